@@ -1,0 +1,170 @@
+#pragma once
+// The engine's growable array. Capacity doubles on growth (1, 2, 4, 8...) and halves, at most once per
+// check, when a quarter or less of it is in use. Elements are moved by assignment into freshly
+// default-constructed slots, so element types need a default constructor and assignment.
+// Not thread-safe: a vector shared between threads is guarded by its owner's lock.
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#include "NSort.h"
+
+template <class T>
+class NUtilVector {
+public:
+    typedef int (*CompareFunc)(T const* a, T const* b, void* user);
+
+    uint32_t count;           // elements in use
+    uint32_t allocLength;     // allocated slots
+    uint32_t minAllocLength;  // the storage is never shrunk to or below this
+    bool locked;              // while set the storage is never shrunk (reused scratch vectors)
+    T* data;                  // allocLength slots, or null when nothing is allocated
+
+    NUtilVector() : count(0), allocLength(0), minAllocLength(0), locked(false), data(nullptr) {}
+    NUtilVector(NUtilVector const& other) : count(0), allocLength(0), minAllocLength(0), locked(false), data(nullptr) { copyFrom(other); }
+    NUtilVector& operator=(NUtilVector const& other) { if (this != &other) copyFrom(other); return *this; }
+    ~NUtilVector() { free(); count = 0; allocLength = 0; minAllocLength = 0; locked = false; data = nullptr; }
+
+    T& operator[](uint32_t index) { return data[index]; }              // no range check
+    T const& operator[](uint32_t index) const { return data[index]; }  // no range check
+
+    // Appends a copy of the value (which may be an element of this vector); returns the new count.
+    uint32_t push(T const& value) {
+        T temp = value;
+        if (count + 1 > allocLength) grow();
+        data[count] = temp;
+        ++count;
+        return count;
+    }
+
+    // Appends straight from the argument, which must not live inside this vector; returns the new count.
+    uint32_t pushNoTemp(T const& value) {
+        if (count + 1 > allocLength) grow();
+        data[count] = value;
+        ++count;
+        return count;
+    }
+
+    // Appends unless an equal element is present; returns the count.
+    uint32_t pushUniqueElement(T const& value) {
+        if (contains(value)) return count;
+        return push(value);
+    }
+
+    // Inserts at the index, clamped to the count; later elements move up by one.
+    void insert(T const& value, uint32_t index) {
+        T temp = value;
+        if (count + 1 > allocLength) grow();
+        uint32_t const oldCount = count;
+        ++count;
+        if (index > oldCount) index = oldCount;
+        for (uint32_t i = oldCount; i > index; --i) data[i] = data[i - 1];
+        data[index] = temp;
+    }
+
+    // Removes n elements from first on; does nothing unless the whole range lies inside the vector.
+    void erase(uint32_t first, uint32_t n) {
+        if (n == 0 || first >= count || n > count || first + n > count) return;
+        for (uint32_t i = first; i + n < count; ++i) data[i] = data[i + n];
+        if (std::is_class<T>::value) {
+            // The dropped slots give up what they hold now. They are rebuilt empty rather than left
+            // destroyed, because delete[] destroys every slot again later.
+            for (uint32_t i = count - n; i < count; ++i) {
+                data[i].~T();
+                new (&data[i]) T();
+            }
+        }
+        count -= n;
+        checkDeallocate();
+    }
+
+    // Erases the first element equal to the value, if any.
+    void eraseElement(T const& value) {
+        int const index = findFirst(value);
+        if (index >= 0) erase(static_cast<uint32_t>(index), 1);
+    }
+
+    bool contains(T const& value) const { return findFirst(value) >= 0; }
+
+    // Index of the first element equal to the value, or -1.
+    int findFirst(T const& value) const {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (data[i] == value) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // Sorts the elements; stable uses the bubble sort (keeps equal elements in order), else the quick sort.
+    void sort(CompareFunc compare, void* user, bool stable) {
+        if (data == nullptr || count < 2) return;
+        if (stable) BubbleSort(data, count, compare, user);
+        else QuickSort(data, count, compare, user);
+    }
+
+    // Grows or shrinks one step at a time; exposed slots keep whatever they held, dropped ones are not cleared.
+    void setSize(uint32_t n) {
+        while (count < n) {
+            if (allocLength < count + 1) grow();
+            ++count;
+        }
+        while (count > n) {
+            checkDeallocate();  // sees the count before this step
+            --count;
+        }
+    }
+
+    // Raises the capacity to at least n and keeps it above n from then on.
+    void setMinAllocLength(uint32_t n) {
+        minAllocLength = n;
+        while (allocLength < n) grow();
+        checkDeallocate();
+    }
+
+    // Halves the storage once when at most a quarter is in use, unless locked or at the minimum.
+    void checkDeallocate() {
+        if (locked) return;
+        if (count <= allocLength / 4 && allocLength > minAllocLength) {
+            allocLength /= 2;
+            copy(true);
+        }
+    }
+
+    // Reallocates to allocLength slots and assigns the elements over.
+    void copy(bool shrinking) {
+        if (shrinking && allocLength == 0) {
+            delete[] data;
+            data = nullptr;
+            return;
+        }
+        if (!shrinking && allocLength == 0) allocLength = 1;
+        T* newData = new T[allocLength]();
+        for (uint32_t i = 0; i < count; ++i) newData[i] = data[i];
+        delete[] data;
+        data = newData;
+    }
+
+    // Makes this vector an element-wise copy of the other, with its minimum and lock.
+    void copyFrom(NUtilVector const& other) {
+        if (this == &other) return;
+        setSize(other.count);
+        for (uint32_t i = 0; i < count; ++i) data[i] = other.data[i];
+        setMinAllocLength(other.minAllocLength);
+        locked = other.locked;
+        if (!locked) checkDeallocate();
+    }
+
+    // Destroys every element and frees the storage; keeps minAllocLength and locked.
+    void free() {
+        delete[] data;
+        data = nullptr;
+        count = 0;
+        allocLength = 0;
+    }
+
+private:
+    void grow() {
+        allocLength *= 2;
+        copy(false);
+    }
+};
