@@ -43,3 +43,5 @@ void NCore::SetInstance(NCore* core) { sInstance.store(core); }
 bool NCore::IsQuitting() { return sQuitting.load(); }
 
 void NCore::SetQuitting(bool quitting) { sQuitting.store(quitting); }
+
+char const* GetUtilLibConfig() { return "VORK Util:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n"; }

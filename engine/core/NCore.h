@@ -29,3 +29,6 @@ public:
     static bool IsQuitting();               // the process-wide quit flag
     static void SetQuitting(bool quitting); // cleared by the application's constructor, set when it exits
 };
+
+// The core library's build banner, listed with the other libraries' banners at start-up.
+char const* GetUtilLibConfig();

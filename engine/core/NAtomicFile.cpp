@@ -1,0 +1,95 @@
+#include "NAtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "NLogger.h"
+#include "NStringMgr.h"
+
+namespace {
+
+// New user files are readable and writable by their owner only, like the folders they live in.
+constexpr mode_t kUserFileMode = 0600;
+
+NAtomicFileFaultHook sFaultHook = nullptr;
+
+bool StepAllowed(char const* step) { return sFaultHook == nullptr || sFaultHook(step); }
+
+bool Fail(char const* step, char const* path, int error) {
+    LogLine(FormatString("WriteFileAtomically: %s failed for \"%s\": %s", step, path, strerror(error)));
+    return false;
+}
+
+// The folder part of a path ("." for a bare file name).
+NString FolderOf(char const* path) {
+    char const* slash = strrchr(path, '/');
+    if (slash == nullptr) return NString(".");
+    if (slash == path) return NString("/");
+    return NString::FromBytes(path, static_cast<int>(slash - path));
+}
+
+bool WriteAll(int fd, unsigned char const* bytes, size_t size) {
+    while (size > 0) {
+        if (!StepAllowed("write")) {
+            errno = EIO;
+            return false;
+        }
+        ssize_t const written = write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
+
+NString GetAtomicTempPath(char const* path) { return NString(path) + ".tmp"; }
+
+bool WriteFileAtomically(char const* path, void const* data, size_t size) {
+    if (path == nullptr || path[0] == '\0') return false;
+    if (data == nullptr && size > 0) return false;
+    NString const temp = GetAtomicTempPath(path);
+
+    int fd = -1;
+    if (StepAllowed("open")) fd = open(temp.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kUserFileMode);
+    else errno = EACCES;
+    if (fd < 0) return Fail("open", temp.text, errno);
+
+    char const* failedStep = nullptr;
+    int error = 0;
+    if (!WriteAll(fd, static_cast<unsigned char const*>(data), size)) failedStep = "write";
+    else if (!StepAllowed("sync") || fsync(fd) != 0) failedStep = "sync";
+    if (failedStep != nullptr) error = errno != 0 ? errno : EIO;
+    if ((!StepAllowed("close") || close(fd) != 0) && failedStep == nullptr) {
+        failedStep = "close";
+        error = errno != 0 ? errno : EIO;
+    }
+    if (failedStep == nullptr && (!StepAllowed("rename") || rename(temp.text, path) != 0)) {
+        failedStep = "rename";
+        error = errno != 0 ? errno : EIO;
+    }
+    if (failedStep != nullptr) {
+        unlink(temp.text);
+        return Fail(failedStep, path, error);
+    }
+
+    // The rename is in place; flushing the folder makes it durable. A failure here is logged, but the
+    // new file is already whole and in place, so the write counts as done.
+    NString const folder = FolderOf(path);
+    int const dirFd = StepAllowed("syncfolder") ? open(folder.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dirFd < 0 || fsync(dirFd) != 0) Fail("syncfolder", folder.text, errno != 0 ? errno : EIO);
+    if (dirFd >= 0) close(dirFd);
+    return true;
+}
+
+bool WriteFileAtomically(NString const& path, NString const& contents) {
+    return WriteFileAtomically(path.text, contents.text, contents.length > 0 ? static_cast<size_t>(contents.length) : 0);
+}

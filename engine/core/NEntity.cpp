@@ -1,0 +1,38 @@
+#include "NEntity.h"
+
+NEntity::NEntity(EEnforcement enforcement) : NRTTIBase(enforcement) {}
+
+NEntity::~NEntity() {
+    typedef NUtilMap<NComponent*, NHashedString>::Iter Iter;
+    for (Iter it(components); it.valid(); it.next()) {
+        NComponent* const component = it.node->value;
+        if (component == nullptr) continue;
+        // Clear every name the component stands under first, so it is deleted once, and so lookups
+        // made by components being destroyed never reach it.
+        for (Iter other(components); other.valid(); other.next()) {
+            if (other.node->value == component) other.node->value = nullptr;
+        }
+        delete component;
+    }
+    defFiles.free();
+    templateDefFiles.free();
+    components.clear();
+}
+
+void NEntity::PostBuildEntity() {}
+
+NComponent* NEntity::GetComponentByName(NHashedString className) {
+    NUtilMap<NComponent*, NHashedString>::Node* const direct = components.find(className);
+    if (direct != nullptr) {
+        NComponent* const component = direct->value;
+        return component != nullptr && component->IsA(className) ? component : nullptr;
+    }
+    for (NUtilMap<NComponent*, NHashedString>::Iter it(components); it.valid(); it.next()) {
+        NComponent* const component = it.node->value;
+        if (component != nullptr && component->IsA(className)) {
+            components.insert(component, className);
+            return component;
+        }
+    }
+    return nullptr;
+}

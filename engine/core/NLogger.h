@@ -1,0 +1,39 @@
+#pragma once
+// Time-stamped log lines: to "Log.txt" in the user's logs folder and to standard output. Every line
+// opens, writes and closes the file, so nothing is lost in a crash and nothing stays open. The first
+// line a logger instance writes truncates the file (a new run); later lines append.
+//
+// Callers test NCore::GetInstance()->DoLogging() first, format with FormatTempString and pass the text
+// here. The text is written as it is: a percent sign in it is never taken as a format.
+
+#include <cstdio>
+
+#include "NMutex.h"
+#include "NString.h"
+
+class NLogger {
+public:
+    bool wroteThisRun;  // false until this run's first line reached the file
+    FILE* file;         // stays null: every line opens and closes the file itself
+    NMutex mutex;       // lines from different threads never interleave
+
+    static NLogger* GetInstance();   // the logger, created on first use (which makes sure the logs folder exists)
+    static void DestroyInstance();   // deletes the logger; the next GetInstance starts a new run
+
+    bool LogToFile(char const* text);     // appends "<time>: text\r\n" to Log.txt (the run's first line truncates); true even when the file cannot be opened
+    bool LogToConsole(char const* text);  // writes "<time>: text\r\n" to standard output; returns true
+    void Close();                         // closes file when it is set
+    NString GetLogFilePath() const;       // the user's logs folder followed by "Log.txt"; empty when there is no user folder
+
+    static NString FormatTimePrefix(double seconds);  // "%010.4f: " of the seconds, e.g. "00012.3456: "
+
+private:
+    NLogger();
+    ~NLogger();
+    NLogger(NLogger const&) = delete;
+    NLogger& operator=(NLogger const&) = delete;
+};
+
+// The usual log call: the line goes to the log file and the console when NCore's DoLogging is on.
+void LogLine(char const* text);
+inline void LogLine(NString const& text) { LogLine(text.text); }

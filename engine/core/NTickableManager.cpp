@@ -1,0 +1,172 @@
+#include "NTickableManager.h"
+
+#include <cstdint>
+
+#include "NCore.h"
+#include "NLogger.h"
+#include "NSort.h"
+#include "NStringMgr.h"
+
+namespace {
+
+NTickableManager* sInstance = nullptr;
+
+typedef NUtilMap<NTickableSet*, int>::Iter SetIter;
+
+// Logs a tickable created or destroyed while the post pass runs, by the low 32 bits of its address.
+void LogMidPostTick(bool creating, NTickableBase const* tickable) {
+    NCore* const core = NCore::GetInstance();
+    if (core == nullptr || !core->DoLogging()) return;
+    unsigned int const address = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(tickable));
+    char const* const text = creating ? FormatTempString("Creating tickable 0x%08x mid-post-tick!", address)
+                                      : FormatTempString("Destroying tickable 0x%08x mid-post-tick!", address);
+    NLogger* const logger = NLogger::GetInstance();
+    logger->LogToFile(text);
+    logger->LogToConsole(text);
+}
+
+// Empties a list and lets it give back its storage.
+void Empty(NUtilVector<NTickableBase*>& list) {
+    list.count = 0;
+    list.checkDeallocate();
+}
+
+// Nulls (keeping the length) or erases every entry equal to the tickable.
+void Remove(NUtilVector<NTickableBase*>& list, NTickableBase* tickable, bool keepLength) {
+    if (keepLength) {
+        for (uint32_t i = 0; i < list.count; ++i) {
+            if (list[i] == tickable) list[i] = nullptr;
+        }
+        return;
+    }
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        if (list[i] != tickable) list[kept++] = list[i];
+    }
+    if (kept == list.count) return;
+    list.count = kept;
+    list.checkDeallocate();
+}
+
+}  // namespace
+
+NTickableManager* NTickableManager::GetInstance() {
+    if (sInstance == nullptr) sInstance = new NTickableManager();
+    return sInstance;
+}
+
+NTickableManager* NTickableManager::PeekInstance() { return sInstance; }
+
+void NTickableManager::DestroyInstance() {
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+NTickableManager::NTickableManager() : ticking(false), postTicking(false) {
+    sets.insert(new NTickableSet(), kTickGroupEngine);
+    sets.insert(new NTickableSet(), kTickGroupFixedStep);
+    sets.insert(new NTickableSet(), kTickGroupGameFrame);
+}
+
+NTickableManager::~NTickableManager() {
+    for (SetIter it(sets); it.valid(); it.next()) delete it.node->value;
+    sets.clear();
+    destroyedDuringPostTick.free();
+}
+
+void NTickableManager::AddTickable(NTickableBase* tickable, uint8_t mask) {
+    if (postTicking) LogMidPostTick(true, tickable);
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) == 0) continue;
+        NTickableSet* const set = it.node->value;
+        if (ticking) set->pending.push(tickable);
+        else set->members.push(tickable);
+    }
+}
+
+void NTickableManager::RemoveTickable(NTickableBase* tickable, uint8_t mask) {
+    if (postTicking) {
+        LogMidPostTick(false, tickable);
+        destroyedDuringPostTick.push(tickable);
+    }
+    // Every entry goes, not just the first: an object registered twice must leave nothing behind.
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) == 0) continue;
+        NTickableSet* const set = it.node->value;
+        Remove(set->members, tickable, ticking);
+        Remove(set->pending, tickable, ticking);
+    }
+}
+
+void NTickableManager::FlushPending(uint8_t mask, NUtilVector<NTickableBase*>& newcomers) {
+    Empty(newcomers);
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) == 0) continue;
+        NTickableSet* const set = it.node->value;
+        Remove(set->members, nullptr, false);
+        for (uint32_t i = 0; i < set->pending.count; ++i) {
+            NTickableBase* const tickable = set->pending[i];
+            if (tickable == nullptr) continue;
+            set->members.push(tickable);
+            newcomers.push(tickable);
+        }
+        Empty(set->pending);
+    }
+}
+
+void NTickableManager::Tick(uint8_t mask, float timeStep) {
+    // A nested tick would clear the flags and reorder the lists under the running one.
+    if (ticking) return;
+    ticking = true;
+
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) != 0) it.node->value->members.sort(CompareTickablePriority, nullptr, false);
+    }
+
+    // The count is read anew at every step; entries removed meanwhile are null, never erased.
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) == 0) continue;
+        NUtilVector<NTickableBase*>& members = it.node->value->members;
+        for (uint32_t i = 0; i < members.count; ++i) {
+            NTickableBase* const tickable = members[i];
+            if (tickable != nullptr && !tickable->GetSuppressTick()) tickable->Tick(mask, timeStep);
+        }
+    }
+    for (SetIter it(sets); it.valid(); it.next()) {
+        if ((it.node->key & mask) == 0) continue;
+        NUtilVector<NTickableBase*>& members = it.node->value->members;
+        for (uint32_t i = 0; i < members.count; ++i) {
+            NTickableBase* const tickable = members[i];
+            if (tickable != nullptr && !tickable->GetSuppressTick()) tickable->PostTick(mask, timeStep);
+        }
+    }
+
+    // Newcomers get their first update now, with no time passed; any they create in turn are handled
+    // by a further round.
+    postTicking = true;
+    NUtilVector<NTickableBase*> newcomers;
+    for (;;) {
+        FlushPending(mask, newcomers);
+        if (newcomers.count == 0) break;
+        if (newcomers.count >= 2) QuickSort(newcomers.data, newcomers.count, CompareTickablePriority, nullptr);
+        for (uint32_t i = 0; i < newcomers.count; ++i) {
+            NTickableBase* const tickable = newcomers[i];
+            if (tickable != nullptr && !destroyedDuringPostTick.contains(tickable) && !tickable->GetSuppressTick()) tickable->Tick(mask, 0.0f);
+        }
+        for (uint32_t i = 0; i < newcomers.count; ++i) {
+            NTickableBase* const tickable = newcomers[i];
+            if (tickable != nullptr && !destroyedDuringPostTick.contains(tickable) && !tickable->GetSuppressTick()) tickable->PostTick(mask, 0.0f);
+        }
+    }
+    postTicking = false;
+    Empty(destroyedDuringPostTick);
+
+    ticking = false;
+}
+
+int CompareTickablePriority(NTickableBase* const* a, NTickableBase* const* b, void*) {
+    if (a == nullptr || b == nullptr || *a == nullptr || *b == nullptr) return 0;
+    // Widened so that extreme priorities cannot overflow the difference's sign.
+    int64_t const difference = static_cast<int64_t>((*a)->GetPriority()) - (*b)->GetPriority();
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}

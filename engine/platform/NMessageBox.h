@@ -1,0 +1,18 @@
+#pragma once
+// The modal message box for warnings and errors. A modal box is shown only when a person can answer it;
+// on a machine without a display, under CI or in a headless run, the message goes to the log and the
+// call returns as if the box had been dismissed (a box nobody can close would hang the run).
+
+enum NMessageBoxKind {
+    kMessageBoxError = 1,
+    kMessageBoxWarning = 2,
+    kMessageBoxInformation = 3,  // any other value shows the box without an icon
+};
+
+// Shows the platform's modal box with one "OK" button and the kind's icon, no parent window, and returns
+// when it is dismissed. Does nothing when message or title is null.
+void ShowMessageBox(char const* message, char const* title, int kind);
+
+// True when a modal box can be answered: a display is named (DISPLAY or WAYLAND_DISPLAY) and neither CI
+// nor VORK_HEADLESS is set.
+bool CanShowModalMessageBox();

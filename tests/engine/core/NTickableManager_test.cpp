@@ -1,0 +1,276 @@
+#include "NTickableManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NCore.h"
+#include "NLogger.h"
+#include "NTickableBase.h"
+
+namespace {
+
+std::vector<std::string> sEvents;
+
+// Records every call as "<name>.<T|P><group>@<step>" and runs an optional action inside Tick.
+template <class Base>
+class Probe : public Base {
+public:
+    explicit Probe(std::string n, int priority = 0) : name(std::move(n)) { this->SetPriority(priority); }
+    void Tick(uint8_t group, float step) override {
+        Record('T', group, step);
+        if (onTick) onTick();
+    }
+    void PostTick(uint8_t group, float step) override { Record('P', group, step); }
+
+    std::string name;
+    std::function<void()> onTick;
+
+private:
+    void Record(char kind, uint8_t group, float step) {
+        char text[64];
+        std::snprintf(text, sizeof text, ".%c%d@%g", kind, group, static_cast<double>(step));
+        sEvents.push_back(name + text);
+    }
+};
+
+typedef Probe<NTickableEngine> EngineProbe;
+typedef Probe<NTickableGameFixed> FixedProbe;
+
+typedef std::vector<std::string> Events;
+
+class LoggingCore : public NCore {
+public:
+    bool DoLogging() const override { return true; }
+    bool IsCommandLineTool() const override { return false; }
+};
+
+// A fresh manager per test, and a logging core writing into a private user folder.
+class NTickableManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NTickableManager::DestroyInstance();
+        sEvents.clear();
+        char pattern[] = "/tmp/vork_tickable_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        userDir = pattern;
+        char const* previous = getenv("VORK_USER_DIR");
+        hadUserDir = previous != nullptr;
+        if (hadUserDir) savedUserDir = previous;
+        setenv("VORK_USER_DIR", userDir.c_str(), 1);
+        savedCore = NCore::PeekInstance();
+        NCore::SetInstance(&core);
+        NLogger::DestroyInstance();
+    }
+    void TearDown() override {
+        NTickableManager::DestroyInstance();
+        NLogger::DestroyInstance();
+        NCore::SetInstance(savedCore);
+        if (hadUserDir) setenv("VORK_USER_DIR", savedUserDir.c_str(), 1);
+        else unsetenv("VORK_USER_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(userDir, ignored);
+    }
+
+    static NTickableSet* Set(int group) { return NTickableManager::GetInstance()->sets[group]; }
+    static void Tick(uint8_t group, float step) { NTickableManager::GetInstance()->Tick(group, step); }
+
+    std::string LogText() {
+        std::ifstream in(NLogger::GetInstance()->GetLogFilePath().text, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string AddressOf(void const* p) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)));
+        return text;
+    }
+
+    LoggingCore core;
+    NCore* savedCore = nullptr;
+    std::string userDir, savedUserDir;
+    bool hadUserDir = false;
+};
+
+}  // namespace
+
+TEST_F(NTickableManagerTest, TicksByAscendingPriorityAndAllTicksBeforePostTicks) {
+    EngineProbe a("a", 5), b("b", -1), c("c", 0);
+    Tick(kTickGroupEngine, 0.25f);
+    EXPECT_EQ((Events{"b.T1@0.25", "c.T1@0.25", "a.T1@0.25", "b.P1@0.25", "c.P1@0.25", "a.P1@0.25"}), sEvents);
+}
+
+TEST_F(NTickableManagerTest, OnlyTheSelectedGroupIsTickedWithItsOwnBit) {
+    EngineProbe engine("e");
+    FixedProbe fixed("f");
+    Tick(kTickGroupFixedStep, 0.5f);
+    Tick(kTickGroupGameFrame, 0.125f);
+    EXPECT_EQ((Events{"f.T2@0.5", "f.P2@0.5", "f.T4@0.125", "f.P4@0.125"}), sEvents);
+}
+
+TEST_F(NTickableManagerTest, ATickableCreatedDuringTheTickPassIsUpdatedBeforeTheTickReturns) {
+    EngineProbe maker("maker");
+    EngineProbe* made = nullptr;
+    maker.onTick = [&] { if (made == nullptr) made = new EngineProbe("new", -10); };
+    Tick(kTickGroupEngine, 0.5f);
+    EXPECT_EQ((Events{"maker.T1@0.5", "maker.P1@0.5", "new.T1@0", "new.P1@0"}), sEvents);
+    EXPECT_EQ(std::string::npos, LogText().find("mid-post-tick"));  // created in the tick pass: nothing to report
+
+    sEvents.clear();
+    Tick(kTickGroupEngine, 0.5f);  // from now on a member like any other, sorted by priority
+    EXPECT_EQ((Events{"new.T1@0.5", "maker.T1@0.5", "new.P1@0.5", "maker.P1@0.5"}), sEvents);
+    delete made;
+}
+
+TEST_F(NTickableManagerTest, ThePostPassRepeatsUntilNoNewcomerIsLeft) {
+    EngineProbe maker("maker");
+    EngineProbe* first = nullptr;
+    EngineProbe* second = nullptr;
+    maker.onTick = [&] {
+        if (first != nullptr) return;
+        first = new EngineProbe("first");
+        first->onTick = [&] { if (second == nullptr) second = new EngineProbe("second"); };
+    };
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"maker.T1@1", "maker.P1@1", "first.T1@0", "first.P1@0", "second.T1@0", "second.P1@0"}), sEvents);
+    EXPECT_NE(std::string::npos, LogText().find("Creating tickable " + AddressOf(second) + " mid-post-tick!"));
+    EXPECT_EQ(3u, Set(kTickGroupEngine)->members.count);
+    EXPECT_EQ(0u, Set(kTickGroupEngine)->pending.count);
+    delete first;
+    delete second;
+}
+
+TEST_F(NTickableManagerTest, ATickableDestroyedEarlierInThePassIsNotCalled) {
+    EngineProbe killer("killer", 0);
+    EngineProbe* victim = new EngineProbe("victim", 1);
+    killer.onTick = [&] {
+        delete victim;
+        victim = nullptr;
+    };
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"killer.T1@1", "killer.P1@1"}), sEvents);
+    EXPECT_EQ(1u, Set(kTickGroupEngine)->members.count);  // the emptied entry is compacted in the post pass
+}
+
+TEST_F(NTickableManagerTest, ANewcomerDestroyedInThePostPassIsSkippedAndReported) {
+    EngineProbe maker("maker");
+    EngineProbe* killer = nullptr;
+    EngineProbe* victim = nullptr;
+    void const* victimAddress = nullptr;
+    maker.onTick = [&] {
+        if (killer != nullptr) return;
+        killer = new EngineProbe("killer", 0);
+        victim = new EngineProbe("victim", 1);
+        victimAddress = victim;
+        killer->onTick = [&] {
+            delete victim;
+            victim = nullptr;
+        };
+    };
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"maker.T1@1", "maker.P1@1", "killer.T1@0", "killer.P1@0"}), sEvents);
+    EXPECT_NE(std::string::npos, LogText().find("Destroying tickable " + AddressOf(victimAddress) + " mid-post-tick!"));
+    EXPECT_EQ(0u, NTickableManager::GetInstance()->destroyedDuringPostTick.count);
+    delete killer;
+}
+
+TEST_F(NTickableManagerTest, ASuppressedTickableStaysRegisteredButIsSkipped) {
+    EngineProbe quiet("quiet");
+    quiet.SetSuppressTick(true);
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_TRUE(sEvents.empty());
+    EXPECT_EQ(1u, Set(kTickGroupEngine)->members.count);
+    quiet.SetSuppressTick(false);
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"quiet.T1@1", "quiet.P1@1"}), sEvents);
+}
+
+TEST_F(NTickableManagerTest, DestroyingWhileIdleRemovesTheEntriesAtOnce) {
+    FixedProbe* fixed = new FixedProbe("f");
+    EngineProbe stays("stays");
+    EXPECT_EQ(1u, Set(kTickGroupFixedStep)->members.count);
+    EXPECT_EQ(1u, Set(kTickGroupGameFrame)->members.count);
+    delete fixed;
+    EXPECT_EQ(0u, Set(kTickGroupFixedStep)->members.count);
+    EXPECT_EQ(0u, Set(kTickGroupGameFrame)->members.count);
+    EXPECT_EQ(1u, Set(kTickGroupEngine)->members.count);
+}
+
+TEST_F(NTickableManagerTest, RegisteringTwiceTicksTwiceAndDestroyingLeavesNoEntry) {
+    EngineProbe* twice = new EngineProbe("twice");
+    NTickableManager::GetInstance()->AddTickable(twice, twice->groupMask);
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"twice.T1@1", "twice.T1@1", "twice.P1@1", "twice.P1@1"}), sEvents);
+    delete twice;
+    EXPECT_EQ(0u, Set(kTickGroupEngine)->members.count);
+    sEvents.clear();
+    Tick(kTickGroupEngine, 1.0f);  // a leftover entry would call the deleted object here
+    EXPECT_TRUE(sEvents.empty());
+}
+
+TEST_F(NTickableManagerTest, ATickableAddedToAnotherGroupByHandLeavesItToo) {
+    EngineProbe* extra = new EngineProbe("extra");
+    NTickableManager::GetInstance()->AddTickable(extra, kTickGroupGameFrame);
+    delete extra;
+    EXPECT_EQ(0u, Set(kTickGroupGameFrame)->members.count);
+    Tick(kTickGroupGameFrame, 1.0f);
+    EXPECT_TRUE(sEvents.empty());
+}
+
+TEST_F(NTickableManagerTest, AFixedTickableCreatedInTheFixedStepWaitsForTheNextFrameUpdate) {
+    FixedProbe maker("maker");
+    FixedProbe* made = nullptr;
+    maker.onTick = [&] { if (made == nullptr) made = new FixedProbe("new"); };
+    Tick(kTickGroupFixedStep, 0.5f);
+    EXPECT_EQ((Events{"maker.T2@0.5", "maker.P2@0.5", "new.T2@0", "new.P2@0"}), sEvents);
+    EXPECT_EQ(1u, Set(kTickGroupGameFrame)->pending.count);
+
+    sEvents.clear();
+    Tick(kTickGroupGameFrame, 0.25f);
+    EXPECT_EQ((Events{"maker.T4@0.25", "maker.P4@0.25", "new.T4@0", "new.P4@0"}), sEvents);
+    delete made;
+}
+
+TEST_F(NTickableManagerTest, ANestedTickDoesNothing) {
+    EngineProbe outer("outer");
+    EngineProbe inner("inner", 1);
+    outer.onTick = [] { NTickableManager::GetInstance()->Tick(kTickGroupEngine, 9.0f); };
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"outer.T1@1", "inner.T1@1", "outer.P1@1", "inner.P1@1"}), sEvents);
+    EXPECT_FALSE(NTickableManager::GetInstance()->ticking);
+}
+
+TEST_F(NTickableManagerTest, TickablesOutlivingTheManagerAreDestroyedHarmlessly) {
+    EngineProbe* survivor = new EngineProbe("survivor");
+    NTickableManager::DestroyInstance();
+    EXPECT_EQ(nullptr, NTickableManager::PeekInstance());
+    delete survivor;
+    EXPECT_EQ(nullptr, NTickableManager::PeekInstance());  // unregistering created no new manager
+}
+
+TEST(CompareTickablePriority, GivesTheSignOfTheDifferenceAndZeroForNull) {
+    class Plain : public NTickableEngine {
+    public:
+        void Tick(uint8_t, float) override {}
+        void PostTick(uint8_t, float) override {}
+    };
+    Plain low, high;
+    low.SetPriority(INT32_MIN);
+    high.SetPriority(INT32_MAX);
+    NTickableBase* pl = &low;
+    NTickableBase* ph = &high;
+    NTickableBase* none = nullptr;
+    EXPECT_LT(CompareTickablePriority(&pl, &ph, nullptr), 0);  // the plain difference would overflow
+    EXPECT_GT(CompareTickablePriority(&ph, &pl, nullptr), 0);
+    EXPECT_EQ(0, CompareTickablePriority(&pl, &pl, nullptr));
+    EXPECT_EQ(0, CompareTickablePriority(&pl, &none, nullptr));
+    EXPECT_EQ(0, CompareTickablePriority(nullptr, &ph, nullptr));
+}

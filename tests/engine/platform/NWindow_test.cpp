@@ -1,0 +1,94 @@
+#include "NWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORK_TEST_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORK_TEST_LSAN 1
+#endif
+#endif
+#if defined(VORK_TEST_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The system's OpenGL driver keeps a few allocations past its own unloading; they are not the engine's
+// to free, so leak checking looks away while a GL window lives.
+class IgnoreDriverLeaks {
+public:
+#if defined(VORK_TEST_LSAN)
+    IgnoreDriverLeaks() { __lsan_disable(); }
+    ~IgnoreDriverLeaks() { __lsan_enable(); }
+#endif
+};
+
+// Starts SDL's video on a driver that needs no display; skips the test when it cannot start.
+class NWindowTest : public ::testing::Test {
+protected:
+    bool StartVideo(char const* driver) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return started;
+    }
+    void TearDown() override {
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static NWindowDesc Desc(char const* title) {
+        NWindowDesc desc;
+        desc.width = 320;
+        desc.height = 240;
+        desc.title = title;
+        return desc;
+    }
+
+    bool started = false;
+};
+
+}  // namespace
+
+TEST_F(NWindowTest, MainWindowIsHiddenResizableOpenGLWithTheDescribedSizeAndTitle) {
+    [[maybe_unused]] IgnoreDriverLeaks const ignore;
+    if (!StartVideo("offscreen")) GTEST_SKIP() << "offscreen video cannot start: " << SDL_GetError();
+    std::unique_ptr<NWindow> window(NWindow::CreateMainWindow(Desc("Quenor")));
+    ASSERT_NE(window, nullptr);
+    SDL_Window* const w = window->GetSDLWindow();
+    if (w == nullptr) GTEST_SKIP() << "no OpenGL on this driver: " << SDL_GetError();
+    Uint32 const flags = SDL_GetWindowFlags(w);
+    EXPECT_EQ(flags & (SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE), NWindow::kMainWindowFlags);
+    EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, 0u);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_STREQ(SDL_GetWindowTitle(w), "Quenor");
+    EXPECT_TRUE(window->CanHaveMenu());
+    EXPECT_FALSE(window->HasMenu());
+}
+
+TEST_F(NWindowTest, SplashWindowIsHiddenAndBorderless) {
+    if (!StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+    std::unique_ptr<NWindow> window(NWindow::CreateSplashWindow(Desc("Splash")));
+    ASSERT_NE(window->GetSDLWindow(), nullptr) << SDL_GetError();
+    Uint32 const flags = SDL_GetWindowFlags(window->GetSDLWindow());
+    EXPECT_EQ(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE), NWindow::kSplashWindowFlags);
+    Uint32 const id = SDL_GetWindowID(window->GetSDLWindow());
+    window.reset();
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "deleting the window destroys the platform window";
+}
+
+TEST_F(NWindowTest, AWindowThePlatformCannotMakeHasANullHandle) {
+    if (!StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+    // The dummy driver has no OpenGL, so the main window cannot be made.
+    std::unique_ptr<NWindow> window(NWindow::CreateMainWindow(Desc("No GL")));
+    EXPECT_EQ(window->GetSDLWindow(), nullptr);
+}
