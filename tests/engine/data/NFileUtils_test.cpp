@@ -1,0 +1,257 @@
+#include "NFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadAll(std::string const& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return "<missing>";
+    std::string bytes;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) bytes.append(block, got);
+    std::fclose(file);
+    return bytes;
+}
+
+void WriteAll(std::string const& path, std::string const& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::vector<std::string> ToStrings(NUtilVector<NString> const& names) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < names.count; ++i) out.push_back(names[i].text);
+    return out;
+}
+
+class NFileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vork_fileutils_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    std::string At(char const* name) const { return root + "/" + name; }
+
+    std::string root;
+};
+
+TEST_F(NFileUtilsTest, ChecksumIsTheXorOfLittleEndianWords) {
+    struct Case {
+        char const* content;
+        size_t size;
+        unsigned int expected;
+    };
+    Case const cases[] = {
+        {"abc", 3, 0x636261u},
+        {"abcabc", 6, 0x61636261u ^ 0x00006362u},
+        {"", 0, 0u},
+        {"\xFF\x00\x00\x80\x01", 5, 0x800000FFu ^ 0x1u},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteAll(At("sum"), std::string(c.content, c.size));
+        unsigned int checksum = 77;
+        EXPECT_TRUE(GetFileChecksum(At("sum").c_str(), &checksum));
+        EXPECT_EQ(checksum, c.expected);
+    }
+    unsigned int checksum = 77;
+    EXPECT_FALSE(GetFileChecksum(At("missing").c_str(), &checksum));
+    EXPECT_EQ(checksum, 0u);
+}
+
+TEST_F(NFileUtilsTest, PrefixedStringsCarryAFourByteLength) {
+    FILE* file = std::fopen(At("prefixed").c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    std::string const longText(3000, 'q');  // beyond the 1,023 characters a fixed buffer would hold
+    EXPECT_TRUE(WritePrefixedString(file, NString("abc")));
+    EXPECT_TRUE(WritePrefixedHashedString(file, NHashedString("Section")));
+    EXPECT_TRUE(WritePrefixedString(file, NString(longText.c_str())));
+    EXPECT_TRUE(WritePrefixedData(file, "xy", 2));
+    EXPECT_TRUE(WritePrefixedString(file, NString("")));
+    std::rewind(file);
+
+    bool ok = false;
+    EXPECT_EQ(ReadPrefixedString(file, &ok), NString("abc"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadPrefixedHashedString(file, false, &ok), NHashedString("SECTION"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadPrefixedString(file, &ok).length, 3000);
+    EXPECT_TRUE(ok);
+    char buffer[8];
+    EXPECT_EQ(ReadPrefixedText(file, buffer, sizeof(buffer)), 2);
+    EXPECT_STREQ(buffer, "xy");
+    EXPECT_EQ(ReadPrefixedString(file, &ok), NString(""));
+    EXPECT_TRUE(ok);
+    std::fclose(file);
+
+    EXPECT_EQ(ReadAll(At("prefixed")).substr(0, 7), std::string("\x03\0\0\0abc", 7));
+}
+
+TEST_F(NFileUtilsTest, ADamagedLengthReadsNothingAndReportsIt) {
+    struct Case {
+        char const* label;
+        std::string bytes;
+    };
+    Case const cases[] = {
+        {"negative", std::string("\xFF\xFF\xFF\xFF" "abcd", 8)},
+        {"beyond the file", std::string("\x05\0\0\0abcd", 8)},
+        {"huge", std::string("\xFF\xFF\xFF\x7F" "abcd", 8)},
+        {"length cut short", std::string("\x02\0", 2)},
+        {"empty file", std::string()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteAll(At("bad"), c.bytes);
+        FILE* file = std::fopen(At("bad").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        bool ok = true;
+        EXPECT_EQ(ReadPrefixedString(file, &ok), NString(""));
+        EXPECT_FALSE(ok);
+        std::rewind(file);
+        ok = true;
+        EXPECT_EQ(ReadPrefixedHashedString(file, true, &ok), NHashedString());
+        EXPECT_FALSE(ok);
+        std::rewind(file);
+        char buffer[64];
+        std::memset(buffer, 'z', sizeof(buffer));
+        EXPECT_EQ(ReadPrefixedText(file, buffer, sizeof(buffer)), -1);
+        EXPECT_STREQ(buffer, "");
+        std::fclose(file);
+    }
+}
+
+TEST_F(NFileUtilsTest, PrefixedTextRefusesALengthThatDoesNotFitTheBuffer) {
+    WriteAll(At("text"), std::string("\x04\0\0\0abcd", 8));
+    FILE* file = std::fopen(At("text").c_str(), "rb");
+    char buffer[4];  // four characters and the terminator need five
+    EXPECT_EQ(ReadPrefixedText(file, buffer, sizeof(buffer)), -1);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(std::ftell(file), 4);  // nothing after the length was consumed
+    char bigger[5];
+    std::rewind(file);
+    EXPECT_EQ(ReadPrefixedText(file, bigger, sizeof(bigger)), 4);
+    EXPECT_STREQ(bigger, "abcd");
+    std::fclose(file);
+}
+
+TEST_F(NFileUtilsTest, WholeFileReadsAndSizes) {
+    WriteAll(At("whole"), "hello");
+    FILE* file = std::fopen(At("whole").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 3, SEEK_SET);
+    EXPECT_EQ(GetOpenFileSize(file), 5);
+    EXPECT_EQ(std::ftell(file), 0);
+    char* buffer = nullptr;
+    EXPECT_EQ(ReadOpenFile(file, &buffer, false), 5);
+    EXPECT_STREQ(buffer, "hello");
+    delete[] buffer;
+    EXPECT_EQ(ReadOpenFile(file, &buffer, true), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    delete[] buffer;
+    std::fclose(file);
+    EXPECT_EQ(GetOpenFileSize(nullptr), -1);
+    EXPECT_EQ(ReadOpenFile(nullptr, &buffer, false), -1);
+    EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(NFileUtilsTest, ExistenceCopyingRenamingAndDeleting) {
+    EXPECT_FALSE(FileExists(nullptr));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(At("a").c_str()));
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big.push_back(static_cast<char>(i * 7));  // several copy blocks and a partial one
+    WriteAll(At("a"), big);
+    EXPECT_TRUE(FileExists(At("a").c_str()));
+
+    EXPECT_FALSE(CopyFile(At("a").c_str(), ""));
+    EXPECT_FALSE(CopyFile(nullptr, At("b").c_str()));
+    EXPECT_FALSE(CopyFile(At("missing").c_str(), At("b").c_str()));
+    EXPECT_FALSE(FileExists(At("b").c_str()));
+    EXPECT_TRUE(CopyFile(At("a").c_str(), At("b").c_str()));
+    EXPECT_EQ(ReadAll(At("b")), big);
+
+    WriteAll(At("c"), "old");
+    EXPECT_FALSE(CopyFileIfAllowed(At("a").c_str(), At("c").c_str(), false));
+    EXPECT_EQ(ReadAll(At("c")), "old");
+    EXPECT_TRUE(CopyFileIfAllowed(At("a").c_str(), At("c").c_str(), true));
+    EXPECT_EQ(ReadAll(At("c")), big);
+    EXPECT_FALSE(CopyFileIfAllowed(At("missing").c_str(), At("d").c_str(), true));
+
+    WriteAll(At("from"), "from");
+    WriteAll(At("to"), "to");
+    EXPECT_FALSE(RenameFile(At("from").c_str(), At("to").c_str(), false));
+    EXPECT_EQ(ReadAll(At("from")), "from");
+    EXPECT_EQ(ReadAll(At("to")), "to");
+    EXPECT_TRUE(MoveFile(At("from").c_str(), At("to").c_str(), true));
+    EXPECT_FALSE(FileExists(At("from").c_str()));
+    EXPECT_EQ(ReadAll(At("to")), "from");
+    EXPECT_TRUE(RenameFile(At("to").c_str(), At("fresh").c_str(), false));
+    EXPECT_EQ(ReadAll(At("fresh")), "from");
+
+    EXPECT_TRUE(DeleteFile(At("fresh").c_str()));
+    EXPECT_FALSE(FileExists(At("fresh").c_str()));
+    EXPECT_FALSE(DeleteFile(At("fresh").c_str()));
+}
+
+TEST(NFileUtils, VersionAgainstTheLowestSupported) {
+    struct Case {
+        int major, minor, wantedMajor, wantedMinor;
+        bool expected;
+    };
+    Case const cases[] = {
+        {1, 7, 1, 7, true}, {1, 8, 1, 7, true}, {1, 6, 1, 7, false},
+        {2, 0, 1, 7, true}, {1, 9, 2, 0, false}, {0, 0, 0, 0, true},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(IsVersionAtLeast(c.major, c.minor, c.wantedMajor, c.wantedMinor), c.expected)
+            << c.major << "." << c.minor << " against " << c.wantedMajor << "." << c.wantedMinor;
+    }
+}
+
+TEST_F(NFileUtilsTest, GlobListsRelativeNamesAndEntersOnlyMatchingFolders) {
+    WriteAll(At("dir/x.txt"), "");
+    WriteAll(At("dir/y.bin"), "");
+    WriteAll(At("dir/.hidden.txt"), "");
+    WriteAll(At("dir/sub/z.txt"), "");     // the folder "sub" does not match "*.txt": not entered
+    WriteAll(At("dir/m.txt/w.txt"), "");   // the folder "m.txt" matches: entered
+    WriteAll(At("dir/m.txt/v.bin"), "");
+    std::string const folder = root + "/dir/";
+
+    NUtilVector<NString> files;
+    GlobFiles(folder.c_str(), "*.txt", &files, false, nullptr);
+    EXPECT_EQ(ToStrings(files), (std::vector<std::string>{"x.txt"}));
+
+    NUtilVector<NString> recursive;
+    GlobFiles(folder.c_str(), "*.txt", &recursive, true, nullptr);
+    EXPECT_EQ(ToStrings(recursive), (std::vector<std::string>{"x.txt", "m.txt/w.txt"}));
+
+    NUtilVector<NString> folders;
+    GlobDirectories(folder.c_str(), "*", &folders, true, nullptr);
+    EXPECT_EQ(ToStrings(folders), (std::vector<std::string>{"m.txt", "sub"}));
+
+    NUtilVector<NString> inSub;
+    GlobFiles(folder.c_str(), "*", &inSub, false, "sub/");
+    EXPECT_EQ(ToStrings(inSub), (std::vector<std::string>{"sub/z.txt"}));
+
+    NUtilVector<NString> none;
+    GlobFiles(folder.c_str(), "*.none", &none, true, nullptr);
+    EXPECT_EQ(none.count, 0u);
+}
+
+}  // namespace

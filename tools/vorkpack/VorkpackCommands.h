@@ -1,0 +1,18 @@
+#pragma once
+// The subcommands of the package tool. Each takes the arguments after its own name, prints a one-line
+// reason to standard error when it fails and returns the program's exit code (0 on success).
+
+namespace vorkpack {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // the work could not be done: unreadable or damaged input, a failed write
+constexpr int kExitUsage = 2;   // the command line was wrong
+
+int RunCreate(int argc, char** argv);   // create OUT.npk DIR
+int RunList(int argc, char** argv);     // list PKG
+int RunExtract(int argc, char** argv);  // extract PKG DIR
+
+// Why an entry name may not be written under a folder (absolute, "..", empty parts, too long), or null when it may.
+char const* CheckEntryName(char const* name);
+
+}  // namespace vorkpack

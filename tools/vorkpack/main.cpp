@@ -1,0 +1,50 @@
+// vorkpack: makes, lists and extracts the engine's packages with the engine's own package code.
+// Each subcommand is one row of the table below; adding a command is adding a row.
+
+#include <cstdio>
+#include <cstring>
+
+#include "VorkpackCommands.h"
+
+namespace {
+
+struct Command {
+    char const* name;
+    char const* arguments;
+    char const* summary;
+    int (*run)(int argc, char** argv);  // the arguments after the command's name
+};
+
+Command const kCommands[] = {
+    {"create", "OUT.npk DIR", "pack every file under DIR, named by its path relative to DIR with \"/\" separators, in sorted order", vorkpack::RunCreate},
+    {"list", "PKG", "print each entry's name, offset and size, separated by tabs, in directory order", vorkpack::RunList},
+    {"extract", "PKG DIR", "write every entry under DIR; refuses absolute names and names with \"..\"", vorkpack::RunExtract},
+};
+
+void PrintHelp(FILE* out) {
+    std::fprintf(out, "usage: vorkpack COMMAND ARGUMENTS\n\ncommands:\n");
+    for (Command const& command : kCommands) {
+        std::fprintf(out, "  vorkpack %s %s\n      %s\n", command.name, command.arguments, command.summary);
+    }
+    std::fprintf(out, "  vorkpack --help\n      show this text\n\n");
+    std::fprintf(out, "Exit status: 0 done, 1 unreadable or damaged input or a failed write, 2 wrong arguments.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "vorkpack: no command given (see vorkpack --help)\n");
+        return vorkpack::kExitUsage;
+    }
+    char const* name = argv[1];
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0) {
+        PrintHelp(stdout);
+        return vorkpack::kExitOk;
+    }
+    for (Command const& command : kCommands) {
+        if (std::strcmp(name, command.name) == 0) return command.run(argc - 2, argv + 2);
+    }
+    std::fprintf(stderr, "vorkpack: unknown command \"%s\" (see vorkpack --help)\n", name);
+    return vorkpack::kExitUsage;
+}
