@@ -11,6 +11,8 @@ constexpr int kExitUsage = 2;   // the command line was wrong
 int RunCreate(int argc, char** argv);   // create OUT.npk DIR
 int RunList(int argc, char** argv);     // list PKG
 int RunExtract(int argc, char** argv);  // extract PKG DIR
+int RunCompile(int argc, char** argv);  // compile IN.xml OUT.ndd
+int RunDump(int argc, char** argv);     // dump FILE.ndd (as XML on standard output)
 
 // Why an entry name may not be written under a folder (absolute, "..", empty parts, too long), or null when it may.
 char const* CheckEntryName(char const* name);

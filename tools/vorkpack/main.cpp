@@ -1,4 +1,5 @@
-// vorkpack: makes, lists and extracts the engine's packages with the engine's own package code.
+// vorkpack: makes, lists and extracts the engine's packages with the engine's own package code, and
+// compiles definition files from XML to their binary form.
 // Each subcommand is one row of the table below; adding a command is adding a row.
 
 #include <cstdio>
@@ -19,6 +20,8 @@ Command const kCommands[] = {
     {"create", "OUT.npk DIR", "pack every file under DIR, named by its path relative to DIR with \"/\" separators, in sorted order", vorkpack::RunCreate},
     {"list", "PKG", "print each entry's name, offset and size, separated by tabs, in directory order", vorkpack::RunList},
     {"extract", "PKG DIR", "write every entry under DIR; refuses absolute names and names with \"..\"", vorkpack::RunExtract},
+    {"compile", "IN.xml OUT.ndd", "compile a definition file from its XML form to the binary form", vorkpack::RunCompile},
+    {"dump", "FILE.ndd", "print a binary definition file as XML", vorkpack::RunDump},
 };
 
 void PrintHelp(FILE* out) {

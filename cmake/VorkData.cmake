@@ -1,0 +1,50 @@
+# vork_add_data_package(<package file name> <source folder>): builds build/bin/<package> from the
+# data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd" and "*.qdd.xml" to "*.qdd"
+# by vorkpack; every other file is copied as it is. Each file is staged on its own, so touching one
+# source restages that file and repacks only its package.
+function(vork_add_data_package package source_dir)
+  get_filename_component(source_dir ${source_dir} ABSOLUTE)
+  string(REGEX REPLACE "\\.[^.]*$" "" stem ${package})
+  set(stage_dir ${CMAKE_BINARY_DIR}/data/${stem})
+  set(output ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${package})
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*)
+  set(staged_files)
+  foreach(relative ${sources})
+    set(source ${source_dir}/${relative})
+    if(relative MATCHES "\\.(ndd|qdd)\\.xml$")
+      string(REGEX REPLACE "\\.xml$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> compile ${source} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    else()
+      set(staged ${stage_dir}/${relative})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${staged}
+        DEPENDS ${source}
+        VERBATIM)
+    endif()
+    list(APPEND staged_files ${staged})
+  endforeach()
+
+  # A source removed since the last build must not linger in the stage and be packed again.
+  if(EXISTS ${stage_dir})
+    file(GLOB_RECURSE existing LIST_DIRECTORIES false ${stage_dir}/*)
+    foreach(file ${existing})
+      if(NOT file IN_LIST staged_files)
+        file(REMOVE ${file})
+      endif()
+    endforeach()
+  endif()
+  file(MAKE_DIRECTORY ${stage_dir})
+
+  add_custom_command(OUTPUT ${output}
+    COMMAND $<TARGET_FILE:vorkpack> create ${output} ${stage_dir}
+    DEPENDS ${staged_files} vorkpack
+    COMMENT "Packing ${package}"
+    VERBATIM)
+  add_custom_target(data_${stem} ALL DEPENDS ${output})
+endfunction()

@@ -1,0 +1,327 @@
+// The binary ".ndd" form, checked against bytes assembled here from the format's description
+// (header ".ndd", u16 1, u16 2; node: u32 name length, name, u32 key count, u32 child count, keys as
+// length-prefixed name and value, then the children), not against the engine's own writer.
+
+#include "NDefFileNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "NCore.h"
+#include "NLogger.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+void U32(Bytes& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void U16(Bytes& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Str(Bytes& out, std::string const& s) {
+    U32(out, static_cast<uint32_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+void Header(Bytes& out, char const* magic = ".ndd", uint16_t major = 1, uint16_t minor = 2) {
+    out.insert(out.end(), magic, magic + 4);
+    U16(out, major);
+    U16(out, minor);
+}
+
+// Node header: name, key count, child count. The caller appends keys and children.
+void NodeHead(Bytes& out, std::string const& name, uint32_t keys, uint32_t children) {
+    Str(out, name);
+    U32(out, keys);
+    U32(out, children);
+}
+
+void Key(Bytes& out, std::string const& name, std::string const& value) {
+    Str(out, name);
+    Str(out, value);
+}
+
+// A small file: Root { key Title="Quenor"; Item{n=1}, Other{}, Item{n=2, Sub{deep=yes}} }.
+Bytes SampleFile() {
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 1, 3);
+    Key(b, "Title", "Quenor");
+    NodeHead(b, "Item", 1, 0);
+    Key(b, "n", "1");
+    NodeHead(b, "Other", 0, 0);
+    NodeHead(b, "Item", 1, 1);
+    Key(b, "n", "2");
+    NodeHead(b, "Sub", 1, 0);
+    Key(b, "deep", "yes");
+    return b;
+}
+
+void ExpectSampleTree(NDefFileNode const& root) {
+    EXPECT_EQ(root.dummy, 0);
+    EXPECT_EQ(root.name, NHashedString("root"));
+    EXPECT_TRUE(root.GetKeyValue(NHashedString("title")) == "Quenor");
+    ASSERT_EQ(root.children.count, 3u);
+    EXPECT_EQ(root.children[0].name, NHashedString("Item"));
+    EXPECT_TRUE(root.children[0].GetKeyValue(NHashedString("n")) == "1");
+    EXPECT_EQ(root.children[1].name, NHashedString("Other"));
+    EXPECT_EQ(root.children[1].keys.count, 0u);
+    EXPECT_TRUE(root.children[2].GetKeyValue(NHashedString("n")) == "2");
+    EXPECT_TRUE(root.children[2].GetChildByName(NHashedString("sub"))->GetKeyValue(NHashedString("DEEP")) == "yes");
+}
+
+}  // namespace
+
+TEST(NDefFileNDD, HandAssembledFileLoadsAsTheSameTree) {
+    Bytes const file = SampleFile();
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    ExpectSampleTree(root);
+}
+
+TEST(NDefFileNDD, WriterProducesTheDescribedBytes) {
+    NDefFileNode node;
+    node.name = NHashedString("Root");
+    node.SetKeyValueText(NHashedString("A"), "1");
+    node.SetKeyValueText(NHashedString("B"), "");
+    // Names are written as the text first registered for them in this run, whatever its case.
+    std::string const root = NHashedString("Root").GetString();
+    std::string const a = NHashedString("A").GetString();
+    std::string const b = NHashedString("B").GetString();
+    Bytes expected;
+    NodeHead(expected, root, 2, 0);
+    bool const aFirst = NHashedString("A") < NHashedString("B");
+    Key(expected, aFirst ? a : b, aFirst ? "1" : "");
+    Key(expected, aFirst ? b : a, aFirst ? "" : "1");
+    Bytes written;
+    NDefFileNode::WriteNDDToBuffer(written, node);
+    EXPECT_EQ(written, expected);
+
+    // A whole file is the header followed by the root; written and read back it is the same tree.
+    NDefFile sample;
+    Bytes const file = SampleFile();
+    ASSERT_TRUE(sample.LoadNDDFromMemory(file.data(), file.size()));
+    Bytes again;
+    sample.WriteNDDToBuffer(again);
+    ASSERT_GE(again.size(), 8u);
+    EXPECT_EQ(Bytes(again.begin(), again.begin() + 8), Bytes(file.begin(), file.begin() + 8));
+    NDefFile back;
+    ASSERT_TRUE(back.LoadNDDFromMemory(again.data(), again.size()));
+    ExpectSampleTree(back);
+}
+
+TEST(NDefFileNDD, HeaderIsNeverTested) {
+    Bytes reference = SampleFile();
+    Bytes versions;
+    Header(versions, ".ndd", 7, 9);
+    versions.insert(versions.end(), reference.begin() + 8, reference.end());
+    Bytes magic;
+    Header(magic, "XYZW");
+    magic.insert(magic.end(), reference.begin() + 8, reference.end());
+    for (Bytes const* file : {&versions, &magic}) {
+        NDefFile root;
+        ASSERT_TRUE(root.LoadNDDFromMemory(file->data(), file->size()));
+        ExpectSampleTree(root);
+    }
+}
+
+TEST(NDefFileNDD, NamesDifferingInCaseAreOneName) {
+    Bytes b;
+    Header(b);
+    NodeHead(b, "CaseRoot", 2, 1);
+    Key(b, "Speed", "1");
+    Key(b, "SPEED", "2");  // the same key: the last value stays
+    NodeHead(b, "PLAYER", 0, 0);
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(b.data(), b.size()));
+    EXPECT_EQ(root.keys.count, 1u);
+    EXPECT_TRUE(root.GetKeyValue(NHashedString("speed")) == "2");
+    EXPECT_EQ(root.GetChildByName(NHashedString("Player"))->dummy, 0);
+}
+
+TEST(NDefFileNDD, LongStringsAndValuesEndingAtAZeroByte) {
+    std::string const longValue(5000, 'v');
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Long", 2, 0);
+    Key(b, "long", longValue);
+    Key(b, "zero", std::string("ab\0cd", 5));
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(b.data(), b.size()));
+    EXPECT_TRUE(root.GetKeyValue(NHashedString("long")) == longValue.c_str());
+    EXPECT_TRUE(root.GetKeyValue(NHashedString("zero")) == "ab");
+}
+
+TEST(NDefFileNDD, EveryTruncationIsRefusedAsAWhole) {
+    Bytes const file = SampleFile();
+    for (size_t cut = 0; cut < file.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Bytes const part(file.begin(), file.begin() + static_cast<long>(cut));
+        NDefFile root;
+        root.name = NHashedString("Kept");
+        root.SetKeyValueText(NHashedString("old"), "value");
+        EXPECT_FALSE(root.LoadNDDFromMemory(part.empty() ? nullptr : part.data(), part.size()));
+        EXPECT_EQ(root.keys.count, 0u);
+        EXPECT_EQ(root.children.count, 0u);
+        EXPECT_EQ(root.name, NHashedString("Kept"));
+    }
+    // Bytes after the root node are not part of the tree.
+    Bytes longer = file;
+    longer.push_back(0xFF);
+    NDefFile root;
+    EXPECT_TRUE(root.LoadNDDFromMemory(longer.data(), longer.size()));
+}
+
+TEST(NDefFileNDD, DamagedLengthsAndCountsAreRefusedBeforeAllocating) {
+    struct Case {
+        char const* what;
+        uint32_t nameLength;
+        uint32_t keys;
+        uint32_t children;
+    } const cases[] = {
+        {"name longer than the file", 0xFFFFFFFFu, 0, 0},
+        {"key count beyond the bytes", 4, 0x7FFFFFFFu, 0},
+        {"child count beyond the bytes", 4, 0, 0x7FFFFFFFu},
+        {"count of 2^31", 4, 0x80000000u, 0},
+        {"both counts overflowing together", 4, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b;
+        Header(b);
+        U32(b, c.nameLength);
+        b.insert(b.end(), {'N', 'o', 'd', 'e'});
+        U32(b, c.keys);
+        U32(b, c.children);
+        for (int i = 0; i < 8; ++i) U32(b, 0);  // a little of what could be keys or children
+        NDefFile root;
+        EXPECT_FALSE(root.LoadNDDFromMemory(b.data(), b.size()));
+        EXPECT_EQ(root.children.count, 0u);
+    }
+    // A value length that runs past the end, deep inside the tree.
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 0, 1);
+    NodeHead(b, "Child", 1, 0);
+    Str(b, "k");
+    U32(b, 1000);
+    b.insert(b.end(), {'s', 'h', 'o', 'r', 't'});
+    NDefFile root;
+    EXPECT_FALSE(root.LoadNDDFromMemory(b.data(), b.size()));
+}
+
+TEST(NDefFileNDD, NestingBeyondTheLimitIsRefused) {
+    auto chain = [](int depth) {
+        Bytes b;
+        Header(b);
+        for (int i = 0; i < depth; ++i) NodeHead(b, "N", 0, i + 1 < depth ? 1 : 0);
+        return b;
+    };
+    Bytes const deepest = chain(NDefFileNode::kMaxNodeDepth);
+    NDefFile root;
+    EXPECT_TRUE(root.LoadNDDFromMemory(deepest.data(), deepest.size()));
+    Bytes const tooDeep = chain(NDefFileNode::kMaxNodeDepth + 1);
+    EXPECT_FALSE(root.LoadNDDFromMemory(tooDeep.data(), tooDeep.size()));
+    EXPECT_EQ(root.children.count, 0u);
+}
+
+TEST(NDefFileNDD, EmbeddedNodesReadAndWriteAtTheStreamPosition) {
+    FILE* const file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    fputs("before", file);
+    NDefFile sample;
+    Bytes const bytes = SampleFile();
+    ASSERT_TRUE(sample.LoadNDDFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(NDefFileNode::WriteNDD(file, sample));
+    fputs("after", file);
+
+    fseek(file, 6, SEEK_SET);
+    NDefFileNode node;
+    ASSERT_TRUE(NDefFileNode::ReadNDD(file, node));
+    ExpectSampleTree(node);
+    char tail[6] = {};
+    ASSERT_EQ(fread(tail, 1, 5, file), 5u);
+    EXPECT_STREQ(tail, "after");
+
+    // Reading from a position where the bytes left cannot hold the node refuses it and leaves the target alone.
+    fseek(file, -20, SEEK_END);
+    EXPECT_FALSE(NDefFileNode::ReadNDD(file, node));
+    ExpectSampleTree(node);
+    fclose(file);
+
+    size_t used = 0;
+    NDefFileNode fromBuffer;
+    ASSERT_TRUE(NDefFileNode::ReadNDDFromBuffer(bytes.data() + 8, bytes.size() - 8, fromBuffer, &used));
+    EXPECT_EQ(used, bytes.size() - 8);
+}
+
+TEST(NDefFileNDD, SaveAndLoadThroughFiles) {
+    char pattern[] = "/tmp/vork_ndd_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string const path = std::string(pattern) + "/sample.ndd";
+    NDefFile sample;
+    Bytes const bytes = SampleFile();
+    ASSERT_TRUE(sample.LoadNDDFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(sample.SaveNDD(path.c_str()));
+    FILE* const file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    Bytes onDisk(bytes.size() + 1);
+    EXPECT_EQ(fread(onDisk.data(), 1, onDisk.size(), file), bytes.size());
+    fclose(file);
+    onDisk.resize(bytes.size());
+    NDefFile back;
+    ASSERT_TRUE(back.LoadNDDFromMemory(onDisk.data(), onDisk.size()));
+    ExpectSampleTree(back);
+    EXPECT_FALSE(sample.SaveNDD((std::string(pattern) + "/no/folder/x.ndd").c_str()));
+    std::remove(path.c_str());
+    rmdir(pattern);
+}
+
+namespace {
+
+class LoggingCore : public NCore {
+public:
+    bool DoLogging() const override { return true; }
+};
+
+}  // namespace
+
+TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
+    char pattern[] = "/tmp/vork_nddlog_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("VORK_USER_DIR", pattern, 1);
+    NCore* const previous = NCore::PeekInstance();
+    LoggingCore core;
+    NCore::SetInstance(&core);
+    NLogger::DestroyInstance();
+
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 0, 0x40000000u);
+    NDefFile root;
+    EXPECT_FALSE(root.LoadNDDFromMemory(b.data(), b.size(), "Broken.ndd"));
+
+    NString const logPath = NLogger::GetInstance()->GetLogFilePath();
+    NLogger::DestroyInstance();
+    NCore::SetInstance(previous);
+    unsetenv("VORK_USER_DIR");
+    FILE* const log = fopen(logPath.text, "rb");
+    ASSERT_NE(log, nullptr) << logPath.text;
+    char line[512] = {};
+    size_t const n = fread(line, 1, sizeof(line) - 1, log);
+    fclose(log);
+    EXPECT_GT(n, 0u);
+    EXPECT_NE(std::string(line).find("Broken.ndd is damaged"), std::string::npos) << line;
+    std::string const command = std::string("rm -rf '") + pattern + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+}
