@@ -1,0 +1,552 @@
+#include "NBaseGame.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "NAudioMgr.h"
+#include "NCamera.h"
+#include "NConfigFile.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NLogger.h"
+#include "NRenderPassInterface.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderPass_SetTarget.h"
+#include "NRenderPass_SetViewport.h"
+#include "NRenderer.h"
+#include "NSoundGroup.h"
+#include "NTimer.h"
+#include "NVec4.h"
+#include "NWindow.h"
+
+
+namespace {
+
+// Values whose range the callbacks correct in the variable itself.
+constexpr int kMaxTate = 3;               // quarter turns of the screen
+constexpr int kColorBlindTypeCount = 5;   // modes 0 to 4
+constexpr int kMaxFXAA = 4;               // anti-aliasing levels 0 to 4
+constexpr float kMinPixelSize = 1.0f;     // a game pixel is never smaller than a screen pixel
+
+// How deep applications of the video options are nested: the callbacks that storing the options
+// raises come back into SetAllVideoOptions, and only the outermost call may apply anything.
+int sVideoOptionsDepth = 0;
+
+// The engine's section names; the null section is the default NHashedString.
+NHashedString VideoSection() { return NHashedString("Video"); }
+NHashedString AudioSection() { return NHashedString("Audio"); }
+NHashedString InputSection() { return NHashedString("Input"); }
+NHashedString AccessibilitySection() { return NHashedString("Accessibility"); }
+
+NConfigFile* Config() { return NConfigFile::GetInstance(); }
+
+// A line for the log file only, when logging is on.
+void LogToFileOnly(char const* text) {
+    NCore* const core = NCore::GetInstance();
+    if (core != nullptr && core->DoLogging()) NLogger::GetInstance()->LogToFile(text);
+}
+
+// A float truncated toward zero into an int, held to the int range (NaN gives 0).
+int TruncateToInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+// Stores a bool variable and notifies when the value changed.
+void StoreBool(NHashedString const& section, char const* name, bool value) {
+    ConfigVariable* const v = Config()->GetVariable(section, NHashedString(name));
+    uint8_t const stored = value ? 1 : 0;
+    if (v->value.b == stored) return;
+    v->value.b = stored;
+    ConfigVariable::NotifyChanged(v);
+}
+
+// Stores an int variable and notifies when the value changed.
+void StoreInt(NHashedString const& section, char const* name, int value) {
+    ConfigVariable* const v = Config()->GetVariable(section, NHashedString(name));
+    if (v->value.i == value) return;
+    v->value.i = value;
+    ConfigVariable::NotifyChanged(v);
+}
+
+}  // namespace
+
+NBaseGame::NBaseGame()
+    : DesktopWidth(-1), DesktopHeight(-1), GameWidth(0), GameHeight(0), GameAspect(0.0f), WindowWidth(0), WindowHeight(0), RequestedWidth(-1),
+      RequestedHeight(-1), LayoutScaleX(0.0f), LayoutScaleY(0.0f), LayoutBorderX(0.0f), LayoutBorderY(0.0f), PixelToLayoutX(0.0f),
+      PixelToLayoutY(0.0f), LayoutOffsetX(0.0f), LayoutOffsetY(0.0f), MainWindow(nullptr), MainCamera(nullptr), fixedEngineFrameTime(0.0f),
+      fixedGameStep(0.0f), maxFrameDelta(0.0f), recordingStep(0.0f), brightnessFactor(1.0f), configVarsPending(true), mainWindowUp(false),
+      cursorShown(false) {
+    NCore::SetQuitting(false);
+}
+
+NBaseGame::~NBaseGame() {
+    if (NCore::PeekInstance() == this) NCore::SetInstance(nullptr);
+}
+
+NBaseGame* NBaseGame::GetInstance() {
+    NCore* const core = NCore::PeekInstance();
+    if (core != nullptr) return dynamic_cast<NBaseGame*>(core);
+    if (NCore::IsQuitting()) return nullptr;
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    return game;
+}
+
+// ---- Core queries ---------------------------------------------------------------------------------
+
+char const* NBaseGame::GetLocalAppDataPathName() const { return "VORK Base Game"; }
+bool NBaseGame::IsCommandLineTool() const { return false; }
+
+bool NBaseGame::DoLogging() const {
+    if (configVarsPending) return true;
+    return Config()->GetBool(NHashedString(), NHashedString("DoLogging"));
+}
+
+void NBaseGame::SetDoLogging(bool enable) {
+    if (configVarsPending) return;
+    StoreBool(NHashedString(), "DoLogging", enable);
+}
+
+// ---- Named defaults -------------------------------------------------------------------------------
+
+float NBaseGame::GetDefaultCameraFOV() const { return 75.0f; }
+float NBaseGame::GetDefaultFixedAspectRatio() const { return 0.0f; }
+float NBaseGame::GetDefaultPixelRatio() const { return 1.0f; }
+float NBaseGame::GetDefaultFixedEngineFPS() const { return 0.0f; }
+float NBaseGame::GetDefaultFixedGameFPS() const { return 0.0f; }
+float NBaseGame::GetDefaultMinGameFPS() const { return 10.0f; }
+float NBaseGame::GetDefaultRecGameFPS() const { return 60.0f; }
+NColor NBaseGame::GetDefaultBackgroundColor() const { return NColor(0.0f, 0.0f, 0.0f, 1.0f); }
+bool NBaseGame::GetDefaultHighPerfMode() const { return false; }
+float NBaseGame::GetDefaultMainVolume() const { return 0.7f; }
+float NBaseGame::GetDefaultBGMVolume() const { return 0.3f; }
+float NBaseGame::GetDefaultSFXVolume() const { return 0.7f; }
+
+NHashedString NBaseGame::GetPreHUDRTSetterName() const {
+    static NHashedString const name("__VORK_PreHUD_RT_Setter");
+    return name;
+}
+
+NHashedString NBaseGame::GetPreHUDPassName() const {
+    static NHashedString const name("__VORK_PreHUD_Pass");
+    return name;
+}
+
+NHashedString NBaseGame::GetActualRTSetterName() const {
+    static NHashedString const name("__VORK_Actual_RT_Setter");
+    return name;
+}
+
+NHashedString NBaseGame::GetAudioGroupSFX() const {
+    static NHashedString const name("__VORK_AudioGroup_SFX");
+    return name;
+}
+
+NHashedString NBaseGame::GetAudioGroupBGM() const {
+    static NHashedString const name("__VORK_AudioGroup_BGM");
+    return name;
+}
+
+char const* NBaseGame::GetPreferencesFileName() const { return "Config.ini"; }
+
+NCamera* NBaseGame::GetCamera() const { return MainCamera; }
+
+void NBaseGame::OnCameraFOVChanged(float) {}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+void NBaseGame::ChooseDefaultWindowedSize(int desktopWidth, int desktopHeight, int& width, int& height) {
+    int chosen = kDefaultWindowSizeCount - 1;
+    for (int i = 0; i < kDefaultWindowSizeCount - 1; ++i) {
+        if (kDefaultWindowWidths[i] < desktopWidth && kDefaultWindowHeights[i] < desktopHeight) {
+            chosen = i;
+            break;
+        }
+    }
+    width = kDefaultWindowWidths[chosen];
+    height = kDefaultWindowHeights[chosen];
+}
+
+void NBaseGame::registerConfigVars() {
+    if (NCore::GetInstance()->DoLogging()) {
+        gTimer.Update();
+        LogLine("registerConfigVars");
+    }
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+    ChooseDefaultWindowedSize(DesktopWidth, DesktopHeight, windowedWidth, windowedHeight);
+
+    NConfigFile* const config = Config();
+    NHashedString const none;
+    NHashedString const video = VideoSection();
+    NHashedString const audio = AudioSection();
+    NHashedString const input = InputSection();
+    NHashedString const access = AccessibilitySection();
+
+    config->RegisterHashedString(none, "Language", gEmptyHashedString, &OnConfigLanguageChanged);
+    config->RegisterBool(none, "QuickStart", false, nullptr);
+    config->RegisterBool(none, "StartInConsole", false, nullptr);
+    config->RegisterBool(none, "ShowInitWarnings", true, nullptr);
+    config->RegisterFloat(none, "FixedEngineFPS", GetDefaultFixedEngineFPS(), &OnConfigFPSChanged);
+    config->RegisterFloat(none, "FixedGameFPS", GetDefaultFixedGameFPS(), &OnConfigFPSChanged);
+    config->RegisterFloat(none, "MinGameFPS", GetDefaultMinGameFPS(), &OnConfigFPSChanged);
+    config->RegisterFloat(none, "RecGameFPS", GetDefaultRecGameFPS(), &OnConfigFPSChanged);
+    config->RegisterFloat(none, "FOV", GetDefaultCameraFOV(), &OnConfigFOVChanged);
+    config->RegisterBool(none, "ShowFPS", false, nullptr);
+    config->RegisterBool(none, "DemoMode", false, nullptr);
+    config->RegisterInt(none, "DemoModeHLD", 2, nullptr);
+    config->RegisterFloat(none, "DeadlockCheckTime", 10.0f, nullptr);
+    config->RegisterBool(none, "DevMode", false, nullptr);
+    config->RegisterBool(none, "DoLogging", true, &IgnoreConfigChange);
+    config->RegisterBool(none, "OpaqueDialogBoxes", false, nullptr);
+    config->RegisterBool(none, "HighPerfMode", GetDefaultHighPerfMode(), &OnConfigHighPerfModeChanged);
+
+    config->RegisterInt(video, "WidthWindowed", windowedWidth, nullptr);
+    config->RegisterInt(video, "HeightWindowed", windowedHeight, nullptr);
+    config->RegisterInt(video, "WidthFullscreen", DesktopWidth, nullptr);
+    config->RegisterInt(video, "HeightFullscreen", DesktopHeight, nullptr);
+    config->RegisterBool(video, "Fullscreen", true, &OnConfigVideoModeChanged);
+    config->RegisterInt(video, "FXAA", 0, &OnConfigVideoModeChanged);
+    config->RegisterBool(video, "VSync", true, &OnConfigVideoModeChanged);
+    config->RegisterBool(video, "DelayPresentation", false, nullptr);
+    config->RegisterFloat(video, "Brightness", 0.0f, &OnConfigBrightnessChanged);
+    config->RegisterInt(video, "Tate", 0, &OnConfigTateChanged);
+    config->RegisterFloat(video, "FixedAspectRatio", GetDefaultFixedAspectRatio(), &OnConfigFixedAspectRatioChanged);
+    config->RegisterFloat(video, "PixelSize", GetDefaultPixelRatio(), &OnConfigPixelSizeChanged);
+    NColor const background = GetDefaultBackgroundColor();
+    config->RegisterVec4(video, "BackgroundColor", NVec4(background.r, background.g, background.b, background.a), &OnConfigBackgroundColorChanged);
+
+    config->RegisterFloat(audio, "Volume", GetDefaultMainVolume(), &OnConfigAudioChanged);
+    config->RegisterFloat(audio, "MusicVolume", GetDefaultBGMVolume(), &OnConfigAudioChanged);
+    config->RegisterFloat(audio, "SoundVolume", GetDefaultSFXVolume(), &OnConfigAudioChanged);
+    config->RegisterBool(audio, "Mute", false, &OnConfigAudioChanged);
+    config->RegisterFloat(audio, "StreamLength", 0.5f, nullptr);
+    config->RegisterFloat(audio, "StreamUpdatePercent", 0.25f, nullptr);
+    config->RegisterFloat(audio, "StreamWriteDelay", 0.05f, &OnConfigAudioChanged);
+    config->RegisterBool(audio, "MuteWhenUnfocused", false, nullptr);
+    config->RegisterBool(audio, "MultiSynthExclusiveChannels", false, &OnConfigAudioChanged);
+
+    config->RegisterFloat(input, "MouseScalar", 0.0f, &OnConfigMouseScalarChanged);
+    config->RegisterBool(input, "LockCursor", false, &OnConfigLockCursorChanged);
+    config->RegisterHashedString(input, "Controller", gEmptyHashedString, nullptr);
+    config->RegisterBool(input, "UsePreferredController", true, nullptr);
+    config->RegisterHashedString(input, "GlyphSet", gEmptyHashedString, &OnConfigGlyphSetChanged);
+    config->RegisterBool(input, "ShowDeviceGUIDs", false, nullptr);
+
+    config->RegisterInt(access, "ColorBlindType", 0, &OnConfigColorBlindTypeChanged);
+    config->RegisterFloat(access, "ColorBlindCorrection", 0.0f, nullptr);
+    config->RegisterFloat(access, "ColorBlindSimulation", 0.0f, nullptr);
+    config->RegisterFloat(access, "ScreenShake", 1.0f, nullptr);
+    config->RegisterFloat(access, "Flashing", 1.0f, nullptr);
+
+    config->SetVariableRange(video, "Brightness", 0.05f, -1.0f, 1.0f);
+    config->SetVariableRange(audio, "Volume", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(audio, "MusicVolume", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(audio, "SoundVolume", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(input, "MouseScalar", 0.25f, -5.0f, 5.0f);
+    config->SetVariableRange(access, "ColorBlindCorrection", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(access, "ColorBlindSimulation", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(access, "ScreenShake", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(access, "Flashing", 0.05f, 0.0f, 1.0f);
+}
+
+// ---- Video state ----------------------------------------------------------------------------------
+
+bool NBaseGame::IsFullscreenWindowed() const {
+    if (Config()->GetBool(VideoSection(), "Fullscreen")) return true;
+    return GameWidth == DesktopWidth && GameHeight == DesktopHeight;
+}
+
+void NBaseGame::ApplyVideoOptions() {
+    NConfigFile* const config = Config();
+    NHashedString const video = VideoSection();
+    bool const fullscreen = config->GetBool(video, "Fullscreen");
+    int const width = config->GetInt(video, fullscreen ? "WidthFullscreen" : "WidthWindowed");
+    int const height = config->GetInt(video, fullscreen ? "HeightFullscreen" : "HeightWindowed");
+    SetAllVideoOptions(width, height, config->GetBool(video, "VSync"), fullscreen, config->GetInt(video, "FXAA"), config->GetInt(video, "Tate"));
+}
+
+void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fullscreen, int fxaa, int tate) {
+    if (sVideoOptionsDepth++ != 0) {
+        --sVideoOptionsDepth;
+        return;
+    }
+    NConfigFile* const config = Config();
+    NHashedString const video = VideoSection();
+    config->SetDeferCallbacks(true);
+    LogToFileOnly("SetAllVideoOptions() called");
+    StoreBool(video, "VSync", vsync);
+    StoreBool(video, "Fullscreen", fullscreen);
+    StoreInt(video, "FXAA", fxaa < 0 ? 0 : fxaa > kMaxFXAA ? kMaxFXAA : fxaa);
+    StoreInt(video, "Tate", tate);
+    config->SetDeferCallbacks(false);
+
+    // Asking for the desktop's size while windowed means full screen.
+    if (!config->GetBool(video, "Fullscreen") && width == DesktopWidth && height == DesktopHeight) StoreBool(video, "Fullscreen", true);
+    if (config->GetBool(video, "Fullscreen")) {
+        config->GetVariable(video, "WidthFullscreen")->value.i = width;
+        config->GetVariable(video, "HeightFullscreen")->value.i = height;
+    } else {
+        config->GetVariable(video, "WidthWindowed")->value.i = width;
+        config->GetVariable(video, "HeightWindowed")->value.i = height;
+    }
+    SetCurrentScreenRes();
+    // The window's style and size, the renderer reset, the swap interval and the pre-HUD material
+    // follow the new state here once the window and the renderer's device exist.
+    UpdateCursorGrab(false);
+    --sVideoOptionsDepth;
+}
+
+void NBaseGame::SetCurrentScreenRes() {
+    NConfigFile* const config = Config();
+    NHashedString const video = VideoSection();
+    bool const fullscreen = config->GetBool(video, "Fullscreen");
+    GameWidth = config->GetInt(video, fullscreen ? "WidthFullscreen" : "WidthWindowed");
+    GameHeight = config->GetInt(video, fullscreen ? "HeightFullscreen" : "HeightWindowed");
+    if (IsFullscreenWindowed()) {
+        WindowWidth = DesktopWidth;
+        WindowHeight = DesktopHeight;
+    } else {
+        WindowWidth = GameWidth;
+        WindowHeight = GameHeight;
+    }
+    RequestedWidth = GameWidth;
+    RequestedHeight = GameHeight;
+
+    if ((config->GetInt(video, "Tate") & 1) != 0) {
+        int const swap = GameWidth;
+        GameWidth = GameHeight;
+        GameHeight = swap;
+    }
+    float const ratio = config->GetFloat(video, "FixedAspectRatio");
+    if (ratio > 0.0f) {
+        if (ratio > static_cast<float>(GameWidth) / static_cast<float>(GameHeight)) GameHeight = TruncateToInt(static_cast<float>(GameWidth) / ratio + 0.5f);
+        else GameWidth = TruncateToInt(ratio * static_cast<float>(GameHeight) + 0.5f);
+    }
+    float const pixelSize = config->GetFloat(video, "PixelSize");
+    float const p = pixelSize > kMinPixelSize ? pixelSize : kMinPixelSize;
+    GameWidth = TruncateToInt(static_cast<float>(GameWidth) / p);
+    GameHeight = TruncateToInt(static_cast<float>(GameHeight) / p);
+
+    float const w = static_cast<float>(GameWidth);
+    float const h = static_cast<float>(GameHeight);
+    GameAspect = w / h;
+    if (GameAspect >= 4.0f / 3.0f) {
+        float const frameWidth = 4.0f * h / 3.0f;
+        LayoutScaleX = 1.0f / (GameAspect * 0.75f * 512.0f);
+        LayoutScaleY = 1.0f / 384.0f;
+        LayoutBorderX = 1.0f - frameWidth / w;
+        LayoutBorderY = 0.0f;
+        PixelToLayoutX = 1024.0f / frameWidth;
+        PixelToLayoutY = 768.0f / h;
+        LayoutOffsetX = (w - frameWidth) * -0.5f;
+        LayoutOffsetY = 0.0f;
+    } else {
+        float const frameHeight = 3.0f * w * 0.25f;
+        LayoutScaleX = 1.0f / 512.0f;
+        LayoutScaleY = 1.0f / (384.0f / (GameAspect * 0.75f));
+        LayoutBorderX = 0.0f;
+        LayoutBorderY = 1.0f - frameHeight / h;
+        PixelToLayoutX = 1024.0f / w;
+        PixelToLayoutY = 768.0f / frameHeight;
+        LayoutOffsetX = 0.0f;
+        LayoutOffsetY = (h - frameHeight) * -0.5f;
+    }
+    OnSetScreenRes();
+}
+
+void NBaseGame::OnSetScreenRes() { UpdateFinalPassViewport(); }
+
+void NBaseGame::UpdateFinalPassViewport() {
+    static NHashedString const passName("__VORK_Final_Pass_Viewport");
+    NRenderPass_SetViewport* const pass = NRenderer::GetInstance()->GetRenderPass<NRenderPass_SetViewport>(passName);
+    if (pass == nullptr) return;
+    float const w = static_cast<float>(WindowWidth);
+    float const h = static_cast<float>(WindowHeight);
+    // A window without area has no aspect to letterbox into.
+    if (w <= 0.0f || h <= 0.0f) return;
+    NConfigFile* const config = Config();
+    float const fixed = config->GetFloat(VideoSection(), "FixedAspectRatio");
+    float a = fixed > 0.0f ? fixed : GameAspect;
+    if ((config->GetInt(VideoSection(), "Tate") & 1) != 0) a = 1.0f / a;
+    NRenderViewport& v = pass->viewport;
+    if (a > w / h) {
+        v.X = 0.0f;
+        v.Y = (h - w / a) * 0.5f / h;
+        v.W = 1.0f;
+        v.H = 1.0f - 2.0f * v.Y;
+    } else {
+        v.X = (w - a * h) * 0.5f / w;
+        v.Y = 0.0f;
+        v.W = 1.0f - 2.0f * v.X;
+        v.H = 1.0f;
+    }
+}
+
+void NBaseGame::UpdateCursorGrab(bool force) {
+    if (MainWindow == nullptr || !mainWindowUp) return;
+    SDL_Window* const window = MainWindow->GetSDLWindow();
+    bool const lock = Config()->GetBool(InputSection(), "LockCursor");
+    if (lock || (!cursorShown && (window != nullptr || force))) {
+        if (window != nullptr) SDL_SetWindowGrab(window, SDL_TRUE);
+    }
+}
+
+// ---- High-performance mode ------------------------------------------------------------------------
+
+void NBaseGame::ApplyHighPerfMode() {
+    bool const high = Config()->GetBool(NHashedString(), "HighPerfMode");
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName());
+    if (preHUD != nullptr) preHUD->visible = !high;
+    // The pre-HUD target setter switches between the pre-HUD and final-pass textures, and the final
+    // pass between its fast and full techniques, once textures and the final-pass material exist.
+    NRenderPass_SetTarget* const actual = renderer->GetRenderPass<NRenderPass_SetTarget>(GetActualRTSetterName());
+    if (actual != nullptr) actual->target = nullptr;
+}
+
+// ---- Change callbacks -----------------------------------------------------------------------------
+
+void NBaseGame::IgnoreConfigChange() {}
+
+void NBaseGame::OnConfigLanguageChanged() {
+    // The localisation manager takes the language folder (or its test mode for "xxx") from here once
+    // it exists; until then no strings are loaded to switch.
+}
+
+void NBaseGame::OnConfigFPSChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    NConfigFile* const config = Config();
+    NHashedString const none;
+    game->fixedEngineFrameTime = 0.0f;
+    game->fixedGameStep = 0.0f;
+    game->maxFrameDelta = 0.0f;
+    game->recordingStep = 0.0f;
+    // A rate of 0 or less switches its setting off rather than dividing by it.
+    float const engineFPS = config->GetFloat(none, "FixedEngineFPS");
+    float const gameFPS = config->GetFloat(none, "FixedGameFPS");
+    float const minFPS = config->GetFloat(none, "MinGameFPS");
+    float const recFPS = config->GetFloat(none, "RecGameFPS");
+    if (engineFPS > 0.0f) game->fixedEngineFrameTime = 1.0f / engineFPS;
+    if (gameFPS > 0.0f) game->fixedGameStep = 1.0f / gameFPS;
+    if (minFPS > 0.0f) game->maxFrameDelta = 1.0f / minFPS;
+    if (recFPS > 0.0f) {
+        game->recordingStep = 1.0f / recFPS;
+        NInputRecorder::GetInstance()->timeStep = game->recordingStep;
+    }
+}
+
+void NBaseGame::OnConfigFOVChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    NCamera* const camera = game->GetCamera();
+    if (camera == nullptr) return;
+    float const stored = camera->SetFOV(Config()->GetFloat(NHashedString(), "FOV"));
+    game->OnCameraFOVChanged(stored);
+}
+
+void NBaseGame::OnConfigHighPerfModeChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game != nullptr) game->ApplyHighPerfMode();
+}
+
+void NBaseGame::OnConfigVideoModeChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game != nullptr) game->ApplyVideoOptions();
+}
+
+void NBaseGame::OnConfigBrightnessChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    game->brightnessFactor = std::pow(2.0f, -Config()->GetFloat(VideoSection(), "Brightness"));
+}
+
+void NBaseGame::OnConfigTateChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    ConfigVariable* const tate = Config()->GetVariable(VideoSection(), "Tate");
+    if (tate->value.i < 0 || tate->value.i > kMaxTate) {
+        tate->value.i = 0;
+        ConfigVariable::NotifyChanged(tate);
+    }
+    game->ApplyVideoOptions();
+}
+
+void NBaseGame::OnConfigFixedAspectRatioChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game != nullptr) game->ApplyVideoOptions();
+}
+
+void NBaseGame::OnConfigPixelSizeChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    ConfigVariable* const pixelSize = Config()->GetVariable(VideoSection(), "PixelSize");
+    float const value = pixelSize->value.f;
+    *pixelSize = value > kMinPixelSize ? value : kMinPixelSize;
+    game->ApplyVideoOptions();
+}
+
+void NBaseGame::OnConfigBackgroundColorChanged() {
+    static NHashedString const passName("__VORK_Final_Pass_Clear");
+    NVec4 const c = Config()->GetVec4(VideoSection(), "BackgroundColor");
+    NRenderPass_Clear* const pass = NRenderer::GetInstance()->GetRenderPass<NRenderPass_Clear>(passName);
+    if (pass != nullptr) pass->color = NColor32(NColor(c.x, c.y, c.z, c.w));
+}
+
+void NBaseGame::OnConfigAudioChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    NConfigFile* const config = Config();
+    NHashedString const audio = AudioSection();
+    float const volume = config->GetFloat(audio, "Volume");
+    float const musicVolume = config->GetFloat(audio, "MusicVolume");
+    float const soundVolume = config->GetFloat(audio, "SoundVolume");
+    bool const mute = config->GetBool(audio, "Mute");
+    NAudioMgr* const manager = NAudioMgr::GetInstance();
+    manager->SetMasterVolume(volume * (mute ? 0.0f : 1.0f));
+    NSoundGroup* const sfx = manager->FindSoundGroup(game->GetAudioGroupSFX());
+    NSoundGroup* const bgm = manager->FindSoundGroup(game->GetAudioGroupBGM());
+    if (sfx != nullptr) sfx->SetVolume(soundVolume);
+    if (bgm != nullptr) bgm->SetVolume(musicVolume);
+    manager->multiSynthExclusiveChannels = config->GetBool(audio, "MultiSynthExclusiveChannels");
+    manager->streamWriteDelay = config->GetFloat(audio, "StreamWriteDelay");
+    manager->musicVolume = musicVolume;
+    manager->soundVolume = soundVolume;
+}
+
+void NBaseGame::OnConfigMouseScalarChanged() {
+    float const scalar = Config()->GetFloat(InputSection(), "MouseScalar");
+    // -5 to 5 maps to 1/6 to 6, and 0 to 1.
+    NInputHandler::GetInstance()->mouseSensitivity = scalar >= 0.0f ? scalar + 1.0f : 1.0f / (1.0f - scalar);
+}
+
+void NBaseGame::OnConfigLockCursorChanged() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return;
+    if (Config()->GetBool(InputSection(), "LockCursor")) {
+        game->UpdateCursorGrab(false);
+    } else if (game->MainWindow != nullptr && game->MainWindow->GetSDLWindow() != nullptr) {
+        SDL_SetWindowGrab(game->MainWindow->GetSDLWindow(), SDL_FALSE);
+    }
+}
+
+void NBaseGame::OnConfigGlyphSetChanged() {
+    // The glyph-set registry aliases the "xbox", "gen" and "ps" families to the chosen family (or
+    // drops the aliases for the empty name) from here once it exists; until then no glyphs are drawn.
+}
+
+void NBaseGame::OnConfigColorBlindTypeChanged() {
+    // Wraps the mode into 0 to 4 (7 becomes 2, -1 becomes 4) in one step: stepping by 5 with a
+    // notification per step would recurse once per step, and a large value would exhaust the stack.
+    ConfigVariable* const type = Config()->GetVariable(AccessibilitySection(), "ColorBlindType");
+    int const value = type->value.i;
+    int const wrapped = ((value % kColorBlindTypeCount) + kColorBlindTypeCount) % kColorBlindTypeCount;
+    if (wrapped == value) return;
+    type->value.i = wrapped;
+    ConfigVariable::NotifyChanged(type);
+}

@@ -1,0 +1,769 @@
+#include "NConfigFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "NAtomicFile.h"
+#include "NINIParser.h"
+#include "NLogger.h"
+#include "NStreamMgr.h"
+#include "NStringMgr.h"
+#include "NTextUtils.h"
+
+NConfigFile* NConfigFile::instance = nullptr;
+
+namespace {
+
+// A damaged or hostile file can hold any number of bad lines: the log names this many, then counts the rest.
+constexpr uint32_t kMaxReportedProblems = 32;
+// Values quoted in log lines are cut to this many bytes.
+constexpr int kQuotedValueLength = 64;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+char const* SkipBlanks(char const* text) {
+    while (IsBlank(*text)) ++text;
+    return text;
+}
+
+bool IsResetText(char const* text) {
+    NString const t(text);
+    return t.EqualsNoCase("def") || t.EqualsNoCase("default");
+}
+
+// The registered text of a name, or "" when the value names nothing.
+char const* NameText(NHashedString const& name) {
+    char const* const text = name.GetString();
+    return text != nullptr ? text : "";
+}
+
+char const* CaseInsensitiveText(uint32_t value) {
+    return NameText(NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(value)));
+}
+
+// atoi's reading (white space, an optional sign, digits), held to the int range instead of overflowing.
+int32_t TextToInt(char const* text, char const** end) {
+    errno = 0;
+    char* stop = nullptr;
+    long long const v = std::strtoll(text, &stop, 10);
+    if (end != nullptr) *end = stop;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+bool ParseStrictInt(char const* text, int32_t& out) {
+    char const* const start = SkipBlanks(text);
+    errno = 0;
+    char* stop = nullptr;
+    long long const v = std::strtoll(start, &stop, 10);
+    if (stop == start || errno == ERANGE || v > INT32_MAX || v < INT32_MIN) return false;
+    if (*SkipBlanks(stop) != '\0') return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// One finite float at text; end is set past it. False when no number starts there.
+bool ParseStrictFloatAt(char const* text, float& out, char const** end) {
+    char const* const start = SkipBlanks(text);
+    char* stop = nullptr;
+    float const v = std::strtof(start, &stop);
+    if (stop == start || !std::isfinite(v)) return false;
+    out = v;
+    *end = stop;
+    return true;
+}
+
+char const* TypeDescription(int type) {
+    switch (type) {
+        case kConfigTypeInt: return "whole number";
+        case kConfigTypeFloat: return "number";
+        case kConfigTypeBool: return "true or false";
+        case kConfigTypeVec4: return "list of up to four numbers";
+        default: return "value";
+    }
+}
+
+}  // namespace
+
+// What one file load is filling.
+struct NConfigFile::LoadState {
+    NConfigFile* store;
+    NHashedString context;
+    bool notify;        // the current context: changes reach the callbacks
+    char const* path;   // names the text in log lines
+    int entries;        // lines that were settings
+};
+
+NConfigFile::NConfigFile() : currentContext(), deferCallbacks(false), drainIndex(0) {}
+
+NConfigFile::~NConfigFile() {}
+
+NConfigFile* NConfigFile::GetInstance() {
+    if (instance == nullptr) instance = new NConfigFile();
+    return instance;
+}
+
+void NConfigFile::DestroyInstance() {
+    if (instance == nullptr) return;
+    instance->deferredCallbacks.setSize(0);
+    instance->contexts.clear();
+    delete instance;
+    instance = nullptr;
+}
+
+// ---- Sections and lookups -------------------------------------------------------------------------
+
+NConfigFile::Context* NConfigFile::GetContext(NHashedString const& name) { return &contexts[name]; }
+
+ConfigVariableSet* NConfigFile::FindSection(Context* context, NHashedString const& section) {
+    for (uint32_t i = 0; i < context->count; ++i) {
+        if ((*context)[i].name == section) return &(*context)[i];
+    }
+    return nullptr;
+}
+
+ConfigVariableSet* NConfigFile::GetContextSection(NHashedString const& context, NHashedString const& section) {
+    Context* const c = GetContext(context);
+    ConfigVariableSet* const found = FindSection(c, section);
+    if (found != nullptr) return found;
+    ConfigVariableSet added;
+    added.name = section;
+    c->push(added);
+    return &(*c)[c->count - 1];
+}
+
+ConfigVariableSet* NConfigFile::GetSection(NHashedString const& section) { return GetContextSection(currentContext, section); }
+
+ConfigVariable* NConfigFile::FindVariable(NHashedString const& section, NHashedString const& name) {
+    ConfigVariableSet* const set = GetSection(section);
+    for (uint32_t i = 0; i < set->variables.count; ++i) {
+        if (set->variables[i].name == name) return &set->variables[i];
+    }
+    return nullptr;
+}
+
+ConfigVariable* NConfigFile::GetVariable(NHashedString const& section, NHashedString const& name) {
+    ConfigVariable* const found = FindVariable(section, name);
+    if (found != nullptr) return found;
+    ConfigVariableSet* const set = GetSection(section);
+    ConfigVariable added;
+    added.name = name;
+    set->variables.push(added);
+    return &set->variables[set->variables.count - 1];
+}
+
+bool NConfigFile::IsVariableRegistered(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->type != kConfigTypeNone; }
+int NConfigFile::GetVariableType(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->type; }
+int NConfigFile::GetInt(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->value.i; }
+float NConfigFile::GetFloat(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->value.f; }
+bool NConfigFile::GetBool(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->value.b != 0; }
+
+NHashedString NConfigFile::GetHashedString(NHashedString const& section, NHashedString const& name) {
+    return NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(GetVariable(section, name)->value.h));
+}
+
+NVec4 NConfigFile::GetVec4(NHashedString const& section, NHashedString const& name) {
+    ConfigValue const& v = GetVariable(section, name)->value;
+    return NVec4(v.v[0], v.v[1], v.v[2], v.v[3]);
+}
+
+int NConfigFile::GetDefaultInt(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.i; }
+float NConfigFile::GetDefaultFloat(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.f; }
+bool NConfigFile::GetDefaultBool(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.b != 0; }
+
+NHashedString NConfigFile::GetDefaultHashedString(NHashedString const& section, NHashedString const& name) {
+    return NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(GetVariable(section, name)->defaultValue.h));
+}
+
+NVec4 NConfigFile::GetDefaultVec4(NHashedString const& section, NHashedString const& name) {
+    ConfigValue const& v = GetVariable(section, name)->defaultValue;
+    return NVec4(v.v[0], v.v[1], v.v[2], v.v[3]);
+}
+
+int NConfigFile::GetSectionCount() { return static_cast<int>(GetContext(currentContext)->count); }
+
+NHashedString NConfigFile::GetSectionName(int index) {
+    Context* const c = GetContext(currentContext);
+    if (index < 0 || static_cast<uint32_t>(index) >= c->count) return NHashedString();
+    return (*c)[static_cast<uint32_t>(index)].name;
+}
+
+int NConfigFile::GetVariableCount(NHashedString const& section) { return static_cast<int>(GetSection(section)->variables.count); }
+
+NHashedString NConfigFile::GetVariableName(NHashedString const& section, int index) {
+    ConfigVariableSet* const set = GetSection(section);
+    if (index < 0 || static_cast<uint32_t>(index) >= set->variables.count) return NHashedString();
+    return set->variables[static_cast<uint32_t>(index)].name;
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+ConfigVariable* NConfigFile::Register(NHashedString const& section, NHashedString const& name, int type, ConfigValue const& defaultValue, ConfigVariableCallback callback) {
+    ConfigVariable added;
+    added.name = name;
+    added.type = type;
+    added.value = defaultValue;
+    added.defaultValue = defaultValue;
+    added.callback = callback;
+    ConfigVariableSet* const set = GetSection(section);
+    set->variables.push(added);
+    ConfigVariable* const variable = &set->variables[set->variables.count - 1];
+    NotifyChanged(variable);
+    return variable;
+}
+
+void NConfigFile::RegisterInt(NHashedString const& section, NHashedString const& name, int defaultValue, ConfigVariableCallback callback) {
+    ConfigValue v;
+    v.i = defaultValue;
+    Register(section, name, kConfigTypeInt, v, callback);
+}
+
+void NConfigFile::RegisterFloat(NHashedString const& section, NHashedString const& name, float defaultValue, ConfigVariableCallback callback) {
+    ConfigValue v;
+    v.f = defaultValue;
+    Register(section, name, kConfigTypeFloat, v, callback);
+}
+
+void NConfigFile::RegisterBool(NHashedString const& section, NHashedString const& name, bool defaultValue, ConfigVariableCallback callback) {
+    ConfigValue v;
+    v.b = defaultValue ? 1 : 0;
+    Register(section, name, kConfigTypeBool, v, callback);
+}
+
+void NConfigFile::RegisterHashedString(NHashedString const& section, NHashedString const& name, NHashedString const& defaultValue, ConfigVariableCallback callback) {
+    ConfigValue v;
+    v.h = defaultValue.value;
+    Register(section, name, kConfigTypeHashedString, v, callback);
+}
+
+void NConfigFile::RegisterVec4(NHashedString const& section, NHashedString const& name, NVec4 const& defaultValue, ConfigVariableCallback callback) {
+    ConfigValue v;
+    v.v[0] = defaultValue.x;
+    v.v[1] = defaultValue.y;
+    v.v[2] = defaultValue.z;
+    v.v[3] = defaultValue.w;
+    Register(section, name, kConfigTypeVec4, v, callback);
+}
+
+void NConfigFile::SetVariableRange(NHashedString const& section, NHashedString const& name, float step, float minimum, float maximum) {
+    ConfigVariable* const v = GetVariable(section, name);
+    v->ranged = true;
+    v->step.f = step;
+    v->minimum.f = minimum;
+    v->maximum.f = maximum;
+}
+
+void NConfigFile::GetVariableRange(NHashedString const& section, NHashedString const& name, float& step, float& minimum, float& maximum, float& defaultValue, float& current) {
+    ConfigVariable* const v = GetVariable(section, name);
+    v->ranged = true;
+    step = v->step.f;
+    minimum = v->minimum.f;
+    maximum = v->maximum.f;
+    defaultValue = v->defaultValue.f;
+    current = v->value.f;
+}
+
+// ---- Callbacks ------------------------------------------------------------------------------------
+
+void NConfigFile::NotifyChanged(ConfigVariable* variable) {
+    if (variable == nullptr || variable->callback == nullptr) return;
+    if (deferCallbacks) deferredCallbacks.push(variable->callback);
+    else variable->callback();
+}
+
+void NConfigFile::SetDeferCallbacks(bool defer) {
+    if (deferCallbacks && !defer) {
+        // The index lives in the store so that a callback which itself turns deferral off (applying the
+        // video options does) carries on from here instead of running the queue from the start again.
+        while (drainIndex < deferredCallbacks.count) {
+            ConfigVariableCallback const callback = deferredCallbacks[drainIndex];
+            ++drainIndex;
+            if (callback != nullptr) callback();
+        }
+        deferredCallbacks.setSize(0);
+        deferredCallbacks.checkDeallocate();
+        drainIndex = 0;
+    }
+    deferCallbacks = defer;
+}
+
+// ---- Setting from text ----------------------------------------------------------------------------
+
+ConfigValue NConfigFile::ConvertText(int type, char const* text) {
+    ConfigValue v;
+    if (text == nullptr) text = "";
+    switch (type) {
+        case kConfigTypeInt:
+            v.i = TextToInt(text, nullptr);
+            break;
+        case kConfigTypeFloat:
+            v.f = std::strtof(text, nullptr);
+            break;
+        case kConfigTypeBool:
+            v.b = StringToBool(text) ? 1 : 0;
+            break;
+        case kConfigTypeHashedString:
+            v.h = NHashedString(text).value;
+            break;
+        case kConfigTypeVec4:
+            // Components after the first that fails stay 0.
+            std::sscanf(text, "%f,%f,%f,%f", &v.v[0], &v.v[1], &v.v[2], &v.v[3]);
+            break;
+        default:
+            break;
+    }
+    return v;
+}
+
+bool NConfigFile::ParseText(int type, char const* text, ConfigValue& out) {
+    if (text == nullptr) return false;
+    ConfigValue v;
+    switch (type) {
+        case kConfigTypeInt:
+            if (!ParseStrictInt(text, v.i)) return false;
+            break;
+        case kConfigTypeFloat: {
+            char const* end = nullptr;
+            if (!ParseStrictFloatAt(text, v.f, &end) || *SkipBlanks(end) != '\0') return false;
+            break;
+        }
+        case kConfigTypeBool: {
+            static char const* const kWords[] = {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"};
+            NString const word = NString(text).Trim();
+            bool known = false;
+            for (char const* w : kWords) known = known || word.EqualsNoCase(w);
+            int32_t number = 0;
+            if (known) v.b = StringToBool(word.text) ? 1 : 0;
+            else if (ParseStrictInt(text, number)) v.b = number != 0 ? 1 : 0;
+            else return false;
+            break;
+        }
+        case kConfigTypeHashedString:
+            v.h = NHashedString(text).value;
+            break;
+        case kConfigTypeVec4: {
+            char const* cursor = text;
+            for (int i = 0;; ++i) {
+                if (i == 4) return false;
+                char const* end = nullptr;
+                if (!ParseStrictFloatAt(cursor, v.v[i], &end)) return false;
+                cursor = SkipBlanks(end);
+                if (*cursor == '\0') break;
+                if (*cursor != ',') return false;
+                ++cursor;
+            }
+            break;
+        }
+        default:
+            return false;
+    }
+    out = v;
+    return true;
+}
+
+bool NConfigFile::SetVariableFromText(NHashedString const& section, NHashedString const& name, char const* text) {
+    if (text == nullptr) text = "";
+    if (IsResetText(text)) return ResetVariable(section, name);
+    bool matched = false;
+    // Callbacks may add entries or sections, so the section is found again for every entry.
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = GetSection(section);
+        if (i >= set->variables.count) break;
+        ConfigVariable& v = set->variables[i];
+        if (v.name != name) continue;
+        matched = true;
+        if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) v.value = ConvertText(v.type, text);
+        NotifyChanged(&v);
+    }
+    return matched;
+}
+
+bool NConfigFile::SetContextVariableFromText(NHashedString const& context, NHashedString const& section, NHashedString const& name, char const* text) {
+    if (text == nullptr) text = "";
+    if (IsResetText(text)) return false;
+    ConfigVariableSet* const set = GetContextSection(context, section);
+    bool matched = false;
+    for (uint32_t i = 0; i < set->variables.count; ++i) {
+        ConfigVariable& v = set->variables[i];
+        if (v.name != name) continue;
+        matched = true;
+        if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) v.value = ConvertText(v.type, text);
+    }
+    return matched;
+}
+
+bool NConfigFile::ResetVariable(NHashedString const& section, NHashedString const& name) {
+    bool matched = false;
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = GetSection(section);
+        if (i >= set->variables.count) break;
+        ConfigVariable& v = set->variables[i];
+        if (v.name != name) continue;
+        matched = true;
+        v.ResetToDefault();
+        NotifyChanged(&v);
+    }
+    return matched;
+}
+
+void NConfigFile::ResetSection(NHashedString const& section) {
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = GetSection(section);
+        if (i >= set->variables.count) break;
+        NHashedString const name = set->variables[i].name;
+        ResetVariable(section, name);
+    }
+}
+
+// ---- Files ----------------------------------------------------------------------------------------
+
+void NConfigFile::Problem(NString const& text) {
+    if (loadProblems.count < kMaxReportedProblems) {
+        loadProblems.push(text);
+    } else if (loadProblems.count == kMaxReportedProblems) {
+        loadProblems.push(NString("Further problems in the configuration file are not listed"));
+    }
+}
+
+void NConfigFile::FlushProblems() {
+    for (uint32_t i = 0; i < loadProblems.count; ++i) LogLine(loadProblems[i]);
+}
+
+void NConfigFile::ParseEntry(char const* section, char const* key, char const* value, void* user) {
+    LoadState& state = *static_cast<LoadState*>(user);
+    ++state.entries;
+    NHashedString const sectionName = section != nullptr ? NHashedString(section) : NHashedString();
+    state.store->ApplyFileEntry(state, sectionName, NHashedString(key), value);
+}
+
+void NConfigFile::ApplyFileEntry(LoadState& state, NHashedString const& section, NHashedString const& name, char const* text) {
+    if (IsResetText(text)) {
+        if (state.notify) ResetVariable(section, name);
+        return;
+    }
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = GetContextSection(state.context, section);
+        if (i >= set->variables.count) break;
+        ConfigVariable& v = set->variables[i];
+        if (v.name != name) continue;
+        if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) {
+            ConfigValue parsed;
+            if (!ParseText(v.type, text, parsed)) {
+                Problem(FormatString("Config file \"%s\": %s.%s = \"%.*s\" is not a %s; using the default", state.path, NameText(section),
+                                     NameText(name), kQuotedValueLength, text, TypeDescription(v.type)));
+                parsed = v.defaultValue;
+            } else if (v.ranged && v.minimum.f < v.maximum.f) {
+                // A range the settings menus offer is also what the file may hold.
+                float const lo = v.minimum.f;
+                float const hi = v.maximum.f;
+                if (v.type == kConfigTypeFloat && (parsed.f < lo || parsed.f > hi)) {
+                    float const clamped = parsed.f < lo ? lo : hi;
+                    Problem(FormatString("Config file \"%s\": %s.%s = %g is outside %g to %g; using %g", state.path, NameText(section), NameText(name),
+                                         static_cast<double>(parsed.f), static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(clamped)));
+                    parsed.f = clamped;
+                } else if (v.type == kConfigTypeInt && (parsed.i < lo || parsed.i > hi)) {
+                    double const bound = parsed.i < lo ? std::ceil(static_cast<double>(lo)) : std::floor(static_cast<double>(hi));
+                    int32_t const clamped = bound < INT32_MIN ? INT32_MIN : bound > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bound);
+                    Problem(FormatString("Config file \"%s\": %s.%s = %d is outside %g to %g; using %d", state.path, NameText(section), NameText(name),
+                                         parsed.i, static_cast<double>(lo), static_cast<double>(hi), clamped));
+                    parsed.i = clamped;
+                }
+            }
+            v.value = parsed;
+        }
+        if (state.notify) NotifyChanged(&v);
+    }
+}
+
+bool NConfigFile::LoadText(NHashedString const& context, bool notify, char const* text, int length, char const* path) {
+    loadProblems.setSize(0);
+    if (path == nullptr) path = "";
+    if (text == nullptr || length < 0) length = 0;
+    // Anything but text (a zero byte, a control byte other than tab and line ends) is a damaged file:
+    // believing part of it could set values from garbage, so none of it is used.
+    for (int i = 0; i < length; ++i) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            Problem(FormatString("Config file \"%s\" is damaged (byte %d is not text); it is not used", path, i));
+            FlushProblems();
+            return false;
+        }
+    }
+    LoadState state;
+    state.store = this;
+    state.context = context;
+    state.notify = notify;
+    state.path = path;
+    state.entries = 0;
+    if (length > 0) {
+        NINIParser parser;
+        parser.Parse(text, length, &NConfigFile::ParseEntry, &state);
+    }
+    if (state.entries == 0) {
+        Problem(FormatString("Config file \"%s\" holds no settings; it is not used", path));
+        FlushProblems();
+        return false;
+    }
+    FlushProblems();
+    return true;
+}
+
+bool NConfigFile::LoadFromText(char const* text, int length, char const* path) {
+    if (length > kMaxFileSize) {
+        loadProblems.setSize(0);
+        Problem(FormatString("Config file \"%s\" is damaged (%d bytes, more than any configuration file); it is not used", path != nullptr ? path : "", length));
+        FlushProblems();
+        return false;
+    }
+    return LoadText(currentContext, true, text, length, path);
+}
+
+namespace {
+
+// Reads a whole plain file of at most maxSize bytes. Returns 1 when read, 0 when it cannot be opened,
+// -1 when it could not be read or is larger.
+int ReadWholeFile(char const* path, int maxSize, NUtilVector<char>& out) {
+    FILE* const file = std::fopen(path, "rb");
+    if (file == nullptr) return 0;
+    // Read in pieces rather than trusting a reported size: the path may name a pipe or a device.
+    char chunk[4096];
+    int result = 1;
+    for (;;) {
+        size_t const got = std::fread(chunk, 1, sizeof(chunk), file);
+        if (got > 0) {
+            if (out.count + got > static_cast<size_t>(maxSize)) {
+                result = -1;
+                break;
+            }
+            for (size_t i = 0; i < got; ++i) out.push(chunk[i]);
+        }
+        if (got < sizeof(chunk)) {
+            if (std::ferror(file)) result = -1;
+            break;
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace
+
+void NConfigFile::LoadFromFile(char const* path) {
+    if (path == nullptr) return;
+    NUtilVector<char> bytes;
+    int const read = ReadWholeFile(path, kMaxFileSize, bytes);
+    if (read == 0) {
+        // A missing configuration file is created from the current values.
+        SaveToFile(path);
+        return;
+    }
+    bool used = false;
+    if (read < 0) {
+        loadProblems.setSize(0);
+        Problem(FormatString("Config file \"%s\" cannot be read or is larger than any configuration file; it is not used", path));
+        FlushProblems();
+    } else {
+        used = LoadText(currentContext, true, bytes.data, static_cast<int>(bytes.count), path);
+    }
+    if (!used && SaveToFile(path)) LogLine(FormatString("Config file \"%s\" written anew from the current settings", path));
+}
+
+void NConfigFile::LoadContextFromFile(NHashedString const& context, char const* path) {
+    if (path == nullptr) return;
+    NUtilVector<char> bytes;
+    int const read = ReadWholeFile(path, kMaxFileSize, bytes);
+    if (read == 0) {
+        SaveContextToFile(context, path);
+        return;
+    }
+    bool used = false;
+    if (read < 0) {
+        loadProblems.setSize(0);
+        Problem(FormatString("Config file \"%s\" cannot be read or is larger than any configuration file; it is not used", path));
+        FlushProblems();
+    } else {
+        used = LoadText(context, false, bytes.data, static_cast<int>(bytes.count), path);
+    }
+    if (!used && SaveContextToFile(context, path)) LogLine(FormatString("Config file \"%s\" written anew from the current settings", path));
+}
+
+void NConfigFile::LoadContextFromResource(NHashedString const& context, char const* path) {
+    if (path == nullptr) return;
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    int const size = streams->GetFileSize(path, NStreamMgr::kLookInSources);
+    if (size < 0) return;
+    if (size > kMaxFileSize) {
+        loadProblems.setSize(0);
+        Problem(FormatString("Config file \"%s\" is larger than any configuration file; it is not used", path));
+        FlushProblems();
+        return;
+    }
+    char* buffer = nullptr;
+    int read = -1;
+    if (!streams->ReadFile(path, &buffer, &read, NStreamMgr::kLookInSources, true)) return;
+    LoadText(context, false, buffer, read, path);
+    delete[] buffer;
+}
+
+void NConfigFile::WriteContextText(NHashedString const& context, NString& out) {
+    Context* const c = GetContext(context);
+    for (uint32_t s = 0; s < c->count; ++s) {
+        ConfigVariableSet const& set = (*c)[s];
+        if (set.name != NHashedString()) out += FormatString("%s[%s]\r\n", s == 0 ? "" : "\r\n", NameText(set.name));
+        for (uint32_t i = 0; i < set.variables.count; ++i) {
+            ConfigVariable const& v = set.variables[i];
+            char const* const name = NameText(v.name);
+            switch (v.type) {
+                case kConfigTypeInt:
+                    out += FormatString("%s: %d\r\n", name, v.value.i);
+                    break;
+                case kConfigTypeFloat:
+                    out += FormatString("%s: %f\r\n", name, static_cast<double>(v.value.f));
+                    break;
+                case kConfigTypeBool:
+                    out += FormatString("%s: %s\r\n", name, v.value.b != 0 ? "true" : "false");
+                    break;
+                case kConfigTypeHashedString:
+                    out += FormatString("%s: %s\r\n", name, CaseInsensitiveText(v.value.h));
+                    break;
+                case kConfigTypeVec4:
+                    out += FormatString("%s: %f, %f, %f, %f\r\n", name, static_cast<double>(v.value.v[0]), static_cast<double>(v.value.v[1]),
+                                        static_cast<double>(v.value.v[2]), static_cast<double>(v.value.v[3]));
+                    break;
+                default:
+                    break;  // untyped lookups are not settings
+            }
+        }
+    }
+}
+
+bool NConfigFile::SaveContextToFile(NHashedString const& context, char const* path) {
+    if (path == nullptr) return false;
+    NString text;
+    WriteContextText(context, text);
+    return WriteFileAtomically(NString(path), text);
+}
+
+bool NConfigFile::SaveToFile(char const* path) { return SaveContextToFile(NHashedString(), path); }
+
+// ---- Listing --------------------------------------------------------------------------------------
+
+void NConfigFile::DescribeVariable(NHashedString const& section, NHashedString const& name, NString& out, bool withSection) {
+    out = withSection ? FormatString("%s.", NameText(section)) : NString("    ");
+    ConfigVariable const& v = *GetVariable(section, name);
+    char const* const n = NameText(v.name);
+    bool const changed = v.Changed();
+    switch (v.type) {
+        case kConfigTypeInt:
+            out += FormatString("%s: %d", n, v.value.i);
+            if (changed) out += FormatString("* (default: %d)", v.defaultValue.i);
+            break;
+        case kConfigTypeFloat:
+            out += FormatString("%s: %f", n, static_cast<double>(v.value.f));
+            if (changed) out += FormatString("* (default: %f)", static_cast<double>(v.defaultValue.f));
+            break;
+        case kConfigTypeBool:
+            out += FormatString("%s: %s", n, v.value.b != 0 ? "true" : "false");
+            if (changed) out += FormatString("* (default: %s)", v.defaultValue.b != 0 ? "true" : "false");
+            break;
+        case kConfigTypeHashedString:
+            out += FormatString("%s: %s", n, NameText(NHashedString::FromValue(v.value.h)));
+            if (changed) out += FormatString("* (default: %s)", NameText(NHashedString::FromValue(v.defaultValue.h)));
+            break;
+        case kConfigTypeVec4:
+            out += FormatString("%s: %f,%f,%f,%f", n, static_cast<double>(v.value.v[0]), static_cast<double>(v.value.v[1]),
+                                static_cast<double>(v.value.v[2]), static_cast<double>(v.value.v[3]));
+            if (changed) {
+                out += FormatString("* (default: %f,%f,%f,%f)", static_cast<double>(v.defaultValue.v[0]), static_cast<double>(v.defaultValue.v[1]),
+                                    static_cast<double>(v.defaultValue.v[2]), static_cast<double>(v.defaultValue.v[3]));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void NConfigFile::ListSection(NHashedString const& section, NUtilVector<NString>& out) {
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = GetSection(section);
+        if (i >= set->variables.count) break;
+        NHashedString const name = set->variables[i].name;
+        NString line;
+        DescribeVariable(section, name, line, false);
+        out.push(line);
+    }
+}
+
+void NConfigFile::ListSections(NUtilVector<NString>& out) {
+    Context* const c = GetContext(currentContext);
+    for (uint32_t s = 0; s < c->count; ++s) out.push(FormatString("    %s", NameText((*c)[s].name)));
+}
+
+void NConfigFile::ListChanged(NUtilVector<NString>& out) {
+    for (uint32_t s = 0;; ++s) {
+        Context* const c = GetContext(currentContext);
+        if (s >= c->count) break;
+        NHashedString const section = (*c)[s].name;
+        for (uint32_t i = 0;; ++i) {
+            ConfigVariableSet* const set = GetSection(section);
+            if (i >= set->variables.count) break;
+            if (!set->variables[i].Changed()) continue;
+            NHashedString const name = set->variables[i].name;
+            NString line;
+            DescribeVariable(section, name, line, true);
+            out.push(line);
+        }
+    }
+}
+
+// ---- Contexts -------------------------------------------------------------------------------------
+
+void NConfigFile::SetCurrentContext(NHashedString const& name) { currentContext = name; }
+
+NHashedString NConfigFile::GetCurrentContext() const { return currentContext; }
+
+void NConfigFile::CopySections(NHashedString const& from, NHashedString const& to, NUtilVector<NHashedString> const& sections, bool reset) {
+    GetContext(from);
+    GetContext(to);
+    for (uint32_t n = 0; n < sections.count; ++n) {
+        NHashedString const sectionName = sections[n];
+        for (uint32_t s = 0;; ++s) {
+            Context* const source = GetContext(from);
+            if (s >= source->count) break;
+            if ((*source)[s].name != sectionName) continue;
+            // A copy first: source and target may be one context, and appending moves its sections.
+            ConfigVariableSet const copy = (*source)[s];
+            Context* const target = GetContext(to);
+            ConfigVariableSet* set = FindSection(target, sectionName);
+            if (set != nullptr) {
+                set->variables = copy.variables;
+            } else {
+                target->push(copy);
+                set = &(*target)[target->count - 1];
+            }
+            if (reset) {
+                for (uint32_t i = 0; i < set->variables.count; ++i) set->variables[i].ResetToDefault();
+            }
+            if (to == NHashedString()) {
+                for (uint32_t i = 0;; ++i) {
+                    ConfigVariableSet* const notified = FindSection(GetContext(to), sectionName);
+                    if (notified == nullptr || i >= notified->variables.count) break;
+                    NotifyChanged(&notified->variables[i]);
+                }
+            }
+        }
+    }
+}
+
+void NConfigFile::CopyContext(NHashedString const& from, NHashedString const& to) {
+    if (from == to) return;
+    Context const copy = *GetContext(from);
+    *GetContext(to) = copy;
+}
+
+void NConfigFile::RemoveContext(NHashedString const& name) { contexts.remove(name); }
