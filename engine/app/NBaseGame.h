@@ -126,4 +126,9 @@ public:
     static void OnConfigLockCursorChanged();
     static void OnConfigGlyphSetChanged();
     static void OnConfigColorBlindTypeChanged();
+
+    // ---- Window, video modes, per-frame update, hot keys, overlays, start-up throttling, hooks and
+    // ---- named defaults (NBaseGameVideo.cpp, NBaseGameFrame.cpp, NBaseGameHooks.cpp, NBaseGameDefaults.cpp).
+
+    // ---- end of the window, frame, hooks and defaults section.
 };
