@@ -7,6 +7,10 @@
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NEntity.h"
+#include "NMenuMgr.h"
+#include "NSubroutineMgr.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
@@ -15,6 +19,9 @@
 #include "NRenderPass_SetTarget.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderer.h"
+#include "NRenderableInterface.h"
+#include "NPostMaterial.h"
+#include "NResolutionSensitive.h"
 #include "NSoundGroup.h"
 #include "NTimer.h"
 #include "NVec4.h"
@@ -41,6 +48,15 @@ NHashedString AccessibilitySection() { return NHashedString("Accessibility"); }
 
 NConfigFile* Config() { return NConfigFile::GetInstance(); }
 
+// The kind of input used last that keeps a cursor useful.
+constexpr int32_t kKeyboardMouseCategory = 1;
+
+// A log line (file and console) when logging is on.
+void LogIfLogging(char const* text) {
+    NCore* const core = NCore::GetInstance();
+    if (core != nullptr && core->DoLogging()) LogLine(text);
+}
+
 // A line for the log file only, when logging is on.
 void LogToFileOnly(char const* text) {
     NCore* const core = NCore::GetInstance();
@@ -54,6 +70,9 @@ int TruncateToInt(float value) {
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(value);
 }
+
+// Sizes that are divided by: at least one pixel.
+int AtLeastOne(int value) { return value > 0 ? value : 1; }
 
 // Stores a bool variable and notifies when the value changed.
 void StoreBool(NHashedString const& section, char const* name, bool value) {
@@ -98,8 +117,6 @@ NBaseGame* NBaseGame::GetInstance() {
 
 // ---- Core queries ---------------------------------------------------------------------------------
 
-char const* NBaseGame::GetLocalAppDataPathName() const { return "VORK Base Game"; }
-bool NBaseGame::IsCommandLineTool() const { return false; }
 
 bool NBaseGame::DoLogging() const {
     if (configVarsPending) return true;
@@ -110,50 +127,6 @@ void NBaseGame::SetDoLogging(bool enable) {
     if (configVarsPending) return;
     StoreBool(NHashedString(), "DoLogging", enable);
 }
-
-// ---- Named defaults -------------------------------------------------------------------------------
-
-float NBaseGame::GetDefaultCameraFOV() const { return 75.0f; }
-float NBaseGame::GetDefaultFixedAspectRatio() const { return 0.0f; }
-float NBaseGame::GetDefaultPixelRatio() const { return 1.0f; }
-float NBaseGame::GetDefaultFixedEngineFPS() const { return 0.0f; }
-float NBaseGame::GetDefaultFixedGameFPS() const { return 0.0f; }
-float NBaseGame::GetDefaultMinGameFPS() const { return 10.0f; }
-float NBaseGame::GetDefaultRecGameFPS() const { return 60.0f; }
-NColor NBaseGame::GetDefaultBackgroundColor() const { return NColor(0.0f, 0.0f, 0.0f, 1.0f); }
-bool NBaseGame::GetDefaultHighPerfMode() const { return false; }
-float NBaseGame::GetDefaultMainVolume() const { return 0.7f; }
-float NBaseGame::GetDefaultBGMVolume() const { return 0.3f; }
-float NBaseGame::GetDefaultSFXVolume() const { return 0.7f; }
-
-NHashedString NBaseGame::GetPreHUDRTSetterName() const {
-    static NHashedString const name("__VORK_PreHUD_RT_Setter");
-    return name;
-}
-
-NHashedString NBaseGame::GetPreHUDPassName() const {
-    static NHashedString const name("__VORK_PreHUD_Pass");
-    return name;
-}
-
-NHashedString NBaseGame::GetActualRTSetterName() const {
-    static NHashedString const name("__VORK_Actual_RT_Setter");
-    return name;
-}
-
-NHashedString NBaseGame::GetAudioGroupSFX() const {
-    static NHashedString const name("__VORK_AudioGroup_SFX");
-    return name;
-}
-
-NHashedString NBaseGame::GetAudioGroupBGM() const {
-    static NHashedString const name("__VORK_AudioGroup_BGM");
-    return name;
-}
-
-char const* NBaseGame::GetPreferencesFileName() const { return "Config.ini"; }
-
-NCamera* NBaseGame::GetCamera() const { return MainCamera; }
 
 void NBaseGame::OnCameraFOVChanged(float) {}
 
@@ -285,6 +258,16 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     StoreInt(video, "Tate", tate);
     config->SetDeferCallbacks(false);
 
+    // The pre-HUD material carries the anti-aliasing level: it is rebuilt once the device is back.
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
+    if (preHUDQuad != nullptr) {
+        NMaterialInterface* const old = preHUDQuad->material;
+        if (NPostMaterial* const post = Cast<NPostMaterial>(old)) renderer->RemovePostMaterial(post);
+        delete old;
+        preHUDQuad->material = nullptr;
+    }
+
     // Asking for the desktop's size while windowed means full screen.
     if (!config->GetBool(video, "Fullscreen") && width == DesktopWidth && height == DesktopHeight) StoreBool(video, "Fullscreen", true);
     if (config->GetBool(video, "Fullscreen")) {
@@ -295,8 +278,18 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
         config->GetVariable(video, "HeightWindowed")->value.i = height;
     }
     SetCurrentScreenRes();
-    // The window's style and size, the renderer reset, the swap interval and the pre-HUD material
-    // follow the new state here once the window and the renderer's device exist.
+    LogLine("Setting window style on video options applied. (Pre-reset)");
+    UpdateWindowStyle(true);
+    LogToFileOnly("Resetting renderer (SetAllVideoOptions())");
+    ResetRenderer();
+    if (renderer->initialised) SDL_GL_SetSwapInterval(config->GetBool(video, "VSync") ? 1 : 0);
+    LogLine("Setting window style on video options applied. (Post-reset)");
+    UpdateWindowStyle(false);
+    if (preHUDQuad != nullptr) {
+        NMaterialInterface* const material = GetNewPreHUDPassMaterial();
+        if (NPostMaterial* const post = Cast<NPostMaterial>(material)) renderer->AddPostMaterial(post);
+        preHUDQuad->material = material;
+    }
     UpdateCursorGrab(false);
     --sVideoOptionsDepth;
 }
@@ -305,11 +298,13 @@ void NBaseGame::SetCurrentScreenRes() {
     NConfigFile* const config = Config();
     NHashedString const video = VideoSection();
     bool const fullscreen = config->GetBool(video, "Fullscreen");
-    GameWidth = config->GetInt(video, fullscreen ? "WidthFullscreen" : "WidthWindowed");
-    GameHeight = config->GetInt(video, fullscreen ? "HeightFullscreen" : "HeightWindowed");
+    // Every derived size stays at least one pixel: the aspect, the layout frame and the mouse mapping
+    // divide by them, and a configuration file may hold 0 or less.
+    GameWidth = AtLeastOne(config->GetInt(video, fullscreen ? "WidthFullscreen" : "WidthWindowed"));
+    GameHeight = AtLeastOne(config->GetInt(video, fullscreen ? "HeightFullscreen" : "HeightWindowed"));
     if (IsFullscreenWindowed()) {
-        WindowWidth = DesktopWidth;
-        WindowHeight = DesktopHeight;
+        WindowWidth = AtLeastOne(DesktopWidth);
+        WindowHeight = AtLeastOne(DesktopHeight);
     } else {
         WindowWidth = GameWidth;
         WindowHeight = GameHeight;
@@ -324,13 +319,13 @@ void NBaseGame::SetCurrentScreenRes() {
     }
     float const ratio = config->GetFloat(video, "FixedAspectRatio");
     if (ratio > 0.0f) {
-        if (ratio > static_cast<float>(GameWidth) / static_cast<float>(GameHeight)) GameHeight = TruncateToInt(static_cast<float>(GameWidth) / ratio + 0.5f);
-        else GameWidth = TruncateToInt(ratio * static_cast<float>(GameHeight) + 0.5f);
+        if (ratio > static_cast<float>(GameWidth) / static_cast<float>(GameHeight)) GameHeight = AtLeastOne(TruncateToInt(static_cast<float>(GameWidth) / ratio + 0.5f));
+        else GameWidth = AtLeastOne(TruncateToInt(ratio * static_cast<float>(GameHeight) + 0.5f));
     }
     float const pixelSize = config->GetFloat(video, "PixelSize");
     float const p = pixelSize > kMinPixelSize ? pixelSize : kMinPixelSize;
-    GameWidth = TruncateToInt(static_cast<float>(GameWidth) / p);
-    GameHeight = TruncateToInt(static_cast<float>(GameHeight) / p);
+    GameWidth = AtLeastOne(TruncateToInt(static_cast<float>(GameWidth) / p));
+    GameHeight = AtLeastOne(TruncateToInt(static_cast<float>(GameHeight) / p));
 
     float const w = static_cast<float>(GameWidth);
     float const h = static_cast<float>(GameHeight);
@@ -357,6 +352,7 @@ void NBaseGame::SetCurrentScreenRes() {
         LayoutOffsetY = (h - frameHeight) * -0.5f;
     }
     OnSetScreenRes();
+    NResolutionSensitive::NotifyAll(GameWidth, GameHeight);
 }
 
 void NBaseGame::OnSetScreenRes() { UpdateFinalPassViewport(); }
@@ -549,4 +545,209 @@ void NBaseGame::OnConfigColorBlindTypeChanged() {
     if (wrapped == value) return;
     type->value.i = wrapped;
     ConfigVariable::NotifyChanged(type);
+}
+
+// ---- Pause, quitting and the game flow -----------------------------------------------------------
+
+void NBaseGame::RequestPause(bool pause) {
+    if (pause) {
+        if (pauseRequests == 0) OnPauseChanged(true);
+        ++pauseRequests;
+        return;
+    }
+    if (pauseRequests <= 0) return;
+    --pauseRequests;
+    if (pauseRequests == 0) OnPauseChanged(false);
+}
+
+bool NBaseGame::IsPaused() {
+    NMenuMgr* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && !menus->IsEmpty()) return true;
+    // CONSOLE: also paused while the developer console is open.
+    return false;
+}
+
+void NBaseGame::OnPauseChanged(bool paused) {
+    LogIfLogging(paused ? "Pausing" : "Unpausing");
+    if (!NCore::IsQuitting()) UpdateCursorState(false);
+}
+
+void NBaseGame::UpdateCursorState(bool force) {
+    bool const before = cursorShown;
+    bool shown = IsPaused() ? true : GameWantsMouseCursor();
+    // A controller player has no use for the cursor, paused or not.
+    NControlConfig* const controls = NControlConfig::PeekInstance();
+    if (controls != nullptr && controls->activeCategory != kKeyboardMouseCategory) shown = false;
+    cursorShown = shown;
+    if (shown == before && !force) return;
+    SDL_Window* const window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+    NInputHandler::GetInstance()->SetMouseMode(window, false, !shown);
+    if (window != nullptr) SDL_SetWindowGrab(window, SDL_FALSE);
+    UpdateCursorGrab(false);
+}
+
+void NBaseGame::OnActiveDeviceChanged() { UpdateCursorState(false); }
+
+bool NBaseGame::GameWantsMouseCursor() { return false; }
+
+void NBaseGame::Exit() {
+    LogIfLogging("Exiting");
+    ClearGameState(true);
+    NCore::SetQuitting(true);
+    OnQuit();
+    if (MainWindow != nullptr && MainWindow->GetSDLWindow() != nullptr) SDL_HideWindow(MainWindow->GetSDLWindow());
+    mainWindowUp = false;
+    for (uint32_t i = 0; i < splashCinematics.count; ++i) DeleteSplashCinematic(splashCinematics[i]);
+    splashCinematics.setSize(0);
+    NSubroutineMgr::GetInstance()->StopAllSubroutines(true);
+}
+
+void NBaseGame::OnQuit() {
+    // AUDIO: NAudioMgr::StopAllSounds, then NAudioMgr::ReleaseAllSounds, once the manager plays sounds.
+}
+
+void NBaseGame::ResetGame(bool flag) { ResetGameState(flag); }
+
+void NBaseGame::ResetGameState(bool flag) { ClearGameState(flag); }
+
+void NBaseGame::ClearGameState(bool) { DestroyGameEntities(false); }
+
+void NBaseGame::EndGame() {}
+
+bool NBaseGame::StartGame() {
+    SetGameEntitiesVisible(true);
+    return true;
+}
+
+void NBaseGame::EnterTitleScreen() {
+    startGameDirectly = false;
+    DestroyGameEntities(false);
+    NSubroutineMgr::GetInstance()->StopAllSubroutines(false);
+    SetGameEntitiesVisible(false);
+}
+
+int NBaseGame::GetStartMode() {
+    if (startGameDirectly) return 2;
+    return Config()->GetBool(NHashedString(), NHashedString("QuickStart")) ? 1 : 0;
+}
+
+NDefaultSplashCinematic* NBaseGame::PopSplashCinematic() {
+    if (splashCinematics.count == 0) return nullptr;
+    NDefaultSplashCinematic* const first = splashCinematics[0];
+    splashCinematics.erase(0, 1);
+    return first;
+}
+
+void NBaseGame::StartSplashCinematic(NDefaultSplashCinematic*) {
+    // STAND-IN: the cinematic goes to NSubroutineMgr::AddSubroutine (empty name, priority -1) once the
+    // splash cinematics exist; nothing can queue one before then.
+}
+
+void NBaseGame::DeleteSplashCinematic(NDefaultSplashCinematic*) {
+    // STAND-IN: deletes the cinematic once its class exists; nothing can queue one before then.
+}
+
+// ---- Game entities --------------------------------------------------------------------------------
+
+namespace {
+
+// STAND-IN for NEntityFactory::DestroyEntity until the entity factory exists (it also links the
+// entity's GUID with its handle first).
+void DestroyEntity(NEntity* entity) { delete entity; }
+
+// STAND-IN for NDeleteComponent::MarkDeleted(false): entities have no delete component yet, so a
+// deferred removal leaves them alone.
+void MarkDeleted(NEntity*) {}
+
+// STAND-IN for NRenderableComponent::SetVisible: entities have no renderable component yet.
+void SetEntityVisible(NEntity*, bool) {}
+
+bool IsAnyOf(NEntity const* entity, NUtilVector<NHashedString> const& classes) {
+    for (uint32_t i = 0; i < classes.count; ++i) {
+        if (entity->IsA(classes[i])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void NBaseGame::DestroyGameEntities(bool deferred) {
+    if (deferred) {
+        for (uint32_t i = 0; i < gameEntities.count; ++i) {
+            if (gameEntities[i] != nullptr) MarkDeleted(gameEntities[i]);
+        }
+        return;
+    }
+    // Taken out of the list first, so an entity's destruction that reaches the list sees none of them.
+    NUtilVector<NEntity*> doomed = gameEntities;
+    gameEntities.setSize(0);
+    for (uint32_t i = 0; i < doomed.count; ++i) {
+        if (doomed[i] != nullptr) DestroyEntity(doomed[i]);
+    }
+}
+
+void NBaseGame::DestroyGameEntitiesOfClass(NUtilVector<NHashedString> const& classes, bool deferred) {
+    for (uint32_t i = 0; i < gameEntities.count;) {
+        NEntity* const entity = gameEntities[i];
+        if (entity == nullptr || !IsAnyOf(entity, classes)) {
+            ++i;
+            continue;
+        }
+        if (deferred) {
+            MarkDeleted(entity);
+            ++i;
+            continue;
+        }
+        gameEntities.erase(i, 1);  // the next entity moves into this position and is looked at next
+        DestroyEntity(entity);
+    }
+}
+
+void NBaseGame::DestroyGameEntitiesNotOfClass(NUtilVector<NHashedString> const& classes, bool deferred) {
+    for (uint32_t i = 0; i < gameEntities.count;) {
+        NEntity* const entity = gameEntities[i];
+        if (entity == nullptr || IsAnyOf(entity, classes)) {
+            ++i;
+            continue;
+        }
+        if (deferred) {
+            MarkDeleted(entity);
+            ++i;
+            continue;
+        }
+        gameEntities.erase(i, 1);
+        DestroyEntity(entity);
+    }
+}
+
+void NBaseGame::SetGameEntitiesVisible(bool visible) {
+    for (uint32_t i = 0; i < gameEntities.count; ++i) {
+        if (gameEntities[i] != nullptr) SetEntityVisible(gameEntities[i], visible);
+    }
+}
+
+void NBaseGame::DestroyNamedEntities(bool deferred) {
+    if (deferred) {
+        for (NUtilMap<NEntity*, NHashedString>::Iter it(namedEntities); it.valid(); it.next()) {
+            if (it.node->value != nullptr) MarkDeleted(it.node->value);
+        }
+        return;
+    }
+    NUtilVector<NEntity*> doomed;
+    for (NUtilMap<NEntity*, NHashedString>::Iter it(namedEntities); it.valid(); it.next()) {
+        if (it.node->value != nullptr) doomed.push(it.node->value);
+    }
+    namedEntities.clear();
+    for (uint32_t i = 0; i < doomed.count; ++i) DestroyEntity(doomed[i]);
+}
+
+void NBaseGame::SetNamedEntitiesVisible(bool visible) {
+    for (NUtilMap<NEntity*, NHashedString>::Iter it(namedEntities); it.valid(); it.next()) {
+        if (it.node->value != nullptr) SetEntityVisible(it.node->value, visible);
+    }
+}
+
+void NBaseGame::DestroyDeadGameEntities() {
+    // STAND-IN: walks the list for entities whose NDeleteComponent reports them dead (detach, destroy
+    // through the factory, remove, look at the same position again) once the component exists.
 }

@@ -1,16 +1,52 @@
 #include "NRenderer.h"
 
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cmath>
+
+#include "NCore.h"
+#include "NLogger.h"
+#include "NPostMaterial.h"
+#include "NRenderGroup.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderPass_DrawGroups.h"
+#include "NRenderPass_SetTarget.h"
+#include "NRenderPass_SetViewport.h"
+#include "NRenderPass_Subpasses.h"
 #include "NStringMgr.h"
+
+NUtilMap<NUtilSet<NHashedString>, NHashedString> RenderStateValueSets;
+
+char const* GetRendererLibConfig() { return "VORK Renderer:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n"; }
 
 NRenderer* NRenderer::instance = nullptr;
 uint32_t NRenderer::automaticPassCount = 0;
 
-NRenderer::NRenderer() : initialised(false) {}
+char const* const NRenderer::kWarningNoContext = "NoGLContext";
+char const* const NRenderer::kWarningNoGLEW = "NoGLEW";
 
-NRenderer::~NRenderer() {
-    for (NUtilMapIter<NRenderPassInterface*, NHashedString> it(passes); it.valid(); it.next()) delete it.node->value;
-    passes.clear();
+namespace {
+
+// Bits the colour and depth buffers need; the stencil comes with the depth as one packed buffer.
+constexpr int kDepthBits = 24;
+constexpr int kStencilBits = 8;
+
+// A line for the log file and the console, when logging is on.
+void Report(char const* text) {
+    NCore* const core = NCore::GetInstance();
+    if (core != nullptr && core->DoLogging()) LogLine(text);
 }
+
+}  // namespace
+
+NRenderer::NRenderer()
+    : window(nullptr), context(nullptr), hasARBFramebufferObject(false), hasEXTFramebufferObject(false), bDeviceLost(false),
+      initialised(false), inScene(false), ready(true), backBufferWidth(0), backBufferHeight(0), targetWidth(0), targetHeight(0),
+      dumpRequested(false), dumpCounter(0), rootPass(nullptr), currentTarget(nullptr), passName(), targetPending(false),
+      viewportPending(false) {}
+
+NRenderer::~NRenderer() { Deinit(); }
 
 NRenderer* NRenderer::GetInstance() {
     if (instance == nullptr) instance = new NRenderer();
@@ -22,6 +58,277 @@ void NRenderer::DestroyInstance() {
     instance = nullptr;
 }
 
+void NRenderer::SetWindowAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, kStencilBits);
+    // The engine's shaders and fixed state use the whole GL, not a core subset.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+bool NRenderer::Init(SDL_Window* w, int& width, int& height, bool&, NUtilVector<NHashedString>& warnings) {
+    window = w;
+    SDL_GLContext const created = w != nullptr ? SDL_GL_CreateContext(w) : nullptr;
+    if (created == nullptr) {
+        LogLine(FormatString("NRenderer: could not create the GL context: %s", w != nullptr ? SDL_GetError() : "no window"));
+        warnings.push(NHashedString(kWarningNoContext));
+        window = nullptr;
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(w, created) != 0) {
+        LogLine(FormatString("NRenderer: could not make the GL context current: %s", SDL_GetError()));
+        SDL_GL_DeleteContext(created);
+        warnings.push(NHashedString(kWarningNoContext));
+        window = nullptr;
+        return false;
+    }
+    GLenum const glewResult = glewInit();
+    if (glewResult != GLEW_OK) {
+        LogLine(FormatString("NRenderer: GLEW could not start: %s", reinterpret_cast<char const*>(glewGetErrorString(glewResult))));
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        SDL_GL_DeleteContext(created);
+        warnings.push(NHashedString(kWarningNoGLEW));
+        window = nullptr;
+        return false;
+    }
+    context = created;
+    hasARBFramebufferObject = GLEW_ARB_framebuffer_object != 0;
+    hasEXTFramebufferObject = GLEW_EXT_framebuffer_object != 0;
+    Report("setParams");
+    Report("setDefaultState");
+    ApplyDefaultState();
+    Report("init succeeded");
+    backBufferWidth = targetWidth = width;
+    backBufferHeight = targetHeight = height;
+    initialised = true;
+    if (rootPass == nullptr) rootPass = new NRenderPass_Subpasses(kEnforce, NHashedString("__VORK_Root_Pass"));
+    return true;
+}
+
+void NRenderer::ApplyDefaultState() {
+    if (!HasContext()) return;
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    // Stays on for the whole run: every viewport also sets the scissor rectangle.
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
+    if (!initialised) return;
+    window = w;
+    if (!bDeviceLost) {
+        for (uint32_t i = 0; i < preResetHooks.count; ++i) preResetHooks[i]();
+    }
+    bDeviceLost = false;
+    // Render targets and dynamic resources are released and rebuilt here once they exist.
+    ApplyDefaultState();
+    Report("BEGIN NRenderer::TryRenewDynamicResourcesAndFullscreen");
+    if (!bDeviceLost) {
+        Report("!bDeviceLost, calling RenewDynamicResources");
+        Report("Finished calling RenewDynamicResources");
+    }
+    Report("END NRenderer::TryRenewDynamicResourcesAndFullscreen");
+    if (!bDeviceLost) {
+        for (uint32_t i = 0; i < postResetHooks.count; ++i) postResetHooks[i]();
+    }
+    backBufferWidth = targetWidth = width;
+    backBufferHeight = targetHeight = height;
+}
+
+void NRenderer::SetDeviceLost(bool lost) {
+    if (lost && !bDeviceLost) {
+        for (uint32_t i = 0; i < deviceLostHooks.count; ++i) deviceLostHooks[i]();
+    }
+    bDeviceLost = lost;
+}
+
+void NRenderer::DestroyAllAssets() {
+    delete rootPass;
+    rootPass = nullptr;
+    for (NUtilMapIter<NRenderPassInterface*, NHashedString> it(passes); it.valid(); it.next()) delete it.node->value;
+    passes.clear();
+    for (NUtilMapIter<NRenderGroup*, NHashedString> it(groups); it.valid(); it.next()) delete it.node->value;
+    groups.clear();
+    for (uint32_t i = 0; i < postMaterials.count; ++i) delete postMaterials[i];
+    postMaterials.free();
+}
+
+void NRenderer::Deinit() {
+    DestroyAllAssets();
+    if (context != nullptr) {
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    }
+    context = nullptr;
+    window = nullptr;
+    initialised = false;
+}
+
+void NRenderer::AddPreResetHook(ResetHook hook) { preResetHooks.pushUniqueElement(hook); }
+void NRenderer::AddPostResetHook(ResetHook hook) { postResetHooks.pushUniqueElement(hook); }
+void NRenderer::AddDeviceLostHook(ResetHook hook) { deviceLostHooks.pushUniqueElement(hook); }
+
+// ---- The frame ------------------------------------------------------------------------------------
+
+void NRenderer::BeginScene() {
+    if (inScene || !ready) return;
+    inScene = true;
+    ready = false;
+}
+
+void NRenderer::EndScene() { inScene = false; }
+
+void NRenderer::Present() {
+    if (inScene) return;
+    ready = true;
+    if (HasContext() && window != nullptr) SDL_GL_SwapWindow(window);
+}
+
+void NRenderer::RenderFrame() {
+    targetPending = false;
+    viewportPending = false;
+    currentTarget = nullptr;
+    passName = NHashedString();
+    viewport = NRenderViewport();
+    targetStack.setSize(0);
+    viewportStack.setSize(0);
+    if (rootPass != nullptr) VisitPass(rootPass);
+    dumpRequested = false;
+}
+
+void NRenderer::VisitPass(NRenderPassInterface* pass) {
+    if (NRenderPass_DrawGroups* const draw = Cast<NRenderPass_DrawGroups>(pass)) {
+        ApplyPendingState();
+        // Groups are drawn here once renderables can draw themselves with their materials.
+        (void)draw;
+        return;
+    }
+    if (NRenderPass_SetTarget* const setter = Cast<NRenderPass_SetTarget>(pass)) {
+        targetStack.push(setter->target);
+        targetPending = true;
+        VisitSubpasses(setter);
+        if (targetStack.count > 0) targetStack.setSize(targetStack.count - 1);
+        targetPending = true;
+        return;
+    }
+    if (NRenderPass_SetViewport* const setViewport = Cast<NRenderPass_SetViewport>(pass)) {
+        viewportStack.push(setViewport->viewport);
+        viewportPending = true;
+        VisitSubpasses(setViewport);
+        if (viewportStack.count > 0) viewportStack.setSize(viewportStack.count - 1);
+        viewportPending = true;
+        return;
+    }
+    if (NRenderPass_Clear* const clear = Cast<NRenderPass_Clear>(pass)) {
+        ApplyPendingState();
+        if (clear->clearColor && clear->clearDepth) ClearColorAndDepth(clear->color, clear->depth);
+        else if (clear->clearColor) ClearColor(clear->color);
+        else if (clear->clearDepth) ClearDepth(clear->depth);
+        return;
+    }
+    if (NRenderPass_Subpasses* const plain = Cast<NRenderPass_Subpasses>(pass)) VisitSubpasses(plain);
+}
+
+void NRenderer::VisitSubpasses(NRenderPass_Subpasses* pass) {
+    // The count is read again after each visit.
+    for (uint32_t i = 0; i < pass->subpasses.count; ++i) {
+        NRenderPassInterface* const child = pass->subpasses[i];
+        if (child != nullptr && child->visible) VisitPass(child);
+    }
+}
+
+void NRenderer::ApplyPendingState() {
+    if (targetPending) {
+        NCore* const core = NCore::GetInstance();
+        if (core != nullptr) core->DebuggerHook();
+        SetRenderTarget(targetStack.count > 0 ? targetStack[targetStack.count - 1] : nullptr);
+    }
+    if (targetPending || viewportPending) SetViewport(viewportStack.count > 0 ? viewportStack[viewportStack.count - 1] : NRenderViewport());
+    targetPending = false;
+    viewportPending = false;
+}
+
+void NRenderer::SetRenderTarget(NRenderTarget* target) {
+    if (target == currentTarget) return;
+    currentTarget = target;
+    // Render targets bind their own framebuffer once they exist; until then every target is the back buffer.
+    SetBackBufferTarget();
+}
+
+void NRenderer::SetBackBufferTarget() {
+    targetWidth = backBufferWidth;
+    targetHeight = backBufferHeight;
+    if (!HasContext()) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glScissor(0, 0, targetWidth, targetHeight);
+}
+
+void NRenderer::ViewportToPixels(NRenderViewport const& v, int targetW, int targetH, int& x, int& y, int& w, int& h) {
+    float const fw = static_cast<float>(targetW);
+    float const fh = static_cast<float>(targetH);
+    x = static_cast<int>(std::floor(v.X * fw + 0.5f));
+    y = static_cast<int>(std::floor((1.0f - (v.H + v.Y)) * fh + 0.5f));
+    w = static_cast<int>(std::floor(fw * v.W + 0.5f));
+    h = static_cast<int>(std::floor(fh * v.H + 0.5f));
+}
+
+void NRenderer::SetViewport(NRenderViewport const& v) {
+    viewport = v;
+    if (!HasContext()) return;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    ViewportToPixels(v, targetWidth, targetHeight, x, y, w, h);
+    // GL refuses negative sizes; an empty viewport draws nothing.
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glDepthRange(v.MinZ, v.MaxZ);
+}
+
+// ---- Clears ---------------------------------------------------------------------------------------
+
+void NRenderer::ClearBuffers(bool clearColor, bool clearDepth, NColor32 color, float depth) {
+    if (!HasContext()) return;
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean depthMask = GL_TRUE;
+    GLint stencilMask = ~0;
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(~0u);
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    glClearDepth(depth);
+    glClearStencil(0);
+    GLbitfield bits = 0;
+    if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
+    if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (bits != 0) glClear(bits);
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    glDepthMask(depthMask);
+    glStencilMask(static_cast<GLuint>(stencilMask));
+}
+
+void NRenderer::ClearColorAndDepth(NColor32 color, float depth) { ClearBuffers(true, true, color, depth); }
+void NRenderer::ClearColor(NColor32 color) { ClearBuffers(true, false, color, 1.0f); }
+void NRenderer::ClearDepth(float depth) { ClearBuffers(false, true, NColor32(0, 0, 0, 255), depth); }
+
+void NRenderer::Clear(uint32_t colorWord) {
+    NColor32 const color(static_cast<uint8_t>(colorWord >> 16), static_cast<uint8_t>(colorWord >> 8), static_cast<uint8_t>(colorWord),
+                         static_cast<uint8_t>(colorWord >> 24));
+    ClearColor(color);
+}
+
+// ---- Passes and groups ----------------------------------------------------------------------------
+
 NHashedString NRenderer::GetAutomaticPassName() {
     NString const text = FormatString("__VORK_AUTO_PASS_%08x", automaticPassCount);
     ++automaticPassCount;
@@ -31,6 +338,62 @@ NHashedString NRenderer::GetAutomaticPassName() {
 void NRenderer::DestroyRenderPass(NHashedString const& name) {
     auto* const node = passes.find(name);
     if (node == nullptr) return;
-    delete node->value;
+    NRenderPassInterface* const pass = node->value;
     passes.remove(name);
+    // No pass may keep visiting a deleted one.
+    if (rootPass != nullptr) rootPass->subpasses.eraseElement(pass);
+    for (NUtilMapIter<NRenderPassInterface*, NHashedString> it(passes); it.valid(); it.next()) {
+        if (NRenderPass_Subpasses* const owner = Cast<NRenderPass_Subpasses>(it.node->value)) owner->subpasses.eraseElement(pass);
+    }
+    delete pass;
 }
+
+NRenderGroup* NRenderer::CreateRenderGroup(NHashedString const& name) {
+    NRenderGroup* const existing = GetRenderGroup(name);
+    if (existing != nullptr) return existing;
+    NRenderGroup* const group = new NRenderGroup(kEnforce, name);
+    groups.insert(group, name);
+    return group;
+}
+
+NRenderGroup* NRenderer::GetRenderGroup(NHashedString const& name) {
+    auto* const node = groups.find(name);
+    return node != nullptr ? node->value : nullptr;
+}
+
+int NRenderer::AddToRenderGroup(NRenderableInterface* renderable, NHashedString const& group) {
+    NRenderGroup* const g = GetRenderGroup(group);
+    return g != nullptr ? g->Add(renderable) : 0;
+}
+
+void NRenderer::RemoveFromRenderGroup(NRenderableInterface* renderable, NHashedString const& group) {
+    NRenderGroup* const g = GetRenderGroup(group);
+    if (g != nullptr) g->Remove(renderable);
+}
+
+void NRenderer::RemoveFromAllRenderGroups(NRenderableInterface* renderable) {
+    for (NUtilMapIter<NRenderGroup*, NHashedString> it(groups); it.valid(); it.next()) it.node->value->Remove(renderable);
+}
+
+NRenderableInterface* NRenderer::GetFirstInRenderGroup(NHashedString const& group) {
+    NRenderGroup* const g = GetRenderGroup(group);
+    if (g == nullptr || g->renderables.count == 0) return nullptr;
+    return g->renderables[0];
+}
+
+void NRenderer::DestroyRenderGroup(NHashedString const& name) {
+    auto* const node = groups.find(name);
+    if (node == nullptr) return;
+    NRenderGroup* const group = node->value;
+    groups.remove(name);
+    for (NUtilMapIter<NRenderPassInterface*, NHashedString> it(passes); it.valid(); it.next()) {
+        if (NRenderPass_DrawGroups* const draw = Cast<NRenderPass_DrawGroups>(it.node->value)) draw->groups.eraseElement(group);
+    }
+    delete group;
+}
+
+void NRenderer::AddPostMaterial(NPostMaterial* material) {
+    if (material != nullptr) postMaterials.pushUniqueElement(material);
+}
+
+void NRenderer::RemovePostMaterial(NPostMaterial* material) { postMaterials.eraseElement(material); }

@@ -6,8 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "NAudioMgr.h"
@@ -23,18 +21,9 @@
 #include "NRenderer.h"
 #include "NSoundGroup.h"
 #include "NWindow.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-std::string ReadAll(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(std::string const& path, std::string const& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // An application that records what the engine hands to its hooks.
 class RecordingGame : public NBaseGame {
@@ -53,10 +42,7 @@ NHashedString const kNone;
 class BaseGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_basegame_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(userDir.IsValid());
         previous = NCore::PeekInstance();
         game = new RecordingGame();
         NCore::SetInstance(game);
@@ -71,11 +57,8 @@ protected:
         NInputHandler::DestroyInstance();
         NInputRecorder::DestroyInstance();
         NLogger::DestroyInstance();
-        unsetenv("VORK_USER_DIR");
         delete game;
         NCore::SetInstance(previous);
-        std::string const cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     // What pre-initialisation does with the variables: register with callbacks deferred, then run them.
     void StartUp() {
@@ -91,7 +74,7 @@ protected:
     void Set(char const* section, char const* name, char const* text) {
         ASSERT_TRUE(config->SetVariableFromText(section != nullptr ? NHashedString(section) : kNone, name, text)) << name;
     }
-    std::string folder;
+    ScopedUserDir userDir{"vork_basegame"};
     NCore* previous = nullptr;
     RecordingGame* game = nullptr;
     NConfigFile* config = nullptr;
@@ -296,14 +279,14 @@ TEST_F(BaseGameTest, FirstRunConfigFileIsWrittenExactlyAndReadBack) {
         "ColorBlindSimulation: 0.000000\r\n"
         "ScreenShake: 1.000000\r\n"
         "Flashing: 1.000000\r\n";
-    ASSERT_EQ(ReadAll(path), expected);
+    ASSERT_EQ(ReadFileBytes(path), expected);
 
     // The player edits the file; the next start reads it back and applies it.
     std::string edited = expected;
     edited.replace(edited.find("Fullscreen: true"), 16, "Fullscreen: false");
     edited.replace(edited.find("Volume: 0.700000"), 16, "Volume: 0.400000");
     edited.replace(edited.find("GlyphSet: "), 10, "GlyphSet: ps");
-    WriteAll(path, edited);
+    WriteFileBytes(path, edited);
     NConfigFile::DestroyInstance();
     config = NConfigFile::GetInstance();
     StartUp();
@@ -315,7 +298,7 @@ TEST_F(BaseGameTest, FirstRunConfigFileIsWrittenExactlyAndReadBack) {
     EXPECT_EQ(game->GameWidth, 1024);  // the callbacks applied the loaded values
     EXPECT_FLOAT_EQ(NAudioMgr::GetInstance()->masterVolume, 0.4f);
     ASSERT_TRUE(config->SaveToFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), edited);
+    EXPECT_EQ(ReadFileBytes(path), edited);
 }
 
 TEST_F(BaseGameTest, CallbacksWaitForTheEndOfRegistrationAndThenRunOnceInRegistrationOrder) {

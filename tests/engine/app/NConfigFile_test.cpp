@@ -3,32 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "NAtomicFile.h"
 #include "NStreamMgr.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-std::string ReadAll(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(std::string const& path, std::string const& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-bool Exists(std::string const& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 // Counts calls of the test callbacks.
 int sCallsA = 0;
@@ -43,18 +24,15 @@ protected:
     void SetUp() override {
         sCallsA = 0;
         sCallsB = 0;
-        char pattern[] = "/tmp/vork_config_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/Config.ini";
+        ASSERT_TRUE(temp.IsValid());
+        folder = temp.Path();
+        path = temp.Join("Config.ini");
         config = NConfigFile::GetInstance();
     }
     void TearDown() override {
         SetAtomicFileFaultHook(nullptr);
         NConfigFile::DestroyInstance();
         NStreamMgr::DestroyInstance();
-        std::string const cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     bool Load(std::string const& text) { return config->LoadFromText(text.data(), static_cast<int>(text.size()), "test"); }
     std::string Text(NHashedString const& context = NHashedString()) {
@@ -62,6 +40,7 @@ protected:
         config->WriteContextText(context, out);
         return std::string(out.text, out.length);
     }
+    TempFolder temp{"vork_config"};
     std::string folder;
     std::string path;
     NConfigFile* config = nullptr;
@@ -139,7 +118,7 @@ TEST_F(ConfigFileTest, SaveWritesSectionsInCreationOrderWithCRLFAndSixDecimals) 
     config->RegisterVec4("U", "T", NVec4(1, 1, 1, 1), nullptr);
     EXPECT_EQ(Text(), "[S]\r\nW: 640\r\nG: 1.000000\r\n\r\n[U]\r\nT: 1.000000, 1.000000, 1.000000, 1.000000\r\n");
     ASSERT_TRUE(config->SaveToFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), Text());
+    EXPECT_EQ(ReadFileBytes(path), Text());
 }
 
 TEST_F(ConfigFileTest, TheNullSectionComesWithoutHeaderAtItsPlaceInTheOrder) {
@@ -178,7 +157,7 @@ TEST_F(ConfigFileTest, DefResetsAndNotifiesButNotInANamedContext) {
     config->CopyContext(kNone, preset);
     config->GetContextSection(preset, "S")->variables[0].value.b = 0;
     EXPECT_FALSE(config->SetContextVariableFromText(preset, "S", "B", "default"));
-    WriteAll(path, "[S]\r\nB: def\r\n");
+    WriteFileBytes(path, "[S]\r\nB: def\r\n");
     sCallsA = 0;
     config->LoadContextFromFile(preset, path.c_str());
     EXPECT_EQ(config->GetContextSection(preset, "S")->variables[0].value.b, 0);
@@ -393,9 +372,9 @@ TEST_F(ConfigFileTest, FileValuesOutsideARangeAreHeldToItWithAProblemLine) {
 
 TEST_F(ConfigFileTest, AMissingFileIsCreatedFromTheCurrentValues) {
     config->RegisterInt("S", "W", 640, nullptr);
-    ASSERT_FALSE(Exists(path));
+    ASSERT_FALSE(PathExists(path));
     config->LoadFromFile(path.c_str());
-    EXPECT_EQ(ReadAll(path), "[S]\r\nW: 640\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
 }
 
 TEST_F(ConfigFileTest, AFileThatIsNotTextIsRefusedWholeAndWrittenAnew) {
@@ -408,13 +387,13 @@ TEST_F(ConfigFileTest, AFileThatIsNotTextIsRefusedWholeAndWrittenAnew) {
         "just some words\r\nno settings at all\r\n",                 // no line is a setting
     };
     for (std::string const& bytes : garbage) {
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         sCallsA = 0;
         config->LoadFromFile(path.c_str());
         EXPECT_EQ(config->GetInt("S", "W"), 640);
         EXPECT_EQ(sCallsA, 0);
         EXPECT_GE(config->loadProblems.count, 1u);
-        EXPECT_EQ(ReadAll(path), "[S]\r\nW: 640\r\nB: false\r\n");
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\nB: false\r\n");
     }
 }
 
@@ -422,10 +401,10 @@ TEST_F(ConfigFileTest, AnOversizedFileIsRefusedUnreadAndWrittenAnew) {
     config->RegisterInt("S", "W", 640, nullptr);
     std::string big = "[S]\r\nW: 1280\r\n";
     big += std::string(NConfigFile::kMaxFileSize, ';');
-    WriteAll(path, big);
+    WriteFileBytes(path, big);
     config->LoadFromFile(path.c_str());
     EXPECT_EQ(config->GetInt("S", "W"), 640);
-    EXPECT_EQ(ReadAll(path), "[S]\r\nW: 640\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
     EXPECT_FALSE(config->LoadFromText(big.data(), static_cast<int>(big.size()), "memory"));
 }
 
@@ -440,7 +419,7 @@ TEST_F(ConfigFileTest, ATruncatedFileKeepsItsWholeLinesAndDefaultsTheRest) {
         config->RegisterInt("Video", "WidthWindowed", 640, nullptr);
         config->RegisterBool("Video", "Fullscreen", true, nullptr);
         config->RegisterInt("Video", "FXAA", 0, nullptr);
-        WriteAll(path, full.substr(0, cut));
+        WriteFileBytes(path, full.substr(0, cut));
         config->LoadFromFile(path.c_str());
         SCOPED_TRACE(full.substr(0, cut));
         EXPECT_EQ(config->GetInt("Video", "FXAA"), 0);
@@ -462,7 +441,7 @@ TEST_F(ConfigFileTest, SavedFileReadsBackTheSameValues) {
     config->SetVariableFromText("T", "H", "Spanish");
     config->SetVariableFromText("T", "V", "0.25, 0.5, 0.75, 1");
     ASSERT_TRUE(config->SaveToFile(path.c_str()));
-    std::string const saved = ReadAll(path);
+    std::string const saved = ReadFileBytes(path);
     NConfigFile::DestroyInstance();
     config = NConfigFile::GetInstance();
     config->RegisterInt("S", "I", 1, nullptr);
@@ -490,8 +469,8 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesThePreviousFileWhole) {
     sFailRename = true;
     SetAtomicFileFaultHook(FailRename);
     EXPECT_FALSE(config->SaveToFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "[S]\r\nW: 640\r\n");
-    EXPECT_FALSE(Exists(GetAtomicTempPath(path.c_str()).text));
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
+    EXPECT_FALSE(PathExists(GetAtomicTempPath(path.c_str()).text));
     sFailRename = false;
     EXPECT_FALSE(config->SaveToFile(nullptr));
     EXPECT_FALSE(config->SaveToFile((folder + "/missing/Config.ini").c_str()));
@@ -569,7 +548,7 @@ TEST_F(ConfigFileTest, ContextsSaveLoadCopyAndRemove) {
     config->CopyContext(kNone, user);
     config->SetContextVariableFromText(user, "CRT", "Curve", "0.75");
     ASSERT_TRUE(config->SaveContextToFile(user, path.c_str()));
-    EXPECT_EQ(ReadAll(path), "[CRT]\r\nCurve: 0.750000\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[CRT]\r\nCurve: 0.750000\r\n");
     config->RemoveContext(user);
     EXPECT_EQ(config->GetContext(user)->count, 0u);
     config->CopyContext(kNone, user);
@@ -581,7 +560,7 @@ TEST_F(ConfigFileTest, ContextsSaveLoadCopyAndRemove) {
     // A missing preset file is written from the context.
     std::string const other = folder + "/User2.ini";
     config->LoadContextFromFile(user, other.c_str());
-    EXPECT_EQ(ReadAll(other), "[CRT]\r\nCurve: 0.750000\r\n");
+    EXPECT_EQ(ReadFileBytes(other), "[CRT]\r\nCurve: 0.750000\r\n");
     // The current context redirects lookups and setting from text.
     config->SetCurrentContext(user);
     EXPECT_EQ(config->GetCurrentContext(), user);
@@ -594,12 +573,12 @@ TEST_F(ConfigFileTest, BuiltInPresetsLoadThroughTheStreamSources) {
     config->RegisterFloat("CRT", "Curve", 0.5f, nullptr);
     NHashedString const preset("Builtin");
     config->CopyContext(kNone, preset);
-    WriteAll(folder + "/Soft.nps", "[CRT]\r\nCurve: 0.25\r\n");
+    WriteFileBytes(folder + "/Soft.nps", "[CRT]\r\nCurve: 0.25\r\n");
     NStreamMgr::GetInstance()->AddFolder(folder.c_str());
     config->LoadContextFromResource(preset, "Soft.nps");
     EXPECT_FLOAT_EQ(config->GetContextSection(preset, "CRT")->variables[0].value.f, 0.25f);
     config->LoadContextFromResource(preset, "Nowhere.nps");  // nothing, and nothing written
-    EXPECT_FALSE(Exists(folder + "/Nowhere.nps"));
+    EXPECT_FALSE(PathExists(folder + "/Nowhere.nps"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -14,6 +13,7 @@
 
 #include "NCore.h"
 #include "NTimer.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -21,24 +21,12 @@ uint64_t sNow = 0;
 uint64_t DrivenCounter() { return sNow; }
 uint64_t Milliseconds() { return 1000; }
 
-std::string ReadWhole(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A fresh user folder (VORK_USER_DIR), a driven gTimer reset at zero and no logger yet.
 class NLoggerRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_logger_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        userDir = pattern;
-        char const* previous = getenv("VORK_USER_DIR");
-        hadUserDir = previous != nullptr;
-        if (hadUserDir) savedUserDir = previous;
-        setenv("VORK_USER_DIR", userDir.c_str(), 1);
+        ASSERT_TRUE(user.IsValid());
+        userDir = user.Path();
         NLogger::DestroyInstance();
         sNow = 0;
         NTimer::SetCounterSource(&DrivenCounter, &Milliseconds);
@@ -49,18 +37,14 @@ protected:
         NLogger::DestroyInstance();
         NTimer::SetCounterSource(nullptr, nullptr);
         gTimer.Reset();
-        if (hadUserDir) setenv("VORK_USER_DIR", savedUserDir.c_str(), 1);
-        else unsetenv("VORK_USER_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(userDir, ignored);
     }
     void AdvanceTo(uint64_t milliseconds) {
         sNow = milliseconds;
         gTimer.Update();
     }
 
-    std::string userDir, logsFolder, savedUserDir;
-    bool hadUserDir = false;
+    ScopedUserDir user{"vork_logger"};
+    std::string userDir, logsFolder;
 };
 
 }  // namespace
@@ -84,13 +68,13 @@ TEST_F(NLoggerRun, FirstLineOfARunTruncatesAndLaterLinesAppend) {
     EXPECT_TRUE(logger->LogToFile("first"));
     AdvanceTo(12345);
     EXPECT_TRUE(logger->LogToFile("100% %s %d, no format"));
-    EXPECT_EQ("00003.5000: first\r\n00012.3450: 100% %s %d, no format\r\n", ReadWhole(logPath));
+    EXPECT_EQ("00003.5000: first\r\n00012.3450: 100% %s %d, no format\r\n", ReadFileBytes(logPath));
 
     // A new logger instance is a new run: its first line replaces the file.
     NLogger::DestroyInstance();
     AdvanceTo(20000);
     EXPECT_TRUE(NLogger::GetInstance()->LogToFile("next run"));
-    EXPECT_EQ("00020.0000: next run\r\n", ReadWhole(logPath));
+    EXPECT_EQ("00020.0000: next run\r\n", ReadFileBytes(logPath));
 }
 
 TEST_F(NLoggerRun, ConsoleCopyHasThePrefixAndPrintsPercentSigns) {
@@ -110,7 +94,7 @@ TEST_F(NLoggerRun, AnUnopenableFileLosesTheLineButNotTheRun) {
     std::ofstream(logPath, std::ios::binary) << "an older run's lines\r\n";
     // The run's first line that reaches the file still truncates the older run's log.
     EXPECT_TRUE(logger->LogToFile("kept"));
-    EXPECT_EQ("00000.0000: kept\r\n", ReadWhole(logPath));
+    EXPECT_EQ("00000.0000: kept\r\n", ReadFileBytes(logPath));
 }
 
 TEST_F(NLoggerRun, LinesFromSeveralThreadsNeverInterleave) {
@@ -128,7 +112,7 @@ TEST_F(NLoggerRun, LinesFromSeveralThreadsNeverInterleave) {
     std::string const expectedLine = "00000.0000: " + line + "\r\n";
     std::string expected;
     for (int i = 0; i < kThreads * kLinesEach; ++i) expected += expectedLine;
-    EXPECT_EQ(expected, ReadWhole(logsFolder + "Log.txt"));
+    EXPECT_EQ(expected, ReadFileBytes(logsFolder + "Log.txt"));
 }
 
 TEST(NLogger, TimePrefix) {
@@ -149,19 +133,10 @@ TEST(NLogger, TimePrefix) {
 }
 
 TEST(NLogger, WithoutAUserFolderNothingIsWrittenToTheWorkingFolder) {
-    char const* savedUser = getenv("VORK_USER_DIR");
-    char const* savedXdg = getenv("XDG_DATA_HOME");
-    char const* savedHome = getenv("HOME");
-    std::string const user = savedUser ? savedUser : "", xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
-    unsetenv("VORK_USER_DIR");
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("HOME");
+    ScopedEnvVar const user("VORK_USER_DIR", nullptr), xdg("XDG_DATA_HOME", nullptr), home("HOME", nullptr);
     NLogger::DestroyInstance();
     EXPECT_EQ(0, NLogger::GetInstance()->GetLogFilePath().length);
     EXPECT_TRUE(NLogger::GetInstance()->LogToFile("nowhere"));
     EXPECT_FALSE(std::filesystem::exists("Log.txt"));
     NLogger::DestroyInstance();
-    if (savedUser) setenv("VORK_USER_DIR", user.c_str(), 1);
-    if (savedXdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    if (savedHome) setenv("HOME", home.c_str(), 1);
 }

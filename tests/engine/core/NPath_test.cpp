@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 std::string Str(NString const& text) { return std::string(text.text, static_cast<size_t>(text.length)); }
@@ -22,38 +24,20 @@ std::string Parts(NUtilVector<NString> const& parts) {
 class NPathFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (Saved& s : saved) {
-            char const* value = getenv(s.name);
-            s.present = value != nullptr;
-            if (s.present) s.value = value;
-        }
-        char pattern[] = "/tmp/vork_path_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        temp = pattern;
+        ASSERT_TRUE(tempFolder.IsValid());
+        temp = tempFolder.Path();
         char cwd[4096];
         ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
         savedCwd = cwd;
     }
-    void TearDown() override {
-        EXPECT_EQ(0, chdir(savedCwd.c_str()));
-        for (Saved const& s : saved) {
-            if (s.present) setenv(s.name, s.value.c_str(), 1);
-            else unsetenv(s.name);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(temp, ignored);
-    }
+    void TearDown() override { EXPECT_EQ(0, chdir(savedCwd.c_str())); }
     static mode_t Mode(std::string const& path) {
         struct stat info;
         return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
     }
 
-    struct Saved {
-        char const* name;
-        bool present;
-        std::string value;
-    };
-    Saved saved[4] = {{"VORK_USER_DIR", false, {}}, {"XDG_DATA_HOME", false, {}}, {"HOME", false, {}}, {"VORK_DATA_DIR", false, {}}};
+    ScopedEnvVar userDir{"VORK_USER_DIR"}, xdgDataHome{"XDG_DATA_HOME"}, home{"HOME"}, dataDir{"VORK_DATA_DIR"};
+    TempFolder tempFolder{"vork_path"};
     std::string temp, savedCwd;
 };
 

@@ -4,16 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "NCore.h"
 #include "NLogger.h"
 #include "NTickableBase.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -58,13 +56,7 @@ protected:
     void SetUp() override {
         NTickableManager::DestroyInstance();
         sEvents.clear();
-        char pattern[] = "/tmp/vork_tickable_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        userDir = pattern;
-        char const* previous = getenv("VORK_USER_DIR");
-        hadUserDir = previous != nullptr;
-        if (hadUserDir) savedUserDir = previous;
-        setenv("VORK_USER_DIR", userDir.c_str(), 1);
+        ASSERT_TRUE(userDir.IsValid());
         savedCore = NCore::PeekInstance();
         NCore::SetInstance(&core);
         NLogger::DestroyInstance();
@@ -73,21 +65,12 @@ protected:
         NTickableManager::DestroyInstance();
         NLogger::DestroyInstance();
         NCore::SetInstance(savedCore);
-        if (hadUserDir) setenv("VORK_USER_DIR", savedUserDir.c_str(), 1);
-        else unsetenv("VORK_USER_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(userDir, ignored);
     }
 
     static NTickableSet* Set(int group) { return NTickableManager::GetInstance()->sets[group]; }
     static void Tick(uint8_t group, float step) { NTickableManager::GetInstance()->Tick(group, step); }
 
-    std::string LogText() {
-        std::ifstream in(NLogger::GetInstance()->GetLogFilePath().text, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() { return ReadFileBytes(NLogger::GetInstance()->GetLogFilePath().text); }
     static std::string AddressOf(void const* p) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)));
@@ -96,8 +79,7 @@ protected:
 
     LoggingCore core;
     NCore* savedCore = nullptr;
-    std::string userDir, savedUserDir;
-    bool hadUserDir = false;
+    ScopedUserDir userDir{"vork_tickable"};
 };
 
 }  // namespace

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "NDefFileNode.h"
 #include "NXMLFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -51,19 +49,15 @@ char const kSource[] =
 class NDefFileFormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_forms_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::string const command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        ASSERT_TRUE(temp.IsValid());
+        folder = temp.Path();
     }
     std::string Write(char const* name, std::string const& text) {
-        std::string const path = folder + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
+        std::string const path = temp.Join(name);
+        WriteFileBytes(path, text);
         return path;
     }
+    TempFolder temp{"vork_forms"};
     std::string folder;
 };
 

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "support/TestFiles.h"
 
 TEST(NDefFileINI, SectionsBecomeChildrenInHashedOrder) {
     char const text[] = "a=1\n[S]\nb: 2\n[s]\nc=3\n";
@@ -27,16 +25,14 @@ TEST(NDefFileINI, SectionsBecomeChildrenInHashedOrder) {
 }
 
 TEST(NDefFileINI, LoadsPlainFilesAndLeavesMissingOnesEmpty) {
-    char pattern[] = "/tmp/vork_defini_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string const path = std::string(pattern) + "/tree.ini";
-    std::ofstream(path) << "[Video]\r\nWidth = 640\r\n";
+    TempFolder const temp("vork_defini");
+    ASSERT_TRUE(temp.IsValid());
+    std::string const path = temp.Join("tree.ini");
+    WriteFileBytes(path, "[Video]\r\nWidth = 640\r\n");
     NDefFile root;
     ASSERT_TRUE(root.LoadINI(path.c_str(), true));
     ASSERT_EQ(root.children.count, 1u);
     EXPECT_TRUE(root.GetChildByName(NHashedString("video"))->GetKeyValue(NHashedString("width")) == "640");
-    EXPECT_FALSE(root.LoadINI((std::string(pattern) + "/missing.ini").c_str(), true));
+    EXPECT_FALSE(root.LoadINI(temp.Join("missing.ini").c_str(), true));
     EXPECT_EQ(root.children.count, 0u);
-    std::remove(path.c_str());
-    rmdir(pattern);
 }

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "NCore.h"
 #include "NLogger.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -266,9 +265,9 @@ TEST(NDefFileNDD, EmbeddedNodesReadAndWriteAtTheStreamPosition) {
 }
 
 TEST(NDefFileNDD, SaveAndLoadThroughFiles) {
-    char pattern[] = "/tmp/vork_ndd_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string const path = std::string(pattern) + "/sample.ndd";
+    TempFolder const temp("vork_ndd");
+    ASSERT_TRUE(temp.IsValid());
+    std::string const path = temp.Join("sample.ndd");
     NDefFile sample;
     Bytes const bytes = SampleFile();
     ASSERT_TRUE(sample.LoadNDDFromMemory(bytes.data(), bytes.size()));
@@ -282,9 +281,7 @@ TEST(NDefFileNDD, SaveAndLoadThroughFiles) {
     NDefFile back;
     ASSERT_TRUE(back.LoadNDDFromMemory(onDisk.data(), onDisk.size()));
     ExpectSampleTree(back);
-    EXPECT_FALSE(sample.SaveNDD((std::string(pattern) + "/no/folder/x.ndd").c_str()));
-    std::remove(path.c_str());
-    rmdir(pattern);
+    EXPECT_FALSE(sample.SaveNDD(temp.Join("no/folder/x.ndd").c_str()));
 }
 
 namespace {
@@ -297,9 +294,8 @@ public:
 }  // namespace
 
 TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
-    char pattern[] = "/tmp/vork_nddlog_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("VORK_USER_DIR", pattern, 1);
+    ScopedUserDir const userDir("vork_nddlog");
+    ASSERT_TRUE(userDir.IsValid());
     NCore* const previous = NCore::PeekInstance();
     LoggingCore core;
     NCore::SetInstance(&core);
@@ -314,7 +310,6 @@ TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
     NString const logPath = NLogger::GetInstance()->GetLogFilePath();
     NLogger::DestroyInstance();
     NCore::SetInstance(previous);
-    unsetenv("VORK_USER_DIR");
     FILE* const log = fopen(logPath.text, "rb");
     ASSERT_NE(log, nullptr) << logPath.text;
     char line[512] = {};
@@ -322,6 +317,4 @@ TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
     fclose(log);
     EXPECT_GT(n, 0u);
     EXPECT_NE(std::string(line).find("Broken.ndd is damaged"), std::string::npos) << line;
-    std::string const command = std::string("rm -rf '") + pattern + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NXMLFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -112,9 +113,9 @@ TEST(NDefFileXML, ReadXMLChildrenAppendsToWhatIsThere) {
 }
 
 TEST(NDefFileXML, SaveAndLoadXMLFiles) {
-    char pattern[] = "/tmp/vork_defxml_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string const path = std::string(pattern) + "/tree.xml";
+    TempFolder const temp("vork_defxml");
+    ASSERT_TRUE(temp.IsValid());
+    std::string const path = temp.Join("tree.xml");
     NDefFile root = XYZ();
     root.children[0].SetKeyValueInt(NHashedString("n"), 3);
     ASSERT_TRUE(root.SaveXML(path.c_str(), 0));
@@ -123,8 +124,6 @@ TEST(NDefFileXML, SaveAndLoadXMLFiles) {
     ASSERT_EQ(back.children.count, 2u);
     EXPECT_TRUE(back.children[0].GetKeyValue(NHashedString("n")) == "3");
     EXPECT_EQ(back.children[1].children.count, 1u);
-    EXPECT_FALSE(back.LoadXML((std::string(pattern) + "/missing.xml").c_str(), true));
+    EXPECT_FALSE(back.LoadXML(temp.Join("missing.xml").c_str(), true));
     EXPECT_EQ(back.children.count, 0u);
-    std::remove(path.c_str());
-    rmdir(pattern);
 }

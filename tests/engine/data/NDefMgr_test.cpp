@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "NPackFile.h"
 #include "NStreamMgr.h"
 #include "NXMLFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -18,17 +17,14 @@ namespace {
 class NDefMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_defmgr_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.IsValid());
+        folder = temp.Path();
         NStreamMgr::GetInstance()->AddFolder(folder.c_str());
     }
     void TearDown() override {
         NDefMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
         gDefFileNameResolver.functions.free();
-        std::string const command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     // Writes a file holding a root with one key "value".
@@ -39,13 +35,7 @@ protected:
         ASSERT_TRUE(root.SaveNDD((folder + "/" + name).c_str()));
     }
 
-    void WriteBytes(char const* name, std::vector<uint8_t> const& bytes) {
-        FILE* const file = fopen((folder + "/" + name).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
-
+    TempFolder temp{"vork_defmgr"};
     std::string folder;
 };
 
@@ -92,7 +82,7 @@ TEST_F(NDefMgrTest, AFileIsReadOnceAndSharedAcrossLetterCase) {
 }
 
 TEST_F(NDefMgrTest, DamagedFilesGiveTheDummyNodeAndVanishedOnesAnEmptyRoot) {
-    WriteBytes("Damaged.ndd", {'.', 'n', 'd', 'd', 1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    ASSERT_TRUE(WriteFileBytes(temp.Join("Damaged.ndd"), std::string(".ndd\x01\x00\x02\x00\xFF\xFF\xFF\x7F", 12)));
     NDefMgr* const mgr = NDefMgr::GetInstance();
     EXPECT_EQ(mgr->GetDefFile(NHashedString("Damaged.ndd")), NDefFileNode::GetDummyNode());
     EXPECT_EQ(mgr->GetDefFile(NHashedString("Damaged.ndd")), NDefFileNode::GetDummyNode());
@@ -187,14 +177,8 @@ TEST_F(NDefMgrTest, FilesInsidePackagesLoadWithExactlyTheirOwnBytes) {
 TEST_F(NDefMgrTest, TextFormsLoadThroughTheStreamSources) {
     std::string const ini = folder + "/Settings.ini";
     std::string const xml = folder + "/Menu.xml";
-    FILE* f = fopen(ini.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs("[Video]\nWidth=640\n", f);
-    fclose(f);
-    f = fopen(xml.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs("<Menu Title=\"Main\"><Item/></Menu>", f);
-    fclose(f);
+    ASSERT_TRUE(WriteFileBytes(ini, "[Video]\nWidth=640\n"));
+    ASSERT_TRUE(WriteFileBytes(xml, "<Menu Title=\"Main\"><Item/></Menu>"));
 
     // The sources hold the folder, so its files are found by the names the data uses.
     NINIFile settings;

@@ -5,32 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 namespace {
-
-std::string ReadAll(std::string const& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return "<missing>";
-    std::string bytes;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) bytes.append(block, got);
-    std::fclose(file);
-    return bytes;
-}
-
-void WriteAll(std::string const& path, std::string const& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 
 std::vector<std::string> ToStrings(NUtilVector<NString> const& names) {
     std::vector<std::string> out;
@@ -40,15 +21,10 @@ std::vector<std::string> ToStrings(NUtilVector<NString> const& names) {
 
 class NFileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vork_fileutils_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-    std::string At(char const* name) const { return root + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(temp.IsValid()); }
+    std::string At(char const* name) const { return temp.Join(name); }
 
-    std::string root;
+    TempFolder temp{"vork_fileutils"};
 };
 
 TEST_F(NFileUtilsTest, ChecksumIsTheXorOfLittleEndianWords) {
@@ -65,7 +41,7 @@ TEST_F(NFileUtilsTest, ChecksumIsTheXorOfLittleEndianWords) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.size);
-        WriteAll(At("sum"), std::string(c.content, c.size));
+        ASSERT_TRUE(WriteFileBytes(At("sum"), std::string(c.content, c.size)));
         unsigned int checksum = 77;
         EXPECT_TRUE(GetFileChecksum(At("sum").c_str(), &checksum));
         EXPECT_EQ(checksum, c.expected);
@@ -100,7 +76,7 @@ TEST_F(NFileUtilsTest, PrefixedStringsCarryAFourByteLength) {
     EXPECT_TRUE(ok);
     std::fclose(file);
 
-    EXPECT_EQ(ReadAll(At("prefixed")).substr(0, 7), std::string("\x03\0\0\0abc", 7));
+    EXPECT_EQ(ReadFileBytes(At("prefixed")).substr(0, 7), std::string("\x03\0\0\0abc", 7));
 }
 
 TEST_F(NFileUtilsTest, ADamagedLengthReadsNothingAndReportsIt) {
@@ -117,7 +93,7 @@ TEST_F(NFileUtilsTest, ADamagedLengthReadsNothingAndReportsIt) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteAll(At("bad"), c.bytes);
+        ASSERT_TRUE(WriteFileBytes(At("bad"), c.bytes));
         FILE* file = std::fopen(At("bad").c_str(), "rb");
         ASSERT_NE(file, nullptr);
         bool ok = true;
@@ -137,7 +113,7 @@ TEST_F(NFileUtilsTest, ADamagedLengthReadsNothingAndReportsIt) {
 }
 
 TEST_F(NFileUtilsTest, PrefixedTextRefusesALengthThatDoesNotFitTheBuffer) {
-    WriteAll(At("text"), std::string("\x04\0\0\0abcd", 8));
+    ASSERT_TRUE(WriteFileBytes(At("text"), std::string("\x04\0\0\0abcd", 8)));
     FILE* file = std::fopen(At("text").c_str(), "rb");
     char buffer[4];  // four characters and the terminator need five
     EXPECT_EQ(ReadPrefixedText(file, buffer, sizeof(buffer)), -1);
@@ -151,7 +127,7 @@ TEST_F(NFileUtilsTest, PrefixedTextRefusesALengthThatDoesNotFitTheBuffer) {
 }
 
 TEST_F(NFileUtilsTest, WholeFileReadsAndSizes) {
-    WriteAll(At("whole"), "hello");
+    ASSERT_TRUE(WriteFileBytes(At("whole"), "hello"));
     FILE* file = std::fopen(At("whole").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     std::fseek(file, 3, SEEK_SET);
@@ -176,7 +152,7 @@ TEST_F(NFileUtilsTest, ExistenceCopyingRenamingAndDeleting) {
     EXPECT_FALSE(FileExists(At("a").c_str()));
     std::string big;
     for (int i = 0; i < 20000; ++i) big.push_back(static_cast<char>(i * 7));  // several copy blocks and a partial one
-    WriteAll(At("a"), big);
+    ASSERT_TRUE(WriteFileBytes(At("a"), big));
     EXPECT_TRUE(FileExists(At("a").c_str()));
 
     EXPECT_FALSE(CopyFile(At("a").c_str(), ""));
@@ -184,25 +160,25 @@ TEST_F(NFileUtilsTest, ExistenceCopyingRenamingAndDeleting) {
     EXPECT_FALSE(CopyFile(At("missing").c_str(), At("b").c_str()));
     EXPECT_FALSE(FileExists(At("b").c_str()));
     EXPECT_TRUE(CopyFile(At("a").c_str(), At("b").c_str()));
-    EXPECT_EQ(ReadAll(At("b")), big);
+    EXPECT_EQ(ReadFileBytes(At("b")), big);
 
-    WriteAll(At("c"), "old");
+    ASSERT_TRUE(WriteFileBytes(At("c"), "old"));
     EXPECT_FALSE(CopyFileIfAllowed(At("a").c_str(), At("c").c_str(), false));
-    EXPECT_EQ(ReadAll(At("c")), "old");
+    EXPECT_EQ(ReadFileBytes(At("c")), "old");
     EXPECT_TRUE(CopyFileIfAllowed(At("a").c_str(), At("c").c_str(), true));
-    EXPECT_EQ(ReadAll(At("c")), big);
+    EXPECT_EQ(ReadFileBytes(At("c")), big);
     EXPECT_FALSE(CopyFileIfAllowed(At("missing").c_str(), At("d").c_str(), true));
 
-    WriteAll(At("from"), "from");
-    WriteAll(At("to"), "to");
+    ASSERT_TRUE(WriteFileBytes(At("from"), "from"));
+    ASSERT_TRUE(WriteFileBytes(At("to"), "to"));
     EXPECT_FALSE(RenameFile(At("from").c_str(), At("to").c_str(), false));
-    EXPECT_EQ(ReadAll(At("from")), "from");
-    EXPECT_EQ(ReadAll(At("to")), "to");
+    EXPECT_EQ(ReadFileBytes(At("from")), "from");
+    EXPECT_EQ(ReadFileBytes(At("to")), "to");
     EXPECT_TRUE(MoveFile(At("from").c_str(), At("to").c_str(), true));
     EXPECT_FALSE(FileExists(At("from").c_str()));
-    EXPECT_EQ(ReadAll(At("to")), "from");
+    EXPECT_EQ(ReadFileBytes(At("to")), "from");
     EXPECT_TRUE(RenameFile(At("to").c_str(), At("fresh").c_str(), false));
-    EXPECT_EQ(ReadAll(At("fresh")), "from");
+    EXPECT_EQ(ReadFileBytes(At("fresh")), "from");
 
     EXPECT_TRUE(DeleteFile(At("fresh").c_str()));
     EXPECT_FALSE(FileExists(At("fresh").c_str()));
@@ -225,13 +201,13 @@ TEST(NFileUtils, VersionAgainstTheLowestSupported) {
 }
 
 TEST_F(NFileUtilsTest, GlobListsRelativeNamesAndEntersOnlyMatchingFolders) {
-    WriteAll(At("dir/x.txt"), "");
-    WriteAll(At("dir/y.bin"), "");
-    WriteAll(At("dir/.hidden.txt"), "");
-    WriteAll(At("dir/sub/z.txt"), "");     // the folder "sub" does not match "*.txt": not entered
-    WriteAll(At("dir/m.txt/w.txt"), "");   // the folder "m.txt" matches: entered
-    WriteAll(At("dir/m.txt/v.bin"), "");
-    std::string const folder = root + "/dir/";
+    ASSERT_TRUE(WriteFileBytes(At("dir/x.txt"), ""));
+    ASSERT_TRUE(WriteFileBytes(At("dir/y.bin"), ""));
+    ASSERT_TRUE(WriteFileBytes(At("dir/.hidden.txt"), ""));
+    ASSERT_TRUE(WriteFileBytes(At("dir/sub/z.txt"), ""));     // the folder "sub" does not match "*.txt": not entered
+    ASSERT_TRUE(WriteFileBytes(At("dir/m.txt/w.txt"), ""));   // the folder "m.txt" matches: entered
+    ASSERT_TRUE(WriteFileBytes(At("dir/m.txt/v.bin"), ""));
+    std::string const folder = At("dir/");
 
     NUtilVector<NString> files;
     GlobFiles(folder.c_str(), "*.txt", &files, false, nullptr);

@@ -2,32 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
+
+#include "support/TestFiles.h"
 
 namespace {
 
 class NINIFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_ini_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::string const command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        ASSERT_TRUE(temp.IsValid());
+        folder = temp.Path();
     }
 
-    std::string ReadBack(std::string const& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
+    TempFolder temp{"vork_ini"};
     std::string folder;
 };
 
@@ -83,7 +71,7 @@ TEST_F(NINIFileTest, SaveWritesHeadersKeysAndBlankLinesBetweenSections) {
     ASSERT_TRUE(file.Save(path.c_str()));
     std::string const expected =
         std::string("[") + first.GetString() + "]\r\n" + NHashedString("k").GetString() + ": v\r\n\r\n[" + second.GetString() + "]\r\n";
-    EXPECT_EQ(ReadBack(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(NINIFileTest, EntriesBeforeTheFirstHeaderAreSavedWithoutOne) {
@@ -120,7 +108,7 @@ TEST_F(NINIFileTest, MissingOrEmptyPlainFilesLeaveTheStoreEmpty) {
     EXPECT_EQ(file.sections.count, 0u);
 
     std::string const empty = folder + "/empty.ini";
-    std::ofstream(empty).close();
+    WriteFileBytes(empty, "");
     file.SetValue(NHashedString("S"), NHashedString("k"), NString("v"));
     EXPECT_FALSE(file.Load(empty.c_str(), true, false, false));
     EXPECT_EQ(file.sections.count, 0u);

@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,20 +13,11 @@
 #include "NCore.h"
 #include "NLogger.h"
 #include "NMersenne.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
-
-std::string ReadAll(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(std::string const& path, std::string const& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
@@ -89,13 +77,8 @@ int LinearFind(NPackFile const& package, char const* name) {
 
 class NPackFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vork_packfile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-    std::string At(char const* name) const { return root + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(temp.IsValid()); }
+    std::string At(char const* name) const { return temp.Join(name); }
 
     void MakePackage(std::string const& path, Files const& files) {
         NPackFile package;
@@ -106,12 +89,12 @@ protected:
         ASSERT_TRUE(package.Close());
     }
 
-    std::string root;
+    TempFolder temp{"vork_packfile"};
 };
 
 TEST_F(NPackFileTest, CreatedPackageHasTheDocumentedLayout) {
     MakePackage(At("two.npk"), {{"first.txt", "12345"}, {"dir/second.bin", "abc"}});
-    std::string const bytes = ReadAll(At("two.npk"));
+    std::string const bytes = ReadFileBytes(At("two.npk"));
     ASSERT_EQ(bytes.size(), 16u + 5u + 3u + 512u);  // ends right after the directory
     EXPECT_EQ(bytes.substr(0, 4), ".npk");
     EXPECT_EQ(bytes.substr(4, 4), U16(2) + U16(0));
@@ -125,7 +108,7 @@ TEST_F(NPackFileTest, CreatedPackageHasTheDocumentedLayout) {
 
 TEST_F(NPackFileTest, ReadsAPackageWrittenFromTheFormatDescription) {
     Files const files = {{"Shaders/Sprite_VS.glsl", "void main() {}"}, {"empty.txt", ""}, {"Data/level.bin", std::string("\0\1\2\3", 4)}};
-    WriteAll(At("hand.npk"), HandMadePackage(files));
+    WriteFileBytes(At("hand.npk"), HandMadePackage(files));
     NPackFile package;
     ASSERT_TRUE(package.OpenForReading(At("hand.npk").c_str())) << package.GetLastError();
     EXPECT_EQ(package.header.version, 2);
@@ -154,7 +137,7 @@ TEST_F(NPackFileTest, ReadsAPackageWrittenFromTheFormatDescription) {
 }
 
 TEST_F(NPackFileTest, OlderLayoutKeepsItsDirectoryFieldsAtByteFour) {
-    WriteAll(At("old.npk"), HandMadePackage({{"a.txt", "old data"}, {"b.txt", "more"}}, true));
+    WriteFileBytes(At("old.npk"), HandMadePackage({{"a.txt", "old data"}, {"b.txt", "more"}}, true));
     NPackFile package;
     ASSERT_TRUE(package.OpenForReading(At("old.npk").c_str())) << package.GetLastError();
     EXPECT_EQ(package.header.version, 0);
@@ -288,7 +271,7 @@ TEST_F(NPackFileTest, RemovingTheFirstOfThreeClosesTheGap) {
     EXPECT_FALSE(package.RemoveFile("one"));
     ASSERT_TRUE(package.Close());
 
-    std::string const bytes = ReadAll(At("pack.npk"));
+    std::string const bytes = ReadFileBytes(At("pack.npk"));
     ASSERT_EQ(bytes.size(), 16u + 2u + 3u + 512u);
     EXPECT_EQ(bytes.substr(16, 5), "22333");
     EXPECT_EQ(GetU32(bytes, 8), 21u);
@@ -316,7 +299,7 @@ TEST_F(NPackFileTest, PackingKeepsEveryFileAfterManyGaps) {
     }
     EXPECT_EQ(ReadEntry(reread, "late"), "LATE");
     EXPECT_EQ(reread.header.directoryOffset, 16u + expectedData);
-    EXPECT_EQ(ReadAll(At("gaps.npk")).size(), 16u + expectedData + 256u * 8u);
+    EXPECT_EQ(ReadFileBytes(At("gaps.npk")).size(), 16u + expectedData + 256u * 8u);
 }
 
 TEST_F(NPackFileTest, ASecondEntryOfTheSameNameIsFoundOnceTheFirstIsRemoved) {
@@ -351,7 +334,7 @@ TEST_F(NPackFileTest, NamesAreCopiedUpToTheirTerminatorAndLongOnesRefused) {
     delete[] shortName;
     delete[] longest;
 
-    std::string const bytes = ReadAll(At("long.npk"));
+    std::string const bytes = ReadFileBytes(At("long.npk"));
     EXPECT_EQ(bytes.substr(18, 256), Entry("s", 16, 1));
     NPackFile reread;
     ASSERT_TRUE(reread.OpenForReading(At("long.npk").c_str()));
@@ -361,7 +344,7 @@ TEST_F(NPackFileTest, NamesAreCopiedUpToTheirTerminatorAndLongOnesRefused) {
 TEST_F(NPackFileTest, AddFileStoresTheWholeDiskFile) {
     std::string content;
     for (int i = 0; i < 200000; ++i) content.push_back(static_cast<char>(i % 251));
-    WriteAll(At("disk.bin"), content);
+    WriteFileBytes(At("disk.bin"), content);
     NPackFile package;
     ASSERT_TRUE(package.Create(At("disk.npk").c_str()));
     EXPECT_TRUE(package.AddFile(At("disk.bin").c_str(), "stored/disk.bin"));
@@ -451,7 +434,7 @@ TEST_F(NPackFileTest, DamagedPackagesAreRefusedAsAWhole) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteAll(At("bad.npk"), c.bytes);
+        WriteFileBytes(At("bad.npk"), c.bytes);
         NPackFile package;
         EXPECT_FALSE(package.OpenForReading(At("bad.npk").c_str()));
         EXPECT_FALSE(package.open);
@@ -459,7 +442,7 @@ TEST_F(NPackFileTest, DamagedPackagesAreRefusedAsAWhole) {
         EXPECT_NE(std::string(package.GetLastError()).find("refused"), std::string::npos);
         EXPECT_FALSE(package.OpenForModifying(At("bad.npk").c_str()));
         // The same object opens a sound package afterwards.
-        WriteAll(At("good.npk"), good);
+        WriteFileBytes(At("good.npk"), good);
         EXPECT_TRUE(package.OpenForReading(At("good.npk").c_str()));
         EXPECT_EQ(ReadEntry(package, "b.txt"), "world!");
         EXPECT_STREQ(package.GetLastError(), "");
@@ -470,18 +453,18 @@ TEST_F(NPackFileTest, TrailingBytesAndAnyMagicAreAccepted) {
     // The format is never refused for its magic: anything else is read as the older layout.
     std::string older = HandMadePackage({{"x", "data"}}, true);
     older.replace(0, 4, "ABCD");
-    WriteAll(At("magic.npk"), older + "trailing");
+    WriteFileBytes(At("magic.npk"), older + "trailing");
     NPackFile package;
     ASSERT_TRUE(package.OpenForReading(At("magic.npk").c_str())) << package.GetLastError();
     EXPECT_EQ(ReadEntry(package, "x"), "data");
 }
 
 TEST_F(NPackFileTest, AnOlderPackageWhoseDataStartsInsideTheNewHeaderIsNotModified) {
-    WriteAll(At("old.npk"), HandMadePackage({{"a", "0123456789"}}, true));  // data at 12
-    std::string const before = ReadAll(At("old.npk"));
+    WriteFileBytes(At("old.npk"), HandMadePackage({{"a", "0123456789"}}, true));  // data at 12
+    std::string const before = ReadFileBytes(At("old.npk"));
     NPackFile package;
     EXPECT_FALSE(package.OpenForModifying(At("old.npk").c_str()));
-    EXPECT_EQ(ReadAll(At("old.npk")), before);
+    EXPECT_EQ(ReadFileBytes(At("old.npk")), before);
 }
 
 // A core that logs, so that the refusal's log line can be seen in the log file.
@@ -491,18 +474,18 @@ public:
 };
 
 TEST_F(NPackFileTest, ARefusalWritesALogLine) {
-    setenv("VORK_USER_DIR", (root + "/user").c_str(), 1);
+    ScopedEnvVar const userDir("VORK_USER_DIR", At("user").c_str());
     NCore* const previous = NCore::PeekInstance();
     LoggingCore core;
     NCore::SetInstance(&core);
     NLogger::DestroyInstance();
-    WriteAll(At("cut.npk"), ".npk");
+    WriteFileBytes(At("cut.npk"), ".npk");
     NPackFile package;
     EXPECT_FALSE(package.OpenForReading(At("cut.npk").c_str()));
     NString const logPath = NLogger::GetInstance()->GetLogFilePath();
     NLogger::DestroyInstance();
     NCore::SetInstance(previous);
-    std::string const log = ReadAll(logPath.text);
+    std::string const log = ReadFileBytes(logPath.text);
     EXPECT_NE(log.find("cut.npk\" refused: it is shorter than a header"), std::string::npos) << log;
 }
 

@@ -3,16 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "NSerialResource.h"
 #include "NStreamMgr.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -65,11 +63,9 @@ void RecordLoadedEntity(unsigned int guid, NSerialDataPackage const& package) {
 class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_nsd_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
-        path = folder + "/packages.nsd";
+        ASSERT_TRUE(userDir.IsValid());
+        folder = userDir.Path();
+        path = userDir.Join("packages.nsd");
         NSerialResource::DestroyInstance();
         store = NSerialResource::GetInstance();
         sEngineChangelist = 0;
@@ -81,19 +77,14 @@ protected:
         NSerialResource::DestroyInstance();
         NSerialResource::SetChangelistQuery(nullptr);
         NSerialResource::SetEntityDataLoadedHook(nullptr);
-        unsetenv("VORK_USER_DIR");
-        std::string const cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
+    // The save file at `path`, as the byte vectors the tests assemble.
     std::vector<uint8_t> ReadSaved() const {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string const bytes = ReadFileBytes(path);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
-    void WriteFile(std::vector<uint8_t> const& bytes) const {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void WriteFile(std::vector<uint8_t> const& bytes) const { WriteFileBytes(path, std::string(bytes.begin(), bytes.end())); }
     // The store holds only the empty default set: what a refused or missing file leaves.
     void ExpectClearedStore() const {
         ASSERT_EQ(store->dataSets.count, 1u);
@@ -126,6 +117,7 @@ protected:
         store->HasPackage(1, NHashedString("EmptySet"));  // a set with no packages is written too
     }
 
+    ScopedUserDir userDir{"vork_nsd"};
     std::string folder;
     std::string path;
     NSerialResource* store = nullptr;

@@ -6,12 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "NAtomicFile.h"
@@ -19,34 +18,20 @@
 #include "NLogger.h"
 #include "NPath.h"
 #include "NSerialResource.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 NHashedString const kDefaultSet;
-
-bool Exists(std::string const& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 bool IsFolder(std::string const& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<uint8_t> ReadBytes(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(std::string const& path, std::vector<uint8_t> const& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool IsEmptyFolder(std::string const& folder) {
-    std::string const cmd = "test -d '" + folder + "' && test -z \"$(ls -A '" + folder + "')\"";
-    return std::system(cmd.c_str()) == 0;
+    std::error_code ignored;
+    return std::filesystem::is_directory(folder, ignored) && std::filesystem::is_empty(folder, ignored);
 }
 
 class LoggingCore : public NCore {
@@ -69,10 +54,8 @@ bool FailStep(char const* step) {
 class SavedGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_saves_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(userDir.IsValid());
+        folder = userDir.Path();
         NSerialResource::DestroyInstance();
         store = NSerialResource::GetInstance();
         saves = GetUserDataFilePath(NString("Saves"), kPathTrailingSlash).text;
@@ -83,9 +66,6 @@ protected:
     void TearDown() override {
         SetAtomicFileFaultHook(nullptr);
         NSerialResource::DestroyInstance();
-        unsetenv("VORK_USER_DIR");
-        std::string const cmd = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
     // The store holds one package whose only string says which save it is.
@@ -107,6 +87,7 @@ protected:
     }
     std::string SavePath(NPlayerProfile const& p, NSavedGame const& g, bool backup) { return store->GetSaveFilePath(p, g, backup).text; }
 
+    ScopedUserDir userDir{"vork_saves"};
     std::string folder;
     std::string saves;
     NSerialResource* store = nullptr;
@@ -195,7 +176,7 @@ TEST_F(SavedGameTest, SavingKeepsNoBackupOnceTheNewFileIsInPlace) {
 
     NPlayerProfile const temp;
     ASSERT_TRUE(store->Save(temp, quick));
-    EXPECT_TRUE(Exists(saves + "temp/quicksave/packages.nsd"));
+    EXPECT_TRUE(PathExists(saves + "temp/quicksave/packages.nsd"));
 }
 
 TEST_F(SavedGameTest, ASavedGameNeverSavedHasNoTimeNoPackageAndIsNotListed) {
@@ -249,7 +230,7 @@ TEST_F(SavedGameTest, OlderFilesHaveNoSaveTimeAndALaterRecordWins) {
         std::vector<uint8_t> const record = {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(letter)};
         file.insert(file.end(), record.begin(), record.end());
     }
-    WriteBytes(path, file);
+    WriteFileBytes(path, std::string(file.begin(), file.end()));
     EXPECT_EQ(store->GetSaveTime(slot1, quick), 0u);
     NSerialDataPackage out;
     NSerialChangelists changelists;
@@ -265,11 +246,11 @@ TEST_F(SavedGameTest, DeletingASavedGameRemovesItsFileAndBackup) {
     ASSERT_TRUE(store->Save(slot1, quick));
     ASSERT_TRUE(store->Save(slot1, second));
     std::string const backup = SavePath(slot1, quick, true);
-    WriteBytes(backup, ReadBytes(SavePath(slot1, quick, false)));  // left over from an interrupted save
+    WriteFileBytes(backup, ReadFileBytes(SavePath(slot1, quick, false)));  // left over from an interrupted save
 
     EXPECT_TRUE(store->DeleteSavedGame(slot1, quick));
-    EXPECT_FALSE(Exists(SavePath(slot1, quick, false)));
-    EXPECT_FALSE(Exists(backup));  // else a load would bring the deleted save back
+    EXPECT_FALSE(PathExists(SavePath(slot1, quick, false)));
+    EXPECT_FALSE(PathExists(backup));  // else a load would bring the deleted save back
     EXPECT_TRUE(IsFolder(saves + "slot1/quicksave"));
     EXPECT_FALSE(store->Load(slot1, quick));
     EXPECT_FALSE(store->DeleteSavedGame(slot1, quick));
@@ -288,12 +269,12 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
     ASSERT_TRUE(store->Save(slot1, quick));
     std::string const path = SavePath(slot1, quick, false);
     std::string const backup = SavePath(slot1, quick, true);
-    std::vector<uint8_t> const good = ReadBytes(path);
+    std::string const good = ReadFileBytes(path);
     uint32_t const savedTime = store->GetSaveTime(slot1, quick);
 
     // Half a file, as an interrupted in-place write would leave it, beside a whole backup.
-    WriteBytes(backup, good);
-    WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    WriteFileBytes(backup, good);
+    WriteFileBytes(path, good.substr(0, good.size() / 2));
     MarkStore("in memory");
     ASSERT_TRUE(store->Load(slot1, quick));
     EXPECT_EQ(Marker(), "A");
@@ -309,8 +290,8 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
     EXPECT_EQ(Marker(), "A");
 
     // Both damaged: nothing half-loaded.
-    WriteBytes(path, std::vector<uint8_t>(good.begin(), good.end() - 1));
-    WriteBytes(backup, std::vector<uint8_t>(good.begin(), good.begin() + 30));
+    WriteFileBytes(path, good.substr(0, good.size() - 1));
+    WriteFileBytes(backup, good.substr(0, 30));
     MarkStore("in memory");
     EXPECT_FALSE(store->Load(slot1, quick));
     EXPECT_EQ(Marker(), "(none)");
@@ -319,8 +300,7 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
     NString const logPath = NLogger::GetInstance()->GetLogFilePath();
     NLogger::DestroyInstance();
     NCore::SetInstance(previous);
-    std::vector<uint8_t> const logBytes = ReadBytes(logPath.text);
-    std::string const log(logBytes.begin(), logBytes.end());
+    std::string const log = ReadFileBytes(logPath.text);
     EXPECT_NE(log.find("quicksave/packages.nsd is damaged ("), std::string::npos) << log;
     EXPECT_NE(log.find("quicksave/packages.nsd is damaged; reading its backup copy"), std::string::npos) << log;
     EXPECT_NE(log.find("quicksave/packages.nsd is missing; reading its backup copy"), std::string::npos) << log;
@@ -329,7 +309,7 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
 TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
     MarkStore("A");
     ASSERT_TRUE(store->Save(slot1, quick));
-    std::vector<uint8_t> const saveA = ReadBytes(SavePath(slot1, quick, false));
+    std::string const saveA = ReadFileBytes(SavePath(slot1, quick, false));
 
     // Find the steps of a whole save, then fail each step of the new file's write in turn.
     MarkStore("B");
@@ -349,8 +329,8 @@ TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
         SetAtomicFileFaultHook(FailStep);
         EXPECT_FALSE(store->Save(slot1, quick));
         SetAtomicFileFaultHook(nullptr);
-        EXPECT_EQ(ReadBytes(SavePath(slot1, quick, false)), saveA);
-        EXPECT_EQ(ReadBytes(SavePath(slot1, quick, true)), saveA);
+        EXPECT_EQ(ReadFileBytes(SavePath(slot1, quick, false)), saveA);
+        EXPECT_EQ(ReadFileBytes(SavePath(slot1, quick, true)), saveA);
         ASSERT_TRUE(store->Load(slot1, quick));
         EXPECT_EQ(Marker(), "A");
     }
@@ -364,16 +344,16 @@ TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
     SetAtomicFileFaultHook(nullptr);
     ASSERT_TRUE(store->Load(slot1, quick));
     EXPECT_EQ(Marker(), "B");
-    EXPECT_FALSE(Exists(SavePath(slot1, quick, true)));
+    EXPECT_FALSE(PathExists(SavePath(slot1, quick, true)));
 }
 
 TEST_F(SavedGameTest, ADamagedSaveNeverReplacesASoundBackup) {
     MarkStore("A");
     ASSERT_TRUE(store->Save(slot1, quick));
     std::string const path = SavePath(slot1, quick, false);
-    std::vector<uint8_t> const good = ReadBytes(path);
-    WriteBytes(SavePath(slot1, quick, true), good);
-    WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + 10));
+    std::string const good = ReadFileBytes(path);
+    WriteFileBytes(SavePath(slot1, quick, true), good);
+    WriteFileBytes(path, good.substr(0, 10));
 
     // The new save's write fails: the sound backup must still be there to load.
     MarkStore("B");
@@ -381,7 +361,7 @@ TEST_F(SavedGameTest, ADamagedSaveNeverReplacesASoundBackup) {
     SetAtomicFileFaultHook(FailStep);
     EXPECT_FALSE(store->Save(slot1, quick));
     SetAtomicFileFaultHook(nullptr);
-    EXPECT_EQ(ReadBytes(SavePath(slot1, quick, true)), good);
+    EXPECT_EQ(ReadFileBytes(SavePath(slot1, quick, true)), good);
     ASSERT_TRUE(store->Load(slot1, quick));
     EXPECT_EQ(Marker(), "A");
 }
@@ -428,7 +408,7 @@ TEST_F(SavedGameTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSaveWhole) {
         EXPECT_EQ(Marker(), expected);
         EXPECT_TRUE(store->HasSavedGame(slot1, quick));
         std::string const backup = SavePath(slot1, quick, true);
-        if (Exists(backup)) {
+        if (PathExists(backup)) {
             ASSERT_TRUE(store->LoadFromFile(backup.c_str(), nullptr));
             EXPECT_EQ(Marker(), "A");
         }

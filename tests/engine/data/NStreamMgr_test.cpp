@@ -14,21 +14,13 @@
 
 #include "NPackFile.h"
 #include "NStream.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 constexpr int kPackages = NStreamMgr::kLookInPackages;
 constexpr int kFolders = NStreamMgr::kLookInFolders;
 constexpr int kBoth = NStreamMgr::kLookInSources;
-
-void WriteFile(std::string const& path, std::string const& content)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
-}
 
 // A package holding the files, built the way the tool builds them.
 void WritePackage(std::string const& path, std::vector<std::pair<std::string, std::string>> const& files)
@@ -59,10 +51,8 @@ class NStreamMgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vork_streammgr_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        setenv("VORK_USER_DIR", (root + "/user").c_str(), 1);
+        ASSERT_TRUE(temp.IsValid());
+        root = temp.Path();
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
         oldCwd = cwd;
@@ -74,11 +64,12 @@ protected:
     {
         NStreamMgr::DestroyInstance();
         EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        std::filesystem::remove_all(root);
     }
 
-    std::string At(std::string const& relative) const { return root + "/" + relative; }
+    std::string At(std::string const& relative) const { return temp.Join(relative); }
 
+    TempFolder temp{"vork_streammgr"};
+    ScopedEnvVar userDir{"VORK_USER_DIR", temp.Join("user").c_str()};  // the log, should anything log, stays inside
     std::string root;
     std::string oldCwd;
     NStreamMgr* mgr = nullptr;
@@ -88,7 +79,7 @@ TEST_F(NStreamMgrTest, OrderOfAdditionDecidesWhichCopyIsServed)
 {
     // The start-up's order: the working folder, the engine package, then the game's package.
     ASSERT_EQ(chdir(root.c_str()), 0);
-    WriteFile(At("Shared.txt"), "loose");
+    ASSERT_TRUE(WriteFileBytes(At("Shared.txt"), "loose"));
     WritePackage(At("Engine.npk"), {{"shared.txt", "engine"}, {"Both.txt", "engine both"}, {"OnlyEngine.txt", "e"}});
     WritePackage(At("Quenor.npk"), {{"SHARED.TXT", "game"}, {"both.txt", "game both"}, {"OnlyGame.txt", "g"}});
     mgr->AddFolder("");
@@ -122,7 +113,7 @@ TEST_F(NStreamMgrTest, OrderOfAdditionDecidesWhichCopyIsServed)
 
 TEST_F(NStreamMgrTest, FlagsChooseWhichKindOfSourceIsSearched)
 {
-    WriteFile(At("data/Loose.txt"), "loose");
+    ASSERT_TRUE(WriteFileBytes(At("data/Loose.txt"), "loose"));
     WritePackage(At("P.npk"), {{"Packed.txt", "packed"}});
     mgr->AddFolder(At("data").c_str());
     ASSERT_TRUE(mgr->AddPackage(At("P.npk").c_str()));
@@ -161,7 +152,7 @@ TEST_F(NStreamMgrTest, FolderTextGetsOneTrailingSlash)
 
 TEST_F(NStreamMgrTest, TerminatorOnlyWhenAskedForFolderFilesAlwaysForPackedFiles)
 {
-    WriteFile(At("f/Data.bin"), std::string("ab\0cd", 5));
+    ASSERT_TRUE(WriteFileBytes(At("f/Data.bin"), std::string("ab\0cd", 5)));
     WritePackage(At("P.npk"), {{"Packed.bin", "xyz"}});
     mgr->AddFolder(At("f").c_str());
     ASSERT_TRUE(mgr->AddPackage(At("P.npk").c_str()));
@@ -187,7 +178,7 @@ TEST_F(NStreamMgrTest, TerminatorOnlyWhenAskedForFolderFilesAlwaysForPackedFiles
 TEST_F(NStreamMgrTest, AbsentNamesGiveNeutralResults)
 {
     WritePackage(At("P.npk"), {{"Packed.txt", "packed"}});
-    WriteFile(At("plain/Outside.txt"), "outside");
+    ASSERT_TRUE(WriteFileBytes(At("plain/Outside.txt"), "outside"));
     ASSERT_TRUE(mgr->AddPackage(At("P.npk").c_str()));
     mgr->AddFolder(At("nowhere").c_str());  // a folder source need not exist
 
@@ -227,8 +218,8 @@ TEST_F(NStreamMgrTest, AbsentNamesGiveNeutralResults)
 
 TEST_F(NStreamMgrTest, AddPackageAddsOnlyReadablePackages)
 {
-    WriteFile(At("Garbage.npk"), "not a package");
-    WriteFile(At("Empty.npk"), "");
+    ASSERT_TRUE(WriteFileBytes(At("Garbage.npk"), "not a package"));
+    ASSERT_TRUE(WriteFileBytes(At("Empty.npk"), ""));
     std::filesystem::create_directories(At("Folder.npk"));
     char const* const refused[] = {nullptr, "", "Missing.npk"};
     for (char const* path : refused)
@@ -263,7 +254,7 @@ TEST_F(NStreamMgrTest, RemovePackageMatchesThePathExactly)
 TEST_F(NStreamMgrTest, FileLocationAndOpenedStreamPointIntoThePackage)
 {
     WritePackage(At("P.npk"), {{"First.txt", "first"}, {"Second.txt", "second"}});
-    WriteFile(At("f/Loose.txt"), "loose!");
+    ASSERT_TRUE(WriteFileBytes(At("f/Loose.txt"), "loose!"));
     std::string const package = At("P.npk");
     ASSERT_TRUE(mgr->AddPackage(package.c_str()));
     mgr->AddFolder(At("f").c_str());
@@ -314,9 +305,9 @@ TEST_F(NStreamMgrTest, StreamsReadThroughTheSourcesAndStopAtTheEntry)
 
 TEST_F(NStreamMgrTest, ListFilesSourceBySourceWithoutMerging)
 {
-    WriteFile(At("f/One.txt"), "1");
-    WriteFile(At("f/Two.dat"), "2");
-    WriteFile(At("f/sub.txt/Three.txt"), "3");
+    ASSERT_TRUE(WriteFileBytes(At("f/One.txt"), "1"));
+    ASSERT_TRUE(WriteFileBytes(At("f/Two.dat"), "2"));
+    ASSERT_TRUE(WriteFileBytes(At("f/sub.txt/Three.txt"), "3"));
     WritePackage(At("P.npk"), {{"One.txt", "1"}, {"Four.TXT", "4"}, {"Five.txtx", "5"}});
     mgr->AddFolder(At("f").c_str());
     ASSERT_TRUE(mgr->AddPackage(At("P.npk").c_str()));
@@ -338,7 +329,7 @@ TEST_F(NStreamMgrTest, ListFilesSourceBySourceWithoutMerging)
 
 TEST_F(NStreamMgrTest, FolderNamesMatchWithoutRegardToCase)
 {
-    WriteFile(At("data/Defs/Player.ndd"), "player");
+    ASSERT_TRUE(WriteFileBytes(At("data/Defs/Player.ndd"), "player"));
     std::filesystem::create_directories(At("data/Defs/Folder.ndd"));
     mgr->AddFolder(At("data").c_str());
 
@@ -361,8 +352,8 @@ TEST_F(NStreamMgrTest, FolderNamesMatchWithoutRegardToCase)
     std::fclose(file);
 
     // Two entries that differ only in case: the exact one first, else the first in byte order.
-    WriteFile(At("data/Defs/twin.txt"), "lower");
-    WriteFile(At("data/Defs/TWIN.txt"), "upper");
+    ASSERT_TRUE(WriteFileBytes(At("data/Defs/twin.txt"), "lower"));
+    ASSERT_TRUE(WriteFileBytes(At("data/Defs/TWIN.txt"), "upper"));
     EXPECT_EQ(Read("Defs/twin.txt"), "lower");
     EXPECT_EQ(Read("Defs/TWIN.txt"), "upper");
     EXPECT_EQ(Read("Defs/Twin.txt"), "upper");
@@ -375,14 +366,14 @@ TEST_F(NStreamMgrTest, LongPathsAreServedWholeAndNeverCutShort)
     std::string const name = std::string(100, 'n') + "/" + std::string(100, 'm') + ".txt";
     std::string const joined = folder + "/" + name;
     ASSERT_GT(joined.size(), 255u);
-    WriteFile(joined, "long");
+    ASSERT_TRUE(WriteFileBytes(joined, "long"));
     mgr->AddFolder(folder.c_str());
     EXPECT_EQ(Read(name.c_str()), "long");
 
     // A file named by the first 255 characters of a longer, absent path is not served in its place.
     std::string const longer = name.substr(0, name.size() - 4) + std::string(40, 'x') + ".txt";
     std::string const cut = (folder + "/" + longer).substr(0, 255);
-    WriteFile(cut, "cut short");
+    ASSERT_TRUE(WriteFileBytes(cut, "cut short"));
     EXPECT_EQ(mgr->FindSource(longer.c_str(), kBoth), -1);
     EXPECT_EQ(Read(longer.c_str()), "<absent>");
 }

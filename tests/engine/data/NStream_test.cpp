@@ -6,30 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "support/TestFiles.h"
+
 namespace {
-
-std::string ReadAll(std::string const& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return "<missing>";
-    std::string bytes;
-    char block[256];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) bytes.append(block, got);
-    std::fclose(file);
-    return bytes;
-}
-
-void WriteAll(std::string const& path, std::string const& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 
 // A memory stream that records when it is closed, to see when the last sharing stream lets go.
 struct CookieState {
@@ -69,20 +52,15 @@ FILE* OpenCookie(CookieState& state) {
 class NStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork_stream_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_TRUE(temp.IsValid());
         // These tests read plain paths; a stream-source manager left by another test must not serve them.
         savedOpener = NStream::GetSourceOpener();
         NStream::SetSourceOpener(nullptr);
     }
-    void TearDown() override {
-        NStream::SetSourceOpener(savedOpener);
-        std::filesystem::remove_all(root);
-    }
-    std::string At(char const* name) const { return root + "/" + name; }
+    void TearDown() override { NStream::SetSourceOpener(savedOpener); }
+    std::string At(char const* name) const { return temp.Join(name); }
 
-    std::string root;
+    TempFolder temp{"vork_stream"};
     NStream::SourceOpener savedOpener = nullptr;
 };
 
@@ -127,7 +105,7 @@ TEST_F(NStreamTest, EveryTypeWritesItsBytesAndReadsBack) {
         EXPECT_EQ(out.Write(NString("")), 1);
         EXPECT_EQ(out.Write(NHandle(42)), 0);
     }
-    std::string const bytes = ReadAll(path);
+    std::string const bytes = ReadFileBytes(path);
     // 4+4+2+2+1+1+4+8 scalars, 8+12+16 vectors, "abc" and "MixedCase" with 8-byte lengths, the empty string.
     ASSERT_EQ(bytes.size(), 26u + 36u + 11u + 17u + 8u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xFE\xFF\xFF\xFF", 4));
@@ -169,7 +147,7 @@ TEST_F(NStreamTest, EveryTypeWritesItsBytesAndReadsBack) {
 }
 
 TEST_F(NStreamTest, AnyNonZeroByteReadsAsTrue) {
-    WriteAll(At("bools"), std::string("\x00\x01\x02\xFF", 4));
+    ASSERT_TRUE(WriteFileBytes(At("bools"), std::string("\x00\x01\x02\xFF", 4)));
     NStream in(At("bools").c_str(), NStream::kModeRead);
     bool b;
     EXPECT_FALSE(in.Read(b));
@@ -203,7 +181,7 @@ TEST_F(NStreamTest, CopiesShareOnePositionAndTheLastOneClosesTheFile) {
 }
 
 TEST_F(NStreamTest, ReadingPastTheEndFillsWhatItCanAndFailsTheStream) {
-    WriteAll(At("short"), std::string("\x11\x22", 2));
+    ASSERT_TRUE(WriteFileBytes(At("short"), std::string("\x11\x22", 2)));
     NStream in(At("short").c_str(), NStream::kModeRead);
     int value;
     EXPECT_EQ(in.Read(value), 0x2211);  // the low bytes from the file, the rest zero
@@ -227,7 +205,7 @@ TEST_F(NStreamTest, AStringLengthBeyondTheBytesLeftFailsWithoutReading) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteAll(At("string"), c.bytes);
+        ASSERT_TRUE(WriteFileBytes(At("string"), c.bytes));
         NStream in(At("string").c_str(), NStream::kModeRead);
         NString text("old");
         EXPECT_EQ(in.Read(text), NString(""));
@@ -240,7 +218,7 @@ TEST_F(NStreamTest, AStringLengthBeyondTheBytesLeftFailsWithoutReading) {
 }
 
 TEST_F(NStreamTest, AWindowEndsTheStreamAtTheEntrysEnd) {
-    WriteAll(At("package"), std::string("HEADxyz\x05\0\0\0NEXTFILE", 15));
+    ASSERT_TRUE(WriteFileBytes(At("package"), std::string("HEADxyz\x05\0\0\0NEXTFILE", 15)));
     FILE* file = std::fopen(At("package").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fseek(file, 4, SEEK_SET), 0);
@@ -266,7 +244,7 @@ TEST_F(NStreamTest, AWindowEndsTheStreamAtTheEntrysEnd) {
 }
 
 TEST_F(NStreamTest, ReadingGoesThroughTheInstalledSourceOpener) {
-    WriteAll(At("real"), std::string("\x2A\0\0\0\x2B\0\0\0", 8));
+    ASSERT_TRUE(WriteFileBytes(At("real"), std::string("\x2A\0\0\0\x2B\0\0\0", 8)));
     static std::string realPath;
     realPath = At("real");
     NStream::SetSourceOpener([](FILE** file, int64_t* size, char const* name) -> int {

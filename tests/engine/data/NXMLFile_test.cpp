@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -228,17 +227,15 @@ TEST(NXMLFile, ParseElementsAppendsToTheCallersListAndParent) {
 }
 
 TEST(NXMLFile, LoadsPlainFilesAndLeavesMissingOnesEmpty) {
-    char pattern[] = "/tmp/vork_xml_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string const path = std::string(pattern) + "/a.xml";
-    std::ofstream(path) << "<a><b/></a>";
+    TempFolder const temp("vork_xml");
+    ASSERT_TRUE(temp.IsValid());
+    std::string const path = temp.Join("a.xml");
+    WriteFileBytes(path, "<a><b/></a>");
     NXMLFile file;
     EXPECT_TRUE(file.LoadXMLFile(path.c_str(), true));
     ASSERT_EQ(file.elements.count, 1u);
-    EXPECT_FALSE(file.LoadXMLFile((std::string(pattern) + "/missing.xml").c_str(), true));
+    EXPECT_FALSE(file.LoadXMLFile(temp.Join("missing.xml").c_str(), true));
     EXPECT_EQ(file.elements.count, 0u);
-    std::remove(path.c_str());
-    rmdir(pattern);
 }
 
 TEST(NXMLFile, StrictCheckNamesTheFirstFaultyLine) {

@@ -2,44 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "NCore.h"
 #include "NLogger.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-// Sets or clears environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    void Set(char const* name, char const* value) {
-        Remember(name);
-        if (value != nullptr) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvGuard() {
-        for (auto const& saved : saved_) {
-            if (saved.second.first) setenv(saved.first.c_str(), saved.second.second.c_str(), 1);
-            else unsetenv(saved.first.c_str());
-        }
-    }
-
-private:
-    void Remember(char const* name) {
-        for (auto const& saved : saved_) {
-            if (saved.first == name) return;
-        }
-        char const* const old = std::getenv(name);
-        saved_.push_back({name, {old != nullptr, old != nullptr ? old : ""}});
-    }
-    std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
-};
 
 // A core that logs, so the log file gets the lines too.
 class LoggingCore : public NCore {
@@ -50,10 +19,7 @@ public:
 class NMessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vork-messagebox-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        userDir = pattern;
-        env.Set("VORK_USER_DIR", userDir.c_str());
+        ASSERT_TRUE(userDir.IsValid());
         NLogger::DestroyInstance();
         previousCore = NCore::PeekInstance();
         NCore::SetInstance(&core);
@@ -61,20 +27,11 @@ protected:
     void TearDown() override {
         NCore::SetInstance(previousCore);
         NLogger::DestroyInstance();
-        std::string const command = "rm -rf '" + userDir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
 
-    std::string ReadLog() {
-        std::string const path = NLogger::GetInstance()->GetLogFilePath().text;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    std::string ReadLog() { return ReadFileBytes(NLogger::GetInstance()->GetLogFilePath().text); }
 
-    EnvGuard env;
-    std::string userDir;
+    ScopedUserDir userDir{"vork_messagebox"};
     LoggingCore core;
     NCore* previousCore = nullptr;
 };
@@ -82,8 +39,8 @@ protected:
 }  // namespace
 
 TEST_F(NMessageBoxTest, HeadlessRunsWriteTheMessageToTheLogAndReturn) {
-    env.Set("VORK_HEADLESS", "1");
-    env.Set("DISPLAY", ":0");  // a display alone does not make a person sit at it
+    ScopedEnvVar const headless("VORK_HEADLESS", "1");
+    ScopedEnvVar const display("DISPLAY", ":0");  // a display alone does not make a person sit at it
     testing::internal::CaptureStdout();
     ShowMessageBox("Possible deadlock waiting for threads to shut down.", "Quenor", kMessageBoxWarning);
     std::string const console = testing::internal::GetCapturedStdout();
@@ -94,7 +51,7 @@ TEST_F(NMessageBoxTest, HeadlessRunsWriteTheMessageToTheLogAndReturn) {
 }
 
 TEST_F(NMessageBoxTest, KindNamesTheMessageAndNullTextsShowNothing) {
-    env.Set("CI", "true");
+    ScopedEnvVar const ci("CI", "true");
     struct Case { int kind; char const* name; };
     Case const cases[] = {{kMessageBoxError, "Error"}, {kMessageBoxWarning, "Warning"}, {kMessageBoxInformation, "Information"}, {0, "Message"}, {7, "Message"}};
     for (Case const& c : cases) {
@@ -122,11 +79,10 @@ TEST(NMessageBox, AModalBoxNeedsADisplayAndNoAutomatedRun) {
         {":0", nullptr, "", "", true},  // empty values count as unset
     };
     for (Case const& c : cases) {
-        EnvGuard env;
-        env.Set("DISPLAY", c.display);
-        env.Set("WAYLAND_DISPLAY", c.wayland);
-        env.Set("CI", c.ci);
-        env.Set("VORK_HEADLESS", c.headless);
+        ScopedEnvVar const display("DISPLAY", c.display);
+        ScopedEnvVar const wayland("WAYLAND_DISPLAY", c.wayland);
+        ScopedEnvVar const ci("CI", c.ci);
+        ScopedEnvVar const headless("VORK_HEADLESS", c.headless);
         EXPECT_EQ(CanShowModalMessageBox(), c.modal) << "DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
                                                      << " CI=" << (c.ci ? c.ci : "(unset)") << " VORK_HEADLESS=" << (c.headless ? c.headless : "(unset)");
     }

@@ -1,0 +1,323 @@
+// The per-frame update: frame statistics, the global hot keys, the developer overlays and the stopwatch.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NDefaultPauseMenu.h"
+#include "NDefaultTitleScreenMenu.h"
+#include "NFont.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NPath.h"
+#include "NRenderer.h"
+#include "NStringMgr.h"
+
+namespace {
+
+// A control counts as pressed when it crosses this value.
+constexpr float kPressThreshold = 0.5f;
+
+// Built-in overlay formats, used when the string tables' text is not a format of the expected kind.
+char const kDefaultStopwatchFormat[] = "Stopwatch: %.3f";
+char const kDefaultLapFormat[] = "Lap %d: %.3f (+%.3f)";
+char const kStopwatchConversions[] = "f";   // the time
+char const kLapConversions[] = "dff";       // the lap number, its time, the time since the previous lap
+
+// The string-table keys of the overlay texts, in EOverlayLabel order.
+char const* const kOverlayLabelKeys[NBaseGame::kOverlayLabelCount] = {"FPS", "Mute", "RM_Rec", "RM_Play", "Stopwatch", "Lap"};
+
+NConfigFile* Config() { return NConfigFile::GetInstance(); }
+
+bool Logging() {
+    NCore* const core = NCore::GetInstance();
+    return core != nullptr && core->DoLogging();
+}
+
+void LogToFileOnly(char const* text) {
+    if (Logging()) NLogger::GetInstance()->LogToFile(text);
+}
+
+// Flips a bool variable and notifies its callback.
+void FlipBool(NHashedString const& section, char const* name) {
+    ConfigVariable* const v = Config()->GetVariable(section, NHashedString(name));
+    v->value.b = v->value.b != 0 ? 0 : 1;
+    ConfigVariable::NotifyChanged(v);
+}
+
+// The font's queue with this engine's overlay style: scale 1, no gradient, shadow one pixel right and down.
+void QueueOverlay(NFont* font, NString const& text, float y, uint32_t color) {
+    font->QueueShadowedString(text.text, text.length, color, color, false, NBaseGame::kOverlayMargin, y, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+                              1.0f);
+}
+
+// Keys of this frame: down now and up in the previous frame.
+class KeyState {
+public:
+    explicit KeyState(NInputHandler const* handler) : input(handler) {}
+    bool Down(int scancode) const { return input->current.keys[scancode] != 0; }
+    bool WentDown(int scancode) const { return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0; }
+    bool Alt() const { return Down(SDL_SCANCODE_LALT) || Down(SDL_SCANCODE_RALT); }
+    bool Ctrl() const { return Down(SDL_SCANCODE_LCTRL) || Down(SDL_SCANCODE_RCTRL); }
+
+private:
+    NInputHandler const* input;
+};
+
+}  // namespace
+
+// ---- Statistics -----------------------------------------------------------------------------------
+
+void NBaseGame::UpdateFrameTimes() {
+    if (!(rawDelta > 0.0f) || frameTimes == nullptr) return;
+    int const n = GetNumFrameTimes();
+    if (n < 1) return;
+    if (frameTimeIndex < 0 || frameTimeIndex >= n) frameTimeIndex = 0;
+    frameTimeSum -= frameTimes[frameTimeIndex];
+    frameTimes[frameTimeIndex] = 1.0f / rawDelta;
+    frameTimeSum += frameTimes[frameTimeIndex];
+    frameTimeIndex = (frameTimeIndex + 1) % n;
+}
+
+void NBaseGame::UpdateStepNums() {
+    if (stepNums == nullptr) return;
+    int const n = GetNumStepNums();
+    if (n < 1) return;
+    if (stepNumIndex < 0 || stepNumIndex >= n) stepNumIndex = 0;
+    stepNumSum -= stepNums[stepNumIndex];
+    stepNums[stepNumIndex] = static_cast<float>(stepCount);
+    stepNumSum += stepNums[stepNumIndex];
+    stepNumIndex = (stepNumIndex + 1) % n;
+}
+
+float NBaseGame::GetAverageFPS() const {
+    int const n = GetNumFrameTimes();
+    return n > 0 ? frameTimeSum / static_cast<float>(n) : 0.0f;
+}
+
+float NBaseGame::GetAverageStepsPerFrame() const {
+    int const n = GetNumStepNums();
+    return n > 0 ? stepNumSum / static_cast<float>(n) : 0.0f;
+}
+
+// ---- Preferences and full screen ------------------------------------------------------------------
+
+void NBaseGame::SavePreferences() {
+    NString const folder = GetUserDataPath(GetLocalAppDataPathName(), GetConfigFolderName(), true);
+    NString const path = FormatString("%s%s", folder.text, GetPreferencesFileName());
+    Config()->SaveToFile(path.text);
+}
+
+void NBaseGame::ToggleFullscreen() {
+    LogToFileOnly("ToggleFullscreen() called");
+    NHashedString const video("Video");
+    FlipBool(video, "Fullscreen");
+    SavePreferences();
+    NConfigFile* const config = Config();
+    bool const fullscreen = config->GetBool(video, "Fullscreen");
+    int const width = config->GetInt(video, fullscreen ? "WidthFullscreen" : "WidthWindowed");
+    int const height = config->GetInt(video, fullscreen ? "HeightFullscreen" : "HeightWindowed");
+    SetAllVideoOptions(width, height, config->GetBool(video, "VSync"), fullscreen, config->GetInt(video, "FXAA"), config->GetInt(video, "Tate"));
+}
+
+// ---- Stopwatch ------------------------------------------------------------------------------------
+
+void NBaseGame::ToggleStopwatch() {
+    stopwatchShown = !stopwatchShown;
+    stopwatchStopped = true;
+    stopwatchTime = 0.0f;
+    stopwatchLaps.free();
+}
+
+void NBaseGame::StartStopStopwatch() {
+    if (stopwatchShown) stopwatchStopped = !stopwatchStopped;
+}
+
+void NBaseGame::StopwatchLap() {
+    if (!stopwatchShown) return;
+    if (stopwatchLaps.count == 0 || stopwatchTime > stopwatchLaps[stopwatchLaps.count - 1]) stopwatchLaps.push(stopwatchTime);
+}
+
+void NBaseGame::ResetStopwatch() {
+    if (!stopwatchShown) return;
+    stopwatchTime = 0.0f;
+    stopwatchLaps.free();
+}
+
+// ---- Overlay texts --------------------------------------------------------------------------------
+
+NString NBaseGame::GetOverlayLabel(EOverlayLabel label) {
+    if (label < 0 || label >= kOverlayLabelCount) return NString();
+    if (!overlayLabelFetched[label]) {
+        overlayLabels[label] = NLocMgr::GetInstance()->GetString(NHashedString("General"), NHashedString(), NHashedString(kOverlayLabelKeys[label]));
+        overlayLabelFetched[label] = true;
+    }
+    return overlayLabels[label];
+}
+
+bool NBaseGame::FormatConversionsMatch(char const* format, char const* expected) {
+    if (format == nullptr || expected == nullptr) return false;
+    size_t next = 0;
+    size_t const expectedCount = std::strlen(expected);
+    for (char const* p = format; *p != 0; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        // A width or precision taken from the arguments, a length modifier or a conversion of another
+        // kind would read arguments that are not there.
+        char const conversion = *p;
+        if (conversion == 0 || next >= expectedCount) return false;
+        char const wanted = expected[next++];
+        bool const same = conversion == wanted || (wanted == 'd' && conversion == 'i') ||
+                          (wanted == 'f' && (conversion == 'F' || conversion == 'e' || conversion == 'E' || conversion == 'g' || conversion == 'G'));
+        if (!same) return false;
+    }
+    return next == expectedCount;
+}
+
+NString NBaseGame::FormatStopwatchText() {
+    NString const stopwatchText = GetOverlayLabel(kLabelStopwatch);
+    NString const lapText = GetOverlayLabel(kLabelLap);
+    char const* const stopwatchFormat = FormatConversionsMatch(stopwatchText.text, kStopwatchConversions) ? stopwatchText.text : kDefaultStopwatchFormat;
+    char const* const lapFormat = FormatConversionsMatch(lapText.text, kLapConversions) ? lapText.text : kDefaultLapFormat;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    // Both formats were checked against the arguments they get.
+    NString text = FormatString(stopwatchFormat, static_cast<double>(stopwatchTime));
+    for (uint32_t i = 0; i < stopwatchLaps.count; ++i) {
+        float const previous = i > 0 ? stopwatchLaps[i - 1] : 0.0f;
+        text += "\n";
+        text += FormatString(lapFormat, static_cast<int>(i + 1), static_cast<double>(stopwatchLaps[i]), static_cast<double>(stopwatchLaps[i] - previous));
+    }
+#pragma GCC diagnostic pop
+    return text;
+}
+
+// ---- Fonts and menus ------------------------------------------------------------------------------
+
+NFont* NBaseGame::GetDefaultFont() const { return hudFont; }
+NFont* NBaseGame::GetDefaultMenuFont() const { return menuFont; }
+NFont* NBaseGame::GetDefaultConsoleFont() const { return consoleFont; }
+NFont* NBaseGame::GetDefaultInGameFont() const { return hudFont; }
+NGameMenu* NBaseGame::GetPauseMenu() { return new NDefaultPauseMenu(); }
+NGameMenu* NBaseGame::GetTitleScreenMenu(bool flag) { return new NDefaultTitleScreenMenu(flag); }
+
+// ---- The update -----------------------------------------------------------------------------------
+
+void NBaseGame::Update() {
+    UpdateFrameTimes();
+    UpdateStepNums();
+
+    NInputHandler* const input = NInputHandler::GetInstance();
+    KeyState const keys(input);
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    NConfigFile* const config = Config();
+    NHashedString const none;
+
+    // Console and pause.
+    bool const openConsolePressed = controls->WasControlPressed(NHashedString("Utility"), NHashedString("OpenConsole"), kPressThreshold);
+    bool const pausePressed = controls->WasControlPressed(NHashedString("General"), NHashedString("Pause"), kPressThreshold);
+    bool const consoleOpen = false;  // CONSOLE: whether the developer console is open
+    bool toggleConsole = false;
+    if (openConsolePressed && !consoleKeyBlocked) {
+        toggleConsole = true;
+    } else if (pausePressed && consoleOpen) {
+        toggleConsole = true;
+    } else if (!IsPaused()) {
+        if (pausePressed && !pauseMenuSuppressed) {
+            NGameMenu* const menu = GetPauseMenu();
+            if (menu != nullptr) NMenuMgr::GetInstance()->OpenMenu(menu, 0);
+        }
+    } else if (!consoleOpen) {
+        NMenuMgr::GetInstance()->UpdateMenuInput();
+    }
+    if (toggleConsole && (!config->GetBool(none, "DemoMode") || AllowConsoleInDemoMode())) {
+        // CONSOLE: NGameConsole::Toggle
+    }
+    pauseMenuSuppressed = false;
+
+    // Alt+F4 quits in every mode.
+    if (keys.WentDown(SDL_SCANCODE_F4) && keys.Alt()) {
+        EndGame();
+        Exit();
+    }
+
+    bool const devMode = config->GetBool(none, "DevMode");
+    if (devMode && keys.Ctrl()) {
+        if (keys.WentDown(SDL_SCANCODE_M)) {
+            FlipBool(NHashedString("Audio"), "Mute");
+            OnConfigAudioChanged();
+            SavePreferences();
+        }
+        if (keys.WentDown(SDL_SCANCODE_F)) {
+            FlipBool(none, "ShowFPS");
+            SavePreferences();
+        }
+        if (keys.WentDown(SDL_SCANCODE_R)) {
+            NInputRecorder* const recorder = NInputRecorder::GetInstance();
+            recorder->timeStep = recordingStep;
+            recorder->ToggleRecording();
+        }
+        if (keys.WentDown(SDL_SCANCODE_P)) NInputRecorder::GetInstance()->TogglePlayback();
+    }
+
+    if ((keys.WentDown(SDL_SCANCODE_RETURN) || keys.WentDown(SDL_SCANCODE_KP_ENTER)) && keys.Alt()) {
+        LogToFileOnly("************************** Alt + Enter **************************");
+        ToggleFullscreen();
+    }
+    if (keys.WentDown(SDL_SCANCODE_LGUI) || keys.WentDown(SDL_SCANCODE_RGUI)) {
+        LogToFileOnly("************************** Windows key **************************");
+    }
+    if (keys.WentDown(SDL_SCANCODE_R) && keys.Alt()) {
+        for (NUtilMapIter<NUtilSet<NHashedString>, NHashedString> it(RenderStateValueSets); it.valid(); it.next()) {
+            std::printf("%s\r\n", NString(it.node->key).text);
+            for (NUtilSetIter<NHashedString> value(it.node->value); value.valid(); value.next()) std::printf("\t%s\r\n", NString(value.node->key).text);
+        }
+        std::fflush(stdout);
+    }
+
+    // Overlays.
+    NFont* const font = GetDefaultFont();
+    float const lineHeight = font != nullptr ? static_cast<float>(font->lineHeight) : 0.0f;
+    if (font != nullptr && config->GetBool(none, "ShowFPS")) {
+        int const n = GetNumFrameTimes();
+        int const fps = n > 0 ? static_cast<int>(frameTimeSum / static_cast<float>(n)) : 0;
+        QueueOverlay(font, FormatString("%s: %d\n", GetOverlayLabel(kLabelFPS).text, fps), kOverlayMargin, kOverlayColor);
+    }
+    if (font != nullptr && config->GetBool(NHashedString("Audio"), "Mute")) {
+        QueueOverlay(font, GetOverlayLabel(kLabelMute), kOverlayMargin + lineHeight, kOverlayColor);
+    }
+    if (devMode) {
+        NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        if (font != nullptr && recorder->mode == NInputRecorder::kRecording) {
+            QueueOverlay(font, GetOverlayLabel(kLabelRecording), kOverlayMargin + 2.0f * lineHeight, kOverlayColor);
+        } else if (font != nullptr && recorder->mode == NInputRecorder::kPlaying) {
+            QueueOverlay(font, GetOverlayLabel(kLabelPlayback), kOverlayMargin + 2.0f * lineHeight, kOverlayColor);
+        }
+        if (keys.Alt()) {
+            if (keys.WentDown(SDL_SCANCODE_T)) ToggleStopwatch();
+            if (keys.WentDown(SDL_SCANCODE_P)) StartStopStopwatch();
+            if (keys.WentDown(SDL_SCANCODE_O)) StopwatchLap();
+            if (keys.WentDown(SDL_SCANCODE_R)) ResetStopwatch();
+        }
+        if (stopwatchShown) {
+            if (!stopwatchStopped) stopwatchTime += frameDelta;
+            if (font != nullptr) QueueOverlay(font, FormatStopwatchText(), kOverlayMargin + 3.0f * lineHeight, kStopwatchColor);
+        }
+    }
+    // CONSOLE: NGameConsole::Draw while the console is open
+}

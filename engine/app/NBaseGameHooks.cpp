@@ -1,0 +1,188 @@
+// Start-up throttling, achievements, the rendering hooks, build banners and the hooks a game fills in.
+
+#include <SDL.h>
+
+#include "NBaseGame.h"
+#include "NCamera.h"
+#include "NConfigFile.h"
+#include "NCore.h"
+#include "NFont.h"
+#include "NInputHandler.h"
+#include "NLogger.h"
+#include "NMathUtils.h"
+#include "NPreHUDPassMaterial.h"
+#include "NRenderPathLoader.h"
+#include "NRenderer.h"
+#include "NStringMgr.h"
+#include "NTimer.h"
+
+namespace {
+
+// Banners of the libraries that do not supply their own yet, in the form every engine library uses.
+char const kAudioLibConfig[] = "VORK Audio:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n";
+char const kGameLibConfig[] = "VORK Game:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n";
+
+// The debug camera: units and radians per second of a held key, radians per pixel of mouse motion.
+constexpr float kDebugCameraSpeed = 3.0f;
+constexpr float kDebugCameraRollSpeed = 1.5f;
+constexpr float kDebugCameraMouseTurn = 0.001f;
+
+// Where the donation button leads.
+char const kDonationAddress[] = "https://www.halvane.net/donate";
+
+NConfigFile* Config() { return NConfigFile::GetInstance(); }
+
+bool Logging() {
+    NCore* const core = NCore::GetInstance();
+    return core != nullptr && core->DoLogging();
+}
+
+void LogToFileOnly(char const* text) {
+    if (Logging()) NLogger::GetInstance()->LogToFile(text);
+}
+
+char const* MetText(bool met) { return met ? "MET" : "not met"; }
+
+}  // namespace
+
+void NBaseGame::UpdateStartupThrottling(float& frameDelta) {
+    if (throttlingDone) return;
+    float const delta = static_cast<float>(gTimer.Delta);
+    float const elapsed = gTimer.GetElapsedTime();
+    float const averageFPS = GetAverageFPS();
+    bool const deltaMet = delta < kThrottleMaxDelta;
+    bool const elapsedMet = elapsed > kThrottleTimeLimit;
+    bool const fpsMet = averageFPS > kThrottleMinFPS;
+    if (!((deltaMet && fpsMet) || elapsedMet)) {
+        // Game time stands still while start-up is still hitching.
+        frameDelta = 0.0f;
+        return;
+    }
+    NString const report = FormatString(
+        "#### Startup throttling threshold reached.\r\n####     True delta: %f (%s)\r\n####     True absolute: %f (%s)\r\n####     Average FPS: %f (%s)",
+        static_cast<double>(delta), MetText(deltaMet), static_cast<double>(elapsed), MetText(elapsedMet), static_cast<double>(averageFPS),
+        MetText(fpsMet));
+    LogLine(report);
+    throttlingDone = true;
+    OnStartupThrottlingDone();
+}
+
+void NBaseGame::OnStartupThrottlingDone() {}
+void NBaseGame::InitAchievements() {}
+void NBaseGame::CheckAchievement(NHashedString) {}
+
+void NBaseGame::ResetAchievements() {
+    // ACHIEVEMENTS: when the object behind GetAchievementsEntity is an NAchievementsComponent, its
+    // ResetAchievements runs here; the component joins with the engine's gameplay components.
+    (void)GetAchievementsEntity().GetObject();
+}
+
+void NBaseGame::UnlockAchievement(NHashedString) {
+    // ACHIEVEMENTS: the achievements component is found from the object behind GetAchievementsEntity
+    // (the component itself, an entity carrying it, another component's owner, or a collision
+    // interface's owner) and unlocks the name; it joins with the engine's gameplay components.
+    (void)GetAchievementsEntity().GetObject();
+}
+
+bool NBaseGame::IsPostProcessingAvailable() { return !Config()->GetBool(NHashedString(), "HighPerfMode"); }
+
+NMaterialInterface* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(Config()->GetInt(NHashedString("Video"), "FXAA")); }
+
+void NBaseGame::CreateRenderPasses() {
+    Milestone("CreateRenderPasses");
+    LoadRenderPath("RenderPath_Engine.ndd");
+}
+
+NString NBaseGame::GetLibConfig() {
+    NString banners(GetMathLibConfig());
+    banners += GetUtilLibConfig();
+    banners += GetRendererLibConfig();
+    banners += kAudioLibConfig;
+    banners += kGameLibConfig;
+    return banners;
+}
+
+uint32_t NBaseGame::GetFixedTimeSeed() { return 0; }
+void NBaseGame::RerollFixedTimeSeed() {}
+
+void NBaseGame::OpenURL(NString const& address) {
+    LogToFileOnly(FormatTempString("Opening URL %s in a new window", address.text));
+    ExitFullscreenForURL();
+}
+
+void NBaseGame::ExitFullscreenForURL() {
+    if (Config()->GetBool(NHashedString("Video"), "Fullscreen")) ToggleFullscreen();
+}
+
+void NBaseGame::OpenDonationWindow() {
+    LogToFileOnly("Opening donation window");
+    OpenURL(NString(kDonationAddress));
+}
+
+void NBaseGame::OnPostSerializeEntity(NEntity*) {}
+void NBaseGame::OnPreSerializeEntity(NEntity*, bool) {}
+void NBaseGame::OnEntitySerialDataLoaded(NEntity*, NSerialDataPackage*) {}
+int NBaseGame::CompareEntitiesForSave(NEntity*, NEntity*) { return 0; }
+NHandle NBaseGame::GetPlayerEntity() { return NHandle(); }
+NHandle NBaseGame::GetFallbackPlayerEntity() { return NHandle(); }
+NHandle NBaseGame::GetWorldEntity() { return NHandle(); }
+NHandle NBaseGame::GetAchievementsEntity() { return NHandle(); }
+NString NBaseGame::ResolveContentPath(NString path) { return path; }
+NString NBaseGame::ResolveDefFileName(NString name) { return name; }
+bool NBaseGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) { return false; }
+
+bool NBaseGame::ResolveLogicTokenCallback(NHandle self, NHandle other, NString const& token, GenericData& result) {
+    NBaseGame* const game = GetInstance();
+    return game != nullptr && game->ResolveLogicToken(self, other, token, result);
+}
+
+void NBaseGame::UnloadEngineAssets() {
+    // Glyph sets, the console backdrop and the fonts' materials join this list as they come to exist.
+    delete hudFont;
+    hudFont = nullptr;
+    delete menuFont;
+    menuFont = nullptr;
+    delete consoleFont;
+    consoleFont = nullptr;
+    delete MainCamera;
+    MainCamera = nullptr;
+}
+
+void NBaseGame::UpdateDebugCamera() {
+    if (MainWindow == nullptr || IsPaused()) return;
+    NCamera* const camera = GetCamera();
+    if (camera == nullptr) return;
+    NInputHandler* const input = NInputHandler::GetInstance();
+    uint8_t const* const keys = input->current.keys;
+    float const d = stepLength;
+    // Mouse turning is scaled by the share of the frame this step covers.
+    float const f = frameDelta > 0.0f ? d / frameDelta : 0.0f;
+    if (keys[SDL_SCANCODE_W]) camera->MoveForward(kDebugCameraSpeed * d);
+    if (keys[SDL_SCANCODE_S]) camera->MoveForward(-kDebugCameraSpeed * d);
+    if (keys[SDL_SCANCODE_A]) camera->MoveRight(kDebugCameraSpeed * d);
+    if (keys[SDL_SCANCODE_D]) camera->MoveRight(-kDebugCameraSpeed * d);
+    if (keys[SDL_SCANCODE_Q]) camera->Roll(-kDebugCameraRollSpeed * d);
+    if (keys[SDL_SCANCODE_E]) camera->Roll(kDebugCameraRollSpeed * d);
+    if (keys[SDL_SCANCODE_SPACE]) camera->MoveUp(kDebugCameraSpeed * d);
+    if (keys[SDL_SCANCODE_LCTRL]) camera->MoveUp(-kDebugCameraSpeed * d);
+    camera->Yaw(static_cast<float>(input->current.mouseDeltaX) * -kDebugCameraMouseTurn * f);
+    camera->Pitch(static_cast<float>(input->current.mouseDeltaY) * -kDebugCameraMouseTurn * f);
+}
+
+void NBaseGame::SetDepthBackdropMaterial(NMaterialInterface* material) {
+    // BACKDROP: once renderable components exist, the renderable of the entity "Depth Backdrop" adopts
+    // the material here (its old material deleted). Without it the material is not wanted.
+    delete material;
+}
+
+void NBaseGame::AddSplashCinematics() {
+    // SPLASH: the engine's logo splash (NHLVIntroSplashShiny) is queued here with QueueSplashCinematic
+    // once splash cinematics exist.
+}
+
+void NBaseGame::QueueSplashCinematic(NDefaultSplashCinematic* cinematic) {
+    if (cinematic == nullptr) return;
+    // SPLASH: a short pause (NIntroCinematicSpacer) goes before the first cinematic and after each one,
+    // and every time limit is set to 0 when GetStartMode is not 0, once splash cinematics exist.
+    splashCinematics.push(cinematic);
+}

@@ -1,0 +1,302 @@
+// The application's main loop: the passes between the start-up stages and the shutdown, the event
+// pump, the frame timing with its fixed-step accumulator, the fixed step, the post-update, rendering
+// and the delivery of typed text at the end of the frame.
+
+#include "NBaseGame.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NStringMgr.h"
+#include "NSteamworks.h"
+#include "NSubroutineMgr.h"
+#include "NTickableBase.h"
+#include "NTickableManager.h"
+#include "NTimer.h"
+#include "NWindow.h"
+#include "ZLTMTextInput.h"
+
+namespace {
+
+// A frame never runs more fixed steps than this. The maximum frame delta normally bounds the count
+// (MinGameFPS 10 with a 1/60 s step gives 6), but a configuration without it and a tiny step would
+// otherwise run millions of steps in one frame; the time beyond the limit is dropped.
+constexpr int kMaxFixedStepsPerFrame = 10000;
+
+// Time stamp of the last text-input event the pump accepted; SDL can report one key press twice.
+uint32_t sLastTextInputTimestamp = 0;
+
+}  // namespace
+
+// ---- The loop -------------------------------------------------------------------------------------
+
+void NBaseGame::Run(void* arg1, intptr_t arg2, char const* commandLineText, int arg4) {
+    startArg1 = arg1;
+    startArg2 = arg2;
+    commandLine = NString(commandLineText != nullptr ? commandLineText : "");
+    startArg4 = arg4;
+
+    preinit();
+    init();
+    postinit();
+
+    while (PumpEvents()) {
+        RunPass();
+        SDL_Delay(0);  // yields the processor without waiting
+    }
+
+    Shutdown();
+}
+
+void NBaseGame::RunPass() {
+    BeginFrame();
+    if (ShouldRunFrame()) {
+        for (int i = 0; i < stepCount; ++i) {
+            simulationTime += stepLength;
+            FixedUpdate();
+        }
+        bool fixed = false;
+        float step = 0.0f;
+        GetFixedTimeStep(fixed, step);
+        interpolatedTime = simulationTime;
+        if (fixed) interpolatedTime += step * interpolationFraction;
+        Update();
+        PostUpdate();
+        PreRender();
+        Render();
+        PostRender();
+    }
+    EndFrame();
+    ++framesRun;
+    // The automation switch ends the run the way closing the window does.
+    if (quitAfterFrames >= 0 && framesRun >= quitAfterFrames && !NCore::IsQuitting()) {
+        if (DoLogging()) LogLine(FormatTempString("QuitAfterFrames: %d frames run, quitting", framesRun));
+        EndGame();
+        Exit();
+    }
+}
+
+bool NBaseGame::PumpEvents() {
+    bool result = !NCore::IsQuitting();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_TEXTINPUT:
+            if (event.text.timestamp != sLastTextInputTimestamp) {
+                sLastTextInputTimestamp = event.text.timestamp;
+                SDLTextInputMirror mirror;
+                // SDL terminates the text within its array; the bound guards a damaged event all the same.
+                mirror.text = NString(event.text.text, kTextInputBytes - 1);
+                textInputQueue.push(mirror);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            DispatchTextEditing(event);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_RESIZED:
+                if (event.window.event == SDL_WINDOWEVENT_MAXIMIZED) mainWindowMaximized = true;
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED) mainWindowMaximized = false;
+                if (MainWindow != nullptr && MainWindow->GetSDLWindow() != nullptr) {
+                    int width = 0;
+                    int height = 0;
+                    SDL_GetWindowSize(MainWindow->GetSDLWindow(), &width, &height);
+                    if (!NConfigFile::GetInstance()->GetBool(NHashedString("Video"), NHashedString("Fullscreen"))) SetVideoResolution(width, height);
+                    ResetRenderer();
+                }
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                EndGame();
+                Exit();
+                result = false;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            // Keyboard, mouse and controllers are read as device state by the input handler.
+            break;
+        }
+    }
+    return result;
+}
+
+bool NBaseGame::ShouldRunFrame() { return true; }
+
+void NBaseGame::BeginFrame() {
+    UpdateFrameTiming();
+    RunFrameServices();
+}
+
+// ---- Frame timing ---------------------------------------------------------------------------------
+
+void NBaseGame::UpdateFrameTiming() {
+    gTimer.Update();
+    elapsedTime = gTimer.GetElapsedTime();
+    rawDelta = static_cast<float>(gTimer.Delta);
+
+    frameDelta = fixedEngineFrameTime > 0.0f ? fixedEngineFrameTime : rawDelta;
+    UpdateStartupThrottling(frameDelta);
+    engineTime += frameDelta;
+    if (fixedEngineFrameTime > 0.0f && frameDelta > 0.0f) frameDelta = fixedEngineFrameTime;
+
+    if (IsPaused()) {
+        gameFrameDelta = 0.0f;
+        stepLength = 0.0f;
+        stepCount = 1;
+        clampedDelta = 0.0f;
+        return;
+    }
+
+    clampedDelta = frameDelta;
+    if (maxFrameDelta > 0.0f && maxFrameDelta < clampedDelta) clampedDelta = maxFrameDelta;
+    clampedDelta = GetTimeScale() * clampedDelta * globalTimeScale;
+    gameFrameDelta = clampedDelta;
+    gameTime += clampedDelta;
+
+    bool fixed = false;
+    float step = 0.0f;
+    GetFixedTimeStep(fixed, step);
+    if (!fixed) {
+        stepLength = clampedDelta;
+        accumulator = 0.0f;
+        interpolationFraction = 1.0f;
+        stepCount = 1;
+    } else if (step > 0.0f) {
+        stepLength = step;
+        accumulator += clampedDelta;
+        stepCount = 0;
+        while (accumulator >= step) {
+            float const rest = accumulator - step;
+            // A step too small to change the accumulator would never end the count.
+            if (!(rest < accumulator) || stepCount >= kMaxFixedStepsPerFrame) {
+                accumulator = 0.0f;
+                break;
+            }
+            accumulator = rest;
+            ++stepCount;
+        }
+        interpolationFraction = accumulator / step;
+    } else {
+        // A recorder that holds: one step of no length, and the time stays where it was.
+        stepCount = 1;
+        stepLength = 0.0f;
+        if (accumulator < 0.0f) accumulator = 0.0f;
+        interpolationFraction = 0.0f;
+    }
+
+    if (stepCount == 0 && !(clampedDelta > 0.0f)) {
+        stepCount = 1;
+        stepLength = 0.0f;
+    }
+}
+
+void NBaseGame::RunFrameServices() {
+    NInputHandler* const input = NInputHandler::GetInstance();
+    input->Update(frameDelta);
+    input->CaptureRestState();
+    input->ApplyDeviceQuirks();
+    NControlConfig::GetInstance()->Update(NControlConfig::kPassPerFrame, frameDelta, engineTime);
+    NStringMgr::GetInstance()->FreeAll();
+    // AUDIO: NAudioMgr::UpdateSounds joins here once the audio manager plays sounds.
+    NTickableManager::GetInstance()->Tick(kTickGroupEngine, frameDelta);
+    NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupEngine, engineTime, frameDelta);
+    NMenuMgr::GetInstance()->Update(engineTime);
+    NSteamworks::GetInstance()->Update();
+}
+
+void NBaseGame::GetFixedTimeStep(bool& fixed, float& step) {
+    step = fixedGameStep;
+    fixed = step > 0.0f;
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    if (recorder->mode == 1 || recorder->mode == 2) {
+        step = recorder->GetTimeStep();
+        fixed = true;
+    }
+}
+
+float NBaseGame::GetTimeScale() const {
+    float scale = 1.0f;
+    for (NUtilMap<float, NHashedString>::Iter it(timeDilations); it.valid(); it.next()) scale *= it.node->value;
+    return scale;
+}
+
+// ---- The stages after the update ------------------------------------------------------------------
+
+void NBaseGame::FixedUpdate() {
+    NControlConfig::GetInstance()->Update(NControlConfig::kPassFixedStep, stepLength, simulationTime);
+    NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, stepLength);
+    NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupFixedStep, simulationTime, stepLength);
+    DestroyDeadGameEntities();
+    if (GameWantsDebugCameraMovement()) UpdateDebugCamera();
+}
+
+void NBaseGame::PostUpdate() {
+    NTickableManager::GetInstance()->Tick(kTickGroupGameFrame, gameFrameDelta);
+    NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupGameFrame, gameTime, gameFrameDelta);
+}
+
+void NBaseGame::PreRender() {}
+
+void NBaseGame::PostRender() {}
+
+void NBaseGame::Render() {
+    if (NCore::IsQuitting()) return;
+    NRenderer* const renderer = NRenderer::GetInstance();
+    if (renderer->bDeviceLost) {
+        if (DoLogging()) NLogger::GetInstance()->LogToFile("### Resetting due to inability to render due to lost device");
+        ResetRenderer();
+        return;
+    }
+    bool const delayPresentation = NConfigFile::GetInstance()->GetBool(NHashedString("Video"), NHashedString("DelayPresentation"));
+    if (delayPresentation) renderer->Present();
+    renderer->BeginScene();
+    renderer->RenderFrame();
+    renderer->EndScene();
+    if (!delayPresentation) renderer->Present();
+}
+
+void NBaseGame::EndFrame() {
+    textInputQueue.locked = true;
+    for (uint32_t i = 0; i < textInputQueue.count; ++i) {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_TEXTINPUT;
+        NString const& text = textInputQueue[i].text;
+        int const length = text.length < kTextInputBytes - 1 ? text.length : kTextInputBytes - 1;
+        if (length > 0) memcpy(event.text.text, text.text, static_cast<size_t>(length));
+        event.text.text[length] = '\0';
+        DispatchTextInput(event);
+    }
+    textInputQueue.setSize(0);
+}
+
+// ---- Text input -----------------------------------------------------------------------------------
+
+void NBaseGame::DispatchTextEditing(SDL_Event const& event) {
+    if (textInputStack.count == 0) return;
+    textInputStack[textInputStack.count - 1]->OnTextEditing(event.edit.text, event.edit.start, event.edit.length);
+}
+
+void NBaseGame::DispatchTextInput(SDL_Event const& event) {
+    if (textInputStack.count == 0) return;
+    textInputStack[textInputStack.count - 1]->OnTextInput(event.text.text);
+}
+
+void NBaseGame::RegisterTextInput(ZLTMTextInput* receiver) {
+    if (receiver != nullptr) textInputStack.pushUniqueElement(receiver);
+}
+
+void NBaseGame::UnregisterTextInput(ZLTMTextInput* receiver) { textInputStack.eraseElement(receiver); }

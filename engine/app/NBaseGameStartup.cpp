@@ -1,0 +1,508 @@
+// The three start-up stages (preinit, init, postinit), the subsystem initialisation, the two
+// command-line passes and the engine's start-up registrations.
+
+#include "NBaseGame.h"
+
+#include <SDL.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "ConsoleCommandData.h"
+#include "NAudioMgr.h"
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NDefMgr.h"
+#include "NEngineControls.h"
+#include "NGameMenu.h"
+#include "NINIFile.h"
+#include "NInputHandler.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NMessageBox.h"
+#include "NPath.h"
+#include "NRenderer.h"
+#include "NSerialResource.h"
+#include "NStartup.h"
+#include "NStreamMgr.h"
+#include "NSteamworks.h"
+#include "NStringMgr.h"
+#include "NSubroutineMgr.h"
+#include "NTextUtils.h"
+#include "NTimer.h"
+#include "NWindow.h"
+
+namespace {
+
+NHashedString const& NoSection() {
+    static NHashedString const none;
+    return none;
+}
+
+NConfigFile* Config() { return NConfigFile::GetInstance(); }
+
+// The path of a file in the user's configuration folder; empty when there is no user folder.
+NString ConfigFilePath(NBaseGame const* game, char const* fileName) {
+    NString const folder = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetConfigFolderName(), true);
+    if (folder.length <= 0) return NString();
+    return FormatString("%s%s", folder.text, fileName);
+}
+
+// The "Language" variable: "xxx" (any case) is the localisation test mode, any other non-empty text a
+// language folder.
+void ApplyLanguage(bool startupOnly) {
+    NHashedString const language = NHashedStringTable::GetInstance()->MakeCaseInsensitive(Config()->GetHashedString(NoSection(), NHashedString("Language")));
+    NString const text(language);
+    if (text.length <= 0) return;
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    if (strcasecmp(text.text, "xxx") == 0) loc->testMode = true;
+    else loc->SetLocalizedPath(text.text, startupOnly);
+}
+
+// Shows a subsystem's start-up warnings when there are any and "ShowInitWarnings" asks for them;
+// returns whether a box was shown.
+bool ShowInitWarnings(char const* section, NUtilVector<NHashedString> const& warnings) {
+    if (warnings.count == 0) return false;
+    if (!Config()->GetBool(NoSection(), NHashedString("ShowInitWarnings"))) return false;
+    NString const text = NBaseGame::BuildInitWarningText(section, warnings);
+    ShowMessageBox(text.text, "Warning", kMessageBoxWarning);
+    return true;
+}
+
+// The control configuration sits below the application, so it reaches it through these.
+void DefaultBindingsRoutine() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game != nullptr) game->SetUpDefaultControlBindings();
+}
+
+void ActiveCategoryChanged(int32_t oldCategory, int32_t newCategory) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game != nullptr) game->OnInputCategoryChanged(oldCategory, newCategory);
+}
+
+}  // namespace
+
+void NBaseGame::Milestone(char const* text) {
+    NCore* const core = NCore::GetInstance();
+    if (core == nullptr || !core->DoLogging()) return;
+    gTimer.Update();
+    LogLine(text);
+}
+
+// ---- Stage 1 --------------------------------------------------------------------------------------
+
+void NBaseGame::preinit() {
+    delete NStartup::GetInstance();
+    Milestone("preinit");
+    startupStopwatch.Reset();
+    OnPreInitBegin();
+
+    SDL_DisplayMode mode;
+    memset(&mode, 0, sizeof(mode));
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        DesktopWidth = mode.w;
+        DesktopHeight = mode.h;
+    }
+
+    addStreamSources();
+
+    Milestone("#### Show splash screen!!! (This needs to happen as soon as possible!)");
+    ShowSplashScreen(GetSplashScreenFileName());
+
+    NConfigFile* const config = Config();
+    config->SetDeferCallbacks(true);
+    registerConfigVars();
+    config->SetDeferCallbacks(false);
+    configVarsPending = false;
+
+    Milestone("#### Load version info.");
+    versionFile.Load(GetVersionFileName(), false, false, false);
+
+    char version[kVersionStringBytes];
+    memset(version, 0, sizeof(version));
+    GetVersionString(version, kVersionStringBytes);
+    Milestone(version);
+
+    NString const libConfig = FormatString("Lib config:\r\n%s", GetLibConfig().text);
+    NUtilVector<NString> lines;
+    libConfig.Split(NString("\r\n"), lines);
+    for (uint32_t i = 0; i < lines.count; ++i) Milestone(lines[i].text);
+
+    Milestone("Loading config vars from file...");
+    // Logging after start-up is on only when the configuration file turns it on.
+    ConfigVariable* const doLogging = config->GetVariable(NoSection(), NHashedString("DoLogging"));
+    if (doLogging->value.b != 0) {
+        doLogging->value.b = 0;
+        ConfigVariable::NotifyChanged(doLogging);
+    }
+    NString const configPath = ConfigFilePath(this, GetPreferencesFileName());
+    if (configPath.length > 0) config->LoadFromFile(configPath.text);
+
+    Milestone("Initializing localization... (CRITICAL)");
+    Milestone("Load table of contents...");
+    AddLocLanguages();
+    AddLocStringFiles();
+
+    Milestone("Set default path...");
+    NLocMgr::GetInstance()->SetDefaultPath("", true);
+    ApplyLanguage(true);
+
+    Milestone("Registering console command callbacks...");
+    RegisterConsoleCommands();
+
+    Milestone("Running command line arguments (first pass)...");
+    RunCommandLine(commandLine.text, false);
+
+    Milestone("Get and parse screen modes...");
+    GetScreenResolutions(screenModes);
+    NString::InitOperatorTokens();
+
+    // STAND-IN: the engine's entity-class and component creators, logic action and condition handlers,
+    // and render-path and post-material creators are installed here, in that order, as their subsystems
+    // arrive; a game adds its own after calling this.
+
+    gDefFileNameResolver.functions.setSize(0);
+    gDefFileNameResolver.functions.push(&ResolveDefFileNameCallback);
+    // STAND-IN: the logic core's token-resolver list is emptied and given ResolveLogicTokenCallback here.
+    // STAND-IN: BuildColorBlindMatrices joins here with the render assets.
+
+    Milestone("Initializing localization... (NON-CRITICAL)");
+    Milestone("Set default path...");
+    NLocMgr::GetInstance()->SetDefaultPath("", false);
+    ApplyLanguage(false);
+}
+
+// ---- Stage 2 --------------------------------------------------------------------------------------
+
+void NBaseGame::init() {
+    Milestone("init");
+    engineTime = 0.0f;
+    frameDelta = 0.0f;
+    gameTime = 0.0f;
+    gameFrameDelta = 0.0f;
+    simulationTime = 0.0f;
+    stepLength = 0.0f;
+    accumulator = 0.0f;
+    interpolationFraction = 0.0f;
+    stepCount = 0;
+    clampedDelta = 0.0f;
+    interpolatedTime = 0.0f;
+    timeDilations.clear();
+    globalTimeScale = 1.0f;
+
+    Milestone("Set current screen res...");
+    SetCurrentScreenRes();
+
+    Milestone("Date and time logging...");
+    char host[kHostNameBytes];
+    memset(host, 0, sizeof(host));
+    // gethostname need not terminate a name that fills the buffer.
+    if (gethostname(host, sizeof(host) - 1) != 0) host[0] = '\0';
+    clientName = NString(host);
+
+    Milestone("Setting up windows...");
+    if (DoLogging()) NLogger::GetInstance()->LogToFile("Window class registering");
+    setupWindowClass();
+    setupWindow();
+
+    Milestone("Default RNG seeding");
+    srand(static_cast<unsigned int>(time(nullptr)));
+
+    Milestone("Initializing frame time array");
+    int const frameTimeCount = GetNumFrameTimes() > 0 ? GetNumFrameTimes() : 1;
+    delete[] frameTimes;
+    frameTimes = new float[frameTimeCount]();
+    frameTimeIndex = 0;
+    frameTimeSum = 0.0f;
+
+    Milestone("Initializing step num array");
+    int const stepNumCount = GetNumStepNums() > 0 ? GetNumStepNums() : 1;
+    delete[] stepNums;
+    stepNums = new float[stepNumCount]();
+    stepNumIndex = 0;
+    stepNumSum = 0.0f;
+
+    initSubSystems();
+
+    Milestone("Initialize console...");
+    // CONSOLE: NGameConsole::WriteHeader once the console exists.
+    Milestone("Load console memory...");
+    // CONSOLE: NGameConsole::LoadMemory(ConfigFilePath(this, GetConsoleMemoryFileName())) once the console exists.
+
+    // The save-data store scans its folders as it answers; the lists themselves are not kept.
+    NSerialResource* const saves = NSerialResource::GetInstance();
+    NUtilVector<NPlayerProfile> profiles;
+    saves->GetProfiles(profiles);
+    for (uint32_t i = 0; i < profiles.count; ++i) {
+        NUtilVector<NSavedGame> games;
+        saves->GetSavedGames(profiles[i], games);
+    }
+
+    CreateRenderPasses();
+    UpdateFinalPassViewport();
+    CreateSoundGroups();
+    CreateControls();
+    LoadControlBindings();
+    PreLoadEngineAssets();
+    LoadEngineAssets();
+}
+
+void NBaseGame::initSubSystems() {
+    Milestone("initSubSystems");
+    gProductNameProviders.functions.setSize(0);
+    gProductNameProviders.functions.push(&ResolveDeviceName);
+    InitInput();
+
+    Milestone(" -- Init renderer");
+    InitAchievements();
+    NSteamworks::GetInstance()->Init();
+
+    NConfigFile* const config = Config();
+    NHashedString const video("Video");
+    bool vsync = config->GetBool(video, NHashedString("VSync"));
+    bool const vsyncBefore = vsync;
+    NUtilVector<NHashedString> rendererWarnings;
+    int width = WindowWidth;
+    int height = WindowHeight;
+    NRenderer* const renderer = NRenderer::GetInstance();
+    SDL_Window* const window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+    bool const rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
+    if (vsync != vsyncBefore) {
+        ConfigVariable* const v = config->GetVariable(video, NHashedString("VSync"));
+        v->value.b = vsync ? 1 : 0;
+        ConfigVariable::NotifyChanged(v);
+    }
+    renderer->AddPreResetHook(&PreResetRendererCallback);
+    renderer->AddPostResetHook(&PostResetRendererCallback);
+    renderer->AddDeviceLostHook(&LostDeviceCallback);
+    bool const warned = ShowInitWarnings("D3DInitWarnings", rendererWarnings);
+
+    if (rendererUp) {
+        Milestone("Presenting a blank scene");
+        renderer->BeginScene();
+        renderer->Clear(0xFF000000u);
+        renderer->EndScene();
+        renderer->Present();
+    } else {
+        // Nothing can be drawn without a context: the run ends through the normal shutdown.
+        Milestone("The renderer could not start; quitting");
+        if (!warned) ShowMessageBox("The renderer could not start.", GetProjectName(), kMessageBoxError);
+        Exit();
+    }
+
+    Milestone(" -- Init audio");
+    // AUDIO: the audio manager opens its device on the main window here and reports its warnings
+    // (shown as "DSoundInitWarnings"), then starts streaming once it has a device.
+    NHashedString const audio("Audio");
+    NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
+    audioMgr->SetMasterVolume(config->GetFloat(audio, NHashedString("Volume")) * (config->GetBool(audio, NHashedString("Mute")) ? 0.0f : 1.0f));
+    audioMgr->streamLength = config->GetFloat(audio, NHashedString("StreamLength"));
+    audioMgr->streamUpdatePercent = config->GetFloat(audio, NHashedString("StreamUpdatePercent"));
+    audioMgr->streamWriteDelay = config->GetFloat(audio, NHashedString("StreamWriteDelay"));
+    audioMgr->muteWhenUnfocused = config->GetBool(audio, NHashedString("MuteWhenUnfocused"));
+    audioMgr->multiSynthExclusiveChannels = config->GetBool(audio, NHashedString("MultiSynthExclusiveChannels"));
+    audioMgr->musicVolume = config->GetFloat(audio, NHashedString("MusicVolume"));
+    audioMgr->soundVolume = config->GetFloat(audio, NHashedString("SoundVolume"));
+}
+
+NString NBaseGame::BuildInitWarningText(char const* section, NUtilVector<NHashedString> const& warnings) {
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    NHashedString const file("General");
+    NHashedString const sectionName(section);
+    NString text = loc->GetString(file, sectionName, NHashedString("Header"));
+    text += "\n\n";
+    for (uint32_t i = 0; i < warnings.count; ++i) {
+        text += loc->GetString(file, sectionName, warnings[i]);
+        text += "\n";
+    }
+    text += "\n";
+    text += loc->GetString(file, sectionName, NHashedString("Footer"));
+    return text;
+}
+
+// ---- Stage 3 --------------------------------------------------------------------------------------
+
+void NBaseGame::postinit() {
+    Milestone("postinit");
+    HideSplashScreen();
+    mainWindowUp = true;
+
+    NRenderer* const renderer = NRenderer::GetInstance();
+    SDL_Window* const window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+    if (window != nullptr) {
+        if (renderer->context != nullptr) SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(renderer->context));
+        SDL_ShowWindow(window);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SetVideoResolution(width, height);
+        ResetRenderer();
+    }
+
+    UpdateCursorState(true);
+    UpdateCursorGrab(false);
+    ResetGameState(false);
+    AddSplashCinematics();
+
+    // Two updates without time make the previous and current input states agree.
+    NInputHandler* const input = NInputHandler::GetInstance();
+    input->Update(0.0f);
+    input->Update(0.0f);
+    NControlConfig::GetInstance()->ResetControlValues();
+
+    gTimer.Update();
+    Milestone("####");
+    Milestone(FormatTempString("#### Initialization took %f seconds. Resetting gTimer.", gTimer.GetElapsedTime()));
+    Milestone("####");
+    gTimer.Reset();
+
+    NDefaultSplashCinematic* const cinematic = PopSplashCinematic();
+    if (cinematic != nullptr) {
+        StartSplashCinematic(cinematic);
+    } else if (GetStartMode() == 2) {
+        StartGame();
+    } else {
+        NGameMenu* const title = GetTitleScreenMenu(false);
+        if (title != nullptr) {
+            ++title->closeGuard;
+            NMenuMgr::GetInstance()->OpenMenu(title, 0);
+        }
+    }
+
+    if (Config()->GetBool(NoSection(), NHashedString("StartInConsole")) && (!Config()->GetBool(NoSection(), NHashedString("DemoMode")) || AllowConsoleInDemoMode())) {
+        // CONSOLE: NGameConsole::Toggle once the console exists.
+    }
+
+    Milestone("Running command line arguments (second pass)...");
+    RunCommandLine(commandLine.text, true);
+}
+
+// ---- Small operations of the stages ---------------------------------------------------------------
+
+void NBaseGame::addStreamSources() {
+    Milestone("addStreamSources");
+    NStreamMgr::GetInstance()->AddPackage("Engine.npk");
+}
+
+void NBaseGame::OnPreInitBegin() {}
+
+void NBaseGame::GetVersionString(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return;
+    snprintf(buffer, static_cast<size_t>(size), "%s (%s) %s (%s)", GetProjectName(), GetProjectVersion(), GetEngineName(), GetEngineVersion());
+}
+
+int NBaseGame::GetVersionFileChangelist() const {
+    NString value;
+    if (!versionFile.GetValue(NHashedString("Version"), NHashedString("EngineVersion"), value)) return 0;
+    return atoi(value.text);
+}
+
+NString NBaseGame::ResolveDefFileNameCallback(NString name) {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr) return name;
+    return game->ResolveDefFileName(name);
+}
+
+// ---- Command line ---------------------------------------------------------------------------------
+
+void NBaseGame::RunCommandLine(char const* text, bool secondPass) {
+    if (text == nullptr || text[0] == '\0') return;
+    NUtilVector<char*> tokens;
+    TokenizeConsoleLine(text, tokens);
+    HandleCommandLine(tokens, secondPass);
+    tokens.setSize(0);
+    TokenizeConsoleLine("", tokens);
+}
+
+void NBaseGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) {
+    if (secondPass) return;
+    for (uint32_t i = 0; i < tokens.count; ++i) {
+        char const* const token = tokens[i];
+        if (strcasecmp(token, "TestLoc") == 0) {
+            NLocMgr::GetInstance()->testMode = true;
+        } else if (strcasecmp(token, "FontGen") == 0) {
+            // Recognised; font generation is a tool of its own.
+        } else if (strcasecmp(token, "QuitAfterFrames") == 0 && i + 1 < tokens.count) {
+            char* end = nullptr;
+            long const frames = strtol(tokens[i + 1], &end, 10);
+            if (end != tokens[i + 1] && *end == '\0' && frames >= 0 && frames <= 0x7FFFFFFF) quitAfterFrames = static_cast<int>(frames);
+            ++i;
+        }
+    }
+}
+
+void NBaseGame::RegisterConsoleCommands() {
+    // CONSOLE: the engine's console commands are registered here once the console exists.
+}
+
+void NBaseGame::RunConsoleCommand(NUtilVector<char*>&) {
+    // CONSOLE: the command map lookup runs here once the console exists.
+}
+
+// ---- Input set-up ---------------------------------------------------------------------------------
+
+void NBaseGame::CreateControls() {
+    // The control configuration reaches the application through these routines.
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    controls->defaultBindingsRoutine.functions.pushUniqueElement(&DefaultBindingsRoutine);
+    controls->activeCategoryChanged.functions.pushUniqueElement(&ActiveCategoryChanged);
+    NEngineControls::CreateControls();
+}
+
+void NBaseGame::SetUpDefaultControlBindings() { NEngineControls::SetUpDefaultControlBindings(); }
+
+void NBaseGame::LoadControlBindings() { NEngineControls::LoadControlBindings(NEngineControls::GetControlBindingsPath(GetControlBindingsFileName()).text); }
+
+void NBaseGame::InitInput() { NEngineControls::InitInput(MainWindow); }
+
+void NBaseGame::DeinitInput() { NEngineControls::DeinitInput(); }
+
+NString NBaseGame::ResolveDeviceName(NHashedString model) { return NEngineControls::ResolveDeviceName(model); }
+
+void NBaseGame::OnInputCategoryChanged(int, int) { OnActiveDeviceChanged(); }
+
+// ---- Start-up registrations -----------------------------------------------------------------------
+
+void NBaseGame::AddLocLanguages() {
+    Milestone("AddLocLanguages");
+    NINIFile languages;
+    if (!languages.Load(GetLanguageListFileName(), false, false, false)) return;
+    auto const* const prefixes = languages.sections.find(NHashedString("Prefixes"));
+    if (prefixes == nullptr) return;
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    for (NUtilMap<NString, NHashedString>::Iter it(prefixes->value); it.valid(); it.next()) loc->AddKnownLanguage(NString(it.node->key).text, it.node->value.text);
+}
+
+void NBaseGame::AddLocStringFiles() {
+    Milestone("AddLocStringFiles");
+    static char const* const kEngineStringFiles[] = {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"};
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    for (char const* file : kEngineStringFiles) loc->AddStringFile(file);
+}
+
+void NBaseGame::CreateSoundGroups() {
+    Milestone("CreateSoundGroups");
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    audio->CreateSoundGroup(GetAudioGroupSFX());
+    audio->CreateSoundGroup(GetAudioGroupBGM());
+    // The groups exist now, so the configured volumes can reach them.
+    OnConfigAudioChanged();
+}
+
+void NBaseGame::PreLoadEngineAssets() {
+    Milestone("PreLoadEngineAssets");
+    // STAND-IN: the ten controller and interface glyph sets are built and registered here once the
+    // render assets (glyph sets and HUD materials) exist.
+}
+
+void NBaseGame::LoadEngineAssets() {
+    Milestone("LoadEngineAssets");
+    // STAND-IN: the HUD, menu and console fonts and the console backdrop are built here once the render
+    // assets exist, and the depth backdrop entity once the entity factory does.
+    CreateCamera();
+    ApplyHighPerfMode();
+}

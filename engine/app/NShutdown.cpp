@@ -1,0 +1,159 @@
+// The shutdown object and the application's shutdown stage: saving what the player changed, waiting
+// for worker threads, destroying the engine's singletons in their fixed order.
+
+#include "NShutdown.h"
+
+#include <SDL.h>
+
+#include "NAudioMgr.h"
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NDefMgr.h"
+#include "NHTTPManager.h"
+#include "NHandleTable.h"
+#include "NHashedString.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NInputTranslator.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NMessageBox.h"
+#include "NPath.h"
+#include "NRenderer.h"
+#include "NSerialResource.h"
+#include "NSteamworks.h"
+#include "NStreamMgr.h"
+#include "NStringMgr.h"
+#include "NSubroutineMgr.h"
+#include "NThreadTagger.h"
+#include "NTickableManager.h"
+#include "NTimer.h"
+#include "NWindow.h"
+
+NShutdown* NShutdown::instance = nullptr;
+void (*NShutdown::stepObserver)(char const* name) = nullptr;
+
+NShutdown::Step const NShutdown::kSteps[] = {
+    {"NSerialResource", &NSerialResource::DestroyInstance},
+    {"NDefMgr", &NDefMgr::DestroyInstance},
+    {"NSubPalMgr", nullptr},  // render assets: not built yet
+    {"NMenuMgr", &NMenuMgr::DestroyInstance},
+    {"NCollisionSpace", nullptr},  // collision: not built yet
+    {"NGlyphSetMgr", nullptr},     // render assets: not built yet
+    {"NHandleTable", &NHandleTable::DestroyInstance},  // marks the table gone first, so handle operations do nothing afterwards
+    {"NGLObjMgr", nullptr},  // renderer objects: not built yet
+    {"NRenderer", &NRenderer::DestroyInstance},
+    {"NAudioMgr", &NAudioMgr::DestroyInstance},
+    {"NStringMgr", &NStringMgr::DestroyInstance},
+    {"NInputRecorder", &NInputRecorder::DestroyInstance},
+    {"NTickableManager", &NTickableManager::DestroyInstance},
+    {"NHashedStringTable", &NHashedStringTable::DestroyInstance},
+    {"NControlConfig", &NControlConfig::DestroyInstance},
+    {"NInputHandler", &NInputHandler::DestroyInstance},
+    {"NInputTranslator", &NInputTranslator::DestroyInstance},
+    {"NTexMgr", nullptr},     // textures: not built yet
+    {"NShaderMgr", nullptr},  // shaders: not built yet
+    {"NStreamMgr", &NStreamMgr::DestroyInstance},
+    {"NSubroutineMgr", &NSubroutineMgr::DestroyInstance},
+    {"NLogger", &NLogger::DestroyInstance},
+    {"NLocMgr", &NLocMgr::DestroyInstance},
+    {"NLangMgr", nullptr},  // languages: not built yet
+    {"NSteamworks", &NSteamworks::DestroyInstance},
+    {"NConfigFile", &NConfigFile::DestroyInstance},
+    {"NThreadTagger", &NThreadTagger::DestroyInstance},
+};
+int const NShutdown::kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+
+NShutdown* NShutdown::GetInstance() {
+    if (instance == nullptr) instance = new NShutdown();
+    return instance;
+}
+
+NShutdown::~NShutdown() {
+    if (instance == this) instance = nullptr;
+}
+
+NShutdown::NShutdown() {
+    DestroySingletons();
+    SDL_Quit();
+}
+
+void NShutdown::DestroySingletons() {
+    for (int i = 0; i < kStepCount; ++i) {
+        if (stepObserver != nullptr) stepObserver(kSteps[i].name);
+        if (kSteps[i].destroy != nullptr) kSteps[i].destroy();
+    }
+}
+
+// ---- The application's shutdown stage -------------------------------------------------------------
+
+namespace {
+
+// Longest deadlock warning shown: the thread report has no bound of its own.
+constexpr int kDeadlockTextLimit = 4096;
+
+}  // namespace
+
+void NBaseGame::Shutdown() {
+    NMenuMgr::GetInstance()->DeleteAllMenus();
+    // RENDER: the shader manager releases every shader here once it exists.
+    NSteamworks::GetInstance()->Shutdown();
+    DestroyGameEntities(false);
+    DestroyNamedEntities(false);
+    UnloadEngineAssets();
+    // RENDER: the renderer's per-frame resources are released here once it keeps any.
+
+    delete[] frameTimes;
+    frameTimes = nullptr;
+    delete[] stepNums;
+    stepNums = nullptr;
+
+    NConfigFile* const config = NConfigFile::GetInstance();
+    // The controller in use is chosen again at the next start.
+    NInputHandler* const input = NInputHandler::PeekInstance();
+    ConfigVariable* const controller = config->GetVariable(NHashedString("Input"), NHashedString("Controller"));
+    *controller = input != nullptr ? input->GetActiveDeviceKey() : gEmptyHashedString;
+
+    NString const folder = GetUserDataPath(GetLocalAppDataPathName(), GetConfigFolderName(), true);
+    if (folder.length > 0) {
+        config->SaveToFile(FormatTempString("%s%s", folder.text, GetPreferencesFileName()));
+        NControlConfig::GetInstance()->SaveBindings(FormatTempString("%s%s", folder.text, GetControlBindingsFileName()));
+        // CONSOLE: NGameConsole::SaveMemory(folder + GetConsoleMemoryFileName()) once the console exists.
+    }
+    // AUDIO: the audio manager closes its device here (stopping and awaiting its music thread).
+    NLogger::GetInstance()->Close();
+
+    float const limit = config->GetFloat(NHashedString(), NHashedString("DeadlockCheckTime"));
+    if (WaitForThreads(limit)) {
+        DestroyEngineSingletons();
+    } else if (DoLogging()) {
+        // A thread still running may use any singleton; leaving them alive is the only safe exit.
+        LogLine("Threads still running at exit: the engine's singletons are left in place");
+    }
+
+    delete MainWindow;
+    MainWindow = nullptr;
+}
+
+bool NBaseGame::WaitForThreads(float limitSeconds) {
+    // Without a limit a thread that never ends would hang the exit.
+    float const limit = limitSeconds > 0.0f ? limitSeconds : kFallbackDeadlockSeconds;
+    NTimer timer;
+    timer.Reset();
+    while (AreHTTPRequestsRunning() || NThreadTagger::AreOtherThreadsRunning()) {
+        timer.Update();
+        if (timer.GetElapsedTime() > limit) {
+            NString text = FormatString("Possible deadlock waiting for threads to shut down.\n\nHTTP manager: Waiting for %d threads.\n\n%s", GetRunningHTTPRequestCount(),
+                                        NThreadTagger::GetThreadReport().text);
+            if (text.length > kDeadlockTextLimit) text = NString(text.text, kDeadlockTextLimit);
+            ShowMessageBox(text.text, GetProjectName(), kMessageBoxWarning);
+            return false;
+        }
+        SDL_Delay(0);
+    }
+    return true;
+}
+
+void NBaseGame::DestroyEngineSingletons() { delete NShutdown::GetInstance(); }

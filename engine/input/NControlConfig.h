@@ -1,0 +1,130 @@
+#pragma once
+// The control configuration: every control group, the named controls in them, the two-axis controls
+// and the rules that let controls of one group share an input. Game and engine code never look at keys
+// or buttons; they ask whether a named control of a named group is pressed. Controls are addressed by
+// two hashed names; names that do not exist answer false or 0 and never fail.
+//
+// The application updates the per-frame groups once per frame (pass 1) and the other groups once per
+// fixed step (pass 2), after the input handler has read the devices.
+
+#include <cstdint>
+
+#include "NDefinedInput.h"
+#include "NDelegate.h"
+#include "NHashedString.h"
+#include "NString.h"
+#include "NUtilVector.h"
+#include "RecChannel.h"
+
+class NControl2D;
+class NControlGroup;
+class NMutualInputRule;
+class NNamedControl;
+
+class NControlConfig {
+public:
+    // Update passes.
+    static constexpr int kPassPerFrame = 1;
+    static constexpr int kPassFixedStep = 2;
+    // Menu key repeat: the first repeat after this long, then one every kRepeatInterval (seconds).
+    static constexpr float kRepeatFirstDelay = 0.35f;
+    static constexpr float kRepeatInterval = 0.075f;
+    // Threshold of the engine's own press queries.
+    static constexpr float kDefaultThreshold = 0.5f;
+
+    NUtilVector<NControlGroup*> groups;          // in creation order; owned
+    NUtilVector<NControl2D*> controls2D;         // in creation order; owned
+    NUtilVector<NMutualInputRule*> mutualRules;  // in creation order; owned
+    int32_t activeCategory;  // category of the device that last changed a bound reading (NDefinedInput::kCategory*)
+
+    // Installed by the application: adds the default bindings of every control (engine's and game's).
+    NDelegate<> defaultBindingsRoutine;
+    // Installed by the application: told the old and new category when an update changed activeCategory.
+    NDelegate<VOID_TYPE, int32_t, int32_t> activeCategoryChanged;
+
+    static NControlConfig* GetInstance();  // created on first use, empty
+    static NControlConfig* PeekInstance();  // the instance or null; never creates
+    static void DestroyInstance();         // frees every group, control, two-axis control and rule
+
+    // Creation. Null, and nothing changes, for a duplicate or a missing group.
+    NControlGroup* AddControlGroup(NHashedString name, bool blockedBySubroutines, bool userRebindable, bool perFrame, bool hidden);
+    NNamedControl* AddNamedControl(NHashedString group, NHashedString control, bool hidden);
+    // The four controls are not looked up here; they must exist when the fixed-step update runs.
+    NControl2D* AddControl2D(NHashedString group, NHashedString negativeFirst, NHashedString positiveFirst, NHashedString positiveSecond, NHashedString negativeSecond);
+    NMutualInputRule* AddMutualInputRule(NHashedString group, NUtilVector<NHashedString> const& controls);
+
+    // Lookups and enumeration (first match in creation order).
+    NControlGroup* GetControlGroup(NHashedString group) const;          // null when missing
+    int FindControlGroupIndex(NHashedString group) const;               // -1 when missing
+    int FindNamedControlIndex(NHashedString group, NHashedString control) const;  // -1 when either is missing
+    NNamedControl* GetNamedControl(NHashedString group, NHashedString control) const;  // null when missing
+    NHashedString GetControlGroupName(int index) const;                 // the empty name when out of range
+    NHashedString GetControlName(NHashedString group, int index) const; // the empty name when out of range or missing
+    bool GetControlGroupAt(int index, NControlGroup*& out) const;       // false when out of range
+    bool GetNamedControlAt(NHashedString group, int index, NNamedControl*& out) const;  // false when out of range or missing
+    int GetNamedControlCount(NHashedString group) const;                // 0 when missing
+    int CountVisibleGroups() const;
+    int CountVisibleControls(NHashedString group) const;                // 0 when missing
+    bool AreAllControlsBound(NHashedString group) const;                // every control has an effective binding; true when missing
+
+    // Bindings. Every operation ends with a rebuild of all effective bindings.
+    // Removes the same binding from every control of the group (except controls a mutual rule joins to
+    // the target), then appends it to the target control.
+    void AddDefinedInput(NHashedString group, NHashedString control, NDefinedInput const& input);
+    void ClearControlBindings(NHashedString group, NHashedString control);
+    void ClearBindings(bool onlyUserRebindable);
+    void ClearUserBindings();        // ClearBindings(true)
+    void ResetToDefaultBindings();   // clears every group, runs the application's default-binding routine
+    void ResetToDefaults() { ResetToDefaultBindings(); }  // the name the control menus use
+    void ApplyDeviceTranslations();  // rebuilds every control's effective bindings from the active device's translations
+
+    // Bindings file (NControlBindingsFile). Load clears, puts the defaults in place, then reads the file over
+    // them; a missing file gets the defaults written; a damaged or foreign file is logged and left as it is,
+    // with the defaults kept. Save writes through the atomic writer; false (with a log line) when it could not.
+    void LoadBindings(char const* path);
+    bool SaveBindings(char const* path);
+
+    // Per-pass update (pass 1 per frame, 2 per fixed step; dt the pass's step; time the game time).
+    void Update(int pass, float dt, float time);
+    void ResetControlValues();  // every control's value, previous value, raw reading and press state back to rest
+    void ResetActiveCategory(); // 2 with a game controller open, 3 with a raw joystick, else 1
+
+    // Queries. Missing names and blocked groups answer false or 0.
+    float GetControlValue(NHashedString group, NHashedString control) const;
+    bool WasControlPressed(NHashedString group, NHashedString control, float threshold) const;   // crossed up in the last update
+    bool WasControlReleased(NHashedString group, NHashedString control, float threshold) const;  // crossed down in the last update
+    bool IsControlHeld(NHashedString group, NHashedString control, float threshold) const;
+    bool WasControlBelow(NHashedString group, NHashedString control, float threshold) const;     // the previous value was below
+    bool IsControlRepeating(NHashedString group, NHashedString control);  // menu key repeat (0.35 s, then every 0.075 s)
+    bool IsAnyControlActive() const;  // some control's value is above 0; blocking plays no part
+    bool IsGroupBlocked(NControlGroup const* group) const;  // its flag is set and a subroutine blocks game input
+
+    // Display: the binding a control shows for the active category (the empty binding when missing), and
+    // its localised text (defined with the control display strings).
+    NDefinedInput GetPreferredBinding(NHashedString group, NHashedString control) const;
+    NString GetControlDisplayString(bool& isDeviceInput, NHashedString group, NHashedString control) const;
+
+    // Input recording. Build: one channel (delta, value and next 0) per control of every group not excluded,
+    // in group and control order. Record: value and delta from each channel's control. Playback: each
+    // channel's value into its control. Channels naming no control are skipped.
+    void BuildRecordChannels(NUtilVector<NHashedString> const& excludedGroups, NUtilVector<RecChannel>& channels) const;
+    void RecordChannels(NUtilVector<RecChannel>& channels) const;
+    void PlaybackChannels(NUtilVector<RecChannel> const& channels);
+
+    // One line "group.control: value (" ... ")\n" per control, in order.
+    NString DumpControls() const;
+
+private:
+    NControlConfig();
+    ~NControlConfig();
+    NControlConfig(NControlConfig const&) = delete;
+    NControlConfig& operator=(NControlConfig const&) = delete;
+
+    NNamedControl* GetControlAt(int groupIndex, int controlIndex) const;  // null when out of range
+    NNamedControl* FindQueryControl(NHashedString group, NHashedString control) const;  // null when missing or blocked
+    bool AreJoined(NHashedString group, NHashedString a, NHashedString b) const;  // a mutual rule of the group lists both
+    void ShapeControl(NNamedControl& c, float dt, float time);
+    void UpdateControl2D(NControl2D& c2d, float dt, float time);
+
+    static NControlConfig* instance;
+};

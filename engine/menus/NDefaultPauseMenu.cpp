@@ -1,0 +1,3 @@
+#include "NDefaultPauseMenu.h"
+
+NDefaultPauseMenu::NDefaultPauseMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultTitleScreenMenu.h"
+
+NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame) : returning(returningFromGame) {}

@@ -1,0 +1,43 @@
+#pragma once
+// The render path as data: a definition file whose element tree becomes passes and groups hooked into
+// the renderer's root pass. Each element is made by the first registered creator that accepts it; the
+// engine's creator knows "pass", "draw", "settarget", "setviewport", "clear" and "group" (render
+// targets, post quads and post materials join it with the GL back end's targets and materials).
+//
+// Keys: "Name" (an empty one gets an automatic pass name), "Visible" (only when present), "Anchor" and
+// "Location" (a pass inserted into an existing pass instead of the root), "Target" (a set-target pass's
+// target; the back buffer until render targets exist), "X" "Y" "W" "H" "N" "F" (a viewport; "25%" and
+// "0.25" are the same), "Color" ("#RRGGBB", "#RRGGBBAA", or a configuration variable "Section.Name"
+// read through the installed reader) and "Depth" of a clear.
+
+#include "NColor.h"
+#include "NHashedString.h"
+#include "NUtilVector.h"
+
+class NDefFileNode;
+class NRenderPathAsset;
+
+// Makes the asset of one element, or declines with null. stack: the assets of the enclosing elements,
+// outermost first.
+typedef NRenderPathAsset* (*RenderPathAssetCreator)(NHashedString const& name, NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack);
+// Reads a colour variable of the configuration (section may be the null name); false when there is none.
+typedef bool (*RenderPathColorReader)(NHashedString const& section, NHashedString const& name, NColor32& out);
+
+void RegisterRenderPathAssetCreator(RenderPathAssetCreator creator);  // appended; tried in registration order
+void ClearRenderPathAssetCreators();                                  // forgets every creator (tests)
+void SetRenderPathColorReader(RenderPathColorReader reader);          // null: colour names read as opaque black
+
+// Loads the file through the stream sources and hooks its unanchored top-level passes into the root
+// pass. A missing or damaged file builds nothing. Nothing is logged.
+void LoadRenderPath(char const* fileName);
+// The same for a tree already read (the root is treated like any element).
+void BuildRenderPath(NDefFileNode const& root);
+
+NUtilVector<NRenderPathAsset*> BuildRenderPathAssets(NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack);
+NRenderPathAsset* CreateRenderPathAsset(NHashedString const& name, NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack);
+void AttachRenderPathAsset(NRenderPathAsset* parent, NRenderPathAsset* child);  // the first matching rule; other pairs are ignored
+NRenderPathAsset* CreateEngineRenderPathAsset(NHashedString const& name, NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack);
+
+// Value readers of render-path files.
+float ReadRenderPathFloat(char const* text);        // "50%" is 0.5; other text as a float (0 when it is none)
+NColor32 ReadRenderPathHexColor(char const* text);  // "#RRGGBB[AA]": missing colour bytes 0, missing alpha 255, non-hex digits 0

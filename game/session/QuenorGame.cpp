@@ -1,0 +1,52 @@
+#include "QuenorGame.h"
+
+#include "NStreamMgr.h"
+
+QuenorGame* QuenorGame::GetInstance() {
+    NCore* const core = NCore::PeekInstance();
+    if (core != nullptr) return dynamic_cast<QuenorGame*>(core);
+    QuenorGame* const game = new QuenorGame();
+    NCore::SetInstance(game);
+    return game;
+}
+
+QuenorGame::QuenorGame() {}
+
+QuenorGame::~QuenorGame() {}
+
+void QuenorGame::preinit() { NBaseGame::preinit(); }
+
+void QuenorGame::init() { NBaseGame::init(); }
+
+void QuenorGame::postinit() { NBaseGame::postinit(); }
+
+bool QuenorGame::PumpEvents() { return NBaseGame::PumpEvents(); }
+
+void QuenorGame::BeginFrame() { NBaseGame::BeginFrame(); }
+
+void QuenorGame::Update() { NBaseGame::Update(); }
+
+void QuenorGame::FixedUpdate() { NBaseGame::FixedUpdate(); }
+
+void QuenorGame::Render() { NBaseGame::Render(); }
+
+void QuenorGame::Shutdown() { NBaseGame::Shutdown(); }
+
+void QuenorGame::addStreamSources() {
+    NBaseGame::addStreamSources();
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    streams->AddPackage("Quenor.npk");
+    streams->AddPackage("QuenorVersion.npk");
+}
+
+void QuenorGame::RegisterConsoleCommands() { NBaseGame::RegisterConsoleCommands(); }
+
+void QuenorGame::RunConsoleCommand(NUtilVector<char*>& tokens) { NBaseGame::RunConsoleCommand(tokens); }
+
+void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) { NBaseGame::HandleCommandLine(tokens, secondPass); }
+
+char const* QuenorGame::GetLocalAppDataPathName() const { return "Quenor"; }
+
+char const* QuenorGame::GetProjectName() const { return "Quenor"; }
+
+int QuenorGame::GetTembrelID() const { return kTembrelID; }

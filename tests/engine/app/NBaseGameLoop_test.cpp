@@ -1,0 +1,435 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NEntity.h"
+#include "NGameMenu.h"
+#include "NInputRecorder.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NStringMgr.h"
+#include "NSubroutineMgr.h"
+#include "NTimer.h"
+#include "ZLTMTextInput.h"
+
+namespace {
+
+// The clock the tests drive: nanoseconds set by hand.
+uint64_t sNow = 0;
+uint64_t DrivenCounter() { return sNow; }
+uint64_t DrivenFrequency() { return 1000000000ull; }
+void Advance(double seconds) { sNow += static_cast<uint64_t>(std::llround(seconds * 1e9)); }
+
+// An application whose pass runs the real frame timing and fixed-step loop, recording the steps, but
+// reads no device and draws nothing.
+class LoopGame : public NBaseGame {
+public:
+    std::vector<float> steps;  // the step length seen by each FixedUpdate
+    std::vector<std::string> calls;
+    void BeginFrame() override { UpdateFrameTiming(); }
+    void FixedUpdate() override { steps.push_back(stepLength); }
+    void Update() override {}
+    void PostUpdate() override {}
+    void Render() override {}
+    void EndGame() override { calls.push_back("EndGame"); }
+    void Exit() override {
+        calls.push_back("Exit");
+        NBaseGame::Exit();
+    }
+    void OnPauseChanged(bool paused) override { calls.push_back(paused ? "Paused" : "Unpaused"); }
+};
+
+class BaseGameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vork_loop_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        previous = NCore::PeekInstance();
+        game = new LoopGame();
+        NCore::SetInstance(game);
+        game->throttlingDone = true;  // start-up throttling has its own tests
+        game->maxFrameDelta = 0.1f;   // the default MinGameFPS 10
+        sNow = 1000000000ull;
+        NTimer::SetCounterSource(&DrivenCounter, &DrivenFrequency);
+        gTimer.Reset();
+    }
+    void TearDown() override {
+        NMenuMgr::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NSubroutineMgr::DestroyInstance();
+        NConfigFile::DestroyInstance();
+        NLogger::DestroyInstance();
+        NTimer::SetCounterSource(nullptr, nullptr);
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        unsetenv("VORK_USER_DIR");
+        std::string const cmd = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // One pass of the loop after a frame of that many seconds; returns the fixed steps it ran.
+    std::vector<float> Frame(double seconds) {
+        Advance(seconds);
+        game->steps.clear();
+        game->RunPass();
+        return game->steps;
+    }
+    void Pause() { NMenuMgr::GetInstance()->OpenMenu(new NGameMenu(), 0); }
+
+    std::string folder;
+    NCore* previous = nullptr;
+    LoopGame* game = nullptr;
+};
+
+TEST_F(BaseGameLoopTest, WithoutAFixedStepEachFrameRunsOneStepOfTheClampedDelta) {
+    for (double const dt : {1.0 / 60.0, 1.0 / 30.0, 0.05}) {
+        std::vector<float> const steps = Frame(dt);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_FLOAT_EQ(steps[0], static_cast<float>(dt));
+        EXPECT_FLOAT_EQ(game->accumulator, 0.0f);
+        EXPECT_FLOAT_EQ(game->interpolationFraction, 1.0f);
+        EXPECT_FLOAT_EQ(game->interpolatedTime, game->simulationTime);
+    }
+    EXPECT_NEAR(game->simulationTime, 1.0 / 60.0 + 1.0 / 30.0 + 0.05, 1e-5);
+    EXPECT_NEAR(game->gameTime, game->simulationTime, 1e-6);
+}
+
+TEST_F(BaseGameLoopTest, AFixedStepIsCountedOutOfTheAccumulator) {
+    game->fixedGameStep = 1.0f / 64.0f;
+    // Frames twice the step: two steps each, nothing left over.
+    for (int i = 0; i < 3; ++i) {
+        std::vector<float> const steps = Frame(1.0 / 32.0);
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_FLOAT_EQ(steps[0], 1.0f / 64.0f);
+        EXPECT_FLOAT_EQ(game->interpolationFraction, 0.0f);
+    }
+    // Frames of half a step: a step every other frame, half a step left over in between.
+    std::vector<float> steps = Frame(1.0 / 128.0);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FLOAT_EQ(game->interpolationFraction, 0.5f);
+    float const simulation = game->simulationTime;
+    EXPECT_FLOAT_EQ(game->interpolatedTime, simulation + 0.5f / 64.0f);
+    steps = Frame(1.0 / 128.0);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_FLOAT_EQ(game->interpolationFraction, 0.0f);
+    EXPECT_FLOAT_EQ(game->simulationTime, simulation + 1.0f / 64.0f);
+}
+
+TEST_F(BaseGameLoopTest, SixtyHertzStepsAtThirtyFramesAverageTwoStepsAFrame) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    size_t total = 0;
+    for (int i = 0; i < 30; ++i) {
+        total += Frame(1.0 / 30.0).size();
+        EXPECT_GE(game->interpolationFraction, 0.0f);
+        EXPECT_LT(game->interpolationFraction, 1.0f);
+    }
+    EXPECT_NEAR(static_cast<double>(total), 60.0, 1.0);
+}
+
+TEST_F(BaseGameLoopTest, ALongFrameCountsAsTheMaximumFrameDeltaOfGameTime) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    std::vector<float> const steps = Frame(2.0);
+    EXPECT_FLOAT_EQ(game->engineTime, 2.0f);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.1f);
+    EXPECT_FLOAT_EQ(game->gameFrameDelta, 0.1f);
+    EXPECT_GE(steps.size(), 5u);  // 0.1 s of 1/60 s steps: 6, or 5 when rounding leaves a hair short
+    EXPECT_LE(steps.size(), 6u);
+}
+
+TEST_F(BaseGameLoopTest, TimeDilationsAndTheGlobalScaleMultiplyTheGameDelta) {
+    game->timeDilations.insert(0.5f, NHashedString("BossIntroTimeDilation"));
+    game->timeDilations.insert(0.5f, NHashedString("SlowMotion"));
+    game->globalTimeScale = 2.0f;
+    EXPECT_FLOAT_EQ(game->GetTimeScale(), 0.25f);
+    Frame(0.05);
+    EXPECT_FLOAT_EQ(game->gameFrameDelta, 0.025f);
+    EXPECT_FLOAT_EQ(game->engineTime, 0.05f);
+}
+
+TEST_F(BaseGameLoopTest, AZeroDilationStopsGameTimeWithOneEmptyStepPerFrame) {
+    game->timeDilations.insert(0.0f, NHashedString("Freeze"));
+    for (float const fixedStep : {0.0f, 1.0f / 60.0f}) {
+        game->fixedGameStep = fixedStep;
+        std::vector<float> const steps = Frame(1.0 / 30.0);
+        ASSERT_EQ(steps.size(), 1u) << fixedStep;
+        EXPECT_FLOAT_EQ(steps[0], 0.0f);
+        EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+    }
+}
+
+TEST_F(BaseGameLoopTest, WhilePausedEachFrameRunsOneEmptyStepAndEngineTimeGoesOn) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    Pause();
+    ASSERT_TRUE(game->IsPaused());
+    for (int i = 0; i < 3; ++i) {
+        std::vector<float> const steps = Frame(1.0 / 30.0);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_FLOAT_EQ(steps[0], 0.0f);
+        EXPECT_FLOAT_EQ(game->gameFrameDelta, 0.0f);
+        EXPECT_FLOAT_EQ(game->frameDelta, 1.0f / 30.0f);
+    }
+    EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+    EXPECT_NEAR(game->engineTime, 0.1f, 1e-6);
+}
+
+TEST_F(BaseGameLoopTest, AHeldFrameDeltaWithAFixedStepRunsOneEmptyStep) {
+    game->throttlingDone = false;  // a hitching start: frames of 0.2 s are held at no time
+    game->fixedGameStep = 1.0f / 60.0f;
+    std::vector<float> const steps = Frame(0.2);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FLOAT_EQ(steps[0], 0.0f);
+    EXPECT_FLOAT_EQ(game->frameDelta, 0.0f);
+    EXPECT_FLOAT_EQ(game->engineTime, 0.0f);
+}
+
+TEST_F(BaseGameLoopTest, AHoldingPlaybackRunsOneEmptyStepAndKeepsTheAccumulator) {
+    game->fixedGameStep = 1.0f / 64.0f;
+    Frame(1.0 / 128.0);
+    float const kept = game->accumulator;
+    ASSERT_GT(kept, 0.0f);
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    recorder->mode = 2;
+    recorder->countdown = 3;  // the recorder's step is 0 while it counts down
+    recorder->timeStep = 1.0f / 60.0f;
+    std::vector<float> const steps = Frame(1.0 / 30.0);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FLOAT_EQ(steps[0], 0.0f);
+    EXPECT_FLOAT_EQ(game->accumulator, kept);
+    EXPECT_FLOAT_EQ(game->interpolationFraction, 0.0f);
+}
+
+TEST_F(BaseGameLoopTest, ARecordingDictatesTheStep) {
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    recorder->mode = 1;
+    recorder->timeStep = 1.0f / 64.0f;
+    bool fixed = false;
+    float step = 0.0f;
+    game->GetFixedTimeStep(fixed, step);
+    EXPECT_TRUE(fixed);
+    EXPECT_FLOAT_EQ(step, 1.0f / 64.0f);
+    EXPECT_EQ(Frame(1.0 / 32.0).size(), 2u);
+}
+
+TEST_F(BaseGameLoopTest, AFixedEngineFrameTimeReplacesTheMeasuredDelta) {
+    game->fixedEngineFrameTime = 1.0f / 50.0f;
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(game->frameDelta, 0.02f);
+    EXPECT_FLOAT_EQ(game->rawDelta, 0.5f);
+    EXPECT_FLOAT_EQ(game->engineTime, 0.02f);
+}
+
+TEST_F(BaseGameLoopTest, AStepTooSmallToCountEndsTheFrameInsteadOfHanging) {
+    game->maxFrameDelta = 0.0f;
+    game->fixedGameStep = 1e-30f;  // "FixedGameFPS" of 1e30 in a damaged configuration file
+    std::vector<float> const steps = Frame(0.1);
+    EXPECT_LE(steps.size(), 10000u);
+    EXPECT_GE(game->interpolationFraction, 0.0f);
+    EXPECT_LT(game->interpolationFraction, 1.0f);
+}
+
+TEST_F(BaseGameLoopTest, QuitAfterFramesEndsTheRunThroughTheQuitPath) {
+    char text[] = "QuitAfterFrames";
+    char count[] = "3";
+    NUtilVector<char*> tokens;
+    tokens.push(text);
+    tokens.push(count);
+    game->HandleCommandLine(tokens, false);
+    ASSERT_EQ(game->quitAfterFrames, 3);
+    Frame(0.01);
+    Frame(0.01);
+    EXPECT_TRUE(game->calls.empty());
+    Frame(0.01);
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"EndGame", "Exit"}));
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_FALSE(game->PumpEvents());
+    Frame(0.01);  // a pass after quitting began does not quit again
+    EXPECT_EQ(game->calls.size(), 2u);
+}
+
+TEST_F(BaseGameLoopTest, PauseRequestsAreCounted) {
+    game->RequestPause(false);  // a release without a request does nothing
+    EXPECT_TRUE(game->calls.empty());
+    game->RequestPause(true);
+    game->RequestPause(true);
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"Paused"}));
+    game->RequestPause(false);
+    EXPECT_EQ(game->calls.size(), 1u);
+    game->RequestPause(false);
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"Paused", "Unpaused"}));
+    EXPECT_FALSE(game->IsPaused());  // the count does not feed IsPaused
+}
+
+TEST_F(BaseGameLoopTest, AQueuedMenuPausesBeforeItOpens) {
+    EXPECT_FALSE(game->IsPaused());
+    Pause();
+    EXPECT_TRUE(game->IsPaused());
+    NMenuMgr::GetInstance()->Update(0.0f);
+    EXPECT_TRUE(game->IsPaused());
+    NMenuMgr::GetInstance()->CloseMenu(0);
+    NMenuMgr::GetInstance()->Update(0.0f);
+    EXPECT_FALSE(game->IsPaused());
+}
+
+TEST_F(BaseGameLoopTest, TheAccessorKeepsAnsweringAfterExit) {
+    game->Exit();
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_EQ(NBaseGame::GetInstance(), game);
+    EXPECT_EQ(NCore::GetInstance(), game);
+}
+
+TEST_F(BaseGameLoopTest, TheStartModeFollowsTheDirectStartFlagAndQuickStart) {
+    NConfigFile::GetInstance()->RegisterBool(NHashedString(), NHashedString("QuickStart"), false, nullptr);
+    EXPECT_EQ(game->GetStartMode(), 0);
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), NHashedString("QuickStart"), "true"));
+    EXPECT_EQ(game->GetStartMode(), 1);
+    game->startGameDirectly = true;
+    EXPECT_EQ(game->GetStartMode(), 2);
+    game->EnterTitleScreen();
+    EXPECT_EQ(game->GetStartMode(), 1);
+}
+
+// ---- Game entities --------------------------------------------------------------------------------
+
+int sEntitiesDestroyed = 0;
+
+class RockEntity : public NEntity {
+    N_DECLARE_RTTI(RockEntity, NEntity)
+public:
+    ~RockEntity() override { ++sEntitiesDestroyed; }
+};
+
+class BirdEntity : public NEntity {
+    N_DECLARE_RTTI(BirdEntity, NEntity)
+public:
+    ~BirdEntity() override { ++sEntitiesDestroyed; }
+};
+
+TEST_F(BaseGameLoopTest, RemovingEntitiesOfAClassRevisitsThePositionAfterARemoval) {
+    sEntitiesDestroyed = 0;
+    NEntity* const bird = new BirdEntity();
+    game->gameEntities.push(new RockEntity());
+    game->gameEntities.push(new RockEntity());  // neighbours: the second must not be skipped
+    game->gameEntities.push(bird);
+    game->gameEntities.push(new RockEntity());
+    NUtilVector<NHashedString> rocks;
+    rocks.push(RockEntity::StaticGetClassName());
+    game->DestroyGameEntitiesOfClass(rocks, false);
+    ASSERT_EQ(game->gameEntities.count, 1u);
+    EXPECT_EQ(game->gameEntities[0], bird);
+    EXPECT_EQ(sEntitiesDestroyed, 3);
+
+    NUtilVector<NHashedString> none;
+    game->DestroyGameEntitiesOfClass(none, false);  // an empty list matches nothing
+    EXPECT_EQ(game->gameEntities.count, 1u);
+    game->gameEntities.push(new RockEntity());
+    game->DestroyGameEntitiesNotOfClass(none, false);  // and everything when it must not match
+    EXPECT_EQ(game->gameEntities.count, 0u);
+    EXPECT_EQ(sEntitiesDestroyed, 5);
+}
+
+TEST_F(BaseGameLoopTest, DeferredRemovalLeavesTheListAsItIs) {
+    sEntitiesDestroyed = 0;
+    game->gameEntities.push(new RockEntity());
+    game->DestroyGameEntities(true);
+    EXPECT_EQ(game->gameEntities.count, 1u);
+    EXPECT_EQ(sEntitiesDestroyed, 0);
+    game->namedEntities.insert(new BirdEntity(), NHashedString("Depth Backdrop"));
+    game->DestroyNamedEntities(false);
+    game->DestroyGameEntities(false);
+    EXPECT_EQ(game->gameEntities.count, 0u);
+    EXPECT_EQ(game->namedEntities.count, 0u);
+    EXPECT_EQ(sEntitiesDestroyed, 2);
+}
+
+// ---- Events and text input ------------------------------------------------------------------------
+
+class TextReceiver : public ZLTMTextInput {
+public:
+    std::vector<std::string> typed;
+    std::vector<std::string> edited;
+    void OnTextEditing(char const* text, int, int) override { edited.push_back(text); }
+    void OnTextInput(char const* text) override { typed.push_back(text); }
+};
+
+void QueueEvent(SDL_Event event) { ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1); }
+
+SDL_Event TextEvent(char const* text, uint32_t timestamp) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = timestamp;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    return event;
+}
+
+class BaseGameEventTest : public BaseGameLoopTest {
+protected:
+    void SetUp() override {
+        BaseGameLoopTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        BaseGameLoopTest::TearDown();
+    }
+};
+
+TEST_F(BaseGameEventTest, TypedTextReachesTheTopReceiverAtTheEndOfTheFrameOnce) {
+    TextReceiver below;
+    TextReceiver top;
+    game->RegisterTextInput(&below);
+    game->RegisterTextInput(&top);
+    game->RegisterTextInput(&below);  // already there: stays below
+    QueueEvent(TextEvent("a", 500));
+    QueueEvent(TextEvent("a", 500));  // the same key press reported twice
+    QueueEvent(TextEvent("b", 501));
+    ASSERT_TRUE(game->PumpEvents());
+    EXPECT_TRUE(top.typed.empty());  // held until the end of the frame
+    game->EndFrame();
+    EXPECT_EQ(top.typed, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(below.typed.empty());
+    EXPECT_EQ(game->textInputQueue.count, 0u);
+
+    game->UnregisterTextInput(&top);
+    SDL_Event editing;
+    SDL_zero(editing);
+    editing.type = SDL_TEXTEDITING;
+    SDL_strlcpy(editing.edit.text, "compose", sizeof(editing.edit.text));
+    QueueEvent(editing);
+    ASSERT_TRUE(game->PumpEvents());
+    EXPECT_EQ(below.edited, (std::vector<std::string>{"compose"}));  // editing goes at once
+}
+
+TEST_F(BaseGameEventTest, TextWithoutAReceiverIsDropped) {
+    QueueEvent(TextEvent("x", 900));
+    ASSERT_TRUE(game->PumpEvents());
+    game->EndFrame();
+    EXPECT_EQ(game->textInputQueue.count, 0u);
+}
+
+TEST_F(BaseGameEventTest, ClosingTheWindowEndsTheGameExitsAndStillReadsTheRest) {
+    TextReceiver receiver;
+    game->RegisterTextInput(&receiver);
+    SDL_Event close;
+    SDL_zero(close);
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    QueueEvent(close);
+    QueueEvent(TextEvent("after", 1200));
+    EXPECT_FALSE(game->PumpEvents());
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"EndGame", "Exit"}));
+    EXPECT_EQ(game->textInputQueue.count, 1u);  // the event after the close was still read
+    EXPECT_FALSE(game->PumpEvents());           // and the loop stays ended
+}
+
+}  // namespace

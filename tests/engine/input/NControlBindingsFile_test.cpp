@@ -1,0 +1,316 @@
+#include "NControlBindingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "NControlConfig.h"
+#include "NControlGroup.h"
+#include "NInputHandler.h"
+#include "NInputTranslator.h"
+#include "NNamedControl.h"
+#include "SDL.h"
+
+namespace {
+
+NDefinedInput Key(int scancode) { return NDefinedInput::Button(NDefinedInput::kButtonKey, scancode); }
+
+// The defaults of the test configuration: Jump on Space, Bomb on B, Accept on Return.
+void AddTestDefaults() {
+    NControlConfig* config = NControlConfig::GetInstance();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_B));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_RETURN));
+}
+
+// Writes files in the bindings layout by hand, little-endian.
+struct FileImage {
+    std::vector<uint8_t> bytes;
+    FileImage& Raw(char const* text, size_t n) {
+        bytes.insert(bytes.end(), text, text + n);
+        return *this;
+    }
+    FileImage& Word(uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+        return *this;
+    }
+    FileImage& Float(float f) {
+        uint32_t w = 0;
+        std::memcpy(&w, &f, 4);
+        return Word(w);
+    }
+    FileImage& Name(char const* text) {  // group or control name with its terminator
+        size_t const n = std::strlen(text) + 1;
+        Word(static_cast<uint32_t>(n));
+        return Raw(text, n);
+    }
+    FileImage& Header(uint32_t version) { return Raw("xbnd", 4).Word(version).Raw("zltm", 4); }
+    FileImage& Button(int source, int index) { return Word(1).Word(static_cast<uint32_t>(source)).Word(static_cast<uint32_t>(index)); }
+};
+
+class ControlBindingsFileTest : public ::testing::Test {
+protected:
+    NControlConfig* config = nullptr;
+    std::string folder;
+    std::string path;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/vork-bindings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        path = folder + "/ControlBindings.bnd";
+        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        Fresh();
+    }
+    void TearDown() override {
+        NControlConfig::DestroyInstance();
+        NInputTranslator::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        std::remove(path.c_str());
+        std::remove((path + ".tmp").c_str());
+        rmdir(folder.c_str());
+    }
+
+    // A new run: the configuration and translations built from scratch with the test defaults.
+    void Fresh(bool mutualRule = false) {
+        NControlConfig::DestroyInstance();
+        NInputTranslator::DestroyInstance();
+        config = NControlConfig::GetInstance();
+        config->AddControlGroup("Gameplay", true, true, false, false);
+        config->AddNamedControl("Gameplay", "Jump", false);
+        config->AddNamedControl("Gameplay", "Bomb", false);
+        config->AddNamedControl("Gameplay", "Enter", false);
+        config->AddControlGroup("Menus", false, false, true, false);
+        config->AddNamedControl("Menus", "Accept", false);
+        if (mutualRule) {
+            NUtilVector<NHashedString> names;
+            names.push("Jump");
+            names.push("Enter");
+            config->AddMutualInputRule("Gameplay", names);
+        }
+        config->defaultBindingsRoutine.functions.push(&AddTestDefaults);
+    }
+
+    NUtilVector<NDefinedInput> const& Bindings(char const* group, char const* control) { return config->GetNamedControl(group, control)->definedInputs; }
+
+    void WriteFile(std::vector<uint8_t> const& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::vector<uint8_t> ReadFile() {
+        std::vector<uint8_t> bytes;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) return bytes;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        return bytes;
+    }
+
+    void ExpectDefaults() {
+        ASSERT_EQ(Bindings("Gameplay", "Jump").count, 1u);
+        EXPECT_EQ(Bindings("Gameplay", "Jump")[0].index, SDL_SCANCODE_SPACE);
+        ASSERT_EQ(Bindings("Gameplay", "Bomb").count, 1u);
+        EXPECT_EQ(Bindings("Gameplay", "Bomb")[0].index, SDL_SCANCODE_B);
+        ASSERT_EQ(Bindings("Menus", "Accept").count, 1u);
+        EXPECT_EQ(Bindings("Gameplay", "Enter").count, 0u);
+    }
+};
+
+TEST_F(ControlBindingsFileTest, FirstRunWritesTheDefaultsAndTheNextRunReadsThemBackUnchanged) {
+    config->LoadBindings(path.c_str());
+    ExpectDefaults();
+    std::vector<uint8_t> const written = ReadFile();
+    ASSERT_FALSE(written.empty());
+
+    std::vector<uint8_t> const expected = FileImage()
+                                              .Header(5)
+                                              .Word(0)  // no devices
+                                              .Word(2)
+                                              .Name("Gameplay").Word(3)
+                                              .Name("Jump").Word(1).Button(1, SDL_SCANCODE_SPACE)
+                                              .Name("Bomb").Word(1).Button(1, SDL_SCANCODE_B)
+                                              .Name("Enter").Word(0)
+                                              .Name("Menus").Word(1)
+                                              .Name("Accept").Word(1).Button(1, SDL_SCANCODE_RETURN)
+                                              .bytes;
+    EXPECT_EQ(written, expected);
+
+    Fresh();
+    config->LoadBindings(path.c_str());
+    ExpectDefaults();
+    EXPECT_EQ(ReadFile(), written) << "reading leaves the file alone";
+}
+
+TEST_F(ControlBindingsFileTest, PlayersBindingsAndTranslationsSurviveSaveAndLoad) {
+    config->LoadBindings(path.c_str());
+    config->AddDefinedInput("Gameplay", "Jump", NDefinedInput::Axis(NDefinedInput::kAxisJoyPosY, -0.5f));
+    config->AddDefinedInput("Gameplay", "Enter", Key(SDL_SCANCODE_B));  // takes B from Bomb
+    NInputTranslator* translator = NInputTranslator::GetInstance();
+    NDeviceIdentifier const pad(0x054c, 0x05c4);
+    translator->SetDeviceName(pad, "Wireless Controller");
+    translator->AddTranslation(pad, NDefinedInput::Button(4, 0), NDefinedInput::Button(3, 1));
+    translator->AddTranslation(NDeviceIdentifier(0x045e, 0x028e), NDefinedInput::Axis(34, 1.0f), NDefinedInput::Axis(4, -1.0f));
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+
+    Fresh();
+    config->LoadBindings(path.c_str());
+    NUtilVector<NDefinedInput> const& jump = Bindings("Gameplay", "Jump");
+    ASSERT_EQ(jump.count, 2u);
+    EXPECT_EQ(jump[1].kind, NDefinedInput::kKindAxis);
+    EXPECT_EQ(jump[1].source, NDefinedInput::kAxisJoyPosY);
+    EXPECT_EQ(jump[1].speed, -0.5f);
+    EXPECT_EQ(jump[1].lastChange, 0.0f);
+    EXPECT_EQ(Bindings("Gameplay", "Bomb").count, 0u);
+    ASSERT_EQ(Bindings("Gameplay", "Enter").count, 1u);
+
+    translator = NInputTranslator::GetInstance();
+    ASSERT_EQ(translator->devices.count, 2u);
+    NTranslatedDevice const& ps = translator->devices.find(pad)->value;
+    EXPECT_STREQ(ps.name.text, "Wireless Controller");
+    ASSERT_EQ(ps.translations.count, 1u);
+    EXPECT_EQ(ps.translations[0].target.source, 3);
+    EXPECT_EQ(ps.translations[0].target.index, 1);
+
+    // Devices are stored in identifier order: 0x045e028e before 0x054c05c4.
+    std::vector<uint8_t> const bytes = ReadFile();
+    ASSERT_GT(bytes.size(), 20u);
+    uint32_t firstDevice = 0;
+    std::memcpy(&firstDevice, &bytes[16], 4);
+    EXPECT_EQ(firstDevice, 0x045e028eu);
+}
+
+TEST_F(ControlBindingsFileTest, OlderVersionsLoad) {
+    // Version 4: devices without names.
+    WriteFile(FileImage()
+                  .Header(4)
+                  .Word(1).Word(0x12345678).Word(1).Button(4, 0).Button(3, 2)
+                  .Word(1).Name("Gameplay").Word(1).Name("Jump").Word(1).Button(1, SDL_SCANCODE_W)
+                  .bytes);
+    config->LoadBindings(path.c_str());
+    ASSERT_EQ(Bindings("Gameplay", "Jump").count, 1u);
+    EXPECT_EQ(Bindings("Gameplay", "Jump")[0].index, SDL_SCANCODE_W);
+    EXPECT_EQ(Bindings("Gameplay", "Bomb").count, 1u) << "controls the file does not name keep their defaults";
+    NTranslatedDevice const& device = NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier::FromWord(0x12345678))->value;
+    EXPECT_STREQ(device.name.text, "(Unknown)");
+    EXPECT_EQ(device.translations.count, 1u);
+
+    // Version 3: no device section at all.
+    Fresh();
+    WriteFile(FileImage().Header(3).Word(1).Name("Menus").Word(1).Name("Accept").Word(1).Button(4, 0).bytes);
+    config->LoadBindings(path.c_str());
+    ASSERT_EQ(Bindings("Menus", "Accept").count, 1u);
+    EXPECT_EQ(Bindings("Menus", "Accept")[0].source, NDefinedInput::kButtonController);
+    EXPECT_EQ(NInputTranslator::GetInstance()->devices.count, 0u);
+}
+
+TEST_F(ControlBindingsFileTest, UnknownNamesAreSkippedAndAnEmptyListStaysEmpty) {
+    WriteFile(FileImage()
+                  .Header(5).Word(0)
+                  .Word(2)
+                  .Name("Gameplay").Word(3)
+                  .Name("Retired").Word(1).Button(1, SDL_SCANCODE_R)
+                  .Name("Jump").Word(0)
+                  .Name("Enter").Word(1).Button(1, SDL_SCANCODE_E)
+                  .Name("NoSuchGroup").Word(1).Name("Jump").Word(1).Button(1, SDL_SCANCODE_Q)
+                  .bytes);
+    config->LoadBindings(path.c_str());
+    EXPECT_EQ(Bindings("Gameplay", "Jump").count, 0u) << "a stored empty list is not replaced by the defaults";
+    ASSERT_EQ(Bindings("Gameplay", "Enter").count, 1u);
+    EXPECT_EQ(Bindings("Gameplay", "Enter")[0].index, SDL_SCANCODE_E);
+    EXPECT_EQ(Bindings("Gameplay", "Bomb").count, 1u);
+    EXPECT_EQ(Bindings("Menus", "Accept").count, 1u);
+}
+
+TEST_F(ControlBindingsFileTest, ASharedKeyStaysSharedOnlyWhereARuleJoinsTheControls) {
+    std::vector<uint8_t> const file = FileImage()
+                                          .Header(5).Word(0)
+                                          .Word(1).Name("Gameplay").Word(2)
+                                          .Name("Jump").Word(1).Button(1, SDL_SCANCODE_RETURN)
+                                          .Name("Enter").Word(1).Button(1, SDL_SCANCODE_RETURN)
+                                          .bytes;
+    WriteFile(file);
+    Fresh(true);
+    config->LoadBindings(path.c_str());
+    EXPECT_EQ(Bindings("Gameplay", "Jump").count, 1u);
+    EXPECT_EQ(Bindings("Gameplay", "Enter").count, 1u);
+
+    Fresh(false);
+    config->LoadBindings(path.c_str());
+    EXPECT_EQ(Bindings("Gameplay", "Jump").count, 0u);
+    EXPECT_EQ(Bindings("Gameplay", "Enter").count, 1u);
+}
+
+TEST_F(ControlBindingsFileTest, DamagedOrForeignFilesKeepTheDefaultsAndStayOnDisk) {
+    std::vector<uint8_t> const good = FileImage()
+                                          .Header(5)
+                                          .Word(1).Word(0x045e028e).Word(3).Raw("Pad", 3).Word(1).Button(4, 0).Button(3, 0)
+                                          .Word(1).Name("Gameplay").Word(1).Name("Jump").Word(2).Button(1, SDL_SCANCODE_W).Button(1, SDL_SCANCODE_X)
+                                          .bytes;
+    struct Case {
+        char const* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"old magic", FileImage().Raw(".bnd", 4).Word(5).Raw("zltm", 4).Word(0).Word(0).bytes},
+        {"other magic", FileImage().Raw("abcd", 4).Word(5).Raw("zltm", 4).Word(0).Word(0).bytes},
+        {"version 2", FileImage().Header(2).Word(0).bytes},
+        {"wrong tag", FileImage().Raw("xbnd", 4).Word(5).Raw("zltx", 4).Word(0).Word(0).bytes},
+        {"huge device count", FileImage().Header(5).Word(0xffffffffu).Word(0).bytes},
+        {"device name past the end", FileImage().Header(5).Word(1).Word(1).Word(0x7fffffffu).Word(0).bytes},
+        {"huge translation count", FileImage().Header(5).Word(1).Word(1).Word(0).Word(0x0aaaaaabu).Word(0).bytes},
+        {"huge group count", FileImage().Header(5).Word(0).Word(0x40000000u).bytes},
+        {"group name past the end", FileImage().Header(5).Word(0).Word(1).Word(2000).Raw("Gameplay", 8).bytes},
+        {"group name of length 0", FileImage().Header(5).Word(0).Word(1).Word(0).Word(0).bytes},
+        {"unterminated name", FileImage().Header(5).Word(0).Word(1).Word(8).Raw("Gameplay", 8).Word(0).bytes},
+        {"huge binding count", FileImage().Header(5).Word(0).Word(1).Name("Gameplay").Word(1).Name("Jump").Word(0x15555556u).bytes},
+    };
+    // Every truncation of a good file.
+    for (size_t n = 0; n < good.size(); ++n) cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n))});
+
+    for (Case const& c : cases) {
+        Fresh();
+        WriteFile(c.bytes);
+        config->LoadBindings(path.c_str());
+        ExpectDefaults();
+        EXPECT_EQ(NInputTranslator::GetInstance()->devices.count, 0u) << c.what;
+        EXPECT_EQ(ReadFile(), c.bytes) << c.what << ": the player's file is not overwritten";
+    }
+
+    // The good file itself loads.
+    Fresh();
+    WriteFile(good);
+    config->LoadBindings(path.c_str());
+    EXPECT_EQ(Bindings("Gameplay", "Jump").count, 2u);
+    EXPECT_EQ(NInputTranslator::GetInstance()->devices.count, 1u);
+}
+
+TEST_F(ControlBindingsFileTest, LongDeviceNamesRoundTrip) {
+    std::string const longName(5000, 'n');
+    NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(1, 2), longName.c_str());
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    NInputTranslator::DestroyInstance();
+    config->LoadBindings(path.c_str());
+    NTranslatedDevice const& device = NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier(1, 2))->value;
+    EXPECT_EQ(device.name.length, 5000);
+}
+
+TEST_F(ControlBindingsFileTest, SavingToAnUnwritablePlaceFailsWithoutAFile) {
+    std::string const bad = folder + "/no/such/folder/ControlBindings.bnd";
+    EXPECT_FALSE(config->SaveBindings(bad.c_str()));
+    EXPECT_FALSE(config->SaveBindings(nullptr));
+    FILE* f = std::fopen(bad.c_str(), "rb");
+    EXPECT_EQ(f, nullptr);
+    if (f != nullptr) std::fclose(f);
+}
+
+}  // namespace

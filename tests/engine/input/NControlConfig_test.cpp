@@ -1,0 +1,539 @@
+#include "NControlConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "NControl2D.h"
+#include "NControlGroup.h"
+#include "NInputHandler.h"
+#include "NInputTranslator.h"
+#include "NMutualInputRule.h"
+#include "NNamedControl.h"
+#include "NSubroutine.h"
+#include "NSubroutineMgr.h"
+#include "SDL.h"
+
+namespace {
+
+NDefinedInput Key(int scancode) { return NDefinedInput::Button(NDefinedInput::kButtonKey, scancode); }
+
+// Records every category change the configuration reports.
+int32_t gChanges[8][2];
+int gChangeCount = 0;
+void RecordCategoryChange(int32_t before, int32_t after) {
+    if (gChangeCount < 8) {
+        gChanges[gChangeCount][0] = before;
+        gChanges[gChangeCount][1] = after;
+    }
+    ++gChangeCount;
+}
+
+int gDefaultsCalls = 0;
+void AddTestDefaults() {
+    ++gDefaultsCalls;
+    NControlConfig::GetInstance()->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+}
+
+class ControlConfigTest : public ::testing::Test {
+protected:
+    NControlConfig* config = nullptr;
+    NInputHandler* handler = nullptr;
+    float time = 0.0f;
+
+    void SetUp() override {
+        NControlConfig::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NInputTranslator::DestroyInstance();
+        NSubroutineMgr::DestroyInstance();
+        handler = NInputHandler::GetInstance();
+        config = NControlConfig::GetInstance();
+        gChangeCount = 0;
+        gDefaultsCalls = 0;
+    }
+    void TearDown() override {
+        NControlConfig::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NInputTranslator::DestroyInstance();
+        NSubroutineMgr::DestroyInstance();
+    }
+
+    // A fixed-step group "Gameplay" with Jump, Bomb and Enter, and a per-frame group "Menus" with Accept.
+    void MakeGroups() {
+        config->AddControlGroup("Gameplay", true, true, false, false);
+        config->AddNamedControl("Gameplay", "Jump", false);
+        config->AddNamedControl("Gameplay", "Bomb", false);
+        config->AddNamedControl("Gameplay", "Enter", true);
+        config->AddControlGroup("Menus", false, false, true, false);
+        config->AddNamedControl("Menus", "Accept", false);
+    }
+
+    // One frame of device state: the keys listed are down, everything else up.
+    void Frame(std::initializer_list<int> keysDown) {
+        std::memcpy(handler->previous.keys, handler->current.keys, sizeof(handler->current.keys));
+        std::memset(handler->current.keys, 0, sizeof(handler->current.keys));
+        for (int k : keysDown) handler->current.keys[k] = 1;
+    }
+
+    void Step(int pass, float dt) {
+        time += dt;
+        config->Update(pass, dt, time);
+    }
+
+    NNamedControl* Control(char const* group, char const* control) { return config->GetNamedControl(group, control); }
+};
+
+TEST_F(ControlConfigTest, CreationRefusesDuplicatesAndMissingGroups) {
+    MakeGroups();
+    EXPECT_EQ(config->AddControlGroup("Gameplay", false, false, false, false), nullptr);
+    EXPECT_EQ(config->AddNamedControl("Gameplay", "Jump", false), nullptr);
+    EXPECT_EQ(config->AddNamedControl("Nowhere", "Jump", false), nullptr);
+    EXPECT_EQ(config->AddControl2D("Nowhere", "N", "S", "E", "W"), nullptr);
+    NUtilVector<NHashedString> names;
+    EXPECT_EQ(config->AddMutualInputRule("Nowhere", names), nullptr);
+    EXPECT_EQ(config->groups.count, 2u);
+    EXPECT_EQ(config->controls2D.count, 0u);
+    EXPECT_EQ(config->mutualRules.count, 0u);
+
+    NNamedControl const* jump = Control("Gameplay", "Jump");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->power, 1.0f);
+    EXPECT_EQ(jump->pressThreshold, 1.0f);
+    EXPECT_TRUE(std::isinf(jump->pressTime));
+    EXPECT_EQ(jump->definedInputs.count, 0u);
+}
+
+TEST_F(ControlConfigTest, LookupsAndEnumeration) {
+    MakeGroups();
+    config->AddControlGroup("Hidden", false, false, true, true);
+    EXPECT_EQ(config->FindControlGroupIndex("Menus"), 1);
+    EXPECT_EQ(config->FindControlGroupIndex("Nowhere"), -1);
+    EXPECT_EQ(config->FindNamedControlIndex("Gameplay", "Enter"), 2);
+    EXPECT_EQ(config->FindNamedControlIndex("Nowhere", "Enter"), -1);
+    EXPECT_TRUE(config->GetControlGroupName(0) == NHashedString("Gameplay"));
+    EXPECT_TRUE(config->GetControlGroupName(3) == gEmptyHashedString);
+    EXPECT_TRUE(config->GetControlName("Gameplay", 1) == NHashedString("Bomb"));
+    EXPECT_TRUE(config->GetControlName("Gameplay", 3) == gEmptyHashedString);
+    EXPECT_TRUE(config->GetControlName("Nowhere", 0) == gEmptyHashedString);
+
+    int groups = 0;
+    NControlGroup* group = nullptr;
+    while (config->GetControlGroupAt(groups, group)) ++groups;
+    EXPECT_EQ(groups, 3);
+    NNamedControl* control = nullptr;
+    EXPECT_TRUE(config->GetNamedControlAt("Gameplay", 2, control));
+    EXPECT_FALSE(config->GetNamedControlAt("Gameplay", 3, control));
+    EXPECT_FALSE(config->GetNamedControlAt("Nowhere", 0, control));
+    EXPECT_EQ(config->GetNamedControlCount("Gameplay"), 3);
+    EXPECT_EQ(config->GetNamedControlCount("Nowhere"), 0);
+    EXPECT_EQ(config->CountVisibleGroups(), 2);
+    EXPECT_EQ(config->CountVisibleControls("Gameplay"), 2);
+
+    EXPECT_TRUE(config->AreAllControlsBound("Nowhere"));
+    EXPECT_FALSE(config->AreAllControlsBound("Menus"));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_RETURN));
+    EXPECT_TRUE(config->AreAllControlsBound("Menus"));
+}
+
+TEST_F(ControlConfigTest, AnInputDrivesOneControlOfAGroupUnlessARuleJoinsThem) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_SPACE));
+    EXPECT_EQ(Control("Gameplay", "Jump")->definedInputs.count, 0u);
+    EXPECT_EQ(Control("Gameplay", "Bomb")->definedInputs.count, 1u);
+
+    // Other groups keep their own copy.
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_SPACE));
+    EXPECT_EQ(Control("Gameplay", "Bomb")->definedInputs.count, 1u);
+
+    NUtilVector<NHashedString> joined;
+    joined.push("Jump");
+    joined.push("Enter");
+    ASSERT_NE(config->AddMutualInputRule("Gameplay", joined), nullptr);
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_RETURN));
+    config->AddDefinedInput("Gameplay", "Enter", Key(SDL_SCANCODE_RETURN));
+    EXPECT_EQ(Control("Gameplay", "Jump")->definedInputs.count, 1u);
+    EXPECT_EQ(Control("Gameplay", "Enter")->definedInputs.count, 1u);
+
+    // A binding the control already has moves to the end, one copy.
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_W));
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_RETURN));
+    NNamedControl const* jump = Control("Gameplay", "Jump");
+    ASSERT_EQ(jump->definedInputs.count, 2u);
+    EXPECT_EQ(jump->definedInputs[0].index, SDL_SCANCODE_W);
+    EXPECT_EQ(jump->definedInputs[1].index, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(jump->effectiveInputs.count, 2u);
+}
+
+TEST_F(ControlConfigTest, ClearingAndResettingBindings) {
+    MakeGroups();
+    config->defaultBindingsRoutine.functions.push(&AddTestDefaults);
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_B));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_RETURN));
+
+    config->ClearUserBindings();  // Gameplay is rebindable, Menus is not
+    EXPECT_EQ(Control("Gameplay", "Bomb")->definedInputs.count, 0u);
+    EXPECT_EQ(Control("Gameplay", "Bomb")->effectiveInputs.count, 0u);
+    EXPECT_EQ(Control("Menus", "Accept")->definedInputs.count, 1u);
+
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_B));
+    config->ResetToDefaultBindings();
+    EXPECT_EQ(gDefaultsCalls, 1);
+    EXPECT_EQ(Control("Gameplay", "Bomb")->definedInputs.count, 0u);
+    EXPECT_EQ(Control("Menus", "Accept")->definedInputs.count, 0u);
+    ASSERT_EQ(Control("Gameplay", "Jump")->effectiveInputs.count, 1u);
+
+    config->ClearControlBindings("Gameplay", "Jump");
+    EXPECT_EQ(Control("Gameplay", "Jump")->effectiveInputs.count, 0u);
+    config->ClearControlBindings("Nowhere", "Jump");  // nothing but the rebuild
+}
+
+TEST_F(ControlConfigTest, ControlsReadTheirBindingsInTheirPassOnly) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_SPACE));
+    Frame({SDL_SCANCODE_SPACE});
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(config->GetControlValue("Menus", "Accept"), 1.0f);
+    EXPECT_EQ(config->GetControlValue("Gameplay", "Jump"), 0.0f);
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    EXPECT_EQ(config->GetControlValue("Gameplay", "Jump"), 1.0f);
+    EXPECT_TRUE(config->WasControlPressed("Gameplay", "Jump", 0.5f));
+    EXPECT_TRUE(config->IsControlHeld("Gameplay", "Jump", 0.5f));
+    EXPECT_TRUE(config->WasControlBelow("Gameplay", "Jump", 0.5f));
+    EXPECT_FALSE(config->WasControlReleased("Gameplay", "Jump", 0.5f));
+    EXPECT_TRUE(config->IsAnyControlActive());
+
+    Frame({});
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    EXPECT_TRUE(config->WasControlReleased("Gameplay", "Jump", 0.5f));
+    EXPECT_FALSE(config->WasControlPressed("Gameplay", "Jump", 0.5f));
+
+    // Missing names answer false or 0.
+    EXPECT_EQ(config->GetControlValue("Gameplay", "Nothing"), 0.0f);
+    EXPECT_FALSE(config->IsControlHeld("Nowhere", "Jump", 0.0f));
+    EXPECT_FALSE(config->WasControlBelow("Nowhere", "Jump", 1.0f));
+}
+
+TEST_F(ControlConfigTest, UnboundControlStaysAtRest) {
+    MakeGroups();
+    Frame({SDL_SCANCODE_SPACE});
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    NNamedControl const* bomb = Control("Gameplay", "Bomb");
+    EXPECT_EQ(bomb->value, 0.0f);
+    EXPECT_FALSE(bomb->active);
+    EXPECT_FALSE(config->WasControlPressed("Gameplay", "Bomb", 0.5f));
+    EXPECT_FALSE(config->IsAnyControlActive());
+}
+
+TEST_F(ControlConfigTest, DefaultCurveGivesKeysOneSticksTheirReadingAndMouseItsSum) {
+    MakeGroups();
+    struct Case {
+        char const* what;
+        float expected;
+    };
+    // Two keys on one control: the sum 2 is capped by the ramp.
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_A));
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_B));
+    // A stick half pushed.
+    config->AddDefinedInput("Gameplay", "Bomb", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX, 1.0f));
+    // Two mouse axes: their plain sum times mouseScale.
+    config->AddDefinedInput("Gameplay", "Enter", NDefinedInput::Axis(NDefinedInput::kAxisMouseX, 1.0f));
+    config->AddDefinedInput("Gameplay", "Enter", NDefinedInput::Axis(NDefinedInput::kAxisMouseY, 1.0f));
+    Control("Gameplay", "Enter")->mouseScale = 0.5f;
+
+    handler->openControllerIndex = 0;
+    handler->current.padAxes.setSize(6);
+    for (uint32_t i = 0; i < 6; ++i) handler->current.padAxes[i] = 0;
+    handler->current.padAxes[0] = static_cast<int16_t>(8192 + 22528 / 2);
+    handler->invFrameTime = 10.0f;
+    handler->current.mouseDeltaX = 2;
+    handler->current.mouseDeltaY = 3;
+    handler->current.keys[SDL_SCANCODE_A] = 1;
+    handler->current.keys[SDL_SCANCODE_B] = 1;
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+
+    Case const cases[] = {{"Jump", 1.0f}, {"Bomb", 0.5f}, {"Enter", 25.0f}};
+    for (Case const& c : cases) EXPECT_NEAR(config->GetControlValue("Gameplay", c.what), c.expected, 1e-5f) << c.what;
+    EXPECT_EQ(Control("Gameplay", "Jump")->raw, 2.0f);
+    EXPECT_TRUE(Control("Gameplay", "Enter")->mouseDriven);
+}
+
+TEST_F(ControlConfigTest, RampHoldsAtItsStartForTheDelayThenRises) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    NNamedControl* jump = Control("Gameplay", "Jump");
+    jump->rampStart = 0.3f;
+    jump->pressThreshold = 0.5f;
+    jump->rampDelay = 0.2f;
+    jump->rampRate = 5.0f;
+    float const dt = 0.03f;
+
+    Frame({SDL_SCANCODE_SPACE});
+    // The press begins in the first step (time 0.03); the value stays 0.3 while time <= 0.23, then the
+    // ramp closes rampRate x dt = 15% of the remaining distance to 1 each step.
+    float const pressTime = 0.03f;
+    float expected = 0.3f;
+    for (int step = 0; step < 30; ++step) {
+        Step(NControlConfig::kPassFixedStep, dt);
+        Frame({SDL_SCANCODE_SPACE});
+        if (time > pressTime + 0.2f) expected += 0.15f * (1.0f - expected);
+        EXPECT_NEAR(jump->value, expected, 1e-4f) << "step " << step;
+    }
+    EXPECT_GT(jump->value, 0.9f);
+
+    // Letting go resets the ramp to its start.
+    Frame({});
+    Step(NControlConfig::kPassFixedStep, dt);
+    EXPECT_EQ(jump->value, 0.0f);
+    EXPECT_EQ(jump->ramp, 0.3f);
+    EXPECT_TRUE(std::isinf(jump->pressTime));
+}
+
+TEST_F(ControlConfigTest, PowerAndScaleShapeTheOutput) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Bomb", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX, 1.0f));
+    NNamedControl* bomb = Control("Gameplay", "Bomb");
+    bomb->power = 2.0f;
+    bomb->scale = 3.0f;
+    handler->openControllerIndex = 0;
+    handler->current.padAxes.setSize(6);
+    for (uint32_t i = 0; i < 6; ++i) handler->current.padAxes[i] = 0;
+    handler->current.padAxes[0] = static_cast<int16_t>(8192 + 22528 / 2);
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    EXPECT_NEAR(bomb->value, 0.25f * 3.0f, 1e-6f);
+}
+
+TEST_F(ControlConfigTest, RepeatFiresOnThePressThenAfterTheDelayThenAtTheInterval) {
+    MakeGroups();
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_RETURN));
+    float const dt = 0.03f;
+    NUtilVector<int> fired;  // step numbers at which the repeat fired
+    for (int step = 0; step < 40; ++step) {
+        Frame({SDL_SCANCODE_RETURN});
+        Step(NControlConfig::kPassPerFrame, dt);
+        if (config->IsControlRepeating("Menus", "Accept")) fired.push(step);
+    }
+    // Press at step 0; the timer of 0.35 s has run out after 12 steps of 0.03 s; then 0.075 s takes 3 steps.
+    int const expected[] = {0, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39};
+    ASSERT_EQ(fired.count, sizeof(expected) / sizeof(expected[0]));
+    for (uint32_t i = 0; i < fired.count; ++i) EXPECT_EQ(fired[i], expected[i]) << i;
+    EXPECT_FALSE(config->IsControlRepeating("Menus", "Nothing"));
+}
+
+TEST_F(ControlConfigTest, TwoAxisDiagonalGivesEachControlAbout0707) {
+    config->AddControlGroup("Overworld", false, true, false, false);
+    char const* names[4] = {"North", "South", "East", "West"};
+    int const keys[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_A};
+    for (int i = 0; i < 4; ++i) {
+        config->AddNamedControl("Overworld", names[i], false);
+        config->AddDefinedInput("Overworld", names[i], Key(keys[i]));
+    }
+    NControl2D* stick = config->AddControl2D("Overworld", "North", "South", "East", "West");
+    ASSERT_NE(stick, nullptr);
+
+    struct Case {
+        std::initializer_list<int> keys;
+        float north, south, east, west;
+    };
+    float const d = 0.70710678f;
+    Case const cases[] = {
+        {{SDL_SCANCODE_W}, 1, 0, 0, 0},
+        {{SDL_SCANCODE_W, SDL_SCANCODE_D}, d, 0, d, 0},
+        {{SDL_SCANCODE_S, SDL_SCANCODE_A}, 0, d, 0, d},
+        {{SDL_SCANCODE_W, SDL_SCANCODE_S}, 0, 0, 0, 0},  // opposite keys cancel
+        {{}, 0, 0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        Frame(c.keys);
+        Step(NControlConfig::kPassFixedStep, 0.02f);
+        EXPECT_NEAR(config->GetControlValue("Overworld", "North"), c.north, 1e-5f);
+        EXPECT_NEAR(config->GetControlValue("Overworld", "South"), c.south, 1e-5f);
+        EXPECT_NEAR(config->GetControlValue("Overworld", "East"), c.east, 1e-5f);
+        EXPECT_NEAR(config->GetControlValue("Overworld", "West"), c.west, 1e-5f);
+    }
+}
+
+TEST_F(ControlConfigTest, TwoAxisRampRestartsOnASharpTurn) {
+    config->AddControlGroup("Overworld", false, true, false, false);
+    char const* names[4] = {"North", "South", "East", "West"};
+    int const keys[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_A};
+    for (int i = 0; i < 4; ++i) {
+        config->AddNamedControl("Overworld", names[i], false);
+        config->AddDefinedInput("Overworld", names[i], Key(keys[i]));
+    }
+    NControl2D* stick = config->AddControl2D("Overworld", "North", "South", "East", "West");
+    stick->rampStart = 0.2f;
+    stick->pressThreshold = 0.5f;
+    stick->rampRate = 10.0f;
+
+    for (int i = 0; i < 10; ++i) {
+        Frame({SDL_SCANCODE_D});
+        Step(NControlConfig::kPassFixedStep, 0.05f);
+    }
+    EXPECT_GT(config->GetControlValue("Overworld", "East"), 0.9f);
+    // A quarter turn keeps the ramp (dot product 0 is above -0.1) ...
+    Frame({SDL_SCANCODE_S});
+    Step(NControlConfig::kPassFixedStep, 0.05f);
+    EXPECT_GT(config->GetControlValue("Overworld", "South"), 0.9f);
+    // ... reversing restarts it.
+    Frame({SDL_SCANCODE_W});
+    Step(NControlConfig::kPassFixedStep, 0.05f);
+    EXPECT_NEAR(config->GetControlValue("Overworld", "North"), 0.2f, 1e-6f);
+}
+
+TEST_F(ControlConfigTest, TwoAxisOverAMissingControlDoesNothing) {
+    config->AddControlGroup("Overworld", false, true, false, false);
+    config->AddNamedControl("Overworld", "North", false);
+    config->AddDefinedInput("Overworld", "North", Key(SDL_SCANCODE_W));
+    ASSERT_NE(config->AddControl2D("Overworld", "North", "South", "East", "West"), nullptr);
+    Frame({SDL_SCANCODE_W});
+    Step(NControlConfig::kPassFixedStep, 0.02f);  // must not read through the missing controls
+    EXPECT_EQ(config->GetControlValue("Overworld", "North"), 1.0f);
+}
+
+// A subroutine that blocks game input while it runs.
+class BlockingSubroutine : public NSubroutine {
+public:
+    BlockingSubroutine() { blocksInput = true; }
+};
+
+TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileASubroutineBlocksInput) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_SPACE));
+    NSubroutineMgr::GetInstance()->AddSubroutine(new BlockingSubroutine(), "Blocker", -1);
+    Frame({SDL_SCANCODE_SPACE});
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(Control("Gameplay", "Jump")->value, 1.0f);
+    EXPECT_EQ(config->GetControlValue("Gameplay", "Jump"), 0.0f);
+    EXPECT_FALSE(config->WasControlPressed("Gameplay", "Jump", 0.5f));
+    EXPECT_FALSE(config->IsControlHeld("Gameplay", "Jump", 0.5f));
+    EXPECT_FALSE(config->IsControlRepeating("Gameplay", "Jump"));
+    EXPECT_TRUE(config->IsControlHeld("Menus", "Accept", 0.5f)) << "a group without the flag is not blocked";
+    EXPECT_TRUE(config->IsAnyControlActive()) << "blocking plays no part";
+    NSubroutineMgr::GetInstance()->StopAllSubroutines(true);
+    EXPECT_TRUE(config->IsControlHeld("Gameplay", "Jump", 0.5f));
+}
+
+TEST_F(ControlConfigTest, ActiveCategoryFollowsTheLastChangedInputAndNotifiesOnce) {
+    MakeGroups();
+    config->activeCategoryChanged.functions.push(&RecordCategoryChange);
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_RETURN));
+    config->AddDefinedInput("Menus", "Accept", NDefinedInput::Button(NDefinedInput::kButtonController, 0));
+    EXPECT_EQ(config->activeCategory, 1);
+
+    handler->openControllerIndex = 0;
+    handler->current.padButtons.setSize(15);
+    for (uint32_t i = 0; i < 15; ++i) handler->current.padButtons[i] = 0;
+    handler->current.padButtons[0] = 1;
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(config->activeCategory, 2);
+    ASSERT_EQ(gChangeCount, 1);
+    EXPECT_EQ(gChanges[0][0], 1);
+    EXPECT_EQ(gChanges[0][1], 2);
+    EXPECT_EQ(config->GetPreferredBinding("Menus", "Accept").source, NDefinedInput::kButtonController);
+
+    // Held: no change, no notification.
+    handler->previous.padButtons = handler->current.padButtons;
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(gChangeCount, 1);
+
+    Frame({SDL_SCANCODE_RETURN});
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(config->activeCategory, 1);
+    EXPECT_EQ(gChangeCount, 2);
+    EXPECT_EQ(config->GetPreferredBinding("Menus", "Accept").source, NDefinedInput::kButtonKey);
+    EXPECT_TRUE(config->GetPreferredBinding("Menus", "Nothing").IsZero());
+
+    config->ResetActiveCategory();  // a game controller is open
+    EXPECT_EQ(config->activeCategory, 2);
+}
+
+TEST_F(ControlConfigTest, EffectiveBindingsFollowTheActiveDevicesTranslations) {
+    MakeGroups();
+    NDefinedInput const canonical = NDefinedInput::Button(NDefinedInput::kButtonController, 0);
+    NDefinedInput const produced = NDefinedInput::Button(NDefinedInput::kButtonJoystick, 2);
+    NDeviceIdentifier const pad(0x0e6f, 0x0401);
+    NInputTranslator::GetInstance()->AddTranslation(pad, canonical, produced);
+    NInputTranslator::GetInstance()->AddTranslation(pad, NDefinedInput::Axis(NDefinedInput::kAxisJoyPosY, 1.0f), NDefinedInput::Axis(NDefinedInput::kAxisJoyPosRotY, -1.0f));
+    config->AddDefinedInput("Menus", "Accept", canonical);
+    config->AddDefinedInput("Gameplay", "Jump", NDefinedInput::Axis(NDefinedInput::kAxisJoyPosY, 0.5f));
+
+    // No device active: effective equals defined.
+    NNamedControl const* accept = Control("Menus", "Accept");
+    EXPECT_TRUE(NDefinedInput::IsSameBinding(accept->effectiveInputs[0], canonical));
+
+    handler->devices.push(AvailableEnumedJoystick());
+    handler->devices[0].vendorId = pad.vendorId;
+    handler->devices[0].productId = pad.productId;
+    handler->activeDevice = 0;
+    config->ApplyDeviceTranslations();
+    EXPECT_TRUE(NDefinedInput::IsSameBinding(accept->effectiveInputs[0], produced));
+    // Speed 0.5 on the same half still matches the translation of speed 1.
+    NDefinedInput const& jump = Control("Gameplay", "Jump")->effectiveInputs[0];
+    EXPECT_EQ(jump.source, NDefinedInput::kAxisJoyPosRotY);
+    EXPECT_LT(jump.speed, 0.0f);
+
+    // The control reads joystick button 2 for it.
+    handler->current.joyButtons.setSize(3);
+    handler->current.joyButtons[0] = 0;
+    handler->current.joyButtons[1] = 0;
+    handler->current.joyButtons[2] = 1;
+    Step(NControlConfig::kPassPerFrame, 0.016f);
+    EXPECT_EQ(config->GetControlValue("Menus", "Accept"), 1.0f);
+}
+
+TEST_F(ControlConfigTest, RecordChannelsSkipExcludedGroupsAndPlayBack) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    NUtilVector<NHashedString> excluded;
+    excluded.push("Menus");
+    NUtilVector<RecChannel> channels;
+    channels.push(RecChannel());  // emptied first
+    config->BuildRecordChannels(excluded, channels);
+    ASSERT_EQ(channels.count, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(channels[i].groupIndex, 0);
+        EXPECT_EQ(channels[i].controlIndex, static_cast<int32_t>(i));
+        EXPECT_EQ(channels[i].next, 0);
+    }
+
+    Frame({SDL_SCANCODE_SPACE});
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    config->RecordChannels(channels);
+    EXPECT_EQ(channels[0].value, 1.0f);
+    EXPECT_EQ(channels[0].delta, 1.0f);
+    EXPECT_EQ(channels[1].value, 0.0f);
+
+    channels[1].value = 0.75f;
+    channels.push(RecChannel());  // names no control: skipped
+    channels[3].groupIndex = 9;
+    config->PlaybackChannels(channels);
+    EXPECT_EQ(config->GetControlValue("Gameplay", "Bomb"), 0.75f);
+}
+
+TEST_F(ControlConfigTest, DumpListsEveryControlInOrder) {
+    MakeGroups();
+    Control("Gameplay", "Bomb")->value = 0.5f;
+    NString const dump = config->DumpControls();
+    EXPECT_STREQ(dump.text, "Gameplay.Jump: 0.0000 ()\nGameplay.Bomb: 0.5000 ()\nGameplay.Enter: 0.0000 ()\nMenus.Accept: 0.0000 ()\n");
+}
+
+TEST_F(ControlConfigTest, ResetControlValuesReturnsEveryControlToRest) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    Frame({SDL_SCANCODE_SPACE});
+    Step(NControlConfig::kPassFixedStep, 0.016f);
+    config->ResetControlValues();
+    NNamedControl const* jump = Control("Gameplay", "Jump");
+    EXPECT_EQ(jump->value, 0.0f);
+    EXPECT_EQ(jump->previousValue, 0.0f);
+    EXPECT_FALSE(jump->active);
+    EXPECT_FALSE(config->IsAnyControlActive());
+}
+
+}  // namespace

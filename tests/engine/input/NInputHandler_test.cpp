@@ -1,0 +1,463 @@
+#include "NInputHandler.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// One virtual device as SDL should report it.
+struct PadSpec {
+    uint16_t vendor;
+    uint16_t product;
+    bool controller;  // attached as a game controller (SDL then maps it), else as a plain stick
+    char const* name;
+};
+
+// SDL's virtual joysticks stand in for attached devices; they vanish when the subsystem quits.
+class NInputHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_NumJoysticks(), 0);
+    }
+
+    void TearDown() override {
+        NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+        NInputHandler::DestroyInstance();
+        gProductNameProviders.functions.setSize(0);
+        for (SDL_Joystick* j : handles) SDL_JoystickClose(j);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    }
+
+    // Attaches a device and keeps a handle to move its inputs; returns its device index.
+    int Attach(PadSpec const& spec, int axes = 6, int buttons = 15, int hats = 1) {
+        SDL_VirtualJoystickDesc desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = spec.controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = static_cast<Uint16>(axes);
+        desc.nbuttons = static_cast<Uint16>(buttons);
+        desc.nhats = static_cast<Uint16>(hats);
+        desc.vendor_id = spec.vendor;
+        desc.product_id = spec.product;
+        desc.name = spec.name;
+        int const index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* const handle = SDL_JoystickOpen(index);
+        EXPECT_NE(handle, nullptr);
+        handles.push_back(handle);
+        return index;
+    }
+
+    SDL_Joystick* Handle(int index) { return handles[static_cast<size_t>(index)]; }
+
+    // One frame as the application runs it.
+    static void Frame(NInputHandler* h, float dt = 1.0f / 60.0f) {
+        SDL_JoystickUpdate();
+        h->Update(dt);
+        h->CaptureRestState();
+        h->ApplyDeviceQuirks();
+    }
+
+    std::vector<SDL_Joystick*> handles;
+};
+
+TEST_F(NInputHandlerTest, EnumerationIdentifiesMakeModelAndKey) {
+    struct Case {
+        PadSpec pad;
+        char const* key;
+        int controllerIndex;
+        char const* family;
+        char const* model;  // null: none
+    };
+    // Microsoft pads take controller indexes 0-3 in list order; the fifth and sixth are raw joysticks.
+    Case const cases[] = {
+        {{0x045e, 0x028e, true, "Xbox 360 pad"}, "045e028e_00", 0, "xbox", "Xbox360"},
+        {{0x054c, 0x05c4, true, "DualShock 4"}, "054c05c4_ff", -1, "ps", "DualShock4"},
+        {{0x054c, 0x0268, false, "DualShock 3"}, "054c0268_ff", -1, "ps", "DualShock3"},
+        {{0x054c, 0x09cc, true, "Other Sony pad"}, "054c09cc_ff", -1, "ps", nullptr},
+        {{0x045e, 0x02d1, true, "Xbox One pad"}, "045e02d1_01", 1, "xbox", "XboxOne"},
+        {{0x0000, 0x0000, true, "Pad without ids"}, "045e0000_02", 2, "xbox", "XboxUnk"},
+        {{0x045e, 0x028f, true, "Xbox 360 wireless"}, "045e028f_03", 3, "xbox", "Xbox360"},
+        {{0x045e, 0x02dd, true, "Fifth Microsoft pad"}, "045e02dd_ff", -1, "xbox", "XboxOne"},
+        {{0x045e, 0x02e3, true, "Elite pad"}, "045e02e3_ff", -1, "xbox", "XboxOne"},
+        {{0x045e, 0x0b12, true, "Unlisted Microsoft pad"}, "045e0b12_ff", -1, "xbox", nullptr},
+        {{0x046d, 0xc21d, true, "Mapped stranger"}, "046dc21d_ff", -1, "xbox", nullptr},
+        {{0x1234, 0x5678, false, "Plain stick"}, "12345678_ff", -1, "gen", nullptr},
+    };
+    for (Case const& c : cases) Attach(c.pad);
+
+    NInputHandler* const h = NInputHandler::GetInstance();
+    ASSERT_TRUE(h->InitInputDevices(nullptr, false));
+    ASSERT_EQ(h->devices.count, sizeof(cases) / sizeof(cases[0]));
+    EXPECT_EQ(h->activeDevice, -1);
+    for (uint32_t i = 0; i < h->devices.count; ++i) {
+        Case const& c = cases[i];
+        AvailableEnumedJoystick const& d = h->devices[i];
+        SCOPED_TRACE(c.pad.name);
+        EXPECT_STREQ(d.deviceKey.GetString(), c.key);
+        EXPECT_EQ(d.controllerIndex, c.controllerIndex);
+        EXPECT_EQ(d.glyphFamily, NHashedString(c.family));
+        EXPECT_EQ(d.model, c.model != nullptr ? NHashedString(c.model) : NHashedString());
+        EXPECT_EQ(d.name, NHashedString(c.pad.name));
+    }
+    // The ids a device without any is taken for.
+    EXPECT_EQ(h->devices[5].vendorId, 0x045e);
+    EXPECT_EQ(h->devices[5].productId, 0x0000);
+    // A new enumeration hands out the indexes from 0 again.
+    NUtilVector<AvailableEnumedJoystick> const again = h->EnumJoysticks();
+    EXPECT_EQ(again[0].controllerIndex, 0);
+    EXPECT_EQ(again[7].controllerIndex, -1);
+}
+
+TEST_F(NInputHandlerTest, XboxPadOpensAsGameControllerAndReadsThroughIt) {
+    int const pad = Attach({0x045e, 0x028e, true, "Xbox 360 pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->SelectDefaultDevice();
+    EXPECT_EQ(h->activeDevice, 0);
+    EXPECT_EQ(h->openControllerIndex, 0);
+    EXPECT_TRUE(h->IsGameControllerOpen());
+    EXPECT_STREQ(h->GetActiveDeviceKey().GetString(), "045e028e_00");
+    EXPECT_EQ(h->GetActiveDeviceIdentifier(), NDeviceIdentifier(0x045e, 0x028e));
+
+    SDL_JoystickSetVirtualAxis(Handle(pad), SDL_CONTROLLER_AXIS_LEFTY, 20000);
+    SDL_JoystickSetVirtualAxis(Handle(pad), SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualButton(Handle(pad), SDL_CONTROLLER_BUTTON_B, 1);
+    Frame(h);
+    ASSERT_EQ(h->current.padAxes.count, 6u);
+    ASSERT_EQ(h->current.padButtons.count, 15u);
+    EXPECT_EQ(h->current.padAxes[SDL_CONTROLLER_AXIS_LEFTY], 20000);
+    EXPECT_EQ(h->current.padAxes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], 32767);
+    EXPECT_EQ(h->current.padButtons[SDL_CONTROLLER_BUTTON_B], 1);
+    EXPECT_EQ(h->current.padButtons[SDL_CONTROLLER_BUTTON_A], 0);
+    // A game controller is never read as a raw joystick.
+    EXPECT_EQ(h->current.joyAxes.count, 0u);
+    EXPECT_EQ(h->current.joyButtons.count, 0u);
+
+    SDL_JoystickSetVirtualButton(Handle(pad), SDL_CONTROLLER_BUTTON_B, 0);
+    Frame(h);
+    EXPECT_EQ(h->previous.padButtons[SDL_CONTROLLER_BUTTON_B], 1);
+    EXPECT_EQ(h->current.padButtons[SDL_CONTROLLER_BUTTON_B], 0);
+}
+
+TEST_F(NInputHandlerTest, FifthMicrosoftPadOpensAsRawJoystick) {
+    for (int i = 0; i < 5; ++i) Attach({0x045e, 0x028e, true, "Xbox 360 pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    ASSERT_EQ(h->devices.count, 5u);
+    EXPECT_STREQ(h->devices[4].deviceKey.GetString(), "045e028e_ff");
+    h->SelectDevice(4);
+    EXPECT_EQ(h->openControllerIndex, -1);
+    EXPECT_TRUE(h->IsRawJoystickOpen());
+    Frame(h);
+    EXPECT_EQ(h->current.joyAxes.count, 6u);
+    EXPECT_EQ(h->current.joyButtons.count, 15u);
+    EXPECT_EQ(h->current.padAxes.count, 0u);
+}
+
+TEST_F(NInputHandlerTest, DualShock4TriggersAreAxesRestingAtTheirMinimum) {
+    int const pad = Attach({0x054c, 0x05c4, true, "DualShock 4"}, 6, 14, 1);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->SelectDefaultDevice();
+    EXPECT_EQ(h->openControllerIndex, -1);
+    EXPECT_TRUE(h->restCaptureRequested);
+    SDL_JoystickSetVirtualButton(Handle(pad), 6, 1);
+    SDL_JoystickSetVirtualButton(Handle(pad), 7, 1);
+    SDL_JoystickSetVirtualButton(Handle(pad), 5, 1);
+    Frame(h);
+    EXPECT_FALSE(h->restCaptureRequested);
+    ASSERT_EQ(h->rest.joyAxes.count, 6u);
+    // The triggers stood at 0 at capture, yet rest at the minimum.
+    EXPECT_EQ(h->rest.joyAxes[3], -32768);
+    EXPECT_EQ(h->rest.joyAxes[4], -32768);
+    EXPECT_EQ(h->rest.joyAxes[0], 0);
+    EXPECT_EQ(h->current.joyButtons[6], 0);
+    EXPECT_EQ(h->current.joyButtons[7], 0);
+    EXPECT_EQ(h->current.joyButtons[5], 1);
+}
+
+TEST_F(NInputHandlerTest, RestCaptureSnapsAxesToTheirEndsOrCentre) {
+    struct Case {
+        int16_t atCapture;
+        int16_t rest;
+    };
+    Case const cases[] = {{20000, 32767}, {16385, 32767}, {16384, 0}, {0, 0}, {-16384, 0}, {-16385, -32768}, {-32768, -32768}};
+    int const count = static_cast<int>(sizeof(cases) / sizeof(cases[0]));
+    int const stick = Attach({0x1234, 0x5678, false, "Plain stick"}, count, 4, 1);
+    for (int i = 0; i < count; ++i) SDL_JoystickSetVirtualAxis(Handle(stick), i, cases[i].atCapture);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->SelectDefaultDevice();
+    Frame(h);
+    ASSERT_EQ(h->rest.joyAxes.count, static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(h->rest.joyAxes[static_cast<uint32_t>(i)], cases[i].rest) << "axis at " << cases[i].atCapture;
+    // Only the frame after opening captures: a later position leaves the rest alone.
+    SDL_JoystickSetVirtualAxis(Handle(stick), 3, 30000);
+    Frame(h);
+    EXPECT_EQ(h->current.joyAxes[3], 30000);
+    EXPECT_EQ(h->rest.joyAxes[3], 0);
+}
+
+TEST_F(NInputHandlerTest, RawJoystickReadsHatsAndButtons) {
+    int const stick = Attach({0x1234, 0x5678, false, "Plain stick"}, 2, 3, 1);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->SelectDefaultDevice();
+    SDL_JoystickSetVirtualHat(Handle(stick), 0, SDL_HAT_LEFTDOWN);
+    SDL_JoystickSetVirtualButton(Handle(stick), 2, 1);
+    Frame(h);
+    ASSERT_EQ(h->current.joyHats.count, 1u);
+    EXPECT_EQ(h->current.joyHats[0], SDL_HAT_LEFTDOWN);
+    ASSERT_EQ(h->current.joyButtons.count, 3u);
+    EXPECT_EQ(h->current.joyButtons[2], 1);
+    EXPECT_EQ(h->current.joyBalls.count, 0u);
+}
+
+TEST_F(NInputHandlerTest, WithoutDeviceTheDeviceVectorsStayEmpty) {
+    Attach({0x045e, 0x028e, true, "Xbox 360 pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame(h);
+        EXPECT_EQ(h->current.joyAxes.count + h->current.joyButtons.count + h->current.joyHats.count + h->current.joyBalls.count, 0u);
+        EXPECT_EQ(h->current.padAxes.count + h->current.padButtons.count, 0u);
+    }
+    EXPECT_EQ(h->GetActiveDeviceKey(), gEmptyHashedString);
+    EXPECT_EQ(h->GetActiveDeviceIdentifier().ToWord(), 0u);
+    EXPECT_TRUE(h->GetActiveDeviceName().length == 0);
+
+    // Opening a device and then an index outside the list closes everything again.
+    h->SelectDevice(0);
+    Frame(h);
+    EXPECT_EQ(h->current.padAxes.count, 6u);
+    h->SelectDevice(7);
+    EXPECT_EQ(h->activeDevice, -1);
+    EXPECT_EQ(h->openControllerIndex, -1);
+    Frame(h);
+    EXPECT_EQ(h->current.padAxes.count, 0u);
+}
+
+TEST_F(NInputHandlerTest, SelectDeviceByKeyIgnoresCaseAndReportsMisses) {
+    Attach({0x054c, 0x05c4, true, "DualShock 4"});
+    Attach({0x045e, 0x028e, true, "Xbox 360 pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+
+    bool notFound = false;
+    h->SelectDeviceByKey("045E028E_00", &notFound);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(h->activeDevice, 1);
+
+    h->SelectDeviceByKey("", &notFound);  // nothing at all
+    h->SelectDeviceByKey(nullptr, &notFound);
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(h->activeDevice, 1);
+
+    h->SelectDeviceByKey("045e02d1_00", &notFound);
+    EXPECT_TRUE(notFound);
+    EXPECT_EQ(h->activeDevice, 1);
+
+    h->SelectDeviceByName("dualshock 4");
+    EXPECT_EQ(h->activeDevice, 0);
+    EXPECT_EQ(h->openControllerIndex, -1);
+}
+
+TEST_F(NInputHandlerTest, SelectDeviceByKeyOnAnEmptyListReportsNotFound) {
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    bool notFound = false;
+    h->SelectDeviceByKey("045e028e_00", &notFound);
+    EXPECT_TRUE(notFound);
+    EXPECT_EQ(h->activeDevice, -1);
+}
+
+NString ProviderA(NHashedString model) { return NString(" [") + NString(model) + "]"; }
+NString ProviderB(NHashedString) { return NString("!"); }
+
+TEST_F(NInputHandlerTest, ProductNameAppendsEveryProviderTextForAModel) {
+    Attach({0x045e, 0x028e, true, "Pad"});
+    Attach({0x1234, 0x5678, false, "Stick"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->SelectDevice(0);
+    EXPECT_STREQ(h->GetActiveDeviceName().text, "Pad");  // no providers yet
+    gProductNameProviders.functions.push(&ProviderA);
+    gProductNameProviders.functions.push(&ProviderB);
+    EXPECT_STREQ(h->GetActiveDeviceName().text, "Pad [Xbox360]!");
+    h->SelectDevice(1);  // no model: no provider text
+    EXPECT_STREQ(h->GetActiveDeviceName().text, "Stick");
+}
+
+TEST_F(NInputHandlerTest, GenericGlyphFamiliesResolveToTheActiveDevice) {
+    Attach({0x045e, 0x028e, true, "Pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+
+    NHashedString family("PS");
+    h->ResolveGlyphFamily(family);  // no device: unchanged
+    EXPECT_EQ(family, NHashedString("PS"));
+
+    h->SelectDevice(0);
+    struct Case {
+        char const* in;
+        char const* out;
+    };
+    Case const cases[] = {{"PS", "xbox"}, {"Gen", "xbox"}, {"Xbox", "xbox"}, {"Keyboard", "Keyboard"}, {"Mouse", "Mouse"}};
+    for (Case const& c : cases) {
+        NHashedString f(c.in);
+        h->ResolveGlyphFamily(f);
+        EXPECT_EQ(f, NHashedString(c.out)) << c.in;
+    }
+}
+
+// Scripted keyboard and mouse for the handler's seam.
+struct ScriptedKeys {
+    uint8_t keys[256];
+    int dx;
+    int dy;
+    uint32_t buttons;
+};
+
+void ReadScripted(CompleteInputState& state, void* user) {
+    ScriptedKeys const* const s = static_cast<ScriptedKeys const*>(user);
+    std::memcpy(state.keys, s->keys, sizeof(state.keys));
+    state.mouseDeltaX = s->dx;
+    state.mouseDeltaY = s->dy;
+    state.mouseButtons = s->buttons;
+}
+
+TEST_F(NInputHandlerTest, KeyboardAndMouseComeThroughTheReader) {
+    ScriptedKeys script;
+    std::memset(&script, 0, sizeof(script));
+    NInputHandler::SetKeyboardMouseReader(&ReadScripted, &script);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    script.keys[SDL_SCANCODE_SPACE] = 1;
+    script.dx = -11;
+    script.dy = 4;
+    script.buttons = SDL_BUTTON_LMASK;
+    h->Update(0.02f);
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_SPACE], 1);
+    EXPECT_EQ(h->current.mouseDeltaX, -11);
+    EXPECT_EQ(h->current.mouseDeltaY, 4);
+    EXPECT_FLOAT_EQ(h->frameTime, 0.02f);
+    EXPECT_FLOAT_EQ(h->invFrameTime, 50.0f);
+    script.keys[SDL_SCANCODE_SPACE] = 0;
+    h->Update(0.0f);
+    EXPECT_EQ(h->previous.keys[SDL_SCANCODE_SPACE], 1);
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_SPACE], 0);
+    EXPECT_EQ(h->invFrameTime, 0.0f);
+}
+
+TEST_F(NInputHandlerTest, TextEntryKeyRepeatsAfterADelayThenSteadily) {
+    ScriptedKeys script;
+    std::memset(&script, 0, sizeof(script));
+    NInputHandler::SetKeyboardMouseReader(&ReadScripted, &script);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    float const dt = 1.0f / 64.0f;  // exact in binary: 16 frames make the 0.25 s delay
+    h->Update(dt);
+    EXPECT_FALSE(h->isKeyRepeating(SDL_SCANCODE_A));  // up
+    script.keys[SDL_SCANCODE_A] = 1;
+    std::vector<int> repeats;
+    for (int frame = 0; frame < 30; ++frame) {
+        h->Update(dt);
+        if (h->isKeyRepeating(SDL_SCANCODE_A)) repeats.push_back(frame);
+    }
+    // The press, then 0.25 s later, then every 0.05 s (rounded up to whole frames of 1/64 s).
+    std::vector<int> const expected = {0, 16, 20, 24, 28};
+    EXPECT_EQ(repeats, expected);
+    EXPECT_FALSE(h->isKeyRepeating(-1));
+    EXPECT_FALSE(h->isKeyRepeating(256));
+}
+
+TEST_F(NInputHandlerTest, MouseButtonIndexesFollowTheBindingsNumbering) {
+    struct Case {
+        uint32_t mask;
+        int index;
+        bool down;
+    };
+    Case const cases[] = {
+        {SDL_BUTTON_LMASK, 0, true},  {SDL_BUTTON_RMASK, 1, true},  {SDL_BUTTON_MMASK, 2, true},
+        {SDL_BUTTON_MMASK, 1, false}, {SDL_BUTTON_RMASK, 2, false}, {SDL_BUTTON_X1MASK, 3, true},
+        {SDL_BUTTON_X2MASK, 4, true}, {0xffffffffu, 40, false},     {0xffffffffu, -1, false},
+    };
+    for (Case const& c : cases) {
+        CompleteInputState s;
+        s.mouseButtons = c.mask;
+        EXPECT_EQ(NInputHandler::IsMouseButtonDown(s, c.index), c.down) << "mask " << c.mask << " index " << c.index;
+    }
+}
+
+TEST_F(NInputHandlerTest, RumbleWavesFollowTheirTrapezoidsAndExpire) {
+    Attach({0x045e, 0x028e, true, "Pad"});
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    h->AddRumbleWave(1.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.0f, 0.25f, 0.0f);
+    ASSERT_EQ(h->waves.count, 1u);
+    EXPECT_FLOAT_EQ(h->waves[0].attackEnd1, 0.5f);
+    EXPECT_FLOAT_EQ(h->waves[0].holdEnd1, 1.5f);
+    EXPECT_FLOAT_EQ(h->waves[0].releaseEnd1, 2.0f);
+    EXPECT_FLOAT_EQ(h->waves[0].releaseEnd2, 0.25f);
+
+    float m1 = 0.0f;
+    float m2 = 0.0f;
+    h->Update(0.25f);  // t = 0.25: half way up the first motor's attack; the second at its hold end
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 0.5f);
+    EXPECT_FLOAT_EQ(m2, 0.0f);
+    h->Update(0.75f);  // t = 1.0: holding
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 1.0f);
+    h->Update(0.75f);  // t = 1.75: half way down
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 0.5f);
+
+    h->Update(1.0f);  // t = 2.75: past both ends, but waves expire only while a game controller is open
+    h->ExpireRumbleWaves();
+    EXPECT_EQ(h->waves.count, 1u);
+    h->SelectDevice(0);
+    h->ExpireRumbleWaves();
+    EXPECT_EQ(h->waves.count, 0u);
+
+    NHashedString const engine("Engine");
+    h->StartNamedRumble(engine, 0.8f, 0.0f, 0.4f, 0.0f);
+    h->Update(100.0f);
+    h->ExpireRumbleWaves();
+    ASSERT_TRUE(h->namedWaves.contains(engine));  // lasts until stopped
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 0.8f);
+    EXPECT_FLOAT_EQ(m2, 0.4f);
+    h->StopNamedRumble(engine, 0.0f, 1.0f, 0.0f, 0.0f);
+    h->Update(0.5f);
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 0.4f);
+    EXPECT_FLOAT_EQ(m2, 0.0f);
+    h->Update(1.0f);
+    h->ExpireRumbleWaves();
+    EXPECT_FALSE(h->namedWaves.contains(engine));
+    h->StopNamedRumble(engine, 0.0f, 1.0f, 0.0f, 0.0f);  // unknown now: nothing
+
+    h->AddRumbleWave(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    h->ClearRumbleWaves();
+    EXPECT_EQ(h->waves.count, 0u);
+}
+
+TEST_F(NInputHandlerTest, NextControllerIndexRunsOutAfterFour) {
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->nextControllerIndex = 0;
+    int const expected[] = {0, 1, 2, 3, -1, -1};
+    for (int e : expected) EXPECT_EQ(h->NextControllerIndex(), e);
+}
+
+TEST_F(NInputHandlerTest, KeyCharactersAreZeroUnlessFilled) {
+    NInputHandler* const h = NInputHandler::GetInstance();
+    EXPECT_EQ(h->GetKeyCharacter(SDL_SCANCODE_A, false, false), 0);
+    h->keyCharacters[SDL_SCANCODE_A][3] = 'a';
+    EXPECT_EQ(h->GetKeyCharacter(SDL_SCANCODE_A, true, true), 'a');
+    EXPECT_EQ(h->GetKeyCharacter(300, true, true), 0);
+}
+
+}  // namespace
