@@ -2,6 +2,7 @@
 
 #include "NCore.h"
 #include "NPath.h"
+#include "NStringMgr.h"
 #include "NTimer.h"
 
 namespace {
@@ -57,6 +58,10 @@ NString NLogger::FormatTimePrefix(double seconds) {
     return NString(prefix);
 }
 
+// The stamp of a line logged now. Only the main thread may read gTimer itself: it updates the timer
+// every frame, so other threads take the copy the timer publishes.
+static float LineTimeStamp() { return NStringMgr::IsMainThread() ? gTimer.GetElapsedTime() : NTimer::GetPublishedElapsedTime(); }
+
 bool NLogger::LogToFile(char const* text) {
     NScopedLock lock(mutex);
     NString const path = GetLogFilePath();
@@ -65,7 +70,7 @@ bool NLogger::LogToFile(char const* text) {
     if (out == nullptr) return true;  // the line is lost; the console copy still shows it
     // Only a line that reached the file starts the run: otherwise the next line would append to the last run's log.
     wroteThisRun = true;
-    NString const prefix = FormatTimePrefix(gTimer.GetElapsedTime());
+    NString const prefix = FormatTimePrefix(LineTimeStamp());
     fwrite(prefix.text, 1, static_cast<size_t>(prefix.length), out);
     if (text != nullptr) fwrite(text, 1, static_cast<size_t>(StringLength(text)), out);
     fwrite(kLineEnd, 1, 2, out);
@@ -75,7 +80,7 @@ bool NLogger::LogToFile(char const* text) {
 
 bool NLogger::LogToConsole(char const* text) {
     NScopedLock lock(mutex);
-    NString const prefix = FormatTimePrefix(gTimer.GetElapsedTime());
+    NString const prefix = FormatTimePrefix(LineTimeStamp());
     fputs(prefix.text, stdout);
     if (text != nullptr) fwrite(text, 1, static_cast<size_t>(StringLength(text)), stdout);
     fputs(kLineEnd, stdout);

@@ -45,6 +45,17 @@ NTimer::NTimer()
     Reset();
 }
 
+namespace {
+// gTimer's elapsed seconds, copied whenever the main thread changes gTimer, for log stamps on other threads.
+std::atomic<float> sPublishedElapsed{0.0f};
+}  // namespace
+
+void NTimer::Publish() const {
+    if (this == &gTimer) sPublishedElapsed.store(GetElapsedTime(), std::memory_order_relaxed);
+}
+
+float NTimer::GetPublishedElapsedTime() { return sPublishedElapsed.load(std::memory_order_relaxed); }
+
 bool NTimer::Reset() {
     SecondsPerCount = 1.0 / static_cast<double>(ReadCounterFrequency());
     uint64_t const now = ReadCounter();
@@ -53,6 +64,7 @@ bool NTimer::Reset() {
     // A pause that runs through a reset counts from the reset: the time before it is gone anyway, and
     // subtracting it on resume would push the start past the present.
     if (bPaused) PauseStartCount = now;
+    Publish();
     return true;
 }
 
@@ -61,6 +73,7 @@ void NTimer::Update() {
     // A counter that went backwards (a source swapped mid-run) gives no time rather than a wrapped-around one.
     Delta = (bPaused || now < LastCount) ? 0.0 : static_cast<double>(now - LastCount) * SecondsPerCount;
     LastCount = now;
+    Publish();
 }
 
 void NTimer::SetPaused(bool paused) {
@@ -74,6 +87,7 @@ void NTimer::SetPaused(bool paused) {
         if (now > PauseStartCount) StartCount += now - PauseStartCount;
     }
     bPaused = paused;
+    Publish();
 }
 
 void NTimer::TogglePause() { SetPaused(!bPaused); }

@@ -25,11 +25,18 @@ public:
     void TogglePause();            // SetPaused(!bPaused)
     float GetElapsedTime() const;  // seconds from the reset to the last update, pauses excluded; never negative
 
+    // gTimer's elapsed time as of its last reset, update or pause change, for threads other than the main
+    // thread (which owns gTimer and changes its fields every frame): any thread may call it.
+    static float GetPublishedElapsedTime();
+
     // The counter source shared by every timer. Either pointer null restores the default (steady_clock).
     // Installed before timers are used (start-up or a test); reading it is safe from any thread.
     static void SetCounterSource(NCounterFunc counter, NCounterFunc frequency);
     static uint64_t ReadCounter();           // the source's current counter
     static uint64_t ReadCounterFrequency();  // the source's ticks per second (never 0)
+
+private:
+    void Publish() const;  // for gTimer only: stores the elapsed time GetPublishedElapsedTime answers
 };
 
 // The application's timer: reset by the start-up stages, updated once per frame by the main loop,

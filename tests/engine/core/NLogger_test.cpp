@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NCore.h"
+#include "NStringMgr.h"
 #include "NTimer.h"
 #include "support/TestFiles.h"
 
@@ -139,4 +140,14 @@ TEST(NLogger, WithoutAUserFolderNothingIsWrittenToTheWorkingFolder) {
     EXPECT_TRUE(NLogger::GetInstance()->LogToFile("nowhere"));
     EXPECT_FALSE(std::filesystem::exists("Log.txt"));
     NLogger::DestroyInstance();
+}
+
+TEST_F(NLoggerRun, AWorkerThreadStampsWithTheTimePublishedAtTheLastUpdate) {
+    NLogger* logger = NLogger::GetInstance();
+    NStringMgr::GetInstance();  // the test thread is the main thread
+    AdvanceTo(2000);
+    sNow = 9000;  // the clock moves on, but gTimer is not updated again
+    std::thread worker([logger] { logger->LogToFile("from a worker"); });
+    worker.join();
+    EXPECT_EQ("00002.0000: from a worker\r\n", ReadFileBytes(logsFolder + "Log.txt"));
 }
