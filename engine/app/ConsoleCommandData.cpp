@@ -130,3 +130,51 @@ int BuildConsoleCommandMatches(ConsoleCommandMap const& map, char const* text, N
     bool const devMode = NConfigFile::GetInstance()->GetBool(NHashedString(), "DevMode");
     return BuildConsoleCommandMatches(map, text, devMode, out);
 }
+
+namespace {
+
+// The decimal number at text (digits only), held to the int range instead of overflowing.
+int ReadDimension(char const* text) {
+    long long value = 0;
+    for (char const* p = text; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 0x7FFFFFFF) return 0x7FFFFFFF;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+bool ParseResolution(char const* text, int& width, int& height) {
+    if (text == nullptr || text[0] == '\0') return false;
+    bool widthRead = false;
+    bool heightRead = false;
+    bool separatorSeen = false;
+    bool ok = true;
+    bool inNumber = false;  // the previous character was a digit of a number already read
+    for (char const* p = text; ok && *p != '\0' && !(widthRead && heightRead && separatorSeen); ++p) {
+        unsigned char const c = static_cast<unsigned char>(*p);
+        if (c == 'x' || c == 'X' || c == 0xD7) {
+            if (separatorSeen || p == text) ok = false;
+            else separatorSeen = true;
+            inNumber = false;
+        } else if (c >= '0' && c <= '9') {
+            if (!inNumber) {
+                if (separatorSeen && !heightRead) {
+                    height = ReadDimension(p);
+                    heightRead = true;
+                } else if (!separatorSeen && !widthRead) {
+                    width = ReadDimension(p);
+                    widthRead = true;
+                }
+            }
+            inNumber = true;
+        } else if (IsSeparator(static_cast<char>(c))) {
+            if (widthRead) separatorSeen = true;
+            inNumber = false;
+        } else {
+            ok = false;
+        }
+    }
+    return ok && widthRead && heightRead;
+}

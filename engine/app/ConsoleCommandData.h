@@ -58,3 +58,9 @@ int BuildConsoleCommandMatches(ConsoleCommandMap const& map, char const* text, b
 
 // The same with devMode read from the configuration variable "DevMode" of the unnamed section.
 int BuildConsoleCommandMatches(ConsoleCommandMap const& map, char const* text, NUtilVector<ConsoleCommandMatch>& out);
+
+// Reads a screen size such as "1280x720" (x, X or the byte 0xD7 between the numbers, or separators
+// once the width is read). Stops as soon as width, separator and height are read; the rest is not
+// examined. False for the empty text, a separator before the width or a second one, or any other
+// character. Numbers larger than an int can hold read as the largest int.
+bool ParseResolution(char const* text, int& width, int& height);

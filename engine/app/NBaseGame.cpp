@@ -8,7 +8,11 @@
 #include "NCamera.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NDefaultSplashCinematic.h"
+#include "NGameMenu.h"
+#include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NEntityFactory.h"
 #include "NMenuMgr.h"
 #include "NSubroutineMgr.h"
 #include "NInputHandler.h"
@@ -19,6 +23,7 @@
 #include "NRenderPass_SetTarget.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderer.h"
+#include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
 #include "NPostMaterial.h"
 #include "NResolutionSensitive.h"
@@ -103,6 +108,9 @@ NBaseGame::NBaseGame()
 }
 
 NBaseGame::~NBaseGame() {
+    // Splashes that were queued but never started (a run that ended before they played) are still ours.
+    for (uint32_t i = 0; i < splashCinematics.count; ++i) DeleteSplashCinematic(splashCinematics[i]);
+    splashCinematics.setSize(0);
     if (NCore::PeekInstance() == this) NCore::SetInstance(nullptr);
 }
 
@@ -563,8 +571,7 @@ void NBaseGame::RequestPause(bool pause) {
 bool NBaseGame::IsPaused() {
     NMenuMgr* const menus = NMenuMgr::PeekInstance();
     if (menus != nullptr && !menus->IsEmpty()) return true;
-    // CONSOLE: also paused while the developer console is open.
-    return false;
+    return console.IsOpen();
 }
 
 void NBaseGame::OnPauseChanged(bool paused) {
@@ -603,7 +610,9 @@ void NBaseGame::Exit() {
 }
 
 void NBaseGame::OnQuit() {
-    // AUDIO: NAudioMgr::StopAllSounds, then NAudioMgr::ReleaseAllSounds, once the manager plays sounds.
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    audio->StopAllSounds();
+    audio->ReleaseAllSounds();
 }
 
 void NBaseGame::ResetGame(bool flag) { ResetGameState(flag); }
@@ -638,29 +647,49 @@ NDefaultSplashCinematic* NBaseGame::PopSplashCinematic() {
     return first;
 }
 
-void NBaseGame::StartSplashCinematic(NDefaultSplashCinematic*) {
-    // STAND-IN: the cinematic goes to NSubroutineMgr::AddSubroutine (empty name, priority -1) once the
-    // splash cinematics exist; nothing can queue one before then.
+void NBaseGame::StartSplashCinematic(NDefaultSplashCinematic* cinematic) {
+    if (cinematic == nullptr) return;
+    // Under its own name and priority; when it ends, StartNextSplashCinematic takes over.
+    NDefaultSplashCinematic::nextStarter = &StartNextSplashCinematic;
+    NSubroutineMgr::GetInstance()->AddSubroutine(cinematic, gEmptyHashedString, -1);
 }
 
-void NBaseGame::DeleteSplashCinematic(NDefaultSplashCinematic*) {
-    // STAND-IN: deletes the cinematic once its class exists; nothing can queue one before then.
+void NBaseGame::DeleteSplashCinematic(NDefaultSplashCinematic* cinematic) { delete cinematic; }
+
+void NBaseGame::StartNextSplashCinematic() {
+    NBaseGame* const game = GetInstance();
+    if (game == nullptr || NCore::IsQuitting()) return;
+    NDefaultSplashCinematic* const next = game->PopSplashCinematic();
+    if (next != nullptr) game->StartSplashCinematic(next);
+    else game->ShowFirstScreen();
+}
+
+void NBaseGame::ShowFirstScreen() {
+    if (GetStartMode() == 2) {
+        StartGame();
+        return;
+    }
+    NGameMenu* const title = GetTitleScreenMenu(false);
+    if (title == nullptr) return;
+    // The title menu is the bottom of the menu stack: a request to close it only lowers the guard.
+    ++title->closeGuard;
+    NMenuMgr::GetInstance()->OpenMenu(title, 0);
 }
 
 // ---- Game entities --------------------------------------------------------------------------------
 
 namespace {
 
-// STAND-IN for NEntityFactory::DestroyEntity until the entity factory exists (it also links the
-// entity's GUID with its handle first).
-void DestroyEntity(NEntity* entity) { delete entity; }
+void DestroyEntity(NEntity* entity) { NEntityFactory::DestroyEntity(entity); }
 
-// STAND-IN for NDeleteComponent::MarkDeleted(false): entities have no delete component yet, so a
-// deferred removal leaves them alone.
-void MarkDeleted(NEntity*) {}
+// A deferred removal: entities without a delete component are left alone.
+void MarkDeleted(NEntity* entity) {
+    if (NDeleteComponent* const deletion = entity->GetComponent<NDeleteComponent>()) deletion->MarkDeleted(false);
+}
 
-// STAND-IN for NRenderableComponent::SetVisible: entities have no renderable component yet.
-void SetEntityVisible(NEntity*, bool) {}
+void SetEntityVisible(NEntity* entity, bool visible) {
+    if (NRenderableComponent* const renderable = entity->GetComponent<NRenderableComponent>()) renderable->SetVisible(visible);
+}
 
 bool IsAnyOf(NEntity const* entity, NUtilVector<NHashedString> const& classes) {
     for (uint32_t i = 0; i < classes.count; ++i) {
@@ -748,6 +777,17 @@ void NBaseGame::SetNamedEntitiesVisible(bool visible) {
 }
 
 void NBaseGame::DestroyDeadGameEntities() {
-    // STAND-IN: walks the list for entities whose NDeleteComponent reports them dead (detach, destroy
-    // through the factory, remove, look at the same position again) once the component exists.
+    for (uint32_t i = 0; i < gameEntities.count;) {
+        NEntity* const entity = gameEntities[i];
+        NDeleteComponent* const deletion = entity != nullptr ? entity->GetComponent<NDeleteComponent>() : nullptr;
+        if (deletion == nullptr || !deletion->dead) {
+            ++i;
+            continue;
+        }
+        // Out of the list before it goes, so nothing its destruction reaches finds it there; the entity
+        // that moves into this position is looked at next.
+        gameEntities.erase(i, 1);
+        deletion->Detach();
+        DestroyEntity(entity);
+    }
 }

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 
+#include "ConsoleCommandData.h"
 #include "NColor.h"
 #include "NCore.h"
+#include "NGameConsole.h"
 #include "NHashedString.h"
 #include "NDisplayModes.h"
 #include "NINIFile.h"
@@ -31,6 +33,7 @@ class NSerialDataPackage;
 class NDefaultSplashCinematic;
 class NEntity;
 class NWindow;
+class NSXMLElement;
 class ZLTMTextInput;
 union SDL_Event;
 
@@ -59,7 +62,7 @@ public:
     float LayoutOffsetX, LayoutOffsetY;      // minus half the border, in game pixels
 
     NWindow* MainWindow;   // made by setupWindow, deleted by Shutdown; null until then
-    NCamera* MainCamera;   // not owned here yet: null until the camera is made
+    NCamera* MainCamera;   // owned: made by CreateCamera, deleted with the engine assets; null until then
 
     // Frame-timing settings, each the reciprocal of a rate variable, or 0 when not in force.
     float fixedEngineFrameTime;
@@ -244,7 +247,12 @@ public:
     bool WaitForThreads(float limitSeconds);
     // A thread wait that outlives its limit leaves the engine's singletons alive (a thread may still use them).
     static constexpr float kFallbackDeadlockSeconds = 10.0f;
+    // The wait's limit for a configured "DeadlockCheckTime": itself when above 0, else the fallback.
+    static float DeadlockWaitLimit(float configuredSeconds);
     void DestroyEngineSingletons();  // NShutdown, unless a thread is still running
+    // Set by Shutdown when a thread outlived the wait: the singletons were left alive, and the program
+    // entry must not delete this object either.
+    bool threadsOutlivedShutdown = false;
 
     // Pause, quitting, reset and the game flow.
     virtual void RequestPause(bool pause);  // counted; OnPauseChanged at the first request and the last release
@@ -265,6 +273,9 @@ public:
     NDefaultSplashCinematic* PopSplashCinematic();  // the first queued cinematic, removed; null when none
     void StartSplashCinematic(NDefaultSplashCinematic* cinematic);  // handed to the subroutine manager under its own name
     static void DeleteSplashCinematic(NDefaultSplashCinematic* cinematic);  // a cinematic that never started
+    // A splash ended: the next queued one starts, or, after the last, the first screen shows.
+    static void StartNextSplashCinematic();
+    void ShowFirstScreen();  // StartGame when starting directly, else the title menu at the bottom of the menu stack
 
     // Game entities. Entities are destroyed only through the entity factory.
     virtual void DestroyGameEntities(bool deferred);
@@ -280,6 +291,45 @@ public:
     void DispatchTextInput(SDL_Event const& event);
     void RegisterTextInput(ZLTMTextInput* receiver);    // pushed unless already there
     void UnregisterTextInput(ZLTMTextInput* receiver);  // removed when there
+
+    // ---- Console commands (NBaseGameConsoleCommands.cpp): the developer console, its command map and
+    // ---- the engine's built-in commands. RegisterConsoleCommands and RunConsoleCommand are declared above.
+
+    // What the console asks of the application, forwarded to it. Made with the application; it hands
+    // itself to the console, which is constructed before it.
+    class ConsoleHost : public NGameConsoleHost {
+    public:
+        explicit ConsoleHost(NBaseGame* application);
+        void RunConsoleCommand(NUtilVector<char*>& tokens) override;
+        int BuildConsoleCommandMatches(char const* text, NUtilVector<ConsoleCommandMatch>& out) override;
+        void RegisterTextInput(ZLTMTextInput* receiver) override;
+        void UnregisterTextInput(ZLTMTextInput* receiver) override;
+        void RequestPause(bool pause) override;
+        NString GetConsoleMemoryPath() override;
+        char const* GetProjectName() const override;
+        char const* GetProjectVersion() const override;
+        char const* GetEngineName() const override;
+        char const* GetEngineVersion() const override;
+        char const* GetLegalNotice() const override;
+        char const* GetAuthorName() const override;
+
+    private:
+        NBaseGame* game;
+    };
+
+    NGameConsole console;                // the developer console; open means paused
+    ConsoleCommandMap consoleCommands;   // every command by name (case-insensitive)
+    ConsoleHost consoleHost{this};       // declared after the console: binds it on construction
+    NString debugClientName;             // set by "debugname"; empty: the host name is the client name
+
+    // Creates or replaces the command of that name.
+    void AddConsoleCommand(NHashedString const& name, ConsoleCommandHandler handler, NString const& usage, bool devOnly);
+    // Echoes the line, runs it through RunConsoleCommand and saves the console memory.
+    void ExecuteConsoleLine(char const* line);
+    // The completion candidates of a partly typed line; returns the length of its first word.
+    int BuildConsoleCommandMatches(char const* text, NUtilVector<ConsoleCommandMatch>& out);
+    NString GetConsoleMemoryPath();      // the memory file in the user's config folder (created); empty without a user folder
+    void DumpStringTables();             // every string file the stream sources hold, copied under the user's localisation folder
 
     // ---- Window, video modes, per-frame update, hot keys, overlays, start-up throttling, hooks and
     // ---- named defaults (NBaseGameVideo.cpp, NBaseGameFrame.cpp, NBaseGameHooks.cpp, NBaseGameDefaults.cpp).
@@ -447,8 +497,24 @@ public:
     virtual NFont* GetDefaultMenuFont() const;     // the menu font
     virtual NFont* GetDefaultConsoleFont() const;  // the console font
     virtual NFont* GetDefaultInGameFont() const;   // the HUD font
-    virtual NGameMenu* GetPauseMenu();             // a new NDefaultPauseMenu, owned by the caller
-    virtual NGameMenu* GetTitleScreenMenu(bool flag);  // a new NDefaultTitleScreenMenu, owned by the caller
+    // Menu factories: each call makes a new menu, owned by the caller.
+    virtual NGameMenu* GetPauseMenu();             // NDefaultPauseMenu
+    virtual NGameMenu* GetTitleScreenMenu(bool flag);  // NDefaultTitleScreenMenu, given the flag
+    virtual NGameMenu* GetTopLevelControlsMenu();  // NDefaultControlsTopMenu
+    virtual NGameMenu* GetControlGroupsMenu();     // NDefaultControlGroupsMenu
+    virtual NGameMenu* GetJoysticksMenu();         // NDefaultJoysticksMenu
+    virtual NGameMenu* GetMouseControlsMenu();     // NDefaultMouseMenu
+    virtual NGameMenu* GetOptionsMenu();           // NDefaultOptionsMenu, its entries built
+    virtual NGameMenu* GetAboutMenu();             // NDefaultAboutMenu
+    virtual NGameMenu* GetLanguageMenu();          // NDefaultLanguageMenu
+    virtual NGameMenu* GetVideoMenu();             // NDefaultVideoMenu
+    virtual NGameMenu* GetBrightnessMenu();        // NDefaultBrightnessMenu
+    virtual NGameMenu* GetAudioMenu();             // NDefaultAudioMenu
+    virtual NGameMenu* GetGameOptionsMenu();       // NDefaultGameOptionsMenu
+    virtual NGameMenu* GetAccessibilityMenu();     // NDefaultAccessibilityMenu
+    virtual NGameMenu* GetConfirmationMenu(bool withCancel);  // NDefaultConfirmationMenu
+    virtual NGameMenu* GetControlBindingsMenu(NHashedString group, NHashedString control);  // NDefaultBindingMenu
+    virtual NGameMenu* GetTextEntryMenu(bool flag);  // NDefaultTextEntryMenu
 
     // Start-up throttling, achievements, rendering hooks and application hooks (NBaseGameHooks.cpp).
     static constexpr float kThrottleMaxDelta = 0.1f;    // a frame shorter than this counts as smooth
@@ -491,4 +557,47 @@ public:
     void UnloadEngineAssets();  // fonts, then the camera: each deleted and cleared
 
     // ---- end of the window, frame, hooks and defaults section.
+
+    // ---- Events service (NBaseGameEvents.cpp): the client of the maker's events service, Tembrel. A
+    // ---- conversation is two form posts: a handshake whose reply carries a key, then the request proper
+    // ---- carrying the key and the caller's fields. The HTTP client hands every reply to the main thread
+    // ---- (NHTTPManager::DispatchCompleted at the start of a frame), so the handlers below run there. One
+    // ---- conversation at a time: a new one cancels the one under way, whose replies then call nothing.
+
+    // Receives the root element of the final reply (its children are the document's top-level elements).
+    typedef void (*TembrelReplyHandler)(NSXMLElement const& root, NBaseGame* game);
+    // The service's host is deployment configuration, "name[:port]": tembrelHost when set, else this
+    // environment variable. Without either the client is off and every conversation fails at once.
+    static constexpr char const* kTembrelHostEnvironment = "VORK_TEMBREL_HOST";
+    static constexpr char const* kTembrelPath = "/temb/dev/index.php";
+    static constexpr char const* kTembrelReferer = "Tembrel";
+    static constexpr float kTembrelTimeout = 10.0f;  // seconds a post may wait for its connection or more data
+
+    // Cancels the request of the conversation under way when its owner goes, so no queued reply reaches a
+    // deleted application.
+    struct TembrelRequestSlot {
+        uint32_t requestID = 0;  // the HTTP request of the conversation under way; 0: none
+        ~TembrelRequestSlot();
+    };
+
+    NUtilMap<NString, NString> tembrelPendingFields;    // the caller's fields, kept from the handshake to the request
+    TembrelReplyHandler tembrelPendingHandler = nullptr;  // the caller's handler; null when no conversation is under way
+    TembrelRequestSlot tembrelRequest;
+    NString tembrelHost;                                  // the service host, when set by the game or a test
+
+    virtual void BeginTembrelRequest(NUtilMap<NString, NString> const& fields, TembrelReplyHandler handler);  // starts a conversation (the handshake)
+    virtual void SendTembrelRequest(NString const& key);  // the request proper with the handshake's key
+    NString GetClientIDString() const;                    // "0x%08x" of HashPJW of the debug client name, else of the host name
+    virtual NString GetTembrelHost() const;               // tembrelHost, else the environment's; empty: the client is off
+    bool IsTembrelConversationUnderWay() const;           // a pending handler waits for its reply
+    // The console command "temb" / "tembrel" / "mirel": tokens[1] is "Create" or "Redeem" (any case).
+    void RunTembrelCommand(NUtilVector<char*> const& tokens);
+    // Request callbacks (user: the application). They run where the HTTP client dispatches: the main thread.
+    static void OnTembrelHandshakeReply(char const* body, int32_t length, void* user);
+    static void OnTembrelFinalReply(char const* body, int32_t length, void* user);
+    static void OnTembrelNoReply(void* user);
+    // The console command's reply handler: prints the reply and puts a "temb_event" URL on the clipboard.
+    static void OnTembrelCommandReply(NSXMLElement const& root, NBaseGame* game);
+    static void PrintTembrelElement(NBaseGame* game, NSXMLElement const& element, int depth);  // 4 spaces of indent per depth
+    // ---- end of the events-service section.
 };

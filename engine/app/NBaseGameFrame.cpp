@@ -8,8 +8,23 @@
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NDefaultAboutMenu.h"
+#include "NDefaultAccessibilityMenu.h"
+#include "NDefaultAudioMenu.h"
+#include "NDefaultBindingMenu.h"
+#include "NDefaultBrightnessMenu.h"
+#include "NDefaultConfirmationMenu.h"
+#include "NDefaultControlGroupsMenu.h"
+#include "NDefaultControlsTopMenu.h"
+#include "NDefaultGameOptionsMenu.h"
+#include "NDefaultJoysticksMenu.h"
+#include "NDefaultLanguageMenu.h"
+#include "NDefaultMouseMenu.h"
+#include "NDefaultOptionsMenu.h"
 #include "NDefaultPauseMenu.h"
+#include "NDefaultTextEntryMenu.h"
 #include "NDefaultTitleScreenMenu.h"
+#include "NDefaultVideoMenu.h"
 #include "NFont.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
@@ -215,6 +230,27 @@ NFont* NBaseGame::GetDefaultConsoleFont() const { return consoleFont; }
 NFont* NBaseGame::GetDefaultInGameFont() const { return hudFont; }
 NGameMenu* NBaseGame::GetPauseMenu() { return new NDefaultPauseMenu(); }
 NGameMenu* NBaseGame::GetTitleScreenMenu(bool flag) { return new NDefaultTitleScreenMenu(flag); }
+NGameMenu* NBaseGame::GetTopLevelControlsMenu() { return new NDefaultControlsTopMenu(); }
+NGameMenu* NBaseGame::GetControlGroupsMenu() { return new NDefaultControlGroupsMenu(); }
+NGameMenu* NBaseGame::GetJoysticksMenu() { return new NDefaultJoysticksMenu(); }
+NGameMenu* NBaseGame::GetMouseControlsMenu() { return new NDefaultMouseMenu(); }
+
+NGameMenu* NBaseGame::GetOptionsMenu() {
+    NDefaultOptionsMenu* const menu = new NDefaultOptionsMenu();
+    menu->Build();
+    return menu;
+}
+
+NGameMenu* NBaseGame::GetAboutMenu() { return new NDefaultAboutMenu(); }
+NGameMenu* NBaseGame::GetLanguageMenu() { return new NDefaultLanguageMenu(); }
+NGameMenu* NBaseGame::GetVideoMenu() { return new NDefaultVideoMenu(); }
+NGameMenu* NBaseGame::GetBrightnessMenu() { return new NDefaultBrightnessMenu(); }
+NGameMenu* NBaseGame::GetAudioMenu() { return new NDefaultAudioMenu(); }
+NGameMenu* NBaseGame::GetGameOptionsMenu() { return new NDefaultGameOptionsMenu(); }
+NGameMenu* NBaseGame::GetAccessibilityMenu() { return new NDefaultAccessibilityMenu(); }
+NGameMenu* NBaseGame::GetConfirmationMenu(bool withCancel) { return new NDefaultConfirmationMenu(withCancel); }
+NGameMenu* NBaseGame::GetControlBindingsMenu(NHashedString group, NHashedString control) { return new NDefaultBindingMenu(group, control); }
+NGameMenu* NBaseGame::GetTextEntryMenu(bool flag) { return new NDefaultTextEntryMenu(flag); }
 
 // ---- The update -----------------------------------------------------------------------------------
 
@@ -231,7 +267,7 @@ void NBaseGame::Update() {
     // Console and pause.
     bool const openConsolePressed = controls->WasControlPressed(NHashedString("Utility"), NHashedString("OpenConsole"), kPressThreshold);
     bool const pausePressed = controls->WasControlPressed(NHashedString("General"), NHashedString("Pause"), kPressThreshold);
-    bool const consoleOpen = false;  // CONSOLE: whether the developer console is open
+    bool const consoleOpen = console.IsOpen();
     bool toggleConsole = false;
     if (openConsolePressed && !consoleKeyBlocked) {
         toggleConsole = true;
@@ -246,7 +282,7 @@ void NBaseGame::Update() {
         NMenuMgr::GetInstance()->UpdateMenuInput();
     }
     if (toggleConsole && (!config->GetBool(none, "DemoMode") || AllowConsoleInDemoMode())) {
-        // CONSOLE: NGameConsole::Toggle
+        console.Toggle();
     }
     pauseMenuSuppressed = false;
 
@@ -319,5 +355,5 @@ void NBaseGame::Update() {
             if (font != nullptr) QueueOverlay(font, FormatStopwatchText(), kOverlayMargin + 3.0f * lineHeight, kStopwatchColor);
         }
     }
-    // CONSOLE: NGameConsole::Draw while the console is open
+    if (console.IsOpen()) console.Draw();
 }

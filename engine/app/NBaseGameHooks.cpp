@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include "NBaseGame.h"
+#include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
 #include "NCore.h"
+#include "NEntityFactory.h"
 #include "NFont.h"
+#include "NHLVIntroSplashShiny.h"
+#include "NIntroCinematicSpacer.h"
 #include "NInputHandler.h"
 #include "NLogger.h"
 #include "NMathUtils.h"
@@ -17,10 +21,6 @@
 #include "NTimer.h"
 
 namespace {
-
-// Banners of the libraries that do not supply their own yet, in the form every engine library uses.
-char const kAudioLibConfig[] = "VORK Audio:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n";
-char const kGameLibConfig[] = "VORK Game:  _ZLTM _FINALRELEASE _PLAT_MAC\r\n";
 
 // The debug camera: units and radians per second of a held key, radians per pixel of mouse motion.
 constexpr float kDebugCameraSpeed = 3.0f;
@@ -97,8 +97,8 @@ NString NBaseGame::GetLibConfig() {
     NString banners(GetMathLibConfig());
     banners += GetUtilLibConfig();
     banners += GetRendererLibConfig();
-    banners += kAudioLibConfig;
-    banners += kGameLibConfig;
+    banners += GetAudioLibConfig();
+    banners += GetGameLibConfig();
     return banners;
 }
 
@@ -170,19 +170,26 @@ void NBaseGame::UpdateDebugCamera() {
 }
 
 void NBaseGame::SetDepthBackdropMaterial(NMaterialInterface* material) {
-    // BACKDROP: once renderable components exist, the renderable of the entity "Depth Backdrop" adopts
-    // the material here (its old material deleted). Without it the material is not wanted.
+    // BACKDROP: once renderable components hold renderables, the renderable of the entity "Depth
+    // Backdrop" adopts the material here (its old material deleted). Without it the material is not wanted.
     delete material;
 }
 
-void NBaseGame::AddSplashCinematics() {
-    // SPLASH: the engine's logo splash (NHLVIntroSplashShiny) is queued here with QueueSplashCinematic
-    // once splash cinematics exist.
-}
+void NBaseGame::AddSplashCinematics() { QueueSplashCinematic(new NHLVIntroSplashShiny()); }
 
 void NBaseGame::QueueSplashCinematic(NDefaultSplashCinematic* cinematic) {
     if (cinematic == nullptr) return;
-    // SPLASH: a short pause (NIntroCinematicSpacer) goes before the first cinematic and after each one,
-    // and every time limit is set to 0 when GetStartMode is not 0, once splash cinematics exist.
+    // A quick or direct start plays every splash for no time at all.
+    bool const instant = GetStartMode() != 0;
+    // Short pauses go before the first splash and after each one: spacer, splash, spacer, splash, spacer.
+    if (splashCinematics.count == 0) {
+        NIntroCinematicSpacer* const lead = new NIntroCinematicSpacer();
+        if (instant) lead->timeLimit = 0.0f;
+        splashCinematics.push(lead);
+    }
+    if (instant) cinematic->timeLimit = 0.0f;
     splashCinematics.push(cinematic);
+    NIntroCinematicSpacer* const trail = new NIntroCinematicSpacer();
+    if (instant) trail->timeLimit = 0.0f;
+    splashCinematics.push(trail);
 }

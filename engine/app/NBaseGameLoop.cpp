@@ -8,8 +8,10 @@
 
 #include <cstring>
 
+#include "NAudioMgr.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NHTTPManager.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
@@ -210,7 +212,8 @@ void NBaseGame::RunFrameServices() {
     input->ApplyDeviceQuirks();
     NControlConfig::GetInstance()->Update(NControlConfig::kPassPerFrame, frameDelta, engineTime);
     NStringMgr::GetInstance()->FreeAll();
-    // AUDIO: NAudioMgr::UpdateSounds joins here once the audio manager plays sounds.
+    NHTTPManager::DispatchCompleted();  // web replies reach their callbacks here, on the main thread
+    NAudioMgr::GetInstance()->UpdateSounds();
     NTickableManager::GetInstance()->Tick(kTickGroupEngine, frameDelta);
     NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupEngine, engineTime, frameDelta);
     NMenuMgr::GetInstance()->Update(engineTime);

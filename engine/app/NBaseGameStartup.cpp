@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include "NMenuMgr.h"
 #include "NMessageBox.h"
 #include "NPath.h"
+#include "NRenderPathLoader.h"
 #include "NRenderer.h"
 #include "NSerialResource.h"
 #include "NStartup.h"
@@ -34,6 +36,7 @@
 #include "NSubroutineMgr.h"
 #include "NTextUtils.h"
 #include "NTimer.h"
+#include "NVec4.h"
 #include "NWindow.h"
 
 namespace {
@@ -70,6 +73,15 @@ bool ShowInitWarnings(char const* section, NUtilVector<NHashedString> const& war
     if (!Config()->GetBool(NoSection(), NHashedString("ShowInitWarnings"))) return false;
     NString const text = NBaseGame::BuildInitWarningText(section, warnings);
     ShowMessageBox(text.text, "Warning", kMessageBoxWarning);
+    return true;
+}
+
+// Colours that render-path files name by variable ("Video.BackgroundColor"): four-float variables only.
+bool ReadConfigColor(NHashedString const& section, NHashedString const& name, NColor32& out) {
+    NConfigFile* const config = Config();
+    if (config->GetVariableType(section, name) != kConfigTypeVec4) return false;
+    NVec4 const c = config->GetVec4(section, name);
+    out = NColor32(NColor(c.x, c.y, c.z, c.w));
     return true;
 }
 
@@ -161,9 +173,11 @@ void NBaseGame::preinit() {
     GetScreenResolutions(screenModes);
     NString::InitOperatorTokens();
 
-    // STAND-IN: the engine's entity-class and component creators, logic action and condition handlers,
-    // and render-path and post-material creators are installed here, in that order, as their subsystems
-    // arrive; a game adds its own after calling this.
+    // The engine's creators and handlers, in their order (entity classes, components, logic actions and
+    // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
+    // subsystems not built yet join here as they arrive.
+    RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+    SetRenderPathColorReader(&ReadConfigColor);
 
     gDefFileNameResolver.functions.setSize(0);
     gDefFileNameResolver.functions.push(&ResolveDefFileNameCallback);
@@ -229,9 +243,9 @@ void NBaseGame::init() {
     initSubSystems();
 
     Milestone("Initialize console...");
-    // CONSOLE: NGameConsole::WriteHeader once the console exists.
+    console.WriteHeader();
     Milestone("Load console memory...");
-    // CONSOLE: NGameConsole::LoadMemory(ConfigFilePath(this, GetConsoleMemoryFileName())) once the console exists.
+    console.LoadMemory(GetConsoleMemoryPath().text);
 
     // The save-data store scans its folders as it answers; the lists themselves are not kept.
     NSerialResource* const saves = NSerialResource::GetInstance();
@@ -295,10 +309,11 @@ void NBaseGame::initSubSystems() {
     }
 
     Milestone(" -- Init audio");
-    // AUDIO: the audio manager opens its device on the main window here and reports its warnings
-    // (shown as "DSoundInitWarnings"), then starts streaming once it has a device.
+    // A machine without a sound device runs silent: the manager logs it and names it as a warning.
+    NUtilVector<NHashedString> audioWarnings;
     NHashedString const audio("Audio");
     NAudioMgr* const audioMgr = NAudioMgr::GetInstance();
+    audioMgr->OpenDevice(window, audioWarnings);
     audioMgr->SetMasterVolume(config->GetFloat(audio, NHashedString("Volume")) * (config->GetBool(audio, NHashedString("Mute")) ? 0.0f : 1.0f));
     audioMgr->streamLength = config->GetFloat(audio, NHashedString("StreamLength"));
     audioMgr->streamUpdatePercent = config->GetFloat(audio, NHashedString("StreamUpdatePercent"));
@@ -307,6 +322,8 @@ void NBaseGame::initSubSystems() {
     audioMgr->multiSynthExclusiveChannels = config->GetBool(audio, NHashedString("MultiSynthExclusiveChannels"));
     audioMgr->musicVolume = config->GetFloat(audio, NHashedString("MusicVolume"));
     audioMgr->soundVolume = config->GetFloat(audio, NHashedString("SoundVolume"));
+    audioMgr->Start();
+    ShowInitWarnings("DSoundInitWarnings", audioWarnings);
 }
 
 NString NBaseGame::BuildInitWarningText(char const* section, NUtilVector<NHashedString> const& warnings) {
@@ -360,21 +377,13 @@ void NBaseGame::postinit() {
     Milestone("####");
     gTimer.Reset();
 
+    // The first thing on screen: the splashes, one after another, and after them the first screen.
     NDefaultSplashCinematic* const cinematic = PopSplashCinematic();
-    if (cinematic != nullptr) {
-        StartSplashCinematic(cinematic);
-    } else if (GetStartMode() == 2) {
-        StartGame();
-    } else {
-        NGameMenu* const title = GetTitleScreenMenu(false);
-        if (title != nullptr) {
-            ++title->closeGuard;
-            NMenuMgr::GetInstance()->OpenMenu(title, 0);
-        }
-    }
+    if (cinematic != nullptr) StartSplashCinematic(cinematic);
+    else ShowFirstScreen();
 
     if (Config()->GetBool(NoSection(), NHashedString("StartInConsole")) && (!Config()->GetBool(NoSection(), NHashedString("DemoMode")) || AllowConsoleInDemoMode())) {
-        // CONSOLE: NGameConsole::Toggle once the console exists.
+        console.Toggle();
     }
 
     Milestone("Running command line arguments (second pass)...");
@@ -398,7 +407,11 @@ void NBaseGame::GetVersionString(char* buffer, int size) {
 int NBaseGame::GetVersionFileChangelist() const {
     NString value;
     if (!versionFile.GetValue(NHashedString("Version"), NHashedString("EngineVersion"), value)) return 0;
-    return atoi(value.text);
+    // atoi's decimal reading, held to the int range (atoi itself may not be given a number that overflows).
+    long const number = strtol(value.text, nullptr, 10);
+    if (number > INT_MAX) return INT_MAX;
+    if (number < INT_MIN) return INT_MIN;
+    return static_cast<int>(number);
 }
 
 NString NBaseGame::ResolveDefFileNameCallback(NString name) {
@@ -435,13 +448,7 @@ void NBaseGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) {
     }
 }
 
-void NBaseGame::RegisterConsoleCommands() {
-    // CONSOLE: the engine's console commands are registered here once the console exists.
-}
-
-void NBaseGame::RunConsoleCommand(NUtilVector<char*>&) {
-    // CONSOLE: the command map lookup runs here once the console exists.
-}
+// RegisterConsoleCommands and RunConsoleCommand live with the console's commands (NBaseGameConsoleCommands.cpp).
 
 // ---- Input set-up ---------------------------------------------------------------------------------
 

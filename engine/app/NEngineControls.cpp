@@ -147,6 +147,17 @@ NDefinedInput MakeBinding(BindingSpec const& spec) {
     return NDefinedInput::Axis(spec.number, spec.direction);
 }
 
+// While the attract mode runs ("DemoMode"), prompts show the bindings of the device kind "DemoModeHLD"
+// names (when above 0) rather than those of the device last touched.
+int32_t DemoDisplayCategory() {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    static NHashedString const demoMode("DemoMode");
+    static NHashedString const demoCategory("DemoModeHLD");
+    if (!config->GetBool(NHashedString(), demoMode)) return 0;
+    int const category = config->GetInt(NHashedString(), demoCategory);
+    return category > 0 ? category : 0;
+}
+
 }  // namespace
 
 void NEngineControls::Milestone(char const* text) {
@@ -158,6 +169,7 @@ void NEngineControls::Milestone(char const* text) {
 void NEngineControls::CreateControls() {
     Milestone("CreateControls");
     NControlConfig* config = NControlConfig::GetInstance();
+    gDisplayCategoryOverride.functions.pushUniqueElement(&DemoDisplayCategory);
     for (GroupSpec const& group : kEngineGroups) {
         NHashedString const groupName(group.name);
         config->AddControlGroup(groupName, group.blockedBySubroutines, group.userRebindable, group.perFrame, group.hidden);
@@ -230,6 +242,10 @@ void NEngineControls::InitInput(NWindow* mainWindow) {
         NHashedString const key = handler->activeDevice >= 0 ? handler->GetActiveDeviceKey() : gNullHashedString;
         *config->GetVariable(input, controllerName) = key;
     }
+    // The control menus run this again to re-enumerate: the controls then read through the translations of
+    // the device now active, not of the one before (at start-up no controls exist yet).
+    NControlConfig* const controls = NControlConfig::PeekInstance();
+    if (controls != nullptr) controls->ApplyDeviceTranslations();
 }
 
 void NEngineControls::DeinitInput() {

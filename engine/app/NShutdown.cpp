@@ -16,6 +16,7 @@
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NInputTranslator.h"
+#include "NLangMgr.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
@@ -59,7 +60,7 @@ NShutdown::Step const NShutdown::kSteps[] = {
     {"NSubroutineMgr", &NSubroutineMgr::DestroyInstance},
     {"NLogger", &NLogger::DestroyInstance},
     {"NLocMgr", &NLocMgr::DestroyInstance},
-    {"NLangMgr", nullptr},  // languages: not built yet
+    {"NLangMgr", &NLangMgr::DestroyInstance},
     {"NSteamworks", &NSteamworks::DestroyInstance},
     {"NConfigFile", &NConfigFile::DestroyInstance},
     {"NThreadTagger", &NThreadTagger::DestroyInstance},
@@ -120,26 +121,34 @@ void NBaseGame::Shutdown() {
     if (folder.length > 0) {
         config->SaveToFile(FormatTempString("%s%s", folder.text, GetPreferencesFileName()));
         NControlConfig::GetInstance()->SaveBindings(FormatTempString("%s%s", folder.text, GetControlBindingsFileName()));
-        // CONSOLE: NGameConsole::SaveMemory(folder + GetConsoleMemoryFileName()) once the console exists.
+        console.SaveMemory(FormatTempString("%s%s", folder.text, GetConsoleMemoryFileName()));
     }
-    // AUDIO: the audio manager closes its device here (stopping and awaiting its music thread).
+    // The audio device's thread is stopped and awaited before the wait for the other threads.
+    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->CloseDevice();
     NLogger::GetInstance()->Close();
 
+    NHTTPManager::CancelAllRequests();  // nothing is left to take their replies: waiting requests end at once
     float const limit = config->GetFloat(NHashedString(), NHashedString("DeadlockCheckTime"));
     if (WaitForThreads(limit)) {
         DestroyEngineSingletons();
-    } else if (DoLogging()) {
-        // A thread still running may use any singleton; leaving them alive is the only safe exit.
-        LogLine("Threads still running at exit: the engine's singletons are left in place");
+    } else {
+        // A thread still running may use any singleton, or this object through the core's accessor:
+        // leaving them alive (the process is about to end) is the only safe exit.
+        threadsOutlivedShutdown = true;
+        if (DoLogging()) LogLine("Threads still running at exit: the engine's singletons and the application object are left in place");
     }
 
     delete MainWindow;
     MainWindow = nullptr;
 }
 
+float NBaseGame::DeadlockWaitLimit(float configuredSeconds) {
+    // Without a limit a thread that never ends would hang the exit (NaN is no limit either).
+    return configuredSeconds > 0.0f ? configuredSeconds : kFallbackDeadlockSeconds;
+}
+
 bool NBaseGame::WaitForThreads(float limitSeconds) {
-    // Without a limit a thread that never ends would hang the exit.
-    float const limit = limitSeconds > 0.0f ? limitSeconds : kFallbackDeadlockSeconds;
+    float const limit = DeadlockWaitLimit(limitSeconds);
     NTimer timer;
     timer.Reset();
     while (AreHTTPRequestsRunning() || NThreadTagger::AreOtherThreadsRunning()) {

@@ -15,7 +15,9 @@ int RunGameApplication(void* arg1, intptr_t arg2, char const* commandLine, int a
     QuenorGame* const game = QuenorGame::GetInstance();
     if (game != nullptr) game->Run(arg1, arg2, commandLine, arg4);
     NCore* const application = NCore::PeekInstance();
-    if (application != nullptr) {
+    // A thread that outlived the shutdown may still reach the application object: it stays, and the
+    // process ends around it.
+    if (application != nullptr && (game == nullptr || !game->threadsOutlivedShutdown)) {
         delete application;
         NCore::SetInstance(nullptr);
     }

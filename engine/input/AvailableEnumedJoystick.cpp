@@ -2,7 +2,7 @@
 
 NDelegate<NString, NHashedString> gProductNameProviders;
 
-AvailableEnumedJoystick::AvailableEnumedJoystick() : controllerIndex(-1), glyphFamily("gen"), vendorId(0), productId(0) {}
+AvailableEnumedJoystick::AvailableEnumedJoystick() : controllerIndex(-1), glyphFamily("gen"), vendorId(0), productId(0), sdlDeviceIndex(-1) {}
 
 NString AvailableEnumedJoystick::GetProductName() const {
     NString result(name);

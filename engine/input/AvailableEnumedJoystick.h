@@ -17,8 +17,11 @@ struct AvailableEnumedJoystick {
     NHashedString deviceKey;   // "%04x%04x_%02x" of vendor, product and controller index (255 for -1)
     uint16_t vendorId;         // USB vendor id
     uint16_t productId;        // USB product id
+    // SDL's device index at enumeration. A joystick SDL cannot open is left out of the list, so from there
+    // on list positions and SDL's indexes differ; -1 (a hand-made entry) means the list position.
+    int32_t sdlDeviceIndex;
 
-    AvailableEnumedJoystick();  // defaults: no name, index -1, family "gen", no model or key, ids 0
+    AvailableEnumedJoystick();  // defaults: no name, index -1, family "gen", no model or key, ids 0, SDL index -1
 
     // The device name, followed by the texts the product-name providers give for the model (when there is a model).
     NString GetProductName() const;

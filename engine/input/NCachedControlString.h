@@ -7,15 +7,9 @@
 #include <cstdint>
 
 #include "NDefinedInput.h"
-#include "NDelegate.h"
 #include "NHashedString.h"
 #include "NLangSens.h"
 #include "NString.h"
-
-// While it returns a category above 0, control display texts show that device category's bindings in
-// place of the active one (the attract mode shows the prompts of a chosen device kind). The application
-// installs it; no function, or 0, means the active category.
-extern NDelegate<int32_t> gDisplayCategoryOverride;
 
 class NCachedControlString : public NLangSens {
 public:

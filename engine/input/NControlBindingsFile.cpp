@@ -271,10 +271,10 @@ void NControlBindingsFile::Apply(NControlConfig& config, NInputTranslator& trans
             Control const& stored = groups[i].controls[j];
             NNamedControl const* control = FindControlByText(*group, stored.name);
             if (control == nullptr) continue;
-            config.ClearControlBindings(group->name, control->name);
-            for (uint32_t b = 0; b < stored.bindings.count; ++b) config.AddDefinedInput(group->name, control->name, stored.bindings[b]);
+            // Cleared and refilled through the exclusivity rule of the group, as the player's own adds are.
+            config.SetControlBindings(group->name, control->name, stored.bindings);
         }
     }
-    // The stored device lists may change what the active device's controls read.
+    // The stored device lists may change what the active device's controls read, also of controls not named.
     config.ApplyDeviceTranslations();
 }

@@ -29,8 +29,9 @@ public:
     static constexpr uint32_t kFirstDeviceVersion = 4;
     static constexpr uint32_t kFirstDeviceNameVersion = 5;
     static constexpr char const* kUnknownDeviceName = "(Unknown)";  // the name of devices read from version 4
-    // A bindings file is a few kilobytes; anything far larger is not one.
-    static constexpr size_t kMaxFileSize = 4u * 1024u * 1024u;
+    // A bindings file is a few kilobytes; anything far larger is not one. The bound also keeps the work of
+    // applying a file (each binding checked against the others of its group) small.
+    static constexpr size_t kMaxFileSize = 256u * 1024u;
 
     struct Control {
         NString name;

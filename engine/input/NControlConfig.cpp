@@ -1,21 +1,25 @@
 #include "NControlConfig.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "NAtomicFile.h"
 #include "NControl2D.h"
 #include "NControlBindingsFile.h"
 #include "NControlGroup.h"
+#include "NFileUtils.h"
 #include "NInputHandler.h"
 #include "NInputTranslator.h"
+#include "NLocMgr.h"
 #include "NLogger.h"
-#include "NAtomicFile.h"
 #include "NMutualInputRule.h"
 #include "NNamedControl.h"
 #include "NStringMgr.h"
 #include "NSubroutineMgr.h"
 
 NControlConfig* NControlConfig::instance = nullptr;
+NDelegate<int32_t> gDisplayCategoryOverride;
 
 namespace {
 
@@ -200,20 +204,32 @@ bool NControlConfig::AreJoined(NHashedString group, NHashedString a, NHashedStri
     return false;
 }
 
+void NControlConfig::AddDefinedInputWithoutRebuild(NControlGroup& group, NNamedControl& target, NDefinedInput const& input) {
+    // Within a group an input drives one control, except among controls a mutual rule joins.
+    for (uint32_t k = 0; k < group.controls.count; ++k) {
+        NNamedControl* other = group.controls[k];
+        if (other != &target && AreJoined(group.name, other->name, target.name)) continue;
+        NUtilVector<NDefinedInput>& list = other->definedInputs;
+        for (uint32_t i = list.count; i > 0; --i) {
+            if (NDefinedInput::IsSameBinding(list[i - 1], input)) list.erase(i - 1, 1);
+        }
+    }
+    target.definedInputs.push(input);
+}
+
 void NControlConfig::AddDefinedInput(NHashedString group, NHashedString control, NDefinedInput const& input) {
     NControlGroup* g = GetControlGroup(group);
     NNamedControl* target = g != nullptr ? g->FindControl(control) : nullptr;
+    if (target != nullptr) AddDefinedInputWithoutRebuild(*g, *target, input);
+    ApplyDeviceTranslations();
+}
+
+void NControlConfig::SetControlBindings(NHashedString group, NHashedString control, NUtilVector<NDefinedInput> const& inputs) {
+    NControlGroup* g = GetControlGroup(group);
+    NNamedControl* target = g != nullptr ? g->FindControl(control) : nullptr;
     if (target != nullptr) {
-        // Within a group an input drives one control, except among controls a mutual rule joins.
-        for (uint32_t k = 0; k < g->controls.count; ++k) {
-            NNamedControl* other = g->controls[k];
-            if (other != target && AreJoined(group, other->name, target->name)) continue;
-            NUtilVector<NDefinedInput>& list = other->definedInputs;
-            for (uint32_t i = list.count; i > 0; --i) {
-                if (NDefinedInput::IsSameBinding(list[i - 1], input)) list.erase(i - 1, 1);
-            }
-        }
-        target->definedInputs.push(input);
+        target->definedInputs.free();
+        for (uint32_t i = 0; i < inputs.count; ++i) AddDefinedInputWithoutRebuild(*g, *target, inputs[i]);
     }
     ApplyDeviceTranslations();
 }
@@ -277,15 +293,35 @@ void NControlConfig::LoadBindings(char const* path) {
         return;
     }
     if (!read) {
-        // The player's file stays as it is: it may be recoverable, and it is not ours to overwrite.
+        // The player's file stays as it is: it may be recoverable, and it is not ours to overwrite unseen.
         LogLine(FormatString("Control bindings \"%s\" not loaded (%s); using the defaults", path != nullptr ? path : "", why.text));
+        refusedBindingsPath = path != nullptr ? path : "";
         return;
     }
+    if (path != nullptr && refusedBindingsPath == path) refusedBindingsPath = NString();
     file.Apply(*this, *NInputTranslator::GetInstance());
 }
 
 bool NControlConfig::SaveBindings(char const* path) {
     if (path == nullptr || path[0] == '\0') return false;
+    if (refusedBindingsPath.length > 0 && refusedBindingsPath == path) {
+        // Keep the refused file beside before replacing it; if it is gone meanwhile there is nothing to keep.
+        NString const keptPath = NString(path) + kRefusedBindingsSuffix;
+        FILE* const old = std::fopen(path, "rb");
+        if (old != nullptr) {
+            char* bytes = nullptr;
+            int const size = ReadOpenFile(old, &bytes, false);
+            std::fclose(old);
+            bool const kept = size >= 0 && WriteFileAtomically(keptPath.text, bytes, static_cast<size_t>(size));
+            delete[] bytes;
+            if (!kept) {
+                LogLine(FormatString("Control bindings \"%s\" not saved: the unreadable file there could not be kept as \"%s\"", path, keptPath.text));
+                return false;
+            }
+            LogLine(FormatString("Control bindings: the unreadable \"%s\" is kept as \"%s\"", path, keptPath.text));
+        }
+        refusedBindingsPath = NString();
+    }
     std::vector<uint8_t> const bytes = NControlBindingsFile::Build(*this, NInputTranslator::GetInstance()->devices);
     return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
@@ -403,6 +439,8 @@ void NControlConfig::ResetControlValues() {
         controls2D[i]->lastDirection[0] = 0.0f;
         controls2D[i]->lastDirection[1] = 0.0f;
     }
+    // The device opened during start-up decides the category the first prompts show.
+    ResetActiveCategory();
 }
 
 void NControlConfig::ResetActiveCategory() {
@@ -477,6 +515,21 @@ NDefinedInput NControlConfig::GetPreferredBinding(NHashedString group, NHashedSt
     NNamedControl const* c = GetNamedControl(group, control);
     if (c == nullptr) return NDefinedInput();
     return NDefinedInput::PickBindingForCategory(c->effectiveInputs, activeCategory);
+}
+
+NString NControlConfig::GetControlDisplayString(bool& isDeviceInput, NHashedString group, NHashedString control) const {
+    NNamedControl const* const c = GetNamedControl(group, control);
+    // A control without any binding has nothing to show.
+    if (c == nullptr || c->effectiveInputs.count == 0) return NString();
+    int32_t category = activeCategory;
+    int32_t const shownCategory = gDisplayCategoryOverride();
+    if (shownCategory > 0) category = shownCategory;
+    NDefinedInput const b = NDefinedInput::PickBindingForCategory(c->effectiveInputs, category);
+    NHashedString name;
+    NHashedString family;
+    b.GetDisplayName(name, family, isDeviceInput);
+    static NHashedString const inputFile("Input");
+    return NLocMgr::GetInstance()->GetString(inputFile, name, family);
 }
 
 // ---- Recording

@@ -16,6 +16,11 @@
 #include "NUtilVector.h"
 #include "RecChannel.h"
 
+// While it returns a category above 0, control display texts show that device category's bindings in
+// place of the active one (the attract mode shows the prompts of a chosen device kind). The application
+// installs it; no function, or 0, means the active category.
+extern NDelegate<int32_t> gDisplayCategoryOverride;
+
 class NControl2D;
 class NControlGroup;
 class NMutualInputRule;
@@ -41,6 +46,8 @@ public:
     NDelegate<> defaultBindingsRoutine;
     // Installed by the application: told the old and new category when an update changed activeCategory.
     NDelegate<VOID_TYPE, int32_t, int32_t> activeCategoryChanged;
+    // The bindings file the last load refused as damaged or foreign; empty when none.
+    NString refusedBindingsPath;
 
     static NControlConfig* GetInstance();  // created on first use, empty
     static NControlConfig* PeekInstance();  // the instance or null; never creates
@@ -72,6 +79,8 @@ public:
     // the target), then appends it to the target control.
     void AddDefinedInput(NHashedString group, NHashedString control, NDefinedInput const& input);
     void ClearControlBindings(NHashedString group, NHashedString control);
+    // Empties the control's bindings, then adds each of the list as AddDefinedInput does, with one rebuild.
+    void SetControlBindings(NHashedString group, NHashedString control, NUtilVector<NDefinedInput> const& inputs);
     void ClearBindings(bool onlyUserRebindable);
     void ClearUserBindings();        // ClearBindings(true)
     void ResetToDefaultBindings();   // clears every group, runs the application's default-binding routine
@@ -81,12 +90,15 @@ public:
     // Bindings file (NControlBindingsFile). Load clears, puts the defaults in place, then reads the file over
     // them; a missing file gets the defaults written; a damaged or foreign file is logged and left as it is,
     // with the defaults kept. Save writes through the atomic writer; false (with a log line) when it could not.
+    // Saving over a file that the load refused first keeps a copy of it beside (kRefusedBindingsSuffix), so
+    // the player's damaged file is never replaced unseen; when the copy cannot be made nothing is written.
+    static constexpr char const* kRefusedBindingsSuffix = ".damaged";
     void LoadBindings(char const* path);
     bool SaveBindings(char const* path);
 
     // Per-pass update (pass 1 per frame, 2 per fixed step; dt the pass's step; time the game time).
     void Update(int pass, float dt, float time);
-    void ResetControlValues();  // every control's value, previous value, raw reading and press state back to rest
+    void ResetControlValues();  // every control's value, previous value, raw reading and press state back to rest; then ResetActiveCategory
     void ResetActiveCategory(); // 2 with a game controller open, 3 with a raw joystick, else 1
 
     // Queries. Missing names and blocked groups answer false or 0.
@@ -100,7 +112,8 @@ public:
     bool IsGroupBlocked(NControlGroup const* group) const;  // its flag is set and a subroutine blocks game input
 
     // Display: the binding a control shows for the active category (the empty binding when missing), and
-    // its localised text (defined with the control display strings).
+    // its localised text (file "Input", section the binding's name, key its family); empty for a missing
+    // or unbound control.
     NDefinedInput GetPreferredBinding(NHashedString group, NHashedString control) const;
     NString GetControlDisplayString(bool& isDeviceInput, NHashedString group, NHashedString control) const;
 
@@ -123,6 +136,7 @@ private:
     NNamedControl* GetControlAt(int groupIndex, int controlIndex) const;  // null when out of range
     NNamedControl* FindQueryControl(NHashedString group, NHashedString control) const;  // null when missing or blocked
     bool AreJoined(NHashedString group, NHashedString a, NHashedString b) const;  // a mutual rule of the group lists both
+    void AddDefinedInputWithoutRebuild(NControlGroup& group, NNamedControl& target, NDefinedInput const& input);
     void ShapeControl(NNamedControl& c, float dt, float time);
     void UpdateControl2D(NControl2D& c2d, float dt, float time);
 

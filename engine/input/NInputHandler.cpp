@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "NInputTranslator.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
 
@@ -140,10 +141,12 @@ NUtilVector<AvailableEnumedJoystick> NInputHandler::EnumJoysticks() {
         if (joystick == nullptr) continue;
         AvailableEnumedJoystick entry;
         if (SDL_IsGameController(j)) entry.glyphFamily = NHashedString("xbox");
+        // The name comes from the device's firmware; kept as plain text.
         char const* const name = SDL_JoystickName(joystick);
-        entry.name = NHashedString(name != nullptr ? name : "");
+        entry.name = NHashedString(NInputTranslator::CleanDeviceName(name, name != nullptr ? static_cast<int>(std::strlen(name)) : 0).text);
         // SDL reports the USB ids directly; its identifier's byte layout differs between versions and platforms.
         IdentifyDevice(entry, SDL_JoystickGetDeviceVendor(j), SDL_JoystickGetDeviceProduct(j), this);
+        entry.sdlDeviceIndex = j;
         list.push(entry);
         SDL_JoystickClose(joystick);
     }
@@ -170,18 +173,19 @@ void NInputHandler::SelectDevice(int index) {
     }
     activeDevice = index;
     AvailableEnumedJoystick const& entry = devices[static_cast<uint32_t>(index)];
+    int const sdlIndex = entry.sdlDeviceIndex >= 0 ? entry.sdlDeviceIndex : index;
     if (entry.controllerIndex < 0) {
         if (gOpenController != nullptr) SDL_GameControllerClose(gOpenController);
         gOpenController = nullptr;
         if (gOpenJoystick != nullptr) SDL_JoystickClose(gOpenJoystick);
-        gOpenJoystick = SDL_JoystickOpen(index);
+        gOpenJoystick = SDL_JoystickOpen(sdlIndex);
         openControllerIndex = -1;
         restCaptureRequested = true;
     } else {
         if (gOpenJoystick != nullptr) SDL_JoystickClose(gOpenJoystick);
         gOpenJoystick = nullptr;
         if (gOpenController != nullptr) SDL_GameControllerClose(gOpenController);
-        gOpenController = SDL_GameControllerOpen(index);
+        gOpenController = SDL_GameControllerOpen(sdlIndex);
         openControllerIndex = entry.controllerIndex;
     }
 }

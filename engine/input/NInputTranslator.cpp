@@ -6,6 +6,8 @@
 #include "NLogger.h"
 #include "NStringMgr.h"
 
+#include <string>
+
 NInputTranslator* NInputTranslator::instance = nullptr;
 
 namespace {
@@ -25,21 +27,29 @@ bool GetActiveIdentifier(NDeviceIdentifier& id) {
     return true;
 }
 
-// Text safe inside a double-quoted XML attribute.
+// Text safe inside a double-quoted XML attribute: the markup characters as entities, tab, line feed and
+// carriage return as character references (a reader would fold them to spaces otherwise), and the other
+// control characters, which XML cannot carry at all, left out.
 NString EscapeXMLAttribute(NString const& text) {
     NString out;
     char const* p = text.text;
     if (p == nullptr) return out;
     int runStart = 0;
     for (int i = 0; i < text.length; ++i) {
+        unsigned char const c = static_cast<unsigned char>(p[i]);
         char const* replacement = nullptr;
-        switch (p[i]) {
+        switch (c) {
             case '&': replacement = "&amp;"; break;
             case '<': replacement = "&lt;"; break;
             case '>': replacement = "&gt;"; break;
             case '"': replacement = "&quot;"; break;
             case '\'': replacement = "&apos;"; break;
-            default: break;
+            case '\t': replacement = "&#9;"; break;
+            case '\n': replacement = "&#10;"; break;
+            case '\r': replacement = "&#13;"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) replacement = "";
+                break;
         }
         if (replacement == nullptr) continue;
         out += NString::FromBytes(p + runStart, i - runStart);
@@ -106,7 +116,17 @@ void NInputTranslator::NameCurrentDevice() {
     if (GetActiveIdentifier(id)) SetDeviceName(id, NInputHandler::GetInstance()->GetActiveDeviceName());
 }
 
-void NInputTranslator::SetDeviceName(NDeviceIdentifier id, NString const& name) { devices[id].name = name; }
+void NInputTranslator::SetDeviceName(NDeviceIdentifier id, NString const& name) { devices[id].name = CleanDeviceName(name.text, name.length); }
+
+NString NInputTranslator::CleanDeviceName(char const* bytes, int length) {
+    if (bytes == nullptr || length <= 0) return NString();
+    std::string text(bytes, static_cast<size_t>(length));
+    for (char& c : text) {
+        unsigned char const u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == kInlineImageMarker) c = ' ';
+    }
+    return NString::FromBytes(text.data(), static_cast<int>(text.size()));
+}
 
 NDefinedInput NInputTranslator::ReadBinding(NDefFileNode const* node) {
     if (node == nullptr) return NDefinedInput();
@@ -137,7 +157,8 @@ void NInputTranslator::ReadTranslations(NTranslationMap& map, NDefFileNode const
             uint16_t const vid = static_cast<uint16_t>(d->GetKeyValue(vidKey).ToHexUInt() & 0xffffu);
             uint16_t const pid = static_cast<uint16_t>(d->GetKeyValue(pidKey).ToHexUInt() & 0xffffu);
             NTranslatedDevice& entry = map[NDeviceIdentifier(vid, pid)];
-            entry.name = d->GetKeyValue(nameKey);
+            NString const& name = d->GetKeyValue(nameKey);
+            entry.name = CleanDeviceName(name.text, name.length);
             for (NDefFileNodeIter tr(d, translationName); tr.IsValid(); tr.Next()) {
                 NDefFileNode const* const t = tr.Get();
                 NInputTranslation pair;

@@ -44,7 +44,11 @@ public:
     void AddTranslationForCurrentDevice(NDefinedInput const& source, NDefinedInput const& target);
     void AddTranslation(NDeviceIdentifier id, NDefinedInput const& source, NDefinedInput const& target);
     void NameCurrentDevice();  // the active device's entry takes the handler's product name
-    void SetDeviceName(NDeviceIdentifier id, NString const& name);  // adds the entry when absent
+    void SetDeviceName(NDeviceIdentifier id, NString const& name);  // adds the entry when absent; the name cleaned
+
+    // A device name from hardware or a file as plain text: control bytes, and the byte that marks an inline
+    // image inside engine strings (whose hidden payload would be read from whatever follows it), become spaces.
+    static NString CleanDeviceName(char const* bytes, int length);
 
     // Appends every "Devices"/"Device" of the tree to the map (after translations already there).
     void LoadFromDefinition(NDefFileNode const* root);

@@ -33,6 +33,8 @@ NLocMgr* NLocMgr::GetInstance() {
     return sInstance;
 }
 
+NLocMgr* NLocMgr::PeekInstance() { return sInstance; }
+
 void NLocMgr::DestroyInstance() {
     delete sInstance;
     sInstance = nullptr;

@@ -28,6 +28,7 @@ public:
     bool testMode;          // every looked-up string has its letters masked
 
     static NLocMgr* GetInstance();  // created on first use
+    static NLocMgr* PeekInstance(); // the manager or null; never creates
     static void DestroyInstance();
 
     void AddKnownLanguage(char const* key, char const* value);  // adds or replaces the entry of that key

@@ -85,7 +85,17 @@ struct Work {
     FILE* partFile = nullptr;
     bool partWriteFailed = false;
     int64_t fileBase = 0;  // bytes of the file before this transfer's body (RangeStart, or 0 when the server sent everything)
+    bool logging = false;  // the core's logging switch when the request started: the worker never asks the core
 };
+
+// A log line of the worker. The logger guards itself; the switch was read on the main thread, since the
+// core's answer comes from the configuration, which belongs to the main thread.
+void Log(Work const& work, NString const& text) {
+    if (!work.logging) return;
+    NLogger* const logger = NLogger::GetInstance();
+    logger->LogToFile(text.text);
+    logger->LogToConsole(text.text);
+}
 
 // The module's state. It is made on first use and never destroyed, so a worker that outlives the rest of
 // the program still finds it.
@@ -274,8 +284,9 @@ int WaitForSocket(Work& work, int fd, short events, NTimer& timer) {
         if (timeout > 0.0f) {
             float const remaining = timeout - timer.GetElapsedTime();
             if (remaining <= 0.0f) return 0;
-            int const remainingMilliseconds = static_cast<int>(remaining * 1000.0f) + 1;
-            if (remainingMilliseconds < wait) wait = remainingMilliseconds;
+            // Compared as a float first: a huge Timeout must not overflow the conversion.
+            float const remainingMilliseconds = remaining * 1000.0f;
+            if (remainingMilliseconds < static_cast<float>(wait)) wait = static_cast<int>(remainingMilliseconds) + 1;
         }
         pollfd entry = {fd, events, 0};
         int const result = poll(&entry, 1, wait);
@@ -453,16 +464,16 @@ bool FinishDownload(Work& work) {
         QueueProgress(work, received, r.ContentTotal, mismatch ? kHTTPProgressMismatch : current ? kHTTPProgressAlreadyCurrent : kHTTPProgressVerified);
     }
     if (mismatch) {
-        LogLine(FormatString("#### Download of %s does not match its checksum; keeping %s", r.DownloadPath, work.partPath.text));
+        Log(work, FormatString("#### Download of %s does not match its checksum; keeping %s", r.DownloadPath, work.partPath.text));
         return false;
     }
-    LogLine(FormatString("#### Renaming %s to %s (or deferring)", work.partPath.text, r.DownloadPath));
+    Log(work, FormatString("#### Renaming %s to %s (or deferring)", work.partPath.text, r.DownloadPath));
     if (r.OnDeferredRename != nullptr) {
         QueueDeferredRename(work, NString(r.DownloadPath), work.partPath);
         return true;
     }
     if (rename(work.partPath.text, r.DownloadPath) != 0) {
-        LogLine(FormatString("#### Could not rename %s to %s", work.partPath.text, r.DownloadPath));
+        Log(work, FormatString("#### Could not rename %s to %s", work.partPath.text, r.DownloadPath));
         return false;
     }
     return true;
@@ -473,7 +484,7 @@ void RunRequest(Work& work) {
     if (work.download) {
         work.partPath = NString(r.DownloadPath) + kPartSuffix;
         if (!r.bResume) remove(work.partPath.text);
-        LogLine(FormatString("#### Downloading %s to %s", r.DownloadPath, work.partPath.text));
+        Log(work, FormatString("#### Downloading %s to %s", r.DownloadPath, work.partPath.text));
         work.parser.sink = WriteToPartFile;
         work.parser.sinkUser = &work;
         work.parser.maxBodyBytes = -1;  // a download streams to its file
@@ -517,7 +528,7 @@ void RunRequest(Work& work) {
     if (outcome == kOutcomeCancelled) return;
     if (outcome == kOutcomeTimedOut) QueueTimeout(work, elapsed);
     if (outcome != kOutcomeComplete) {
-        LogLine(FormatString("HTTP request %s failed: %s", PathForLog(r), why != nullptr ? why : "unknown"));
+        Log(work, FormatString("HTTP request %s failed: %s", PathForLog(r), why != nullptr ? why : "unknown"));
         QueueNoReply(work);
         return;
     }
@@ -562,6 +573,9 @@ NMutex* NHTTPManager::StartRequest(NHTTPRequest& request) {
     copy.PostDataLength = static_cast<int32_t>(work->postData.size());
     if (copy.RangeStart < 0) copy.RangeStart = 0;
     work->download = copy.DownloadPath != nullptr && copy.DownloadPath[0] != '\0';
+    NCore* const core = NCore::PeekInstance();
+    work->logging = core != nullptr && core->DoLogging();
+    if (work->logging) NLogger::GetInstance();  // made here: the worker must not be the one to make it
 
     NMutex* const mutex = new NMutex();
     {
@@ -598,9 +612,9 @@ int NHTTPManager::HTTPRequestThread(void* data) {
     NMutex* const mutex = r.Mutex;
     uint32_t const id = r.RequestID;
     mutex->Lock();
-    LogLine(FormatString("Grabbed mutex (%s)", PathForLog(r)));
+    Log(*work, FormatString("Grabbed mutex (%s)", PathForLog(r)));
     RunRequest(*work);
-    LogLine(FormatString("Released mutex (%s)", PathForLog(r)));
+    Log(*work, FormatString("Released mutex (%s)", PathForLog(r)));
     mutex->Unlock();
 
     ManagerState& m = Manager();

@@ -53,6 +53,8 @@ NRenderer* NRenderer::GetInstance() {
     return instance;
 }
 
+NRenderer* NRenderer::PeekInstance() { return instance; }
+
 void NRenderer::DestroyInstance() {
     delete instance;
     instance = nullptr;

@@ -71,6 +71,7 @@ public:
     bool targetPending, viewportPending;
 
     static NRenderer* GetInstance();   // created on first use
+    static NRenderer* PeekInstance();  // the renderer or null; never creates
     static void DestroyInstance();     // Deinit, then deletes the renderer
 
     // Asks SDL for what the renderer's context needs: double buffering, 24-bit depth, 8-bit stencil, a

@@ -9,11 +9,13 @@
 
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NGameMenu.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
+#include "NRenderableComponent.h"
 #include "NStringMgr.h"
 #include "NSubroutineMgr.h"
 #include "NTimer.h"
@@ -348,6 +350,48 @@ TEST_F(BaseGameLoopTest, DeferredRemovalLeavesTheListAsItIs) {
     EXPECT_EQ(game->gameEntities.count, 0u);
     EXPECT_EQ(game->namedEntities.count, 0u);
     EXPECT_EQ(sEntitiesDestroyed, 2);
+}
+
+// An entity with a delete component (and a renderable component, to see it hidden).
+NEntity* Deletable(NEntity* entity) {
+    NDeleteComponent* const deletion = new NDeleteComponent();
+    entity->components.insert(deletion, NDeleteComponent::StaticGetClassName());
+    deletion->SetOwner(entity);
+    NRenderableComponent* const renderable = new NRenderableComponent();
+    entity->components.insert(renderable, NRenderableComponent::StaticGetClassName());
+    renderable->SetOwner(entity);
+    return entity;
+}
+
+TEST_F(BaseGameLoopTest, MarkedEntitiesGoAtTheNextFixedStepAndOthersStay) {
+    sEntitiesDestroyed = 0;
+    NEntity* const plain = new RockEntity();
+    NEntity* const first = Deletable(new RockEntity());
+    NEntity* const second = Deletable(new BirdEntity());  // neighbours: the second must not be skipped
+    NEntity* const kept = Deletable(new BirdEntity());
+    kept->GetComponent<NDeleteComponent>()->allowDeletion = false;
+    for (NEntity* e : {plain, first, second, kept}) game->gameEntities.push(e);
+
+    game->DestroyGameEntities(true);
+    EXPECT_EQ(game->gameEntities.count, 4u);  // marked only
+    EXPECT_EQ(sEntitiesDestroyed, 0);
+    EXPECT_TRUE(first->GetComponent<NDeleteComponent>()->dead);
+    EXPECT_FALSE(first->GetComponent<NDeleteComponent>()->permanent);
+    EXPECT_FALSE(first->GetComponent<NRenderableComponent>()->visible);  // hidden until it goes
+    EXPECT_FALSE(kept->GetComponent<NDeleteComponent>()->dead);
+
+    game->DestroyDeadGameEntities();  // the fixed step's removal
+    EXPECT_EQ(sEntitiesDestroyed, 2);
+    ASSERT_EQ(game->gameEntities.count, 2u);
+    EXPECT_EQ(game->gameEntities[0], plain);
+    EXPECT_EQ(game->gameEntities[1], kept);
+
+    game->SetGameEntitiesVisible(false);
+    EXPECT_FALSE(kept->GetComponent<NRenderableComponent>()->visible);
+    game->SetGameEntitiesVisible(true);
+    EXPECT_TRUE(kept->GetComponent<NRenderableComponent>()->visible);
+    game->DestroyGameEntities(false);
+    EXPECT_EQ(sEntitiesDestroyed, 4);
 }
 
 // ---- Events and text input ------------------------------------------------------------------------

@@ -4,19 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NControlGroup.h"
 #include "NInputHandler.h"
 #include "NInputTranslator.h"
+#include "NLocMgr.h"
 #include "NNamedControl.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -24,22 +23,21 @@ void EngineDefaults() { NEngineControls::SetUpDefaultControlBindings(); }
 
 class EngineControlsTest : public ::testing::Test {
 protected:
-    std::string folder;
+    TempFolder temp{"vork_enginecontrols"};
+    std::string const& folder = temp.Path();
+    ScopedEnvVar userDir{"VORK_USER_DIR"};
 
     void SetUp() override {
-        char pattern[] = "/tmp/vork-enginecontrols-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(temp.IsValid());
+        userDir.Set(folder.c_str());
         Reset();
     }
     void TearDown() override {
         Reset();
         NConfigFile::DestroyInstance();
-        std::string const command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
     static void Reset() {
+        gDisplayCategoryOverride.functions.setSize(0);
         NControlConfig::DestroyInstance();
         NInputTranslator::DestroyInstance();
         NInputHandler::DestroyInstance();
@@ -61,6 +59,23 @@ protected:
             names.push_back(c->definedInputs[i].GetName(family).GetString());
         }
         return names;
+    }
+    // Every control's defined bindings as "group.control: kind source value" lines, in order.
+    static std::vector<std::string> AllBindings() {
+        std::vector<std::string> lines;
+        NControlConfig const* config = NControlConfig::GetInstance();
+        for (uint32_t g = 0; g < config->groups.count; ++g) {
+            NControlGroup const* group = config->groups[g];
+            for (uint32_t c = 0; c < group->controls.count; ++c) {
+                NNamedControl const* control = group->controls[c];
+                for (uint32_t b = 0; b < control->definedInputs.count; ++b) {
+                    NDefinedInput const& d = control->definedInputs[b];
+                    lines.push_back(std::string(group->name.GetString()) + "." + control->name.GetString() + ": " + std::to_string(d.kind) + " " +
+                                    std::to_string(d.source) + " " + std::to_string(d.GetRawValue()));
+                }
+            }
+        }
+        return lines;
     }
 };
 
@@ -167,22 +182,63 @@ TEST_F(EngineControlsTest, FirstRunWritesTheBindingsFileAndTheNextRunReadsItBack
     EXPECT_NE(std::string(path.text).find("Config/ControlBindings.bnd"), std::string::npos) << path.text;
 
     StartUp(path.text);
-    FILE* f = std::fopen(path.text, "rb");
-    ASSERT_NE(f, nullptr) << "the first run writes the defaults";
-    std::fclose(f);
+    ASSERT_TRUE(PathExists(path.text)) << "the first run writes the defaults";
+    std::string const firstRun = ReadFileBytes(path.text);
     EXPECT_EQ(Names("Menus", "Accept"), (std::vector<std::string>{"ZLTM_Key40", "ZLTM_Key88", "ZLTM_XB0", "ZLTM_XB6", "JB1", "JB9"}));
+    std::vector<std::string> const defaults = AllBindings();
+
+    // The next run reads the file back unchanged: the same bindings, and the same bytes when saved again.
+    Reset();
+    StartUp(path.text);
+    EXPECT_EQ(AllBindings(), defaults);
+    EXPECT_EQ(ReadFileBytes(path.text), firstRun) << "reading does not rewrite the file";
+    std::string const again = temp.Join("again.bnd");
+    ASSERT_TRUE(NControlConfig::GetInstance()->SaveBindings(again.c_str()));
+    EXPECT_EQ(ReadFileBytes(again), firstRun);
 
     // The player rebinds Pause; the application saves at shutdown.
     NControlConfig::GetInstance()->AddDefinedInput("General", "Pause", NDefinedInput::Button(NDefinedInput::kButtonKey, 19));
     ASSERT_TRUE(NControlConfig::GetInstance()->SaveBindings(path.text));
-    NString const before = NControlConfig::GetInstance()->DumpControls();
+    std::vector<std::string> const before = AllBindings();
     std::vector<std::string> const pause = Names("General", "Pause");
     Reset();
 
     StartUp(path.text);
     EXPECT_EQ(Names("General", "Pause"), pause);
     EXPECT_EQ(Names("General", "Pause").back(), "ZLTM_Key19");
-    EXPECT_STREQ(NControlConfig::GetInstance()->DumpControls().text, before.text);
+    EXPECT_EQ(AllBindings(), before);
+}
+
+TEST_F(EngineControlsTest, DemoModeShowsThePromptsOfTheChosenDeviceKind) {
+    NConfigFile* const file = NConfigFile::GetInstance();
+    file->RegisterBool(NHashedString(), "DemoMode", false, nullptr);
+    file->RegisterInt(NHashedString(), "DemoModeHLD", 2, nullptr);
+    NEngineControls::CreateControls();
+    NEngineControls::SetUpDefaultControlBindings();
+    NControlConfig* const config = NControlConfig::GetInstance();
+    config->activeCategory = NDefinedInput::kCategoryKeyboardMouse;
+
+    struct Case {
+        bool demo;
+        int category;
+        char const* binding;  // name of the "Menus" "Accept" binding shown
+        char const* family;
+    };
+    Case const cases[] = {
+        {false, 2, "ZLTM_Key40", "Keyboard"},  // outside demo mode the active category counts
+        {true, 2, "ZLTM_XB0", "Xbox"},
+        {true, 3, "JB1", "Joystick"},
+        {true, 0, "ZLTM_Key40", "Keyboard"},   // 0 leaves the active category
+    };
+    for (Case const& c : cases) {
+        file->GetVariable(NHashedString(), "DemoMode")->value.b = c.demo ? 1 : 0;
+        file->GetVariable(NHashedString(), "DemoModeHLD")->value.i = c.category;
+        bool isDeviceInput = false;
+        NString const text = config->GetControlDisplayString(isDeviceInput, "Menus", "Accept");
+        NString const expected = NLocMgr::GetInstance()->GetString("Input", c.binding, c.family);
+        EXPECT_STREQ(text.text, expected.text) << c.demo << " " << c.category;
+        EXPECT_EQ(isDeviceInput, std::strcmp(c.family, "Keyboard") != 0) << c.demo << " " << c.category;
+    }
 }
 
 // SDL's virtual joysticks stand in for attached devices.
@@ -254,6 +310,30 @@ TEST_F(EngineInitInputTest, PreferredControllerChoice) {
         NEngineControls::DeinitInput();
         EXPECT_EQ(NInputHandler::PeekInstance(), nullptr);
     }
+}
+
+TEST_F(EngineInitInputTest, ReenteringFindsNewDevicesAndTheControlsFollowTheirTranslations) {
+    // A pad that SDL drives as a raw joystick, whose A button arrives as joystick button 2.
+    NInputTranslator::GetInstance()->AddTranslation(NDeviceIdentifier(0x054c, 0x05c4), NDefinedInput::Button(NDefinedInput::kButtonController, 0),
+                                                    NDefinedInput::Button(NDefinedInput::kButtonJoystick, 2));
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NEngineControls::CreateControls();
+    config->AddDefinedInput("Menus", "Accept", NDefinedInput::Button(NDefinedInput::kButtonController, 0));
+    Set("", true);
+    NEngineControls::InitInput(nullptr);
+    EXPECT_EQ(NInputHandler::GetInstance()->devices.count, 0u);
+    NNamedControl const* const accept = config->GetNamedControl("Menus", "Accept");
+    EXPECT_EQ(accept->effectiveInputs[0].source, NDefinedInput::kButtonController);
+
+    // A control menu re-enters input: the pad connected meanwhile is found, chosen and translated for.
+    Attach(0x054c, 0x05c4);
+    NEngineControls::DeinitInput();
+    NEngineControls::InitInput(nullptr);
+    ASSERT_EQ(NInputHandler::GetInstance()->devices.count, 1u);
+    EXPECT_EQ(NInputHandler::GetInstance()->activeDevice, 0);
+    EXPECT_EQ(Controller(), "054c05c4_ff");
+    EXPECT_EQ(accept->effectiveInputs[0].source, NDefinedInput::kButtonJoystick);
+    EXPECT_EQ(accept->effectiveInputs[0].index, 2);
 }
 
 }  // namespace

@@ -4,16 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "NControlConfig.h"
+#include "NDefinedInput.h"
+#include "NInputHandler.h"
 #include "NNamedControl.h"
 #include "NStreamMgr.h"
 #include "NTickableManager.h"
+#include "SDL.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -62,9 +64,7 @@ protected:
         config->AddNamedControl(NHashedString("Menus"), NHashedString("Accept"), false);
         recorder = NInputRecorder::GetInstance();
         recorder->timeStep = kStep;
-        char pattern[] = "/tmp/vork_recorder_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(folder.IsValid());
     }
 
     void TearDown() override {
@@ -72,8 +72,6 @@ protected:
         NControlConfig::DestroyInstance();
         NStreamMgr::DestroyInstance();
         NTickableManager::DestroyInstance();
-        std::string const command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     static NNamedControl* Control(NHashedString name) { return NControlConfig::GetInstance()->GetNamedControl(kGameplay, name); }
@@ -95,17 +93,14 @@ protected:
         recorder->PostTick(kTickGroupFixedStep, kStep);
     }
 
-    std::string Path(char const* name) const { return folder + "/" + name; }
+    std::string Path(char const* name) const { return folder.Join(name); }
 
-    void WriteBytes(std::string const& path, std::vector<uint8_t> const& bytes) {
-        FILE* const f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        std::fclose(f);
+    static void WriteBytes(std::string const& path, std::vector<uint8_t> const& bytes) {
+        ASSERT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end())));
     }
 
     NInputRecorder* recorder = nullptr;
-    std::string folder;
+    TempFolder folder{"vork_recorder"};
 };
 
 // Scripted control values, one row per fixed step (jump, left, right).
@@ -164,6 +159,50 @@ TEST_F(NInputRecorderTest, ScriptedRecordingPlaysBackStepForStep) {
     EXPECT_EQ(recorder->mode, NInputRecorder::kPlaying);  // stays until toggled
     recorder->TogglePlayback();
     EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+}
+
+TEST_F(NInputRecorderTest, PlaybackThroughTheControlUpdateRepeatsValuesAndPresses) {
+    NControlConfig* const config = NControlConfig::GetInstance();
+    config->AddDefinedInput(kGameplay, kJump, NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_SPACE));
+    config->AddDefinedInput(kGameplay, kLeft, NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_LEFT));
+    config->AddDefinedInput(kGameplay, kRight, NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_RIGHT));
+    NInputHandler* const input = NInputHandler::GetInstance();
+    // Keys held per fixed step while recording.
+    std::vector<std::vector<int>> const keys = {{}, {SDL_SCANCODE_SPACE}, {SDL_SCANCODE_SPACE, SDL_SCANCODE_RIGHT}, {SDL_SCANCODE_RIGHT}, {},
+                                                {SDL_SCANCODE_LEFT}, {SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE}, {}, {SDL_SCANCODE_SPACE}, {}};
+    struct Seen {
+        float jump, left, right;
+        bool jumpPressed;
+    };
+    float time = 0.0f;
+    // One fixed step as the application runs it: the device state, the control update, then the recorder.
+    auto step = [&](std::vector<int> const& down) {
+        input->previous = input->current;
+        std::memset(input->current.keys, 0, sizeof(input->current.keys));
+        for (int k : down) input->current.keys[k] = 1;
+        time += kStep;
+        config->Update(NControlConfig::kPassFixedStep, kStep, time);
+        Step();
+        return Seen{config->GetControlValue(kGameplay, kJump), config->GetControlValue(kGameplay, kLeft), config->GetControlValue(kGameplay, kRight),
+                    config->WasControlPressed(kGameplay, kJump, 0.5f)};
+    };
+
+    std::vector<Seen> recorded;
+    recorder->ToggleRecording();
+    for (std::vector<int> const& down : keys) recorded.push_back(step(down));
+    recorder->ToggleRecording();
+    recorder->TogglePlayback();
+    recorder->countdown = 0;
+    // During playback the player holds Left throughout; the recording wins.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Seen const played = step({SDL_SCANCODE_LEFT});
+        EXPECT_EQ(played.jump, recorded[i].jump) << "step " << i;
+        EXPECT_EQ(played.left, recorded[i].left) << "step " << i;
+        EXPECT_EQ(played.right, recorded[i].right) << "step " << i;
+        // The press queries read the played values: the update before put the last played value into previousValue.
+        EXPECT_EQ(played.jumpPressed, recorded[i].jumpPressed) << "step " << i;
+    }
+    NInputHandler::DestroyInstance();
 }
 
 TEST_F(NInputRecorderTest, ModeTransitions) {
@@ -299,7 +338,7 @@ TEST_F(NInputRecorderTest, SavedRecordingLoadsBackTheSame) {
     EXPECT_EQ(recorder->events[1].value, -0.25f);
     EXPECT_EQ(recorder->events[2].step, 0);
 
-    NStreamMgr::GetInstance()->AddFolder(folder.c_str());
+    NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
     recorder->timeStep = 0.0f;
     ASSERT_TRUE(recorder->LoadFromResource("demo.nir"));
     EXPECT_EQ(recorder->events.count, 3u);

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "NControlConfig.h"
 #include "NControlGroup.h"
@@ -16,6 +14,7 @@
 #include "NInputTranslator.h"
 #include "NNamedControl.h"
 #include "SDL.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -57,24 +56,19 @@ struct FileImage {
 class ControlBindingsFileTest : public ::testing::Test {
 protected:
     NControlConfig* config = nullptr;
-    std::string folder;
+    TempFolder temp{"vork_bindings"};
+    std::string const& folder = temp.Path();
     std::string path;
 
     void SetUp() override {
-        char pattern[] = "/tmp/vork-bindings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/ControlBindings.bnd";
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(temp.IsValid());
+        path = temp.Join("ControlBindings.bnd");
         Fresh();
     }
     void TearDown() override {
         NControlConfig::DestroyInstance();
         NInputTranslator::DestroyInstance();
         NInputHandler::DestroyInstance();
-        std::remove(path.c_str());
-        std::remove((path + ".tmp").c_str());
-        rmdir(folder.c_str());
     }
 
     // A new run: the configuration and translations built from scratch with the test defaults.
@@ -99,20 +93,10 @@ protected:
 
     NUtilVector<NDefinedInput> const& Bindings(char const* group, char const* control) { return config->GetNamedControl(group, control)->definedInputs; }
 
-    void WriteFile(std::vector<uint8_t> const& bytes) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    void WriteFile(std::vector<uint8_t> const& bytes) { ASSERT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end()))); }
     std::vector<uint8_t> ReadFile() {
-        std::vector<uint8_t> bytes;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) return bytes;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-        return bytes;
+        std::string const bytes = ReadFileBytes(path);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 
     void ExpectDefaults() {
@@ -292,6 +276,42 @@ TEST_F(ControlBindingsFileTest, DamagedOrForeignFilesKeepTheDefaultsAndStayOnDis
     config->LoadBindings(path.c_str());
     EXPECT_EQ(Bindings("Gameplay", "Jump").count, 2u);
     EXPECT_EQ(NInputTranslator::GetInstance()->devices.count, 1u);
+}
+
+TEST_F(ControlBindingsFileTest, SavingOverARefusedFileKeepsItBesideFirst) {
+    std::vector<uint8_t> const damaged = FileImage().Header(5).Word(0).Word(7).Name("Gameplay").bytes;  // 7 groups promised, 1 begun
+    std::string const kept = path + NControlConfig::kRefusedBindingsSuffix;
+
+    // The copy cannot be made (a folder stands in its place): nothing is written over the player's file.
+    WriteFile(damaged);
+    config->LoadBindings(path.c_str());
+    ASSERT_TRUE(std::filesystem::create_directory(kept));
+    EXPECT_FALSE(config->SaveBindings(path.c_str()));
+    EXPECT_EQ(ReadFile(), damaged);
+    ASSERT_TRUE(std::filesystem::remove(kept));
+
+    // The shutdown's save keeps the refused file beside, then writes the bindings in use.
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_N));
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    std::string const keptBytes = ReadFileBytes(kept);
+    EXPECT_EQ(std::vector<uint8_t>(keptBytes.begin(), keptBytes.end()), damaged);
+    std::vector<uint8_t> const saved = ReadFile();
+    NControlBindingsFile file;
+    EXPECT_TRUE(file.Parse(saved.data(), saved.size(), nullptr));
+
+    // Later saves replace the new file only; the kept copy stays as it was.
+    config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_M));
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    EXPECT_EQ(ReadFileBytes(kept), keptBytes);
+    Fresh();
+    config->LoadBindings(path.c_str());
+    ASSERT_EQ(Bindings("Gameplay", "Bomb").count, 3u);
+    EXPECT_EQ(Bindings("Gameplay", "Bomb")[2].index, SDL_SCANCODE_M);
+
+    // A good file is saved over as it is, without a copy.
+    ASSERT_TRUE(std::filesystem::remove(kept));
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    EXPECT_FALSE(PathExists(kept));
 }
 
 TEST_F(ControlBindingsFileTest, LongDeviceNamesRoundTrip) {

@@ -528,12 +528,90 @@ TEST_F(ControlConfigTest, ResetControlValuesReturnsEveryControlToRest) {
     config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
     Frame({SDL_SCANCODE_SPACE});
     Step(NControlConfig::kPassFixedStep, 0.016f);
+    config->activeCategory = NDefinedInput::kCategoryJoystick;
     config->ResetControlValues();
     NNamedControl const* jump = Control("Gameplay", "Jump");
     EXPECT_EQ(jump->value, 0.0f);
     EXPECT_EQ(jump->previousValue, 0.0f);
     EXPECT_FALSE(jump->active);
     EXPECT_FALSE(config->IsAnyControlActive());
+    // No device is open: the start-up's reset makes keyboard and mouse the shown category.
+    EXPECT_EQ(config->activeCategory, NDefinedInput::kCategoryKeyboardMouse);
+}
+
+TEST_F(ControlConfigTest, QueriesCompareTheLastTwoValuesWithTheThreshold) {
+    MakeGroups();
+    struct Case {
+        float previous, value, threshold;
+        bool pressed, released, held, below;
+    };
+    Case const cases[] = {
+        {0.0f, 1.0f, 0.5f, true, false, true, true},
+        {0.4f, 0.5f, 0.5f, true, false, true, true},     // reaching the threshold counts
+        {0.5f, 0.5f, 0.5f, false, false, true, false},
+        {1.0f, 0.0f, 0.5f, false, true, false, false},
+        {0.5f, 0.49f, 0.5f, false, true, false, false},
+        {0.2f, 0.3f, 0.5f, false, false, false, true},
+        {0.0f, 0.0f, 0.0f, false, false, true, false},   // a threshold of 0 is held at rest
+        {0.8f, 0.9f, 1.0f, false, false, false, true},
+    };
+    NNamedControl* const jump = Control("Gameplay", "Jump");
+    for (Case const& c : cases) {
+        jump->previousValue = c.previous;
+        jump->value = c.value;
+        SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.value << " at " << c.threshold);
+        EXPECT_EQ(config->WasControlPressed("Gameplay", "Jump", c.threshold), c.pressed);
+        EXPECT_EQ(config->WasControlReleased("Gameplay", "Jump", c.threshold), c.released);
+        EXPECT_EQ(config->IsControlHeld("Gameplay", "Jump", c.threshold), c.held);
+        EXPECT_EQ(config->WasControlBelow("Gameplay", "Jump", c.threshold), c.below);
+        // Names that do not exist answer false or 0.
+        EXPECT_FALSE(config->IsControlHeld("Gameplay", "Nothing", c.threshold));
+        EXPECT_FALSE(config->WasControlBelow("Nowhere", "Jump", c.threshold));
+        EXPECT_EQ(config->GetControlValue("Nowhere", "Jump"), 0.0f);
+    }
+}
+
+TEST_F(ControlConfigTest, TwoAxisStickKeepsItsLengthAndMouseMotionPassesThrough) {
+    config->AddControlGroup("Overworld", false, true, false, false);
+    char const* names[4] = {"North", "South", "East", "West"};
+    for (int i = 0; i < 4; ++i) config->AddNamedControl("Overworld", names[i], false);
+    config->AddDefinedInput("Overworld", "North", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSY, -1.0f));
+    config->AddDefinedInput("Overworld", "South", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSY, 1.0f));
+    config->AddDefinedInput("Overworld", "East", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX, 1.0f));
+    config->AddDefinedInput("Overworld", "West", NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX, -1.0f));
+    config->AddDefinedInput("Overworld", "West", NDefinedInput::Axis(NDefinedInput::kAxisMouseX, -1.0f));
+    ASSERT_NE(config->AddControl2D("Overworld", "North", "South", "East", "West"), nullptr);
+    handler->openControllerIndex = 0;
+    handler->invFrameTime = 60.0f;
+    handler->current.padAxes.setSize(6);
+    for (uint32_t i = 0; i < 6; ++i) handler->current.padAxes[i] = 0;
+
+    // Stick positions (x, y) in SDL units; a reading r past the dead zone is (|v| - 8192) / 22528.
+    int16_t const half = static_cast<int16_t>(8192 + 22528 / 2);
+    struct Case {
+        char const* what;
+        int16_t x, y;
+        int mouseX;
+        float north, south, east, west;
+    };
+    float const d = 0.70710678f;
+    Case const cases[] = {
+        {"half north", 0, static_cast<int16_t>(-half), 0, 0.5f, 0, 0, 0},
+        {"half north-east keeps its length", half, static_cast<int16_t>(-half), 0, 0.5f * d * std::sqrt(2.0f), 0, 0.5f * d * std::sqrt(2.0f), 0},
+        {"full south-west is cut to length 1", -32768, 32767, 0, 0, d, 0, d},
+        {"inside the dead zone", 8000, -8000, 0, 0, 0, 0, 0},
+        {"mouse motion passes uncapped", 0, 0, -2, 0, 0, 0, 120.0f},
+    };
+    for (Case const& c : cases) {
+        handler->current.padAxes[0] = c.x;
+        handler->current.padAxes[1] = c.y;
+        handler->current.mouseDeltaX = c.mouseX;
+        Step(NControlConfig::kPassFixedStep, 0.02f);
+        EXPECT_NEAR(config->GetControlValue("Overworld", "North"), c.north, 1e-4f) << c.what;
+        EXPECT_NEAR(config->GetControlValue("Overworld", "South"), c.south, 1e-4f) << c.what;
+        EXPECT_NEAR(config->GetControlValue("Overworld", "East"), c.east, 1e-4f) << c.what;
+        EXPECT_NEAR(config->GetControlValue("Overworld", "West"), c.west, 1e-4f) << c.what;
+    }
 }
 
 }  // namespace

@@ -241,6 +241,26 @@ TEST_F(NInputHandlerTest, WithoutDeviceTheDeviceVectorsStayEmpty) {
     EXPECT_EQ(h->current.padAxes.count, 0u);
 }
 
+TEST_F(NInputHandlerTest, OpeningUsesTheDevicesOwnSdlIndex) {
+    Attach({0x1234, 0x0001, false, "Stick with two axes"}, 2, 4, 1);
+    Attach({0x1234, 0x0002, false, "Stick with five axes"}, 5, 4, 1);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->InitInputDevices(nullptr, false);
+    ASSERT_EQ(h->devices.count, 2u);
+    EXPECT_EQ(h->devices[0].sdlDeviceIndex, 0);
+    EXPECT_EQ(h->devices[1].sdlDeviceIndex, 1);
+    // As when SDL could not open the first joystick at enumeration: the list starts with SDL's second.
+    h->devices.erase(0, 1);
+    h->SelectDevice(0);
+    Frame(h);
+    EXPECT_EQ(h->current.joyAxes.count, 5u) << "the listed device is opened, not SDL's device at the list position";
+    // A hand-made entry without an SDL index opens SDL's device at its list position.
+    h->devices[0].sdlDeviceIndex = -1;
+    h->SelectDevice(0);
+    Frame(h);
+    EXPECT_EQ(h->current.joyAxes.count, 2u);
+}
+
 TEST_F(NInputHandlerTest, SelectDeviceByKeyIgnoresCaseAndReportsMisses) {
     Attach({0x054c, 0x05c4, true, "DualShock 4"});
     Attach({0x045e, 0x028e, true, "Xbox 360 pad"});

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "NControlConfig.h"
 #include "NDefFileNode.h"
 #include "NInputHandler.h"
 #include "NNamedControl.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -231,25 +229,46 @@ TEST_F(NInputTranslatorTest, ExportWritesTheFixedFormWithEscapedNames) {
     EXPECT_TRUE(Same(d.translations[1].target, Axis(7, -0.5f)));
 }
 
+TEST_F(NInputTranslatorTest, DeviceNamesAreKeptAsPlainText) {
+    // Control bytes and the inline-image marker (0x7f) become spaces, wherever the name comes from.
+    char const raw[] = {'P', 'a', 'd', '\t', 'X', '\x01', '\x7f', 'Y', '\n'};
+    NString const name = NString::FromBytes(raw, static_cast<int>(sizeof(raw)));
+    EXPECT_STREQ(NInputTranslator::CleanDeviceName(name.text, name.length).text, "Pad X  Y ");
+    NInputTranslator* const t = NInputTranslator::GetInstance();
+    NDeviceIdentifier const pad(0x1234, 0x5678);
+    t->SetDeviceName(pad, name);
+    EXPECT_STREQ(t->devices[pad].name.text, "Pad X  Y ");
+    EXPECT_EQ(NInputTranslator::CleanDeviceName(nullptr, 4).length, 0);
+}
+
+TEST_F(NInputTranslatorTest, ExportKeepsWhitespaceOfNamesAndLeavesOutWhatXMLCannotHold) {
+    NInputTranslator* const t = NInputTranslator::GetInstance();
+    NDeviceIdentifier const pad(0x1234, 0x5678);
+    char const raw[] = {'T', 'w', 'o', '\t', 'P', 'a', 'r', 't', '\n', 'P', 'a', 'd', '\x01', '\x1f', '\r'};
+    t->devices[pad].name = NString::FromBytes(raw, static_cast<int>(sizeof(raw)));  // as if set around the cleaning
+    NString const text = t->BuildExportXML();
+    EXPECT_NE(std::string(text.text).find("name=\"Two&#9;Part&#10;Pad&#13;\">"), std::string::npos) << text.text;
+
+    NDefFile tree;
+    tree.LoadXMLFromText(text.text, text.length);
+    NInputTranslator::DestroyInstance();
+    NInputTranslator::GetInstance()->LoadFromDefinition(&tree);
+    EXPECT_STREQ(NInputTranslator::GetInstance()->devices[pad].name.text, "Two Part Pad ");
+}
+
 TEST_F(NInputTranslatorTest, ExportGoesToTheFileOrNowhere) {
-    char folder[] = "/tmp/vork_translator_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string const path = std::string(folder) + "/DeviceTranslations_ZLTM.xml";
+    TempFolder folder("vork_translator");
+    ASSERT_TRUE(folder.IsValid());
+    std::string const path = folder.Join("DeviceTranslations_ZLTM.xml");
     NInputTranslator* const t = NInputTranslator::GetInstance();
     t->SetDeviceName(NDeviceIdentifier(0x054c, 0x05c4), "Pad");
     ASSERT_TRUE(t->ExportXML(path.c_str()));
-    FILE* const f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    char buffer[256] = {};
-    size_t const n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
-    std::fclose(f);
-    EXPECT_EQ(std::string(buffer, n), std::string(t->BuildExportXML().text));
+    ASSERT_TRUE(PathExists(path));
+    EXPECT_EQ(ReadFileBytes(path), std::string(t->BuildExportXML().text));
 
-    std::string const unwritable = std::string(folder) + "/missing/DeviceTranslations_ZLTM.xml";
+    std::string const unwritable = folder.Join("missing/DeviceTranslations_ZLTM.xml");
     EXPECT_FALSE(t->ExportXML(unwritable.c_str()));
-    EXPECT_EQ(std::fopen(unwritable.c_str(), "rb"), nullptr);
-    std::remove(path.c_str());
-    rmdir(folder);
+    EXPECT_FALSE(PathExists(unwritable));
 }
 
 }  // namespace

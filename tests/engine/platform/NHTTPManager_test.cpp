@@ -11,16 +11,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "NCore.h"
 #include "NHTTPReplyParser.h"
+#include "NLogger.h"
 #include "NThreadTagger.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -154,16 +154,8 @@ struct Recorder {
 };
 Recorder* Recorder::renameRecorder = nullptr;
 
-std::string ReadFile(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(std::string const& path, std::string const& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+// The file's bytes, or "<missing>" when there is no file.
+std::string ReadFile(std::string const& path) { return PathExists(path) ? ReadFileBytes(path) : "<missing>"; }
 
 // The file checksum's text: the exclusive-or of the little-endian 32-bit words, "%08x".
 std::string ChecksumOf(std::string const& bytes) {
@@ -180,14 +172,13 @@ std::string Reply(std::string const& status, std::string const& headers, std::st
 
 class NHTTPManagerTest : public ::testing::Test {
 protected:
-    std::string folder;
+    TempFolder temp{"vork_http"};
+    ScopedEnvVar userDir{"VORK_USER_DIR", temp.Path().c_str()};
+    std::string folder = temp.Path();
     Recorder recorder;
 
     void SetUp() override {
-        char pattern[] = "/tmp/vork_http_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VORK_USER_DIR", folder.c_str(), 1);
+        ASSERT_TRUE(temp.IsValid());
         NThreadTagger::GetInstance();  // the test thread is the main thread
         Recorder::renameRecorder = &recorder;
     }
@@ -196,8 +187,6 @@ protected:
         while ((AreHTTPRequestsRunning() || NThreadTagger::AreOtherThreadsRunning()) && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(AreHTTPRequestsRunning());
         EXPECT_EQ(NHTTPManager::DispatchCompleted(), 0);
-        std::string const command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     NHTTPRequest MakeRequest(TestServer const& server, char const* path) {
@@ -392,6 +381,35 @@ TEST_F(NHTTPManagerTest, PostSendsTheFormWithCredentialsToLoopbackOnly) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
 }
 
+// A core that logs, as the application does while its logging switch is on.
+class LoggingCore : public NCore {
+public:
+    bool DoLogging() const override { return true; }
+};
+
+TEST_F(NHTTPManagerTest, LogLinesNameTheRequestButNeverItsCredentials) {
+    NCore* const previous = NCore::PeekInstance();
+    LoggingCore core;
+    NCore::SetInstance(&core);
+    TestServer server;
+    server.pieces = {Reply("401 Unauthorized", "Content-Length: 0\r\n", "")};
+    server.Start();
+    NHTTPRequest r = MakeRequest(server, "/private/area");
+    r.UserName = "someone";
+    r.Password = "s3cret-word";
+    ASSERT_TRUE(Run(r));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
+    EXPECT_NE(server.Request().find("\r\nAuthorization: Basic "), std::string::npos);
+
+    std::string const log = ReadFile(NLogger::GetInstance()->GetLogFilePath().text);
+    NLogger::DestroyInstance();
+    NCore::SetInstance(previous);
+    EXPECT_NE(log.find("Grabbed mutex (/private/area)"), std::string::npos) << log;
+    EXPECT_NE(log.find("HTTP request /private/area failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+    EXPECT_EQ(log.find("c29tZW9uZTpzM2NyZXQtd29yZA"), std::string::npos) << log;  // the base64 of the pair
+}
+
 TEST_F(NHTTPManagerTest, CancelledRequestsCallNothing) {
     // A request that is still waiting: cancelling ends its worker without a call, although it has no timeout.
     {
@@ -538,7 +556,7 @@ TEST_F(NHTTPManagerTest, ResumedDownloadAppendsTheRangeOrStartsOverWhenTheServer
     for (Case const& c : cases) {
         recorder = Recorder();
         remove(target.c_str());
-        WriteFile(part, "01234");
+        ASSERT_TRUE(WriteFileBytes(part, "01234"));
         TestServer server;
         server.pieces = {c.reply};
         server.Start();

@@ -1,0 +1,3 @@
+#include "NHLVIntroSplashShiny.h"
+
+NHLVIntroSplashShiny::NHLVIntroSplashShiny() : NDefaultSplashCinematic(kLogoSeconds) {}

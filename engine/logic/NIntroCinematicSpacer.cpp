@@ -1,0 +1,6 @@
+#include "NIntroCinematicSpacer.h"
+
+NIntroCinematicSpacer::NIntroCinematicSpacer() : NDefaultSplashCinematic(kSpacerSeconds) {
+    blocksInput = true;
+    skippable = false;
+}

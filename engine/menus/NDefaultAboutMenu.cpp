@@ -1,0 +1,3 @@
+#include "NDefaultAboutMenu.h"
+
+NDefaultAboutMenu::NDefaultAboutMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultAccessibilityMenu.h"
+
+NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() {}

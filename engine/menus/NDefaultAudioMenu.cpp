@@ -1,0 +1,3 @@
+#include "NDefaultAudioMenu.h"
+
+NDefaultAudioMenu::NDefaultAudioMenu() {}

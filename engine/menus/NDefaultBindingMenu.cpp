@@ -1,0 +1,3 @@
+#include "NDefaultBindingMenu.h"
+
+NDefaultBindingMenu::NDefaultBindingMenu(NHashedString groupName, NHashedString controlName) : group(groupName), control(controlName) {}

@@ -1,0 +1,3 @@
+#include "NDefaultBrightnessMenu.h"
+
+NDefaultBrightnessMenu::NDefaultBrightnessMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultConfirmationMenu.h"
+
+NDefaultConfirmationMenu::NDefaultConfirmationMenu(bool withCancelFlag) : withCancel(withCancelFlag) {}

@@ -1,0 +1,3 @@
+#include "NDefaultControlGroupsMenu.h"
+
+NDefaultControlGroupsMenu::NDefaultControlGroupsMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultControlsTopMenu.h"
+
+NDefaultControlsTopMenu::NDefaultControlsTopMenu() {}

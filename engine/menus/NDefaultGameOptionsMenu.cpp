@@ -1,0 +1,3 @@
+#include "NDefaultGameOptionsMenu.h"
+
+NDefaultGameOptionsMenu::NDefaultGameOptionsMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultJoysticksMenu.h"
+
+NDefaultJoysticksMenu::NDefaultJoysticksMenu() {}

@@ -1,0 +1,3 @@
+#include "NDefaultLanguageMenu.h"
+
+NDefaultLanguageMenu::NDefaultLanguageMenu() {}

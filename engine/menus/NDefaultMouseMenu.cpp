@@ -1,0 +1,3 @@
+#include "NDefaultMouseMenu.h"
+
+NDefaultMouseMenu::NDefaultMouseMenu() {}

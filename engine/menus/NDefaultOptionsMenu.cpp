@@ -1,0 +1,5 @@
+#include "NDefaultOptionsMenu.h"
+
+NDefaultOptionsMenu::NDefaultOptionsMenu() : built(false) {}
+
+void NDefaultOptionsMenu::Build() { built = true; }

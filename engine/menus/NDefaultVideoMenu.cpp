@@ -1,0 +1,3 @@
+#include "NDefaultVideoMenu.h"
+
+NDefaultVideoMenu::NDefaultVideoMenu() {}

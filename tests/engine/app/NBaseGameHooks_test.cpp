@@ -1,0 +1,271 @@
+// Start-up throttling on a driven clock: game time stands still until the first frames run smoothly
+// (or five seconds have passed), and the report names which of the three tests held. The queue of
+// start-up splashes: spaced by short pauses, instant on a quick start, each handing over to the next.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NDefaultSplashCinematic.h"
+#include "NHLVIntroSplashShiny.h"
+#include "NIntroCinematicSpacer.h"
+#include "NInputRecorder.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NSubroutineMgr.h"
+#include "NTimer.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+uint64_t sNow = 0;
+uint64_t DrivenCounter() { return sNow; }
+uint64_t DrivenFrequency() { return 1000000000ull; }
+
+// The real frame timing and frame-time statistic; no devices, no drawing.
+class ThrottledGame : public NBaseGame {
+public:
+    int doneCalls = 0;
+    void BeginFrame() override { UpdateFrameTiming(); }
+    void FixedUpdate() override {}
+    void Update() override {
+        UpdateFrameTimes();
+        UpdateStepNums();
+    }
+    void PostUpdate() override {}
+    void Render() override {}
+    void OnStartupThrottlingDone() override { ++doneCalls; }
+};
+
+class StartupThrottlingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(userDir.IsValid());
+        previous = NCore::PeekInstance();
+        game = new ThrottledGame();
+        NCore::SetInstance(game);
+        game->maxFrameDelta = 0.1f;  // the default MinGameFPS 10
+        game->frameTimes = new float[game->GetNumFrameTimes()]();
+        game->stepNums = new float[game->GetNumStepNums()]();
+        sNow = 1000000000ull;
+        NTimer::SetCounterSource(&DrivenCounter, &DrivenFrequency);
+        gTimer.Reset();
+    }
+    void TearDown() override {
+        NTimer::SetCounterSource(nullptr, nullptr);
+        delete[] game->frameTimes;
+        game->frameTimes = nullptr;
+        delete[] game->stepNums;
+        game->stepNums = nullptr;
+        NMenuMgr::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NSubroutineMgr::DestroyInstance();
+        NConfigFile::DestroyInstance();
+        NLogger::DestroyInstance();
+        delete game;
+        NCore::SetInstance(previous);
+    }
+    void Frame(double seconds) {
+        sNow += static_cast<uint64_t>(std::llround(seconds * 1e9));
+        game->RunPass();
+    }
+    // What the log holds so far (logging is on: the configuration variables are not registered).
+    std::string Log() {
+        NLogger* const logger = NLogger::GetInstance();
+        logger->Close();
+        return ReadFileBytes(logger->GetLogFilePath().text);
+    }
+
+    ScopedUserDir userDir{"vork_throttle"};
+    NCore* previous = nullptr;
+    ThrottledGame* game = nullptr;
+};
+
+TEST_F(StartupThrottlingTest, SmoothFramesReleaseTheDeltaOnceTheAverageFrameRateExceedsTen) {
+    // 20 frames a second over a ring of 16 that starts at zero: 9 values average 11.25, the first above 10.
+    for (int frame = 1; frame <= 9; ++frame) {
+        Frame(0.05);
+        EXPECT_FLOAT_EQ(game->frameDelta, 0.0f) << "frame " << frame;
+        EXPECT_FALSE(game->throttlingDone) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(game->engineTime, 0.0f);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+
+    Frame(0.05);
+    EXPECT_TRUE(game->throttlingDone);
+    EXPECT_EQ(game->doneCalls, 1);
+    EXPECT_FLOAT_EQ(game->frameDelta, 0.05f);  // the frame that reaches the threshold keeps its delta
+    EXPECT_FLOAT_EQ(game->engineTime, 0.05f);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.05f);
+
+    std::string const log = Log();
+    EXPECT_NE(log.find("#### Startup throttling threshold reached.\r\n####     True delta: 0.050000 (MET)\r\n"
+                       "####     True absolute: 0.500000 (not met)\r\n####     Average FPS: 11.250000 (MET)"),
+              std::string::npos)
+        << log;
+
+    // Once reached, throttling never holds a frame again, however long it is.
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(game->frameDelta, 0.5f);
+    EXPECT_EQ(game->doneCalls, 1);
+}
+
+TEST_F(StartupThrottlingTest, HitchingFramesHoldGameTimeUntilFiveSecondsHavePassed) {
+    for (int frame = 1; frame <= 24; ++frame) {  // 4.8 s of frames of 0.2 s: slow and not yet long enough
+        Frame(0.2);
+        EXPECT_FLOAT_EQ(game->frameDelta, 0.0f) << "frame " << frame;
+    }
+    EXPECT_FALSE(game->throttlingDone);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+    EXPECT_EQ(game->doneCalls, 0);
+
+    Frame(0.5);  // 5.3 s since the timer reset; the ring holds sixteen frames of 5 a second
+    EXPECT_TRUE(game->throttlingDone);
+    EXPECT_EQ(game->doneCalls, 1);
+    EXPECT_FLOAT_EQ(game->engineTime, 0.5f);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.1f);  // clamped to the maximum frame delta like any frame
+    std::string const log = Log();
+    EXPECT_NE(log.find("True delta: 0.500000 (not met)\r\n####     True absolute: 5.300000 (MET)\r\n####     Average FPS: 5.000000 (not met)"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(StartupThrottlingTest, AFastFrameAloneDoesNotReleaseTheDelta) {
+    // Below 0.1 s but with the ring still empty: both halves of the first test are needed.
+    Frame(0.001);
+    EXPECT_FALSE(game->throttlingDone);
+    EXPECT_FLOAT_EQ(game->frameDelta, 0.0f);
+    // A smooth average with one long frame: the delta half fails.
+    for (int i = 0; i < 16; ++i) {
+        game->frameTimes[i] = 60.0f;
+    }
+    game->frameTimeSum = 960.0f;
+    Frame(0.25);
+    EXPECT_FALSE(game->throttlingDone);
+    Frame(0.02);
+    EXPECT_TRUE(game->throttlingDone);
+}
+
+}  // namespace
+
+// ---- Start-up splashes ----------------------------------------------------------------------------
+
+namespace {
+
+class TitleCountingGame : public NBaseGame {
+public:
+    int gamesStarted = 0;
+    bool StartGame() override {
+        ++gamesStarted;
+        return NBaseGame::StartGame();
+    }
+};
+
+class SplashQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(userDir.IsValid());
+        previous = NCore::PeekInstance();
+        game = new TitleCountingGame();
+        NCore::SetInstance(game);
+        game->DesktopWidth = 1920;
+        game->DesktopHeight = 1080;
+        NConfigFile* const config = NConfigFile::GetInstance();
+        config->SetDeferCallbacks(true);
+        game->registerConfigVars();
+        config->SetDeferCallbacks(false);
+        game->configVarsPending = false;
+    }
+    void TearDown() override {
+        NDefaultSplashCinematic::nextStarter = nullptr;
+        NSubroutineMgr::DestroyInstance();
+        NMenuMgr::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NConfigFile::DestroyInstance();
+        NLogger::DestroyInstance();
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+    }
+    void QuickStart(bool on) { ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), "QuickStart", on ? "true" : "false")); }
+    // The queue as "spacer"/"splash" with each time limit.
+    std::vector<std::pair<std::string, float>> Queue() {
+        std::vector<std::pair<std::string, float>> entries;
+        for (uint32_t i = 0; i < game->splashCinematics.count; ++i) {
+            NDefaultSplashCinematic* const c = game->splashCinematics[i];
+            entries.emplace_back(dynamic_cast<NIntroCinematicSpacer*>(c) != nullptr ? "spacer" : "splash", c->timeLimit);
+        }
+        return entries;
+    }
+
+    ScopedUserDir userDir{"vork_splash"};
+    NCore* previous = nullptr;
+    TitleCountingGame* game = nullptr;
+};
+
+using Entries = std::vector<std::pair<std::string, float>>;
+
+TEST_F(SplashQueueTest, SplashesAreSpacedByShortPausesAndAQuickStartMakesThemInstant) {
+    game->AddSplashCinematics();
+    EXPECT_EQ(Queue(), (Entries{{"spacer", 0.15f}, {"splash", NHLVIntroSplashShiny::kLogoSeconds}, {"spacer", 0.15f}}));
+    EXPECT_TRUE(game->splashCinematics[0]->blocksInput);
+    EXPECT_FALSE(game->splashCinematics[0]->skippable);
+
+    for (uint32_t i = 0; i < game->splashCinematics.count; ++i) delete game->splashCinematics[i];
+    game->splashCinematics.setSize(0);
+    QuickStart(true);
+    game->AddSplashCinematics();
+    EXPECT_EQ(Queue(), (Entries{{"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}}));
+    game->QueueSplashCinematic(new NDefaultSplashCinematic(3.0f));  // a second splash adds two entries
+    EXPECT_EQ(Queue(), (Entries{{"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}}));
+}
+
+TEST_F(SplashQueueTest, EachSplashHandsOverToTheNextAndTheLastToTheTitleMenu) {
+    QuickStart(true);  // every entry ends at its first update
+    game->AddSplashCinematics();
+    ASSERT_EQ(game->splashCinematics.count, 3u);
+    game->StartSplashCinematic(game->PopSplashCinematic());
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    for (int update = 1; update <= 3; ++update) {
+        EXPECT_EQ(subroutines->records.count, 1u) << "update " << update;
+        EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "update " << update;
+        subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.016f);
+    }
+    EXPECT_EQ(subroutines->records.count, 0u);
+    EXPECT_EQ(game->splashCinematics.count, 0u);
+    EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty());  // the title menu was asked for
+    EXPECT_EQ(game->gamesStarted, 0);
+}
+
+TEST_F(SplashQueueTest, ASplashRunsForItsTimeOnFrameTimeAndAStartedGameFollowsTheLast) {
+    game->startGameDirectly = true;  // start mode 2: the splashes are instant and the game follows them
+    NDefaultSplashCinematic* const splash = new NDefaultSplashCinematic(0.5f);
+    game->StartSplashCinematic(splash);
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.3f);
+    EXPECT_EQ(subroutines->records.count, 1u);
+    subroutines->UpdateSubroutines(4, 0.0f, 0.3f);  // not its group: no time passes for it
+    EXPECT_EQ(subroutines->records.count, 1u);
+    subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.3f);
+    EXPECT_EQ(subroutines->records.count, 0u);
+    EXPECT_EQ(game->gamesStarted, 1);
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty());
+}
+
+TEST_F(SplashQueueTest, QuittingDropsTheQueueAndAStoppedSplashStartsNothing) {
+    game->AddSplashCinematics();
+    game->StartSplashCinematic(game->PopSplashCinematic());
+    game->Exit();
+    EXPECT_EQ(game->splashCinematics.count, 0u);
+    EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 0u);
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty());
+    EXPECT_EQ(game->gamesStarted, 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The real start-up stages, a few frames and the shutdown under a virtual display: the window is cleared
+// to the background colour the player's configuration file asks for, through the engine's render path
+// from the engine package, and a lost device costs one frame.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NRenderer.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedUserDir userDir("vork_run");
+    ScopedEnvVar headless("VORK_HEADLESS", "1");
+    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
+
+    // A small window, an orange background, and the frame kept on the back buffer until the next pass.
+    std::string const config =
+        "DoLogging: true\r\n"
+        "\r\n"
+        "[Video]\r\n"
+        "Fullscreen: false\r\n"
+        "WidthWindowed: 320\r\n"
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n"
+        "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    game->preinit();
+    game->init();
+    game->postinit();
+    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+    EXPECT_EQ(game->RequestedWidth, 320);
+    EXPECT_EQ(game->RequestedHeight, 240);
+
+    game->RunPass();  // presents the start-up frame first, then draws this one
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_NEAR(pixel[1], 127, 1);
+    EXPECT_EQ(pixel[2], 0);
+
+    // A lost device: the pass draws nothing and resets the renderer; the next pass draws again.
+    NRenderer* const renderer = NRenderer::GetInstance();
+    renderer->SetDeviceLost(true);
+    game->RunPass();
+    EXPECT_FALSE(renderer->bDeviceLost);
+    game->RunPass();
+    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+
+    game->Exit();
+    EXPECT_FALSE(game->PumpEvents());
+    game->Shutdown();
+    EXPECT_FALSE(game->threadsOutlivedShutdown);
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+    ASSERT_EQ(chdir(folder), 0);
+
+    // The file was read (the window had its size) and written back at shutdown with the colour kept.
+    std::string const saved = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"));
+    EXPECT_NE(saved.find("BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n"), std::string::npos) << saved;
+    std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
+    size_t const lost = log.find("#### NBaseGame::OnLostDevice");
+    size_t const reset = log.find("### Resetting due to inability to render due to lost device");
+    ASSERT_NE(lost, std::string::npos) << log;
+    ASSERT_NE(reset, std::string::npos) << log;
+    EXPECT_LT(lost, reset);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The start-up's own decisions: the command line's switches in the first pass, and a renderer that could
+// not start, which must be reported as the failure it is and end the run through the normal shutdown.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NAudioMgr.h"
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NInputTranslator.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NSubroutineMgr.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// An application that records the command-line passes it is handed.
+class CommandLineGame : public NBaseGame {
+public:
+    std::vector<std::string> passes;  // "first: a b" / "second: a b"
+    void HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) override {
+        std::string line = secondPass ? "second:" : "first:";
+        for (uint32_t i = 0; i < tokens.count; ++i) line += std::string(" ") + tokens[i];
+        passes.push_back(line);
+        NBaseGame::HandleCommandLine(tokens, secondPass);
+    }
+};
+
+class BaseGameStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(userDir.IsValid());
+        previous = NCore::PeekInstance();
+        game = new CommandLineGame();
+        NCore::SetInstance(game);
+        game->DesktopWidth = 1920;
+        game->DesktopHeight = 1080;
+        NConfigFile* const config = NConfigFile::GetInstance();
+        config->SetDeferCallbacks(true);
+        game->registerConfigVars();
+        config->SetDeferCallbacks(false);
+        game->configVarsPending = false;
+        ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DoLogging", "true"));
+    }
+    void TearDown() override {
+        NSubroutineMgr::DestroyInstance();
+        NMenuMgr::DestroyInstance();
+        NControlConfig::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NInputTranslator::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NRenderer::DestroyInstance();
+        NAudioMgr::DestroyInstance();
+        NLocMgr::DestroyInstance();
+        NConfigFile::DestroyInstance();
+        NLogger::DestroyInstance();
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+    }
+    std::string Log() {
+        NLogger* const logger = NLogger::GetInstance();
+        logger->Close();
+        return ReadFileBytes(logger->GetLogFilePath().text);
+    }
+
+    ScopedUserDir userDir{"vork_startup"};
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};  // warning boxes go to the log
+    NCore* previous = nullptr;
+    CommandLineGame* game = nullptr;
+};
+
+TEST_F(BaseGameStartupTest, TheCommandLineIsHandedOverAsSwitchesInBothPasses) {
+    game->RunCommandLine("", false);
+    game->RunCommandLine(nullptr, true);
+    EXPECT_TRUE(game->passes.empty());  // an empty command line calls no handler
+
+    game->RunCommandLine("QuitAfterFrames 120 \"two words\"", false);
+    game->RunCommandLine("QuitAfterFrames 7", true);
+    EXPECT_EQ(game->passes, (std::vector<std::string>{"first: QuitAfterFrames 120 two words", "second: QuitAfterFrames 7"}));
+    EXPECT_EQ(game->quitAfterFrames, 120);  // the engine reads its switches in the first pass only
+}
+
+TEST_F(BaseGameStartupTest, AFrameLimitThatIsNotACountIsIgnored) {
+    struct Case {
+        char const* line;
+        int frames;
+    };
+    Case const cases[] = {
+        {"QuitAfterFrames 5", 5},          {"quitafterframes 0", 0},        {"QuitAfterFrames", -1},
+        {"QuitAfterFrames -3", -1},        {"QuitAfterFrames 12abc", -1},   {"QuitAfterFrames 99999999999", -1},
+        {"QuitAfterFrames x 4", -1},       {"TestLoc QuitAfterFrames 9", 9},
+    };
+    for (Case const& c : cases) {
+        game->quitAfterFrames = -1;
+        game->RunCommandLine(c.line, false);
+        EXPECT_EQ(game->quitAfterFrames, c.frames) << c.line;
+    }
+}
+
+TEST_F(BaseGameStartupTest, ARendererThatCannotStartIsReportedAndEndsTheRun) {
+    // No window: the GL context cannot be made.
+    ASSERT_EQ(game->MainWindow, nullptr);
+    game->initSubSystems();
+
+    EXPECT_FALSE(NRenderer::GetInstance()->initialised);
+    EXPECT_TRUE(NCore::IsQuitting());  // the loop ends at its first event pump and the shutdown runs
+    std::string const log = Log();
+    EXPECT_EQ(log.find("Presenting a blank scene"), std::string::npos) << log;
+    EXPECT_NE(log.find("The renderer could not start; quitting"), std::string::npos) << log;
+    EXPECT_NE(log.find(NRenderer::kWarningNoContext), std::string::npos) << log;  // the warning box names the problem
+    EXPECT_NE(log.find("Exiting"), std::string::npos) << log;
+    // Without SDL's audio the game would run silent; that warning comes after the renderer's.
+    size_t const rendererBox = log.find("D3DInitWarnings");
+    size_t const audioBox = log.find("DSoundInitWarnings");
+    ASSERT_NE(rendererBox, std::string::npos) << log;
+    ASSERT_NE(audioBox, std::string::npos) << log;
+    EXPECT_LT(rendererBox, audioBox);
+}
+
+TEST_F(BaseGameStartupTest, WarningBoxesCanBeTurnedOff) {
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), "ShowInitWarnings", "false"));
+    game->initSubSystems();
+    EXPECT_TRUE(NCore::IsQuitting());
+    std::string const log = Log();
+    EXPECT_EQ(log.find("Message box (Warning)"), std::string::npos) << log;
+    // The failure is still no success: logged, and an error box of its own.
+    EXPECT_EQ(log.find("Presenting a blank scene"), std::string::npos) << log;
+    EXPECT_NE(log.find("The renderer could not start; quitting"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The arithmetic of the window and video state: derived sizes that configuration files cannot break,
+// the letterboxing viewport of the final pass, and the mapping of the mouse into game pixels with the
+// screen rotated ("Tate"), scaled ("PixelSize") and centred in a desktop-sized window.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "NAudioMgr.h"
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NLogger.h"
+#include "NRenderPass_SetViewport.h"
+#include "NRenderer.h"
+#include "NWindow.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+NHashedString const kNone;
+
+class BaseGameVideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(userDir.IsValid());
+        previous = NCore::PeekInstance();
+        game = new NBaseGame();
+        NCore::SetInstance(game);
+        game->DesktopWidth = 1920;
+        game->DesktopHeight = 1080;
+        config = NConfigFile::GetInstance();
+        config->SetDeferCallbacks(true);
+        game->registerConfigVars();
+        config->SetDeferCallbacks(false);
+        game->configVarsPending = false;
+    }
+    void TearDown() override {
+        NConfigFile::DestroyInstance();
+        NRenderer::DestroyInstance();
+        NAudioMgr::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NLogger::DestroyInstance();
+        delete game;
+        NCore::SetInstance(previous);
+    }
+    void Set(char const* section, char const* name, char const* text) {
+        ASSERT_TRUE(config->SetVariableFromText(section != nullptr ? NHashedString(section) : kNone, name, text)) << name;
+    }
+    NRenderViewport& FinalViewport() {
+        NHashedString name("__VORK_Final_Pass_Viewport");
+        return NRenderer::GetInstance()->CreateRenderPass<NRenderPass_SetViewport>(name)->viewport;
+    }
+
+    ScopedUserDir userDir{"vork_video"};
+    NCore* previous = nullptr;
+    NBaseGame* game = nullptr;
+    NConfigFile* config = nullptr;
+};
+
+bool Finite(float v) { return std::isfinite(v); }
+
+TEST_F(BaseGameVideoTest, SizesFromTheConfigurationNeverMakeAnEmptyGameImage) {
+    // Values a hand-edited or damaged "Config.ini" can hold. Every derived size stays at least one pixel,
+    // so the aspect, the layout frame, the viewport and the mouse mapping never divide by zero.
+    struct Case {
+        char const* width;
+        char const* height;
+        char const* pixelSize;
+        char const* fixedAspect;
+    };
+    Case const cases[] = {
+        {"0", "0", "1", "0"},          {"-640", "480", "1", "0"},   {"640", "0", "1", "0"},
+        {"640", "480", "100000", "0"}, {"1", "1", "1", "1000"},     {"1", "1", "1", "0.0001"},
+        {"-1", "-1", "1", "0"}, {"640", "480", "1e30", "1e-30"},
+    };
+    NRenderViewport& viewport = FinalViewport();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height + " pixel " + c.pixelSize + " aspect " + c.fixedAspect);
+        Set("Video", "Fullscreen", "false");
+        Set("Video", "WidthWindowed", c.width);
+        Set("Video", "HeightWindowed", c.height);
+        Set("Video", "PixelSize", c.pixelSize);
+        Set("Video", "FixedAspectRatio", c.fixedAspect);
+        for (int tate = 0; tate < 4; ++tate) {
+            Set("Video", "Tate", std::to_string(tate).c_str());
+            game->SetCurrentScreenRes();
+            EXPECT_GE(game->GameWidth, 1);
+            EXPECT_GE(game->GameHeight, 1);
+            EXPECT_GE(game->WindowWidth, 1);
+            EXPECT_GE(game->WindowHeight, 1);
+            EXPECT_TRUE(Finite(game->GameAspect) && game->GameAspect > 0.0f);
+            for (float v : {game->LayoutScaleX, game->LayoutScaleY, game->LayoutBorderX, game->LayoutBorderY, game->PixelToLayoutX,
+                            game->PixelToLayoutY, game->LayoutOffsetX, game->LayoutOffsetY}) {
+                EXPECT_TRUE(Finite(v)) << v;
+            }
+            for (float v : {viewport.X, viewport.Y, viewport.W, viewport.H}) EXPECT_TRUE(Finite(v)) << v;
+            NVec2 const mouse = game->MapWindowPointToGame(10.0f, 10.0f, true);
+            EXPECT_TRUE(Finite(mouse.x) && Finite(mouse.y));
+        }
+    }
+}
+
+TEST_F(BaseGameVideoTest, TheFinalPassIsLetterboxedToTheImageAspect) {
+    // A 1280 by 1024 desktop in full screen. (fixed aspect, Tate) -> viewport X, Y, W, H.
+    struct Case {
+        char const* fixedAspect;
+        int tate;
+        float x, y, w, h;
+    };
+    Case const cases[] = {
+        {"0", 0, 0.0f, 0.0f, 1.0f, 1.0f},                     // the game image has the window's aspect: no bars
+        {"1.7777778", 0, 0.0f, 0.1484375f, 1.0f, 0.703125f},  // wider than the window: bars above and below
+        {"1.7777778", 1, 0.275f, 0.0f, 0.45f, 1.0f},          // turned a quarter: narrower, bars left and right
+        {"1.7777778", 2, 0.0f, 0.1484375f, 1.0f, 0.703125f},
+        {"1.7777778", 3, 0.275f, 0.0f, 0.45f, 1.0f},
+        {"1", 0, 0.1f, 0.0f, 0.8f, 1.0f},
+    };
+    game->DesktopWidth = 1280;
+    game->DesktopHeight = 1024;
+    NRenderViewport& viewport = FinalViewport();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string("aspect ") + c.fixedAspect + " tate " + std::to_string(c.tate));
+        Set("Video", "FixedAspectRatio", c.fixedAspect);
+        game->SetAllVideoOptions(1280, 1024, true, true, 0, c.tate);
+        EXPECT_EQ(game->WindowWidth, 1280);
+        EXPECT_EQ(game->WindowHeight, 1024);
+        EXPECT_NEAR(viewport.X, c.x, 1e-5f);
+        EXPECT_NEAR(viewport.Y, c.y, 1e-5f);
+        EXPECT_NEAR(viewport.W, c.w, 1e-5f);
+        EXPECT_NEAR(viewport.H, c.h, 1e-5f);
+    }
+}
+
+TEST_F(BaseGameVideoTest, TheMouseMapsIntoGamePixelsTurnedWithTheScreen) {
+    // Windowed 1280 by 720 on a 1920 by 1080 desktop. Window point -> game point (pixels, origin top left).
+    struct Case {
+        int tate;
+        char const* pixelSize;
+        float wx, wy;
+        float gx, gy;
+    };
+    Case const cases[] = {
+        {0, "1", 0, 0, 0, 0},          {0, "1", 1280, 720, 1280, 720}, {0, "1", 640, 360, 640, 360},
+        {0, "2", 1280, 720, 640, 360}, {0, "2", 320, 180, 160, 90},
+        // A quarter turn: the window's top-right corner is the game's top-left, its top-left the game's bottom-left.
+        {1, "1", 1280, 0, 0, 0},       {1, "1", 0, 0, 0, 1280},        {1, "1", 1280, 720, 720, 0},
+        {2, "1", 0, 0, 1280, 720},     {2, "1", 1280, 720, 0, 0},
+        {3, "1", 0, 0, 720, 0},        {3, "1", 1280, 0, 720, 1280},   {3, "1", 0, 720, 0, 0},
+        {1, "2", 1280, 0, 0, 0},       {1, "2", 640, 360, 180, 320},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE("tate " + std::to_string(c.tate) + " pixel " + c.pixelSize + " at " + std::to_string(c.wx) + "," + std::to_string(c.wy));
+        Set("Video", "PixelSize", c.pixelSize);
+        game->SetAllVideoOptions(1280, 720, true, false, 0, c.tate);
+        ASSERT_EQ(game->RequestedWidth, 1280);
+        NVec2 const p = game->MapWindowPointToGame(c.wx, c.wy, false);
+        EXPECT_NEAR(p.x, c.gx, 1e-3f);
+        EXPECT_NEAR(p.y, c.gy, 1e-3f);
+    }
+}
+
+TEST_F(BaseGameVideoTest, NormalisedMouseCoordinatesRunFromMinusOneToOneWithYUp) {
+    game->SetAllVideoOptions(1280, 720, true, false, 0, 0);
+    NVec2 const topLeft = game->MapWindowPointToGame(0.0f, 0.0f, true);
+    NVec2 const bottomRight = game->MapWindowPointToGame(1280.0f, 720.0f, true);
+    NVec2 const centre = game->MapWindowPointToGame(640.0f, 360.0f, true);
+    EXPECT_NEAR(topLeft.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(topLeft.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(bottomRight.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(bottomRight.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-5f);
+}
+
+TEST_F(BaseGameVideoTest, InFullScreenTheMouseSkipsTheBarsAroundTheRequestedImage) {
+    // The requested 1280 by 720 image is shown centred in a desktop-sized window: bars above and below on
+    // a 16:10 desktop, left and right on a wide one. Window point -> game point.
+    struct Case {
+        int desktopWidth, desktopHeight;
+        float wx, wy, gx, gy;
+    };
+    Case const cases[] = {
+        {1920, 1200, 0, 60, 0, 0},       {1920, 1200, 1920, 1140, 1280, 720}, {1920, 1200, 960, 600, 640, 360},
+        {2560, 1080, 320, 0, 0, 0},      {2560, 1080, 2240, 1080, 1280, 720}, {2560, 1080, 1280, 540, 640, 360},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) + " at " + std::to_string(c.wx) + "," +
+                     std::to_string(c.wy));
+        game->DesktopWidth = c.desktopWidth;
+        game->DesktopHeight = c.desktopHeight;
+        game->SetAllVideoOptions(1280, 720, true, true, 0, 0);
+        ASSERT_TRUE(game->IsFullscreenWindowed());
+        ASSERT_EQ(game->WindowWidth, c.desktopWidth);
+        NVec2 const p = game->MapWindowPointToGame(c.wx, c.wy, false);
+        EXPECT_NEAR(p.x, c.gx, 1e-2f);
+        EXPECT_NEAR(p.y, c.gy, 1e-2f);
+    }
+}
+
+TEST_F(BaseGameVideoTest, AskingForTheDesktopSizeWhileWindowedMeansFullScreen) {
+    game->SetAllVideoOptions(1920, 1080, true, false, 9, 0);
+    EXPECT_TRUE(config->GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(config->GetInt("Video", "WidthFullscreen"), 1920);
+    EXPECT_EQ(config->GetInt("Video", "HeightFullscreen"), 1080);
+    EXPECT_EQ(config->GetInt("Video", "FXAA"), 4);
+    game->SetAllVideoOptions(1280, 720, true, false, -2, 0);
+    EXPECT_FALSE(config->GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(config->GetInt("Video", "WidthWindowed"), 1280);
+    EXPECT_EQ(config->GetInt("Video", "FXAA"), 0);
+}
+
+TEST_F(BaseGameVideoTest, AResizedWindowBecomesTheWindowedSizeUnlessInFullScreen) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Window* const window = SDL_CreateWindow("resize", 0, 0, 320, 240, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    game->MainWindow = new NWindow(window);
+    Set("Video", "Fullscreen", "false");
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    auto windowEvent = [window](Uint8 kind) {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    SDL_SetWindowSize(window, 400, 300);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    ASSERT_EQ(w, 400);  // not the registered default of 1024, so the event is what changed it
+    windowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    EXPECT_TRUE(game->PumpEvents());
+    EXPECT_TRUE(game->mainWindowMaximized);
+    EXPECT_EQ(config->GetInt("Video", "WidthWindowed"), w);  // dragging the border sets the windowed size
+    EXPECT_EQ(config->GetInt("Video", "HeightWindowed"), h);
+    EXPECT_EQ(game->RequestedWidth, w);
+
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(game->PumpEvents());
+    EXPECT_FALSE(game->mainWindowMaximized);
+
+    // In full screen the window's size is the desktop's business, not the player's windowed size.
+    Set("Video", "Fullscreen", "true");
+    Set("Video", "WidthWindowed", "640");
+    windowEvent(SDL_WINDOWEVENT_RESIZED);
+    EXPECT_TRUE(game->PumpEvents());
+    EXPECT_EQ(config->GetInt("Video", "WidthWindowed"), 640);
+
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+}  // namespace

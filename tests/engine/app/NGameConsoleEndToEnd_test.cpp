@@ -1,0 +1,120 @@
+// The console in the running application: key and text events pushed into SDL's queue while the real
+// start-up, main loop and shutdown run (under a virtual display), typing a command that changes a
+// configuration variable, which must then be in "Config.ini" when the program has ended.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NInputHandler.h"
+#include "NPath.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Keys held according to the key events SDL reported. SDL's own keyboard state only follows the
+// platform's events, so the input handler reads this instead, fed by an event watch.
+uint8_t sKeys[CompleteInputState::kKeyCount];
+
+int WatchKeys(void*, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
+    int const scancode = event->key.keysym.scancode;
+    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
+    return 0;
+}
+
+void ReadWatchedKeys(CompleteInputState& state, void*) {
+    std::memcpy(state.keys, sKeys, sizeof(state.keys));
+    state.mouseButtons = 0;
+    state.mouseDeltaX = 0;
+    state.mouseDeltaY = 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushText(char const* text) {
+    // Text events of one key press share a time stamp and the application keeps one per stamp: let the
+    // millisecond clock move on so that each pushed text counts.
+    SDL_Delay(2);
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The application, typing at the keyboard on given passes of its loop.
+class TypingGame : public NBaseGame {
+public:
+    int pass = 0;
+    bool PumpEvents() override {
+        if (pass == 0) {
+            SDL_AddEventWatch(&WatchKeys, nullptr);
+            NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+        }
+        switch (pass++) {
+        case 10:  // the console key, and the text it types, which the console must not take
+            PushKey(SDL_SCANCODE_GRAVE, true);
+            PushText("`");
+            break;
+        case 11:
+            PushKey(SDL_SCANCODE_GRAVE, false);
+            break;
+        case 13:
+            PushText("set ShowFPS");
+            break;
+        case 14:
+            PushText(" true");
+            break;
+        case 16:
+            PushKey(SDL_SCANCODE_RETURN, true);
+            break;
+        case 17:
+            PushKey(SDL_SCANCODE_RETURN, false);
+            break;
+        default:
+            break;
+        }
+        return NBaseGame::PumpEvents();
+    }
+};
+
+TEST(GameConsoleEndToEnd, TypingSetIntoTheRunningConsoleChangesConfigIni) {
+    ScopedUserDir userDir("vork_console_e2e");
+    ASSERT_TRUE(userDir.IsValid());
+    std::memset(sKeys, 0, sizeof(sKeys));
+    NCore* const previous = NCore::PeekInstance();
+    TypingGame* const game = new TypingGame();
+    NCore::SetInstance(game);
+    game->Run(nullptr, 0, "QuitAfterFrames 30", 0);
+
+    EXPECT_GE(game->pass, 30);
+    EXPECT_TRUE(game->console.IsOpen());
+    EXPECT_STREQ(game->console.GetMemoryLine(23), "set ShowFPS true");
+    NString const configFolder = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetConfigFolderName(), false);
+    std::string const config = ReadFileBytes(std::string(configFolder.text) + game->GetPreferencesFileName());
+    std::string const memory = ReadFileBytes(std::string(configFolder.text) + game->GetConsoleMemoryFileName());
+
+    SDL_DelEventWatch(&WatchKeys, nullptr);
+    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+
+    EXPECT_NE(config.find("ShowFPS: true\r\n"), std::string::npos) << config;
+    EXPECT_EQ(memory, "MemoryLine00: set ShowFPS true\r\n");
+}
+
+}  // namespace

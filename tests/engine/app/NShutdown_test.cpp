@@ -1,0 +1,210 @@
+// The end of a run: the engine's singletons are destroyed once each, in their fixed order, and a wait for
+// worker threads that outlives its limit leaves alive everything a running thread may still use.
+
+#include "NShutdown.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "NAudioMgr.h"
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NHandleTable.h"
+#include "NInputHandler.h"
+#include "NInputRecorder.h"
+#include "NInputTranslator.h"
+#include "NLangMgr.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NStringMgr.h"
+#include "NThreadTagger.h"
+#include "NTickableManager.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// The order in which the singletons go: what is saved and what refers to handles first, the renderer
+// before the texture and shader managers, the hashed-name table after everything that hashes names,
+// the logger, configuration store and thread registry last.
+char const* const kExpectedOrder[] = {
+    "NSerialResource", "NDefMgr",          "NSubPalMgr",     "NMenuMgr",        "NCollisionSpace", "NGlyphSetMgr",  "NHandleTable",
+    "NGLObjMgr",       "NRenderer",        "NAudioMgr",      "NStringMgr",      "NInputRecorder",  "NTickableManager",
+    "NHashedStringTable", "NControlConfig", "NInputHandler", "NInputTranslator", "NTexMgr",        "NShaderMgr",     "NStreamMgr",
+    "NSubroutineMgr",  "NLogger",          "NLocMgr",        "NLangMgr",        "NSteamworks",     "NConfigFile",   "NThreadTagger",
+};
+constexpr int kExpectedCount = static_cast<int>(sizeof(kExpectedOrder) / sizeof(kExpectedOrder[0]));
+
+// A singleton whose existence the test can see without creating it.
+struct Probe {
+    char const* name;
+    bool (*alive)();
+    void (*create)();
+};
+Probe const kProbes[] = {
+    {"NMenuMgr", [] { return NMenuMgr::PeekInstance() != nullptr; }, [] { NMenuMgr::GetInstance(); }},
+    {"NHandleTable", [] { return NHandleTable::PeekInstance() != nullptr; }, [] { NHandleTable::GetInstance(); }},
+    {"NRenderer", [] { return NRenderer::PeekInstance() != nullptr; }, [] { NRenderer::GetInstance(); }},
+    {"NAudioMgr", [] { return NAudioMgr::PeekInstance() != nullptr; }, [] { NAudioMgr::GetInstance(); }},
+    {"NStringMgr", [] { return NStringMgr::PeekInstance() != nullptr; }, [] { NStringMgr::GetInstance(); }},
+    {"NInputRecorder", [] { return NInputRecorder::PeekInstance() != nullptr; }, [] { NInputRecorder::GetInstance(); }},
+    {"NTickableManager", [] { return NTickableManager::PeekInstance() != nullptr; }, [] { NTickableManager::GetInstance(); }},
+    {"NControlConfig", [] { return NControlConfig::PeekInstance() != nullptr; }, [] { NControlConfig::GetInstance(); }},
+    {"NInputHandler", [] { return NInputHandler::PeekInstance() != nullptr; }, [] { NInputHandler::GetInstance(); }},
+    {"NInputTranslator", [] { return NInputTranslator::PeekInstance() != nullptr; }, [] { NInputTranslator::GetInstance(); }},
+    {"NLocMgr", [] { return NLocMgr::PeekInstance() != nullptr; }, [] { NLocMgr::GetInstance(); }},
+    {"NLangMgr", [] { return NLangMgr::PeekInstance() != nullptr; }, [] { NLangMgr::GetInstance(); }},
+    {"NThreadTagger", [] { return NThreadTagger::PeekInstance() != nullptr; }, [] { NThreadTagger::GetInstance(); }},
+};
+
+int RowOf(char const* name) {
+    for (int i = 0; i < kExpectedCount; ++i) {
+        if (std::string(kExpectedOrder[i]) == name) return i;
+    }
+    return -1;
+}
+
+std::vector<std::string> sRowsSeen;
+std::vector<std::string> sProblems;
+
+// At each row: the singletons of earlier rows are gone (and stay gone: nothing destroyed later made them
+// again), those of this row and later ones still exist.
+void CheckRow(char const* name) {
+    int const row = static_cast<int>(sRowsSeen.size());
+    sRowsSeen.push_back(name);
+    for (Probe const& probe : kProbes) {
+        int const probeRow = RowOf(probe.name);
+        bool const alive = probe.alive();
+        if (probeRow < row && alive) sProblems.push_back(std::string(probe.name) + " alive again at row " + name);
+        if (probeRow >= row && !alive) sProblems.push_back(std::string(probe.name) + " gone before row " + name);
+    }
+}
+
+TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
+    gHandleTableDestroyed = false;  // an earlier shutdown in this process marked the table gone
+    for (Probe const& probe : kProbes) {
+        ASSERT_GE(RowOf(probe.name), 0) << probe.name;
+        probe.create();
+        ASSERT_TRUE(probe.alive()) << probe.name;
+    }
+    sRowsSeen.clear();
+    sProblems.clear();
+    NShutdown::stepObserver = &CheckRow;
+    NShutdown::DestroySingletons();
+    NShutdown::stepObserver = nullptr;
+
+    ASSERT_EQ(NShutdown::kStepCount, kExpectedCount);
+    ASSERT_EQ(sRowsSeen.size(), static_cast<size_t>(kExpectedCount));
+    for (int i = 0; i < kExpectedCount; ++i) EXPECT_EQ(sRowsSeen[static_cast<size_t>(i)], kExpectedOrder[i]) << "row " << i;
+    for (std::string const& problem : sProblems) ADD_FAILURE() << problem;
+    for (Probe const& probe : kProbes) EXPECT_FALSE(probe.alive()) << probe.name << " outlived the shutdown";
+
+    // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
+    // yet are empty.
+    char const* const notBuilt[] = {"NSubPalMgr", "NCollisionSpace", "NGlyphSetMgr", "NGLObjMgr", "NTexMgr", "NShaderMgr"};
+    for (int i = 0; i < NShutdown::kStepCount; ++i) {
+        bool expectedEmpty = false;
+        for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;
+        EXPECT_EQ(NShutdown::kSteps[i].destroy == nullptr, expectedEmpty) << NShutdown::kSteps[i].name;
+    }
+
+    // A second pass finds nothing to destroy twice.
+    NShutdown::DestroySingletons();
+    for (Probe const& probe : kProbes) EXPECT_FALSE(probe.alive()) << probe.name;
+    gHandleTableDestroyed = false;  // later tests in this process may use handles again
+}
+
+TEST(ShutdownWait, ADeadlockCheckTimeOfZeroOrLessStillBoundsTheWait) {
+    struct Case {
+        float configured, limit;
+    };
+    Case const cases[] = {{10.0f, 10.0f}, {0.25f, 0.25f}, {0.0f, NBaseGame::kFallbackDeadlockSeconds}, {-3.0f, NBaseGame::kFallbackDeadlockSeconds}};
+    for (Case const& c : cases) EXPECT_FLOAT_EQ(NBaseGame::DeadlockWaitLimit(c.configured), c.limit) << c.configured;
+    EXPECT_FLOAT_EQ(NBaseGame::DeadlockWaitLimit(std::numeric_limits<float>::quiet_NaN()), NBaseGame::kFallbackDeadlockSeconds);
+    EXPECT_GT(NBaseGame::kFallbackDeadlockSeconds, 0.0f);
+}
+
+std::atomic<bool> sReleaseThread{false};
+
+int WaitForRelease(void*) {
+    while (!sReleaseThread.load()) SDL_Delay(1);
+    return 0;
+}
+
+TEST(ShutdownWait, AThreadThatOutlivesTheWaitKeepsTheSingletonsAlive) {
+    ScopedUserDir userDir("vork_shutdown");
+    ScopedEnvVar headless("VORK_HEADLESS", "1");  // the deadlock warning goes to the log, not to a box
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    NConfigFile* const config = NConfigFile::GetInstance();
+    config->SetDeferCallbacks(true);
+    game->registerConfigVars();
+    config->SetDeferCallbacks(false);
+    game->configVarsPending = false;
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0.2"));
+
+    sReleaseThread = false;
+    SDL_Thread* const thread = NThreadTagger::CreateThread(&WaitForRelease, nullptr, "Stuck Thread");
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(NThreadTagger::AreOtherThreadsRunning());
+    NTickableManager::GetInstance();
+    gHandleTableDestroyed = false;  // an earlier shutdown in this process marked the table gone
+    NHandleTable::GetInstance();
+
+    game->Shutdown();
+
+    EXPECT_TRUE(game->threadsOutlivedShutdown);
+    // What the thread may reach is all still there.
+    EXPECT_NE(NThreadTagger::PeekInstance(), nullptr);
+    EXPECT_NE(NTickableManager::PeekInstance(), nullptr);
+    EXPECT_NE(NStringMgr::PeekInstance(), nullptr);
+    EXPECT_NE(NHandleTable::PeekInstance(), nullptr);
+    // What the player changed was saved before the wait.
+    EXPECT_TRUE(PathExists(userDir.Join("Halvane/VORK Base Game/Config/Config.ini")));
+    std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
+    EXPECT_NE(log.find("Possible deadlock waiting for threads to shut down."), std::string::npos) << log;
+    EXPECT_NE(log.find("Stuck Thread"), std::string::npos) << log;
+
+    // The thread (detached) ends and leaves the registry; the singletons can go now.
+    sReleaseThread = true;
+    EXPECT_TRUE(game->WaitForThreads(30.0f));
+    NShutdown::DestroySingletons();
+    gHandleTableDestroyed = false;
+    delete game;
+    NCore::SetInstance(previous);
+}
+
+TEST(ShutdownWait, WithoutWorkerThreadsTheSingletonsGoAndTheRunEnds) {
+    ScopedUserDir userDir("vork_shutdown_clean");
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    NConfigFile* const config = NConfigFile::GetInstance();
+    config->SetDeferCallbacks(true);
+    game->registerConfigVars();
+    config->SetDeferCallbacks(false);
+    game->configVarsPending = false;
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0"));
+    NThreadTagger::GetInstance();
+    NTickableManager::GetInstance();
+
+    game->Shutdown();
+
+    EXPECT_FALSE(game->threadsOutlivedShutdown);
+    EXPECT_EQ(NThreadTagger::PeekInstance(), nullptr);
+    EXPECT_EQ(NTickableManager::PeekInstance(), nullptr);
+    EXPECT_TRUE(PathExists(userDir.Join("Halvane/VORK Base Game/Config/Config.ini")));
+    gHandleTableDestroyed = false;
+    delete game;
+    NCore::SetInstance(previous);
+}
+
+}  // namespace
