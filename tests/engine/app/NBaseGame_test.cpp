@@ -549,7 +549,7 @@ TEST_F(BaseGameTest, LockCursorGrabsTheMouseWhileTheWindowIsUpAndReleasesIt) {
     StartUp();
     Set("Input", "LockCursor", "true");  // no window yet: nothing to grab
     Set("Input", "LockCursor", "false");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");  // later tests need the real display
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
     {
         NWindow window(SDL_CreateWindow("grab", 0, 0, 320, 240, SDL_WINDOW_HIDDEN));

@@ -95,6 +95,7 @@ TEST(GameConsoleEndToEnd, TypingSetIntoTheRunningConsoleChangesConfigIni) {
     ScopedUserDir userDir("vork_console_e2e");
     ASSERT_TRUE(userDir.IsValid());
     std::memset(sKeys, 0, sizeof(sKeys));
+    NCore::SetQuitting(false);
     NCore* const previous = NCore::PeekInstance();
     TypingGame* const game = new TypingGame();
     NCore::SetInstance(game);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -60,7 +62,7 @@ TEST_F(NClipboardCodeTest, TextComesFromTheInstalledSource) {
 }
 
 TEST(NClipboard, RoundTripsThroughThePlatformClipboard) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");  // later tests need the real display
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
     EXPECT_TRUE(SetClipboardText(nullptr, NString("  VWXYZ-12345-ABCDE-67890-QRSTU \n")));
     EXPECT_EQ(ToStd(GetClipboardText(nullptr)), "  VWXYZ-12345-ABCDE-67890-QRSTU \n");

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,13 +36,14 @@ public:
 class NWindowTest : public ::testing::Test {
 protected:
     bool StartVideo(char const* driver) {
-        setenv("SDL_VIDEODRIVER", driver, 1);
+        videoDriver.Set(driver);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return started;
     }
     void TearDown() override {
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    ScopedEnvVar const videoDriver{"SDL_VIDEODRIVER"};  // put back when the test ends
 
     static NWindowDesc Desc(char const* title) {
         NWindowDesc desc;
