@@ -43,8 +43,9 @@ int CharacterLength(unsigned char const* p, int available) {
 // Whether a character may stand in the edit line and the memory: no control bytes (a line break would
 // split a memory-file line) and no inline-image marker, so the line stays one plain C string.
 bool IsPlainCharacter(unsigned char const* p, int characterLength) {
+    if (p[0] == kInlineImageMarker) return false;  // with or without its payload
     if (characterLength > 1) return true;
-    return p[0] >= kFirstPrintable && p[0] != kInlineImageMarker;
+    return p[0] >= kFirstPrintable;
 }
 
 // Appends whole characters of source (sourceLength bytes) to the text in buffer (used bytes of capacity,

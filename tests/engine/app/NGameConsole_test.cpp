@@ -329,6 +329,8 @@ TEST_F(GameConsoleTest, AMemoryFileFromOutsideIsCheckedBeforeItIsBelieved) {
         {"binary", std::string("MemoryLine00: a\0b\r\n", 19), false, "", ""},
         {"oversized", std::string(NGameConsole::kMaxMemoryFileBytes + 1, 'm'), false, "", ""},
         {"garbage", "\xFF\xFE[[[::::\r\n=\r\n", true, "", ""},
+        // A whole inline-image escape (the marker and its 12 bytes) is dropped as one character.
+        {"image escape", "MemoryLine00: a\x7F" "0123456789ABz\r\n", true, "az", ""},
         {"empty", "", true, "", ""},
     };
     for (Case const& c : cases) {
