@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "NAudioMgr.h"
+#include "NBaseGameInternal.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
@@ -32,6 +33,7 @@
 #include "NVec4.h"
 #include "NWindow.h"
 
+using namespace NBaseGameInternal;
 
 namespace {
 
@@ -45,28 +47,8 @@ constexpr float kMinPixelSize = 1.0f;     // a game pixel is never smaller than 
 // raises come back into SetAllVideoOptions, and only the outermost call may apply anything.
 int sVideoOptionsDepth = 0;
 
-// The engine's section names; the null section is the default NHashedString.
-NHashedString VideoSection() { return NHashedString("Video"); }
-NHashedString AudioSection() { return NHashedString("Audio"); }
-NHashedString InputSection() { return NHashedString("Input"); }
-NHashedString AccessibilitySection() { return NHashedString("Accessibility"); }
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
-
 // The kind of input used last that keeps a cursor useful.
 constexpr int32_t kKeyboardMouseCategory = 1;
-
-// A log line (file and console) when logging is on.
-void LogIfLogging(char const* text) {
-    NCore* const core = NCore::GetInstance();
-    if (core != nullptr && core->DoLogging()) LogLine(text);
-}
-
-// A line for the log file only, when logging is on.
-void LogToFileOnly(char const* text) {
-    NCore* const core = NCore::GetInstance();
-    if (core != nullptr && core->DoLogging()) NLogger::GetInstance()->LogToFile(text);
-}
 
 // A float truncated toward zero into an int, held to the int range (NaN gives 0).
 int TruncateToInt(float value) {
@@ -75,9 +57,6 @@ int TruncateToInt(float value) {
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(value);
 }
-
-// Sizes that are divided by: at least one pixel.
-int AtLeastOne(int value) { return value > 0 ? value : 1; }
 
 // Stores a bool variable and notifies when the value changed.
 void StoreBool(NHashedString const& section, char const* name, bool value) {
@@ -698,6 +677,25 @@ bool IsAnyOf(NEntity const* entity, NUtilVector<NHashedString> const& classes) {
     return false;
 }
 
+// Removes the entities whose membership of the classes equals `inClasses`: marked for deferred removal,
+// or taken out of the list and destroyed at once.
+void DestroyEntitiesByClass(NUtilVector<NEntity*>& entities, NUtilVector<NHashedString> const& classes, bool inClasses, bool deferred) {
+    for (uint32_t i = 0; i < entities.count;) {
+        NEntity* const entity = entities[i];
+        if (entity == nullptr || IsAnyOf(entity, classes) != inClasses) {
+            ++i;
+            continue;
+        }
+        if (deferred) {
+            MarkDeleted(entity);
+            ++i;
+            continue;
+        }
+        entities.erase(i, 1);  // the next entity moves into this position and is looked at next
+        DestroyEntity(entity);
+    }
+}
+
 }  // namespace
 
 void NBaseGame::DestroyGameEntities(bool deferred) {
@@ -716,37 +714,11 @@ void NBaseGame::DestroyGameEntities(bool deferred) {
 }
 
 void NBaseGame::DestroyGameEntitiesOfClass(NUtilVector<NHashedString> const& classes, bool deferred) {
-    for (uint32_t i = 0; i < gameEntities.count;) {
-        NEntity* const entity = gameEntities[i];
-        if (entity == nullptr || !IsAnyOf(entity, classes)) {
-            ++i;
-            continue;
-        }
-        if (deferred) {
-            MarkDeleted(entity);
-            ++i;
-            continue;
-        }
-        gameEntities.erase(i, 1);  // the next entity moves into this position and is looked at next
-        DestroyEntity(entity);
-    }
+    DestroyEntitiesByClass(gameEntities, classes, true, deferred);
 }
 
 void NBaseGame::DestroyGameEntitiesNotOfClass(NUtilVector<NHashedString> const& classes, bool deferred) {
-    for (uint32_t i = 0; i < gameEntities.count;) {
-        NEntity* const entity = gameEntities[i];
-        if (entity == nullptr || IsAnyOf(entity, classes)) {
-            ++i;
-            continue;
-        }
-        if (deferred) {
-            MarkDeleted(entity);
-            ++i;
-            continue;
-        }
-        gameEntities.erase(i, 1);
-        DestroyEntity(entity);
-    }
+    DestroyEntitiesByClass(gameEntities, classes, false, deferred);
 }
 
 void NBaseGame::SetGameEntitiesVisible(bool visible) {

@@ -14,6 +14,7 @@
 #include "ConsoleCommandData.h"
 #include "NAtomicFile.h"
 #include "NBaseGame.h"
+#include "NBaseGameInternal.h"
 #include "NClipboard.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
@@ -29,6 +30,8 @@
 #include "NThreadTagger.h"
 #include "NTimer.h"
 #include "NWindow.h"
+
+using namespace NBaseGameInternal;
 
 namespace {
 
@@ -54,10 +57,6 @@ void Print(char const* text) {
 }
 
 void Print(NString const& text) { Print(text.text); }
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
-
-SDL_Window* MainSDLWindow(NBaseGame* game) { return game->MainWindow != nullptr ? game->MainWindow->GetSDLWindow() : nullptr; }
 
 // The registered (typed) variable of that section and name in the current context, or null. Unlike
 // the store's lookups this adds no entry or section when there is none, so a mistyped name leaves no
@@ -458,9 +457,9 @@ void ClipboardCommand(NUtilVector<char*>& tokens, void*) {
     if (tokens.count < 2) {
         Print("\"clipboard\" command requires action [copy|paste] and optional value if copying");
     } else if (strcasecmp(tokens[1], "Copy") == 0) {
-        SetClipboardText(MainSDLWindow(game), NString(tokens.count >= 3 ? tokens[2] : ""));
+        SetClipboardText(PlatformWindow(game->MainWindow), NString(tokens.count >= 3 ? tokens[2] : ""));
     } else if (strcasecmp(tokens[1], "Paste") == 0) {
-        Print(FormatString("Clipboard data is: %s", GetClipboardText(MainSDLWindow(game)).text));
+        Print(FormatString("Clipboard data is: %s", GetClipboardText(PlatformWindow(game->MainWindow)).text));
     } else {
         Print("\"clipboard\" action must be \"copy\" or \"paste\"");
     }

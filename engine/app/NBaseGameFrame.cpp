@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "NBaseGame.h"
+#include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefaultAboutMenu.h"
@@ -35,6 +36,8 @@
 #include "NRenderer.h"
 #include "NStringMgr.h"
 
+using namespace NBaseGameInternal;
+
 namespace {
 
 // A control counts as pressed when it crosses this value.
@@ -48,17 +51,6 @@ char const kLapConversions[] = "dff";       // the lap number, its time, the tim
 
 // The string-table keys of the overlay texts, in EOverlayLabel order.
 char const* const kOverlayLabelKeys[NBaseGame::kOverlayLabelCount] = {"FPS", "Mute", "RM_Rec", "RM_Play", "Stopwatch", "Lap"};
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
-
-bool Logging() {
-    NCore* const core = NCore::GetInstance();
-    return core != nullptr && core->DoLogging();
-}
-
-void LogToFileOnly(char const* text) {
-    if (Logging()) NLogger::GetInstance()->LogToFile(text);
-}
 
 // Flips a bool variable and notifies its callback.
 void FlipBool(NHashedString const& section, char const* name) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "NBaseGame.h"
+#include "NBaseGameInternal.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
@@ -20,6 +21,8 @@
 #include "NStringMgr.h"
 #include "NTimer.h"
 
+using namespace NBaseGameInternal;
+
 namespace {
 
 // The debug camera: units and radians per second of a held key, radians per pixel of mouse motion.
@@ -29,17 +32,6 @@ constexpr float kDebugCameraMouseTurn = 0.001f;
 
 // Where the donation button leads.
 char const kDonationAddress[] = "https://www.halvane.net/donate";
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
-
-bool Logging() {
-    NCore* const core = NCore::GetInstance();
-    return core != nullptr && core->DoLogging();
-}
-
-void LogToFileOnly(char const* text) {
-    if (Logging()) NLogger::GetInstance()->LogToFile(text);
-}
 
 char const* MetText(bool met) { return met ? "MET" : "not met"; }
 

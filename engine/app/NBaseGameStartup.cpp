@@ -14,6 +14,7 @@
 
 #include "ConsoleCommandData.h"
 #include "NAudioMgr.h"
+#include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
@@ -39,14 +40,14 @@
 #include "NVec4.h"
 #include "NWindow.h"
 
+using namespace NBaseGameInternal;
+
 namespace {
 
 NHashedString const& NoSection() {
     static NHashedString const none;
     return none;
 }
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
 
 // The path of a file in the user's configuration folder; empty when there is no user folder.
 NString ConfigFilePath(NBaseGame const* game, char const* fileName) {
@@ -99,8 +100,7 @@ void ActiveCategoryChanged(int32_t oldCategory, int32_t newCategory) {
 }  // namespace
 
 void NBaseGame::Milestone(char const* text) {
-    NCore* const core = NCore::GetInstance();
-    if (core == nullptr || !core->DoLogging()) return;
+    if (!Logging()) return;
     gTimer.Update();
     LogLine(text);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "NBaseGame.h"
+#include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NLogger.h"
 #include "NRenderer.h"
@@ -13,30 +14,12 @@
 #include "NTimer.h"
 #include "NWindow.h"
 
+using namespace NBaseGameInternal;
+
 namespace {
 
 // Half a turn; "Tate" counts quarter turns of the screen.
 constexpr float kPi = 3.14159265358979f;
-
-NHashedString VideoSection() { return NHashedString("Video"); }
-
-NConfigFile* Config() { return NConfigFile::GetInstance(); }
-
-bool Logging() {
-    NCore* const core = NCore::GetInstance();
-    return core != nullptr && core->DoLogging();
-}
-
-
-// A line for the log file only.
-void LogToFileOnly(char const* text) {
-    if (Logging()) NLogger::GetInstance()->LogToFile(text);
-}
-
-SDL_Window* PlatformWindow(NWindow const* window) { return window != nullptr ? window->GetSDLWindow() : nullptr; }
-
-// Sizes handed to the platform: a window has at least one pixel each way.
-int AtLeastOne(int value) { return value > 0 ? value : 1; }
 
 }  // namespace
 

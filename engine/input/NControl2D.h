@@ -4,17 +4,11 @@
 // the same response curve as a single control, and a diagonal splits it between its two controls
 // (about 0.707 each at full length), so moving diagonally is no faster than moving straight.
 
+#include "NControlResponse.h"
 #include "NHashedString.h"
 
-class NControl2D {
+class NControl2D : public NControlResponse {
 public:
-    float power;           // as in NNamedControl, applied to the length of the vector
-    float rampStart;
-    float pressThreshold;
-    float rampDelay;
-    float rampRate;
-    float ramp;
-    float pressTime;       // +infinity while no press runs
     NHashedString group;   // group of the four controls
     NHashedString negativeFirst;   // the four controls in the order AddControl2D takes them
     NHashedString positiveFirst;

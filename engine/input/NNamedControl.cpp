@@ -1,16 +1,7 @@
 #include "NNamedControl.h"
 
-#include <limits>
-
 NNamedControl::NNamedControl(NHashedString name_, bool hidden_)
-    : power(1.0f),
-      rampStart(1.0f),
-      pressThreshold(1.0f),
-      rampDelay(0.0f),
-      rampRate(1.0f),
-      ramp(1.0f),
-      pressTime(std::numeric_limits<float>::infinity()),
-      hidden(hidden_),
+    : hidden(hidden_),
       name(name_),
       mouseScale(1.0f),
       scale(1.0f),

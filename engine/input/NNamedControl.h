@@ -3,19 +3,13 @@
 // shapes their summed reading, and the output of the last two updates, from which the press, release,
 // hold and repeat queries are answered.
 
+#include "NControlResponse.h"
 #include "NDefinedInput.h"
 #include "NHashedString.h"
 #include "NUtilVector.h"
 
-class NNamedControl {
+class NNamedControl : public NControlResponse {
 public:
-    float power;           // exponent of the response curve
-    float rampStart;       // ramp value when a press begins and when the control falls idle
-    float pressThreshold;  // the summed reading must exceed this to begin a press
-    float rampDelay;       // seconds after the start of a press before the ramp moves
-    float rampRate;        // fraction of the remaining distance the ramp covers per second (at most all of it per update)
-    float ramp;            // current upper limit of the shaped output
-    float pressTime;       // game time the current press began; +infinity while none runs
     bool hidden;           // left out of the controls menu and of the visible-control count
     NHashedString name;    // unique within its group
     NUtilVector<NDefinedInput> definedInputs;    // as set by defaults, the bindings file and the player

@@ -55,6 +55,9 @@ int UpperHexValue(char c) {
 struct PendingCall {
     enum Type { kProgress, kTimeout, kNoReply, kComplete, kDeferredRename };
 
+    PendingCall() = default;
+    PendingCall(Type type_, void* user_) : type(type_), user(user_) {}  // the callback and its arguments are set after
+
     uint32_t requestId = 0;
     Type type = kNoReply;
     void* user = nullptr;
@@ -124,10 +127,8 @@ void Queue(Work& work, PendingCall&& call) {
 void QueueProgress(Work& work, int received, int total, int kind) {
     NHTTPRequest const& r = work.record;
     if (r.OnProgress == nullptr) return;
-    PendingCall call;
-    call.type = PendingCall::kProgress;
+    PendingCall call(PendingCall::kProgress, r.ProgressUser);
     call.onProgress = r.OnProgress;
-    call.user = r.ProgressUser;
     call.received = received;
     call.total = total;
     call.kind = kind;
@@ -137,20 +138,16 @@ void QueueProgress(Work& work, int received, int total, int kind) {
 void QueueNoReply(Work& work) {
     NHTTPRequest const& r = work.record;
     if (r.OnNoReply == nullptr) return;
-    PendingCall call;
-    call.type = PendingCall::kNoReply;
+    PendingCall call(PendingCall::kNoReply, r.NoReplyUser);
     call.onNoReply = r.OnNoReply;
-    call.user = r.NoReplyUser;
     Queue(work, std::move(call));
 }
 
 void QueueTimeout(Work& work, float elapsed) {
     NHTTPRequest const& r = work.record;
     if (r.OnTimeout == nullptr) return;
-    PendingCall call;
-    call.type = PendingCall::kTimeout;
+    PendingCall call(PendingCall::kTimeout, r.TimeoutUser);
     call.onTimeout = r.OnTimeout;
-    call.user = r.TimeoutUser;
     call.elapsed = elapsed;
     Queue(work, std::move(call));
 }
@@ -158,18 +155,15 @@ void QueueTimeout(Work& work, float elapsed) {
 void QueueComplete(Work& work, char const* body, int32_t length) {
     NHTTPRequest const& r = work.record;
     if (r.OnComplete == nullptr) return;
-    PendingCall call;
-    call.type = PendingCall::kComplete;
+    PendingCall call(PendingCall::kComplete, r.CompleteUser);
     call.onComplete = r.OnComplete;
-    call.user = r.CompleteUser;
     if (body != nullptr && length > 0) call.body.assign(body, body + length + 1);
     call.length = length;
     Queue(work, std::move(call));
 }
 
 void QueueDeferredRename(Work& work, NString const& target, NString const& part) {
-    PendingCall call;
-    call.type = PendingCall::kDeferredRename;
+    PendingCall call(PendingCall::kDeferredRename, nullptr);
     call.onDeferredRename = work.record.OnDeferredRename;
     call.target = target;
     call.part = part;
@@ -309,6 +303,9 @@ bool SplitHost(char const* host, std::string& name, std::string& port) {
     return !name.empty();
 }
 
+// How a transfer ends when WaitForSocket did not report the socket ready.
+Outcome WaitOutcome(int ready) { return ready == 0 ? kOutcomeTimedOut : ready == -2 ? kOutcomeCancelled : kOutcomeFailed; }
+
 // Connects to the request's host within its Timeout. Returns the socket, or -1 with the reason (and the
 // outcome: failed, timed out or cancelled).
 int Connect(Work& work, NTimer& timer, char const** why, Outcome* outcome) {
@@ -360,7 +357,7 @@ int Connect(Work& work, NTimer& timer, char const** why, Outcome* outcome) {
         }
         if (ready != 1 || error != 0) {
             close(fd);
-            *outcome = ready == 0 ? kOutcomeTimedOut : ready == -2 ? kOutcomeCancelled : kOutcomeFailed;
+            *outcome = WaitOutcome(ready);
             *why = ready == 0 ? "the connection timed out" : "the connection failed";
             return -1;
         }
@@ -383,7 +380,7 @@ Outcome SendAll(Work& work, int fd, std::string const& text, NTimer& timer, char
             int const ready = WaitForSocket(work, fd, POLLOUT, timer);
             if (ready == 1) continue;
             *why = ready == 0 ? "sending the request timed out" : "the request could not be sent";
-            return ready == 0 ? kOutcomeTimedOut : ready == -2 ? kOutcomeCancelled : kOutcomeFailed;
+            return WaitOutcome(ready);
         }
         *why = "the request could not be sent";
         return kOutcomeFailed;

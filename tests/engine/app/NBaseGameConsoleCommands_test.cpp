@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -35,33 +36,13 @@ public:
     void Exit() override { calls.push_back("Exit"); }
 };
 
-class ConsoleCommandsTest : public ::testing::Test {
+class ConsoleCommandsTest : public BaseGameFixture<CommandGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new CommandGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        config = NConfigFile::GetInstance();
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
+    ConsoleCommandsTest() : BaseGameFixture("vork_commands") {}
+    void SetUpGame() override {
+        RegisterConfigVars();
         game->RegisterConsoleCommands();
         game->console.ClearOutput();
-    }
-    void TearDown() override {
-        NLocMgr::DestroyInstance();
-        NConfigFile::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NAudioMgr::DestroyInstance();
-        NInputHandler::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
     }
     // Runs the line and returns what it printed after its echo, one entry per output line.
     std::vector<std::string> Run(char const* line) {
@@ -87,11 +68,6 @@ protected:
         std::remove((std::string(dir.text) + game->GetPreferencesFileName()).c_str());
     }
     typedef std::vector<std::string> Lines;
-
-    ScopedUserDir userDir{"vork_commands"};
-    NCore* previous = nullptr;
-    CommandGame* game = nullptr;
-    NConfigFile* config = nullptr;
 };
 
 TEST_F(ConsoleCommandsTest, SixtyEightNamesAreServedByFortyFiveHandlers) {

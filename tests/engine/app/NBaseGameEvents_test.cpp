@@ -1,23 +1,17 @@
 #include "NBaseGame.h"
 
 #include <SDL.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BaseGameFixture.h"
 #include "NClipboard.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
@@ -31,6 +25,7 @@
 #include "NSubroutineMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
+#include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -39,105 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 // Guards against a hang only; no test measures time with it.
 constexpr auto kGiveUpAfter = std::chrono::seconds(20);
-
-// A stand-in for the events service on 127.0.0.1 with an ephemeral port. Each connection carries one
-// request (head, then the body its Content-Length announces and the line end the client adds); the answer
-// comes from the script, given the request's form body. A silent server reads and never answers.
-class ServiceStandIn {
-public:
-    std::function<std::string(std::string const& form)> script;
-    bool silent = false;
-
-    ServiceStandIn() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener, 4) == 0;
-        socklen_t length = sizeof(address);
-        ok = ok && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        port = ok ? ntohs(address.sin_port) : 0;
-    }
-    ~ServiceStandIn() {
-        stop = true;
-        if (thread.joinable()) thread.join();
-        if (listener >= 0) close(listener);
-    }
-
-    std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
-    void Start() { thread = std::thread([this] { Run(); }); }
-    std::vector<std::string> Requests() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return requests;
-    }
-    std::vector<std::string> Forms() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return forms;
-    }
-
-    int port = 0;
-
-private:
-    int listener = -1;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<std::string> requests;  // whole requests as received
-    std::vector<std::string> forms;     // their bodies without the trailing line end
-
-    bool WaitReadable(int fd) {
-        auto const end = Clock::now() + kGiveUpAfter;
-        while (!stop && Clock::now() < end) {
-            pollfd entry = {fd, POLLIN, 0};
-            if (poll(&entry, 1, 20) > 0) return true;
-        }
-        return false;
-    }
-
-    void Run() {
-        while (!stop && WaitReadable(listener)) {
-            int const fd = accept(listener, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::string request;
-            std::string form;
-            ReadRequest(fd, request, form);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                requests.push_back(request);
-                forms.push_back(form);
-            }
-            if (silent) {
-                char scratch[256];
-                while (WaitReadable(fd) && recv(fd, scratch, sizeof(scratch), 0) > 0) {
-                }
-            } else if (script) {
-                std::string const body = script(form);
-                std::string const reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-                send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            }
-            close(fd);
-        }
-    }
-
-    void ReadRequest(int fd, std::string& request, std::string& form) {
-        size_t wanted = std::string::npos;
-        size_t bodyAt = 0;
-        size_t bodyLength = 0;
-        char buffer[4096];
-        while (request.size() < wanted && WaitReadable(fd)) {
-            ssize_t const got = recv(fd, buffer, sizeof(buffer), 0);
-            if (got <= 0) break;
-            request.append(buffer, static_cast<size_t>(got));
-            size_t const headEnd = request.find("\r\n\r\n");
-            if (headEnd == std::string::npos) continue;
-            size_t const lengthAt = request.find("Content-Length: ");
-            bodyAt = headEnd + 4;
-            bodyLength = lengthAt != std::string::npos && lengthAt < headEnd ? std::stoul(request.substr(lengthAt + 16)) : 0;
-            wanted = bodyAt + bodyLength + (bodyLength > 0 || lengthAt != std::string::npos ? 2 : 0);
-        }
-        if (request.size() >= bodyAt + bodyLength) form = request.substr(bodyAt, bodyLength);
-    }
-};
 
 // An application with an identifier on the service.
 class EventsGame : public NBaseGame {
@@ -169,26 +65,19 @@ std::function<std::string(std::string const&)> Conversation(std::string const& f
     return [finalReply](std::string const& form) { return form.find("action=handshake") != std::string::npos ? HandshakeReply("k3y") : finalReply; };
 }
 
-class EventsClientTest : public ::testing::Test {
+class EventsClientTest : public BaseGameFixture<EventsGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
+    EventsClientTest() : BaseGameFixture("vork_events") {}
+    void SetUpGame() override {
         NThreadTagger::GetInstance();  // the test thread is the main thread
-        previous = NCore::PeekInstance();
-        game = new EventsGame();
-        NCore::SetInstance(game);
         // Logging off: the variables count as registered, and "DoLogging" is not.
         game->configVarsPending = false;
         game->clientName = "test-machine";
         gRecord = HandlerRecord();
     }
-    void TearDown() override {
+    void TearDownGame() override {
         WaitForRequests();
         NHTTPManager::DispatchCompleted();
-        delete game;
-        NCore::SetInstance(previous);
-        NConfigFile::DestroyInstance();
-        NLogger::DestroyInstance();
     }
 
     static void WaitForRequests() {
@@ -222,17 +111,29 @@ protected:
 
     std::string ClientID() { return game->GetClientIDString().text; }
 
-    ScopedUserDir userDir{"vork_events"};
+    // Runs the events command with its action word, as the console hands them over.
+    void RunCommand(char const* command, char const* action) {
+        std::string commandWord = command;
+        std::string actionWord = action;
+        NUtilVector<char*> tokens;
+        tokens.push(&commandWord[0]);
+        tokens.push(&actionWord[0]);
+        game->RunTembrelCommand(tokens);
+    }
+
+    // Starts the service with a conversation that ends in the final reply, and points the client at it.
+    void StartService(LoopbackServer& service, std::string const& finalReply) {
+        service.script = Conversation(finalReply);
+        service.Start();
+        game->tembrelHost = service.Host().c_str();
+    }
+
     ScopedEnvVar hostVariable{NBaseGame::kTembrelHostEnvironment, nullptr};
-    NCore* previous = nullptr;
-    EventsGame* game = nullptr;
 };
 
 TEST_F(EventsClientTest, ConversationPostsTheHandshakeThenTheRequestAndHandlesTheReplyOnTheMainThread) {
-    ServiceStandIn service;
-    service.script = Conversation("<tembrel><temb_event url=\"http://events.test/e/1\"/></tembrel>");
-    service.Start();
-    game->tembrelHost = service.Host().c_str();
+    LoopbackServer service;
+    StartService(service, "<tembrel><temb_event url=\"http://events.test/e/1\"/></tembrel>");
 
     NUtilMap<NString, NString> fields;
     fields.insert(NString("b c"), NString("field"));
@@ -267,10 +168,8 @@ TEST_F(EventsClientTest, ConversationPostsTheHandshakeThenTheRequestAndHandlesTh
 }
 
 TEST_F(EventsClientTest, TheFrameServicesDeliverTheRepliesAtTheStartOfEachFrame) {
-    ServiceStandIn service;
-    service.script = Conversation("<tembrel><temb_event url=\"http://events.test/frame\"/></tembrel>");
-    service.Start();
-    game->tembrelHost = service.Host().c_str();
+    LoopbackServer service;
+    StartService(service, "<tembrel><temb_event url=\"http://events.test/frame\"/></tembrel>");
     NUtilMap<NString, NString> fields;
     game->BeginTembrelRequest(fields, RecordReply);
     auto const end = Clock::now() + kGiveUpAfter;
@@ -291,18 +190,11 @@ TEST_F(EventsClientTest, TheFrameServicesDeliverTheRepliesAtTheStartOfEachFrame)
 }
 
 TEST_F(EventsClientTest, CreateCommandSendsItsFieldsInByteOrderAndPrintsTheReply) {
-    ServiceStandIn service;
-    service.script = Conversation("<tembrel><temb_event url=\"http://events.test/e/2\"/></tembrel>");
-    service.Start();
-    game->tembrelHost = service.Host().c_str();
+    LoopbackServer service;
+    StartService(service, "<tembrel><temb_event url=\"http://events.test/e/2\"/></tembrel>");
     bool const video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 
-    char command[] = "tembrel";
-    char action[] = "cReAtE";
-    NUtilVector<char*> tokens;
-    tokens.push(command);
-    tokens.push(action);
-    game->RunTembrelCommand(tokens);
+    RunCommand("tembrel", "cReAtE");
     RunFrames();
 
     std::vector<std::string> const forms = service.Forms();
@@ -329,17 +221,10 @@ TEST_F(EventsClientTest, RedeemCommandSendsTheClipboardCode) {
         {ClipboardNoCode, ""},  // no code on the clipboard: an empty one is sent
     };
     for (Case const& c : cases) {
-        ServiceStandIn service;
-        service.script = Conversation("<tembrel><temb_result ok=\"1\">redeemed</temb_result></tembrel>");
-        service.Start();
-        game->tembrelHost = service.Host().c_str();
+        LoopbackServer service;
+        StartService(service, "<tembrel><temb_result ok=\"1\">redeemed</temb_result></tembrel>");
         SetClipboardTextSource(c.source);
-        char command[] = "mirel";
-        char action[] = "Redeem";
-        NUtilVector<char*> tokens;
-        tokens.push(command);
-        tokens.push(action);
-        game->RunTembrelCommand(tokens);
+        RunCommand("mirel", "Redeem");
         RunFrames();
         SetClipboardTextSource(nullptr);
         std::vector<std::string> const forms = service.Forms();
@@ -351,10 +236,8 @@ TEST_F(EventsClientTest, RedeemCommandSendsTheClipboardCode) {
 }
 
 TEST_F(EventsClientTest, CommandWithoutAnIdentifierOrActionSendsNothing) {
-    ServiceStandIn service;
-    service.script = Conversation("<tembrel/>");
-    service.Start();
-    game->tembrelHost = service.Host().c_str();
+    LoopbackServer service;
+    StartService(service, "<tembrel/>");
     char command[] = "temb";
     char create[] = "create";
     char other[] = "dance";
@@ -386,16 +269,8 @@ TEST_F(EventsClientTest, CommandWithoutAnIdentifierOrActionSendsNothing) {
 }
 
 TEST_F(EventsClientTest, FailedConversationsReportOnceAndClearThePendingState) {
-    // A port nobody listens on: bind one, note it, let it go.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(probe);
-    std::string const refused = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    std::string const refused = LoopbackServer::RefusedHost();
+    ASSERT_FALSE(refused.empty());
 
     struct Case {
         char const* name;
@@ -424,10 +299,10 @@ TEST_F(EventsClientTest, FailedConversationsReportOnceAndClearThePendingState) {
 
 TEST_F(EventsClientTest, ANewConversationMakesTheOldOnesRepliesStale) {
     // The first conversation's handshake never gets an answer; the second one's does.
-    ServiceStandIn silent;
+    LoopbackServer silent;
     silent.silent = true;
     silent.Start();
-    ServiceStandIn service;
+    LoopbackServer service;
     service.script = Conversation("<tembrel><temb_event url=\"http://events.test/second\"/></tembrel>");
     service.Start();
 
@@ -445,10 +320,8 @@ TEST_F(EventsClientTest, ANewConversationMakesTheOldOnesRepliesStale) {
 }
 
 TEST_F(EventsClientTest, AReplyThatOutlivesItsApplicationCallsNothing) {
-    ServiceStandIn service;
-    service.script = Conversation("<tembrel/>");
-    service.Start();
-    game->tembrelHost = service.Host().c_str();
+    LoopbackServer service;
+    StartService(service, "<tembrel/>");
     NUtilMap<NString, NString> fields;
     game->BeginTembrelRequest(fields, RecordReply);
     WaitForRequests();

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -60,54 +61,20 @@ TEST(BaseGameOverlayFormats, ATextIsAFormatOnlyWhenItsConversionsAreExactlyTheEx
     }
 }
 
-class BaseGameFrameTest : public ::testing::Test {
+class BaseGameFrameTest : public BaseGameFixture<NBaseGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new NBaseGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        config = NConfigFile::GetInstance();
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
-        game->frameTimes = new float[game->GetNumFrameTimes()]();
-        game->stepNums = new float[game->GetNumStepNums()]();
+    BaseGameFrameTest() : BaseGameFixture("vork_frame") {}
+    void SetUpGame() override {
+        RegisterConfigVars();
+        MakeFrameStatistics();
     }
-    void TearDown() override {
-        game->UnloadEngineAssets();
-        delete[] game->frameTimes;
-        game->frameTimes = nullptr;
-        delete[] game->stepNums;
-        game->stepNums = nullptr;
-        NMenuMgr::DestroyInstance();
-        NControlConfig::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NConfigFile::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NAudioMgr::DestroyInstance();
-        NInputHandler::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-    }
-    void Set(char const* section, char const* name, char const* text) {
-        ASSERT_TRUE(config->SetVariableFromText(section != nullptr ? NHashedString(section) : kNone, name, text)) << name;
-    }
+    void TearDownGame() override { game->UnloadEngineAssets(); }
+
     // Stands in for the string tables: the text the run fetched for a label.
     void SetLabel(NBaseGame::EOverlayLabel label, char const* text) {
         game->overlayLabels[label] = NString(text);
         game->overlayLabelFetched[label] = true;
     }
-
-    ScopedUserDir userDir{"vork_frame"};
-    NCore* previous = nullptr;
-    NBaseGame* game = nullptr;
-    NConfigFile* config = nullptr;
 };
 
 TEST_F(BaseGameFrameTest, StopwatchTextsFromTheTablesAreUsedOnlyWhenTheyFitTheArguments) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BaseGameFixture.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NDefaultSplashCinematic.h"
@@ -43,34 +44,17 @@ public:
     void OnStartupThrottlingDone() override { ++doneCalls; }
 };
 
-class StartupThrottlingTest : public ::testing::Test {
+class StartupThrottlingTest : public BaseGameFixture<ThrottledGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new ThrottledGame();
-        NCore::SetInstance(game);
+    StartupThrottlingTest() : BaseGameFixture("vork_throttle") {}
+    void SetUpGame() override {
         game->maxFrameDelta = 0.1f;  // the default MinGameFPS 10
-        game->frameTimes = new float[game->GetNumFrameTimes()]();
-        game->stepNums = new float[game->GetNumStepNums()]();
+        MakeFrameStatistics();
         sNow = 1000000000ull;
         NTimer::SetCounterSource(&DrivenCounter, &DrivenFrequency);
         gTimer.Reset();
     }
-    void TearDown() override {
-        NTimer::SetCounterSource(nullptr, nullptr);
-        delete[] game->frameTimes;
-        game->frameTimes = nullptr;
-        delete[] game->stepNums;
-        game->stepNums = nullptr;
-        NMenuMgr::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NSubroutineMgr::DestroyInstance();
-        NConfigFile::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-    }
+    void TearDownGame() override { NTimer::SetCounterSource(nullptr, nullptr); }
     void Frame(double seconds) {
         sNow += static_cast<uint64_t>(std::llround(seconds * 1e9));
         game->RunPass();
@@ -81,10 +65,6 @@ protected:
         logger->Close();
         return ReadFileBytes(logger->GetLogFilePath().text);
     }
-
-    ScopedUserDir userDir{"vork_throttle"};
-    NCore* previous = nullptr;
-    ThrottledGame* game = nullptr;
 };
 
 TEST_F(StartupThrottlingTest, SmoothFramesReleaseTheDeltaOnceTheAverageFrameRateExceedsTen) {
@@ -167,32 +147,11 @@ public:
     }
 };
 
-class SplashQueueTest : public ::testing::Test {
+class SplashQueueTest : public BaseGameFixture<TitleCountingGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new TitleCountingGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        NConfigFile* const config = NConfigFile::GetInstance();
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
-    }
-    void TearDown() override {
-        NDefaultSplashCinematic::nextStarter = nullptr;
-        NSubroutineMgr::DestroyInstance();
-        NMenuMgr::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NConfigFile::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-        NCore::SetQuitting(false);
-    }
+    SplashQueueTest() : BaseGameFixture("vork_splash") {}
+    void SetUpGame() override { RegisterConfigVars(); }
+    void TearDownGame() override { NDefaultSplashCinematic::nextStarter = nullptr; }
     void QuickStart(bool on) { ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), "QuickStart", on ? "true" : "false")); }
     // The queue as "spacer"/"splash" with each time limit.
     std::vector<std::pair<std::string, float>> Queue() {
@@ -203,10 +162,6 @@ protected:
         }
         return entries;
     }
-
-    ScopedUserDir userDir{"vork_splash"};
-    NCore* previous = nullptr;
-    TitleCountingGame* game = nullptr;
 };
 
 using Entries = std::vector<std::pair<std::string, float>>;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -34,37 +35,12 @@ public:
     }
 };
 
-class BaseGameStartupTest : public ::testing::Test {
+class BaseGameStartupTest : public BaseGameFixture<CommandLineGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new CommandLineGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        NConfigFile* const config = NConfigFile::GetInstance();
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
+    BaseGameStartupTest() : BaseGameFixture("vork_startup") {}
+    void SetUpGame() override {
+        RegisterConfigVars();
         ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DoLogging", "true"));
-    }
-    void TearDown() override {
-        NSubroutineMgr::DestroyInstance();
-        NMenuMgr::DestroyInstance();
-        NControlConfig::DestroyInstance();
-        NInputHandler::DestroyInstance();
-        NInputTranslator::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NAudioMgr::DestroyInstance();
-        NLocMgr::DestroyInstance();
-        NConfigFile::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-        NCore::SetQuitting(false);
     }
     std::string Log() {
         NLogger* const logger = NLogger::GetInstance();
@@ -72,10 +48,7 @@ protected:
         return ReadFileBytes(logger->GetLogFilePath().text);
     }
 
-    ScopedUserDir userDir{"vork_startup"};
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};  // warning boxes go to the log
-    NCore* previous = nullptr;
-    CommandLineGame* game = nullptr;
 };
 
 TEST_F(BaseGameStartupTest, TheCommandLineIsHandedOverAsSwitchesInBothPasses) {

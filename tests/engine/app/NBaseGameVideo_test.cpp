@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -23,45 +24,15 @@
 
 namespace {
 
-NHashedString const kNone;
-
-class BaseGameVideoTest : public ::testing::Test {
+class BaseGameVideoTest : public BaseGameFixture<NBaseGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new NBaseGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        config = NConfigFile::GetInstance();
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
-    }
-    void TearDown() override {
-        NConfigFile::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NAudioMgr::DestroyInstance();
-        NInputHandler::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-    }
-    void Set(char const* section, char const* name, char const* text) {
-        ASSERT_TRUE(config->SetVariableFromText(section != nullptr ? NHashedString(section) : kNone, name, text)) << name;
-    }
+    BaseGameVideoTest() : BaseGameFixture("vork_video") {}
+    void SetUpGame() override { RegisterConfigVars(); }
+
     NRenderViewport& FinalViewport() {
         NHashedString name("__VORK_Final_Pass_Viewport");
         return NRenderer::GetInstance()->CreateRenderPass<NRenderPass_SetViewport>(name)->viewport;
     }
-
-    ScopedUserDir userDir{"vork_video"};
-    NCore* previous = nullptr;
-    NBaseGame* game = nullptr;
-    NConfigFile* config = nullptr;
 };
 
 bool Finite(float v) { return std::isfinite(v); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
@@ -39,45 +40,13 @@ public:
 
 NHashedString const kNone;
 
-class BaseGameTest : public ::testing::Test {
+class BaseGameTest : public BaseGameFixture<RecordingGame> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(userDir.IsValid());
-        previous = NCore::PeekInstance();
-        game = new RecordingGame();
-        NCore::SetInstance(game);
-        game->DesktopWidth = 1920;
-        game->DesktopHeight = 1080;
-        config = NConfigFile::GetInstance();
-    }
-    void TearDown() override {
-        NConfigFile::DestroyInstance();
-        NRenderer::DestroyInstance();
-        NAudioMgr::DestroyInstance();
-        NInputHandler::DestroyInstance();
-        NInputRecorder::DestroyInstance();
-        NLogger::DestroyInstance();
-        delete game;
-        NCore::SetInstance(previous);
-    }
-    // What pre-initialisation does with the variables: register with callbacks deferred, then run them.
-    void StartUp() {
-        config->SetDeferCallbacks(true);
-        game->registerConfigVars();
-        config->SetDeferCallbacks(false);
-        game->configVarsPending = false;
-    }
+    BaseGameTest() : BaseGameFixture("vork_basegame") {}
     std::string ConfigPath() {
         NString const dir = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetConfigFolderName(), true);
         return std::string(dir.text) + game->GetPreferencesFileName();
     }
-    void Set(char const* section, char const* name, char const* text) {
-        ASSERT_TRUE(config->SetVariableFromText(section != nullptr ? NHashedString(section) : kNone, name, text)) << name;
-    }
-    ScopedUserDir userDir{"vork_basegame"};
-    NCore* previous = nullptr;
-    RecordingGame* game = nullptr;
-    NConfigFile* config = nullptr;
 };
 
 TEST(BaseGameWindowSize, TheDefaultWindowedSizeIsTheFirstThatFitsInsideTheDesktop) {
@@ -99,7 +68,7 @@ TEST(BaseGameWindowSize, TheDefaultWindowedSizeIsTheFirstThatFitsInsideTheDeskto
 }
 
 TEST_F(BaseGameTest, RegistersTheFiftyEngineVariablesWithTheirSectionsTypesDefaultsCallbacksAndRanges) {
-    StartUp();
+    RegisterConfigVars();
     struct Row {
         char const* section;  // null: the null section
         char const* name;
@@ -221,7 +190,7 @@ TEST_F(BaseGameTest, DefaultsComeFromTheGettersAtRegistration) {
 }
 
 TEST_F(BaseGameTest, FirstRunConfigFileIsWrittenExactlyAndReadBack) {
-    StartUp();
+    RegisterConfigVars();
     std::string const path = ConfigPath();
     config->LoadFromFile(path.c_str());
     std::string const expected =
@@ -289,7 +258,7 @@ TEST_F(BaseGameTest, FirstRunConfigFileIsWrittenExactlyAndReadBack) {
     WriteFileBytes(path, edited);
     NConfigFile::DestroyInstance();
     config = NConfigFile::GetInstance();
-    StartUp();
+    RegisterConfigVars();
     config->LoadFromFile(path.c_str());
     EXPECT_EQ(config->loadProblems.count, 0u);
     EXPECT_FALSE(config->GetBool("Video", "Fullscreen"));
@@ -338,7 +307,7 @@ TEST_F(BaseGameTest, CallbacksWaitForTheEndOfRegistrationAndThenRunOnceInRegistr
 TEST_F(BaseGameTest, LoggingFollowsTheVariableOnceRegistrationIsOver) {
     EXPECT_TRUE(game->DoLogging());
     game->SetDoLogging(false);  // ignored while the variables are pending
-    StartUp();
+    RegisterConfigVars();
     EXPECT_TRUE(game->DoLogging());
     game->SetDoLogging(false);
     EXPECT_FALSE(game->DoLogging());
@@ -348,7 +317,7 @@ TEST_F(BaseGameTest, LoggingFollowsTheVariableOnceRegistrationIsOver) {
 }
 
 TEST_F(BaseGameTest, FrameRatesBecomeStepsAndRatesOfZeroOrLessSwitchThemOff) {
-    StartUp();
+    RegisterConfigVars();
     Set(nullptr, "FixedGameFPS", "60");
     EXPECT_FLOAT_EQ(game->fixedGameStep, 1.0f / 60.0f);
     Set(nullptr, "FixedGameFPS", "0");
@@ -368,7 +337,7 @@ TEST_F(BaseGameTest, FrameRatesBecomeStepsAndRatesOfZeroOrLessSwitchThemOff) {
 }
 
 TEST_F(BaseGameTest, TheFieldOfViewReachesTheCameraWhenThereIsOne) {
-    StartUp();
+    RegisterConfigVars();
     Set(nullptr, "FOV", "90");  // no camera: nothing happens
     EXPECT_EQ(game->fovSeen, -1.0f);
     NCamera camera(75.0f, 4.0f / 3.0f, 0.01f, 1000.0f);
@@ -380,7 +349,7 @@ TEST_F(BaseGameTest, TheFieldOfViewReachesTheCameraWhenThereIsOne) {
 }
 
 TEST_F(BaseGameTest, HighPerformanceModeSkipsThePreHUDPassAndDrawsToTheScreen) {
-    StartUp();
+    RegisterConfigVars();
     NRenderer* const renderer = NRenderer::GetInstance();
     NHashedString preHUD("__VORK_PreHUD_Pass");
     NHashedString actual("__VORK_Actual_RT_Setter");
@@ -395,7 +364,7 @@ TEST_F(BaseGameTest, HighPerformanceModeSkipsThePreHUDPassAndDrawsToTheScreen) {
 }
 
 TEST_F(BaseGameTest, VideoVariablesReapplyTheVideoState) {
-    StartUp();
+    RegisterConfigVars();
     Set("Video", "Fullscreen", "false");
     EXPECT_EQ(game->GameWidth, 1024);
     EXPECT_EQ(game->GameHeight, 768);
@@ -416,7 +385,7 @@ TEST_F(BaseGameTest, VideoVariablesReapplyTheVideoState) {
 }
 
 TEST_F(BaseGameTest, TateOutsideZeroToThreeBecomesZeroAndOddTateRotatesTheGameImage) {
-    StartUp();
+    RegisterConfigVars();
     Set("Video", "Fullscreen", "false");
     Set("Video", "Tate", "5");
     EXPECT_EQ(config->GetInt("Video", "Tate"), 0);
@@ -431,7 +400,7 @@ TEST_F(BaseGameTest, TateOutsideZeroToThreeBecomesZeroAndOddTateRotatesTheGameIm
 }
 
 TEST_F(BaseGameTest, PixelSizeIsAtLeastOneAndDividesTheGameSize) {
-    StartUp();
+    RegisterConfigVars();
     Set("Video", "PixelSize", "0.25");
     EXPECT_FLOAT_EQ(config->GetFloat("Video", "PixelSize"), 1.0f);
     EXPECT_EQ(game->GameWidth, 1920);
@@ -442,7 +411,7 @@ TEST_F(BaseGameTest, PixelSizeIsAtLeastOneAndDividesTheGameSize) {
 }
 
 TEST_F(BaseGameTest, TheLayoutFrameIsCentredInTheGameImage) {
-    StartUp();
+    RegisterConfigVars();
     game->SetAllVideoOptions(1280, 720, true, false, 0, 0);
     EXPECT_NEAR(game->GameAspect, 1.7778f, 0.0001f);
     EXPECT_FLOAT_EQ(game->LayoutBorderX, 0.25f);
@@ -458,7 +427,7 @@ TEST_F(BaseGameTest, TheLayoutFrameIsCentredInTheGameImage) {
 }
 
 TEST_F(BaseGameTest, AFixedAspectRatioLetterboxesTheFinalPass) {
-    StartUp();
+    RegisterConfigVars();
     NHashedString name("__VORK_Final_Pass_Viewport");
     NRenderPass_SetViewport* const pass = NRenderer::GetInstance()->CreateRenderPass<NRenderPass_SetViewport>(name);
     Set("Video", "FixedAspectRatio", "1.3333333");
@@ -475,7 +444,7 @@ TEST_F(BaseGameTest, AFixedAspectRatioLetterboxesTheFinalPass) {
 }
 
 TEST_F(BaseGameTest, BrightnessBecomesTheFinalPassFactor) {
-    StartUp();
+    RegisterConfigVars();
     Set("Video", "Brightness", "0.5");
     EXPECT_NEAR(game->brightnessFactor, 0.7071f, 0.0001f);
     Set("Video", "Brightness", "-1");
@@ -485,7 +454,7 @@ TEST_F(BaseGameTest, BrightnessBecomesTheFinalPassFactor) {
 }
 
 TEST_F(BaseGameTest, TheBackgroundColourBecomesTheFinalClearColour) {
-    StartUp();
+    RegisterConfigVars();
     Set("Video", "BackgroundColor", "1, 0, 0, 1");  // no clear pass yet: nothing to reach
     NHashedString name("__VORK_Final_Pass_Clear");
     NRenderPass_Clear* const pass = NRenderer::GetInstance()->CreateRenderPass<NRenderPass_Clear>(name);
@@ -497,7 +466,7 @@ TEST_F(BaseGameTest, AudioVariablesReachTheAudioManagerAndItsGroups) {
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NSoundGroup* const sfx = audio->CreateSoundGroup("__VORK_AudioGroup_SFX");
     NSoundGroup* const bgm = audio->CreateSoundGroup("__VORK_AudioGroup_BGM");
-    StartUp();
+    RegisterConfigVars();
     EXPECT_FLOAT_EQ(sfx->volume, 0.7f);
     EXPECT_FLOAT_EQ(bgm->volume, 0.3f);
     Set("Audio", "Mute", "on");
@@ -517,7 +486,7 @@ TEST_F(BaseGameTest, AudioVariablesReachTheAudioManagerAndItsGroups) {
 }
 
 TEST_F(BaseGameTest, TheMouseScalarMapsToTheMouseSensitivity) {
-    StartUp();
+    RegisterConfigVars();
     struct Case {
         char const* text;
         float sensitivity;
@@ -530,7 +499,7 @@ TEST_F(BaseGameTest, TheMouseScalarMapsToTheMouseSensitivity) {
 }
 
 TEST_F(BaseGameTest, TheColourBlindTypeWrapsIntoZeroToFour) {
-    StartUp();
+    RegisterConfigVars();
     struct Case {
         char const* text;
         int wrapped;
@@ -546,7 +515,7 @@ TEST_F(BaseGameTest, TheColourBlindTypeWrapsIntoZeroToFour) {
 bool Grabbed(NWindow const& window) { return (SDL_GetWindowFlags(window.GetSDLWindow()) & SDL_WINDOW_MOUSE_GRABBED) != 0; }
 
 TEST_F(BaseGameTest, LockCursorGrabsTheMouseWhileTheWindowIsUpAndReleasesIt) {
-    StartUp();
+    RegisterConfigVars();
     Set("Input", "LockCursor", "true");  // no window yet: nothing to grab
     Set("Input", "LockCursor", "false");
     ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");  // later tests need the real display

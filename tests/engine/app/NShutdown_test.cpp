@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -131,6 +132,21 @@ TEST(ShutdownWait, ADeadlockCheckTimeOfZeroOrLessStillBoundsTheWait) {
     EXPECT_GT(NBaseGame::kFallbackDeadlockSeconds, 0.0f);
 }
 
+// A game installed as the core, its variables registered as the start-up registers them.
+NBaseGame* StartGame() {
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    RegisterConfigVarsAsPreinit(game);
+    return game;
+}
+
+// After a shutdown: handles may be used again, and the previous core is back.
+void EndGame(NBaseGame* game, NCore* previous) {
+    gHandleTableDestroyed = false;
+    delete game;
+    NCore::SetInstance(previous);
+}
+
 std::atomic<bool> sReleaseThread{false};
 
 int WaitForRelease(void*) {
@@ -142,14 +158,8 @@ TEST(ShutdownWait, AThreadThatOutlivesTheWaitKeepsTheSingletonsAlive) {
     ScopedUserDir userDir("vork_shutdown");
     ScopedEnvVar headless("VORK_HEADLESS", "1");  // the deadlock warning goes to the log, not to a box
     NCore* const previous = NCore::PeekInstance();
-    NBaseGame* const game = new NBaseGame();
-    NCore::SetInstance(game);
-    NConfigFile* const config = NConfigFile::GetInstance();
-    config->SetDeferCallbacks(true);
-    game->registerConfigVars();
-    config->SetDeferCallbacks(false);
-    game->configVarsPending = false;
-    ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0.2"));
+    NBaseGame* const game = StartGame();
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0.2"));
 
     sReleaseThread = false;
     SDL_Thread* const thread = NThreadTagger::CreateThread(&WaitForRelease, nullptr, "Stuck Thread");
@@ -177,22 +187,14 @@ TEST(ShutdownWait, AThreadThatOutlivesTheWaitKeepsTheSingletonsAlive) {
     sReleaseThread = true;
     EXPECT_TRUE(game->WaitForThreads(30.0f));
     NShutdown::DestroySingletons();
-    gHandleTableDestroyed = false;
-    delete game;
-    NCore::SetInstance(previous);
+    EndGame(game, previous);
 }
 
 TEST(ShutdownWait, WithoutWorkerThreadsTheSingletonsGoAndTheRunEnds) {
     ScopedUserDir userDir("vork_shutdown_clean");
     NCore* const previous = NCore::PeekInstance();
-    NBaseGame* const game = new NBaseGame();
-    NCore::SetInstance(game);
-    NConfigFile* const config = NConfigFile::GetInstance();
-    config->SetDeferCallbacks(true);
-    game->registerConfigVars();
-    config->SetDeferCallbacks(false);
-    game->configVarsPending = false;
-    ASSERT_TRUE(config->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0"));
+    NBaseGame* const game = StartGame();
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), "DeadlockCheckTime", "0"));
     NThreadTagger::GetInstance();
     NTickableManager::GetInstance();
 
@@ -202,9 +204,7 @@ TEST(ShutdownWait, WithoutWorkerThreadsTheSingletonsGoAndTheRunEnds) {
     EXPECT_EQ(NThreadTagger::PeekInstance(), nullptr);
     EXPECT_EQ(NTickableManager::PeekInstance(), nullptr);
     EXPECT_TRUE(PathExists(userDir.Join("Halvane/VORK Base Game/Config/Config.ini")));
-    gHandleTableDestroyed = false;
-    delete game;
-    NCore::SetInstance(previous);
+    EndGame(game, previous);
 }
 
 }  // namespace

@@ -82,6 +82,19 @@ protected:
         config->Update(pass, dt, time);
     }
 
+    // A fixed-step group "Overworld" with North, South, East and West on W, S, D and A, and the two-axis
+    // control over them (first axis North to South, second West to East).
+    NControl2D* MakeOverworldStick() {
+        config->AddControlGroup("Overworld", false, true, false, false);
+        char const* names[4] = {"North", "South", "East", "West"};
+        int const keys[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_A};
+        for (int i = 0; i < 4; ++i) {
+            config->AddNamedControl("Overworld", names[i], false);
+            config->AddDefinedInput("Overworld", names[i], Key(keys[i]));
+        }
+        return config->AddControl2D("Overworld", "North", "South", "East", "West");
+    }
+
     NNamedControl* Control(char const* group, char const* control) { return config->GetNamedControl(group, control); }
 };
 
@@ -324,14 +337,7 @@ TEST_F(ControlConfigTest, RepeatFiresOnThePressThenAfterTheDelayThenAtTheInterva
 }
 
 TEST_F(ControlConfigTest, TwoAxisDiagonalGivesEachControlAbout0707) {
-    config->AddControlGroup("Overworld", false, true, false, false);
-    char const* names[4] = {"North", "South", "East", "West"};
-    int const keys[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_A};
-    for (int i = 0; i < 4; ++i) {
-        config->AddNamedControl("Overworld", names[i], false);
-        config->AddDefinedInput("Overworld", names[i], Key(keys[i]));
-    }
-    NControl2D* stick = config->AddControl2D("Overworld", "North", "South", "East", "West");
+    NControl2D* stick = MakeOverworldStick();
     ASSERT_NE(stick, nullptr);
 
     struct Case {
@@ -357,14 +363,8 @@ TEST_F(ControlConfigTest, TwoAxisDiagonalGivesEachControlAbout0707) {
 }
 
 TEST_F(ControlConfigTest, TwoAxisRampRestartsOnASharpTurn) {
-    config->AddControlGroup("Overworld", false, true, false, false);
-    char const* names[4] = {"North", "South", "East", "West"};
-    int const keys[4] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_A};
-    for (int i = 0; i < 4; ++i) {
-        config->AddNamedControl("Overworld", names[i], false);
-        config->AddDefinedInput("Overworld", names[i], Key(keys[i]));
-    }
-    NControl2D* stick = config->AddControl2D("Overworld", "North", "South", "East", "West");
+    NControl2D* stick = MakeOverworldStick();
+    ASSERT_NE(stick, nullptr);
     stick->rampStart = 0.2f;
     stick->pressThreshold = 0.5f;
     stick->rampRate = 10.0f;

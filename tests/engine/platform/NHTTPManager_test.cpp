@@ -1,14 +1,7 @@
 #include "NHTTPManager.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +13,7 @@
 #include "NHTTPReplyParser.h"
 #include "NLogger.h"
 #include "NThreadTagger.h"
+#include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -29,90 +23,10 @@ using Clock = std::chrono::steady_clock;
 // Guards against a hang only; no test measures time with it.
 constexpr auto kGiveUpAfter = std::chrono::seconds(20);
 
-// A one-connection HTTP server on 127.0.0.1 with an ephemeral port. It reads one request (head, and the body
-// its Content-Length announces plus the line end the client adds), then plays its script: reply pieces with
-// pauses between them, or silence until the client closes.
-class TestServer {
+// Each test's server answers one connection: Request() waits for it to be served.
+class TestServer : public LoopbackServer {
 public:
-    std::vector<std::string> pieces;  // sent in order, with pauseMilliseconds between them
-    int pauseMilliseconds = 0;
-    bool silent = false;              // accept and read, then never answer
-
-    TestServer() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bool ok = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener, 4) == 0;
-        socklen_t length = sizeof(address);
-        ok = ok && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        port = ok ? ntohs(address.sin_port) : 0;
-    }
-    ~TestServer() {
-        stop = true;
-        if (thread.joinable()) thread.join();
-        if (listener >= 0) close(listener);
-    }
-
-    std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
-    void Start() { thread = std::thread([this] { Run(); }); }
-    // The request as received; waits for the server to finish.
-    std::string Request() {
-        if (thread.joinable()) thread.join();
-        return request;
-    }
-
-    int port = 0;
-
-private:
-    int listener = -1;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    std::string request;
-
-    bool WaitReadable(int fd) {
-        auto const end = Clock::now() + kGiveUpAfter;
-        while (!stop && Clock::now() < end) {
-            pollfd entry = {fd, POLLIN, 0};
-            if (poll(&entry, 1, 20) > 0) return true;
-        }
-        return false;
-    }
-
-    void Run() {
-        if (!WaitReadable(listener)) return;
-        int const fd = accept(listener, nullptr, nullptr);
-        if (fd < 0) return;
-        ReadRequest(fd);
-        if (silent) {
-            // Until the client gives up and closes.
-            char scratch[256];
-            while (WaitReadable(fd) && recv(fd, scratch, sizeof(scratch), 0) > 0) {
-            }
-        } else {
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                if (i > 0 && pauseMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
-                if (send(fd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL) < 0) break;
-            }
-        }
-        close(fd);
-    }
-
-    void ReadRequest(int fd) {
-        size_t wanted = std::string::npos;
-        char buffer[4096];
-        while (request.size() < wanted && WaitReadable(fd)) {
-            ssize_t const got = recv(fd, buffer, sizeof(buffer), 0);
-            if (got <= 0) return;
-            request.append(buffer, static_cast<size_t>(got));
-            size_t const headEnd = request.find("\r\n\r\n");
-            if (headEnd == std::string::npos) continue;
-            size_t const lengthAt = request.find("Content-Length: ");
-            wanted = headEnd + 4;
-            if (lengthAt != std::string::npos && lengthAt < headEnd) wanted += std::stoul(request.substr(lengthAt + 16)) + 2;
-        }
-    }
+    TestServer() : LoopbackServer(1) {}
 };
 
 // What the callbacks saw, in order. They run on the dispatching (test) thread.
@@ -222,6 +136,24 @@ protected:
         return true;
     }
 
+    // Downloads the target's file name from a server that answers with the reply, verified against the
+    // checksum unless it is empty and resumed from the given byte when that is above 0, with a fresh recorder.
+    bool RunDownload(std::string const& reply, std::string const& target, std::string const& checksum, int resumeFrom = 0) {
+        recorder = Recorder();
+        TestServer server;
+        server.pieces = {reply};
+        server.Start();
+        std::string const path = target.substr(target.rfind('/'));
+        NHTTPRequest r = MakeRequest(server, path.c_str());
+        r.DownloadPath = target.c_str();
+        if (!checksum.empty()) r.ExpectedChecksum = checksum.c_str();
+        if (resumeFrom > 0) {
+            r.bResume = true;
+            r.RangeStart = resumeFrom;
+        }
+        return Run(r);
+    }
+
     std::string hostText;
 };
 
@@ -315,16 +247,8 @@ TEST_F(NHTTPManagerTest, RepliesThatAreNotASuccessEndWithoutCompletion) {
 }
 
 TEST_F(NHTTPManagerTest, UnreachableOrInvalidRequestsCallNoReply) {
-    // A port nobody listens on: bind one, note it, let it go.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(probe);
-    std::string const refused = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    std::string const refused = LoopbackServer::RefusedHost();
+    ASSERT_FALSE(refused.empty());
 
     struct Case {
         char const* name;
@@ -466,78 +390,39 @@ TEST_F(NHTTPManagerTest, ProgressIsReportedEveryStepWhileReceiving) {
 
 TEST_F(NHTTPManagerTest, DownloadIsVerifiedAndRenamedOnlyWhenWhole) {
     std::string const content = "file contents, thirty bytes!!!";
+    std::string const whole = Reply("200 OK", "Content-Length: " + std::to_string(content.size()) + "\r\n", content);
+    std::string const checksum = ChecksumOf(content);
     std::string const target = folder + "/data.bin";
     std::string const part = target + ".part";
 
     // Whole and matching: the part file becomes the target.
-    {
-        TestServer server;
-        server.pieces = {Reply("200 OK", "Content-Length: " + std::to_string(content.size()) + "\r\n", content)};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/data.bin");
-        std::string const checksum = ChecksumOf(content);
-        r.DownloadPath = target.c_str();
-        r.ExpectedChecksum = checksum.c_str();
-        ASSERT_TRUE(Run(r));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress6", "complete", "progress2"}));
-        EXPECT_TRUE(recorder.bodyWasNull);
-        EXPECT_EQ(recorder.length, static_cast<int32_t>(content.size()));
-        EXPECT_EQ(ReadFile(target), content);
-        EXPECT_EQ(ReadFile(part), "<missing>");
-    }
+    ASSERT_TRUE(RunDownload(whole, target, checksum));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress6", "complete", "progress2"}));
+    EXPECT_TRUE(recorder.bodyWasNull);
+    EXPECT_EQ(recorder.length, static_cast<int32_t>(content.size()));
+    EXPECT_EQ(ReadFile(target), content);
+    EXPECT_EQ(ReadFile(part), "<missing>");
+
     // Same content again: reported as already current.
-    {
-        recorder = Recorder();
-        TestServer server;
-        server.pieces = {Reply("200 OK", "Content-Length: " + std::to_string(content.size()) + "\r\n", content)};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/data.bin");
-        std::string const checksum = ChecksumOf(content);
-        r.DownloadPath = target.c_str();
-        r.ExpectedChecksum = checksum.c_str();
-        ASSERT_TRUE(Run(r));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress5", "complete", "progress2"}));
-    }
+    ASSERT_TRUE(RunDownload(whole, target, checksum));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress5", "complete", "progress2"}));
+
     // A checksum that does not match leaves the target alone and keeps the part file.
-    {
-        recorder = Recorder();
-        TestServer server;
-        server.pieces = {Reply("200 OK", "Content-Length: 5\r\n", "other")};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/data.bin");
-        std::string const checksum = ChecksumOf(content);
-        r.DownloadPath = target.c_str();
-        r.ExpectedChecksum = checksum.c_str();
-        ASSERT_TRUE(Run(r));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress4"}));
-        EXPECT_EQ(ReadFile(target), content);
-        EXPECT_EQ(ReadFile(part), "other");
-    }
+    ASSERT_TRUE(RunDownload(Reply("200 OK", "Content-Length: 5\r\n", "other"), target, checksum));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "progress3", "progress4"}));
+    EXPECT_EQ(ReadFile(target), content);
+    EXPECT_EQ(ReadFile(part), "other");
+
     // A short transfer is never renamed; its part file stays for a resume.
-    {
-        recorder = Recorder();
-        TestServer server;
-        server.pieces = {Reply("200 OK", "Content-Length: 10\r\n", "12345")};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/data.bin");
-        r.DownloadPath = target.c_str();
-        ASSERT_TRUE(Run(r));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
-        EXPECT_EQ(ReadFile(target), content);
-        EXPECT_EQ(ReadFile(part), "12345");
-    }
+    ASSERT_TRUE(RunDownload(Reply("200 OK", "Content-Length: 10\r\n", "12345"), target, ""));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
+    EXPECT_EQ(ReadFile(target), content);
+    EXPECT_EQ(ReadFile(part), "12345");
+
     // An error page is no download, whatever its body.
-    {
-        recorder = Recorder();
-        TestServer server;
-        server.pieces = {Reply("404 Not Found", "Content-Length: 9\r\n", "not found")};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/data.bin");
-        r.DownloadPath = target.c_str();
-        ASSERT_TRUE(Run(r));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
-        EXPECT_EQ(ReadFile(target), content);
-    }
+    ASSERT_TRUE(RunDownload(Reply("404 Not Found", "Content-Length: 9\r\n", "not found"), target, ""));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply"}));
+    EXPECT_EQ(ReadFile(target), content);
 }
 
 TEST_F(NHTTPManagerTest, ResumedDownloadAppendsTheRangeOrStartsOverWhenTheServerIgnoresIt) {
@@ -554,17 +439,9 @@ TEST_F(NHTTPManagerTest, ResumedDownloadAppendsTheRangeOrStartsOverWhenTheServer
         {"chunked range", Reply("206 Partial Content", "Transfer-Encoding: chunked\r\n", "2\r\n56\r\n3\r\n789\r\n0\r\n\r\n"), "0123456789"},
     };
     for (Case const& c : cases) {
-        recorder = Recorder();
         remove(target.c_str());
         ASSERT_TRUE(WriteFileBytes(part, "01234"));
-        TestServer server;
-        server.pieces = {c.reply};
-        server.Start();
-        NHTTPRequest r = MakeRequest(server, "/resume.bin");
-        r.DownloadPath = target.c_str();
-        r.bResume = true;
-        r.RangeStart = 5;
-        ASSERT_TRUE(Run(r)) << c.name;
+        ASSERT_TRUE(RunDownload(c.reply, target, "", 5)) << c.name;
         EXPECT_EQ(recorder.events, (std::vector<std::string>{"noreply", "complete", "progress2"})) << c.name;
         EXPECT_EQ(recorder.length, 10) << c.name;
         EXPECT_EQ(ReadFile(target), c.file) << c.name;

@@ -1,0 +1,45 @@
+#pragma once
+
+// Small helpers that the application's source files share. Not part of the engine's interface: only
+// the NBaseGame source files include this.
+
+#include "NConfigFile.h"
+#include "NCore.h"
+#include "NHashedString.h"
+#include "NLogger.h"
+#include "NWindow.h"
+
+namespace NBaseGameInternal {
+
+// The engine's section names; the null section is the default NHashedString.
+inline NHashedString VideoSection() { return NHashedString("Video"); }
+inline NHashedString AudioSection() { return NHashedString("Audio"); }
+inline NHashedString InputSection() { return NHashedString("Input"); }
+inline NHashedString AccessibilitySection() { return NHashedString("Accessibility"); }
+
+// The configuration store.
+inline NConfigFile* Config() { return NConfigFile::GetInstance(); }
+
+// Whether logging is on; false before the core exists.
+inline bool Logging() {
+    NCore* const core = NCore::GetInstance();
+    return core != nullptr && core->DoLogging();
+}
+
+// A log line (file and console) when logging is on.
+inline void LogIfLogging(char const* text) {
+    if (Logging()) LogLine(text);
+}
+
+// A line for the log file only, when logging is on.
+inline void LogToFileOnly(char const* text) {
+    if (Logging()) NLogger::GetInstance()->LogToFile(text);
+}
+
+// Sizes that are divided by or handed to the platform: at least one pixel.
+inline int AtLeastOne(int value) { return value > 0 ? value : 1; }
+
+// The platform's window behind a window, or null when there is none.
+inline SDL_Window* PlatformWindow(NWindow const* window) { return window != nullptr ? window->GetSDLWindow() : nullptr; }
+
+}  // namespace NBaseGameInternal
