@@ -18,10 +18,12 @@
 #include "NClipboard.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NDefaultTextEntryMenu.h"
 #include "NHashedString.h"
 #include "NInputTranslator.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
+#include "NMenuMgr.h"
 #include "NPath.h"
 #include "NRenderer.h"
 #include "NSteamworks.h"
@@ -447,8 +449,13 @@ void PlatformTestsCommand(NUtilVector<char*>& tokens, void* reserved) {
 void OutputRenderTargetsCommand(NUtilVector<char*>&, void*) { NRenderer::GetInstance()->dumpRequested = true; }
 
 void UITestCommand(NUtilVector<char*>&, void*) {
-    // The text-entry menu comes with the engine's default menus; until then there is nothing to open.
-    LogLine("uitest: the text-entry menu does not exist yet");
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game == nullptr) return;
+    NGameMenu* const menu = game->GetTextEntryMenu(false);
+    if (menu == nullptr) return;
+    // A game may hand back a text-entry menu of its own class; only the engine's has the text setter.
+    if (NDefaultTextEntryMenu* const entry = dynamic_cast<NDefaultTextEntryMenu*>(menu)) entry->SetText("Test Menu");
+    NMenuMgr::GetInstance()->OpenMenu(menu, 0);
 }
 
 void ClipboardCommand(NUtilVector<char*>& tokens, void*) {
@@ -579,7 +586,7 @@ struct CommandRow {
 
 CommandRow const kCommands[] = {
     {{"quit", "exit", "end", "close"}, &QuitCommand, "", false},
-    {{"crash", "softcrash", "hardcrash"}, &CrashCommand, "", true},
+    {{"crash", "softcrash", "hardcrash"}, &CrashCommand, "", false},
     {{"resetrenderer"}, &ResetRendererCommand, "", false},
     {{"applyvideooptions"}, &ApplyVideoOptionsCommand, "", false},
     {{"clear", "cls"}, &ClearCommand, "", false},

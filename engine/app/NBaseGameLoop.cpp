@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "NAudioMgr.h"
@@ -165,6 +166,9 @@ void NBaseGame::UpdateFrameTiming() {
     clampedDelta = frameDelta;
     if (maxFrameDelta > 0.0f && maxFrameDelta < clampedDelta) clampedDelta = maxFrameDelta;
     clampedDelta = GetTimeScale() * clampedDelta * globalTimeScale;
+    // A NaN or infinite scale from game code would poison the game clock and the accumulator for good:
+    // such a frame gives the game no time instead.
+    if (!std::isfinite(clampedDelta)) clampedDelta = 0.0f;
     gameFrameDelta = clampedDelta;
     gameTime += clampedDelta;
 

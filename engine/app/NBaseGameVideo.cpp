@@ -199,7 +199,7 @@ NVec2 NBaseGame::MapWindowPointToGame(float x, float y, bool normalised) const {
 }
 
 void NBaseGame::OnWindowActivated(bool active) {
-    if (NRenderer::GetInstance()->initialised) LogLine("(D3DHasBeenInitialized)");
+    if (NRenderer::GetInstance()->initialised) LogToFileOnly("(D3DHasBeenInitialized)");
     if (!active) UpdateCursorGrab(true);
 }
 

@@ -127,7 +127,8 @@ void NBaseGame::Shutdown() {
     if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->CloseDevice();
     NLogger::GetInstance()->Close();
 
-    NHTTPManager::CancelAllRequests();  // nothing is left to take their replies: waiting requests end at once
+    // Web requests still running are waited for like every other thread: each ends by its own Timeout,
+    // and a form post cut off half-way could lose what it carried to the server.
     float const limit = config->GetFloat(NHashedString(), NHashedString("DeadlockCheckTime"));
     if (WaitForThreads(limit)) {
         DestroyEngineSingletons();

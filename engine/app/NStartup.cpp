@@ -131,10 +131,11 @@ void ShowSplashScreen(char const* fileName) {
     desc.height = image->h;
     desc.x = (mode.w - image->w) / 2;
     desc.y = (mode.h - image->h) / 2;
+    // The platform window is created centred whatever the description's position says (an image larger
+    // than the display gives a negative one).
     sSplashWindow = NWindow::CreateSplashWindow(desc);
     SDL_Window* const window = sSplashWindow != nullptr ? sSplashWindow->GetSDLWindow() : nullptr;
     if (window != nullptr) {
-        SDL_SetWindowPosition(window, desc.x, desc.y);
         SDL_ShowWindow(window);
         SDL_Surface* const target = SDL_GetWindowSurface(window);
         if (target != nullptr) {

@@ -1,5 +1,6 @@
 #include "NDefinedInput.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "CompleteInputState.h"
@@ -221,9 +222,11 @@ float NDefinedInput::Evaluate(CompleteInputState const& state, CompleteInputStat
             case kReadNone:
                 break;
         }
-        // Only the half the speed's sign selects reads, as a non-negative value.
+        // Only the half the speed's sign selects reads, as a non-negative value. A speed that is not a
+        // number or overflows the reading (from a damaged bindings or translations file) reads nothing
+        // rather than an infinity that every control and motion driven by it would take on.
         float const product = r * speed;
-        reading = product > 0.0f ? product : 0.0f;
+        reading = product > 0.0f && std::isfinite(product) ? product : 0.0f;
     }
 
     if (reading != 0.0f) active = true;

@@ -34,6 +34,19 @@ char const kPartSuffix[] = ".part";
 constexpr int kReceiveSize = 1024;
 // Longest single wait before the worker looks again whether its request was cancelled.
 constexpr int kCancelCheckMilliseconds = 100;
+// ThreadSanitizer cannot follow the helper threads that glibc starts for getaddrinfo_a (they are made past
+// its pthread_create and crash in its allocator): a build under it looks names up in place, unbounded.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kLookUpInPlace = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kLookUpInPlace = true;
+#else
+constexpr bool kLookUpInPlace = false;
+#endif
+#else
+constexpr bool kLookUpInPlace = false;
+#endif
 // ExpectedChecksum is a 32-bit checksum written with "%08x".
 constexpr int kChecksumTextLength = 8;
 
@@ -100,6 +113,16 @@ void Log(Work const& work, NString const& text) {
     logger->LogToConsole(text.text);
 }
 
+// A host-name lookup that ends by the request's Timeout too. glibc runs it on a helper thread of its own
+// while the worker waits for it in slices, and the worker gives it up when the Timeout passes or the request
+// is cancelled. glibc cannot take back a lookup it has begun and writes its result into this record when it
+// ends, so a lookup given up while it runs stays alive in the manager's list until glibc is done with it.
+struct NameLookup {
+    std::string name, port;
+    addrinfo hints;
+    gaicb request;
+};
+
 // The module's state. It is made on first use and never destroyed, so a worker that outlives the rest of
 // the program still finds it.
 struct ManagerState {
@@ -109,6 +132,7 @@ struct ManagerState {
     std::deque<PendingCall> queue;
     NUtilMap<Work*, uint32_t> active;     // requests whose worker runs
     std::vector<NMutex*> requestMutexes;  // a request's mutex outlives the request: callers may still hold it
+    std::vector<NameLookup*> abandonedLookups;  // given up while glibc still ran them; freed once it is done
 };
 
 ManagerState& Manager() {
@@ -267,21 +291,29 @@ bool ClosePartFile(Work& work) {
 // How a transfer ended.
 enum Outcome { kOutcomeComplete, kOutcomeFailed, kOutcomeTimedOut, kOutcomeCancelled };
 
+// The next wait of the worker in milliseconds: what is left of the request's Timeout on the timer, at most
+// the cancel check's interval. 0 when the Timeout has passed.
+int NextWaitMilliseconds(Work const& work, NTimer& timer) {
+    float const timeout = work.record.Timeout;
+    timer.Update();
+    int wait = kCancelCheckMilliseconds;
+    if (timeout > 0.0f) {
+        float const remaining = timeout - timer.GetElapsedTime();
+        if (remaining <= 0.0f) return 0;
+        // Compared as a float first: a huge Timeout must not overflow the conversion.
+        float const remainingMilliseconds = remaining * 1000.0f;
+        if (remainingMilliseconds < static_cast<float>(wait)) wait = static_cast<int>(remainingMilliseconds) + 1;
+    }
+    return wait;
+}
+
 // Waits until the socket is ready for the events, the request's Timeout has passed on the timer, or the request
 // was cancelled. Returns 1 when ready, 0 on the timeout, -1 on an error and -2 when cancelled.
 int WaitForSocket(Work& work, int fd, short events, NTimer& timer) {
-    float const timeout = work.record.Timeout;
     for (;;) {
         if (work.cancelled.load()) return -2;
-        timer.Update();
-        int wait = kCancelCheckMilliseconds;
-        if (timeout > 0.0f) {
-            float const remaining = timeout - timer.GetElapsedTime();
-            if (remaining <= 0.0f) return 0;
-            // Compared as a float first: a huge Timeout must not overflow the conversion.
-            float const remainingMilliseconds = remaining * 1000.0f;
-            if (remainingMilliseconds < static_cast<float>(wait)) wait = static_cast<int>(remainingMilliseconds) + 1;
-        }
+        int const wait = NextWaitMilliseconds(work, timer);
+        if (wait == 0) return 0;
         pollfd entry = {fd, events, 0};
         int const result = poll(&entry, 1, wait);
         if (result > 0) return 1;
@@ -306,6 +338,97 @@ bool SplitHost(char const* host, std::string& name, std::string& port) {
 // How a transfer ends when WaitForSocket did not report the socket ready.
 Outcome WaitOutcome(int ready) { return ready == 0 ? kOutcomeTimedOut : ready == -2 ? kOutcomeCancelled : kOutcomeFailed; }
 
+void FreeLookup(NameLookup* lookup) {
+    if (gai_error(&lookup->request) == 0 && lookup->request.ar_result != nullptr) freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+}
+
+// Frees the abandoned lookups that glibc has finished with.
+void FreeFinishedLookups() {
+    ManagerState& m = Manager();
+    NScopedLock lock(m.mutex);
+    std::vector<NameLookup*>& lookups = m.abandonedLookups;
+    for (size_t i = 0; i < lookups.size();) {
+        if (gai_error(&lookups[i]->request) == EAI_INPROGRESS) {
+            ++i;
+            continue;
+        }
+        FreeLookup(lookups[i]);
+        lookups[i] = lookups.back();
+        lookups.pop_back();
+    }
+}
+
+void AbandonLookup(NameLookup* lookup) {
+    // Taken back before it began, or already finished: glibc no longer holds the record.
+    if (gai_cancel(&lookup->request) != EAI_NOTCANCELED) {
+        FreeLookup(lookup);
+        return;
+    }
+    ManagerState& m = Manager();
+    NScopedLock lock(m.mutex);
+    m.abandonedLookups.push_back(lookup);
+}
+
+// Resolves the name to its first IPv4 address for the port, within the request's Timeout. Returns 1 with
+// the address, 0 when the Timeout passed, -1 when the name did not resolve and -2 when cancelled.
+int Resolve(Work& work, std::string const& name, std::string const& port, NTimer& timer, sockaddr_in* address) {
+    addrinfo hints;
+    memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+
+    // A dotted address needs no lookup: asked for as a number, it never waits.
+    addrinfo numericHints = hints;
+    numericHints.ai_flags = AI_NUMERICHOST;
+    addrinfo* results = nullptr;
+    int status = getaddrinfo(name.c_str(), port.c_str(), &numericHints, &results);
+    if (status == EAI_NONAME && kLookUpInPlace) {
+        status = getaddrinfo(name.c_str(), port.c_str(), &hints, &results);
+    } else if (status == EAI_NONAME) {
+        FreeFinishedLookups();
+        NameLookup* const lookup = new NameLookup();
+        lookup->name = name;
+        lookup->port = port;
+        lookup->hints = hints;
+        memset(&lookup->request, 0, sizeof(lookup->request));
+        lookup->request.ar_name = lookup->name.c_str();
+        lookup->request.ar_service = lookup->port.c_str();
+        lookup->request.ar_request = &lookup->hints;
+        gaicb* submitted[1] = {&lookup->request};
+        if (getaddrinfo_a(GAI_NOWAIT, submitted, 1, nullptr) != 0) {
+            delete lookup;
+            return -1;
+        }
+        for (;;) {
+            status = gai_error(&lookup->request);
+            if (status != EAI_INPROGRESS) break;
+            int const wait = work.cancelled.load() ? -2 : NextWaitMilliseconds(work, timer);
+            if (wait <= 0) {
+                AbandonLookup(lookup);
+                return wait;
+            }
+            timespec const slice = {wait / 1000, (wait % 1000) * 1000000L};
+            gaicb const* const waiting[1] = {&lookup->request};
+            gai_suspend(waiting, 1, &slice);  // returns when the lookup ends, the slice passes or a signal comes
+        }
+        // The lookup has ended: glibc no longer touches the record, and its results are taken over.
+        if (status == 0) {
+            results = lookup->request.ar_result;
+            lookup->request.ar_result = nullptr;
+        }
+        delete lookup;
+    }
+    if (status != 0 || results == nullptr) {
+        if (results != nullptr) freeaddrinfo(results);
+        return -1;
+    }
+    memcpy(address, results->ai_addr, sizeof(*address));
+    freeaddrinfo(results);
+    return 1;
+}
+
 // Connects to the request's host within its Timeout. Returns the socket, or -1 with the reason (and the
 // outcome: failed, timed out or cancelled).
 int Connect(Work& work, NTimer& timer, char const** why, Outcome* outcome) {
@@ -316,20 +439,13 @@ int Connect(Work& work, NTimer& timer, char const** why, Outcome* outcome) {
         *why = "the host is not a name with an optional port";
         return -1;
     }
-    addrinfo hints;
-    memset(&hints, 0, sizeof(hints));
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* results = nullptr;
-    if (getaddrinfo(name.c_str(), port.c_str(), &hints, &results) != 0 || results == nullptr) {
-        if (results != nullptr) freeaddrinfo(results);
-        *why = "the host name did not resolve";
+    sockaddr_in address;
+    int const resolved = Resolve(work, name, port, timer, &address);
+    if (resolved != 1) {
+        *outcome = WaitOutcome(resolved);
+        *why = resolved == 0 ? "the host name did not resolve within the timeout" : "the host name did not resolve";
         return -1;
     }
-    sockaddr_in address;
-    memcpy(&address, results->ai_addr, sizeof(address));
-    freeaddrinfo(results);
 
     // Basic authorisation travels in clear over plain HTTP: only a connection that stays on this machine may carry it.
     constexpr uint32_t kLoopbackNetwork = 127;

@@ -9,7 +9,7 @@
 // Content-Length's worth, every chunk of a chunked reply, or everything up to the close of a reply framed by
 // neither. Every other end (no connection, timeout, a non-2xx status, a malformed, truncated or oversized
 // reply, a receive error) calls OnNoReply; a timeout calls OnTimeout first. Each request ends by its Timeout:
-// the worker never waits longer than that for the connection or for more data.
+// the worker never waits longer than that for the host name's lookup and the connection, or for more data.
 //
 // Downloads stream the body into DownloadPath + ".part" and rename it onto DownloadPath only after a 2xx
 // reply whose length matches and whose checksum (when one is given) matches.

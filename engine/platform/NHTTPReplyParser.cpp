@@ -92,7 +92,8 @@ bool NHTTPReplyParser::Finish() {
 
 bool NHTTPReplyParser::ReadHead(char const* bytes, int count, int* used) {
     int const oldSize = static_cast<int>(pending.size());
-    int const room = kMaxHeadBytes - oldSize;
+    // Interim heads read before count too: an endless run of them must not outgrow the cap (or headLength).
+    int const room = kMaxHeadBytes - (headLength < 0 ? 0 : headLength) - oldSize;
     int const take = count < room ? count : room;
     pending.insert(pending.end(), bytes, bytes + take);
 

@@ -19,7 +19,8 @@ typedef bool (*NHTTPBodySink)(char const* bytes, int count, void* user);
 
 class NHTTPReplyParser {
 public:
-    // The head (status line, header lines, blank line) of a reply this client asked for fits easily here.
+    // The head (status line, header lines, blank line) of a reply this client asked for fits easily here,
+    // together with any interim (1xx) heads before it.
     static constexpr int kMaxHeadBytes = 64 * 1024;
     // Replies kept in memory are short XML texts: a larger body fails the request.
     static constexpr int kMaxBodyBytes = 1024 * 1024;

@@ -55,7 +55,7 @@ struct NHTTPRequest {
     int32_t PostDataLength = 0;      // bytes of PostData; 0 or less sends an empty body
     void* CompleteUser = nullptr;
     void* TimeoutUser = nullptr;
-    float Timeout = 0.0f;            // longest wait in seconds for the connection or for more data; 0 or less: none
+    float Timeout = 0.0f;            // longest wait in seconds for the lookup and connection or for more data; 0 or less: none
     void* ProgressUser = nullptr;
     int32_t ProgressStep = 0;        // bytes between progress reports while receiving; 0 or less: none
     void* NoReplyUser = nullptr;

@@ -12,11 +12,13 @@
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NDefaultTextEntryMenu.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NInputTranslator.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
+#include "NMenuMgr.h"
 #include "NPath.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
@@ -91,6 +93,7 @@ TEST_F(ConsoleCommandsTest, SixtyEightNamesAreServedByFortyFiveHandlers) {
         {"clipboard", "copy|paste", false},         {"language", "[path]", false},          {"tembrel", "create|redeem", true},
         {"mirel", "create|redeem", false},          {"exportcsv", "", true},                {"debugname", "[name]", true},
         {"quit", "", false},                        {"steaminfo", "", true},                {"unlockachievement", "name", true},
+        {"crash", "", false},                       {"hardcrash", "", false},
     };
     for (Row const& row : rows) {
         auto const* entry = game->consoleCommands.find(NHashedString(row.name));
@@ -174,6 +177,11 @@ TEST_F(ConsoleCommandsTest, ListingsPrintTheSectionsVariablesAndDeltas) {
     ASSERT_GE(video.size(), 2u);
     EXPECT_EQ(video[0], "Variables in config section [Video] are:");
     EXPECT_EQ(video.back(), "    BackgroundColor: 0.000000,0.000000,0.000000,1.000000");
+
+    Lines const unnamed = Run("listconfig");  // no section given: the unnamed one, by the null name's text
+    ASSERT_GE(unnamed.size(), 2u);
+    EXPECT_EQ(unnamed[0], "Variables in config section [NULL] are:");
+    EXPECT_NE(std::find(unnamed.begin(), unnamed.end(), std::string("    ShowFPS: true* (default: false)")), unnamed.end());
 
     EXPECT_EQ(Run("listconfig Nowhere"), Lines{"Variables in config section [Nowhere] are:"});
     EXPECT_EQ(Run("listconfigsections"), sections);  // listing a missing section did not create it
@@ -302,6 +310,19 @@ TEST_F(ConsoleCommandsTest, DiagnosticReportsPrintTheirFixedForms) {
     EXPECT_FALSE(NRenderer::GetInstance()->dumpRequested);
     Run("outputrendertargets");
     EXPECT_TRUE(NRenderer::GetInstance()->dumpRequested);
+}
+
+TEST_F(ConsoleCommandsTest, UITestOpensTheTextEntryMenuHoldingTestMenu) {
+    for (char const* line : {"uitest", "TestUI"}) {
+        NMenuMgr::DestroyInstance();
+        EXPECT_EQ(Run(line), Lines{}) << line;
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        ASSERT_EQ(menus->requests.count, 1u) << line;
+        auto const* entry = dynamic_cast<NDefaultTextEntryMenu const*>(menus->requests[0].menu);
+        ASSERT_NE(entry, nullptr) << line;
+        EXPECT_FALSE(entry->flag);
+        EXPECT_STREQ(entry->text.text, "Test Menu");
+    }
 }
 
 TEST_F(ConsoleCommandsTest, LanguageSwitchesTheFolderAndTheMaskedTestMode) {

@@ -15,6 +15,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NFont.h"
+#include "NGameMenu.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NLocMgr.h"
@@ -185,15 +186,17 @@ protected:
         BaseGameFrameTest::TearDown();
     }
     // The Pause control went down this frame (or, with false, rests).
-    void Pause(bool pressed) {
+    void Pause(bool pressed) { Press("General", "Pause", pressed); }
+    // A named control went down this frame (or, with false, rests); made on first use.
+    void Press(char const* groupName, char const* controlName, bool pressed) {
         NControlConfig* const controls = NControlConfig::GetInstance();
-        NHashedString const group("General");
-        NHashedString const pause("Pause");
-        if (controls->GetNamedControl(group, pause) == nullptr) {
+        NHashedString const group(groupName);
+        NHashedString const name(controlName);
+        if (controls->GetNamedControl(group, name) == nullptr) {
             controls->AddControlGroup(group, false, false, true, false);
-            controls->AddNamedControl(group, pause, false);
+            controls->AddNamedControl(group, name, false);
         }
-        NNamedControl* const control = controls->GetNamedControl(group, pause);
+        NNamedControl* const control = controls->GetNamedControl(group, name);
         control->value = pressed ? 1.0f : 0.0f;
         control->previousValue = 0.0f;
     }
@@ -218,6 +221,70 @@ TEST_F(BaseGameHotKeyTest, PauseOpensThePauseMenuUnlessGameCodeTookThisFramesPre
     game->Update();
     EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty());
     EXPECT_TRUE(game->IsPaused());
+}
+
+TEST_F(BaseGameHotKeyTest, TheConsoleKeyAndPauseFollowTheConsoleRules) {
+    struct Case {
+        char const* what;
+        bool consoleOpen;
+        bool keyBlocked;
+        bool openConsole;
+        bool pause;
+        bool demoMode;
+        bool expectConsoleOpen;
+        bool expectPauseMenu;
+    };
+    Case const cases[] = {
+        {"the console key opens the console", false, false, true, false, false, true, false},
+        {"the console key closes it again", true, false, true, false, false, false, false},
+        {"Pause closes an open console and opens no pause menu", true, false, false, true, false, false, false},
+        {"an open console stays open while no key is pressed", true, false, false, false, false, true, false},
+        {"both keys together toggle the console only", false, false, true, true, false, true, false},
+        {"a blocked console key does nothing", false, true, true, false, false, false, false},
+        {"with the console key blocked, Pause follows the pause rules", false, true, true, true, false, false, true},
+        {"an open console ignores its blocked key", true, true, true, false, false, true, false},
+        {"demo mode keeps the console closed", false, false, true, false, true, false, false},
+    };
+    for (Case const& c : cases) {
+        Set(nullptr, "DemoMode", c.demoMode ? "true" : "false");
+        if (c.consoleOpen) game->console.Toggle();
+        ASSERT_EQ(game->console.IsOpen(), c.consoleOpen) << c.what;
+        game->consoleKeyBlocked = c.keyBlocked;
+        Press("Utility", "OpenConsole", c.openConsole);
+        Pause(c.pause);
+
+        game->Update();
+
+        EXPECT_EQ(game->console.IsOpen(), c.expectConsoleOpen) << c.what;
+        EXPECT_EQ(!NMenuMgr::GetInstance()->IsEmpty(), c.expectPauseMenu) << c.what;
+        if (game->console.IsOpen()) game->console.Toggle();
+        NMenuMgr::DestroyInstance();
+    }
+}
+
+// A menu that counts the frames it was given the navigation.
+class CountingMenu : public NGameMenu {
+public:
+    explicit CountingMenu(int* count) : handled(count) {}
+    void HandleInput() override { ++*handled; }
+
+private:
+    int* handled;
+};
+
+TEST_F(BaseGameHotKeyTest, AnOpenMenuTakesTheNavigationEveryFrameUnlessTheConsoleIsOpen) {
+    int handled = 0;
+    NMenuMgr::GetInstance()->OpenMenu(new CountingMenu(&handled), 0);
+    NMenuMgr::GetInstance()->Update(0.0f);  // the queued menu reaches the stack
+    game->Update();
+    game->Update();
+    EXPECT_EQ(handled, 2);
+    game->console.Toggle();
+    game->Update();
+    EXPECT_EQ(handled, 2);  // the console has the keys
+    game->console.Toggle();
+    game->Update();
+    EXPECT_EQ(handled, 3);
 }
 
 TEST_F(BaseGameHotKeyTest, DeveloperKeysWorkOnlyInDeveloperMode) {

@@ -9,6 +9,8 @@
 
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NControlConfig.h"
+#include "NDefinedInput.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NGameMenu.h"
@@ -168,6 +170,23 @@ TEST_F(BaseGameLoopTest, AZeroDilationStopsGameTimeWithOneEmptyStepPerFrame) {
     }
 }
 
+TEST_F(BaseGameLoopTest, ANonFiniteScaleGivesNoGameTimeAndTheClockRecoversWhenItGoes) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    game->timeDilations.insert(std::nanf(""), NHashedString("Broken"));
+    Frame(1.0 / 30.0);
+    EXPECT_FLOAT_EQ(game->gameFrameDelta, 0.0f);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+    game->timeDilations.clear();
+    game->globalTimeScale = INFINITY;
+    Frame(1.0 / 30.0);
+    EXPECT_FLOAT_EQ(game->gameTime, 0.0f);
+    game->globalTimeScale = 1.0f;
+    std::vector<float> const steps = Frame(1.0 / 30.0);  // the accumulator was never poisoned
+    EXPECT_GE(steps.size(), 1u);
+    EXPECT_TRUE(std::isfinite(game->gameTime));
+    EXPECT_GT(game->gameTime, 0.0f);
+}
+
 TEST_F(BaseGameLoopTest, WhilePausedEachFrameRunsOneEmptyStepAndEngineTimeGoesOn) {
     game->fixedGameStep = 1.0f / 60.0f;
     Pause();
@@ -279,6 +298,20 @@ TEST_F(BaseGameLoopTest, AQueuedMenuPausesBeforeItOpens) {
     NMenuMgr::GetInstance()->CloseMenu(0);
     NMenuMgr::GetInstance()->Update(0.0f);
     EXPECT_FALSE(game->IsPaused());
+}
+
+TEST_F(BaseGameLoopTest, TheCursorShowsWhilePausedOnlyForKeyboardAndMousePlayers) {
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    controls->activeCategory = NDefinedInput::kCategoryKeyboardMouse;
+    game->UpdateCursorState(false);
+    EXPECT_FALSE(game->cursorShown);  // not paused, and the base game wants no cursor
+    Pause();
+    game->UpdateCursorState(false);
+    EXPECT_TRUE(game->cursorShown);
+    controls->activeCategory = NDefinedInput::kCategoryController;  // no cursor, paused or not
+    game->UpdateCursorState(false);
+    EXPECT_FALSE(game->cursorShown);
+    NControlConfig::DestroyInstance();
 }
 
 TEST_F(BaseGameLoopTest, TheAccessorKeepsAnsweringAfterExit) {

@@ -1,7 +1,9 @@
-// The start-up's own decisions: the command line's switches in the first pass, and a renderer that could
-// not start, which must be reported as the failure it is and end the run through the normal shutdown.
+// The start-up's own decisions: the command line's switches in the first pass, a renderer that could not
+// start, which must be reported as the failure it is and end the run through the normal shutdown, and the
+// logging and language that the player's configuration file leaves after pre-initialisation.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NHandleTable.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NInputTranslator.h"
@@ -108,6 +111,60 @@ TEST_F(BaseGameStartupTest, WarningBoxesCanBeTurnedOff) {
     // The failure is still no success: logged, and an error box of its own.
     EXPECT_EQ(log.find("Presenting a blank scene"), std::string::npos) << log;
     EXPECT_NE(log.find("The renderer could not start; quitting"), std::string::npos) << log;
+}
+
+// Pre-initialisation on its own (no display needed: SDL's dummy video), then the shutdown that ends it.
+TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesOwn) {
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");
+    ScopedEnvVar const audioDriver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnvVar const headless("VORK_HEADLESS", "1");
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
+
+    struct Case {
+        char const* configFile;
+        bool logging;   // after preinit
+        bool testMode;  // the localisation test mode
+    };
+    Case const cases[] = {
+        {"[Video]\r\nFullscreen: false\r\n", false, false},  // no "DoLogging" line: off, although the default is on
+        {"DoLogging: true\r\n", true, false},
+        {"Language: XXX\r\n", false, true},  // "xxx" in any case is the test mode
+        {"DoLogging: true\r\nLanguage: \r\n", true, false},
+    };
+    for (Case const& c : cases) {
+        ScopedUserDir userDir("vork_preinit");
+        ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), c.configFile));
+        NCore* const previous = NCore::PeekInstance();
+        NBaseGame* const game = new NBaseGame();
+        NCore::SetInstance(game);
+        game->preinit();
+
+        EXPECT_FALSE(game->configVarsPending) << c.configFile;
+        EXPECT_EQ(game->DoLogging(), c.logging) << c.configFile;
+        EXPECT_EQ(NLocMgr::GetInstance()->testMode, c.testMode) << c.configFile;
+        NLogger::GetInstance()->Close();
+        std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
+        // Logging is on until the file has been read, whatever the file says.
+        size_t const first = log.find("preinit");
+        size_t const libConfig = log.find("Lib config:");
+        size_t const banner = log.find("VORK Game:  _ZLTM _FINALRELEASE _PLAT_MAC");
+        size_t const loading = log.find("Loading config vars from file...");
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_LT(first, libConfig) << log;
+        EXPECT_LT(libConfig, banner) << log;
+        EXPECT_LT(banner, loading) << log;
+        EXPECT_NE(loading, std::string::npos) << log;
+        EXPECT_EQ(log.find("Registering console command callbacks...") != std::string::npos, c.logging) << log;
+
+        game->Shutdown();
+        EXPECT_FALSE(game->threadsOutlivedShutdown);
+        gHandleTableDestroyed = false;  // later tests in this process use handles again
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        ASSERT_EQ(chdir(folder), 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The arithmetic of the window and video state: derived sizes that configuration files cannot break,
 // the letterboxing viewport of the final pass, and the mapping of the mouse into game pixels with the
-// screen rotated ("Tate"), scaled ("PixelSize") and centred in a desktop-sized window.
+// screen rotated ("Tate"), scaled ("PixelSize") and centred in a desktop-sized window; and what applying
+// the video options does to the window's place and to the pre-HUD pass's material.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,10 @@
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
+#include "NPostMaterial.h"
+#include "NPreHUDPassMaterial.h"
 #include "NRenderPass_SetViewport.h"
+#include "NRenderableInterface.h"
 #include "NRenderer.h"
 #include "NWindow.h"
 #include "support/TestFiles.h"
@@ -230,6 +234,84 @@ TEST_F(BaseGameVideoTest, AResizedWindowBecomesTheWindowedSizeUnlessInFullScreen
     delete game->MainWindow;
     game->MainWindow = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+TEST_F(BaseGameVideoTest, AWindowThatNoLongerFitsTheDesktopIsCentredAndOneThatFitsKeepsItsPlace) {
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");  // positions are SDL's own bookkeeping there
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+    SDL_Window* const window = SDL_CreateWindow("style", 0, 0, 320, 240, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    game->MainWindow = new NWindow(window);
+    game->SetAllVideoOptions(320, 240, false, false, 0, 0);
+
+    // The desktop is 1920 by 1080: a 320 by 240 window is centred at (800, 420).
+    struct Case {
+        int x, y;
+        int expectedX, expectedY;
+    };
+    Case const cases[] = {
+        {100, 100, 100, 100},    // fully inside: stays
+        {1700, 100, 800, 420},   // its right edge passes the desktop's
+        {0, 100, 800, 420},      // at the left edge
+        {100, 0, 800, 420},      // at the top edge
+        {100, 900, 800, 420},    // its bottom edge passes the desktop's
+        {1599, 839, 1599, 839},  // one pixel short of both edges: stays
+    };
+    for (Case const& c : cases) {
+        SDL_SetWindowPosition(window, c.x, c.y);
+        game->ApplyVideoOptions();
+        int x = -1;
+        int y = -1;
+        SDL_GetWindowPosition(window, &x, &y);
+        EXPECT_EQ(x, c.expectedX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.expectedY) << c.x << "," << c.y;
+    }
+
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(BaseGameVideoTest, WindowActivationNotesAnInitialisedRendererInTheLogFileOnly) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    game->OnWindowActivated(true);  // no renderer yet: nothing to note
+    renderer->initialised = true;
+    testing::internal::CaptureStdout();
+    game->OnWindowActivated(true);
+    std::string const printed = testing::internal::GetCapturedStdout();
+    renderer->initialised = false;
+    NLogger* const logger = NLogger::GetInstance();
+    logger->Close();
+    std::string const log = ReadFileBytes(logger->GetLogFilePath().text);
+    size_t const first = log.find("(D3DHasBeenInitialized)");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("(D3DHasBeenInitialized)", first + 1), std::string::npos) << log;
+    EXPECT_EQ(printed.find("(D3DHasBeenInitialized)"), std::string::npos) << printed;
+}
+
+TEST_F(BaseGameVideoTest, ThePreHUDMaterialIsRebuiltWithTheNewAntiAliasingLevel) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NHashedString const group("__VORK_PreHUD_Group");
+    renderer->CreateRenderGroup(group);
+    NRenderableInterface quad(kEnforce);
+    renderer->AddToRenderGroup(&quad, group);
+    quad.material = game->GetNewPreHUDPassMaterial();
+    renderer->AddPostMaterial(Cast<NPostMaterial>(quad.material));
+
+    struct Case {
+        int requested, level;
+    };
+    Case const cases[] = {{3, 3}, {9, 4}, {-2, 0}};
+    for (Case const& c : cases) {
+        game->SetAllVideoOptions(1280, 720, true, false, c.requested, 0);
+        NPreHUDPassMaterial* const material = Cast<NPreHUDPassMaterial>(quad.material);
+        ASSERT_NE(material, nullptr) << c.requested;
+        EXPECT_EQ(material->antiAliasLevel, c.level) << c.requested;
+        // The old material left the renderer's list: only the new one is drawn.
+        ASSERT_EQ(renderer->postMaterials.count, 1u) << c.requested;
+        EXPECT_EQ(renderer->postMaterials[0], material) << c.requested;
+    }
+    renderer->RemoveFromAllRenderGroups(&quad);
 }
 
 }  // namespace

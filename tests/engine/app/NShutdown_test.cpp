@@ -1,5 +1,6 @@
-// The end of a run: the engine's singletons are destroyed once each, in their fixed order, and a wait for
-// worker threads that outlives its limit leaves alive everything a running thread may still use.
+// The end of a run: what the player changed is saved, the engine's singletons are destroyed once each, in
+// their fixed order, and a wait for worker threads that outlives its limit leaves alive everything a
+// running thread may still use.
 
 #include "NShutdown.h"
 
@@ -204,6 +205,27 @@ TEST(ShutdownWait, WithoutWorkerThreadsTheSingletonsGoAndTheRunEnds) {
     EXPECT_EQ(NThreadTagger::PeekInstance(), nullptr);
     EXPECT_EQ(NTickableManager::PeekInstance(), nullptr);
     EXPECT_TRUE(PathExists(userDir.Join("Halvane/VORK Base Game/Config/Config.ini")));
+    EndGame(game, previous);
+}
+
+TEST(ShutdownSaves, TheControllerInUseIsSavedForTheNextStart) {
+    ScopedUserDir userDir("vork_shutdown_controller");
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = StartGame();
+    NInputHandler* const input = NInputHandler::GetInstance();
+    AvailableEnumedJoystick pad;
+    pad.deviceKey = NHashedString("045e028e_00");
+    input->devices.push(pad);
+    input->activeDevice = 0;
+
+    game->Shutdown();
+
+    std::string const saved = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"));
+    size_t const section = saved.find("[Input]\r\n");
+    size_t const controller = saved.find("Controller: 045e028e_00\r\n");
+    ASSERT_NE(section, std::string::npos) << saved;
+    ASSERT_NE(controller, std::string::npos) << saved;
+    EXPECT_LT(section, controller);
     EndGame(game, previous);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "NInputHandler.h"
@@ -69,6 +70,8 @@ TEST_F(DefinedInputTest, JoystickAxisReadsPastTheDeadZoneRelativeToRest) {
         {20000, 0, 2.0f, 2.0f * (20000.0f - 8192.0f) / 22528.0f},  // the speed's size scales
         {0, -32768, 1.0f, 1.0f},                               // a trigger resting at its minimum, half pulled
         {-32768, -32768, 1.0f, 0.0f},                          // the same trigger at rest
+        {30720, 0, INFINITY, 0.0f},                            // a damaged speed reads nothing, not infinity
+        {30720, 0, NAN, 0.0f},
     };
     for (Case const& c : cases) {
         SetJoystick(handler->current, &c.value, 1, 0);
@@ -156,6 +159,7 @@ TEST_F(DefinedInputTest, MouseMotionReadsInPixelsPerSecondAndMarksMouseDriven) {
     handler->current.mouseDeltaY = -1;
     EXPECT_NEAR(Read(NDefinedInput::Axis(NDefinedInput::kAxisMouseY, -1.0f)), 120.0f, 1e-3f);
     EXPECT_EQ(Read(NDefinedInput::Axis(NDefinedInput::kAxisMouseZ, 1.0f)), 0.0f);  // the wheel is never read
+    EXPECT_EQ(Read(NDefinedInput::Axis(NDefinedInput::kAxisMouseY, -3.0e38f)), 0.0f) << "a reading that overflows counts as none";
 }
 
 TEST_F(DefinedInputTest, KeysAndMouseButtons) {

@@ -179,6 +179,51 @@ TEST_F(NHTTPManagerTest, ContentLengthReplyCompletesWithTheRealBodyLength) {
                                     "Range: bytes=0-\r\nReferer: Tests\r\n\r\n");
 }
 
+TEST_F(NHTTPManagerTest, HostNamesAreLookedUpAndReached) {
+    // "localhost" comes from the hosts file: the name goes through the lookup that the Timeout bounds (a
+    // dotted address needs none) without anything leaving the machine. Several in a row reuse nothing stale.
+    for (int i = 0; i < 3; ++i) {
+        recorder = Recorder();
+        TestServer server;
+        server.pieces = {Reply("200 OK", "Content-Length: 2\r\n", "ok")};
+        server.Start();
+        NHTTPRequest r = MakeRequest(server, "/named");
+        std::string const host = "localhost:" + std::to_string(server.port);
+        r.Host = host.c_str();
+        ASSERT_TRUE(Run(r));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"complete", "progress2"}));
+        EXPECT_EQ(recorder.body, "ok");
+        EXPECT_NE(server.Request().find("\r\nHost: " + host + "\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(NHTTPManagerTest, ALookupLongerThanTheTimeoutEndsTheRequest) {
+    // A Timeout of a microsecond passes before the hosts-file lookup is done (or, should it be quicker, while
+    // the silent server is awaited): either way the request ends by its Timeout. The lookups given up on
+    // their helper threads are freed by later ones, and a later request still finds its host.
+    LoopbackServer silent;
+    silent.silent = true;
+    silent.Start();
+    TestServer answering;
+    answering.pieces = {Reply("200 OK", "Content-Length: 2\r\n", "ok")};
+    answering.Start();
+    std::string const silentHost = "localhost:" + std::to_string(silent.port);
+    for (int i = 0; i < 5; ++i) {
+        recorder = Recorder();
+        NHTTPRequest r = MakeRequest(answering, "/late");
+        r.Host = silentHost.c_str();
+        r.Timeout = 1e-6f;
+        ASSERT_TRUE(Run(r));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"timeout", "noreply"})) << i;
+    }
+    recorder = Recorder();
+    NHTTPRequest r = MakeRequest(answering, "/named");
+    std::string const answeringHost = "localhost:" + std::to_string(answering.port);
+    r.Host = answeringHost.c_str();
+    ASSERT_TRUE(Run(r));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"complete", "progress2"}));
+}
+
 TEST_F(NHTTPManagerTest, ChunkedReplyDeliversEveryChunkAcrossPieces) {
     TestServer server;
     server.pieces = {"HTTP/1.1 200 OK\r\nTransfer-", "Encoding: chunked\r\n\r\n5\r\n<a>x", "y\r\n5\r\nz</", "a>\r\n0\r\n", "\r\n"};

@@ -95,6 +95,15 @@ TEST(NHTTPReplyParserTest, CapsTheBodyAndTheHead) {
     NHTTPReplyParser q;
     EXPECT_FALSE(ParseHTTPReply(head.data(), static_cast<int>(head.size()), q, 1000));
 
+    // Interim replies count towards the same cap: a run of them cannot keep a reply growing.
+    std::string interim;
+    while (static_cast<int>(interim.size()) <= NHTTPReplyParser::kMaxHeadBytes) interim += "HTTP/1.1 100 Continue\r\n\r\n";
+    interim += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx";
+    NHTTPReplyParser i;
+    EXPECT_FALSE(ParseHTTPReply(interim.data(), static_cast<int>(interim.size()), i, 1000));
+    EXPECT_TRUE(i.IsFailed());
+    EXPECT_LE(i.headLength, NHTTPReplyParser::kMaxHeadBytes);
+
     // A sink has no cap of its own.
     struct Counter {
         static bool Count(char const*, int count, void* user) {
