@@ -309,7 +309,6 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
 TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
     MarkStore("A");
     ASSERT_TRUE(store->Save(slot1, quick));
-    std::string const saveA = ReadFileBytes(SavePath(slot1, quick, false));
 
     // Find the steps of a whole save, then fail each step of the new file's write in turn.
     MarkStore("B");
@@ -320,6 +319,8 @@ TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
     ASSERT_EQ(steps.size(), 12u);  // the backup copy, then the save file: open, write, sync, close, rename, syncfolder each
     MarkStore("A");
     ASSERT_TRUE(store->Save(slot1, quick));
+    // Taken from this save: the file holds its time, which a slow run may see change between two saves.
+    std::string const saveA = ReadFileBytes(SavePath(slot1, quick, false));
 
     for (int failing = 6; failing < 11; ++failing) {
         SCOPED_TRACE("failing " + steps[static_cast<size_t>(failing)]);
