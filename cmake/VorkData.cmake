@@ -1,6 +1,7 @@
 # vork_add_data_package(<package file name> <source folder>): builds build/bin/<package> from the
-# data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd" and "*.qdd.xml" to "*.qdd"
-# by vorkpack; every other file is copied as it is. Each file is staged on its own, so touching one
+# data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd", "*.qdd.xml" to "*.qdd",
+# "*.pal.txt" palette texts to RIFF "*.pal" and "*.bmp.txt" picture texts to "*.bmp" by vorkpack; every
+# other file is copied as it is. Each file is staged on its own, so touching one
 # source restages that file and repacks only its package.
 function(vork_add_data_package package source_dir)
   get_filename_component(source_dir ${source_dir} ABSOLUTE)
@@ -17,6 +18,19 @@ function(vork_add_data_package package source_dir)
       set(staged ${stage_dir}/${staged_name})
       add_custom_command(OUTPUT ${staged}
         COMMAND $<TARGET_FILE:vorkpack> compile ${source} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.(pal|bmp)\\.txt$")
+      string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      if(relative MATCHES "\\.pal\\.txt$")
+        set(compiler palette)
+      else()
+        set(compiler bitmap)
+      endif()
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> ${compiler} ${source} ${staged}
         DEPENDS ${source} vorkpack
         COMMENT "Compiling ${relative}"
         VERBATIM)

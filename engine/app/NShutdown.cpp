@@ -10,6 +10,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
+#include "NGLObjMgr.h"
 #include "NHTTPManager.h"
 #include "NHandleTable.h"
 #include "NHashedString.h"
@@ -27,6 +28,7 @@
 #include "NSteamworks.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
+#include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
@@ -39,12 +41,12 @@ void (*NShutdown::stepObserver)(char const* name) = nullptr;
 NShutdown::Step const NShutdown::kSteps[] = {
     {"NSerialResource", &NSerialResource::DestroyInstance},
     {"NDefMgr", &NDefMgr::DestroyInstance},
-    {"NSubPalMgr", nullptr},  // render assets: not built yet
+    {"NSubPalMgr", &NSubPalMgr::DestroyInstance},
     {"NMenuMgr", &NMenuMgr::DestroyInstance},
     {"NCollisionSpace", nullptr},  // collision: not built yet
     {"NGlyphSetMgr", nullptr},     // render assets: not built yet
     {"NHandleTable", &NHandleTable::DestroyInstance},  // marks the table gone first, so handle operations do nothing afterwards
-    {"NGLObjMgr", nullptr},  // renderer objects: not built yet
+    {"NGLObjMgr", &NGLObjMgr::DestroyInstance},  // the list only: holders release their wrappers themselves
     {"NRenderer", &NRenderer::DestroyInstance},
     {"NAudioMgr", &NAudioMgr::DestroyInstance},
     {"NStringMgr", &NStringMgr::DestroyInstance},

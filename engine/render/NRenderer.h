@@ -21,6 +21,11 @@
 #include "NUtilVector.h"
 
 struct SDL_Window;
+struct NVertStr;
+class NGLObjectIndexBuffer;
+class NGLObjectVertexBuffer;
+class NGLObjectVertexDeclaration;
+class NIndexBuffer;
 class NPostMaterial;
 class NRenderGroup;
 class NRenderPass_Subpasses;
@@ -147,6 +152,27 @@ public:
     // Post materials: the renderer informs and draws the listed ones every frame.
     void AddPostMaterial(NPostMaterial* material);     // appended unless already listed
     void RemovePostMaterial(NPostMaterial* material);  // first occurrence removed; nothing when absent
+
+    // GPU buffers of vertex streams and indices, each a wrapper in the GL object list. No buffer stays
+    // bound after any of these. Without a GL context nothing is made (out null, with a log line) and
+    // destroying only releases the wrapper, so holders can let go of their buffers after the context went.
+    // A lock maps the whole buffer (write-only when discard is asked, else read-write) and returns the
+    // mapping at offset; null, with nothing left mapped, when offset and size do not lie inside the buffer
+    // or GL cannot map it. A size of 0 or less means up to the end.
+    void CreateVertexBuffer(int byteSize, bool dynamic, NGLObjectVertexBuffer*& out);
+    void* LockVertexBuffer(NGLObjectVertexBuffer* buffer, int offset, int size, bool discard);
+    void UnlockVertexBuffer(NGLObjectVertexBuffer* buffer);
+    void DestroyVertexBuffer(NGLObjectVertexBuffer*& buffer);  // deletes the GL buffer, releases the wrapper, nulls the pointer
+    // The same on GL_ELEMENT_ARRAY_BUFFER; the new wrapper goes into the owner's buffer field (nothing without
+    // an owner). Index buffers are always mapped read-write.
+    void CreateIndexBuffer(int byteSize, int unused, bool dynamic, NIndexBuffer* owner);
+    void* LockIndexBuffer(NGLObjectIndexBuffer* buffer, int offset, int size);
+    void UnlockIndexBuffer(NGLObjectIndexBuffer* buffer);
+    void DestroyIndexBuffer(NIndexBuffer* owner);  // the owner's buffer field is nulled
+    // A wrapper holding a copy of the count descriptors, in order; no GL call. Null for a negative count
+    // or missing descriptors.
+    void CreateVertexDeclaration(NVertStr const* elements, int count, NGLObjectVertexDeclaration*& out);
+    void DestroyVertexDeclaration(NGLObjectVertexDeclaration*& declaration);  // releases it and nulls the pointer
 
 private:
     NRenderer();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The build's data packages hold exactly their sources: "*.ndd.xml" and "*.qdd.xml" compiled (and dumping
-# back to the same tree as the source), every other file byte for byte.
+# back to the same tree as the source), "*.pal.txt" and "*.bmp.txt" compiled to the same palette or
+# picture again, every other file byte for byte. The engine package must hold the console palette.
 # Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR
 set -euo pipefail
 vorkpack=$1
@@ -14,7 +15,7 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp)\.txt$#.\1#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
@@ -28,6 +29,14 @@ check_package() {
           echo "FAIL: $package: $name does not dump like its source"
           exit 1
         fi ;;
+      *.pal|*.bmp)
+        if [ -f "$sources/$name.txt" ]; then
+          if [ "${name##*.}" = pal ]; then compiler=palette; else compiler=bitmap; fi
+          "$vorkpack" "$compiler" "$sources/$name.txt" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
+        fi ;;
       *)
         cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; } ;;
     esac
@@ -35,6 +44,25 @@ check_package() {
 }
 
 check_package Engine.npk "$data/engine"
+# The palette every colour is drawn from: a RIFF palette of four rows of 16 entries.
+"$vorkpack" extract "$bin/Engine.npk" "$work/palette" >/dev/null
+palette=$work/palette/nes_palette_w_trans.pal
+if [ ! -f "$palette" ]; then
+  echo "FAIL: Engine.npk holds no nes_palette_w_trans.pal"
+  exit 1
+fi
+header=$(head -c 24 "$palette" | od -An -tx1 | tr -d ' \n')
+# "RIFF", size 272, "PAL ", "data", size 260, version 0x0300, 64 entries
+if [ "$header" != "524946461001000050414c20646174610401000000034000" ] || [ "$(stat -c %s "$palette")" != 280 ]; then
+  echo "FAIL: nes_palette_w_trans.pal has the header $header and $(stat -c %s "$palette") bytes"
+  exit 1
+fi
+# Row 0, column 13 is the opaque black fades end in; row 1, column 13 the transparent entry.
+entry() { od -An -tx1 -j $((24 + ($1 * 16 + $2) * 4)) -N 4 "$palette" | tr -d ' \n'; }
+if [ "$(entry 0 13)" != 000000ff ] || [ "$(entry 1 13)" != 00000000 ]; then
+  echo "FAIL: nes_palette_w_trans.pal: row 0 column 13 is $(entry 0 13), row 1 column 13 is $(entry 1 13)"
+  exit 1
+fi
 check_package Quenor.npk "$data/game"
 check_package QuenorVersion.npk "$data/version"
 echo "1 passed, 0 failed"

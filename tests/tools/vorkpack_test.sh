@@ -118,6 +118,52 @@ long=$(printf 'n%.0s' $(seq 1 248))
 : >"$work/long/$long"
 expect_refusal "longer than a package entry allows" "$tool" create "$work/long.npk" "$work/long"
 
+# --- palettes ---
+printf '# comment line\n\n 1 2 3 255  # first\n10\t20 30 0\r\n255 255 255 255' >"$work/small.pal.txt"
+"$tool" palette "$work/small.pal.txt" "$work/small.pal" || fail "palette"
+{
+    printf 'RIFF'; le32 28; printf 'PAL data'; le32 16; printf '\x00\x03\x03\x00'
+    printf '\x01\x02\x03\xff\x0a\x14\x1e\x00\xff\xff\xff\xff'
+} >"$work/small-expected.pal"
+cmp -s "$work/small.pal" "$work/small-expected.pal" || fail "palette bytes: $(od -An -tx1 "$work/small.pal")"
+seq 1 257 | sed 's/.*/0 0 0 255/' >"$work/long.pal.txt"
+printf '1 2 3\n' >"$work/short-line.pal.txt"
+printf '1 2 3 256\n' >"$work/big-value.pal.txt"
+printf '1 2 3 4 5\n' >"$work/extra.pal.txt"
+printf '# nothing\n' >"$work/empty.pal.txt"
+expect_refusal "more than 256 entries" "$tool" palette "$work/long.pal.txt" "$work/refused.pal"
+expect_refusal ":1: expected" "$tool" palette "$work/short-line.pal.txt" "$work/refused.pal"
+expect_refusal ":1: expected" "$tool" palette "$work/big-value.pal.txt" "$work/refused.pal"
+expect_refusal ":1: expected" "$tool" palette "$work/extra.pal.txt" "$work/refused.pal"
+expect_refusal "holds no entries" "$tool" palette "$work/empty.pal.txt" "$work/refused.pal"
+expect_refusal "cannot be read" "$tool" palette "$work/missing.pal.txt" "$work/refused.pal"
+expect_refusal "palette takes" "$tool" palette "$work/small.pal.txt"
+[ -e "$work/refused.pal" ] && fail "a refused palette source wrote a file"
+
+# --- pictures ---
+printf '# two by two\n2 2\nFF0000 00ff00  # top row\n\n0000FF 123456\n' >"$work/pic.bmp.txt"
+"$tool" bitmap "$work/pic.bmp.txt" "$work/pic.bmp" || fail "bitmap"
+{
+    printf 'BM'; le32 70; le32 0; le32 54; le32 40; le32 2; le32 2; printf '\x01\x00\x18\x00'; le32 0; le32 16
+    le32 2835; le32 2835; le32 0; le32 0
+    printf '\xff\x00\x00\x56\x34\x12\x00\x00'  # bottom row first, blue green red, padded to 8 bytes
+    printf '\x00\x00\xff\x00\xff\x00\x00\x00'
+} >"$work/pic-expected.bmp"
+cmp -s "$work/pic.bmp" "$work/pic-expected.bmp" || fail "bitmap bytes: $(od -An -tx1 "$work/pic.bmp")"
+printf '2 2\nFF0000 00FF00\n' >"$work/few-rows.bmp.txt"
+printf '1 1\nFF0000\n000000\n' >"$work/many-rows.bmp.txt"
+printf '2 1\nFF0000\n' >"$work/narrow-row.bmp.txt"
+printf '1 1\nGG0000\n' >"$work/bad-colour.bmp.txt"
+printf '0 1\n' >"$work/zero-side.bmp.txt"
+printf '1025 1\n' >"$work/huge-side.bmp.txt"
+expect_refusal "fewer pixels" "$tool" bitmap "$work/few-rows.bmp.txt" "$work/refused.bmp"
+expect_refusal ":3: more than 1 rows" "$tool" bitmap "$work/many-rows.bmp.txt" "$work/refused.bmp"
+expect_refusal ":2: expected 2 colours" "$tool" bitmap "$work/narrow-row.bmp.txt" "$work/refused.bmp"
+expect_refusal ":2: expected 1 colours" "$tool" bitmap "$work/bad-colour.bmp.txt" "$work/refused.bmp"
+expect_refusal ":1: expected \"WIDTH HEIGHT\"" "$tool" bitmap "$work/zero-side.bmp.txt" "$work/refused.bmp"
+expect_refusal ":1: expected \"WIDTH HEIGHT\"" "$tool" bitmap "$work/huge-side.bmp.txt" "$work/refused.bmp"
+[ -e "$work/refused.bmp" ] && fail "a refused picture source wrote a file"
+
 "$tool" --help | grep -q "vorkpack extract PKG DIR" || fail "--help does not explain extract"
 
 if [ "$failures" -ne 0 ]; then

@@ -13,6 +13,8 @@ int RunList(int argc, char** argv);     // list PKG
 int RunExtract(int argc, char** argv);  // extract PKG DIR
 int RunCompile(int argc, char** argv);  // compile IN.xml OUT.ndd
 int RunDump(int argc, char** argv);     // dump FILE.ndd (as XML on standard output)
+int RunPalette(int argc, char** argv);  // palette IN.txt OUT.pal
+int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp
 
 // Why an entry name may not be written under a folder (absolute, "..", empty parts, too long), or null when it may.
 char const* CheckEntryName(char const* name);

@@ -1,5 +1,5 @@
 // vorkpack: makes, lists and extracts the engine's packages with the engine's own package code, and
-// compiles definition files from XML to their binary form.
+// compiles definition files from XML, palettes and small pictures from text to their binary forms.
 // Each subcommand is one row of the table below; adding a command is adding a row.
 
 #include <cstdio>
@@ -22,6 +22,8 @@ Command const kCommands[] = {
     {"extract", "PKG DIR", "write every entry under DIR; refuses absolute names and names with \"..\"", vorkpack::RunExtract},
     {"compile", "IN.xml OUT.ndd", "compile a definition file from its XML form to the binary form", vorkpack::RunCompile},
     {"dump", "FILE.ndd", "print a binary definition file as XML", vorkpack::RunDump},
+    {"palette", "IN.txt OUT.pal", "compile a palette from its text form (\"R G B A\" a line, \"#\" comments) to a RIFF palette", vorkpack::RunPalette},
+    {"bitmap", "IN.txt OUT.bmp", "compile a picture from its text form (\"W H\", then rows of RRGGBB colours, top row first) to a 24-bit BMP", vorkpack::RunBitmap},
 };
 
 void PrintHelp(FILE* out) {

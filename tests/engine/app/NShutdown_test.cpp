@@ -16,6 +16,7 @@
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NGLObjMgr.h"
 #include "NControlConfig.h"
 #include "NHandleTable.h"
 #include "NInputHandler.h"
@@ -27,6 +28,7 @@
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "NStringMgr.h"
+#include "NSubPalMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
 #include "support/TestFiles.h"
@@ -51,8 +53,10 @@ struct Probe {
     void (*create)();
 };
 Probe const kProbes[] = {
+    {"NSubPalMgr", [] { return NSubPalMgr::PeekInstance() != nullptr; }, [] { NSubPalMgr::GetInstance(); }},
     {"NMenuMgr", [] { return NMenuMgr::PeekInstance() != nullptr; }, [] { NMenuMgr::GetInstance(); }},
     {"NHandleTable", [] { return NHandleTable::PeekInstance() != nullptr; }, [] { NHandleTable::GetInstance(); }},
+    {"NGLObjMgr", [] { return NGLObjMgr::PeekInstance() != nullptr; }, [] { NGLObjMgr::GetInstance(); }},
     {"NRenderer", [] { return NRenderer::PeekInstance() != nullptr; }, [] { NRenderer::GetInstance(); }},
     {"NAudioMgr", [] { return NAudioMgr::PeekInstance() != nullptr; }, [] { NAudioMgr::GetInstance(); }},
     {"NStringMgr", [] { return NStringMgr::PeekInstance() != nullptr; }, [] { NStringMgr::GetInstance(); }},
@@ -110,7 +114,7 @@ TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
 
     // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
     // yet are empty.
-    char const* const notBuilt[] = {"NSubPalMgr", "NCollisionSpace", "NGlyphSetMgr", "NGLObjMgr", "NTexMgr", "NShaderMgr"};
+    char const* const notBuilt[] = {"NCollisionSpace", "NGlyphSetMgr", "NTexMgr", "NShaderMgr"};
     for (int i = 0; i < NShutdown::kStepCount; ++i) {
         bool expectedEmpty = false;
         for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;

@@ -1,0 +1,40 @@
+#pragma once
+// One pass of a technique: its linked GL program (the GL name), the shaders it was linked from, and what
+// its state file declares: vertex attributes, uniform handles, fixed-function render states and samplers.
+
+#include "NGLObject.h"
+#include "NHashedString.h"
+#include "NINIFile.h"
+#include "NString.h"
+#include "NUtilMap.h"
+#include "StreamUsage.h"
+
+class NGLObjectShaderParamHandle;
+class NShader;
+
+class NGLObjectTechniquePass : public NGLObject {
+public:
+    unsigned int vertexShader;    // GL name
+    unsigned int fragmentShader;  // GL name
+    NUtilMap<NGLObjectShaderParamHandle*, NHashedString> paramHandles;  // by uniform or texture parameter name; not owned
+    NString name;
+    NINIFile stateFile;           // the whole state file; section and key names hashed with letter case
+    NUtilMap<NHashedString, StreamUsage> attributes;     // usage -> GLSL attribute name
+    NUtilMap<NHashedString, NHashedString> renderStates; // state key -> value
+    NUtilMap<NUtilMap<NHashedString, NHashedString>, NHashedString> samplers;  // sampler section -> (key -> value)
+    NShader* owner;               // not owned
+
+    explicit NGLObjectTechniquePass(unsigned int program)
+        : NGLObject(program), vertexShader(0), fragmentShader(0), name(), owner(nullptr) {
+        stateFile.caseSensitiveSections = true;
+        stateFile.caseSensitiveKeys = true;
+    }
+    ~NGLObjectTechniquePass() override {
+        paramHandles.clear();
+        attributes.clear();
+        renderStates.clear();
+        samplers.clear();
+        stateFile.Clear();
+        name = "";
+    }
+};

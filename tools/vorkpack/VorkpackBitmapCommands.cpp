@@ -1,0 +1,173 @@
+// The image compiler: small authored pictures (sub-palette images and the like) kept as text and turned
+// into 24-bit BMP files at build time.
+//
+// Source text: "#" starts a comment that runs to the end of the line; blank lines are skipped. The first
+// line gives the width and height in pixels (1 to 1024 each); then come height lines, top row first, of
+// width colours each, written as six hexadecimal digits RRGGBB and separated by blanks.
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "NAtomicFile.h"
+#include "VorkpackCommands.h"
+
+namespace vorkpack {
+
+namespace {
+
+int const kMaxSide = 1024;                // far beyond any authored picture; keeps the sizes small
+long const kMaxSourceBytes = 16L << 20;   // 1024 x 1024 colours of seven characters
+int const kBMPHeaderSize = 54;            // file header and the 40-byte info header
+
+void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, v & 0xFFFFu);
+    PutU16(out, v >> 16);
+}
+
+bool ReadText(char const* path, std::string& text) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+        if (text.size() > size_t(kMaxSourceBytes)) break;
+    }
+    bool const ok = std::ferror(file) == 0 && text.size() <= size_t(kMaxSourceBytes);
+    std::fclose(file);
+    return ok;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> Words(std::string const& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t const start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseSide(std::string const& word, int& side) {
+    if (word.empty() || word.size() > 4) return false;
+    side = 0;
+    for (char c : word) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        side = side * 10 + (c - '0');
+    }
+    return side >= 1 && side <= kMaxSide;
+}
+
+bool ParseColor(std::string const& word, uint32_t& rgb) {
+    if (word.size() != 6) return false;
+    rgb = 0;
+    for (char c : word) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        rgb = rgb * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunBitmap(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "vorkpack: bitmap takes IN.txt OUT.bmp\n");
+        return kExitUsage;
+    }
+    char const* const source = argv[0];
+    std::string text;
+    if (!ReadText(source, text)) {
+        std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for an image source)\n", source);
+        return kExitFailed;
+    }
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // top row first
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        size_t const comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        std::vector<std::string> const words = Words(line);
+        if (words.empty()) continue;
+        if (width == 0) {
+            if (words.size() != 2 || !ParseSide(words[0], width) || !ParseSide(words[1], height)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected \"WIDTH HEIGHT\", each 1 to %d\n", source, lineNumber, kMaxSide);
+                return kExitFailed;
+            }
+            continue;
+        }
+        if (pixels.size() == size_t(width) * size_t(height)) {
+            std::fprintf(stderr, "vorkpack: %s:%d: more than %d rows\n", source, lineNumber, height);
+            return kExitFailed;
+        }
+        if (words.size() != size_t(width)) {
+            std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB\n", source, lineNumber, width);
+            return kExitFailed;
+        }
+        for (std::string const& word : words) {
+            uint32_t rgb = 0;
+            if (!ParseColor(word, rgb)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB\n", source, lineNumber, width);
+                return kExitFailed;
+            }
+            pixels.push_back(rgb);
+        }
+    }
+    if (width == 0 || pixels.size() != size_t(width) * size_t(height)) {
+        std::fprintf(stderr, "vorkpack: %s holds fewer pixels than its size says\n", source);
+        return kExitFailed;
+    }
+
+    uint32_t const stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    uint32_t const imageSize = stride * static_cast<uint32_t>(height);
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, kBMPHeaderSize + imageSize);
+    PutU32(out, 0);  // two reserved words
+    PutU32(out, kBMPHeaderSize);
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(width));
+    PutU32(out, static_cast<uint32_t>(height));  // positive: rows bottom-up
+    PutU16(out, 1);
+    PutU16(out, 24);
+    PutU32(out, 0);  // no compression
+    PutU32(out, imageSize);
+    PutU32(out, 2835);  // 72 dots per inch, in dots per metre
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t const rgb = pixels[size_t(y) * size_t(width) + size_t(x)];
+            out.push_back(static_cast<uint8_t>(rgb));        // blue
+            out.push_back(static_cast<uint8_t>(rgb >> 8));   // green
+            out.push_back(static_cast<uint8_t>(rgb >> 16));  // red
+        }
+        for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad) out.push_back(0);
+    }
+    if (!WriteFileAtomically(argv[1], out.data(), out.size())) {
+        std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace vorkpack
