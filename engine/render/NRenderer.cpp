@@ -14,6 +14,7 @@
 #include "NRenderPass_SetTarget.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderPass_Subpasses.h"
+#include "NRenderTarget.h"
 #include "NStringMgr.h"
 
 NUtilMap<NUtilSet<NHashedString>, NHashedString> RenderStateValueSets;
@@ -125,8 +126,10 @@ void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
         for (uint32_t i = 0; i < preResetHooks.count; ++i) preResetHooks[i]();
     }
     bDeviceLost = false;
-    // Render targets and dynamic resources are released and rebuilt here once they exist.
+    // Render targets come back under their names at their current size and format.
+    for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Release(true);
     ApplyDefaultState();
+    for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Create(true);
     Report("BEGIN NRenderer::TryRenewDynamicResourcesAndFullscreen");
     if (!bDeviceLost) {
         Report("!bDeviceLost, calling RenewDynamicResources");
@@ -150,6 +153,11 @@ void NRenderer::SetDeviceLost(bool lost) {
 void NRenderer::DestroyAllAssets() {
     delete rootPass;
     rootPass = nullptr;
+    while (renderTargets.count > 0) {
+        NRenderTarget* const target = renderTargets[renderTargets.count - 1];
+        renderTargets.setSize(renderTargets.count - 1);
+        delete target;
+    }
     for (NUtilMapIter<NRenderPassInterface*, NHashedString> it(passes); it.valid(); it.next()) delete it.node->value;
     passes.clear();
     for (NUtilMapIter<NRenderGroup*, NHashedString> it(groups); it.valid(); it.next()) delete it.node->value;
@@ -256,8 +264,8 @@ void NRenderer::ApplyPendingState() {
 void NRenderer::SetRenderTarget(NRenderTarget* target) {
     if (target == currentTarget) return;
     currentTarget = target;
-    // Render targets bind their own framebuffer once they exist; until then every target is the back buffer.
-    SetBackBufferTarget();
+    if (target != nullptr) target->Bind();
+    else SetBackBufferTarget();
 }
 
 void NRenderer::SetBackBufferTarget() {

@@ -9,7 +9,9 @@
 // Drawing groups of renderables joins the walk with materials, techniques and shaders; until then a
 // draw pass applies its target and viewport and draws nothing.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "NColor.h"
 #include "NHashedString.h"
@@ -23,6 +25,12 @@
 struct SDL_Window;
 struct NVertStr;
 class NGLObjectIndexBuffer;
+class NGLObjectShader;
+class NGLObjectTechnique;
+class NGLObjectTechniquePass;
+class NGLObjectRenderBuffer;
+class NGLObjectRenderTarget;
+class NGLObjectTexture;
 class NGLObjectVertexBuffer;
 class NGLObjectVertexDeclaration;
 class NIndexBuffer;
@@ -174,6 +182,77 @@ public:
     void CreateVertexDeclaration(NVertStr const* elements, int count, NGLObjectVertexDeclaration*& out);
     void DestroyVertexDeclaration(NGLObjectVertexDeclaration*& declaration);  // releases it and nulls the pointer
 
+    // ---- Textures and render targets in the back end ------------------------------------------------
+    // Texture format codes: 1 RGB8, 2 RGBA8, 3 RGBA16F, 4 RGBA32F, 5 R16F, 4097 DXT1, 4098 DXT3, 4099 DXT5;
+    // codes above 4095 are block-compressed. Without a GL context nothing is made and destroying only
+    // releases wrappers.
+    NUtilVector<NRenderTarget*> renderTargets;  // every live render target, in creation order
+
+    static int GetGLTextureFormat(int format);  // the GL internal format of a code; -1 for any other code
+    // A 2D texture with max(1, mipCount) levels halving down from width x height, each read from data in
+    // order when data is given (bytesPerUnit bytes per pixel, BGR with 3 and BGRA otherwise, or per 4 x 4
+    // block when compressed), else storage only. GL samples exactly the levels made, except with mipCount
+    // 0, which leaves the level range open for generated mipmaps. out is null, with a log line, for an
+    // unknown format, a size GL cannot take, a mip count beyond the full chain, a unit size that does not
+    // fit the format, data that ends early or a GL error. mipCountOut = mipCount either way.
+    void CreateTextureObject(int width, int height, int format, int mipCount, int ignored, NGLObjectTexture*& out, int& mipCountOut,
+                             FILE* data, int bytesPerUnit, bool compressed);
+    // A texture from a DDS file found through the stream sources. False, with a log line, when the file
+    // cannot be opened or is refused (outputs unchanged). A cube map reports cube and loads its first face.
+    bool LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube);
+    void DestroyTextureObject(NGLObjectTexture*& texture);  // deletes the GL texture, releases the wrapper, nulls the pointer
+    // Cube textures have no GL object in this back end: out is null, mipCountOut = mipCount.
+    void CreateCubeTextureObject(int size, int format, int mipCount, bool unused, NGLObjectTexture*& out, int& mipCountOut);
+    void DestroyCubeTextureObject();  // nothing
+    // A CPU copy of the level as 8-bit RGBA (red first, the level's own size), owned by the texture until
+    // the unlock uploads it back. Null, with a log line, for a level the texture lacks or a texture locked already.
+    void* LockTextureObject(NGLObjectTexture* texture, int level, bool unused);
+    void UnlockTextureObject(NGLObjectTexture* texture, int level);  // nothing unless locked
+    // Copies min(bytes, width x height x 4) bytes of level 0 as 8-bit RGBA to destination; the rest stays as it was.
+    void ReadTexturePixels(NGLObjectTexture* texture, void* destination, size_t bytes);
+    // A render target's colour texture (one level, storage only), framebuffer and depth-stencil buffer;
+    // the target is listed in renderTargets unless recreating. The framebuffer bound for drawing before
+    // the call stays bound. Nothing is made, with a log line, when the colour texture is refused.
+    void CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
+                                   NGLObjectRenderBuffer*& depth, bool recreating);
+    void DestroyRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
+                                    NGLObjectRenderBuffer*& depth, bool recreating);
+    // Makes the target's framebuffer current for drawing, sizes the viewport and scissor to the whole target
+    // and marks it drawn. A target without GL objects binds the back buffer's framebuffer.
+    void BindRenderTargetObjects(NRenderTarget* target);
+    // ---- End of textures and render targets ---------------------------------------------------------
+
+    // ---- Techniques and render states ------------------------------------------------------------
+    // A shader's technique list comes from its technique files: "<base>_GLSL.xml" names the techniques and
+    // their passes, and each pass is built from "<base>_<technique>_<pass>" + "_VS.glsl", "_PS.glsl" and
+    // "_State.ini", all read through the stream sources. Without a GL context nothing is loaded and
+    // releasing only frees wrappers.
+    NGLObjectShader* currentTechniqueList = nullptr;  // the current shader's technique list; not owned
+    NGLObjectTechnique* currentTechnique = nullptr;
+    NGLObjectTechniquePass* currentPass = nullptr;
+    int techniquePassCount = 0;  // passes of the current technique, recorded by BeginTechnique
+
+    // The technique list of the shader file ("name.fxo": the last four characters are dropped for the base
+    // name). out is null when no source holds the description, and, with a log line, when there is no
+    // context or the description is refused (too large, too many techniques or passes). A technique any of
+    // whose passes lacks a file, or fails to compile or link (a message box with GL's log), is left out of
+    // the list with a log line; the list may end up empty.
+    void LoadTechniques(char const* shaderFile, NGLObjectShader*& out);
+    void ReleaseTechniques(NGLObjectShader*& list);  // deletes every pass's GL objects and wrappers, then the list; nulls the pointer
+    void ReleaseShaderDynamic(NGLObjectShader* list);  // nothing: the GL objects survive a device reset
+    void RenewShaderDynamic(NGLObjectShader* list);    // nothing
+    NGLObjectTechnique* FindGLTechnique(NGLObjectShader* list, char const* name);  // first of that name (any case), or null
+    bool IsCurrentShader(NGLObjectShader* list) const { return list == currentTechniqueList; }
+    void SetCurrentShader(NGLObjectShader* list);               // no current technique and pass
+    void SetCurrentTechnique(NGLObjectTechnique* technique);    // no current pass
+    void BeginTechnique();                 // records the current technique's pass count (0 without one); no current pass
+    void BeginTechniquePass(int index);    // uses that pass's program and applies its render states; no pass when out of range
+    void EndTechniquePass();               // no current pass
+    void ApplyRenderStates();              // the current pass's render states; states it does not name stay as they were
+    // The current pass's sampler states for the sampler uniform, on the texture bound to GL_TEXTURE_2D.
+    void ApplySamplerStates(NHashedString sampler, NHashedString texture);
+    // ---- End of techniques and render states ----------------------------------------------------
+
 private:
     NRenderer();
     ~NRenderer();
@@ -184,6 +263,10 @@ private:
     void VisitPass(NRenderPassInterface* pass);
     void VisitSubpasses(NRenderPass_Subpasses* pass);
     void ApplyPendingState();
+    // Techniques: one pass built from its three files (null, with a log line, when refused), and a pass's
+    // GL objects and wrappers deleted.
+    NGLObjectTechniquePass* BuildTechniquePass(char const* base, char const* technique, char const* passName);
+    void DeleteTechniquePass(NGLObjectTechniquePass* pass);
     bool HasContext() const { return context != nullptr; }
 
     static uint32_t automaticPassCount;  // names handed out so far in this run; a new renderer does not restart it

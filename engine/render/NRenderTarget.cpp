@@ -1,0 +1,34 @@
+#include "NRenderTarget.h"
+
+#include <cstddef>
+
+#include "NRenderer.h"
+
+NRenderTarget::NRenderTarget(EEnforcement enforcement, NHashedString const& targetName, int targetWidth, int targetHeight,
+                             int targetFormat, bool targetMips, bool targetDepthStencil)
+    : NRenderPathAsset(enforcement), width(targetWidth), height(targetHeight), format(targetFormat), mips(targetMips),
+      depthStencil(targetDepthStencil), drawn(false), name(targetName), framebuffer(nullptr), colorTexture(nullptr), depthBuffer(nullptr) {
+    Create(false);
+}
+
+NRenderTarget::~NRenderTarget() { Release(false); }
+
+void NRenderTarget::Create(bool recreating) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->CreateRenderTargetObjects(this, framebuffer, colorTexture, depthBuffer, recreating);
+}
+
+void NRenderTarget::Release(bool recreating) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->DestroyRenderTargetObjects(this, framebuffer, colorTexture, depthBuffer, recreating);
+}
+
+void NRenderTarget::Bind() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->BindRenderTargetObjects(this);
+}
+
+void NRenderTarget::ReadPixels(void* destination, size_t bytes) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->ReadTexturePixels(colorTexture, destination, bytes);
+}

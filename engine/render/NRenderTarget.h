@@ -1,0 +1,36 @@
+#pragma once
+// An off-screen colour target with its depth-stencil buffer. The target itself is API-neutral: the
+// renderer makes, binds, reads back and deletes the GL objects behind it, and lists every live target so
+// a device reset can rebuild them at their current size and format.
+
+#include "NRenderPathAsset.h"
+
+class NGLObjectRenderBuffer;
+class NGLObjectRenderTarget;
+class NGLObjectTexture;
+
+class NRenderTarget : public NRenderPathAsset {
+    N_DECLARE_RTTI(NRenderTarget, NRenderPathAsset)
+public:
+    int width, height;     // pixels
+    int format;            // texture format code; 0 when no known format was named
+    bool mips;             // mip levels are generated when the texture is sampled after drawing
+    bool depthStencil;     // set by the back end: every target gets a depth-stencil buffer
+    bool drawn;            // bound for drawing since its texture was last sampled
+    NHashedString name;    // "NULL" when the target has none
+    NGLObjectRenderTarget* framebuffer;   // null while released
+    NGLObjectTexture* colorTexture;       // null while released
+    NGLObjectRenderBuffer* depthBuffer;   // null while released
+
+    // Stores the fields and creates the GL objects (listed with the renderer).
+    NRenderTarget(EEnforcement enforcement, NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat,
+                  bool targetMips, bool targetDepthStencil);
+    ~NRenderTarget() override;  // Release(false)
+
+    void Create(bool recreating);   // the GL objects; listed with the renderer unless recreating
+    void Release(bool recreating);  // the GL objects go; taken off the renderer's list unless recreating
+    void Bind();                    // draws go here, viewport and scissor cover the whole target
+    // Copies up to bytes bytes of the colour texture as 8-bit RGBA (4 bytes per pixel, red first) into
+    // destination; nothing when the target has no texture.
+    void ReadPixels(void* destination, size_t bytes);
+};

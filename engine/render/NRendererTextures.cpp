@@ -1,0 +1,332 @@
+// The renderer's texture and render-target operations: making, filling, locking, reading back, binding
+// and deleting the GL textures, framebuffers and depth-stencil buffers behind textures and targets.
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "NDDSFile.h"
+#include "NGLObjMgr.h"
+#include "NGLObjectRenderBuffer.h"
+#include "NGLObjectRenderTarget.h"
+#include "NGLObjectTexture.h"
+#include "NLogger.h"
+#include "NRenderTarget.h"
+#include "NRenderer.h"
+#include "NStreamMgr.h"
+#include "NStringMgr.h"
+
+namespace {
+
+// Codes above this one are block-compressed formats.
+constexpr int kLastUncompressedFormat = 4095;
+// GL keeps every error raised until it is read; a bounded drain, so a broken driver cannot hang us.
+constexpr int kMaxStaleErrors = 32;
+
+void DrainGLErrors() {
+    for (int i = 0; i < kMaxStaleErrors && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Block sizes of the compressed formats, in bytes per 4 x 4 block; 0 for any other code.
+int GetBlockBytes(int format) {
+    switch (format) {
+    case 4097: return 8;
+    case 4098:
+    case 4099: return 16;
+    default: return 0;
+    }
+}
+
+// Size of a level of the texture, as GL keeps it.
+int LevelSide(int side, int level) {
+    for (int i = 0; i < level && side > 1; ++i) side /= 2;
+    return side;
+}
+
+}  // namespace
+
+int NRenderer::GetGLTextureFormat(int format) {
+    switch (format) {
+    case 1: return GL_RGB;
+    case 2: return GL_RGBA;
+    case 3: return GL_RGBA16F;
+    case 4: return GL_RGBA32F;
+    case 5: return GL_R16F;
+    case 4097: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case 4098: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case 4099: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return -1;
+    }
+}
+
+void NRenderer::CreateTextureObject(int width, int height, int format, int mipCount, int, NGLObjectTexture*& out, int& mipCountOut,
+                                    FILE* data, int bytesPerUnit, bool compressed) {
+    out = nullptr;
+    mipCountOut = mipCount;
+    if (!HasContext()) {
+        LogLine("NRenderer: no GL context for a texture");
+        return;
+    }
+    int const internalFormat = GetGLTextureFormat(format);
+    if (internalFormat < 0) {
+        LogLine(FormatString("NRenderer: refused a texture of unknown format %d", format));
+        return;
+    }
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide) {
+        LogLine(FormatString("NRenderer: refused a texture of %d x %d (GL takes 1 to %d)", width, height, maxSide));
+        return;
+    }
+    int const fullChain = NDDSFile::GetFullChainLevels(width, height);
+    if (mipCount < 0 || mipCount > fullChain) {
+        LogLine(FormatString("NRenderer: refused a %d x %d texture of %d mip levels (1 to %d)", width, height, mipCount, fullChain));
+        return;
+    }
+    bool const blockFormat = format > kLastUncompressedFormat;
+    if (compressed != blockFormat) {
+        LogLine(FormatString("NRenderer: refused a texture of format %d marked %s", format, compressed ? "compressed" : "uncompressed"));
+        return;
+    }
+    // Uploaded bytes must be what the format takes, or GL reads past them.
+    bool const unitFits = compressed ? bytesPerUnit == GetBlockBytes(format) : (data == nullptr || bytesPerUnit == 3 || bytesPerUnit == 4);
+    if (!unitFits) {
+        LogLine(FormatString("NRenderer: refused a texture of format %d with %d bytes per unit", format, bytesPerUnit));
+        return;
+    }
+
+    DrainGLErrors();
+    glActiveTexture(GL_TEXTURE0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    int const levels = mipCount > 1 ? mipCount : 1;
+    // GL samples only the levels that exist; mipCount 0 leaves the range open for generated mipmaps.
+    if (mipCount >= 1) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    }
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    // Rows of 3-byte pixels are packed tightly in files: GL must not look for padding after them.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum const pixelFormat = bytesPerUnit == 3 ? GL_BGR : GL_BGRA;
+    std::vector<uint8_t> bytes;
+    bool shortRead = false;
+    for (int level = 0; level < levels && !shortRead; ++level) {
+        int const w = LevelSide(width, level);
+        int const h = LevelSide(height, level);
+        int64_t const n = NDDSFile::GetLevelBytes(width, height, level, bytesPerUnit, compressed);
+        if (data != nullptr) {
+            bytes.resize(static_cast<size_t>(n));
+            if (n > 0 && std::fread(bytes.data(), 1, static_cast<size_t>(n), data) != static_cast<size_t>(n)) {
+                shortRead = true;
+                break;
+            }
+        }
+        void const* const pixels = data != nullptr ? bytes.data() : nullptr;
+        if (compressed) glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, static_cast<GLsizei>(n), pixels);
+        else glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLenum const error = glGetError();
+    if (shortRead || error != GL_NO_ERROR) {
+        if (shortRead) LogLine(FormatString("NRenderer: the pixel data of a %d x %d texture ends early", width, height));
+        else LogLine(FormatString("NRenderer: GL refused a %d x %d texture of format %d (GL error 0x%04x)", width, height, format, error));
+        glDeleteTextures(1, &name);
+        return;
+    }
+    NGLObjectTexture* const texture = new NGLObjectTexture(name);
+    texture->width = width;
+    texture->height = height;
+    texture->internalFormat = static_cast<unsigned int>(internalFormat);
+    texture->pixelType = GL_UNSIGNED_BYTE;
+    texture->byteSize = static_cast<int64_t>(width) * height * 4;
+    NGLObjMgr::AddObject(texture);
+    out = texture;
+}
+
+bool NRenderer::LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube) {
+    char const* const name = path != nullptr ? path : "";
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    int const fileBytes = streams->GetFileSize(name, NStreamMgr::kLookInSources);
+    FILE* file = nullptr;
+    if (fileBytes < 0 || streams->OpenFile(&file, name, NStreamMgr::kLookInSources) != 0 || file == nullptr) {
+        LogLine(FormatString("NRenderer: cannot open the texture \"%s\"", name));
+        return false;
+    }
+    uint8_t header[NDDSFile::kHeaderBytes];
+    size_t const headerRead = fileBytes >= NDDSFile::kHeaderBytes ? std::fread(header, 1, sizeof(header), file) : 0;
+    NDDSInfo info;
+    if (!NDDSFile::ParseHeader(header, static_cast<int64_t>(headerRead), fileBytes, name, info)) {
+        std::fclose(file);
+        return false;
+    }
+    // A stream into a package runs on past the entry, but the header check keeps every level inside it.
+    NGLObjectTexture* texture = nullptr;
+    int levelsOut = 0;
+    CreateTextureObject(info.width, info.height, info.format, info.mipCount, 0, texture, levelsOut, file, info.bytesPerUnit, info.compressed);
+    std::fclose(file);
+    if (texture == nullptr) {
+        LogLine(FormatString("NRenderer: could not make the texture \"%s\"", name));
+        return false;
+    }
+    out = texture;
+    width = info.width;
+    height = info.height;
+    mipCount = levelsOut;
+    cube = info.cube;
+    return true;
+}
+
+void NRenderer::DestroyTextureObject(NGLObjectTexture*& texture) {
+    if (texture == nullptr) return;
+    if (HasContext() && texture->glName != 0) glDeleteTextures(1, &texture->glName);
+    NGLObjMgr::ReleaseObject(texture);
+    texture = nullptr;
+}
+
+void NRenderer::CreateCubeTextureObject(int, int, int mipCount, bool, NGLObjectTexture*& out, int& mipCountOut) {
+    // Nothing in this system samples a cube map, so none gets GL storage.
+    out = nullptr;
+    mipCountOut = mipCount;
+}
+
+void NRenderer::DestroyCubeTextureObject() {}
+
+void* NRenderer::LockTextureObject(NGLObjectTexture* texture, int level, bool) {
+    if (texture == nullptr || !HasContext()) return nullptr;
+    if (texture->cpuCopy != nullptr) {
+        LogLine(FormatString("NRenderer: the texture %u is locked already", texture->glName));
+        return nullptr;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    GLint levelWidth = 0;
+    GLint levelHeight = 0;
+    if (level >= 0 && level < NDDSInfo::kMaxLevels) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &levelWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &levelHeight);
+    }
+    int64_t const bytes = static_cast<int64_t>(levelWidth) * levelHeight * 4;
+    if (levelWidth < 1 || levelHeight < 1 || bytes > texture->byteSize) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        LogLine(FormatString("NRenderer: the texture %u has no level %d to lock", texture->glName, level));
+        return nullptr;
+    }
+    texture->cpuCopy = new uint8_t[static_cast<size_t>(texture->byteSize)]();
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Always as RGBA bytes, whatever the texture holds: the unlock uploads the copy back the same way.
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texture->cpuCopy);
+    glPixelStorei(GL_PACK_ALIGNMENT, oldAlignment);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture->cpuCopy;
+}
+
+void NRenderer::UnlockTextureObject(NGLObjectTexture* texture, int level) {
+    if (texture == nullptr || texture->cpuCopy == nullptr) return;
+    if (HasContext()) {
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        GLint oldAlignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The level keeps its own size: at level 0's size it would no longer fit the chain.
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(texture->internalFormat), LevelSide(texture->width, level),
+                     LevelSide(texture->height, level), 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->cpuCopy);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    delete[] texture->cpuCopy;
+    texture->cpuCopy = nullptr;
+}
+
+void NRenderer::ReadTexturePixels(NGLObjectTexture* texture, void* destination, size_t bytes) {
+    if (texture == nullptr || destination == nullptr || !HasContext() || texture->byteSize <= 0) return;
+    std::vector<uint8_t> copy(static_cast<size_t>(texture->byteSize));
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, copy.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, oldAlignment);
+    std::memcpy(destination, copy.data(), bytes < copy.size() ? bytes : copy.size());
+}
+
+void NRenderer::CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
+                                          NGLObjectRenderBuffer*& depth, bool recreating) {
+    framebuffer = nullptr;
+    texture = nullptr;
+    depth = nullptr;
+    if (target == nullptr) return;
+    if (!recreating) renderTargets.pushUniqueElement(target);
+    if (!HasContext()) {
+        LogLine("NRenderer: no GL context for a render target");
+        return;
+    }
+    int mips = 0;
+    CreateTextureObject(target->width, target->height, target->format, 0, 0, texture, mips, nullptr, 0, false);
+    if (texture == nullptr) {
+        LogLine(FormatString("NRenderer: the render target \"%s\" has no colour texture", target->name.GetString()));
+        return;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebufferName = 0;
+    glGenFramebuffers(1, &framebufferName);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
+    framebuffer = NGLObjMgr::CreateObject<NGLObjectRenderTarget>(framebufferName);
+    target->depthStencil = true;
+    GLuint depthName = 0;
+    glGenRenderbuffers(1, &depthName);
+    depth = NGLObjMgr::CreateObject<NGLObjectRenderBuffer>(depthName);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthName);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width, target->height);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glName, 0);
+    GLenum const status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    // Used regardless, as drawing into it does no harm; the line tells why the target stays empty.
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        LogLine(FormatString("NRenderer: the render target \"%s\" is incomplete (status 0x%04x)", target->name.GetString(), status));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void NRenderer::DestroyRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
+                                           NGLObjectRenderBuffer*& depth, bool recreating) {
+    DestroyTextureObject(texture);
+    if (depth != nullptr) {
+        if (HasContext() && depth->glName != 0) glDeleteRenderbuffers(1, &depth->glName);
+        NGLObjMgr::ReleaseObject(depth);
+        depth = nullptr;
+    }
+    if (framebuffer != nullptr) {
+        if (HasContext() && framebuffer->glName != 0) {
+            // A deleted framebuffer that was bound falls back to the window's; the renderer must know it.
+            if (currentTarget == target) currentTarget = nullptr;
+            glDeleteFramebuffers(1, &framebuffer->glName);
+        }
+        NGLObjMgr::ReleaseObject(framebuffer);
+        framebuffer = nullptr;
+    }
+    if (!recreating && target != nullptr) {
+        renderTargets.eraseElement(target);
+        if (currentTarget == target) currentTarget = nullptr;
+    }
+}
+
+void NRenderer::BindRenderTargetObjects(NRenderTarget* target) {
+    if (target == nullptr) return;
+    targetWidth = target->width;
+    targetHeight = target->height;
+    target->drawn = true;
+    if (!HasContext()) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer != nullptr ? target->framebuffer->glName : 0);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glScissor(0, 0, targetWidth, targetHeight);
+}

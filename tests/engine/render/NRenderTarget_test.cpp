@@ -1,0 +1,196 @@
+#include "NRenderTarget.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "NGLObjMgr.h"
+#include "NGLObjectRenderBuffer.h"
+#include "NGLObjectRenderTarget.h"
+#include "NGLObjectTexture.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderPass_SetTarget.h"
+#include "NRenderer.h"
+
+namespace {
+
+TEST(RenderTargetTest, WithoutAContextATargetIsListedButHasNoGLObjects) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Offscreen"), 64, 32, 2, false, false);
+    EXPECT_EQ(target->framebuffer, nullptr);
+    EXPECT_EQ(target->colorTexture, nullptr);
+    EXPECT_EQ(target->depthBuffer, nullptr);
+    ASSERT_EQ(renderer->renderTargets.count, 1u);
+    EXPECT_EQ(renderer->renderTargets[0], target);
+    std::vector<uint8_t> pixels(8, 0xAB);
+    target->ReadPixels(pixels.data(), pixels.size());  // nothing to read: left alone
+    EXPECT_EQ(pixels, std::vector<uint8_t>(8, 0xAB));
+    delete target;
+    EXPECT_EQ(renderer->renderTargets.count, 0u);
+    NRenderer::DestroyInstance();
+}
+
+// ---- With a real GL context (a virtual display under the test command) ------------------------
+
+class RenderTargetGLTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
+        // would then show up as leaks.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
+        NRenderer::SetWindowAttributes();
+        window = SDL_CreateWindow("render target test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = NRenderer::GetInstance();
+        int w = kWidth;
+        int h = kHeight;
+        bool vsync = false;
+        NUtilVector<NHashedString> warnings;
+        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+    }
+    void TearDown() override {
+        NRenderer::DestroyInstance();
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+    static GLint Integer(GLenum what) {
+        GLint value = -1;
+        glGetIntegerv(what, &value);
+        return value;
+    }
+    // The back buffer's pixel, counted from the bottom left.
+    static std::vector<uint8_t> BackBufferPixel(int x, int y) {
+        std::vector<uint8_t> rgba(4, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    SDL_Window* window = nullptr;
+    NRenderer* renderer = nullptr;
+};
+
+TEST_F(RenderTargetGLTest, ATargetHasACompleteFramebufferWithColourAndDepthStencil) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int const before = NGLObjMgr::GetCount();
+    NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Scene"), 64, 32, 2, true, false);
+    ASSERT_NE(target->framebuffer, nullptr);
+    ASSERT_NE(target->colorTexture, nullptr);
+    ASSERT_NE(target->depthBuffer, nullptr);
+    EXPECT_TRUE(target->depthStencil);
+    EXPECT_FALSE(target->drawn);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before + 3);
+    EXPECT_EQ(target->colorTexture->width, 64);
+    EXPECT_EQ(target->colorTexture->height, 32);
+    EXPECT_EQ(target->colorTexture->internalFormat, static_cast<unsigned int>(GL_RGBA));
+    EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);  // what was bound stays bound
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer->glName);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint attached = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(static_cast<GLuint>(attached), target->colorTexture->glName);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(static_cast<GLuint>(attached), target->depthBuffer->glName);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(static_cast<GLuint>(attached), target->depthBuffer->glName);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    GLuint const framebufferName = target->framebuffer->glName;
+    GLuint const textureName = target->colorTexture->glName;
+    delete target;
+    EXPECT_EQ(renderer->renderTargets.count, 0u);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before);
+    EXPECT_FALSE(glIsFramebuffer(framebufferName));
+    EXPECT_FALSE(glIsTexture(textureName));
+}
+
+TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesTheBackBuffer) {
+    NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Low"), 16, 8, 2, false, false);
+    ASSERT_NE(target->framebuffer, nullptr);
+    NHashedString backName("Back");
+    NRenderPass_Clear* const back = renderer->CreateRenderPass<NRenderPass_Clear>(backName);
+    back->clearColor = true;
+    back->color = NColor32(0, 0, 255, 255);
+    NHashedString setName("To Low");
+    NRenderPass_SetTarget* const set = renderer->CreateRenderPass<NRenderPass_SetTarget>(setName);
+    set->target = target;
+    NHashedString clearName("Clear Low");
+    NRenderPass_Clear* const clear = renderer->CreateRenderPass<NRenderPass_Clear>(clearName);
+    clear->clearColor = true;
+    clear->clearDepth = true;
+    clear->color = NColor32(255, 128, 0, 255);
+    set->subpasses.push(clear);
+    renderer->rootPass->subpasses.push(back);
+    renderer->rootPass->subpasses.push(set);
+
+    renderer->RenderFrame();
+    EXPECT_TRUE(target->drawn);
+    EXPECT_EQ(renderer->targetWidth, 16);
+    EXPECT_EQ(renderer->targetHeight, 8);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 16);
+    EXPECT_EQ(viewport[3], 8);
+    EXPECT_EQ(static_cast<GLuint>(Integer(GL_DRAW_FRAMEBUFFER_BINDING)), target->framebuffer->glName);
+
+    std::vector<uint8_t> pixels(16 * 8 * 4, 0);
+    target->ReadPixels(pixels.data(), pixels.size());
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        ASSERT_EQ(pixels[i + 0], 255) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 1], 128) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 2], 0) << "pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
+    }
+    EXPECT_EQ(BackBufferPixel(5, 5), (std::vector<uint8_t>{0, 0, 255, 255}));
+    // The renderer deletes the targets it still lists when it goes (the leak check would see one left).
+}
+
+TEST_F(RenderTargetGLTest, AResetRebuildsEveryTargetAtItsCurrentSizeUnderItsName) {
+    NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Half"), 32, 32, 2, false, false);
+    ASSERT_NE(target->colorTexture, nullptr);
+    int const before = NGLObjMgr::GetCount();
+    target->width = 48;  // as a resolution-sensitive target does before the reset
+    int w = kWidth;
+    int h = kHeight;
+    renderer->Reset(window, w, h);
+    ASSERT_EQ(renderer->renderTargets.count, 1u);
+    EXPECT_EQ(renderer->renderTargets[0], target);
+    EXPECT_EQ(target->name, NHashedString("Half"));
+    ASSERT_NE(target->colorTexture, nullptr);
+    ASSERT_NE(target->framebuffer, nullptr);
+    EXPECT_EQ(target->colorTexture->width, 48);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before);  // the old wrappers went
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer->glName);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer->DestroyAllAssets();
+    EXPECT_EQ(renderer->renderTargets.count, 0u);
+}
+
+TEST_F(RenderTargetGLTest, ATargetOfNoKnownFormatHasNoGLObjectsAndBindsTheBackBuffer) {
+    int const before = NGLObjMgr::GetCount();
+    NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Nameless Format"), 16, 16, 0, false, false);
+    EXPECT_EQ(target->framebuffer, nullptr);
+    EXPECT_EQ(target->colorTexture, nullptr);
+    EXPECT_EQ(target->depthBuffer, nullptr);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before);
+    target->Bind();
+    EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    delete target;
+}
+
+}  // namespace
