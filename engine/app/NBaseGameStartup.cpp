@@ -36,6 +36,7 @@
 #include "NStringMgr.h"
 #include "NSubroutineMgr.h"
 #include "NTextUtils.h"
+#include "NTextureImageDecoder.h"
 #include "NTimer.h"
 #include "NVec4.h"
 #include "NWindow.h"
@@ -284,6 +285,8 @@ void NBaseGame::initSubSystems() {
     int height = WindowHeight;
     NRenderer* const renderer = NRenderer::GetInstance();
     SDL_Window* const window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+    // Image textures are decoded by the render-assets library, which the renderer cannot reach by itself.
+    NTextureImageDecoder::Install();
     bool const rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
     if (vsync != vsyncBefore) {
         ConfigVariable* const v = config->GetVariable(video, NHashedString("VSync"));

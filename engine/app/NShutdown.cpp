@@ -29,6 +29,7 @@
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
 #include "NSubPalMgr.h"
+#include "NTexMgr.h"
 #include "NSubroutineMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
@@ -56,7 +57,7 @@ NShutdown::Step const NShutdown::kSteps[] = {
     {"NControlConfig", &NControlConfig::DestroyInstance},
     {"NInputHandler", &NInputHandler::DestroyInstance},
     {"NInputTranslator", &NInputTranslator::DestroyInstance},
-    {"NTexMgr", nullptr},     // textures: not built yet
+    {"NTexMgr", &NTexMgr::DestroyInstance},
     {"NShaderMgr", nullptr},  // shaders: not built yet
     {"NStreamMgr", &NStreamMgr::DestroyInstance},
     {"NSubroutineMgr", &NSubroutineMgr::DestroyInstance},

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "NRenderer.h"
+#include "NTexMgr.h"
 
 NRenderTarget::NRenderTarget(EEnforcement enforcement, NHashedString const& targetName, int targetWidth, int targetHeight,
                              int targetFormat, bool targetMips, bool targetDepthStencil)
@@ -16,9 +17,18 @@ NRenderTarget::~NRenderTarget() { Release(false); }
 void NRenderTarget::Create(bool recreating) {
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr) renderer->CreateRenderTargetObjects(this, framebuffer, colorTexture, depthBuffer, recreating);
+    // Materials sample the target, and set-target passes find it, through its texture's name.
+    if (name != gNullHashedString) NTexMgr::GetInstance()->SetRenderTargetTexture(colorTexture, name, this);
 }
 
 void NRenderTarget::Release(bool recreating) {
+    NTexMgr* const textures = NTexMgr::PeekInstance();
+    if (textures != nullptr && name != gNullHashedString) {
+        textures->ReleaseTexture(name);
+        // Someone still holds the name: the entry stays, but must not point at the GL texture freed below.
+        NTexture* const left = textures->FindTexture(name);
+        if (left != nullptr && left->renderTarget == this) textures->SetRenderTargetTexture(nullptr, name, nullptr);
+    }
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr) renderer->DestroyRenderTargetObjects(this, framebuffer, colorTexture, depthBuffer, recreating);
 }

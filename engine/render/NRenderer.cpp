@@ -85,9 +85,15 @@ bool NRenderer::Init(SDL_Window* w, int& width, int& height, bool&, NUtilVector<
         window = nullptr;
         return false;
     }
-    GLenum const glewResult = glewInit();
+    GLenum glewResult = glewInit();
+    // GLEW also loads the GLX extensions, which need the X display to be current; the engine uses none
+    // of them. When only that part failed and the context's own entry points are there, GL works.
+    if (glewResult == GLEW_ERROR_NO_GLX_DISPLAY && glGetString(GL_VERSION) != nullptr && glCreateProgram != nullptr && glGenBuffers != nullptr) {
+        LogLine("NRenderer: GLEW could not load the GLX extensions (no current X display); GL itself is loaded");
+        glewResult = GLEW_OK;
+    }
     if (glewResult != GLEW_OK) {
-        LogLine(FormatString("NRenderer: GLEW could not start: %s", reinterpret_cast<char const*>(glewGetErrorString(glewResult))));
+        LogLine(FormatString("NRenderer: GLEW could not start: %s (%u)", reinterpret_cast<char const*>(glewGetErrorString(glewResult)), static_cast<unsigned>(glewResult)));
         SDL_GL_MakeCurrent(nullptr, nullptr);
         SDL_GL_DeleteContext(created);
         warnings.push(NHashedString(kWarningNoGLEW));
@@ -136,6 +142,8 @@ void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
         Report("Finished calling RenewDynamicResources");
     }
     Report("END NRenderer::TryRenewDynamicResourcesAndFullscreen");
+    currentIndexBuffer = nullptr;
+    currentStreams = nullptr;
     if (!bDeviceLost) {
         for (uint32_t i = 0; i < postResetHooks.count; ++i) postResetHooks[i]();
     }
@@ -164,6 +172,7 @@ void NRenderer::DestroyAllAssets() {
     groups.clear();
     for (uint32_t i = 0; i < postMaterials.count; ++i) delete postMaterials[i];
     postMaterials.free();
+    DestroyRegisteredMeshes();
 }
 
 void NRenderer::Deinit() {

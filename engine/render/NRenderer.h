@@ -33,12 +33,16 @@ class NGLObjectRenderTarget;
 class NGLObjectTexture;
 class NGLObjectVertexBuffer;
 class NGLObjectVertexDeclaration;
+class NBitmap;
 class NIndexBuffer;
+class NMesh;
+class NVertexStreamSet;
 class NPostMaterial;
 class NRenderGroup;
 class NRenderPass_Subpasses;
 class NRenderTarget;
 class NRenderableInterface;
+class NTexture;
 
 // Every render-state key read from a technique pass with the set of values used with it; the
 // developer display prints it (main thread only).
@@ -222,6 +226,15 @@ public:
     void BindRenderTargetObjects(NRenderTarget* target);
     // ---- End of textures and render targets ---------------------------------------------------------
 
+    // ---- Textures by name (texture manager) ---------------------------------------------------------
+    // Forwarded to NTexMgr: a registered name is shared with its count raised, else the texture is made
+    // and registered with count 1; the release that brings the count to 0 deletes it.
+    NTexture* LoadTexture(char const* fileName, NHashedString name, void (*callback)(NBitmap*));
+    NTexture* CreateTexture(int width, int height, int format, NHashedString name, bool mipmaps, bool unused, bool cube);
+    NTexture* CreateTextureFromBitmap(NBitmap const* image, NHashedString name, void (*callback)(NBitmap*));
+    void ReleaseTexture(NHashedString name);
+    // ---- End of textures by name --------------------------------------------------------------------
+
     // ---- Techniques and render states ------------------------------------------------------------
     // A shader's technique list comes from its technique files: "<base>_GLSL.xml" names the techniques and
     // their passes, and each pass is built from "<base>_<technique>_<pass>" + "_VS.glsl", "_PS.glsl" and
@@ -253,6 +266,35 @@ public:
     void ApplySamplerStates(NHashedString sampler, NHashedString texture);
     // ---- End of techniques and render states ----------------------------------------------------
 
+    // ---- Vertex streams, index buffers and meshes ------------------------------------------------
+    // What the last mesh bound, so the next one with the same geometry skips rebinding. Streams are bound
+    // against the attributes of the current pass's program and rebound when the program changed; a set or
+    // index buffer being destroyed is forgotten here first, so a new one at the same address is bound anew.
+    NVertexStreamSet* currentStreams = nullptr;
+    NIndexBuffer* currentIndexBuffer = nullptr;
+    unsigned int streamsProgram = 0;  // the program currentStreams were bound against
+    int vertexCount = 0;              // vertices of currentStreams
+    int indexCount = 0;               // indices of currentIndexBuffer
+    NUtilVector<NMesh*> meshes;       // meshes handed over by render-path loading; owned with their geometry
+
+    // Makes the set's streams the vertex attributes of the current pass, each by the attribute name its
+    // usage has in the pass. A set without vertices (or null) leaves no geometry bound, so nothing draws.
+    void SetVertexStreams(NVertexStreamSet* set);
+    // Binds the element buffer. A buffer without indices (or null) leaves none bound, so nothing draws.
+    void SetIndexBuffer(NIndexBuffer* buffer);
+    // Draw the bound indices: count primitives, or all of them for -1 (all vertices for points). Nothing
+    // without bound streams and indices, for another negative count, or (with a log line) when an index
+    // lies past the bound vertices; a count beyond the bound indices draws only the whole primitives they hold.
+    void DrawIndexedTriangles(int count);
+    void DrawIndexedLines(int count);
+    void DrawIndexedPoints(int count);
+    void ForgetVertexStreams(NVertexStreamSet const* set);  // the set is no longer current, if it was
+    void ForgetIndexBuffer(NIndexBuffer const* buffer);
+    void RegisterMesh(NMesh* mesh);    // listed once; deleted with its set and index buffer by DestroyAllAssets
+    void UnregisterMesh(NMesh* mesh);  // unlisted; the caller owns it again
+    void DestroyRegisteredMeshes();    // each mesh's set and index buffer, then the mesh; the list emptied
+    // ---- End of vertex streams, index buffers and meshes -----------------------------------------
+
 private:
     NRenderer();
     ~NRenderer();
@@ -268,6 +310,8 @@ private:
     NGLObjectTechniquePass* BuildTechniquePass(char const* base, char const* technique, char const* passName);
     void DeleteTechniquePass(NGLObjectTechniquePass* pass);
     bool HasContext() const { return context != nullptr; }
+    // Vertex streams and meshes: count primitives of the GL mode from the bound indices, checked.
+    void DrawIndexed(unsigned int mode, int count, int perPrimitive);
 
     static uint32_t automaticPassCount;  // names handed out so far in this run; a new renderer does not restart it
     static NRenderer* instance;

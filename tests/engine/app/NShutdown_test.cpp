@@ -29,6 +29,7 @@
 #include "NRenderer.h"
 #include "NStringMgr.h"
 #include "NSubPalMgr.h"
+#include "NTexMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
 #include "support/TestFiles.h"
@@ -65,6 +66,7 @@ Probe const kProbes[] = {
     {"NControlConfig", [] { return NControlConfig::PeekInstance() != nullptr; }, [] { NControlConfig::GetInstance(); }},
     {"NInputHandler", [] { return NInputHandler::PeekInstance() != nullptr; }, [] { NInputHandler::GetInstance(); }},
     {"NInputTranslator", [] { return NInputTranslator::PeekInstance() != nullptr; }, [] { NInputTranslator::GetInstance(); }},
+    {"NTexMgr", [] { return NTexMgr::PeekInstance() != nullptr; }, [] { NTexMgr::GetInstance(); }},
     {"NLocMgr", [] { return NLocMgr::PeekInstance() != nullptr; }, [] { NLocMgr::GetInstance(); }},
     {"NLangMgr", [] { return NLangMgr::PeekInstance() != nullptr; }, [] { NLangMgr::GetInstance(); }},
     {"NThreadTagger", [] { return NThreadTagger::PeekInstance() != nullptr; }, [] { NThreadTagger::GetInstance(); }},
@@ -114,7 +116,7 @@ TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
 
     // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
     // yet are empty.
-    char const* const notBuilt[] = {"NCollisionSpace", "NGlyphSetMgr", "NTexMgr", "NShaderMgr"};
+    char const* const notBuilt[] = {"NCollisionSpace", "NGlyphSetMgr", "NShaderMgr"};
     for (int i = 0; i < NShutdown::kStepCount; ++i) {
         bool expectedEmpty = false;
         for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;
