@@ -3,66 +3,38 @@
 // of technique files as a stream source, for the tests of vertex streams, index buffers and meshes.
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "NCore.h"
+#include "GLTestFixture.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectShader.h"
 #include "NGLObjectTechnique.h"
 #include "NLogger.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
-#include "support/TestFiles.h"
+#include "TechniqueFilesTest.h"
 
-// A core whose logging can be switched, so log lines reach standard output when asked for.
-class SwitchableLoggingCore : public NCore {
-public:
-    bool logging = true;
-    bool DoLogging() const override { return logging; }
-};
-
-class MeshGLTest : public ::testing::Test {
+class MeshGLTest : public GLTestFixture<TechniqueFilesTest> {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
 
     void SetUp() override {
-        ASSERT_TRUE(folder.IsValid());
-        ASSERT_TRUE(userDir.IsValid());
-        NLogger::DestroyInstance();
-        previousCore = NCore::PeekInstance();
-        NCore::SetInstance(&core);
-        NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("mesh test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        TechniqueFilesTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (!OpenGLWindow("mesh test", kWidth, kHeight)) return;
         wrappersAtStart = NGLObjMgr::GetCount();
     }
     void TearDown() override {
         if (shader != nullptr && renderer != nullptr) renderer->ReleaseTechniques(shader);
-        NStreamMgr::GetInstance()->RemoveFolder((folder.Path() + "/").c_str());
-        NRenderer::DestroyInstance();
-        NGLObjMgr::DestroyInstance();
-        NCore::SetInstance(previousCore);
-        NLogger::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
+        TechniqueFilesTest::TearDown();
+        CloseGLWindow();  // the renderer is gone already; this drops the window
     }
-
-    void Write(std::string const& name, std::string const& text) { ASSERT_TRUE(WriteFileBytes(folder.Join(name), text)); }
 
     // Shader "flat.fxo": technique "Colour" draws each vertex's COLOR at its POSITION; technique "Tinted"
     // declares its attributes the other way round and paints the colour's green as blue, so a mesh bound under
@@ -98,33 +70,17 @@ protected:
     }
     // The back buffer's pixel at the window's centre, as RGBA.
     static uint32_t CentrePixel() {
-        uint8_t rgba[4] = {0, 0, 0, 0};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        std::vector<uint8_t> const rgba = BackBufferPixel(kWidth / 2, kHeight / 2);
         return static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 | static_cast<uint32_t>(rgba[2]) << 16 |
                static_cast<uint32_t>(rgba[3]) << 24;
     }
-    static GLint BufferSize(GLenum target, GLuint name) {
-        GLint value = -1;
-        glBindBuffer(target, name);
-        glGetBufferParameteriv(target, GL_BUFFER_SIZE, &value);
-        glBindBuffer(target, 0);
-        return value;
-    }
+    static GLint BufferSize(GLenum target, GLuint name) { return BufferParameter(target, name, GL_BUFFER_SIZE); }
     static GLint AttributeEnabled(GLuint location) {
         GLint value = -1;
         glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
         return value;
     }
 
-    TempFolder folder{"vork_meshes"};
-    ScopedUserDir userDir{"vork_meshes_user"};
-    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
-    SwitchableLoggingCore core;
-    NCore* previousCore = nullptr;
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
     NGLObjectShader* shader = nullptr;
     int wrappersAtStart = 0;
 };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GLTestFixture.h"
 #include "NGLObjectIndexBuffer.h"
 #include "NGLObjectRenderBuffer.h"
 #include "NGLObjectRenderTarget.h"
@@ -226,38 +227,18 @@ TEST_F(GLObjMgrTest, AVertexDeclarationCopiesTheDescriptorsInOrderWithoutGL) {
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class GLBufferTest : public GLObjMgrTest {
+class GLBufferTest : public GLTestFixture<GLObjMgrTest> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
     void SetUp() override {
         GLObjMgrTest::SetUp();
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
-        // would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("gl objects test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        OpenGLWindow("gl objects test", kWidth, kHeight);
     }
     void TearDown() override {
         GLObjMgrTest::TearDown();
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
-    }
-    static GLint BufferParameter(GLenum target, GLuint name, GLenum parameter) {
-        GLint value = -1;
-        glBindBuffer(target, name);
-        glGetBufferParameteriv(target, parameter, &value);
-        glBindBuffer(target, 0);
-        return value;
+        CloseGLWindow();
     }
     static GLint Binding(GLenum binding) {
         GLint value = -1;
@@ -270,8 +251,6 @@ protected:
         glBindBuffer(target, 0);
     }
 
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
 };
 
 TEST_F(GLBufferTest, AVertexBufferIsAListedGLBufferOfItsSizeAndUsageWithNothingLeftBound) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GLTestFixture.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectRenderBuffer.h"
 #include "NGLObjectRenderTarget.h"
@@ -35,46 +36,21 @@ TEST(RenderTargetTest, WithoutAContextATargetIsListedButHasNoGLObjects) {
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class RenderTargetGLTest : public ::testing::Test {
+class RenderTargetGLTest : public GLTestFixture<> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
-        // would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("render target test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        OpenGLWindow("render target test", kWidth, kHeight);
     }
-    void TearDown() override {
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
-    }
+    void TearDown() override { CloseGLWindow(); }
     static GLint Integer(GLenum what) {
         GLint value = -1;
         glGetIntegerv(what, &value);
         return value;
     }
-    // The back buffer's pixel, counted from the bottom left.
-    static std::vector<uint8_t> BackBufferPixel(int x, int y) {
-        std::vector<uint8_t> rgba(4, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
 
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
 };
 
 TEST_F(RenderTargetGLTest, ATargetHasACompleteFramebufferWithColourAndDepthStencil) {

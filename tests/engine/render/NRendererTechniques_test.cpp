@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "GLTestFixture.h"
 #include "NCore.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectShader.h"
@@ -15,65 +17,10 @@
 #include "NRenderer.h"
 #include "NStreamMgr.h"
 #include "NTechniqueParser.h"
+#include "TechniqueFilesTest.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-char const* const kVertexShader =
-    "#version 120\n"
-    "attribute vec3 inPos;\n"
-    "void main() { gl_Position = vec4(inPos, 1.0); }\n";
-char const* const kFragmentShader =
-    "#version 120\n"
-    "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
-char const* const kStateFile =
-    "[Attributes]\n"
-    "inPos = POSITION\n"
-    "[RenderStates]\n"
-    "ZEnable = False\n"
-    "CullMode = None\n";
-
-// A core that logs, so the renderer's log lines reach standard output.
-class LoggingCore : public NCore {
-public:
-    bool DoLogging() const override { return true; }
-};
-
-// A temporary folder of technique files added as a stream source, and a user folder for the log. Message
-// boxes go to the log: a modal box would wait for nobody.
-class TechniqueFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.IsValid());
-        ASSERT_TRUE(userDir.IsValid());
-        NLogger::DestroyInstance();
-        previousCore = NCore::PeekInstance();
-        NCore::SetInstance(&core);
-        NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
-    }
-    void TearDown() override {
-        NStreamMgr::GetInstance()->RemoveFolder((folder.Path() + "/").c_str());
-        NRenderer::DestroyInstance();
-        NGLObjMgr::DestroyInstance();
-        NCore::SetInstance(previousCore);
-        NLogger::DestroyInstance();
-    }
-    void Write(std::string const& name, std::string const& text) { ASSERT_TRUE(WriteFileBytes(folder.Join(name), text)); }
-    // The three files of a pass of shader base "base".
-    void WritePass(std::string const& base, std::string const& technique, std::string const& pass, char const* vertex = kVertexShader,
-                   char const* fragment = kFragmentShader, char const* state = kStateFile) {
-        std::string const stem = base + "_" + technique + "_" + pass;
-        if (vertex != nullptr) Write(stem + "_VS.glsl", vertex);
-        if (fragment != nullptr) Write(stem + "_PS.glsl", fragment);
-        if (state != nullptr) Write(stem + "_State.ini", state);
-    }
-
-    TempFolder folder{"vork_techniques"};
-    ScopedUserDir userDir{"vork_techniques_user"};
-    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
-    LoggingCore core;
-    NCore* previousCore = nullptr;
-};
 
 TEST_F(TechniqueFilesTest, WithoutAContextOrAShaderNameNothingIsLoaded) {
     Write("sprites_GLSL.xml", "<technique name=\"SpriteTech\"><pass name=\"P0\"/></technique>");
@@ -91,29 +38,19 @@ TEST_F(TechniqueFilesTest, WithoutAContextOrAShaderNameNothingIsLoaded) {
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class TechniqueGLTest : public TechniqueFilesTest {
+class TechniqueGLTest : public GLTestFixture<TechniqueFilesTest> {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
 
     void SetUp() override {
         TechniqueFilesTest::SetUp();
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("techniques test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        OpenGLWindow("techniques test", kWidth, kHeight);
     }
     void TearDown() override {
+        // The files' tear-down drops the renderer; closing then drops only the window.
         TechniqueFilesTest::TearDown();
-        if (window != nullptr) SDL_DestroyWindow(window);
+        CloseGLWindow();
     }
     // Loads, capturing what went to standard output (log lines and message boxes of a headless run).
     NGLObjectShader* Load(char const* shaderFile, std::string* output = nullptr) {
@@ -144,8 +81,6 @@ protected:
         renderer->BeginTechniquePass(0);
     }
 
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
     NGLObjectTechnique technique{0};
     NGLObjectTechniquePass pass{0};
 };
@@ -193,10 +128,7 @@ TEST_F(TechniqueGLTest, ATrivialPassCompilesLinksAndDraws) {
     glVertexAttribPointer(static_cast<GLuint>(location), 3, GL_FLOAT, GL_FALSE, 0, corners);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisableVertexAttribArray(static_cast<GLuint>(location));
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    std::vector<uint8_t> const rgba = BackBufferPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(rgba[0], 0);
     EXPECT_EQ(rgba[1], 255);
     renderer->EndTechniquePass();

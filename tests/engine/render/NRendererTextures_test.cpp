@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DDSBytes.h"
+#include "GLTestFixture.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectTexture.h"
 #include "NRenderer.h"
@@ -58,32 +59,19 @@ TEST(RendererTextureFormatTest, WithoutAContextNothingIsMadeAndCubesNeverHaveGLO
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class TextureGLTest : public ::testing::Test {
+class TextureGLTest : public GLTestFixture<> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
-        // would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("texture test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        if (!OpenGLWindow("texture test", kWidth, kHeight)) return;
         ASSERT_TRUE(folder.IsValid());
         NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
     }
     void TearDown() override {
         NStreamMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
+        CloseGLWindow();
     }
 
     // A stdio stream over the bytes, at their start; closed by the caller.
@@ -125,8 +113,6 @@ protected:
     static bool HasS3TC() { return GLEW_EXT_texture_compression_s3tc != 0; }
 
     TempFolder folder{"vork_textures"};
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
 };
 
 TEST_F(TextureGLTest, PixelDataInBlueGreenRedOrderIsReadBackRedFirst) {

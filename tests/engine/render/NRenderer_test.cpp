@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "GLTestFixture.h"
 #include "NPostMaterial.h"
 #include "NRenderGroup.h"
 #include "NRenderPass_Clear.h"
@@ -213,37 +215,19 @@ TEST_F(RendererTest, InitWithoutAnOpenGLWindowFailsWithAWarningAndStaysDown) {
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class RendererGLTest : public ::testing::Test {
+class RendererGLTest : public GLTestFixture<> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video starts once for the whole program and stays up: stopping it unloads the GL driver, whose
-        // own allocations would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("renderer test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = kWidth;
-        int h = kHeight;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
-        EXPECT_EQ(warnings.count, 0u);
+        if (!OpenGLWindow("renderer test", kWidth, kHeight)) return;
+        EXPECT_EQ(glWarnings.count, 0u);
     }
-    void TearDown() override {
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
-    }
+    void TearDown() override { CloseGLWindow(); }
     // The back buffer's pixel, counted from the bottom left, as GL counts.
     NColor32 ReadPixel(int x, int y) {
-        uint8_t rgba[4] = {0, 0, 0, 0};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        std::vector<uint8_t> const rgba = BackBufferPixel(x, y);
         return NColor32(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
     NRenderPass_Clear* AddClear(NRenderPass_Subpasses* parent, char const* name, NColor32 color) {
@@ -256,8 +240,6 @@ protected:
         return clear;
     }
 
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
 };
 
 TEST_F(RendererGLTest, InitCreatesTheContextAndTheRootPass) {

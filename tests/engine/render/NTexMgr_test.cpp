@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DDSBytes.h"
+#include "GLTestFixture.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectTexture.h"
 #include "NRenderTarget.h"
@@ -159,22 +160,10 @@ TEST_F(TexMgrTest, ACubeTextureKeepsItsSizeAndGetsNoGLTexture) {
 
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
-class TexMgrGLTest : public ::testing::Test {
+class TexMgrGLTest : public GLTestFixture<> {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
-        // would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("texture manager test", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = 320;
-        int h = 240;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        if (!OpenGLWindow("texture manager test", 320, 240)) return;
         ASSERT_TRUE(folder.IsValid());
         NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
         textures = NTexMgr::GetInstance();
@@ -183,8 +172,7 @@ protected:
     void TearDown() override {
         NTexMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
+        CloseGLWindow();
     }
     static std::vector<uint8_t> Pixels(NRenderer* renderer, NGLObjectTexture* texture) {
         std::vector<uint8_t> out(static_cast<size_t>(texture->byteSize), 0);
@@ -193,8 +181,6 @@ protected:
     }
 
     TempFolder folder{"vork_texmgr"};
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
     NTexMgr* textures = nullptr;
     int wrappersBefore = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NBitmap.h"
+#include "engine/render/GLTestFixture.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectTexture.h"
 #include "NRenderer.h"
@@ -87,22 +88,10 @@ TEST(TextureImageDecoderTest, UnreadableInputGivesNoPixelsAndNoSize) {
 
 // ---- Through the texture manager, with a real GL context ---------------------------------------
 
-class ImageTextureGLTest : public ::testing::Test {
+class ImageTextureGLTest : public GLTestFixture<> {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        // Video stays up for the whole program: stopping it unloads the GL driver, whose own allocations
-        // would then show up as leaks.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
-        NRenderer::SetWindowAttributes();
-        window = SDL_CreateWindow("image texture test", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = NRenderer::GetInstance();
-        int w = 320;
-        int h = 240;
-        bool vsync = false;
-        NUtilVector<NHashedString> warnings;
-        ASSERT_TRUE(renderer->Init(window, w, h, vsync, warnings));
+        if (!OpenGLWindow("image texture test", 320, 240)) return;
         ASSERT_TRUE(folder.IsValid());
         NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
         NTextureImageDecoder::Install();
@@ -112,8 +101,7 @@ protected:
         NTexMgr::DestroyInstance();
         NTexture::SetImageDecoder(nullptr);
         NStreamMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
-        if (window != nullptr) SDL_DestroyWindow(window);
+        CloseGLWindow();
     }
     std::vector<uint8_t> Pixels(NTexture const* texture) {
         std::vector<uint8_t> out(static_cast<size_t>(texture->glTexture->byteSize), 0);
@@ -129,8 +117,6 @@ protected:
     }
 
     TempFolder folder{"vork_imagetex"};
-    SDL_Window* window = nullptr;
-    NRenderer* renderer = nullptr;
 };
 
 TEST_F(ImageTextureGLTest, ABMPFileBecomesAnRGBATextureWithTheTopRowFirst) {

@@ -1,0 +1,70 @@
+#pragma once
+// A fixture that brings the renderer up on a small hidden GL window of the virtual display the test command
+// runs under, and skips its tests where there is no display. It derives from the fixture given, so a GL test
+// can share the set-up of its plain (context-free) sibling.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "NRenderer.h"
+
+template <typename Base = ::testing::Test>
+class GLTestFixture : public Base {
+protected:
+    // Starts video, opens the window and initialises the renderer on it; the warnings of the start are kept in
+    // glWarnings. Returns false when the test is skipped or has failed, so the caller's SetUp stops there.
+    bool OpenGLWindow(char const* title, int width, int height) {
+        OpenGLWindowSteps(title, width, height);
+        return !this->IsSkipped() && !this->HasFatalFailure();
+    }
+    // Drops the renderer (and with it the context), then the window. Safe when the window never opened.
+    void CloseGLWindow() {
+        NRenderer::DestroyInstance();
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
+        renderer = nullptr;
+    }
+    // The back buffer's pixel as red, green, blue, alpha bytes, counted from the bottom left as GL counts. Read
+    // before presenting, with the default framebuffer bound for reading.
+    static std::vector<uint8_t> BackBufferPixel(int x, int y) {
+        std::vector<uint8_t> rgba(4, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+    // A parameter of the GL buffer of that name, leaving nothing bound to the target; -1 when GL sets none.
+    static GLint BufferParameter(GLenum target, GLuint name, GLenum parameter) {
+        GLint value = -1;
+        glBindBuffer(target, name);
+        glGetBufferParameteriv(target, parameter, &value);
+        glBindBuffer(target, 0);
+        return value;
+    }
+
+    SDL_Window* window = nullptr;
+    NRenderer* renderer = nullptr;
+    NUtilVector<NHashedString> glWarnings;
+
+private:
+    // The steps themselves: a skip or fatal assertion here leaves only this function.
+    void OpenGLWindowSteps(char const* title, int width, int height) {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+        // Video starts once for the whole program and stays up: stopping it unloads the GL driver, whose own
+        // allocations would then show up as leaks.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video cannot start: " << SDL_GetError();
+        NRenderer::SetWindowAttributes();
+        window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = NRenderer::GetInstance();
+        int w = width;
+        int h = height;
+        bool vsync = false;
+        ASSERT_TRUE(renderer->Init(window, w, h, vsync, glWarnings));
+    }
+};
