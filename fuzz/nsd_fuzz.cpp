@@ -2,8 +2,6 @@
 // or be loaded so that writing the store and loading that again gives the very same bytes. The one
 // package the file's default set holds under GUID 1 must also be what a single-package read finds.
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,31 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMemoryFile.h"
 #include "NSerialFileReader.h"
 #include "NSerialResource.h"
 
 namespace {
-
-// Bytes as a file in memory, reached by a path (the store loads by path).
-struct MemoryFile {
-    int fd = -1;
-    std::string path;
-
-    MemoryFile(uint8_t const* data, size_t size) {
-        fd = memfd_create("nsd_fuzz", 0);
-        if (fd < 0) return;
-        size_t done = 0;
-        while (done < size) {
-            ssize_t const n = write(fd, data + done, size - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        path = "/proc/self/fd/" + std::to_string(fd);
-    }
-    ~MemoryFile() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 // The store's bytes with the time of writing zeroed.
 std::vector<uint8_t> StoreBytes(NSerialResource const& store) {
@@ -63,7 +41,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    MemoryFile input(data, size);
+    FuzzMemoryFile input(data, size);
     if (input.fd < 0) return 0;
     NSerialResource* const store = NSerialResource::GetInstance();
 
@@ -82,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (found != sink.found || (found && stored.strings.count != sink.strings)) std::abort();
 
     std::vector<uint8_t> const first = StoreBytes(*store);
-    MemoryFile written(first.data(), first.size());
+    FuzzMemoryFile written(first.data(), first.size());
     if (written.fd < 0) return 0;
     if (!store->LoadFromFile(written.path.c_str(), nullptr)) std::abort();  // what the store writes must load
     if (StoreBytes(*store) != first) std::abort();

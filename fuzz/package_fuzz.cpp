@@ -2,8 +2,6 @@
 // entry can be read within the file. An accepted package is then modified (an entry removed, one added),
 // packed and read back, which must leave every other entry's bytes unchanged.
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,36 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzMemoryFile.h"
 #include "NPackFile.h"
 #include "NStream.h"
 
-namespace {
-
-// The input as a file in memory, reached by a path (the package reads by path).
-struct MemoryFile {
-    int fd = -1;
-    std::string path;
-
-    MemoryFile(uint8_t const* data, size_t size) {
-        fd = memfd_create("package_fuzz", 0);
-        if (fd < 0) return;
-        size_t done = 0;
-        while (done < size) {
-            ssize_t const n = write(fd, data + done, size - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        path = "/proc/self/fd/" + std::to_string(fd);
-    }
-    ~MemoryFile() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    MemoryFile input(data, size);
+    FuzzMemoryFile input(data, size);
     if (input.fd < 0) return 0;
 
     NPackFile package;

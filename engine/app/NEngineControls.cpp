@@ -17,36 +17,36 @@
 namespace {
 
 // One control of the engine's set: name and whether the bindings menu leaves it out.
-struct ControlSpec {
+struct ControlRow {
     char const* name;
     bool hidden;
 };
 
 // One group of the engine's set, with the flags in AddControlGroup's order.
-struct GroupSpec {
+struct GroupRow {
     char const* name;
     bool blockedBySubroutines;
     bool userRebindable;
     bool perFrame;
     bool hidden;
-    ControlSpec const* controls;
+    ControlRow const* controls;
     int controlCount;
 };
 
-ControlSpec const kGeneralControls[] = {{"Pause", false}};
-ControlSpec const kUtilityControls[] = {{"OpenConsole", false}, {"DeviceRecognition", true}};
-ControlSpec const kMenusControls[] = {
+ControlRow const kGeneralControls[] = {{"Pause", false}};
+ControlRow const kUtilityControls[] = {{"OpenConsole", false}, {"DeviceRecognition", true}};
+ControlRow const kMenusControls[] = {
     {"NavUp", false}, {"NavDown", false}, {"NavLeft", false}, {"NavRight", false}, {"NavNext", false}, {"Accept", false},
     {"Cancel", false}, {"Click", false}, {"PrevTab", false}, {"NextTab", false}, {"PageUp", false}, {"PageDown", false},
 };
-ControlSpec const kVisOnlyControls[] = {{"PressStart", true}};
-ControlSpec const kGameTimeSubsControls[] = {{"Accept", true}, {"Cancel", true}, {"Click", true}};
+ControlRow const kVisOnlyControls[] = {{"PressStart", true}};
+ControlRow const kGameTimeSubsControls[] = {{"Accept", true}, {"Cancel", true}, {"Click", true}};
 
 #define VORK_COUNT(a) static_cast<int>(sizeof(a) / sizeof((a)[0]))
 
 // The menus and prompts run in the per-frame pass; "GameTimeSubs" serves the timed subroutines, which
 // run in the fixed step.
-GroupSpec const kEngineGroups[] = {
+GroupRow const kEngineGroups[] = {
     {"General", true, false, true, false, kGeneralControls, VORK_COUNT(kGeneralControls)},
     {"Utility", false, true, true, false, kUtilityControls, VORK_COUNT(kUtilityControls)},
     {"Menus", false, false, true, false, kMenusControls, VORK_COUNT(kMenusControls)},
@@ -58,7 +58,7 @@ GroupSpec const kEngineGroups[] = {
 // button, A axis (with its direction).
 enum BindingType { K, M, J, C, A };
 
-struct BindingSpec {
+struct BindingRow {
     BindingType type;
     int32_t number;  // scancode, button number or axis source
     float direction; // axes only: +1 or -1
@@ -67,7 +67,7 @@ struct BindingSpec {
 struct DefaultsRow {
     char const* group;
     char const* control;
-    BindingSpec const* bindings;
+    BindingRow const* bindings;
     int count;
 };
 
@@ -93,25 +93,25 @@ int32_t const kRecognitionAxes[] = {
     NDefinedInput::kAxisJoyAccRotX, NDefinedInput::kAxisJoyAccRotY, NDefinedInput::kAxisJoyPOVHatX, NDefinedInput::kAxisJoyPOVHatY,
 };
 
-BindingSpec const kPause[] = {{K, kKeyEscape, 0}, {C, kPadStart, 0}, {J, 9, 0}};
-BindingSpec const kOpenConsole[] = {{K, kKeyGrave, 0}, {K, kKeyLang5, 0}};
-BindingSpec const kNavUp[] = {{K, kKeyW, 0}, {K, kKeyUp, 0}, {K, kKeyPad8, 0}, {C, kPadUp, 0},
+BindingRow const kPause[] = {{K, kKeyEscape, 0}, {C, kPadStart, 0}, {J, 9, 0}};
+BindingRow const kOpenConsole[] = {{K, kKeyGrave, 0}, {K, kKeyLang5, 0}};
+BindingRow const kNavUp[] = {{K, kKeyW, 0}, {K, kKeyUp, 0}, {K, kKeyPad8, 0}, {C, kPadUp, 0},
                               {A, NDefinedInput::kAxisXboxLSY, -1}, {A, NDefinedInput::kAxisJoyPOVHatY, -1}, {A, NDefinedInput::kAxisJoyPosY, -1}};
-BindingSpec const kNavDown[] = {{K, kKeyS, 0}, {K, kKeyDown, 0}, {K, kKeyPad2, 0}, {C, kPadDown, 0},
+BindingRow const kNavDown[] = {{K, kKeyS, 0}, {K, kKeyDown, 0}, {K, kKeyPad2, 0}, {C, kPadDown, 0},
                                 {A, NDefinedInput::kAxisXboxLSY, 1}, {A, NDefinedInput::kAxisJoyPOVHatY, 1}, {A, NDefinedInput::kAxisJoyPosY, 1}};
-BindingSpec const kNavLeft[] = {{K, kKeyA, 0}, {K, kKeyLeft, 0}, {K, kKeyPad4, 0}, {C, kPadLeft, 0},
+BindingRow const kNavLeft[] = {{K, kKeyA, 0}, {K, kKeyLeft, 0}, {K, kKeyPad4, 0}, {C, kPadLeft, 0},
                                 {A, NDefinedInput::kAxisXboxLSX, -1}, {A, NDefinedInput::kAxisJoyPOVHatX, -1}, {A, NDefinedInput::kAxisJoyPosX, -1}};
-BindingSpec const kNavRight[] = {{K, kKeyD, 0}, {K, kKeyRight, 0}, {K, kKeyPad6, 0}, {C, kPadRight, 0},
+BindingRow const kNavRight[] = {{K, kKeyD, 0}, {K, kKeyRight, 0}, {K, kKeyPad6, 0}, {C, kPadRight, 0},
                                  {A, NDefinedInput::kAxisXboxLSX, 1}, {A, NDefinedInput::kAxisJoyPOVHatX, 1}, {A, NDefinedInput::kAxisJoyPosX, 1}};
-BindingSpec const kNavNext[] = {{K, kKeyTab, 0}};
-BindingSpec const kAccept[] = {{K, kKeyReturn, 0}, {K, kKeyPadEnter, 0}, {C, kPadA, 0}, {C, kPadStart, 0}, {J, 1, 0}, {J, 9, 0}};
-BindingSpec const kPrevTab[] = {{K, kKeyQ, 0}, {C, kPadLeftShoulder, 0}, {J, 4, 0}};
-BindingSpec const kNextTab[] = {{K, kKeyE, 0}, {C, kPadRightShoulder, 0}, {J, 5, 0}};
-BindingSpec const kPageUp[] = {{K, kKeyPageUp, 0}, {A, NDefinedInput::kAxisXboxLT, 1}, {J, 6, 0}};
-BindingSpec const kPageDown[] = {{K, kKeyPageDown, 0}, {A, NDefinedInput::kAxisXboxRT, 1}, {J, 7, 0}};
-BindingSpec const kPressStart[] = {{K, kKeyReturn, 0}, {C, kPadA, 0}, {J, 1, 0}};
-BindingSpec const kCancel[] = {{K, kKeyEscape, 0}, {C, kPadB, 0}, {J, 2, 0}};
-BindingSpec const kClick[] = {{M, 0, 0}, {M, 1, 0}, {M, 2, 0}};
+BindingRow const kNavNext[] = {{K, kKeyTab, 0}};
+BindingRow const kAccept[] = {{K, kKeyReturn, 0}, {K, kKeyPadEnter, 0}, {C, kPadA, 0}, {C, kPadStart, 0}, {J, 1, 0}, {J, 9, 0}};
+BindingRow const kPrevTab[] = {{K, kKeyQ, 0}, {C, kPadLeftShoulder, 0}, {J, 4, 0}};
+BindingRow const kNextTab[] = {{K, kKeyE, 0}, {C, kPadRightShoulder, 0}, {J, 5, 0}};
+BindingRow const kPageUp[] = {{K, kKeyPageUp, 0}, {A, NDefinedInput::kAxisXboxLT, 1}, {J, 6, 0}};
+BindingRow const kPageDown[] = {{K, kKeyPageDown, 0}, {A, NDefinedInput::kAxisXboxRT, 1}, {J, 7, 0}};
+BindingRow const kPressStart[] = {{K, kKeyReturn, 0}, {C, kPadA, 0}, {J, 1, 0}};
+BindingRow const kCancel[] = {{K, kKeyEscape, 0}, {C, kPadB, 0}, {J, 2, 0}};
+BindingRow const kClick[] = {{M, 0, 0}, {M, 1, 0}, {M, 2, 0}};
 
 // In call order ("DeviceRecognition" comes first and is added separately); the order within a row
 // becomes the order of the control's binding list.
@@ -136,15 +136,15 @@ DefaultsRow const kDefaultRows[] = {
     {"GameTimeSubs", "Click", kClick, VORK_COUNT(kClick)},
 };
 
-NDefinedInput MakeBinding(BindingSpec const& spec) {
-    switch (spec.type) {
-        case K: return NDefinedInput::Button(NDefinedInput::kButtonKey, spec.number);
-        case M: return NDefinedInput::Button(NDefinedInput::kButtonMouse, spec.number);
-        case J: return NDefinedInput::Button(NDefinedInput::kButtonJoystick, spec.number);
-        case C: return NDefinedInput::Button(NDefinedInput::kButtonController, spec.number);
+NDefinedInput MakeBinding(BindingRow const& row) {
+    switch (row.type) {
+        case K: return NDefinedInput::Button(NDefinedInput::kButtonKey, row.number);
+        case M: return NDefinedInput::Button(NDefinedInput::kButtonMouse, row.number);
+        case J: return NDefinedInput::Button(NDefinedInput::kButtonJoystick, row.number);
+        case C: return NDefinedInput::Button(NDefinedInput::kButtonController, row.number);
         case A: break;
     }
-    return NDefinedInput::Axis(spec.number, spec.direction);
+    return NDefinedInput::Axis(row.number, row.direction);
 }
 
 // While the attract mode runs ("DemoMode"), prompts show the bindings of the device kind "DemoModeHLD"
@@ -170,7 +170,7 @@ void NEngineControls::CreateControls() {
     Milestone("CreateControls");
     NControlConfig* config = NControlConfig::GetInstance();
     gDisplayCategoryOverride.functions.pushUniqueElement(&DemoDisplayCategory);
-    for (GroupSpec const& group : kEngineGroups) {
+    for (GroupRow const& group : kEngineGroups) {
         NHashedString const groupName(group.name);
         config->AddControlGroup(groupName, group.blockedBySubroutines, group.userRebindable, group.perFrame, group.hidden);
         for (int i = 0; i < group.controlCount; ++i) config->AddNamedControl(groupName, NHashedString(group.controls[i].name), group.controls[i].hidden);

@@ -23,28 +23,7 @@ int const kMaxSide = 1024;                // far beyond any authored picture; ke
 long const kMaxSourceBytes = 16L << 20;   // 1024 x 1024 colours of seven characters
 int const kBMPHeaderSize = 54;            // file header and the 40-byte info header
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
 
-bool ReadText(char const* path, std::string& text) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-        if (text.size() > size_t(kMaxSourceBytes)) break;
-    }
-    bool const ok = std::ferror(file) == 0 && text.size() <= size_t(kMaxSourceBytes);
-    std::fclose(file);
-    return ok;
-}
 
 // The blank-separated words of a line.
 std::vector<std::string> Words(std::string const& line) {
@@ -88,7 +67,7 @@ int RunBitmap(int argc, char** argv) {
     }
     char const* const source = argv[0];
     std::string text;
-    if (!ReadText(source, text)) {
+    if (!ReadText(source, text, size_t(kMaxSourceBytes))) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for an image source)\n", source);
         return kExitFailed;
     }

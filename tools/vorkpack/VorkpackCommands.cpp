@@ -209,4 +209,28 @@ int RunExtract(int argc, char** argv) {
     return kExitOk;
 }
 
+void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, v & 0xFFFFu);
+    PutU16(out, v >> 16);
+}
+
+bool ReadText(char const* path, std::string& text, size_t maxBytes) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+        if (text.size() > maxBytes) break;
+    }
+    bool const ok = std::ferror(file) == 0 && text.size() <= maxBytes;
+    std::fclose(file);
+    return ok;
+}
+
 }  // namespace vorkpack

@@ -2,6 +2,11 @@
 // The subcommands of the package tool. Each takes the arguments after its own name, prints a one-line
 // reason to standard error when it fails and returns the program's exit code (0 on success).
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace vorkpack {
 
 constexpr int kExitOk = 0;
@@ -15,6 +20,13 @@ int RunCompile(int argc, char** argv);  // compile IN.xml OUT.ndd
 int RunDump(int argc, char** argv);     // dump FILE.ndd (as XML on standard output)
 int RunPalette(int argc, char** argv);  // palette IN.txt OUT.pal
 int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp
+
+// Little-endian writers for the binary files the text commands build.
+void PutU16(std::vector<uint8_t>& out, uint32_t v);
+void PutU32(std::vector<uint8_t>& out, uint32_t v);
+
+// Appends the whole file to text; false when it cannot be read or holds more than maxBytes.
+bool ReadText(char const* path, std::string& text, size_t maxBytes);
 
 // Why an entry name may not be written under a folder (absolute, "..", empty parts, too long), or null when it may.
 char const* CheckEntryName(char const* name);

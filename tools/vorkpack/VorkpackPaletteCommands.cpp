@@ -22,29 +22,8 @@ int const kMaxEntries = 256;          // what a RIFF palette's readers hold
 uint16_t const kPaletteVersion = 0x0300;
 long const kMaxSourceBytes = 1 << 20;  // a palette source is a few kilobytes of text
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
 void PutTag(std::vector<uint8_t>& out, char const* tag) { out.insert(out.end(), tag, tag + 4); }
 
-bool ReadText(char const* path, std::string& text) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-        if (text.size() > size_t(kMaxSourceBytes)) break;
-    }
-    bool const ok = std::ferror(file) == 0 && text.size() <= size_t(kMaxSourceBytes);
-    std::fclose(file);
-    return ok;
-}
 
 // One line's four numbers; false when the line holds anything else.
 bool ParseEntry(std::string const& line, uint8_t entry[4]) {
@@ -72,7 +51,7 @@ int RunPalette(int argc, char** argv) {
         return kExitUsage;
     }
     std::string text;
-    if (!ReadText(argv[0], text)) {
+    if (!ReadText(argv[0], text, size_t(kMaxSourceBytes))) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a palette source)\n", argv[0]);
         return kExitFailed;
     }

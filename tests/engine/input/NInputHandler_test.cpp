@@ -8,7 +8,7 @@
 namespace {
 
 // One virtual device as SDL should report it.
-struct PadSpec {
+struct PadDesc {
     uint16_t vendor;
     uint16_t product;
     bool controller;  // attached as a game controller (SDL then maps it), else as a plain stick
@@ -32,17 +32,17 @@ protected:
     }
 
     // Attaches a device and keeps a handle to move its inputs; returns its device index.
-    int Attach(PadSpec const& spec, int axes = 6, int buttons = 15, int hats = 1) {
+    int Attach(PadDesc const& pad, int axes = 6, int buttons = 15, int hats = 1) {
         SDL_VirtualJoystickDesc desc;
         std::memset(&desc, 0, sizeof(desc));
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = spec.controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.type = pad.controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
         desc.naxes = static_cast<Uint16>(axes);
         desc.nbuttons = static_cast<Uint16>(buttons);
         desc.nhats = static_cast<Uint16>(hats);
-        desc.vendor_id = spec.vendor;
-        desc.product_id = spec.product;
-        desc.name = spec.name;
+        desc.vendor_id = pad.vendor;
+        desc.product_id = pad.product;
+        desc.name = pad.name;
         int const index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         SDL_Joystick* const handle = SDL_JoystickOpen(index);
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(NInputHandlerTest, EnumerationIdentifiesMakeModelAndKey) {
     struct Case {
-        PadSpec pad;
+        PadDesc pad;
         char const* key;
         int controllerIndex;
         char const* family;
