@@ -42,6 +42,11 @@ constexpr int kMaxTate = 3;               // quarter turns of the screen
 constexpr int kColorBlindTypeCount = 5;   // modes 0 to 4
 constexpr int kMaxFXAA = 4;               // anti-aliasing levels 0 to 4
 constexpr float kMinPixelSize = 1.0f;     // a game pixel is never smaller than a screen pixel
+constexpr float kMaxVideoSize = 16384.0f;  // GL's usual largest render-buffer side; larger windows fail to render
+constexpr float kMaxAspectRatio = 8.0f;    // wider than any display; 0 means no fixed aspect
+constexpr float kMaxPixelSize = 64.0f;     // beyond this a game pixel fills the screen
+constexpr float kMaxFramesPerSecond = 1000.0f;  // 0 means unfixed; faster steps only burn the processor
+constexpr float kMaxDeadlockSeconds = 600.0f;   // the exit's wait for threads; 0 takes the fallback
 
 // How deep applications of the video options are nested: the callbacks that storing the options
 // raises come back into SetAllVideoOptions, and only the outermost call may apply anything.
@@ -204,6 +209,21 @@ void NBaseGame::registerConfigVars() {
     config->RegisterFloat(access, "Flashing", 1.0f, nullptr);
 
     config->SetVariableRange(video, "Brightness", 0.05f, -1.0f, 1.0f);
+    // Sizes, modes and rates a file may hold that no renderer or loop can use are clamped when the file is
+    // read, so a bad value never reaches the renderer and is never written back.
+    config->SetVariableRange(video, "WidthWindowed", 1.0f, 1.0f, kMaxVideoSize);
+    config->SetVariableRange(video, "HeightWindowed", 1.0f, 1.0f, kMaxVideoSize);
+    config->SetVariableRange(video, "WidthFullscreen", 1.0f, 1.0f, kMaxVideoSize);
+    config->SetVariableRange(video, "HeightFullscreen", 1.0f, 1.0f, kMaxVideoSize);
+    config->SetVariableRange(video, "FXAA", 1.0f, 0.0f, static_cast<float>(kMaxFXAA));
+    config->SetVariableRange(video, "Tate", 1.0f, 0.0f, static_cast<float>(kMaxTate));
+    config->SetVariableRange(video, "FixedAspectRatio", 0.01f, 0.0f, kMaxAspectRatio);
+    config->SetVariableRange(video, "PixelSize", 1.0f, kMinPixelSize, kMaxPixelSize);
+    config->SetVariableRange(none, "FixedEngineFPS", 1.0f, 0.0f, kMaxFramesPerSecond);
+    config->SetVariableRange(none, "FixedGameFPS", 1.0f, 0.0f, kMaxFramesPerSecond);
+    config->SetVariableRange(none, "MinGameFPS", 1.0f, 0.0f, kMaxFramesPerSecond);
+    config->SetVariableRange(none, "RecGameFPS", 1.0f, 0.0f, kMaxFramesPerSecond);
+    config->SetVariableRange(none, "DeadlockCheckTime", 1.0f, 0.0f, kMaxDeadlockSeconds);
     config->SetVariableRange(audio, "Volume", 0.05f, 0.0f, 1.0f);
     config->SetVariableRange(audio, "MusicVolume", 0.05f, 0.0f, 1.0f);
     config->SetVariableRange(audio, "SoundVolume", 0.05f, 0.0f, 1.0f);

@@ -17,6 +17,7 @@
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
+#include "NQuitSignal.h"
 #include "NRenderer.h"
 #include "NStringMgr.h"
 #include "NSteamworks.h"
@@ -88,6 +89,12 @@ void NBaseGame::RunPass() {
 }
 
 bool NBaseGame::PumpEvents() {
+    // A quit signal (SIGTERM, SIGINT) ends the run as closing the window does, through the shutdown.
+    if (GetQuitSignal() != 0 && !NCore::IsQuitting()) {
+        LogLine(FormatTempString("Quitting on signal %d", GetQuitSignal()));
+        EndGame();
+        Exit();
+    }
     bool result = !NCore::IsQuitting();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -127,6 +134,11 @@ bool NBaseGame::PumpEvents() {
             default:
                 break;
             }
+            break;
+        case SDL_QUIT:
+            EndGame();
+            Exit();
+            result = false;
             break;
         default:
             // Keyboard, mouse and controllers are read as device state by the input handler.

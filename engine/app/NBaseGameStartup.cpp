@@ -21,6 +21,7 @@
 #include "NEngineControls.h"
 #include "NGameMenu.h"
 #include "NINIFile.h"
+#include "NInstanceLock.h"
 #include "NInputHandler.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
@@ -78,6 +79,28 @@ bool ShowInitWarnings(char const* section, NUtilVector<NHashedString> const& war
     return true;
 }
 
+// The engine's data package, looked for in the data folder (the working folder once the start entered it).
+char const* const kEnginePackageName = "Engine.npk";
+
+// The video variables that can keep the renderer from starting.
+char const* const kVideoSettingNames[] = {"Fullscreen", "WidthWindowed", "HeightWindowed", "WidthFullscreen", "HeightFullscreen",
+                                          "FXAA", "VSync", "Tate", "FixedAspectRatio", "PixelSize"};
+
+// Puts every video variable back to its default without notifying (the renderer is not up for the
+// callbacks); true when any of them held something else.
+bool UseDefaultVideoSettings() {
+    NConfigFile* const config = Config();
+    NHashedString const video("Video");
+    bool changed = false;
+    for (char const* name : kVideoSettingNames) {
+        ConfigVariable* const v = config->GetVariable(video, NHashedString(name));
+        if (!v->Changed()) continue;
+        v->value = v->defaultValue;
+        changed = true;
+    }
+    return changed;
+}
+
 // Colours that render-path files name by variable ("Video.BackgroundColor"): four-float variables only.
 bool ReadConfigColor(NHashedString const& section, NHashedString const& name, NColor32& out) {
     NConfigFile* const config = Config();
@@ -122,6 +145,7 @@ void NBaseGame::preinit() {
     }
 
     addStreamSources();
+    if (startStopped) return;
 
     Milestone("#### Show splash screen!!! (This needs to happen as soon as possible!)");
     ShowSplashScreen(GetSplashScreenFileName());
@@ -144,6 +168,18 @@ void NBaseGame::preinit() {
     NUtilVector<NString> lines;
     libConfig.Split(NString("\r\n"), lines);
     for (uint32_t i = 0; i < lines.count; ++i) Milestone(lines[i].text);
+
+    // One running copy per user folder; a second one stops here, before it reads or writes anything.
+    NString const productFolder = GetUserDataPath(GetLocalAppDataPathName(), "", true);
+    NString lockProblem;
+    bool heldByAnother = false;
+    if (productFolder.length > 0 && !NInstanceLock::Acquire(productFolder, &lockProblem, &heldByAnother)) {
+        if (heldByAnother) {
+            StopStart(lockProblem);
+            return;
+        }
+        LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
+    }
 
     Milestone("Loading config vars from file...");
     // Logging after start-up is on only when the configuration file turns it on.
@@ -194,6 +230,7 @@ void NBaseGame::preinit() {
 // ---- Stage 2 --------------------------------------------------------------------------------------
 
 void NBaseGame::init() {
+    if (startStopped) return;
     Milestone("init");
     engineTime = 0.0f;
     frameDelta = 0.0f;
@@ -284,10 +321,23 @@ void NBaseGame::initSubSystems() {
     int width = WindowWidth;
     int height = WindowHeight;
     NRenderer* const renderer = NRenderer::GetInstance();
-    SDL_Window* const window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+    SDL_Window* window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
     // Image textures are decoded by the render-assets library, which the renderer cannot reach by itself.
     NTextureImageDecoder::Install();
-    bool const rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
+    bool rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
+    // Settings that broke the renderer would break every later start as well: once more with the defaults.
+    if (!rendererUp && UseDefaultVideoSettings()) {
+        LogWarning("The renderer could not start with the configured video settings; trying the default video settings");
+        SetCurrentScreenRes();
+        setupWindow();
+        window = MainWindow != nullptr ? MainWindow->GetSDLWindow() : nullptr;
+        width = WindowWidth;
+        height = WindowHeight;
+        vsync = config->GetBool(video, NHashedString("VSync"));
+        rendererWarnings.setSize(0);
+        rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
+        if (rendererUp) LogWarning("The renderer started with the default video settings; they are kept");
+    }
     if (vsync != vsyncBefore) {
         ConfigVariable* const v = config->GetVariable(video, NHashedString("VSync"));
         v->value.b = vsync ? 1 : 0;
@@ -306,7 +356,7 @@ void NBaseGame::initSubSystems() {
         renderer->Present();
     } else {
         // Nothing can be drawn without a context: the run ends through the normal shutdown.
-        Milestone("The renderer could not start; quitting");
+        LogFailure("The renderer could not start; quitting");
         if (!warned) ShowMessageBox("The renderer could not start.", GetProjectName(), kMessageBoxError);
         Exit();
     }
@@ -347,6 +397,7 @@ NString NBaseGame::BuildInitWarningText(char const* section, NUtilVector<NHashed
 // ---- Stage 3 --------------------------------------------------------------------------------------
 
 void NBaseGame::postinit() {
+    if (startStopped) return;
     Milestone("postinit");
     HideSplashScreen();
     mainWindowUp = true;
@@ -397,7 +448,17 @@ void NBaseGame::postinit() {
 
 void NBaseGame::addStreamSources() {
     Milestone("addStreamSources");
-    NStreamMgr::GetInstance()->AddPackage("Engine.npk");
+    // Nothing runs without the engine's own data: the start stops with the reason rather than running on.
+    if (NStreamMgr::GetInstance()->AddPackage(kEnginePackageName)) return;
+    NString const folder = GetCurrentDirectory();
+    StopStart(FormatString("The engine package \"%s\" is missing or cannot be read in the data folder \"%s\"", kEnginePackageName, folder.text));
+}
+
+void NBaseGame::StopStart(NString const& reason) {
+    LogFailure(FormatString("%s; the game cannot start", reason.text));
+    ShowMessageBox(FormatString("%s; the game cannot start.", reason.text).text, GetProjectName(), kMessageBoxError);
+    startStopped = true;
+    Exit();
 }
 
 void NBaseGame::OnPreInitBegin() {}

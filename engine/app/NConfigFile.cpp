@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "NAtomicFile.h"
+#include "NFileUtils.h"
 #include "NINIParser.h"
 #include "NLogger.h"
 #include "NStreamMgr.h"
@@ -431,7 +432,7 @@ void NConfigFile::Problem(NString const& text) {
 }
 
 void NConfigFile::FlushProblems() {
-    for (uint32_t i = 0; i < loadProblems.count; ++i) LogLine(loadProblems[i]);
+    for (uint32_t i = 0; i < loadProblems.count; ++i) LogWarning(loadProblems[i]);
 }
 
 void NConfigFile::ParseEntry(char const* section, char const* key, char const* value, void* user) {
@@ -525,71 +526,59 @@ bool NConfigFile::LoadFromText(char const* text, int length, char const* path) {
 
 namespace {
 
-// Reads a whole plain file of at most maxSize bytes. Returns 1 when read, 0 when it cannot be opened,
-// -1 when it could not be read or is larger.
+// Reads a whole regular file of at most maxSize bytes. Returns 1 when read, 0 when there is nothing at
+// the path, -1 when it is refused (not a regular file, larger) or could not be read.
 int ReadWholeFile(char const* path, int maxSize, NUtilVector<char>& out) {
-    FILE* const file = std::fopen(path, "rb");
-    if (file == nullptr) return 0;
-    // Read in pieces rather than trusting a reported size: the path may name a pipe or a device.
-    char chunk[4096];
-    int result = 1;
-    for (;;) {
-        size_t const got = std::fread(chunk, 1, sizeof(chunk), file);
-        if (got > 0) {
-            if (out.count + got > static_cast<size_t>(maxSize)) {
-                result = -1;
-                break;
-            }
-            for (size_t i = 0; i < got; ++i) out.push(chunk[i]);
-        }
-        if (got < sizeof(chunk)) {
-            if (std::ferror(file)) result = -1;
-            break;
-        }
-    }
+    NFileRefusal refusal = kFileOpened;
+    long size = -1;
+    FILE* const file = OpenRegularFile(path, maxSize, &size, &refusal);
+    if (file == nullptr) return refusal == kFileMissing ? 0 : -1;
+    out.setSize(static_cast<uint32_t>(size));
+    bool const read = size == 0 || std::fread(out.data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
     std::fclose(file);
-    return result;
+    if (!read) out.setSize(0);
+    return read ? 1 : -1;
 }
 
 }  // namespace
 
-void NConfigFile::LoadFromFile(char const* path) {
-    if (path == nullptr) return;
+bool NConfigFile::KeepRefusedFile(char const* path) {
+    NString const kept = NString(path) + kDamagedSuffix;
+    if (std::rename(path, kept.text) == 0) {
+        LogWarning(FormatString("Config file \"%s\" is kept as \"%s\"", path, kept.text));
+        return true;
+    }
+    int const error = errno;
+    refusedFilePath = NString(path);
+    LogFailure(FormatString("Config file \"%s\" could not be kept as \"%s\" (%s); it is left as it is and settings are not saved to it", path, kept.text, strerror(error)));
+    return false;
+}
+
+void NConfigFile::LoadFileInto(NHashedString const& context, bool notify, char const* path) {
     NUtilVector<char> bytes;
     int const read = ReadWholeFile(path, kMaxFileSize, bytes);
-    if (read == 0) {
-        // A missing configuration file is created from the current values.
-        SaveToFile(path);
-        return;
-    }
-    bool used = false;
+    // A missing configuration file is created from the current values.
+    bool used = read == 0;
     if (read < 0) {
         loadProblems.setSize(0);
-        Problem(FormatString("Config file \"%s\" cannot be read or is larger than any configuration file; it is not used", path));
+        Problem(FormatString("Config file \"%s\" cannot be read, is not a regular file or is larger than any configuration file; it is not used", path));
         FlushProblems();
-    } else {
-        used = LoadText(currentContext, true, bytes.data, static_cast<int>(bytes.count), path);
+    } else if (read > 0) {
+        used = LoadText(context, notify, bytes.data, static_cast<int>(bytes.count), path);
     }
-    if (!used && SaveToFile(path)) LogLine(FormatString("Config file \"%s\" written anew from the current settings", path));
+    if (read != 0 && !used && !KeepRefusedFile(path)) return;
+    bool const written = notify ? SaveToFile(path) : SaveContextToFile(context, path);
+    if (read != 0 && !used && written) LogWarning(FormatString("Config file \"%s\" written anew from the current settings", path));
+}
+
+void NConfigFile::LoadFromFile(char const* path) {
+    if (path == nullptr) return;
+    LoadFileInto(currentContext, true, path);
 }
 
 void NConfigFile::LoadContextFromFile(NHashedString const& context, char const* path) {
     if (path == nullptr) return;
-    NUtilVector<char> bytes;
-    int const read = ReadWholeFile(path, kMaxFileSize, bytes);
-    if (read == 0) {
-        SaveContextToFile(context, path);
-        return;
-    }
-    bool used = false;
-    if (read < 0) {
-        loadProblems.setSize(0);
-        Problem(FormatString("Config file \"%s\" cannot be read or is larger than any configuration file; it is not used", path));
-        FlushProblems();
-    } else {
-        used = LoadText(context, false, bytes.data, static_cast<int>(bytes.count), path);
-    }
-    if (!used && SaveContextToFile(context, path)) LogLine(FormatString("Config file \"%s\" written anew from the current settings", path));
+    LoadFileInto(context, false, path);
 }
 
 void NConfigFile::LoadContextFromResource(NHashedString const& context, char const* path) {
@@ -644,6 +633,10 @@ void NConfigFile::WriteContextText(NHashedString const& context, NString& out) {
 
 bool NConfigFile::SaveContextToFile(NHashedString const& context, char const* path) {
     if (path == nullptr) return false;
+    if (refusedFilePath.length > 0 && refusedFilePath == path) {
+        LogFailure(FormatString("Config file \"%s\" not saved: the refused file there could not be kept", path));
+        return false;
+    }
     NString text;
     WriteContextText(context, text);
     return WriteFileAtomically(NString(path), text);

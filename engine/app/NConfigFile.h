@@ -33,6 +33,7 @@ public:
 
     // Larger files are refused unread: the engine's own file is a few kilobytes.
     static constexpr int kMaxFileSize = 1 << 20;
+    static constexpr char const* kDamagedSuffix = ".damaged";  // a refused file is kept under its name plus this
 
     NUtilMap<Context, NHashedString> contexts;           // each context's sections, by context name
     NHashedString currentContext;                        // initially the null name: the main context
@@ -89,7 +90,9 @@ public:
     void ResetSection(NHashedString const& section);                             // ResetVariable for each entry in order
 
     // Files. Loading reads into the current context and writes the file from the current values when it
-    // cannot be opened or is refused as a whole. Saving writes the main context; false when it failed.
+    // is missing or refused as a whole; a refused file (damaged, too large, not a regular file) is first
+    // kept beside as "<name>.damaged", and when it cannot be kept it is never overwritten in this run.
+    // Saving writes the main context; false when it failed. Problems are logged as warnings.
     void LoadFromFile(char const* path);
     bool SaveToFile(char const* path);
     // Loads configuration text from memory into the current context as LoadFromFile does after reading;
@@ -144,6 +147,12 @@ private:
     void Problem(NString const& text);
     void FlushProblems();
 
+    // Moves a refused file aside to "<path>.damaged"; false (and the path remembered in refusedFilePath,
+    // so that no save replaces it) when it could not be moved.
+    bool KeepRefusedFile(char const* path);
+    void LoadFileInto(NHashedString const& context, bool notify, char const* path);
+
     static NConfigFile* instance;
+    NString refusedFilePath;  // a refused file that could not be kept aside: never written over in this run
     uint32_t drainIndex;  // next queued callback to run while deferral is being turned off
 };

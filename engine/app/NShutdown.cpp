@@ -121,7 +121,8 @@ void NBaseGame::Shutdown() {
     *controller = input != nullptr ? input->GetActiveDeviceKey() : gEmptyHashedString;
 
     NString const folder = GetUserDataPath(GetLocalAppDataPathName(), GetConfigFolderName(), true);
-    if (folder.length > 0) {
+    // A start stopped before the player's files were read has nothing of theirs to write.
+    if (folder.length > 0 && !startStopped) {
         config->SaveToFile(FormatTempString("%s%s", folder.text, GetPreferencesFileName()));
         NControlConfig::GetInstance()->SaveBindings(FormatTempString("%s%s", folder.text, GetControlBindingsFileName()));
         console.SaveMemory(FormatTempString("%s%s", folder.text, GetConsoleMemoryFileName()));

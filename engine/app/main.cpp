@@ -1,10 +1,14 @@
 // The program entry: obtains the one game object through the game's accessor, runs it and deletes it.
+// The exit status is 0 for a run that started and lost nothing; 1 when the start failed or a failure was
+// logged (a file not written, a file that could not be kept), as standard error and "Log.txt" say.
 
 #include <cstdint>
 #include <cstring>
 
 #include <string>
 
+#include "NLogger.h"
+#include "NQuitSignal.h"
 #include "QuenorGame.h"
 
 namespace {
@@ -14,6 +18,7 @@ namespace {
 int RunGameApplication(void* arg1, intptr_t arg2, char const* commandLine, int arg4) {
     QuenorGame* const game = QuenorGame::GetInstance();
     if (game != nullptr) game->Run(arg1, arg2, commandLine, arg4);
+    else LogFailure("The game object could not be made");
     NCore* const application = NCore::PeekInstance();
     // A thread that outlived the shutdown may still reach the application object: it stays, and the
     // process ends around it.
@@ -21,12 +26,14 @@ int RunGameApplication(void* arg1, intptr_t arg2, char const* commandLine, int a
         delete application;
         NCore::SetInstance(nullptr);
     }
-    return 0;
+    return GetLoggedFailureCount() > 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a quit signal during the start still ends the run through the shutdown.
+    InstallQuitSignalHandlers();
     // The arguments become one command-line text for the start-up's two command-line passes; an
     // argument holding a separator is quoted so that it stays one token. (A plain string: nothing of the
     // engine may run before the game object exists, or the core would make a plain object of its own.)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "NLogger.h"
@@ -10,15 +11,12 @@
 
 namespace {
 
-// New user files are readable and writable by their owner only, like the folders they live in.
-constexpr mode_t kUserFileMode = 0600;
-
 NAtomicFileFaultHook sFaultHook = nullptr;
 
 bool StepAllowed(char const* step) { return sFaultHook == nullptr || sFaultHook(step); }
 
 bool Fail(char const* step, char const* path, int error) {
-    LogLine(FormatString("WriteFileAtomically: %s failed for \"%s\": %s", step, path, strerror(error)));
+    LogFailure(FormatString("\"%s\" could not be written (%s: %s)", path, step, strerror(error)));
     return false;
 }
 
@@ -51,24 +49,36 @@ bool WriteAll(int fd, unsigned char const* bytes, size_t size) {
 
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
 
-NString GetAtomicTempPath(char const* path) { return NString(path) + ".tmp"; }
+NString GetAtomicTempPrefix(char const* path) { return NString(path) + ".tmp-"; }
 
 bool WriteFileAtomically(char const* path, void const* data, size_t size) {
     if (path == nullptr || path[0] == '\0') return false;
     if (data == nullptr && size > 0) return false;
-    NString const temp = GetAtomicTempPath(path);
+    // A folder, FIFO or device where the file should be is not the player's data to replace; lstat, so
+    // that a link is replaced by the file as before (the rename never writes through it).
+    struct stat existing;
+    if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        LogFailure(FormatString("\"%s\" could not be written: something that is not a regular file is there", path));
+        return false;
+    }
+    NString temp = GetAtomicTempPrefix(path) + "XXXXXX";
 
     int fd = -1;
-    if (StepAllowed("open")) fd = open(temp.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kUserFileMode);
+    errno = 0;
+    // mkstemp makes the file with a name no other writer has, readable and writable by its owner only
+    // (0600), like the folders user files live in.
+    if (StepAllowed("open")) fd = mkostemp(temp.text, O_CLOEXEC);
     else errno = EACCES;
-    if (fd < 0) return Fail("open", temp.text, errno);
+    if (fd < 0) return Fail("open", path, errno != 0 ? errno : EIO);
 
     char const* failedStep = nullptr;
     int error = 0;
     if (!WriteAll(fd, static_cast<unsigned char const*>(data), size)) failedStep = "write";
     else if (!StepAllowed("sync") || fsync(fd) != 0) failedStep = "sync";
     if (failedStep != nullptr) error = errno != 0 ? errno : EIO;
-    if ((!StepAllowed("close") || close(fd) != 0) && failedStep == nullptr) {
+    bool const closeAllowed = StepAllowed("close");
+    int const closed = close(fd);  // always, or a refused step would leak the descriptor
+    if ((!closeAllowed || closed != 0) && failedStep == nullptr) {
         failedStep = "close";
         error = errno != 0 ? errno : EIO;
     }
@@ -85,7 +95,9 @@ bool WriteFileAtomically(char const* path, void const* data, size_t size) {
     // new file is already whole and in place, so the write counts as done.
     NString const folder = FolderOf(path);
     int const dirFd = StepAllowed("syncfolder") ? open(folder.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dirFd < 0 || fsync(dirFd) != 0) Fail("syncfolder", folder.text, errno != 0 ? errno : EIO);
+    if (dirFd < 0 || fsync(dirFd) != 0) {
+        LogWarning(FormatString("The folder \"%s\" could not be flushed after writing \"%s\": %s", folder.text, path, strerror(errno != 0 ? errno : EIO)));
+    }
     if (dirFd >= 0) close(dirFd);
     return true;
 }

@@ -3,19 +3,22 @@
 // presets, recordings) goes through here, so that a crash, a full disk or a failed write never
 // leaves a damaged or missing file behind: the bytes go to a temporary file beside the target,
 // every write is checked, the file is flushed to disk and renamed over the target, and the folder
-// is flushed so the rename itself survives a power cut.
+// is flushed so the rename itself survives a power cut. The temporary file gets a name of its own
+// (mkstemp), so two writers of the same target (two running copies of the game) never share one.
+// A target that exists and is not a regular file (a folder, a FIFO, a device) is never replaced.
 
 #include <cstddef>
 
 #include "NString.h"
 
-// Replaces the file at path by exactly these bytes; false (with a log line) when any step fails, and
-// then the file at path is untouched and no temporary file is left.
+// Replaces the file at path by exactly these bytes; false (with a failure logged, which reaches the
+// player) when any step fails, and then the file at path is untouched and no temporary file is left.
 bool WriteFileAtomically(char const* path, void const* data, size_t size);
 bool WriteFileAtomically(NString const& path, NString const& contents);
 
-// The temporary file WriteFileAtomically writes before its rename: the target's path plus ".tmp".
-NString GetAtomicTempPath(char const* path);
+// What the names of WriteFileAtomically's temporary files start with: the target's path plus ".tmp-"
+// (six random characters follow).
+NString GetAtomicTempPrefix(char const* path);
 
 // A seam for tests: when set, called before each step with its name ("open", "write", "sync",
 // "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it.

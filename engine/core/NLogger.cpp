@@ -1,5 +1,12 @@
 #include "NLogger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
 #include "NCore.h"
 #include "NPath.h"
 #include "NStringMgr.h"
@@ -12,6 +19,24 @@ NMutex sInstanceMutex;  // any thread may log first
 
 char const* const kLogFileName = "Log.txt";
 char const* const kLineEnd = "\r\n";
+
+// Failures since the process started: the program's exit status reports them.
+std::atomic<int> sFailureCount{0};
+
+
+// Writes all of the bytes, retrying short writes and interrupted calls; false when the system refuses.
+bool WriteAllBytes(int fd, char const* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t const written = write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
 
 // "%010.4f: " of the largest float needs 39 digits, the sign, five for the decimals and two for ": ".
 constexpr int kTimePrefixBuffer = 64;
@@ -66,15 +91,27 @@ bool NLogger::LogToFile(char const* text) {
     NScopedLock lock(mutex);
     NString const path = GetLogFilePath();
     if (path.length == 0) return true;
-    FILE* out = fopen(path.text, wroteThisRun ? "ab" : "wb");
-    if (out == nullptr) return true;  // the line is lost; the console copy still shows it
+    // Never blocks (a FIFO without a reader fails at once) and never follows a link the folder holds.
+    int const flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(path.text, flags, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        // The user folder changed since the logger was made (tests, a new VORK_USER_DIR): make its logs folder.
+        if (NCore* core = NCore::GetInstance()) GetUserDataPath(core->GetLocalAppDataPathName(), core->GetLogsFolderName(), true);
+        fd = open(path.text, flags, 0600);
+    }
+    if (fd < 0) return true;  // the line is lost; the console copy still shows it
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!wroteThisRun && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return true;
+    }
     // Only a line that reached the file starts the run: otherwise the next line would append to the last run's log.
     wroteThisRun = true;
-    NString const prefix = FormatTimePrefix(LineTimeStamp());
-    fwrite(prefix.text, 1, static_cast<size_t>(prefix.length), out);
-    if (text != nullptr) fwrite(text, 1, static_cast<size_t>(StringLength(text)), out);
-    fwrite(kLineEnd, 1, 2, out);
-    fclose(out);
+    NString line = FormatTimePrefix(LineTimeStamp());
+    if (text != nullptr) line += text;
+    line += kLineEnd;
+    WriteAllBytes(fd, line.text, static_cast<size_t>(line.length));
+    close(fd);
     return true;
 }
 
@@ -88,6 +125,22 @@ bool NLogger::LogToConsole(char const* text) {
     return true;
 }
 
+// The program's name first, as command-line programs do, so a player can tell whose lines they are.
+static void WriteStandardErrorLine(char const* text) {
+    NString line(program_invocation_short_name);
+    line += ": ";
+    if (text != nullptr) line += text;
+    line += "\n";
+    fflush(stdout);  // keeps the order of the two streams when both go to one place
+    WriteAllBytes(STDERR_FILENO, line.text, static_cast<size_t>(line.length));
+}
+
+bool NLogger::LogToStandardError(char const* text) {
+    NScopedLock lock(mutex);
+    WriteStandardErrorLine(text);
+    return true;
+}
+
 void LogLine(char const* text) {
     NCore* const core = NCore::GetInstance();
     if (core == nullptr || !core->DoLogging()) return;
@@ -95,3 +148,32 @@ void LogLine(char const* text) {
     logger->LogToFile(text);
     logger->LogToConsole(text);
 }
+
+namespace {
+
+void LogProblem(char const* kind, char const* text) {
+    NString line(kind);
+    if (text != nullptr) line += text;
+    // Tools that share the engine's readers have no application object, and no user folder to log into
+    // (making the logger would make one).
+    if (NCore::PeekInstance() == nullptr) {
+        WriteStandardErrorLine(line.text);
+        return;
+    }
+    NLogger* const logger = NLogger::GetInstance();
+    logger->LogToStandardError(line.text);
+    logger->LogToFile(line.text);
+}
+
+}  // namespace
+
+void LogWarning(char const* text) { LogProblem("Warning: ", text); }
+
+void LogFailure(char const* text) {
+    sFailureCount.fetch_add(1);
+    LogProblem("Error: ", text);
+}
+
+int GetLoggedFailureCount() { return sFailureCount.load(); }
+
+void ResetLoggedFailureCount() { sFailureCount.store(0); }

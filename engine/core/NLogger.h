@@ -4,7 +4,8 @@
 // line a logger instance writes truncates the file (a new run); later lines append.
 //
 // Callers test NCore::GetInstance()->DoLogging() first, format with FormatTempString and pass the text
-// here. The text is written as it is: a percent sign in it is never taken as a format.
+// here. The text is written as it is: a percent sign in it is never taken as a format. Log.txt is
+// written only when it is a regular file (a FIFO or device there would block or swallow the lines).
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ public:
 
     bool LogToFile(char const* text);     // appends "<time>: text\r\n" to Log.txt (the run's first line truncates); true even when the file cannot be opened
     bool LogToConsole(char const* text);  // writes "<time>: text\r\n" to standard output; returns true
+    bool LogToStandardError(char const* text);  // writes "<program>: text\n" to standard error; returns true
     void Close();                         // closes file when it is set
     NString GetLogFilePath() const;       // the user's logs folder followed by "Log.txt"; empty when there is no user folder
 
@@ -37,3 +39,14 @@ private:
 // The usual log call: the line goes to the log file and the console when NCore's DoLogging is on.
 void LogLine(char const* text);
 inline void LogLine(NString const& text) { LogLine(text.text); }
+
+// Problems the player must hear of reach standard error and the log file whatever DoLogging says.
+// A warning is something the program worked around (a damaged file set aside, a default used); a failure
+// is something it could not do or lost (a file not written, a start that could not complete), and makes
+// the program's exit status non-zero.
+void LogWarning(char const* text);
+inline void LogWarning(NString const& text) { LogWarning(text.text); }
+void LogFailure(char const* text);
+inline void LogFailure(NString const& text) { LogFailure(text.text); }
+int GetLoggedFailureCount();    // failures logged since the process started (or the last reset)
+void ResetLoggedFailureCount();  // for tests that provoke failures on purpose

@@ -13,11 +13,8 @@ bool NDataFileBytes::Read(char const* path, bool plainFile) {
 bool NDataFileBytes::ReadPlain(char const* path) {
     Free();
     if (path == nullptr || path[0] == '\0') return false;
-    FILE* const f = fopen(path, "rb");
-    if (f == nullptr) return false;
     char* buffer = nullptr;
-    int const n = ReadOpenFile(f, &buffer, false);
-    fclose(f);
+    int const n = ReadRegularFile(path, -1, &buffer, false);
     if (n <= 0 || buffer == nullptr) {
         delete[] buffer;
         return false;

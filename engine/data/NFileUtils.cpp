@@ -1,13 +1,18 @@
 #include "NFileUtils.h"
 
+#include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "NLogger.h"
+#include "NStringMgr.h"
 
 namespace {
 
@@ -91,20 +96,85 @@ int ReadOpenFile(FILE* file, char** buffer, bool noTerminator) {
     return static_cast<int>(got);
 }
 
-bool FileExists(char const* path) {
-    if (path == nullptr || path[0] == '\0') return false;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+char const* DescribeFileRefusal(NFileRefusal refusal) {
+    switch (refusal) {
+    case kFileOpened: return "opened";
+    case kFileMissing: return "missing";
+    case kFileNotRegular: return "not a regular file";
+    case kFileTooLarge: return "too large";
+    case kFileUnreadable: return "cannot be read";
+    }
+    return "cannot be read";
 }
+
+bool IsRegularFile(char const* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CheckRegularFile(char const* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    if (S_ISREG(info.st_mode)) return true;
+    LogWarning(FormatString("File \"%s\" is %s; it is not read", path, DescribeFileRefusal(kFileNotRegular)));
+    return false;
+}
+
+FILE* OpenRegularFile(char const* path, long maxSize, long* size, NFileRefusal* refusal) {
+    if (size != nullptr) *size = -1;
+    NFileRefusal why = kFileMissing;
+    FILE* file = nullptr;
+    if (path != nullptr && path[0] != '\0') {
+        // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+        int const fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat info;
+        if (fd < 0) {
+            why = (errno == ENOENT || errno == ENOTDIR) ? kFileMissing : kFileUnreadable;
+        } else if (fstat(fd, &info) != 0) {
+            why = kFileUnreadable;
+        } else if (!S_ISREG(info.st_mode)) {
+            why = kFileNotRegular;
+        } else if (maxSize >= 0 && info.st_size > maxSize) {
+            why = kFileTooLarge;
+        } else {
+            int const flags = fcntl(fd, F_GETFL);
+            if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            file = fdopen(fd, "rb");
+            why = file != nullptr ? kFileOpened : kFileUnreadable;
+            if (file != nullptr && size != nullptr) *size = static_cast<long>(info.st_size);
+        }
+        if (file == nullptr && fd >= 0) close(fd);
+        if (why != kFileOpened && why != kFileMissing) LogWarning(FormatString("File \"%s\" is %s; it is not read", path, DescribeFileRefusal(why)));
+    }
+    if (refusal != nullptr) *refusal = why;
+    return file;
+}
+
+int ReadRegularFile(char const* path, long maxSize, char** buffer, bool noTerminator, NFileRefusal* refusal) {
+    if (buffer != nullptr) *buffer = nullptr;
+    FILE* const file = OpenRegularFile(path, maxSize, nullptr, refusal);
+    if (file == nullptr) return -1;
+    int const read = ReadOpenFile(file, buffer, noTerminator);
+    std::fclose(file);
+    if (read < 0 && refusal != nullptr) *refusal = kFileUnreadable;
+    return read;
+}
+
+bool FileExists(char const* path) { return IsRegularFile(path); }
 
 bool CopyFile(char const* from, char const* to) {
     if (from == nullptr || from[0] == '\0' || to == nullptr || to[0] == '\0') return false;
-    FILE* in = std::fopen(from, "rb");
+    FILE* in = OpenRegularFile(from, -1);
     if (in == nullptr) return false;
-    FILE* out = std::fopen(to, "wb");
+    // Never blocks on a FIFO at the target, and writes only into a regular file.
+    int const fd = open(to, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    struct stat info;
+    FILE* out = nullptr;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) == 0) out = fdopen(fd, "wb");
     if (out == nullptr) {
+        if (fd >= 0) close(fd);
         std::fclose(in);
         return false;
     }
@@ -136,8 +206,7 @@ bool CopyFileIfAllowed(char const* from, char const* to, bool overwrite) {
 
 bool GetFileChecksum(char const* path, unsigned int* checksum) {
     if (checksum != nullptr) *checksum = 0;
-    if (!FileExists(path)) return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenRegularFile(path, -1);
     if (file == nullptr) return false;
     uint32_t sum = 0;
     unsigned char word[4];

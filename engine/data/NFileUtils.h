@@ -19,7 +19,24 @@ long GetOpenFileSize(FILE* file);  // the file's size (seek to the end); the str
 // noTerminator is set; returns the bytes read, or -1 with a null buffer when the file cannot be read.
 int ReadOpenFile(FILE* file, char** buffer, bool noTerminator);
 
-bool FileExists(char const* path);  // a file can be opened there with "rb"; false for null or empty without touching the disk
+// Why OpenRegularFile gave no file.
+enum NFileRefusal { kFileOpened = 0, kFileMissing, kFileNotRegular, kFileTooLarge, kFileUnreadable };
+char const* DescribeFileRefusal(NFileRefusal refusal);  // "missing", "not a regular file", "too large", "cannot be read"
+
+// Whether path names a regular file (a link to one counts). Never opens the path, so a FIFO or a device
+// there cannot block; folders, FIFOs, sockets and devices are not files.
+bool IsRegularFile(char const* path);
+// IsRegularFile, with a warning naming the path when something else (a folder, a FIFO, a device) is there.
+bool CheckRegularFile(char const* path);
+// Opens path for reading in binary only when it is a regular file of at most maxSize bytes (negative: no
+// bound), without blocking: the path is opened non-blocking and checked on the opened file, so nothing can
+// be swapped in between. The size goes to *size when given. Returns null with the reason in *refusal when
+// given; every reason but a missing file is also logged as a warning naming the path.
+FILE* OpenRegularFile(char const* path, long maxSize, long* size = nullptr, NFileRefusal* refusal = nullptr);
+// OpenRegularFile, then the whole file into a new buffer as ReadOpenFile does; -1 with a null buffer when refused or unreadable.
+int ReadRegularFile(char const* path, long maxSize, char** buffer, bool noTerminator, NFileRefusal* refusal = nullptr);
+
+bool FileExists(char const* path);  // IsRegularFile; false for null or empty without touching the disk
 bool CopyFile(char const* from, char const* to);  // copies in blocks of 8,192 bytes; false when a path is null or empty, an open fails or a write fails
 // Copies when from exists and to does not, or overwrite is set (to is deleted first); true when copied.
 bool CopyFileIfAllowed(char const* from, char const* to, bool overwrite);

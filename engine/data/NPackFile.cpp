@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "NFileUtils.h"
 #include "NLogger.h"
 
 namespace {
@@ -99,6 +100,7 @@ bool NPackFile::OpenAs(char const* newPath, char const* fileMode, bool readDirec
     if (open) return false;
     lastError = "";
     if (path == nullptr || path[0] == '\0') return false;
+    if (fileMode != nullptr && fileMode[0] == 'r' && !CheckRegularFile(path)) return false;  // a FIFO would block, a folder reads as garbage
     file = std::fopen(path, fileMode);
     if (file == nullptr) return false;
     open = 1;
@@ -340,7 +342,7 @@ int NPackFile::OpenFileAt(FILE** out, char const* name) const {
     int const entry = FindEntry(name);
     if (entry < 0 || out == nullptr) return ENOENT;
     errno = 0;
-    FILE* opened = std::fopen(path, "rb");
+    FILE* opened = OpenRegularFile(path, -1);
     if (opened == nullptr) return errno != 0 ? errno : ENOENT;
     int const result = std::fseek(opened, static_cast<long>(directory[static_cast<uint32_t>(entry)].offset), SEEK_SET);
     *out = opened;

@@ -183,9 +183,9 @@ bool NSerialFileReader::Read(uint8_t const* bytes, size_t size, NSerialFileSink&
 bool NSerialFileReader::ReadFileBytes(char const* path, std::vector<uint8_t>& out) {
     out.clear();
     if (path == nullptr || path[0] == '\0') return false;
-    FILE* const file = fopen(path, "rb");
+    long size = -1;
+    FILE* const file = OpenRegularFile(path, kMaxFileSize, &size);
     if (file == nullptr) return false;
-    long const size = GetOpenFileSize(file);
     bool ok = size >= 0;
     if (ok && size > 0) {
         out.resize(static_cast<size_t>(size));
@@ -210,5 +210,5 @@ bool NSerialFileReader::ReadFile(char const* path, NSerialFileSink& sink, bool* 
 }
 
 void NSerialFileReader::LogDamaged(char const* path, char const* why) {
-    LogLine(FormatString("Save file %s is damaged (%s); it is not loaded", path != nullptr ? path : "(none)", why != nullptr ? why : "damaged").text);
+    LogWarning(FormatString("Save file %s is damaged (%s); it is not loaded", path != nullptr ? path : "(none)", why != nullptr ? why : "damaged").text);
 }

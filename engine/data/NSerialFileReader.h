@@ -58,7 +58,10 @@ public:
     // Reads a whole save file from memory into the sink. False when it is damaged, with why (when given)
     // saying what is wrong; the sink must then forget what it was told.
     static bool Read(uint8_t const* bytes, size_t size, NSerialFileSink& sink, NString* why);
-    // The whole file at a plain path. False when it cannot be opened or read.
+    // Larger files are refused unread: a save holds a player's progress, far below this.
+    static constexpr long kMaxFileSize = 64L << 20;
+    // The whole file at a plain path. False when it is missing, is not a regular file (a folder, a FIFO:
+    // logged), is larger than kMaxFileSize (logged) or cannot be read.
     static bool ReadFileBytes(char const* path, std::vector<uint8_t>& out);
     // ReadFileBytes and Read, with a log line naming the file when it is damaged. missing (when given)
     // tells a missing or unreadable file from a damaged one.

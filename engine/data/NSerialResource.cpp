@@ -281,7 +281,7 @@ bool NSerialResource::SaveToFile(char const* path) {
     if (path == nullptr || path[0] == '\0') return false;
     std::vector<uint8_t> bytes;
     if (!WriteSaveData(bytes)) {
-        LogLine(FormatString("Save file %s is not written: a package is too large for the format", path));
+        LogFailure(FormatString("Save file %s is not written: a package is too large for the format", path));
         return false;
     }
     return WriteFileAtomically(path, bytes.data(), bytes.size());
@@ -318,10 +318,10 @@ bool NSerialResource::LoadFromBytes(uint8_t const* bytes, size_t size, char cons
 
 bool NSerialResource::LoadFromFile(char const* path, NSerialChangelists* changelists) {
     Clear();
-    if (!FileExists(path)) return false;
     std::vector<uint8_t> bytes;
+    // A missing file is no problem; a folder, FIFO or oversized file there is refused with a log line.
     if (!NSerialFileReader::ReadFileBytes(path, bytes)) {
-        LogLine(FormatString("Save file %s cannot be read; it is not loaded", path));
+        if (FileExists(path)) LogWarning(FormatString("Save file %s cannot be read; it is not loaded", path));
         return false;
     }
     return LoadFromBytes(bytes.data(), bytes.size(), path, changelists);
@@ -334,7 +334,7 @@ bool NSerialResource::LoadFromStreamSource(NString const& path, NSerialChangelis
     char* buffer = nullptr;
     int size = 0;
     if (!sources->ReadFile(path.text, &buffer, &size, NStreamMgr::kLookInSources, false)) {
-        LogLine(FormatString("Save file %s cannot be read; it is not loaded", path.text));
+        LogWarning(FormatString("Save file %s cannot be read; it is not loaded", path.text));
         return false;
     }
     bool const loaded = LoadFromBytes(reinterpret_cast<uint8_t const*>(buffer), size > 0 ? static_cast<size_t>(size) : 0, path.text, changelists);

@@ -176,7 +176,7 @@ bool NSerialResource::ReadSavedGame(NPlayerProfile const& profile, NSavedGame co
     if (NSerialFileReader::ReadFile(path.text, sink, &missing)) return true;
     NString const backup = BackupPathBeside(path);
     if (!FileExists(backup.text)) return false;
-    LogLine(FormatString("Save file %s is %s; reading its backup copy %s", path.text, missing ? "missing" : "damaged", backup.text));
+    LogWarning(FormatString("Save file %s is %s; reading its backup copy %s", path.text, missing ? "missing" : "damaged", backup.text));
     return NSerialFileReader::ReadFile(backup.text, sink, nullptr);
 }
 
@@ -184,7 +184,7 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
     NString const path = GetSaveFilePath(profile, savedGame, false);
     NString const backup = GetSaveFilePath(profile, savedGame, true);
     if (path.length == 0 || backup.length == 0) {
-        LogLine("Saving is not possible: there is no user-data folder");
+        LogFailure("Saving is not possible: there is no user-data folder");
         return false;
     }
     // Keep the previous save as the backup until the new file is in place. A previous file that is
@@ -195,14 +195,14 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
         NString why;
         if (NSerialFileReader::Read(previous.data(), previous.size(), check, &why)) {
             if (!WriteFileAtomically(backup.text, previous.data(), previous.size())) {
-                LogLine(FormatString("Save file %s: the backup copy could not be written; saving without it", path.text));
+                LogWarning(FormatString("Save file %s: the backup copy could not be written; saving without it", path.text));
             }
         } else {
-            LogLine(FormatString("Save file %s is damaged (%s); it is replaced without taking a backup of it", path.text, why.text));
+            LogWarning(FormatString("Save file %s is damaged (%s); it is replaced without taking a backup of it", path.text, why.text));
         }
     }
     if (!SaveToFile(path.text)) {
-        LogLine(FormatString("Save file %s could not be written; the previous save is kept", path.text));
+        LogFailure(FormatString("Save file %s could not be written; the previous save is kept", path.text));
         return false;
     }
     DeleteFile(backup.text);

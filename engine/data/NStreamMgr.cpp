@@ -28,12 +28,9 @@ bool IsFolderAt(char const* path)
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A file that can be opened for reading. A folder is not one, though fopen opens folders for reading.
+// A regular file: not a folder (which fopen would open for reading), a FIFO or a device (which could block).
 bool IsFileAt(char const* path)
 {
-    struct stat info;
-    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode))
-        return false;
     return ::FileExists(path);
 }
 
@@ -271,7 +268,7 @@ int NStreamMgr::GetFileSize(char const* name, int flags) const
     StreamSource const& source = sources[static_cast<uint32_t>(index)];
     if (source.IsPackage())
         return source.package->GetFileSize(name);
-    FILE* file = std::fopen(path.text, "rb");
+    FILE* file = OpenRegularFile(path.text, -1);
     if (file == nullptr)
         return -1;
     long const size = GetOpenFileSize(file);
@@ -293,7 +290,7 @@ bool NStreamMgr::ReadFile(char const* name, char** buffer, int* size, int flags,
     if (source.IsPackage())
         return source.package->ReadFile(name, buffer, size);
 
-    FILE* file = std::fopen(path.text, "rb");
+    FILE* file = OpenRegularFile(path.text, -1);
     if (file == nullptr)
         return false;
     long const length = GetOpenFileSize(file);
@@ -348,7 +345,7 @@ int NStreamMgr::OpenFileSized(FILE** file, int64_t* size, char const* name, int 
         return ENOENT;  // 2: the name is in no source
     }
     errno = 0;
-    *file = std::fopen(path.text, "rb");
+    *file = OpenRegularFile(path.text, -1);
     return *file != nullptr ? 0 : ErrorOr(ENOENT);
 }
 
@@ -381,7 +378,7 @@ bool NStreamMgr::GetFileLocation(char const* name, int* size, int* offset, char*
             *containerPath = packagePath;
         return found;
     }
-    FILE* file = std::fopen(path.text, "rb");
+    FILE* file = OpenRegularFile(path.text, -1);
     if (file == nullptr)
         return false;
     long const length = GetOpenFileSize(file);

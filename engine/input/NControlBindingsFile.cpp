@@ -200,15 +200,15 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
 
 bool NControlBindingsFile::ReadFromFile(char const* path, bool* missing, NString* why) {
     if (missing != nullptr) *missing = false;
-    FILE* file = (path != nullptr && path[0] != '\0') ? std::fopen(path, "rb") : nullptr;
+    NFileRefusal refusal = kFileMissing;
+    long size = -1;
+    FILE* const file = OpenRegularFile(path, static_cast<long>(kMaxFileSize), &size, &refusal);
     if (file == nullptr) {
-        if (missing != nullptr) *missing = true;
-        return false;
-    }
-    long const size = GetOpenFileSize(file);
-    if (size < 0 || static_cast<unsigned long>(size) > kMaxFileSize) {
-        std::fclose(file);
-        return Refuse(why, size < 0 ? "cannot be read" : "too large");
+        if (refusal == kFileMissing) {
+            if (missing != nullptr) *missing = true;
+            return false;
+        }
+        return Refuse(why, DescribeFileRefusal(refusal));
     }
     char* buffer = nullptr;
     int const read = ReadOpenFile(file, &buffer, true);

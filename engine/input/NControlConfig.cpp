@@ -1,5 +1,7 @@
 #include "NControlConfig.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -294,7 +296,7 @@ void NControlConfig::LoadBindings(char const* path) {
     }
     if (!read) {
         // The player's file stays as it is: it may be recoverable, and it is not ours to overwrite unseen.
-        LogLine(FormatString("Control bindings \"%s\" not loaded (%s); using the defaults", path != nullptr ? path : "", why.text));
+        LogWarning(FormatString("Control bindings \"%s\" not loaded (%s); using the defaults", path != nullptr ? path : "", why.text));
         refusedBindingsPath = path != nullptr ? path : "";
         return;
     }
@@ -305,20 +307,16 @@ void NControlConfig::LoadBindings(char const* path) {
 bool NControlConfig::SaveBindings(char const* path) {
     if (path == nullptr || path[0] == '\0') return false;
     if (refusedBindingsPath.length > 0 && refusedBindingsPath == path) {
-        // Keep the refused file beside before replacing it; if it is gone meanwhile there is nothing to keep.
+        // Keep the refused file beside before replacing it (moved, so that its bytes stay exactly as they
+        // were, whatever it is); if it is gone meanwhile there is nothing to keep.
         NString const keptPath = NString(path) + kRefusedBindingsSuffix;
-        FILE* const old = std::fopen(path, "rb");
-        if (old != nullptr) {
-            char* bytes = nullptr;
-            int const size = ReadOpenFile(old, &bytes, false);
-            std::fclose(old);
-            bool const kept = size >= 0 && WriteFileAtomically(keptPath.text, bytes, static_cast<size_t>(size));
-            delete[] bytes;
-            if (!kept) {
-                LogLine(FormatString("Control bindings \"%s\" not saved: the unreadable file there could not be kept as \"%s\"", path, keptPath.text));
+        struct stat info;
+        if (lstat(path, &info) == 0) {
+            if (std::rename(path, keptPath.text) != 0) {
+                LogFailure(FormatString("Control bindings \"%s\" not saved: the unreadable file there could not be kept as \"%s\"", path, keptPath.text));
                 return false;
             }
-            LogLine(FormatString("Control bindings: the unreadable \"%s\" is kept as \"%s\"", path, keptPath.text));
+            LogWarning(FormatString("Control bindings: the unreadable \"%s\" is kept as \"%s\"", path, keptPath.text));
         }
         refusedBindingsPath = NString();
     }

@@ -42,6 +42,18 @@ inline bool PathExists(std::string const& path) {
     return std::filesystem::exists(path, ignored);
 }
 
+// Whether anything in the path's folder has a name that starts with the path's last part (leftover
+// temporary files beside a target, for example).
+inline bool AnyPathStartsWith(std::string const& prefix) {
+    std::filesystem::path const p(prefix);
+    std::string const start = p.filename().string();
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(p.parent_path(), error)) {
+        if (entry.path().filename().string().compare(0, start.size(), start) == 0) return true;
+    }
+    return false;
+}
+
 // The whole file's bytes; empty when it cannot be read (check existence first where missing and empty
 // must be told apart).
 inline std::string ReadFileBytes(std::string const& path) {

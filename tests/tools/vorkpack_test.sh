@@ -47,6 +47,25 @@ hand_package() {
     } >"$out"
 }
 
+# A package of two entries, each "NAME" with its data, in the order given.
+hand_package2() {
+    local out=$1 name1=$2 data1=$3 name2=$4 data2=$5
+    {
+        printf '.npk\x02\x00\x00\x00'
+        le32 $((16 + ${#data1} + ${#data2}))
+        le32 512
+        printf '%s%s' "$data1" "$data2"
+        printf '%s' "$name1"
+        head -c $((248 - ${#name1})) /dev/zero
+        le32 16
+        le32 ${#data1}
+        printf '%s' "$name2"
+        head -c $((248 - ${#name2})) /dev/zero
+        le32 $((16 + ${#data1}))
+        le32 ${#data2}
+    } >"$out"
+}
+
 # --- round trip ---
 mkdir -p "$work/in/Sub Dir/deeper" "$work/in/empty folder"
 printf 'hello\n' >"$work/in/a.txt"
@@ -117,6 +136,48 @@ mkdir -p "$work/long"
 long=$(printf 'n%.0s' $(seq 1 248))
 : >"$work/long/$long"
 expect_refusal "longer than a package entry allows" "$tool" create "$work/long.npk" "$work/long"
+
+# Links already in the target folder are never followed: nothing is written through them, nothing at all.
+mkdir -p "$work/outside" "$work/linked"
+printf 'keep me' >"$work/outside/existing.txt"
+ln -s "$work/outside" "$work/linked/sub"
+hand_package2 "$work/through-folder.npk" "first.txt" "1" "sub/new.txt" "evil"
+expect_refusal "symbolic link" "$tool" extract "$work/through-folder.npk" "$work/linked"
+ln -s "$work/outside/existing.txt" "$work/linked/file.txt"
+hand_package "$work/through-file.npk" "file.txt" "evil"
+expect_refusal "symbolic link" "$tool" extract "$work/through-file.npk" "$work/linked"
+[ "$(cat "$work/outside/existing.txt")" = "keep me" ] || fail "extract wrote through a link to a file"
+[ "$(ls "$work/outside")" = "existing.txt" ] || fail "extract wrote through a link to a folder: $(ls "$work/outside")"
+[ -e "$work/linked/first.txt" ] && fail "a refused extract wrote its first entry"
+
+# An entry that is also a folder of a later one: refused before anything is written.
+hand_package2 "$work/file-and-folder.npk" "a" "file" "a/b" "inside"
+expect_refusal "also a folder" "$tool" extract "$work/file-and-folder.npk" "$work/file-and-folder"
+[ -e "$work/file-and-folder" ] && fail "a refused extract wrote something"
+
+# Control bytes in names: listed escaped, never extracted.
+hand_package "$work/control.npk" $'bad\e[31mname\x01' "x"
+"$tool" list "$work/control.npk" >"$work/control.txt" || fail "list of a name with control bytes"
+grep -qF 'bad\x1B[31mname\x01' "$work/control.txt" || fail "control bytes not escaped in the listing: $(od -c "$work/control.txt" | head -3)"
+LC_ALL=C grep -q $'\e' "$work/control.txt" && fail "the listing holds a raw escape byte"
+expect_refusal "control byte in name" "$tool" extract "$work/control.npk" "$work/control"
+[ -e "$work/control" ] && fail "a name with control bytes was extracted"
+
+# A package that is a FIFO is refused at once instead of blocking.
+mkfifo "$work/fifo.npk"
+status=0
+timeout 20 "$tool" list "$work/fifo.npk" >/dev/null 2>"$work/stderr" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 124 ] && fail "list of a FIFO: status $status"
+grep -q "not a regular file" "$work/stderr" || fail "list of a FIFO gave no reason: $(cat "$work/stderr")"
+
+# --- definition sources ---
+printf '<root>\n  <fonts dir="a"/>\n</root>\n' >"$work/ok.ndd.xml"
+"$tool" compile "$work/ok.ndd.xml" "$work/ok.ndd" || fail "compile of attributes only"
+printf '<root>\n  <fonts>\n    <dir>/usr/share/fonts</dir>\n  </fonts>\n</root>\n' >"$work/text.ndd.xml"
+expect_refusal "text.ndd.xml:3: text inside an element" "$tool" compile "$work/text.ndd.xml" "$work/text.ndd"
+printf '<root a="1">&amp;</root>\n' >"$work/entity.ndd.xml"
+expect_refusal "entity.ndd.xml:1: text inside an element" "$tool" compile "$work/entity.ndd.xml" "$work/entity.ndd"
+[ -e "$work/text.ndd" ] || [ -e "$work/entity.ndd" ] && fail "a refused definition source wrote a file"
 
 # --- palettes ---
 printf '# comment line\n\n 1 2 3 255  # first\n10\t20 30 0\r\n255 255 255 255' >"$work/small.pal.txt"

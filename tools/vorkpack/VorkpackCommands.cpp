@@ -1,11 +1,17 @@
 #include "VorkpackCommands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -50,12 +56,73 @@ bool OpenPackage(NPackFile& package, std::string const& path) {
     return false;
 }
 
-bool WriteWholeFile(fs::path const& path, char const* bytes, int size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = size == 0 || std::fwrite(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+// A name as a terminal shows it safely: control bytes and the backslash as "\\xHH", the rest as it is.
+std::string EscapeName(char const* name) {
+    std::string out;
+    for (char const* p = name; *p != '\0'; ++p) {
+        unsigned char const c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The descriptor that closes itself.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (fd >= 0) close(fd);
+        fd = other.fd;
+        other.fd = -1;
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Opens (making it when missing) the folder part inside parent without following a link: a link the
+// target folder already holds is refused, never written through. why names the failure.
+Descriptor OpenFolderIn(int parent, std::string const& part, std::string& why) {
+    if (mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        return Descriptor();
+    }
+    int const fd = openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) why = errno == ELOOP || errno == ENOTDIR ? "a link or a file is in the way" : std::strerror(errno);
+    return Descriptor(fd);
+}
+
+// Splits a checked entry name at its "/" separators.
+std::vector<std::string> SplitName(std::string const& name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t const slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) return parts;
+        start = slash + 1;
+    }
+}
+
+// What is already at a path inside the target folder that extracting must not go through or replace: a
+// link anywhere, a folder where a file goes, or anything but a folder where a folder goes. Null when the
+// way is clear (missing parts are made later).
+char const* CheckExisting(fs::path const& path, bool wantFolder) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return nullptr;
+    if (S_ISLNK(info.st_mode)) return "a symbolic link is there";
+    if (wantFolder && !S_ISDIR(info.st_mode)) return "something that is not a folder is there";
+    if (!wantFolder && !S_ISREG(info.st_mode)) return "something that is not a regular file is there";
+    return nullptr;
 }
 
 }  // namespace
@@ -67,6 +134,10 @@ char const* CheckEntryName(char const* name) {
     if (name[0] == '/' || name[0] == '\\') return "absolute name";
     if (length >= 2 && name[1] == ':') return "absolute name (drive letter)";
     if (std::strchr(name, '\\') != nullptr) return "backslash in name";
+    for (char const* p = name; *p != '\0'; ++p) {
+        unsigned char const c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) return "control byte in name";
+    }
     // Every part between separators must be a plain name: no "..", no ".", nothing empty.
     char const* part = name;
     for (;;) {
@@ -157,7 +228,7 @@ int RunList(int argc, char** argv) {
     if (!OpenPackage(package, argv[0])) return kExitFailed;
     for (int i = 0; i < package.GetEntryCount(); ++i) {
         NPackFileContent const* entry = package.GetEntry(i);
-        std::printf("%s\t%u\t%u\n", entry->name, entry->offset, entry->size);
+        std::printf("%s\t%u\t%u\n", EscapeName(entry->name).c_str(), entry->offset, entry->size);
     }
     package.Close();
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
@@ -172,40 +243,106 @@ int RunExtract(int argc, char** argv) {
     if (!OpenPackage(package, argv[0])) return kExitFailed;
     fs::path const folder = argv[1];
 
-    // Every name is checked before anything is written, so a hostile package writes nothing at all.
+    // The whole directory is checked, every entry read and the target folder looked at before anything
+    // is written, so that a hostile package or folder writes nothing at all.
+    struct Item {
+        int index;
+        std::string name;
+        std::vector<std::string> parts;
+        std::unique_ptr<char[]> bytes;
+        int size;
+    };
+    std::vector<Item> items;
+    std::unordered_map<std::string, std::string> files;  // case-folded name -> name, of the entries written
+    std::set<std::string> folders;                       // case-folded folder names the entries need
     for (int i = 0; i < package.GetEntryCount(); ++i) {
         char const* name = package.GetEntry(i)->name;
         if (char const* why = CheckEntryName(name)) {
-            Fail("refusing entry \"%s\": %s", name, why);
+            Fail("refusing entry \"%s\": %s", EscapeName(name).c_str(), why);
+            return kExitFailed;
+        }
+        // The engine serves the first entry of a name; later ones are never read, so they are not written.
+        if (!files.emplace(FoldCase(name), name).second) {
+            std::fprintf(stderr, "vorkpack: skipping entry %d \"%s\": an earlier entry has the same name\n", i, name);
+            continue;
+        }
+        Item item{i, name, SplitName(name), nullptr, 0};
+        std::string prefix;
+        for (size_t p = 0; p + 1 < item.parts.size(); ++p) {
+            prefix += (p > 0 ? "/" : "") + item.parts[p];
+            folders.insert(FoldCase(prefix));
+        }
+        items.push_back(std::move(item));
+    }
+    for (Item const& item : items) {
+        if (folders.count(FoldCase(item.name)) != 0) {
+            Fail("refusing entry \"%s\": it is also a folder of other entries", item.name.c_str());
             return kExitFailed;
         }
     }
-    std::unordered_map<std::string, int> written;
-    for (int i = 0; i < package.GetEntryCount(); ++i) {
-        std::string const name = package.GetEntry(i)->name;
-        // The engine serves the first entry of a name; later ones are never read, so they are not written.
-        if (!written.emplace(FoldCase(name), i).second) {
-            std::fprintf(stderr, "vorkpack: skipping entry %d \"%s\": an earlier entry has the same name\n", i, name.c_str());
-            continue;
-        }
-        fs::path const target = folder / name;
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
+    for (Item& item : items) {
         char* bytes = nullptr;
-        int size = 0;
-        package.ReadFileByIndex(i, &bytes, &size);
+        package.ReadFileByIndex(item.index, &bytes, &item.size);
         if (bytes == nullptr) {
-            Fail("cannot read entry \"%s\" from the package", name.c_str());
+            Fail("cannot read entry \"%s\" from the package", item.name.c_str());
             return kExitFailed;
         }
-        bool const ok = WriteWholeFile(target, bytes, size);
-        delete[] bytes;
-        if (!ok) {
-            Fail("cannot write %s: %s", target.c_str(), std::strerror(errno));
-            return kExitFailed;
+        item.bytes.reset(bytes);
+        fs::path path = folder;
+        for (size_t p = 0; p < item.parts.size(); ++p) {
+            path /= item.parts[p];
+            if (char const* why = CheckExisting(path, p + 1 < item.parts.size())) {
+                Fail("refusing to write %s: %s", path.c_str(), why);
+                return kExitFailed;
+            }
         }
     }
     package.Close();
+
+    std::error_code error;
+    fs::create_directories(folder, error);
+    Descriptor root(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd < 0) {
+        Fail("cannot open the folder %s: %s", folder.c_str(), std::strerror(errno));
+        return kExitFailed;
+    }
+    for (Item const& item : items) {
+        // Every folder and the file are made relative to the folder above them, never following a link,
+        // so nothing that appears meanwhile can lead the writes outside the target folder.
+        Descriptor parent(dup(root.fd));
+        std::string why;
+        for (size_t p = 0; p + 1 < item.parts.size() && parent.fd >= 0; ++p) parent = OpenFolderIn(parent.fd, item.parts[p], why);
+        Descriptor file;
+        if (parent.fd >= 0) {
+            file = Descriptor(openat(parent.fd, item.parts.back().c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+            struct stat info;
+            if (file.fd < 0) why = errno == ELOOP ? "a symbolic link is there" : std::strerror(errno);
+            else if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) why = "something that is not a regular file is there";
+            else if (ftruncate(file.fd, 0) != 0) why = std::strerror(errno);
+            else why.clear();
+        }
+        size_t const size = static_cast<size_t>(item.size);
+        bool ok = why.empty();
+        for (size_t done = 0; ok && done < size;) {
+            ssize_t const written = write(file.fd, item.bytes.get() + done, size - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                why = std::strerror(errno);
+                ok = false;
+                break;
+            }
+            done += static_cast<size_t>(written);
+        }
+        if (ok && close(file.fd) != 0) {
+            why = std::strerror(errno);
+            ok = false;
+        }
+        if (ok) file.fd = -1;
+        if (!ok) {
+            Fail("cannot write %s: %s", (folder / item.name).c_str(), why.c_str());
+            return kExitFailed;
+        }
+    }
     return kExitOk;
 }
 
@@ -220,8 +357,15 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 bool ReadText(char const* path, std::string& text, size_t maxBytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+    // Only a regular file: a FIFO would block, a folder or device is no text.
+    int const fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info;
+    if (fd < 0) return false;
+    FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        return false;
+    }
     char chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {

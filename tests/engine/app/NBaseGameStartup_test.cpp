@@ -2,6 +2,7 @@
 // start, which must be reported as the failure it is and end the run through the normal shutdown, and the
 // logging and language that the player's configuration file leaves after pre-initialisation.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -100,6 +101,46 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartIsReportedAndEndsTheRun) {
     ASSERT_NE(rendererBox, std::string::npos) << log;
     ASSERT_NE(audioBox, std::string::npos) << log;
     EXPECT_LT(rendererBox, audioBox);
+}
+
+// Video settings that keep the renderer from starting would keep every later start from it too: the
+// start tries once more with the default video settings, and those are what the shutdown writes back.
+TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesTheDefaults) {
+    bool const display = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "Fullscreen", "false"));
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "WidthWindowed", "333"));
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "FXAA", "3"));
+    ASSERT_EQ(game->MainWindow, nullptr);  // the configured settings get no window: the first attempt fails
+    game->initSubSystems();
+
+    EXPECT_TRUE(config->GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(config->GetInt("Video", "WidthWindowed"), config->GetVariable("Video", "WidthWindowed")->defaultValue.i);
+    EXPECT_EQ(config->GetInt("Video", "FXAA"), 0);
+    std::string const log = Log();
+    EXPECT_NE(log.find("trying the default video settings"), std::string::npos) << log;
+    if (display) {
+        EXPECT_TRUE(NRenderer::GetInstance()->initialised);
+        EXPECT_FALSE(NCore::IsQuitting());
+        EXPECT_NE(log.find("The renderer started with the default video settings; they are kept"), std::string::npos) << log;
+    }
+    NRenderer::DestroyInstance();
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+    if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A start stopped before the player's files were read: the later stages and the shutdown leave them alone.
+TEST_F(BaseGameStartupTest, AStoppedStartRunsNoLaterStageAndWritesNothing) {
+    ResetLoggedFailureCount();
+    game->StopStart(NString("Testing a stop"));
+    EXPECT_TRUE(game->startStopped);
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_EQ(GetLoggedFailureCount(), 1);
+    game->init();
+    game->postinit();
+    EXPECT_EQ(game->MainWindow, nullptr);
+    EXPECT_EQ(Log().find("init"), std::string::npos);
+    ResetLoggedFailureCount();
 }
 
 TEST_F(BaseGameStartupTest, WarningBoxesCanBeTurnedOff) {

@@ -1,8 +1,10 @@
 #include "NConfigFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "NAtomicFile.h"
@@ -394,6 +396,26 @@ TEST_F(ConfigFileTest, AFileThatIsNotTextIsRefusedWholeAndWrittenAnew) {
         EXPECT_EQ(sCallsA, 0);
         EXPECT_GE(config->loadProblems.count, 1u);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\nB: false\r\n");
+        EXPECT_EQ(ReadFileBytes(path + ".damaged"), bytes);  // the player's file is kept, byte for byte
+    }
+}
+
+// Something that is no file where the configuration belongs: read without blocking (a FIFO), refused,
+// kept aside under the ".damaged" name as it is, and a regular file written in its place.
+TEST_F(ConfigFileTest, AFIFOOrAFolderInPlaceOfTheFileIsKeptAsideUnread) {
+    config->RegisterInt("S", "W", 640, nullptr);
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(path + ".damaged", ignored);
+        if (fifo) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else ASSERT_TRUE(std::filesystem::create_directory(path));
+        config->LoadFromFile(path.c_str());
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
+        struct stat info;
+        ASSERT_EQ(lstat((path + ".damaged").c_str(), &info), 0);
+        EXPECT_TRUE(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
     }
 }
 
@@ -405,6 +427,7 @@ TEST_F(ConfigFileTest, AnOversizedFileIsRefusedUnreadAndWrittenAnew) {
     config->LoadFromFile(path.c_str());
     EXPECT_EQ(config->GetInt("S", "W"), 640);
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
+    EXPECT_EQ(ReadFileBytes(path + ".damaged"), big);
     EXPECT_FALSE(config->LoadFromText(big.data(), static_cast<int>(big.size()), "memory"));
 }
 
@@ -470,7 +493,7 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesThePreviousFileWhole) {
     SetAtomicFileFaultHook(FailRename);
     EXPECT_FALSE(config->SaveToFile(path.c_str()));
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
-    EXPECT_FALSE(PathExists(GetAtomicTempPath(path.c_str()).text));
+    EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(path.c_str()).text));
     sFailRename = false;
     EXPECT_FALSE(config->SaveToFile(nullptr));
     EXPECT_FALSE(config->SaveToFile((folder + "/missing/Config.ini").c_str()));

@@ -195,7 +195,7 @@ TEST_F(GameConsoleTest, ReturnRunsTheLineEchoesItRemembersItAndSavesTheMemory) {
     EXPECT_EQ(console.browse, NGameConsole::kNotBrowsing);
     EXPECT_STREQ(console.GetMemoryLine(23), "set  Video FXAA 2");
     EXPECT_EQ(ReadFileBytes(host.memoryPath), "MemoryLine00: set  Video FXAA 2\r\n");
-    EXPECT_FALSE(PathExists(host.memoryPath + ".tmp"));
+    EXPECT_FALSE(AnyPathStartsWith(host.memoryPath + ".tmp"));
 
     Press(NGameConsole::kKeyReturn);  // an empty line runs nothing
     EXPECT_EQ(host.ran.size(), 1u);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "NLogger.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeAndLeavesNoTemporary) {
     ASSERT_TRUE(WriteFileAtomically(target.c_str(), "old contents", 12));
     ASSERT_TRUE(WriteFileAtomically(NString(target.c_str()), NString("new")));
     EXPECT_EQ(ReadFileBytes(target), "new");
-    EXPECT_FALSE(PathExists(GetAtomicTempPath(target.c_str()).text));
+    EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text));
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -54,7 +55,7 @@ TEST_F(AtomicFileTest, AFailedStepKeepsThePreviousFileAndRemovesTheTemporary) {
         SetAtomicFileFaultHook(FailNamedStep);
         EXPECT_FALSE(WriteFileAtomically(target.c_str(), "replacement", 11));
         EXPECT_EQ(ReadFileBytes(target), "previous");
-        EXPECT_FALSE(PathExists(GetAtomicTempPath(target.c_str()).text));
+        EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text));
     }
 }
 
@@ -98,6 +99,62 @@ TEST_F(AtomicFileTest, AProcessKilledMidWriteLeavesThePreviousFileWhole) {
         EXPECT_EQ(WEXITSTATUS(status), 3);
         EXPECT_EQ(ReadFileBytes(target), previous);
     }
+}
+
+// A folder, FIFO or device where the file should be is no file of the player's: it stays, and the
+// failure is counted for the exit status.
+TEST_F(AtomicFileTest, NeverReplacesSomethingThatIsNotARegularFile) {
+    ResetLoggedFailureCount();
+    ASSERT_EQ(mkdir((folder + "/dir").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    for (std::string const name : {"dir", "fifo"}) {
+        SCOPED_TRACE(name);
+        std::string const path = folder + "/" + name;
+        EXPECT_FALSE(WriteFileAtomically(path.c_str(), "x", 1));
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(name == "dir" ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+        EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(path.c_str()).text));
+    }
+    EXPECT_EQ(GetLoggedFailureCount(), 2);
+    ResetLoggedFailureCount();
+}
+
+// Two running copies writing the same file at once: each write has a temporary file of its own, so a
+// reader only ever finds one writer's whole contents, never an empty or mixed file.
+TEST_F(AtomicFileTest, ConcurrentWritersNeverShowAReaderAPartialFile) {
+    std::string const a(65536, 'a');
+    std::string const b(65536, 'b');
+    ASSERT_TRUE(WriteFileAtomically(target.c_str(), a.data(), a.size()));
+    constexpr int kWrites = 150;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            std::string const& mine = w == 0 ? a : b;
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i) ok = WriteFileAtomically(target.c_str(), mine.data(), mine.size()) && ok;
+            _exit(ok ? 0 : 1);
+        }
+    }
+    int bad = 0;
+    int reads = 0;
+    for (;;) {
+        std::string const seen = ReadFileBytes(target);
+        ++reads;
+        if (seen != a && seen != b) ++bad;
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                writer = -1;
+            }
+        }
+        if (writers[0] < 0 && writers[1] < 0) break;
+    }
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -228,6 +229,59 @@ TEST_F(NFileUtilsTest, GlobListsRelativeNamesAndEntersOnlyMatchingFolders) {
     NUtilVector<NString> none;
     GlobFiles(folder.c_str(), "*.none", &none, true, nullptr);
     EXPECT_EQ(none.count, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of thing a path may name; only regular files (and links to them) are files to read.
+TEST_F(NFileUtilsTest, OnlyRegularFilesOpenAndNothingElseBlocksOrIsRead) {
+    ASSERT_TRUE(WriteFileBytes(At("plain"), "12345"));
+    ASSERT_TRUE(WriteFileBytes(At("big"), std::string(100, 'x')));
+    ASSERT_EQ(mkdir(At("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);  // no writer: an ordinary open for reading would wait for ever
+    ASSERT_EQ(symlink(At("plain").c_str(), At("to-plain").c_str()), 0);
+    ASSERT_EQ(symlink(At("fifo").c_str(), At("to-fifo").c_str()), 0);
+    ASSERT_EQ(symlink(At("folder").c_str(), At("to-folder").c_str()), 0);
+    struct Case {
+        std::string path;
+        NFileRefusal refusal;
+        long size;
+    };
+    Case const cases[] = {
+        {At("plain"), kFileOpened, 5},         {At("to-plain"), kFileOpened, 5},  {At("missing"), kFileMissing, -1},
+        {At("plain/below"), kFileMissing, -1}, {At("folder"), kFileNotRegular, -1}, {At("fifo"), kFileNotRegular, -1},
+        {At("to-fifo"), kFileNotRegular, -1},  {At("to-folder"), kFileNotRegular, -1}, {"/dev/null", kFileNotRegular, -1},
+        {At("big"), kFileTooLarge, -1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        NFileRefusal refusal = kFileUnreadable;
+        long size = 77;
+        FILE* const file = OpenRegularFile(c.path.c_str(), 99, &size, &refusal);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(file != nullptr, c.refusal == kFileOpened);
+        if (file != nullptr) {
+            char bytes[8] = {};
+            EXPECT_EQ(std::fread(bytes, 1, sizeof(bytes), file), 5u);  // a blocking read again once checked
+            std::fclose(file);
+        }
+        EXPECT_EQ(FileExists(c.path.c_str()), c.refusal == kFileOpened || c.refusal == kFileTooLarge);
+        char* buffer = reinterpret_cast<char*>(1);
+        int const read = ReadRegularFile(c.path.c_str(), 99, &buffer, false);
+        EXPECT_EQ(read, c.refusal == kFileOpened ? 5 : -1);
+        EXPECT_EQ(buffer == nullptr, read < 0);
+        delete[] buffer;
+    }
+    // Copying and checksums go through the same gate.
+    unsigned int checksum = 0;
+    EXPECT_FALSE(GetFileChecksum(At("fifo").c_str(), &checksum));
+    EXPECT_FALSE(CopyFile(At("fifo").c_str(), At("copy").c_str()));
+    EXPECT_FALSE(CopyFile(At("plain").c_str(), At("fifo").c_str()));  // nor written into
+    EXPECT_TRUE(CopyFile(At("plain").c_str(), At("copy").c_str()));
+    EXPECT_EQ(ReadFileBytes(At("copy")), "12345");
 }
 
 }  // namespace

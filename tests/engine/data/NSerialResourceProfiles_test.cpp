@@ -415,3 +415,32 @@ TEST_F(SavedGameTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSaveWhole) {
         }
     }
 }
+
+TEST_F(SavedGameTest, AFolderOrFIFONamedLikeASaveIsNeitherListedNorReadNorReplaced) {
+    struct Case {
+        char const* label;
+        bool fifo;  // else a folder
+    };
+    Case const cases[] = {{"folder", false}, {"FIFO", true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        store->DeleteSavedGame(slot1, quick);
+        store->CreateSavedGame(slot1, NHashedString("quicksave"));
+        std::string const path = SavePath(slot1, quick, false);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        if (c.fifo) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else ASSERT_TRUE(std::filesystem::create_directory(path));
+
+        EXPECT_FALSE(store->HasSavedGame(slot1, quick));
+        MarkStore("A");
+        EXPECT_FALSE(store->Load(slot1, quick));  // neither blocks nor reads the size of a folder
+        MarkStore("A");
+        EXPECT_FALSE(store->Save(slot1, quick));  // a failure, and the thing there stays as it was
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode), true);
+        std::filesystem::remove_all(path, ignored);
+    }
+    ResetLoggedFailureCount();
+}

@@ -1,6 +1,7 @@
 #include "NControlBindingsFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -312,6 +313,24 @@ TEST_F(ControlBindingsFileTest, SavingOverARefusedFileKeepsItBesideFirst) {
     ASSERT_TRUE(std::filesystem::remove(kept));
     ASSERT_TRUE(config->SaveBindings(path.c_str()));
     EXPECT_FALSE(PathExists(kept));
+}
+
+// A FIFO where the file belongs: the load neither blocks nor reads it, and the save moves it aside as
+// it is before writing a regular file.
+TEST_F(ControlBindingsFileTest, AFIFOInPlaceOfTheFileIsRefusedWithoutBlockingAndKeptAside) {
+    std::string const kept = path + NControlConfig::kRefusedBindingsSuffix;
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    config->LoadBindings(path.c_str());
+    ExpectDefaults();
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    struct stat info;
+    ASSERT_EQ(lstat(kept.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    std::vector<uint8_t> const saved = ReadFile();
+    NControlBindingsFile file;
+    EXPECT_TRUE(file.Parse(saved.data(), saved.size(), nullptr));
 }
 
 TEST_F(ControlBindingsFileTest, LongDeviceNamesRoundTrip) {

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# Starts the real program against hostile and careless user folders and data folders, one fresh user
+# folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine
+# package, a renderer that cannot start, a user folder that cannot be written, values no renderer can use,
+# a second running copy, and quit signals. Each case checks the exit status, the one-line reason on
+# standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# Usage: quenor_hostile_test.sh PATH-TO-QUENOR [LSAN-SUPPRESSIONS]
+set -uo pipefail
+program=$1
+suppressions=${2:-}
+
+# Signals must reach the program itself, not a wrapper: one virtual display for the whole script.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+cleanup() {
+    # A program left running by a failed case is ended here, by its own process id.
+    for pid in "${started[@]:-}"; do
+        [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+started=()
+trap cleanup EXIT
+failures=0
+cases=0
+
+fail() {
+    echo "FAIL: [$name] $*" >&2
+    failures=$((failures + 1))
+}
+
+export VORK_HEADLESS=1
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
+    export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
+fi
+unset VORK_DATA_DIR
+frames=30
+# Every case ends well within this: a run that reaches it hung (a FIFO opened for reading blocks for ever).
+limit_seconds=90
+
+# Sets the paths of one case: its own user folder and the product's folders in it.
+begin_case() {
+    name=$1
+    cases=$((cases + 1))
+    user=$work/$name/user
+    product=$user/Halvane/Quenor
+    config=$product/Config/Config.ini
+    bindings=$product/Config/ControlBindings.bnd
+    log=$product/Logs/Log.txt
+    save_folder=$product/Saves/temp/slot1
+    mkdir -p "$product/Config" "$product/Logs" "$save_folder"
+    out=$work/$name/stdout
+    err=$work/$name/stderr
+}
+
+# Runs the program for this case; the status goes to $status.
+run_program() {
+    status=0
+    VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+}
+
+check_sanitizers() {
+    if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$err" "$out"; then
+        fail "sanitizer report"
+        grep -hE -A12 "ERROR: |runtime error:" "$err" "$out" | head -40 >&2
+    fi
+}
+
+expect_status() {
+    local wanted=$1
+    if [ "$wanted" = nonzero ]; then
+        if [ "$status" -eq 0 ] || [ "$status" -eq 124 ]; then fail "exit status $status, wanted a failure (not 0, not a hang)"; fi
+    elif [ "$status" -ne "$wanted" ]; then
+        fail "exit status $status, wanted $wanted"
+        tail -20 "$err" | sed 's/^/    /' >&2
+    fi
+}
+
+# One line of standard error holds every given text.
+expect_reason() {
+    local line
+    while IFS= read -r line; do
+        local all=1
+        for text in "$@"; do
+            [[ "$line" == *"$text"* ]] || all=0
+        done
+        [ "$all" -eq 1 ] && return 0
+    done <"$err"
+    fail "no line on standard error holds: $*"
+    sed 's/^/    /' "$err" | head -20 >&2
+}
+
+expect_same_bytes() {
+    cmp -s "$1" "$2" || fail "$2 is not byte for byte $1"
+}
+
+# ---- A FIFO where "Config.ini" belongs: no hang; it is set aside and a regular file takes its place.
+begin_case fifo_config
+mkfifo "$config"
+run_program
+expect_status 0
+expect_reason "Config.ini" "not a regular file"
+[ -p "$config.damaged" ] || fail "the FIFO was not kept as Config.ini.damaged"
+[ -f "$config" ] && [ ! -p "$config" ] || fail "no regular Config.ini was written"
+
+# ---- A FIFO where "ControlBindings.bnd" belongs.
+begin_case fifo_bindings
+mkfifo "$bindings"
+run_program
+expect_status 0
+expect_reason "ControlBindings.bnd" "not a regular file"
+[ -p "$bindings.damaged" ] || fail "the FIFO was not kept as ControlBindings.bnd.damaged"
+[ -f "$bindings" ] && [ ! -p "$bindings" ] || fail "no regular ControlBindings.bnd was written"
+
+# ---- A FIFO, then a folder, where a save belongs: not listed, not read, left alone.
+begin_case fifo_save
+mkfifo "$save_folder/packages.nsd"
+run_program
+expect_status 0
+[ -p "$save_folder/packages.nsd" ] || fail "the FIFO in the save folder was replaced"
+
+begin_case folder_save
+mkdir -p "$save_folder/packages.nsd/inside"
+run_program
+expect_status 0
+[ -d "$save_folder/packages.nsd/inside" ] || fail "the folder named like a save was touched"
+
+# ---- No engine package: the start stops with the file and the folder named, and writes nothing.
+begin_case no_engine_package
+mkdir -p "$work/$name/data"
+status=0
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status nonzero
+expect_reason "Engine.npk" "$work/$name/data" "cannot start"
+[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+
+# ---- An engine package that is a FIFO: refused without blocking.
+begin_case fifo_engine_package
+mkdir -p "$work/$name/data"
+mkfifo "$work/$name/data/Engine.npk"
+status=0
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status nonzero
+expect_reason "Engine.npk" "cannot start"
+
+# ---- A renderer that cannot start (an X display that is not there; SDL would otherwise fall back to a
+# ---- display-less driver): a failure, said, with a non-zero status.
+begin_case no_renderer
+status=0
+SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status nonzero
+expect_reason "renderer could not start"
+
+# ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
+begin_case unwritable_user_folder
+rmdir "$product/Config"
+printf 'not a folder' >"$product/Config"
+run_program
+expect_status nonzero
+expect_reason "Config.ini" "could not be written"
+grep -q "could not be written" "$log" || fail "the failure did not reach Log.txt"
+
+# ---- "Config.ini" of garbage, and one valid but over the size cap: kept as ".damaged", byte for byte.
+begin_case garbage_config
+head -c 4096 /dev/urandom >"$config"
+printf '\0' >>"$config"
+cp "$config" "$work/$name/config.before"
+run_program
+expect_status 0
+expect_reason "Config.ini" "damaged"
+expect_same_bytes "$work/$name/config.before" "$config.damaged"
+grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+
+begin_case oversized_config
+{
+    printf 'DoLogging: false\r\n'
+    for _ in $(seq 1 30000); do printf '; a comment line to pass the size cap\r\n'; done
+} >"$config"
+cp "$config" "$work/$name/config.before"
+run_program
+expect_status 0
+expect_reason "Config.ini" "too large"
+expect_same_bytes "$work/$name/config.before" "$config.damaged"
+grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+
+# ---- Values no renderer or loop can use: clamped with a warning, and the clamped values written back.
+begin_case bad_video_values
+printf 'DoLogging: false\r\nFixedGameFPS: -30\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 100000\r\nHeightWindowed: 240\r\nFixedAspectRatio: -2\r\n' >"$config"
+run_program
+expect_status 0
+expect_reason "WidthWindowed" "outside"
+grep -q $'^WidthWindowed: 16384\r$' "$config" || fail "the clamped window width was not written back: $(grep WidthWindowed "$config")"
+grep -q "100000" "$config" && fail "the unusable window width was written back"
+grep -qE $'^FixedGameFPS: 0(\\.0+)?\r$' "$config" || fail "the negative frame rate was not clamped: $(grep FixedGameFPS "$config")"
+grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspect was not clamped: $(grep FixedAspectRatio "$config")"
+
+# ---- A second copy while the first runs: it says so and writes nothing; SIGTERM ends the first one
+# ---- through its shutdown (exit status 0, the configuration written).
+begin_case second_copy_and_sigterm
+printf 'DoLogging: true\r\n' >"$config"
+VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
+first=$!
+started+=("$first")
+for _ in $(seq 1 600); do
+    grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null && break
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null || fail "the first copy did not finish its start"
+cp "$config" "$work/$name/config.before"
+run_program
+expect_status nonzero
+expect_reason "another copy" "cannot start"
+expect_same_bytes "$work/$name/config.before" "$config"
+kill -TERM "$first"
+status=0
+for _ in $(seq 1 600); do
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$first" 2>/dev/null; then
+    fail "SIGTERM did not end the running program"
+    kill -KILL "$first"
+fi
+wait "$first" || status=$?
+started=()
+err=$work/$name/first.err
+out=$work/$name/first.out
+check_sanitizers
+expect_status 0
+grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
+grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal ended the run"
+
+# ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
+begin_case sigint_during_start
+printf 'DoLogging: true\r\n' >"$config"
+VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
+first=$!
+started+=("$first")
+for _ in $(seq 1 3000); do
+    [ -s "$log" ] && break
+    sleep 0.01
+done
+kill -INT "$first"
+status=0
+for _ in $(seq 1 600); do
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$first" 2>/dev/null; then
+    fail "SIGINT did not end the program"
+    kill -KILL "$first"
+fi
+wait "$first" || status=$?
+started=()
+check_sanitizers
+expect_status 0
+grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGINT did not write Config.ini"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failed in $cases cases"
+    exit 1
+fi
+echo "$cases cases passed"
