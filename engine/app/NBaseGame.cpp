@@ -779,7 +779,7 @@ void NBaseGame::DestroyDeadGameEntities() {
         // Out of the list before it goes, so nothing its destruction reaches finds it there; the entity
         // that moves into this position is looked at next.
         gameEntities.erase(i, 1);
-        deletion->Detach();
+        deletion->NotifyFollowersOfDeletion();
         DestroyEntity(entity);
     }
 }

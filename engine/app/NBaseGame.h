@@ -548,7 +548,7 @@ public:
     void OpenDonationWindow();
     virtual void OnPostSerializeEntity(NEntity* entity);
     virtual void OnPreSerializeEntity(NEntity* entity, bool saving);
-    virtual void OnEntitySerialDataLoaded(NEntity* entity, NSerialDataPackage* package);
+    virtual void OnEntitySerialDataLoaded(NEntity* entity, NSerialDataPackage const& package);
     virtual int CompareEntitiesForSave(NEntity* a, NEntity* b);  // 0: all equal
     virtual NHandle GetPlayerEntity();          // the null handle
     virtual NHandle GetFallbackPlayerEntity();  // the null handle

@@ -18,6 +18,7 @@
 #include "NPreHUDPassMaterial.h"
 #include "NRenderPathLoader.h"
 #include "NRenderer.h"
+#include "NSerialResource.h"
 #include "NStringMgr.h"
 #include "NTimer.h"
 
@@ -113,7 +114,7 @@ void NBaseGame::OpenDonationWindow() {
 
 void NBaseGame::OnPostSerializeEntity(NEntity*) {}
 void NBaseGame::OnPreSerializeEntity(NEntity*, bool) {}
-void NBaseGame::OnEntitySerialDataLoaded(NEntity*, NSerialDataPackage*) {}
+void NBaseGame::OnEntitySerialDataLoaded(NEntity*, NSerialDataPackage const&) {}
 int NBaseGame::CompareEntitiesForSave(NEntity*, NEntity*) { return 0; }
 NHandle NBaseGame::GetPlayerEntity() { return NHandle(); }
 NHandle NBaseGame::GetFallbackPlayerEntity() { return NHandle(); }
@@ -184,4 +185,57 @@ void NBaseGame::QueueSplashCinematic(NDefaultSplashCinematic* cinematic) {
     NIntroCinematicSpacer* const trail = new NIntroCinematicSpacer();
     if (instant) trail->timeLimit = 0.0f;
     splashCinematics.push(trail);
+}
+
+// ---- The entity layer's hooks into the application ---------------------------------------------------
+
+namespace {
+
+void EntityPostSerialize(NEntity* entity) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->OnPostSerializeEntity(entity);
+}
+
+void EntityPreSerialize(NEntity* entity, bool staying) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->OnPreSerializeEntity(entity, staying);
+}
+
+void EntitySerialDataLoaded(NEntity* entity, NSerialDataPackage const& package) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->OnEntitySerialDataLoaded(entity, package);
+}
+
+int CompareEntitiesForSave(NEntity* const* a, NEntity* const* b) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->CompareEntitiesForSave(*a, *b) : 0;
+}
+
+uint32_t FixedTimeSeed() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetFixedTimeSeed() : 0u;
+}
+
+float InterpolatedGameTime() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->interpolatedTime : 0.0f;
+}
+
+// What every save file's header records of the program that wrote it.
+void RunningChangelists(uint32_t* engineChangelist, uint32_t* projectChangelist) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    *engineChangelist = game != nullptr ? static_cast<uint32_t>(game->GetEngineChangelist()) : 0u;
+    *projectChangelist = game != nullptr ? static_cast<uint32_t>(game->GetProjectChangelist()) : 0u;
+}
+
+}  // namespace
+
+void NBaseGameInternal::InstallEntityLayerHooks() {
+    NEntityFactory::GameHooks hooks;
+    hooks.onPostSerializeEntity = &EntityPostSerialize;
+    hooks.onPreSerializeEntity = &EntityPreSerialize;
+    hooks.onEntitySerialDataLoaded = &EntitySerialDataLoaded;
+    hooks.compareEntitiesForSave = &CompareEntitiesForSave;
+    hooks.getFixedTimeSeed = &FixedTimeSeed;
+    hooks.getInterpolatedGameTime = &InterpolatedGameTime;
+    NEntityFactory::SetGameHooks(hooks);
+    NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
+    NSerialResource::SetChangelistQuery(&RunningChangelists);
 }

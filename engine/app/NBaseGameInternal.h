@@ -12,6 +12,10 @@
 namespace NBaseGameInternal {
 
 // The engine's section names; the null section is the default NHashedString.
+// Installs what the entity factory and the save-data store ask of the application object (the
+// serialisation hooks, the fixed time seed, the frame's game time, the running changelists).
+void InstallEntityLayerHooks();
+
 inline NHashedString VideoSection() { return NHashedString("Video"); }
 inline NHashedString AudioSection() { return NHashedString("Audio"); }
 inline NHashedString InputSection() { return NHashedString("Input"); }

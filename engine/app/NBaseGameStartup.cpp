@@ -13,11 +13,14 @@
 #include <ctime>
 
 #include "ConsoleCommandData.h"
+#include "CreateEngineComponent.h"
+#include "CreateEngineEntity.h"
 #include "NAudioMgr.h"
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
+#include "NEntityFactory.h"
 #include "NEngineControls.h"
 #include "NGameMenu.h"
 #include "NINIFile.h"
@@ -213,6 +216,10 @@ void NBaseGame::preinit() {
     // The engine's creators and handlers, in their order (entity classes, components, logic actions and
     // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
     // subsystems not built yet join here as they arrive.
+    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
+    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEntityLayerHooks();
+    // Waits for the logic subsystem: the engine's action and condition handlers are registered here.
     RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
     SetRenderPathColorReader(&ReadConfigColor);
 

@@ -10,6 +10,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
+#include "NEntityFactory.h"
 #include "NGLObjMgr.h"
 #include "NHTTPManager.h"
 #include "NHandleTable.h"
@@ -106,6 +107,10 @@ void NBaseGame::Shutdown() {
     NSteamworks::GetInstance()->Shutdown();
     DestroyGameEntities(false);
     DestroyNamedEntities(false);
+    // Entities built outside the application's two lists go too, each saved and deleted by the factory;
+    // then the creator lists and hooks are forgotten, so a later start registers them afresh.
+    NEntityFactory::DestroyAllEntities();
+    NEntityFactory::ClearRegistries();
     UnloadEngineAssets();
     // RENDER: the renderer's per-frame resources are released here once it keeps any.
 

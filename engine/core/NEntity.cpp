@@ -1,8 +1,11 @@
 #include "NEntity.h"
 
+void (*NEntity::onDeleted)(NEntity* entity) = nullptr;
+
 NEntity::NEntity(EEnforcement enforcement) : NRTTIBase(enforcement) {}
 
 NEntity::~NEntity() {
+    if (onDeleted != nullptr) onDeleted(this);
     typedef NUtilMap<NComponent*, NHashedString>::Iter Iter;
     for (Iter it(components); it.valid(); it.next()) {
         NComponent* const component = it.node->value;
@@ -35,4 +38,13 @@ NComponent* NEntity::GetComponentByName(NHashedString className) {
         }
     }
     return nullptr;
+}
+
+void NEntity::FillOutComponentList(NUtilVector<NComponent*>& list) const {
+    for (NUtilMap<NComponent*, NHashedString>::Iter it(components); it.valid(); it.next()) list.push(it.node->value);
+}
+
+void NEntity::BeginProperCreation(NUtilVector<NHashedString> const& definitions, NUtilVector<NHashedString> const& templates) {
+    defFiles.copyFrom(definitions);
+    templateDefFiles.copyFrom(templates);
 }

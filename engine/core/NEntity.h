@@ -15,6 +15,10 @@ public:
     NUtilVector<NHashedString> defFiles;              // definition files the entity was built from
     NUtilVector<NHashedString> templateDefFiles;      // template definition files named in them
 
+    // Told of every entity as its destruction begins (the entity factory installs it, so that an entity
+    // deleted without it leaves its live-entity map too); null: nobody.
+    static void (*onDeleted)(NEntity* entity);
+
     explicit NEntity(EEnforcement enforcement = kEnforce);
     ~NEntity() override;            // deletes every component exactly once
     virtual void PostBuildEntity(); // called once all components are built; empty here
@@ -27,4 +31,51 @@ public:
     // The same by class name: the entry under the name, else the first component in key order whose
     // IsA accepts the name (then registered under it); null when none.
     NComponent* GetComponentByName(NHashedString className);
+
+    // The component of class T (or derived from it); a new T is made, owned and attached when there is
+    // none. Never makes a second one.
+    template <class T>
+    T* AddComponent() {
+        if (T* const existing = GetComponent<T>()) return existing;
+        T* const component = new T(kEnforce);
+        components.insert(component, T::StaticGetClassName());
+        component->SetOwner(this);
+        return component;
+    }
+
+    // Find-or-add: the creator the component registries store for each class.
+    template <class T>
+    T* TryAddComponent() {
+        if (T* const existing = GetComponent<T>()) return existing;
+        return AddComponent<T>();
+    }
+
+    // Appends one entry per entry of the component map, in map order (a component filed under several
+    // names comes once per name); the list is not emptied first.
+    void FillOutComponentList(NUtilVector<NComponent*>& list) const;
+
+    // Keeps copies of the definition list and of its template list (the factory reads the templates,
+    // which needs the definition files).
+    void BeginProperCreation(NUtilVector<NHashedString> const& definitions, NUtilVector<NHashedString> const& templates);
 };
+
+// From an entity or a component to a related object of class T: the object itself when it is a T; for a
+// component class, the entity's component (through the owner for a component); for an entity class, the
+// owning entity of a component. Null otherwise.
+// Waits for the collision subsystem: a collision interface leads through its controller's collision owner.
+template <class T>
+T* CastRelated(NRTTIBase* object) {
+    if (object == nullptr) return nullptr;
+    if (T* const self = Cast<T>(object)) return self;
+    if (std::is_base_of<NComponent, T>::value) {
+        if (NEntity* const entity = Cast<NEntity>(object)) return Cast<T>(entity->GetComponentByName(T::StaticGetClassName()));
+        if (NComponent* const component = Cast<NComponent>(object)) {
+            return component->owner != nullptr ? Cast<T>(component->owner->GetComponentByName(T::StaticGetClassName())) : nullptr;
+        }
+        return nullptr;
+    }
+    if (std::is_base_of<NEntity, T>::value) {
+        if (NComponent* const component = Cast<NComponent>(object)) return Cast<T>(component->owner);
+    }
+    return nullptr;
+}

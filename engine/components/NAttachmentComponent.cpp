@@ -1,0 +1,12 @@
+#include "NAttachmentComponent.h"
+
+NAttachmentComponent::NAttachmentComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+NAttachmentComponent::~NAttachmentComponent() {}
+
+NHashedString NAttachmentComponent::GetSerialDataTag() {
+    static NHashedString const StdTagAttachment("Attachment");
+    return StdTagAttachment;
+}
+
+void NAttachmentComponent::WriteSerialData(NDefFileNode&) {}

@@ -1,0 +1,12 @@
+#include "NFrobComponent.h"
+
+NFrobComponent::NFrobComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+NFrobComponent::~NFrobComponent() {}
+
+NHashedString NFrobComponent::GetSerialDataTag() {
+    static NHashedString const StdTagFrob("Frob");
+    return StdTagFrob;
+}
+
+void NFrobComponent::WriteSerialData(NDefFileNode&) {}

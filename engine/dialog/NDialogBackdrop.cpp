@@ -1,0 +1,3 @@
+#include "NDialogBackdrop.h"
+
+NDialogBackdrop::NDialogBackdrop(EEnforcement enforcement) : NEntity(enforcement) {}

@@ -1,0 +1,12 @@
+#include "NDialogConsumerComponent.h"
+
+NDialogConsumerComponent::NDialogConsumerComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+NDialogConsumerComponent::~NDialogConsumerComponent() {}
+
+NHashedString NDialogConsumerComponent::GetSerialDataTag() {
+    static NHashedString const StdTagDialogConsumer("DialogConsumer");
+    return StdTagDialogConsumer;
+}
+
+void NDialogConsumerComponent::WriteSerialData(NDefFileNode&) {}

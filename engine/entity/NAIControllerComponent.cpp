@@ -1,0 +1,12 @@
+#include "NAIControllerComponent.h"
+
+NAIControllerComponent::NAIControllerComponent(EEnforcement enforcement) : NControllerComponent(enforcement) {}
+
+NAIControllerComponent::~NAIControllerComponent() {}
+
+NHashedString NAIControllerComponent::GetSerialDataTag() {
+    static NHashedString const StdTagAIController("AIController");
+    return StdTagAIController;
+}
+
+void NAIControllerComponent::WriteSerialData(NDefFileNode&) {}
