@@ -9,8 +9,6 @@
 #include "ResolveComponent.h"
 #include "TestExpandedCollision.h"
 
-NVec3 WorldUpVector(0.0f, 0.0f, 1.0f);
-
 NCollisionSpace* NCollisionSpace::instance = nullptr;
 
 namespace {

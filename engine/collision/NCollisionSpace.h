@@ -22,7 +22,7 @@ struct NAABB;
 
 // The world's up direction: (0, 0, 1) until the game sets up its player, which makes it (0, -1, 0) (up is
 // -y on screen). It splits slide responses into their vertical and lateral parts and tells floors from
-// walls.
+// walls. Defined beside the camera, whose reference up it is too.
 extern NVec3 WorldUpVector;
 
 class NCollisionSpace {
