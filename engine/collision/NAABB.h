@@ -13,9 +13,14 @@ struct NAABB {
     NAABB() = default;
     // The box spanned by two points: per axis the smaller and the larger coordinate.
     NAABB(NVec3 const& a, NVec3 const& b)
-        : min(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)), max(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)) {}
+        : min(Lesser(a.x, b.x), Lesser(a.y, b.y), Lesser(a.z, b.z)), max(Greater(a.x, b.x), Greater(a.y, b.y), Greater(a.z, b.z)) {}
     // The box of half extents around the origin (signs of the extents ignored).
     explicit NAABB(NVec3 const& halfExtents)
         : min(-std::fabs(halfExtents.x), -std::fabs(halfExtents.y), -std::fabs(halfExtents.z)),
           max(std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)) {}
+
+    // Plain comparisons rather than fmin and fmax: every query builds these for every shape it visits,
+    // and these compile to single instructions.
+    static float Lesser(float a, float b) { return b < a ? b : a; }
+    static float Greater(float a, float b) { return a < b ? b : a; }
 };

@@ -199,7 +199,9 @@ bool NCollisionSpace::Sweep(NUtilVector<NCollisionResult>& results, NCollisionIn
     int blockingPasses = 0;
     int passes = 0;
     bool done = false;
-    while (!done) {
+    // A pass over a move of no length cannot meet anything (every element test misses it), so it is
+    // not made: an actor at rest, or one whose response left nothing to move, costs no walk of the list.
+    while (!done && start != end) {
         NCollisionResult contact;
         NAABB const bounds = moving->GetSweptBounds(start, end, NCollisionInterface::kBoundsWithMargin);
         for (uint32_t i = 0; i < interfaces.count; ++i) {
