@@ -78,6 +78,14 @@ TEST(CollisionSpaceSweep, LeavingABoxFromInsideMeetsNothing) {
     ExpectPoint(results[0].point, 30, 0);
 }
 
+TEST(CollisionSpaceSweep, AMoveOfNoLengthMeetsNothingEvenAgainstASurface) {
+    BoxScene scene;
+    NUtilVector<NCollisionResult> results;
+    EXPECT_TRUE(scene.Sweep(results, NVec3(5.985f, 0, 0), NVec3(5.985f, 0, 0)));
+    ASSERT_EQ(results.count, 1u);
+    ExpectPoint(results[0].point, 5.985f, 0);
+}
+
 TEST(CollisionSpaceSweep, SlideRunsAlongTheSurfaceUnlessContactsStopTheMove) {
     BoxScene scene;
     NUtilVector<NCollisionResult> results;
