@@ -86,7 +86,8 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
     // A non-blocking interface is reported once per sweep unless it asks to be tested again.
     for (uint32_t i = 0; i < results.count && !rejected; ++i) {
         NCollisionResult const& record = results[i];
-        if (!other->BlocksOther(moving, &record) && record.other.GetObject() == other && !other->RetestNonBlocking(record)) rejected = true;
+        // The identity first: it is the cheap part, and the other's lists need not run for records of others.
+        if (record.other.GetObject() == other && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) rejected = true;
     }
     if (rejected) return true;
 

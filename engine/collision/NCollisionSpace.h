@@ -2,7 +2,8 @@
 // The registry of every collision interface in the process and the place where collision queries are
 // answered: swept moves with their collision responses, and static overlap tests.
 //
-// There is no spatial partitioning: every query walks the whole list, rejects pairs with a cheap filter
+// There is no spatial partitioning: every pass of a query walks the whole list (a sweep skips passes over
+// moves of no length, which cannot meet anything), rejects pairs with a cheap filter
 // (identity, controller, filter mask, owners, earlier results, 2D bounds), and asks each remaining
 // interface to expand itself against the moving shape; the mover's reference point is traced against
 // the elements. Contacts stop kMargin short of the surface.

@@ -332,6 +332,28 @@ TEST(CollisionSpaceSweep, EndsAtItsPassBoundWhenAShapeKeepsReportingTheSameTouch
     ExpectPoint(results[results.count - 1].point, 7.985f, 12);  // never past what was tested
 }
 
+// Loses every contact it is told about, as if the touched shape were gone by the time it is resolved.
+class ForgettingController : public TestController {
+public:
+    void AdjustContact(NCollisionResult& contact) override { contact.other = NHandle(); }
+};
+
+TEST(CollisionSpaceSweep, AContactWhoseShapeIsGoneNeitherBlocksNorEndlesslyRepeats) {
+    BoxScene scene;
+    ForgettingController forgetful;
+    scene.mover.SetController(&forgetful);
+    NUtilVector<NCollisionResult> results;
+    uint64_t const flags = 0, mask = kMaskAll;
+    // The lost record cannot keep the box from being found again, so only the pass bound ends this.
+    NCollisionSpace::GetInstance()->Sweep(results, &scene.mover, NVec3(0, 0, 0), NVec3(20, 0, 0), &flags, &mask);
+    ASSERT_EQ(results.count, static_cast<uint32_t>(NCollisionSpace::kMaxSweepPasses) + 1);
+    for (uint32_t i = 0; i + 1 < results.count; ++i) {
+        EXPECT_EQ(results[i].other.GetObject(), nullptr);
+        ExpectPoint(results[i].point, 5.985f, 0);  // recorded where it was met; the move never changed
+    }
+    ExpectPoint(results[results.count - 1].point, 5.985f, 0);
+}
+
 TEST(CollisionSpaceOverlap, ListsEveryOverlapAndAnswersWhetherThereWasAny) {
     NCollisionSpace* const space = NCollisionSpace::GetInstance();
     TestController moverAt;
