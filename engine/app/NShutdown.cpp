@@ -7,6 +7,7 @@
 
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
+#include "NCollisionSpace.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
@@ -45,7 +46,7 @@ NShutdown::Step const NShutdown::kSteps[] = {
     {"NDefMgr", &NDefMgr::DestroyInstance},
     {"NSubPalMgr", &NSubPalMgr::DestroyInstance},
     {"NMenuMgr", &NMenuMgr::DestroyInstance},
-    {"NCollisionSpace", nullptr},  // collision: not built yet
+    {"NCollisionSpace", &NCollisionSpace::DestroyInstance},  // shapes still alive leave it untouched when they go
     {"NGlyphSetMgr", nullptr},     // render assets: not built yet
     {"NHandleTable", &NHandleTable::DestroyInstance},  // marks the table gone first, so handle operations do nothing afterwards
     {"NGLObjMgr", &NGLObjMgr::DestroyInstance},  // the list only: holders release their wrappers themselves

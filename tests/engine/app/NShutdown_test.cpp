@@ -15,6 +15,7 @@
 #include "BaseGameFixture.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
+#include "NCollisionSpace.h"
 #include "NConfigFile.h"
 #include "NGLObjMgr.h"
 #include "NControlConfig.h"
@@ -56,6 +57,7 @@ struct Probe {
 Probe const kProbes[] = {
     {"NSubPalMgr", [] { return NSubPalMgr::PeekInstance() != nullptr; }, [] { NSubPalMgr::GetInstance(); }},
     {"NMenuMgr", [] { return NMenuMgr::PeekInstance() != nullptr; }, [] { NMenuMgr::GetInstance(); }},
+    {"NCollisionSpace", [] { return NCollisionSpace::PeekInstance() != nullptr; }, [] { NCollisionSpace::GetInstance(); }},
     {"NHandleTable", [] { return NHandleTable::PeekInstance() != nullptr; }, [] { NHandleTable::GetInstance(); }},
     {"NGLObjMgr", [] { return NGLObjMgr::PeekInstance() != nullptr; }, [] { NGLObjMgr::GetInstance(); }},
     {"NRenderer", [] { return NRenderer::PeekInstance() != nullptr; }, [] { NRenderer::GetInstance(); }},
@@ -116,7 +118,7 @@ TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
 
     // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
     // yet are empty.
-    char const* const notBuilt[] = {"NCollisionSpace", "NGlyphSetMgr", "NShaderMgr"};
+    char const* const notBuilt[] = {"NGlyphSetMgr", "NShaderMgr"};
     for (int i = 0; i < NShutdown::kStepCount; ++i) {
         bool expectedEmpty = false;
         for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;

@@ -1,0 +1,20 @@
+#pragma once
+// An axis-aligned box. Against a moving box or point it offers the four one-sided sides of the box grown
+// by the mover's half extents, so it blocks entry from outside only; it answers static overlap with
+// boxes and points (x and y only).
+
+#include "NCollisionInstance.h"
+
+class NCollisionBox : public NCollisionInstance {
+    N_DECLARE_RTTI(NCollisionBox, NCollisionInstance)
+public:
+    NVec3 halfExtents;
+
+    explicit NCollisionBox(EEnforcement enforcement = kEnforce);
+    NCollisionBox(NVec3 const& halfExtents, NVec3 const& localOffset);
+
+    bool BuildExpandedCollisions(NUtilVector<NCollisionResult> const& contactsSoFar, NUtilVector<NExpandedCollision>& out,
+                                 NCollisionInterface* counterpart, NCollisionInterface* moving, NAABB const& sweptBounds) override;  // always true
+    bool TestOverlapAt(NCollisionInterface* counterpart, NVec3 const& position, NCollisionInterface* moving, NUtilVector<NCollisionResult>& out) override;
+    NAABB GetLocalBounds() override;  // the half extents around the origin
+};

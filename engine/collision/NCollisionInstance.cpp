@@ -1,0 +1,83 @@
+#include "NCollisionInstance.h"
+
+#include <cmath>
+
+NCollisionInstance::NCollisionInstance(EEnforcement enforcement)
+    : NCollisionInterface(enforcement),
+      controller(nullptr),
+      collisionResponse(kCollisionResponseSlide),
+      defaultCollisionResponse(kCollisionResponseSlide),
+      filterType(1),
+      collisionEnabled(true),
+      localOffset(),
+      primary(false) {}
+
+NCollisionInstance::~NCollisionInstance() {}
+
+bool NCollisionInstance::MatchesFilter(NCollisionInterface const*, uint64_t const* mask) const {
+    return mask != nullptr && (filterType & *mask) != 0 && collisionEnabled;
+}
+
+bool NCollisionInstance::IsTracePrimitive() const { return controller == nullptr; }
+
+bool NCollisionInstance::PingsOther(NCollisionInterface* other, NCollisionResult const*) {
+    if (respondList.functions.count == 0) return false;
+    return respondList(this, other);
+}
+
+bool NCollisionInstance::BlocksOther(NCollisionInterface* other, NCollisionResult const*) {
+    if (blockList.functions.count == 0) return false;
+    return blockList(this, other);
+}
+
+bool NCollisionInstance::BlocksOtherResult(NCollisionInterface* other, NCollisionResult const& contact) {
+    if (!BlocksOther(other, nullptr)) return false;
+    if (blockResultList.functions.count == 0) return true;
+    return blockResultList(this, other, contact);
+}
+
+bool NCollisionInstance::IHitOther(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
+    return hitList(self, other, contact);
+}
+
+bool NCollisionInstance::OtherHitMe(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
+    return hitByList(self, other, contact);
+}
+
+bool NCollisionInstance::IBlockOther(NCollisionInterface* self, NCollisionInterface* other) { return blockList(self, other); }
+
+bool NCollisionInstance::IBlockOtherResult(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
+    return blockResultList(self, other, contact);
+}
+
+bool NCollisionInstance::IRespondTo(NCollisionInterface* self, NCollisionInterface* other) { return respondList(self, other); }
+
+void NCollisionInstance::SetDefaultCollisionResponseType(CollisionResponse response) {
+    defaultCollisionResponse = response;
+    SetCollisionResponseType(response);
+}
+
+NVec3 NCollisionInstance::GetFacingLocalOffset() {
+    // Waits for the entity framework's facing component (NFacingComponent): each axis of the offset is
+    // multiplied by the facing scale of the component that ResolveComponent<NFacingComponent>(this)
+    // finds, mirroring x when the owner faces the other way. Until it exists no owner faces away.
+    return localOffset;
+}
+
+NVec3 NCollisionInstance::GetWorldPosition() {
+    NVec3 const offset = GetFacingLocalOffset();
+    if (controller == nullptr) return offset;
+    return offset + controller->GetPosition();
+}
+
+bool NCollisionInstance::RetestNonBlocking(NCollisionResult const&) { return false; }
+
+NVec3 NCollisionInstance::GetControllerScale() const {
+    if (controller == nullptr) return NVec3(1.0f, 1.0f, 1.0f);
+    return controller->GetScale();
+}
+
+float NCollisionInstance::GetMinControllerScale() const {
+    NVec3 const s = GetControllerScale();
+    return std::fmin(s.x, std::fmin(s.y, s.z));
+}

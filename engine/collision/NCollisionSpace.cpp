@@ -1,0 +1,256 @@
+#include "NCollisionSpace.h"
+
+#include <cmath>
+
+#include "NCollisionInterface.h"
+#include "NCollisionInterfaceController.h"
+#include "NComponent.h"
+#include "NLogger.h"
+#include "ResolveComponent.h"
+#include "TestExpandedCollision.h"
+
+NCollisionSpace* NCollisionSpace::instance = nullptr;
+
+namespace {
+
+bool IsFinite(NVec3 const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A non-finite position comes from one broken entity and would repeat every step: one line is enough.
+void LogRefusedOnce(bool& logged, char const* text) {
+    if (logged) return;
+    logged = true;
+    LogLine(text);
+}
+
+bool sLoggedRefusedSweep = false;
+bool sLoggedRefusedOverlap = false;
+bool sLoggedPassBound = false;
+
+}  // namespace
+
+NCollisionSpace::NCollisionSpace() : margin(kMargin) {
+    elements.locked = true;  // reused by every query: keep the storage once grown
+}
+
+NCollisionSpace::~NCollisionSpace() {}
+
+NCollisionSpace* NCollisionSpace::GetInstance() {
+    if (instance == nullptr) instance = new NCollisionSpace();
+    return instance;
+}
+
+NCollisionSpace* NCollisionSpace::PeekInstance() { return instance; }
+
+void NCollisionSpace::DestroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+void NCollisionSpace::RegisterInterface(NCollisionInterface* shape) {
+    if (shape != nullptr) interfaces.pushUniqueElement(shape);
+}
+
+void NCollisionSpace::UnregisterInterface(NCollisionInterface* shape) { interfaces.eraseElement(shape); }
+
+bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
+                                 NAABB const& sweptBounds, uint64_t flags, uint64_t const* mask) {
+    if (other == moving) return true;
+    if (other->IsTracePrimitive()) return true;
+    bool rejected = !other->MatchesFilter(moving, mask);
+
+    NCollisionInterfaceController* const movingController = moving->GetController();
+    NCollisionInterfaceController* const otherController = other->GetController();
+    if (!rejected && movingController != nullptr && otherController != nullptr) {
+        NRTTIBase* const movingOwner = movingController->GetCollisionOwner();
+        NRTTIBase* const otherOwner = otherController->GetCollisionOwner();
+        // Waits for the collision component: becomes ResolveComponent<NCollisionComponent>(otherOwner);
+        // only its presence matters here, so the look-up by class name already answers correctly.
+        static NHashedString const collisionComponentName("NCollisionComponent");
+        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponentByName(otherOwner, collisionComponentName) != nullptr &&
+            !other->BlocksOther(moving, nullptr)) {
+            rejected = true;
+        }
+        // Waits for the spatial component: the two owners are cast to NSpatialComponent. Every collision
+        // owner is a component, so until then any component stands for it.
+        NComponent* const a = Cast<NComponent>(movingOwner);
+        NComponent* const b = Cast<NComponent>(otherOwner);
+        if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
+            // An entity never collides with itself.
+            if (a == b || a->owner == b->owner) return true;
+            // Waits for the gameplay components' basing and attachment components: when both owners have
+            // a basing component, the pair is skipped when the other is based on the mover, or when the
+            // mover is based on the other and has an attachment component.
+        }
+    }
+
+    // A non-blocking interface is reported once per sweep unless it asks to be tested again.
+    for (uint32_t i = 0; i < results.count && !rejected; ++i) {
+        NCollisionResult const& record = results[i];
+        // The identity first: it is the cheap part, and the other's lists need not run for records of others.
+        if (record.other.GetObject() == other && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) rejected = true;
+    }
+    if (rejected) return true;
+
+    NVec3 const p = other->GetWorldPosition();
+    NAABB const bounds = other->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
+    // Touching bounds pass; z is not compared.
+    return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+}
+
+void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
+                                         NAABB const& sweptBounds, NCollisionResult& contact, NVec3 const& start, NVec3 const& end) {
+    elements.count = 0;
+    bool const ok = other->BuildExpandedCollisions(results, elements, moving, moving, sweptBounds);
+    // The count is read again on every round: a callback that breaks the rule and starts a query of its
+    // own empties the list, which ends this loop instead of reading stale elements.
+    for (uint32_t i = 0; ok && i < elements.count; ++i) {
+        NExpandedCollision const element = elements[i];  // a copy: the list may be reused under the callbacks below
+        NCollisionResult candidate;
+        if (!TestExpandedCollision(element, candidate, start, end)) continue;
+        candidate.responseNormal = candidate.normal;
+        if (!(contact.fraction > candidate.fraction)) continue;  // earlier interfaces and elements win ties
+        candidate.other = other->GetHandle();
+        candidate.element = element;
+        // Waits for the entity framework's surface-override component: when
+        // ResolveComponent<NSurfaceOverrideComponent>(moving) finds one, it renames candidate.element.surface.
+        bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
+        if (!accepted) continue;
+        contact = candidate;
+        contact.other = other->GetHandle();
+        if (NCollisionInterfaceController* const controller = moving->GetController()) controller->AdjustContact(contact);
+    }
+    elements.count = 0;
+}
+
+void NCollisionSpace::ResolveContact(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, int& blockingPasses,
+                                     NCollisionResult const& contact, NVec3& start, NVec3& end, bool& done, uint64_t flags) {
+    results.push(contact);
+    // A contact whose interface is gone by now is still recorded, but neither blocks nor changes the move.
+    NCollisionInterface* const other = Cast<NCollisionInterface>(contact.other.GetObject());
+    bool const blocks = other != nullptr && other->BlocksOtherResult(moving, contact);
+    if (blocks) ++blockingPasses;
+    NVec3 const d = end - start;
+    float const t = contact.fraction;
+    if (blockingPasses >= kMaxBlockingPasses) {
+        done = true;
+        end = start + d * t;
+        return;
+    }
+    if (!blocks) return;  // a touch: the next pass looks again along the same move
+
+    NVec3 m = d * t;           // up to the contact
+    NVec3 const r = d - m;     // what is left
+    NVec3 const n = contact.responseNormal;
+    float const nn = n.Dot(n);
+    NVec3 const rn = nn > 0.0f ? n * (r.Dot(n) / nn) : r;  // the part of r along n
+    NVec3 remaining;
+    switch (moving->GetCollisionResponseType()) {
+    case kCollisionResponseSlide:
+    case kCollisionResponseRedirect: {
+        NVec3 const T = r - rn;                         // along the surface
+        NVec3 const R = NormalizeOrZero(T) * r.Length();  // the same direction, the full remaining length
+        NVec3 const U = WorldUpVector;
+        float const uu = U.Dot(U);
+        NVec3 const tUp = uu > 0.0f ? U * (T.Dot(U) / uu) : T;
+        NVec3 const rUp = uu > 0.0f ? U * (R.Dot(U) / uu) : R;
+        NVec3 const tLat = T - tUp;
+        NVec3 const rLat = R - rUp;
+        float lateral = 0.0f;
+        float vertical = 0.0f;
+        if (NCollisionInterfaceController* const controller = moving->GetController()) controller->AdjustResponseScalars(&lateral, &vertical, false);
+        remaining = tLat + (rLat - tLat) * lateral + tUp + (rUp - tUp) * vertical;
+        // The blend may have tilted the motion back into the surface.
+        remaining = nn > 0.0f ? remaining - n * (remaining.Dot(n) / nn) : NVec3();
+        break;
+    }
+    case kCollisionResponseBounce:
+        remaining = r - rn * 2.0f;
+        break;
+    case kCollisionResponsePenetrate:
+        m = m + NormalizeOrZero(d) * (2.0f * margin);
+        remaining = end - (start + m);
+        break;
+    case kCollisionResponseStop:
+    default:
+        remaining = NVec3();
+        break;
+    }
+    start = start + m;
+    if ((flags & kFlagStopAtContacts) != 0) remaining = NVec3();
+    end = start + remaining;
+}
+
+bool NCollisionSpace::Sweep(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NVec3 const& from, NVec3 const& to,
+                            uint64_t const* flagsIn, uint64_t const* mask) {
+    uint64_t const flags = flagsIn != nullptr ? *flagsIn : 0;
+    if (moving == nullptr) return false;
+    NVec3 const offset = moving->GetFacingLocalOffset();
+    // NaN or infinity would pass every bounds test and come back as the mover's position: the move is
+    // refused and the mover stays where it was.
+    if (!IsFinite(from) || !IsFinite(to) || !IsFinite(to - from) || !IsFinite(offset) || !IsFinite(from + offset) || !IsFinite(to + offset)) {
+        LogRefusedOnce(sLoggedRefusedSweep, "Collision sweep refused: a position or move is not finite");
+        NCollisionResult final;
+        final.point = from;
+        results.push(final);
+        return false;
+    }
+
+    NVec3 start = from + offset;
+    NVec3 end = to + offset;
+    int blockingPasses = 0;
+    int passes = 0;
+    bool done = false;
+    // A pass over a move of no length cannot meet anything (every element test misses it), so it is
+    // not made: an actor at rest, or one whose response left nothing to move, costs no walk of the list.
+    while (!done && start != end) {
+        NCollisionResult contact;
+        NAABB const bounds = moving->GetSweptBounds(start, end, NCollisionInterface::kBoundsWithMargin);
+        for (uint32_t i = 0; i < interfaces.count; ++i) {
+            NCollisionInterface* const other = interfaces[i];
+            if (!FilterPair(results, moving, other, bounds, flags, mask)) FindNearestContact(results, moving, other, bounds, contact, start, end);
+        }
+        if (!(contact.fraction <= 1.0f)) break;  // nothing met
+
+        NVec3 const passStart = start;
+        NVec3 const passEnd = end;
+        ResolveContact(results, moving, blockingPasses, contact, start, end, done, flags);
+        ++passes;
+        if (!done && (passes >= kMaxSweepPasses || !IsFinite(start) || !IsFinite(end))) {
+            // Ends at this contact, as after the last blocking pass, never beyond what was tested.
+            LogRefusedOnce(sLoggedPassBound, "Collision sweep ended at its pass bound: a shape keeps reporting contacts");
+            start = passStart;
+            end = passStart + (passEnd - passStart) * contact.fraction;
+            done = true;
+        }
+    }
+
+    NCollisionResult final;
+    final.point = end;
+    results.push(final);
+    for (uint32_t i = 0; i < results.count; ++i) results[i].point -= offset;
+    return results.count == 1;
+}
+
+bool NCollisionSpace::OverlapInterface(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NCollisionInterface* other, NVec3 const& p) {
+    NUtilVector<NCollisionResult> found;
+    if (!other->TestOverlapAt(moving, p, moving, found)) return false;
+    for (uint32_t i = 0; i < found.count; ++i) results.push(found[i]);
+    return true;
+}
+
+bool NCollisionSpace::OverlapTest(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NVec3 const& position, uint64_t const* flagsIn,
+                                  uint64_t const* mask) {
+    uint64_t const flags = flagsIn != nullptr ? *flagsIn : 0;
+    if (moving == nullptr) return results.count > 0;
+    NVec3 const p = position + moving->GetFacingLocalOffset();
+    if (!IsFinite(p)) {
+        LogRefusedOnce(sLoggedRefusedOverlap, "Collision overlap test refused: the position is not finite");
+        return results.count > 0;
+    }
+    NAABB const bounds = moving->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
+    for (uint32_t i = 0; i < interfaces.count; ++i) {
+        NCollisionInterface* const other = interfaces[i];
+        if (!FilterPair(results, moving, other, bounds, flags, mask)) OverlapInterface(results, moving, other, p);
+    }
+    return results.count > 0;
+}

@@ -1,0 +1,156 @@
+// The box, point, sphere and quad shapes: what each offers to a moving shape, their overlap answers
+// and their local bounds.
+
+#include "NCollisionBox.h"
+
+#include <gtest/gtest.h>
+
+#include "CollisionTestSupport.h"
+#include "NCollisionPoint.h"
+#include "NCollisionQuad.h"
+#include "NCollisionSphere.h"
+#include "TestExpandedCollision.h"
+
+namespace {
+
+NVec3 SegmentNormal(NExpandedCollision const& e) {
+    NVec3 const u = NormalizeOrZero(e.GetPoint(1) - e.GetPoint(0));
+    return NVec3(u.y, -u.x, 0);
+}
+
+TEST(CollisionBox, ExpandsAgainstABoxIntoFourOutwardFacingSides) {
+    TestController at(NVec3(10, 20, 3));
+    NCollisionBox box(NVec3(8, 6, 2), NVec3());
+    box.SetController(&at);
+    NCollisionBox mover(NVec3(4, 2, 1), NVec3());
+    NUtilVector<NCollisionResult> none;
+    NUtilVector<NExpandedCollision> out;
+    ASSERT_TRUE(box.BuildExpandedCollisions(none, out, &mover, &mover, NAABB()));
+    ASSERT_EQ(out.count, 4u);
+    NVec3 const normals[4] = {NVec3(0, -1, 0), NVec3(1, 0, 0), NVec3(0, 1, 0), NVec3(-1, 0, 0)};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i].kind, NExpandedCollision::kSegment);
+        EXPECT_EQ(SegmentNormal(out[i]), normals[i]) << i;
+        EXPECT_EQ(out[i].surface, NHashedString());
+        EXPECT_FLOAT_EQ(out[i].GetPoint(0).z, 6.0f);  // 3 + 2 + 1
+    }
+    EXPECT_EQ(out[0].GetPoint(0), NVec3(-2, 12, 6));  // grown by the mover's half extents
+    EXPECT_EQ(out[2].GetPoint(0), NVec3(22, 28, 6));
+
+    // Against a point: its own extents only. Against a sphere: nothing, still true.
+    NCollisionPoint point;
+    out.count = 0;
+    ASSERT_TRUE(box.BuildExpandedCollisions(none, out, &point, &point, NAABB()));
+    ASSERT_EQ(out.count, 4u);
+    EXPECT_EQ(out[0].GetPoint(0), NVec3(2, 14, 5));
+    NCollisionSphere sphere(1.0f);
+    out.count = 0;
+    EXPECT_TRUE(box.BuildExpandedCollisions(none, out, &sphere, &sphere, NAABB()));
+    EXPECT_EQ(out.count, 0u);
+}
+
+TEST(CollisionBox, OverlapCountsTouchingAndIgnoresZ) {
+    TestController at(NVec3(0, 0, 0));
+    NCollisionBox box(NVec3(8, 8, 1), NVec3());
+    box.SetController(&at);
+    NCollisionBox other(NVec3(4, 4, 1), NVec3());
+    NCollisionPoint point;
+    struct Case {
+        NCollisionInterface* counterpart;
+        NVec3 position;
+        bool overlaps;
+    } const cases[] = {
+        {&other, NVec3(-12, 0, 0), true},      // |dx| = 8 + 4: touching
+        {&other, NVec3(-12.001f, 0, 0), false},
+        {&other, NVec3(0, 12, 0), true},
+        {&other, NVec3(3, -3, 500), true},     // z plays no part
+        {&point, NVec3(8, -8, 0), true},       // on the corner
+        {&point, NVec3(8.001f, 0, 0), false},
+        {&point, NVec3(0, 0, -900), true},
+    };
+    for (Case const& c : cases) {
+        NUtilVector<NCollisionResult> out;
+        EXPECT_EQ(box.TestOverlapAt(c.counterpart, c.position, c.counterpart, out), c.overlaps) << c.position.x << " " << c.position.y;
+        ASSERT_EQ(out.count, c.overlaps ? 1u : 0u);
+        if (c.overlaps) {
+            EXPECT_EQ(out[0].other.GetObject(), &box);
+            EXPECT_EQ(out[0].fraction, NCollisionResult().fraction);
+        }
+    }
+    NCollisionSphere sphere(100.0f);
+    NUtilVector<NCollisionResult> out;
+    EXPECT_FALSE(box.TestOverlapAt(&sphere, NVec3(), &sphere, out));
+    EXPECT_FALSE(point.TestOverlapAt(&box, NVec3(), &box, out));
+    EXPECT_FALSE(sphere.TestOverlapAt(&box, NVec3(), &box, out));
+    EXPECT_EQ(out.count, 0u);
+}
+
+TEST(CollisionPoint, HandsItsExpansionToTheCounterpart) {
+    NCollisionPoint stationary, moving;
+    NUtilVector<NCollisionResult> none;
+    NUtilVector<NExpandedCollision> out;
+    EXPECT_FALSE(stationary.BuildExpandedCollisions(none, out, &moving, &moving, NAABB()));
+    EXPECT_EQ(out.count, 0u);
+
+    // A moving box asked by a point builds its rectangle around its own position.
+    TestController at(NVec3(50, 0, 0));
+    NCollisionBox box(NVec3(2, 2, 0), NVec3());
+    box.SetController(&at);
+    EXPECT_TRUE(stationary.BuildExpandedCollisions(none, out, &box, &box, NAABB()));
+    ASSERT_EQ(out.count, 4u);
+    EXPECT_EQ(out[0].GetPoint(0), NVec3(48, -2, 0));
+}
+
+TEST(CollisionSphere, BoundsAndExpansionUseTheSmallestScaleAxis) {
+    TestController scaled(NVec3(7, 8, 9));
+    scaled.scale = NVec3(2, 3, 0.5f);
+    NCollisionSphere sphere(4.0f);
+    sphere.SetController(&scaled);
+    NAABB const bounds = sphere.GetLocalBounds();
+    EXPECT_EQ(bounds.min, NVec3(-2, -2, -2));
+    EXPECT_EQ(bounds.max, NVec3(2, 2, 2));
+
+    TestController doubled(NVec3(1, 2, 3));
+    doubled.scale = NVec3(2, 2, 2);
+    NCollisionSphere stationary(3.0f);
+    stationary.SetController(&doubled);
+    stationary.SetLocalOffset(NVec3(100, 0, 0));  // not applied to the element
+    NCollisionSphere moving(2.0f);
+    NUtilVector<NCollisionResult> none;
+    NUtilVector<NExpandedCollision> out;
+    ASSERT_TRUE(stationary.BuildExpandedCollisions(none, out, &moving, &moving, NAABB()));
+    ASSERT_EQ(out.count, 1u);
+    EXPECT_EQ(out[0].kind, NExpandedCollision::kSphere);
+    EXPECT_EQ(out[0].GetPoint(0), NVec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(out[0].geometry[3], 8.0f);
+
+    // Against a box the box answers (and offers nothing to a sphere).
+    NCollisionBox box(NVec3(1, 1, 1), NVec3());
+    out.count = 0;
+    EXPECT_TRUE(stationary.BuildExpandedCollisions(none, out, &box, &box, NAABB()));
+    EXPECT_EQ(out.count, 0u);
+}
+
+TEST(CollisionQuad, OffersOneFixedTriangleLiftedByTheSphereRadius) {
+    TestController far(NVec3(1000, 1000, 0));
+    NCollisionQuad quad;
+    quad.SetController(&far);
+    NCollisionSphere sphere(1.5f);
+    NCollisionPoint point;
+    NUtilVector<NCollisionResult> none;
+    NUtilVector<NExpandedCollision> out;
+    ASSERT_TRUE(quad.BuildExpandedCollisions(none, out, &sphere, &sphere, NAABB()));
+    ASSERT_EQ(out.count, 1u);
+    EXPECT_EQ(out[0].kind, NExpandedCollision::kTriangle);
+    EXPECT_EQ(out[0].GetPoint(0), NVec3(6, 0, 1.5f));
+    EXPECT_EQ(out[0].GetPoint(1), NVec3(-6, 6, 1.5f));
+    EXPECT_EQ(out[0].GetPoint(2), NVec3(-6, -6, 1.5f));
+    out.count = 0;
+    EXPECT_TRUE(quad.BuildExpandedCollisions(none, out, &point, &point, NAABB()));
+    EXPECT_EQ(out.count, 0u);
+    NAABB const bounds = quad.GetLocalBounds();
+    EXPECT_EQ(bounds.min, NVec3());
+    EXPECT_EQ(bounds.max, NVec3());
+}
+
+}  // namespace
