@@ -329,7 +329,7 @@ TEST_F(ConsoleCommandsTest, LanguageSwitchesTheFolderAndTheMaskedTestMode) {
     NLocMgr* const loc = NLocMgr::GetInstance();
     Run("language xxx");
     EXPECT_TRUE(loc->testMode);
-    EXPECT_EQ(loc->localizedPath.length, 0);
+    EXPECT_EQ(loc->currentLanguage.length, 0);
     EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString("xxx"));
     Run("setlanguage");
     EXPECT_FALSE(loc->testMode);
