@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         }
         NUtilVector<NLocKey> keys;
         keys.push(NLocKey(NHashedString("Menus"), NHashedString(), NHashedString(keyPath.c_str())));
-        if (loc->GetStringsForLanguage(NString(keyPath.c_str()), keys).count != 1) abort();
+        if (loc->GetStringsForLanguage(NString(keyPath.c_str(), static_cast<int>(strlen(keyPath.c_str()))), keys).count != 1) abort();
         NString const csv = loc->BuildExportCSV();
         if (csv.length < 25) abort();  // at least the header line
     }
