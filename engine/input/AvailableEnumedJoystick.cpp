@@ -10,11 +10,7 @@ NString AvailableEnumedJoystick::GetProductName() const {
     // Every provider's text is appended, not only the last one's (which is what calling the delegate returns).
     for (uint32_t i = 0; i < gProductNameProviders.functions.count; ++i) {
         auto const provider = gProductNameProviders.functions[i];
-        if (provider == nullptr) continue;
-        NString const text = provider(model);
-        // String files trim their values, so the separating space cannot come from the text itself.
-        if (text.length > 0 && result.length > 0 && text.text[0] != ' ') result += " ";
-        result += text;
+        if (provider != nullptr) result += provider(model);
     }
     return result;
 }

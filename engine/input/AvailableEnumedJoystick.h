@@ -23,8 +23,7 @@ struct AvailableEnumedJoystick {
 
     AvailableEnumedJoystick();  // defaults: no name, index -1, family "gen", no model or key, ids 0, SDL index -1
 
-    // The device name, followed by the texts the product-name providers give for the model (when there is a
-    // model), each after a space.
+    // The device name, followed by the texts the product-name providers give for the model (when there is a model).
     NString GetProductName() const;
     NDeviceIdentifier GetIdentifier() const { return NDeviceIdentifier(vendorId, productId); }
 };
