@@ -18,6 +18,7 @@
 #include "NSubroutineMgr.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
+#include "NLocMgr.h"
 #include "NLogger.h"
 #include "NRenderPassInterface.h"
 #include "NRenderPass_Clear.h"
@@ -417,8 +418,9 @@ void NBaseGame::ApplyHighPerfMode() {
 void NBaseGame::IgnoreConfigChange() {}
 
 void NBaseGame::OnConfigLanguageChanged() {
-    // The localisation manager takes the language folder (or its test mode for "xxx") from here once
-    // it exists; until then no strings are loaded to switch.
+    // Empty: default texts only; "xxx": default texts masked (the test mode); anything else: that language.
+    NString const value(NHashedStringTable::GetInstance()->MakeCaseInsensitive(Config()->GetHashedString(NHashedString(), NHashedString("Language"))));
+    NLocMgr::GetInstance()->ApplyLanguageSetting(value.text);
 }
 
 void NBaseGame::OnConfigFPSChanged() {

@@ -45,8 +45,6 @@ constexpr float kMinTimeScale = 0.0f;
 constexpr float kMaxTimeScale = 10.0f;
 // Output frequency of the audio device: the audio report converts samples and bytes to time with it.
 constexpr float kAudioRate = 44100.0f;
-// The name of the file the localisation's string export writes.
-constexpr char const kStringExportFileName[] = "table.csv";
 
 NGameConsole* Console() {
     NBaseGame* const game = NBaseGame::GetInstance();
@@ -480,35 +478,29 @@ void DumpStringsCommand(NUtilVector<char*>&, void*) {
 }
 
 void ExportCSVCommand(NUtilVector<char*>&, void*) {
-    NBaseGame* const game = NBaseGame::GetInstance();
-    if (game == nullptr) return;
     // The export goes into the user's localisation folder, never next to the program.
-    NString const folder = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetLocalizationFolderName(), true);
-    if (folder.length == 0) return;
-    // The string tables are not read into memory yet: there is nothing to export.
-    LogLine(FormatString("exportcsv: no string tables are loaded; %s%s is not written", folder.text, kStringExportFileName));
+    NString const target = NLocMgr::GetUserLocalizationFolder() + NLocMgr::kExportFolderName + "/" + NLocMgr::kExportFileName;
+    if (NLocMgr::GetInstance()->ExportCSV()) Print(FormatString("String table exported to %s", target.text));
+    else Print(FormatString("exportcsv: the string table could not be written to %s", target.text));
 }
 
-void ImportCSVCommand(NUtilVector<char*>&, void*) {}
+void ImportCSVCommand(NUtilVector<char*>&, void*) { NLocMgr::GetInstance()->ImportCSV(); }
 
 void LanguageCommand(NUtilVector<char*>& tokens, void*) {
-    char const* const folder = tokens.count >= 2 ? tokens[1] : "";
-    *Config()->GetVariable(NHashedString(), NHashedString("Language")) = NHashedString(folder);
-    NLocMgr* const loc = NLocMgr::GetInstance();
-    if (strcasecmp(folder, "xxx") != 0) {
-        loc->SetLocalizedPath(folder, false);
-        loc->testMode = false;
-    } else {
-        loc->SetLocalizedPath("", false);
-        loc->testMode = true;
+    char const* const language = tokens.count >= 2 ? tokens[1] : "";
+    if (!NLocMgr::IsSafeLanguageName(language)) {
+        // Refused before it reaches the configuration, so a bad name is not stored for the next start either.
+        Print(FormatString("\"%s\" is not a language name: it may not hold \"/\", \"\\\" or \"..\"", language));
+        return;
     }
+    *Config()->GetVariable(NHashedString(), NHashedString("Language")) = NHashedString(language);
+    NLocMgr::GetInstance()->ApplyLanguageSetting(language);
 }
 
 void LocStatsCommand(NUtilVector<char*>&, void*) {
     NLocMgr* const loc = NLocMgr::GetInstance();
     Print(FormatString("Current language: %s", loc->GetString(NHashedString("Startup"), NHashedString(), NHashedString("Autoglottonym")).text));
-    // The localisation keeps no counts of localised strings yet: 0 of 0 known strings.
-    Print(FormatString("Percent of localization of known strings: %4.2f%%", 0.0));
+    Print(FormatString("Percent of localization of known strings: %4.2f%%", static_cast<double>(loc->GetLocalizationFraction()) * 100.0));
 }
 
 void ClearDeviceTranslationsCommand(NUtilVector<char*>&, void*) {
@@ -691,7 +683,7 @@ NString NBaseGame::GetConsoleMemoryPath() {
 
 void NBaseGame::DumpStringTables() {
     NUtilVector<NString> paths;
-    NLocMgr::GetInstance()->GetTableOfContentsPaths(paths);
+    NLocMgr::GetInstance()->GetStringFileList(paths);
     NStreamMgr* const streams = NStreamMgr::GetInstance();
     for (uint32_t i = 0; i < paths.count; ++i) {
         NString const& path = paths[i];
@@ -710,7 +702,7 @@ void NBaseGame::DumpStringTables() {
                 NString const shown = path.length > 4 ? NString(path.text, path.length - 4) : path;
                 Print(FormatString("String table \"%s\" dumped to %s", shown.text, target.text));
             } else {
-                LogLine(FormatString("String table %s could not be written to %s", path.text, target.text));
+                Print(FormatString("String table %s could not be written to %s", path.text, target.text));
             }
         }
         delete[] bytes;

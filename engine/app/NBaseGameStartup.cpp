@@ -200,7 +200,7 @@ void NBaseGame::preinit() {
     AddLocStringFiles();
 
     Milestone("Set default path...");
-    NLocMgr::GetInstance()->SetDefaultPath("", true);
+    NLocMgr::GetInstance()->SetDefaultPath(true);
     ApplyLanguage(true);
 
     Milestone("Registering console command callbacks...");
@@ -230,7 +230,7 @@ void NBaseGame::preinit() {
 
     Milestone("Initializing localization... (NON-CRITICAL)");
     Milestone("Set default path...");
-    NLocMgr::GetInstance()->SetDefaultPath("", false);
+    NLocMgr::GetInstance()->SetDefaultPath(false);
     ApplyLanguage(false);
 }
 

@@ -256,5 +256,7 @@ void NEngineControls::DeinitInput() {
 NString NEngineControls::ResolveDeviceName(NHashedString model) {
     static NHashedString const file("Input");
     static NHashedString const section("Devices");
-    return NLocMgr::GetInstance()->GetString(file, section, model);
+    // The text follows the device's own name; string files trim their values, so the space comes from here.
+    NString const text = NLocMgr::GetInstance()->GetString(file, section, model);
+    return text.length > 0 ? NString(" ") + text : text;
 }

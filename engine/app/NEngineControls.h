@@ -30,7 +30,8 @@ public:
     // first device when "UsePreferredController" asks for it.
     static void InitInput(NWindow* mainWindow);
     static void DeinitInput();  // destroys the input handler; the next use enumerates afresh
-    // The localised name of a device model (string file "Input", section "Devices").
+    // The localised name of a device model (string file "Input", section "Devices") after a space, to follow
+    // the device's own name.
     static NString ResolveDeviceName(NHashedString model);
 
 private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseGameFixture.h"
+#include "NAtomicFile.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
@@ -329,12 +330,76 @@ TEST_F(ConsoleCommandsTest, LanguageSwitchesTheFolderAndTheMaskedTestMode) {
     NLocMgr* const loc = NLocMgr::GetInstance();
     Run("language xxx");
     EXPECT_TRUE(loc->testMode);
-    EXPECT_EQ(loc->localizedPath.length, 0);
+    EXPECT_EQ(loc->currentLanguage.length, 0);
     EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString("xxx"));
     Run("setlanguage");
     EXPECT_FALSE(loc->testMode);
     EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString(""));
     EXPECT_EQ(ConfigFile().find("Language: xxx"), std::string::npos);  // the file is not written
+}
+
+// A default "Startup" file of four keys and a user language "Piglatin" that translates three of them.
+class LocCommandsTest : public ConsoleCommandsTest {
+protected:
+    TempFolder data{"vork_loc_commands"};
+    void SetUpGame() override {
+        ConsoleCommandsTest::SetUpGame();
+        ASSERT_TRUE(WriteFileBytes(data.Join("Startup.txt"), "Autoglottonym: English\r\nA: a\r\nB: b\r\nC: Say, \"c\"\r\n"));
+        NStreamMgr::GetInstance()->AddFolder(data.Path().c_str());
+        NString const folder = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetLocalizationFolderName(), true);
+        userLoc = folder.text;
+        ASSERT_TRUE(WriteFileBytes(userLoc + "Piglatin/Startup.txt", "Autoglottonym: Igpay Atinlay\r\nA: away\r\nB: bay\r\n"));
+        NLocMgr* const loc = NLocMgr::GetInstance();
+        loc->AddStringFile("Startup.txt");
+        loc->SetDefaultPath(true);
+    }
+    void TearDownGame() override { NStreamMgr::DestroyInstance(); }
+    std::string userLoc;
+};
+
+TEST_F(LocCommandsTest, LanguageSwitchesAndLocStatsReportsTheNameAndCompletion) {
+    EXPECT_EQ(Run("locstats"), (Lines{"Current language: English", "Percent of localization of known strings: 0.00%"}));
+    Run("language Piglatin");
+    EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString("Piglatin"));
+    EXPECT_EQ(Run("locstats"), (Lines{"Current language: Igpay Atinlay", "Percent of localization of known strings: 75.00%"}));
+    Run("language xxx");
+    EXPECT_EQ(Run("locstats"), (Lines{"Current language: XXXXXXX", "Percent of localization of known strings: 0.00%"}));
+    Run("language");
+    EXPECT_EQ(Run("locstats")[0], "Current language: English");
+}
+
+TEST_F(LocCommandsTest, TheLanguageSettingSwitchesTheLanguageWhenItChanges) {
+    Run("set Language Piglatin");
+    EXPECT_STREQ(NLocMgr::GetInstance()->currentLanguage.text, "Piglatin");
+    EXPECT_EQ(Run("locstats")[0], "Current language: Igpay Atinlay");
+    Run("set Language XXX");
+    EXPECT_TRUE(NLocMgr::GetInstance()->testMode);
+    EXPECT_EQ(NLocMgr::GetInstance()->localizedFiles.count, 0u);
+    Run("unset Language");
+    EXPECT_FALSE(NLocMgr::GetInstance()->testMode);
+    EXPECT_EQ(Run("locstats")[0], "Current language: English");
+}
+
+TEST_F(LocCommandsTest, LanguageNamesThatLeaveTheFolderAreRefusedAndNotStored) {
+    ASSERT_TRUE(WriteFileBytes(userLoc + "../Startup.txt", "Autoglottonym: Escaped\r\n"));
+    for (char const* line : {"language ..", "setlanguage ../", "language Piglatin/..", "language ..\\x"}) {
+        Lines const printed = Run(line);
+        ASSERT_EQ(printed.size(), 1u) << line;
+        EXPECT_NE(printed[0].find("is not a language name"), std::string::npos) << printed[0];
+        EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString("")) << line;
+        EXPECT_EQ(Run("locstats")[0], "Current language: English") << line;
+    }
+}
+
+TEST_F(LocCommandsTest, ExportCSVWritesTheTableIntoTheEnglishFolderOrSaysItFailed) {
+    Run("set DevMode true");
+    std::string const target = userLoc + "English/table.csv";
+    EXPECT_EQ(Run("exportcsv"), Lines{"String table exported to " + target});
+    EXPECT_EQ(ReadFileBytes(target), "Entry,English,Translated\r\n1,English,\r\n2,\"Say, \"\"c\"\"\",\r\n3,a,\r\n4,b,\r\n");
+    SetAtomicFileFaultHook([](char const* step) { return std::string(step) != "rename"; });
+    EXPECT_EQ(Run("exportcsv"), Lines{"exportcsv: the string table could not be written to " + target});
+    SetAtomicFileFaultHook(nullptr);
+    EXPECT_FALSE(PathExists(target + ".tmp"));
 }
 
 TEST_F(ConsoleCommandsTest, FilesAreWrittenUnderTheUserFolderOnly) {

@@ -8,6 +8,7 @@
 #include "NControlConfig.h"
 #include "NInputHandler.h"
 #include "NLangMgr.h"
+#include "NINIFile.h"
 #include "NLocMgr.h"
 
 namespace {
@@ -16,8 +17,8 @@ NHashedString const kGroup("Gameplay");
 NHashedString const kJump("Jump");
 NHashedString const kUnbound("Unbound");
 
-// The localisation stand-in answers with its placeholder, which names the section (the binding's name)
-// and the key (its family): enough to see which binding a text was made for.
+// With an empty "Input" string file the localisation answers with its placeholder, which names the
+// section (the binding's name) and the key (its family): enough to see which binding a text was made for.
 std::string Placeholder(NDefinedInput const& b) {
     NHashedString family;
     NHashedString const name = b.GetName(family);
@@ -30,6 +31,7 @@ int32_t DemoCategory() { return gOverride; }
 class NCachedControlStringTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        NLocMgr::GetInstance()->defaultFiles.insert(new NINIFile(), NHashedString("Input"));
         config = NControlConfig::GetInstance();
         config->AddControlGroup(kGroup, false, true, false, false);
         config->AddNamedControl(kGroup, kJump, false);
@@ -46,6 +48,7 @@ protected:
         NControlConfig::DestroyInstance();
         NInputHandler::DestroyInstance();
         NLangMgr::DestroyInstance();
+        NLocMgr::DestroyInstance();
     }
 
     // One fixed-step update with the controller buttons as given (a controller counts as open).

@@ -19,9 +19,11 @@ public:
             delete victim;  // an object may destroy another during the notification
             victim = nullptr;
         }
+        if (selfDestruct) delete this;  // or itself
     }
     int id;
     Text* victim = nullptr;
+    bool selfDestruct = false;
 };
 
 TEST(NLangMgr, NotifiesLiveObjectsInOrderAndSurvivesRemovalDuringNotification) {
@@ -38,6 +40,33 @@ TEST(NLangMgr, NotifiesLiveObjectsInOrderAndSurvivesRemovalDuringNotification) {
     EXPECT_EQ(gCalls, (std::vector<int>{3}));
     NLangMgr::DestroyInstance();
     delete c;  // after the manager is gone: nothing to leave, no crash
+}
+
+TEST(NLangMgr, NothingToNotifyAndStrangersAreNotRemoved) {
+    gCalls.clear();
+    NLangMgr::GetInstance()->NotifyLanguageChanged();  // no objects: nothing happens
+    EXPECT_TRUE(gCalls.empty());
+    Text a(1);
+    Text b(2);
+    NLangMgr::GetInstance()->RemoveLangSens(reinterpret_cast<NLangSens*>(&gCalls));  // never registered
+    NLangMgr::GetInstance()->NotifyLanguageChanged();
+    EXPECT_EQ(gCalls, (std::vector<int>{1, 2}));
+}
+
+TEST(NLangMgr, AnObjectThatDestroysItselfDoesNotMakeTheNextOneMissTheChange) {
+    gCalls.clear();
+    Text* a = new Text(1);
+    Text* b = new Text(2);
+    Text* c = new Text(3);
+    b->selfDestruct = true;
+    NLangMgr::GetInstance()->NotifyLanguageChanged();
+    EXPECT_EQ(gCalls, (std::vector<int>{1, 2, 3}));
+    gCalls.clear();
+    NLangMgr::GetInstance()->NotifyLanguageChanged();
+    EXPECT_EQ(gCalls, (std::vector<int>{1, 3}));
+    delete a;
+    delete c;
+    NLangMgr::DestroyInstance();
 }
 
 }  // namespace
