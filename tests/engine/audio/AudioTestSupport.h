@@ -156,12 +156,12 @@ inline std::string EncodeOggSine(double frequency, double seconds, int rate = 44
     return out;
 }
 
-// A ".nm2" file: version major.minor, the record size and data size fields as given (-1: 16 and the true
+// A ".nm2" file: version major.minor, the record size as given, the data size as given (-1: the true
 // size), loop flag (written from 1.1), loop point, rows of four words.
 struct Nm2Spec {
     int major = 1;
     int minor = 1;
-    int32_t recordSize = -1;
+    int32_t recordSize = 16;
     int64_t dataSize = -1;
     bool loop = true;
     float loopPoint = 0.0f;
@@ -174,7 +174,7 @@ inline std::string MakeNm2(Nm2Spec const& spec) {
     Put32(s, static_cast<uint32_t>(spec.major));
     Put32(s, static_cast<uint32_t>(spec.minor));
     Put32(s, 4);
-    Put32(s, static_cast<uint32_t>(spec.recordSize >= 0 ? spec.recordSize : 16));
+    Put32(s, static_cast<uint32_t>(spec.recordSize));
     Put32(s, static_cast<uint32_t>(spec.dataSize >= 0 ? spec.dataSize : static_cast<int64_t>(spec.words.size() * 4)));
     if (spec.major > 1 || (spec.major == 1 && spec.minor >= 1)) s.push_back(spec.loop ? 1 : 0);
     uint32_t bits;
