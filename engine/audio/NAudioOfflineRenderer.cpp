@@ -20,7 +20,7 @@ constexpr char const kRenderTuneName[] = "__VORK_OfflineTune";
 
 uint64_t SecondsToFrames(float seconds) {
     if (!(seconds > 0.0f)) return 0;
-    double const frames = std::ceil(static_cast<double>(seconds) * NAudioMgr::kSampleRate);
+    double const frames = std::round(static_cast<double>(seconds) * NAudioMgr::kSampleRate);
     return frames < 1e10 ? static_cast<uint64_t>(frames) : static_cast<uint64_t>(1e10);
 }
 
