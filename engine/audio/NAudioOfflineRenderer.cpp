@@ -56,7 +56,7 @@ void NAudioOfflineRenderer::Step() {
     }
     int16_t block[kBlockFrames * 2];
     MixAudio(nullptr, reinterpret_cast<uint8_t*>(block), static_cast<int>(sizeof(block)));
-    for (uint32_t j = 0; j < kBlockFrames; ++j) {
+    for (uint32_t j = 0; keepOutput && j < kBlockFrames; ++j) {
         left.push_back(block[j * 2]);
         right.push_back(block[j * 2 + 1]);
     }

@@ -22,6 +22,7 @@ public:
     void StepUntil(uint64_t frames);  // steps until at least this many frames are mixed
 
     uint64_t framesMixed = 0;
+    bool keepOutput = true;      // false: frames are mixed and dropped (long renders, benchmarks)
     std::vector<int16_t> left;   // every frame mixed, left channel
     std::vector<int16_t> right;  // right channel
 

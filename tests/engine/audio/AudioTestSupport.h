@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NAudioMgr.h"
@@ -33,6 +34,8 @@ inline void PutTag(std::string& s, char const* tag) { s.append(tag, 4); }
 // A RIFF WAVE file: "RIFF", size, "WAVE", the chunks given before "fmt ", the 16-byte "fmt " chunk, the
 // chunks given between, then "data" with the sample bytes, then trailing bytes.
 struct WaveSpec {
+    WaveSpec() = default;
+    WaveSpec(int c, int b, int r, std::string s) : channels(c), bits(b), rate(r), samples(std::move(s)) {}
     int channels = 1;
     int bits = 16;
     int rate = 44100;
