@@ -229,6 +229,9 @@ void NStreamingAudio_NMS::UpdateStream(StreamFillStats* stats) {
                 void* part2 = nullptr;
                 uint32_t length1 = 0;
                 uint32_t length2 = 0;
+                // The copy runs under the buffer lock: the region starts where the next callback reads,
+                // and a callback starting meanwhile must not see half-written samples.
+                NScopedLock mixing(GetAudioBufferLock());
                 if (buffer->Lock(nextPos, fill, &part1, &length1, &part2, &length2, 0)) {
                     uint8_t const* const image = reinterpret_cast<uint8_t const*>(samples);
                     if (part1 != nullptr) memcpy(part1, image + (nextPos & ~1u), length1);
