@@ -16,6 +16,9 @@ namespace {
 constexpr uint32_t kAverageLength = 128;
 // SDL_Delay oversleeps by about a scheduler tick: the thread wakes this much early.
 constexpr float kSleepMarginMs = 15.6f;
+// The period with the default settings (0.5 s x 0.25), and the shortest the thread accepts.
+constexpr float kDefaultPeriod = 0.125f;
+constexpr float kMinPeriod = 0.005f;
 
 struct MusicThreadState {
     NMutex lock;  // the music lock
@@ -51,8 +54,11 @@ void DeleteStream(NStreamingAudio* stream) {
 
 float NMusicThread::GetPeriod() {
     NAudioMgr* const manager = NAudioMgr::PeekInstance();
-    if (manager == nullptr) return 0.125f;
-    return manager->streamLength * manager->streamUpdatePercent;
+    if (manager == nullptr) return kDefaultPeriod;
+    float const period = manager->streamLength * manager->streamUpdatePercent;
+    // Settings of 0 (or damage) would make the thread spin without sleeping.
+    if (!(period >= kMinPeriod)) return period > 0.0f ? kMinPeriod : kDefaultPeriod;
+    return period;
 }
 
 NMusicThread::NMusicThread() {

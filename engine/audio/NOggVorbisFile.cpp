@@ -33,11 +33,7 @@ int RangeSeek(void* source, ogg_int64_t offset, int whence) {
 
 long RangeTell(void* source) { return static_cast<long>(static_cast<NAudioFileRange*>(source)->Tell()); }
 
-void LogOgg(char const* text) {
-    NCore* const core = NCore::GetInstance();
-    if (core == nullptr || !core->DoLogging()) return;
-    LogLine(text);
-}
+void LogOgg(char const* text) { LogLine(text); }
 
 }  // namespace
 
@@ -112,7 +108,11 @@ bool NOggVorbisFile::Open(char const* path) {
         LogLine(FormatTempString("Audio: sound file \"%s\" could not be opened", path));
         return false;
     }
-    if (!OpenDecoder(&vorbisFile, &file, &info, true)) {
+    // Decided here, on the main thread, for the stream's own opening on the music thread too: the logging
+    // switch lives in the configuration, which only the main thread reads.
+    NCore* const core = NCore::GetInstance();
+    logInfo = core != nullptr && core->DoLogging();
+    if (!OpenDecoder(&vorbisFile, &file, &info, logInfo)) {
         LogLine(FormatTempString("Audio: \"%s\" is not an Ogg Vorbis stream", path));
         file.Close();
         return false;

@@ -13,6 +13,7 @@ public:
     OggVorbis_File vorbisFile;  // the decoder's state; valid while decoderOpen
     vorbis_info info;           // channels and rate of the current logical stream
     bool decoderOpen = false;
+    bool logInfo = false;       // the stream's facts go to the log (the logging switch at loading)
     NAudioFileRange file;       // the file the loading decoder reads
 
     NOggVorbisFile();
@@ -23,7 +24,7 @@ public:
     NAudioInterface* CreateInterface() override;  // an NStreamingAudio_Ogg, handed to the music thread
 
     // Opens a decoder over the range (from its current position) and fills info. Logs the stream's comments
-    // and facts when logging is on. False, with nothing left open, when the bytes are not an Ogg Vorbis stream.
+    // and facts when log is set. False, with nothing left open, when the bytes are not an Ogg Vorbis stream.
     static bool OpenDecoder(OggVorbis_File* decoder, NAudioFileRange* range, vorbis_info* info, bool log);
     // Decodes length bytes of little-endian signed 16-bit samples. At the end of the stream it rewinds to its
     // start; with stopAtEnd it zero-fills the rest and returns true, without it decoding goes on from the

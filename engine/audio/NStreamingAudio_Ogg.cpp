@@ -18,7 +18,7 @@ void NStreamingAudio_Ogg::OpenStream() {
         source->decoderOpen = false;
     }
     if (!file.Open(source->filePath.text, source->fileOffset, source->fileSize)) return;
-    if (!NOggVorbisFile::OpenDecoder(&source->vorbisFile, &file, nullptr, true)) {
+    if (!NOggVorbisFile::OpenDecoder(&source->vorbisFile, &file, nullptr, source->logInfo)) {
         file.Close();
         return;
     }
