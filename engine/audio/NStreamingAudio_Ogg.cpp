@@ -27,8 +27,8 @@ void NStreamingAudio_Ogg::OpenStream() {
     if (frameBytes > 0) {
         ogg_int64_t const frames = source->bufferLength / static_cast<uint32_t>(frameBytes);
         ogg_int64_t const total = ov_pcm_total(&source->vorbisFile, -1);
-        // A sound shorter than the ring goes on from its start again.
-        ov_pcm_seek(&source->vorbisFile, total > 0 ? frames % total : 0);
+        // A sound shorter than the ring was preloaded whole: its stream stands at its end.
+        ov_pcm_seek(&source->vorbisFile, total >= 0 && frames > total ? total : frames);
     }
 }
 

@@ -13,9 +13,9 @@ void NStreamingAudio_Wave::OpenStream() {
     if (!file.Open(source->filePath.text, source->fileOffset, source->fileSize)) return;
     int64_t const dataStart = static_cast<int64_t>(source->dataStart) - source->fileOffset;
     int64_t const dataLength = source->dataLength > 0 ? source->dataLength : 0;
-    // The ring already holds the first bufferLength bytes; a sound shorter than the ring goes on from its
-    // start again, where the next wrap would take it.
-    int64_t const preloaded = dataLength > 0 ? static_cast<int64_t>(source->bufferLength) % dataLength : 0;
+    // The ring already holds the first bufferLength bytes; a sound shorter than the ring was preloaded
+    // whole, so its stream stands at the end of its data (a one-shot ends there, a loop wraps).
+    int64_t const preloaded = static_cast<int64_t>(source->bufferLength) < dataLength ? static_cast<int64_t>(source->bufferLength) : dataLength;
     file.Seek(dataStart + preloaded);
 }
 

@@ -117,6 +117,18 @@ TEST_F(WaveFileTest, ALoopingStreamLongerThanItsRingWrapsToItsFirstSample) {
     for (size_t i = 0; i < 35280 * 2; ++i) ASSERT_EQ(renderer.left[i], static_cast<int16_t>((i % 35280) & 0x7FFF)) << i;
 }
 
+TEST_F(WaveFileTest, AOneShotStreamShorterThanItsRingPlaysOnceThenStops) {
+    AddFolder({{"blip.wav", MakeWave(WaveSpec(1, 16, 44100, ConstantSamples16(900, 5000)))}});
+    NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound("blip.wav", "Blip", NHashedString(), true);
+    ASSERT_NE(stream, nullptr);
+    stream->Play(false);
+    NAudioOfflineRenderer renderer;
+    renderer.StepUntil(44100 * 2);
+    for (size_t i = 0; i < 5000; ++i) ASSERT_EQ(renderer.left[i], 900) << i;
+    for (size_t i = 5000; i < renderer.left.size(); ++i) ASSERT_EQ(renderer.left[i], 0) << i;  // never again
+    EXPECT_FALSE(stream->asset->buffer->IsPlaying());
+}
+
 TEST_F(WaveFileTest, StopRewindsAStreamToItsFirstSample) {
     AddFolder({{"ramp.wav", MakeWave(WaveSpec{1, 16, 44100, Ramp(30000)})}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound("ramp.wav", "Ramp", NHashedString(), true);
