@@ -13,9 +13,11 @@
 #include "ConfigVariable.h"
 #include "ConsoleCommandData.h"
 #include "NAtomicFile.h"
+#include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
 #include "NClipboard.h"
+#include "NMusicThread.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefaultTextEntryMenu.h"
@@ -333,24 +335,12 @@ void CurrentThreadCommand(NUtilVector<char*>&, void*) {
 
 void AllThreadsCommand(NUtilVector<char*>&, void*) { Print(FormatString("All threads are:\n%s", NThreadTagger::ListThreads().text)); }
 
-// What the audio thread measures; the device's thread fills it once audio plays through a device.
-struct AudioThreadStatistics {
-    float awake = 0.0f;             // seconds per step
-    float asleep = 0.0f;            // seconds per step
-    float bytesPerSecond = 0.0f;
-    float bytesWritten = 0.0f;      // per step
-    float writeDuration = 0.0f;     // seconds per step
-    float stepToLockRatio = 0.0f;
-    float cursorDistance = 0.0f;    // samples between the play and write cursors
-    int frames = 0;
-    int dropouts = 0;
-};
-
 // A quotient that reads 0 when there is nothing to divide by (a thread that has not run yet).
 float Ratio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 
 void AudioThreadCommand(NUtilVector<char*>&, void*) {
-    AudioThreadStatistics const s;
+    MusicThreadStats s;  // zeroed: the manager leaves it so while no music thread exists
+    if (NAudioMgr* const manager = NAudioMgr::PeekInstance()) manager->GetThreadStats(s);
     NHashedString const audio("Audio");
     float const r = Config()->GetFloat(audio, NHashedString("StreamLength")) * Config()->GetFloat(audio, NHashedString("StreamUpdatePercent"));
     char const* verdict = "Thread may be experiencing problems";
@@ -362,7 +352,7 @@ void AudioThreadCommand(NUtilVector<char*>&, void*) {
         "    Target refill time: %4.2fms\n    Target refill bytes: %4.2fKB\n    Minimum refill rate: %4.2fKBps\n    Frames: %d\n    Dropouts: %d\n"
         "    Dropouts per frame: %4.2f%%\n%s",
         s.bytesWritten / 1024.0, s.writeDuration * 1000.0, Ratio(s.bytesWritten, s.writeDuration) / 1024.0, s.bytesPerSecond / 1024.0,
-        static_cast<double>(s.stepToLockRatio), s.cursorDistance / kAudioRate * 1000.0, s.bytesWritten / kAudioRate * 1000.0, s.awake * 1000.0,
+        static_cast<double>(s.stepLockRatio), s.cursorGap / kAudioRate * 1000.0, s.bytesWritten / kAudioRate * 1000.0, s.awake * 1000.0,
         s.asleep * 1000.0, (s.awake + s.asleep) * 1000.0, r * 1000.0, r * kAudioRate / 1024.0, kAudioRate / 1024.0, s.frames, s.dropouts,
         Ratio(static_cast<float>(s.dropouts), static_cast<float>(s.frames)) * 100.0, verdict));
 }

@@ -382,7 +382,7 @@ void NBaseGame::initSubSystems() {
     audioMgr->multiSynthExclusiveChannels = config->GetBool(audio, NHashedString("MultiSynthExclusiveChannels"));
     audioMgr->musicVolume = config->GetFloat(audio, NHashedString("MusicVolume"));
     audioMgr->soundVolume = config->GetFloat(audio, NHashedString("SoundVolume"));
-    audioMgr->Start();
+    audioMgr->StartMusicThread();
     ShowInitWarnings("DSoundInitWarnings", audioWarnings);
 }
 

@@ -133,8 +133,8 @@ void NBaseGame::Shutdown() {
         NControlConfig::GetInstance()->SaveBindings(FormatTempString("%s%s", folder.text, GetControlBindingsFileName()));
         console.SaveMemory(FormatTempString("%s%s", folder.text, GetConsoleMemoryFileName()));
     }
-    // The audio device's thread is stopped and awaited before the wait for the other threads.
-    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->CloseDevice();
+    // The music thread is stopped and awaited before the wait for the other threads.
+    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->StopMusicThread();
     NLogger::GetInstance()->Close();
 
     // Web requests still running are waited for like every other thread: each ends by its own Timeout,

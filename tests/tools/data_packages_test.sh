@@ -15,7 +15,7 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp)\.txt$#.\1#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2)\.txt$#.\1#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
@@ -33,6 +33,13 @@ check_package() {
         if [ -f "$sources/$name.txt" ]; then
           if [ "${name##*.}" = pal ]; then compiler=palette; else compiler=bitmap; fi
           "$vorkpack" "$compiler" "$sources/$name.txt" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
+        fi ;;
+      *.nm2)
+        if [ -f "$sources/$name.txt" ]; then
+          "$vorkpack" tune compile "$sources/$name.txt" "$work/again" >/dev/null
           cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
         else
           cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }

@@ -10,7 +10,9 @@
 
 #include "BaseGameFixture.h"
 #include "NAtomicFile.h"
+#include "NAudioInterface.h"
 #include "NAudioMgr.h"
+#include "NAudioOfflineRenderer.h"
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NDefaultTextEntryMenu.h"
@@ -311,6 +313,22 @@ TEST_F(ConsoleCommandsTest, DiagnosticReportsPrintTheirFixedForms) {
     EXPECT_FALSE(NRenderer::GetInstance()->dumpRequested);
     Run("outputrendertargets");
     EXPECT_TRUE(NRenderer::GetInstance()->dumpRequested);
+}
+
+TEST_F(ConsoleCommandsTest, TheAudioThreadReportReadsTheMusicThreadsStatistics) {
+    // The multi-synth refilled by music-thread passes on a driven clock: the report shows its refills.
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    NAudioInterface* const synth = audio->LoadSound(nullptr, "MultiSynth", NHashedString(), true);
+    ASSERT_NE(synth, nullptr);
+    synth->Play(true);
+    NAudioOfflineRenderer renderer;
+    renderer.StepUntil(44100);
+    Lines const report = Run("audiothread");
+    ASSERT_EQ(report.size(), 18u);
+    EXPECT_EQ(report[1].rfind("    Avg. bytes written: ", 0), 0u);
+    EXPECT_NE(report[1], "    Avg. bytes written: 0.00KB");
+    EXPECT_NE(report[6], "    Avg. stream duration written: 0.00ms");
+    for (std::string const& line : report) EXPECT_EQ(line.find("nan"), std::string::npos) << line;
 }
 
 TEST_F(ConsoleCommandsTest, UITestOpensTheTextEntryMenuHoldingTestMenu) {

@@ -1,0 +1,138 @@
+#include "NStreamingAudio.h"
+
+#include <cstring>
+
+#include "NAudioMgr.h"
+#include "NSoundAsset.h"
+#include "ZLTMAudioBuffer.h"
+
+NMutex& NStreamingAudio::GetStreamLock() {
+    // Never destroyed: a stream may be deleted by the music thread while the program ends.
+    static NMutex* const lock = new NMutex();
+    return *lock;
+}
+
+NStreamingAudio::NStreamingAudio(NSoundAsset* owned) { asset = owned; }
+
+NStreamingAudio::~NStreamingAudio() {}
+
+ZLTMAudioBuffer* NStreamingAudio::GetBuffer() const { return asset != nullptr ? asset->buffer : nullptr; }
+
+uint32_t NStreamingAudio::ForwardDistance(uint32_t from, uint32_t to, uint32_t size) {
+    if (to > from) return to - from;
+    if (to < from) return size > from ? size - from + to : to;
+    return 0;
+}
+
+void NStreamingAudio::Queue(int32_t kind, MusicMsgWrapper message) {
+    message.kind = kind;
+    NScopedLock hold(GetStreamLock());
+    messages.push(message);
+}
+
+NAudioInterface* NStreamingAudio::Play(bool loop) {
+    MusicMsgWrapper message;
+    message.argument.flag = loop;
+    Queue(MusicMsgWrapper::kPlay, message);
+    TouchVolume();
+    TouchPan();
+    return this;
+}
+
+void NStreamingAudio::Pause() { Queue(MusicMsgWrapper::kPause, MusicMsgWrapper()); }
+
+void NStreamingAudio::Stop() { Queue(MusicMsgWrapper::kStop, MusicMsgWrapper()); }
+
+void NStreamingAudio::SetVolume(float v) {
+    volume = v;
+    TouchVolume();
+}
+
+void NStreamingAudio::TouchVolume() {
+    MusicMsgWrapper message;
+    message.argument.value = GetMixVolume() * volume;
+    Queue(MusicMsgWrapper::kSetVolume, message);
+}
+
+void NStreamingAudio::SetPan(float p) {
+    pan = p;
+    TouchPan();
+}
+
+void NStreamingAudio::TouchPan() {
+    MusicMsgWrapper message;
+    message.argument.value = pan;
+    Queue(MusicMsgWrapper::kSetPan, message);
+}
+
+void NStreamingAudio::PassMsg(uint32_t word) {
+    MusicMsgWrapper message;
+    message.argument.word = word;
+    Queue(MusicMsgWrapper::kPassMsg, message);
+}
+
+void NStreamingAudio::OptGetMutex() { GetStreamLock().Lock(); }
+
+void NStreamingAudio::OptReleaseMutex() { GetStreamLock().Unlock(); }
+
+void NStreamingAudio::UpdateStream(StreamFillStats*) {
+    NScopedLock hold(GetStreamLock());
+    // A message may queue another (none does today); the count is read on every step.
+    for (uint32_t i = 0; i < messages.count; ++i) {
+        MusicMsgWrapper const message = messages[i];
+        switch (message.kind) {
+            case MusicMsgWrapper::kPlay: DoPlay(message.argument.flag, false); break;
+            case MusicMsgWrapper::kPause: DoPause(); break;
+            case MusicMsgWrapper::kStop: DoStop(); break;
+            case MusicMsgWrapper::kSetVolume: DoSetVolume(message.argument.value); break;
+            case MusicMsgWrapper::kSetPan: DoSetPan(message.argument.value); break;
+            case MusicMsgWrapper::kPassMsg: DoPassMsg(message.argument.word); break;
+            default: break;
+        }
+    }
+    messages.setSize(0);
+}
+
+bool NStreamingAudio::IsStopped() {
+    NScopedLock hold(GetStreamLock());
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    return buffer == nullptr || !buffer->IsPlaying();
+}
+
+void NStreamingAudio::DoPlay(bool loop, bool stopAtBufferEnd) {
+    oneShot = !loop;
+    NScopedLock hold(GetStreamLock());
+    if (ZLTMAudioBuffer* const buffer = GetBuffer()) buffer->Play(!stopAtBufferEnd);
+}
+
+void NStreamingAudio::DoPause() {
+    NScopedLock hold(GetStreamLock());
+    if (ZLTMAudioBuffer* const buffer = GetBuffer()) buffer->Stop();
+}
+
+void NStreamingAudio::DoStop() {
+    ending = false;
+    NScopedLock hold(GetStreamLock());
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    if (buffer == nullptr) return;
+    buffer->SetPositions(0);
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t length1 = 0;
+    uint32_t length2 = 0;
+    if (buffer->Lock(0, 0, &part1, &length1, &part2, &length2, ZLTMAudioBuffer::kLockWholeBuffer)) {
+        PrefillBuffer(part1, length1);
+        buffer->Unlock(part1, part2);
+    }
+    writePos = 0;
+}
+
+void NStreamingAudio::DoSetVolume(float v) {
+    NScopedLock hold(GetStreamLock());
+    if (ZLTMAudioBuffer* const buffer = GetBuffer()) buffer->SetVolume(v);
+}
+
+void NStreamingAudio::DoSetPan(float p) {
+    NScopedLock hold(GetStreamLock());
+    if (ZLTMAudioBuffer* const buffer = GetBuffer()) buffer->SetPan(p);
+}

@@ -1,0 +1,282 @@
+#include "NStreamingAudio_NMS.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "NAudioMgr.h"
+#include "NDCBias.h"
+#include "NFIRFilter.h"
+#include "NReverbLink.h"
+#include "NSoundAsset.h"
+#include "NTimer.h"
+#include "ZLTMAudioBuffer.h"
+
+namespace {
+
+constexpr float kSampleTime = 2.2675737e-5f;  // one sample at 44,100 Hz
+constexpr float kLevelSlew = 0.07256236f;     // level change per sample: 0 to 15 in 207 samples
+constexpr float kGoldenRatio = 1.618034f;
+// A chain never holds more delay links than this, whatever the message says.
+constexpr uint32_t kMaxReverbLinks = 32;
+constexpr uint32_t kIgnoredMessageBits = 0xC0000000u;
+
+int16_t ToSample(float value) {
+    float const scaled = std::trunc((value + 1.0f) * 0.5f * 65535.0f) - 32768.0f;
+    if (!(scaled >= -32768.0f)) return -32768;  // also NaN
+    if (scaled > 32767.0f) return 32767;
+    return static_cast<int16_t>(scaled);
+}
+
+NM2Tune const& SilentTune() {
+    static NM2Tune const* const tune = new NM2Tune();
+    return *tune;
+}
+
+}  // namespace
+
+NStreamingAudio_NMS::NStreamingAudio_NMS(NMultiSynth* owned) : NStreamingAudio(owned) {
+    bufferBytes = owned != nullptr ? owned->bufferLength : 0;
+    mixBuffer = new float[bufferBytes / 2 + 1]();
+    samples = new int16_t[bufferBytes / 2 + 1]();
+    StopAllTunes();
+}
+
+NStreamingAudio_NMS::~NStreamingAudio_NMS() {
+    for (uint32_t i = 0; i < effects.count; ++i) delete effects[i];
+    effects.setSize(0);
+    delete[] mixBuffer;
+    delete[] samples;
+}
+
+void NStreamingAudio_NMS::GetPlayingTunes(NUtilVector<NM2Tune_Playing>& out) {
+    NScopedLock hold(GetStreamLock());
+    out = tunes;
+}
+
+void NStreamingAudio_NMS::PlayTune(NM2Tune const& tune, NHashedString const& name, int32_t kind) {
+    NScopedLock hold(GetStreamLock());
+    if (!(name == NHashedString()) && IsTunePlaying(name)) return;
+    NM2Tune_Playing playing;
+    playing.rows = tune.rows;
+    playing.loop = tune.loop;
+    // A loop point outside the rows (a tune built in code) returns to the start.
+    playing.loopPoint = tune.loopPoint >= 0.0f && tune.loopPoint < static_cast<float>(tune.rows.count) ? tune.loopPoint : 0.0f;
+    playing.name = name;
+    playing.kind = kind;
+    playing.finished = tune.rows.count == 0;
+    tunes.push(playing);
+}
+
+void NStreamingAudio_NMS::StopAllTunes() {
+    NScopedLock hold(GetStreamLock());
+    tunes.setSize(0);
+    PlayTune(SilentTune(), NHashedString(), 0);
+}
+
+bool NStreamingAudio_NMS::IsTunePlaying(NHashedString const& name) {
+    NScopedLock hold(GetStreamLock());
+    for (uint32_t i = 0; i < tunes.count; ++i) {
+        if (tunes[i].name == name) return true;
+    }
+    return false;
+}
+
+void NStreamingAudio_NMS::StopTune(NHashedString const& name) {
+    NScopedLock hold(GetStreamLock());
+    uint32_t i = 0;
+    while (i < tunes.count) {
+        if (tunes[i].name == name) tunes.erase(i, 1);
+        else ++i;
+    }
+}
+
+void NStreamingAudio_NMS::PrefillBuffer(void* destination, uint32_t length) {
+    if (destination != nullptr) memset(destination, 0, length);
+}
+
+uint32_t NStreamingAudio_NMS::GetStartDelayBytes() {
+    // The multi-synth's format: mono 16-bit at 44,100 Hz.
+    constexpr uint32_t kBytesPerSecond = 88200;
+    float const delay = NAudioMgr::GetInstance()->streamWriteDelay;
+    if (!(delay > 0.0f)) return 0;
+    float const bytes = static_cast<float>(kBytesPerSecond / 2) * (delay < 1.0f ? delay : 1.0f);
+    return static_cast<uint32_t>(bytes) & ~1u;
+}
+
+float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
+    uint32_t const rowCount = tune.rows.count;
+    if (rowCount == 0) tune.finished = true;
+    tune.tickTime += kSampleTime;
+    while (tune.tickTime > NM2Tune::kTickSeconds && !tune.finished) {
+        tune.tickTime -= NM2Tune::kTickSeconds;
+        tune.elapsed += NM2Tune::kTickSeconds;
+        tune.row += 1;
+        if (static_cast<uint32_t>(tune.row) >= rowCount) {
+            if (tune.loop) {
+                float const whole = std::floor(tune.loopPoint);
+                tune.row = static_cast<int32_t>(whole);
+                tune.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
+            } else {
+                tune.finished = true;
+            }
+        }
+    }
+    if (tune.finished) return 0.0f;
+    NM2Datum const& row = tune.rows[static_cast<uint32_t>(tune.row)];
+    float out[4];
+    uint32_t noiseClocks = 0;
+    for (int v = 0; v < 4; ++v) {
+        NM2Voice const& voice = row.voices[v];
+        float phase = tune.phase[v] + voice.phaseStep;
+        if (phase >= 1.0f) {
+            float const wraps = std::floor(phase);
+            phase -= wraps;
+            if (v == 3) noiseClocks += static_cast<uint32_t>(wraps);
+        }
+        tune.phase[v] = phase;
+        float wave;
+        if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
+        else if (v == 2) wave = std::floor(std::fabs(phase - 0.5f) * 2.0f * 15.999f) / 15.0f;
+        else wave = static_cast<float>((noiseRegister >> 14) & 1u);
+        float delta = voice.level - tune.currentLevel[v];
+        if (delta > kLevelSlew) delta = kLevelSlew;
+        if (delta < -kLevelSlew) delta = -kLevelSlew;
+        float level = tune.currentLevel[v] + delta;
+        level = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+        tune.currentLevel[v] = level;
+        out[v] = wave * level;
+        if (v == 3) noiseMode = voice.noiseMode;
+    }
+    for (uint32_t c = 0; c < noiseClocks; ++c) {
+        uint32_t const r = noiseRegister;
+        uint32_t const feedback = (r & 1u) ^ ((noiseMode ? (r >> 6) : (r >> 1)) & 1u);
+        noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+    }
+    // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0.
+    float const pulses = out[0] + out[1];
+    float const pulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+    float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
+    float const tndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+    return 0.8f * (pulseTerm + tndTerm);
+}
+
+void NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size) {
+    NAudioMgr* const manager = NAudioMgr::GetInstance();
+    if (tune.writePos < 0) {
+        // A tune started now sounds a little after the mixer's next position, never in committed audio.
+        tune.writePos = static_cast<int32_t>((nextPos + GetStartDelayBytes()) % size);
+    }
+    float scale = 1.0f;
+    if (tune.kind == kKindMusic) scale = manager->musicVolume;
+    else if (tune.kind == kKindSound) scale = manager->soundVolume;
+    uint32_t const half = size / 2;
+    uint32_t const stopAt = playPos / 2;
+    uint32_t const end = ((nextPos + fill) % size) / 2;
+    uint32_t index = (static_cast<uint32_t>(tune.writePos) % size) / 2;
+    while (index != stopAt && index != end) {
+        mixBuffer[index] += RenderSample(tune) * scale;
+        index = (index + 1) % half;
+    }
+    tune.writePos = static_cast<int32_t>(index * 2);
+}
+
+void NStreamingAudio_NMS::UpdateStream(StreamFillStats* stats) {
+    NTimer timer;
+    timer.Reset();
+    NStreamingAudio::UpdateStream(stats);
+    {
+        NScopedLock hold(GetStreamLock());
+        ZLTMAudioBuffer* const buffer = GetBuffer();
+        uint32_t const size = buffer != nullptr ? buffer->size : 0;
+        if (!IsStopped() && size >= 2 && size <= bufferBytes) {
+            uint32_t playPos = 0;
+            uint32_t nextPos = 0;
+            buffer->GetPositions(&playPos, &nextPos);
+            nextPos %= size;
+            uint32_t const free = ForwardDistance(writePos, playPos, size);
+            uint32_t const gap = ForwardDistance(playPos, nextPos, size);
+            if (stats != nullptr) stats->cursorGap = gap;
+            uint32_t fill = size - gap < 2 * free ? size - gap : 2 * free;
+            fill &= ~1u;
+            if (stats != nullptr) stats->stepLockRatio = lastFill != 0 ? static_cast<float>(free) / static_cast<float>(lastFill) : 0.0f;
+            lastFill = fill;
+            if (fill >= static_cast<uint32_t>(static_cast<float>(size) * NAudioMgr::GetInstance()->streamUpdatePercent) && fill > 0) {
+                if (stats != nullptr) stats->bytesWritten = fill;
+                uint32_t i = 0;
+                while (i < tunes.count) {
+                    if (tunes[i].finished) tunes.erase(i, 1);
+                    else ++i;
+                }
+                uint32_t const half = size / 2;
+                // Samples the mixer has taken are final: they advance the effects' committed state and
+                // are cleared for the ring's next round.
+                uint32_t const commitEnd = nextPos / 2;
+                for (uint32_t k = mixCommitPos % half; k != commitEnd; k = (k + 1) % half) {
+                    float value = mixBuffer[k];
+                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessSample(&value, NAudioEffect::kCommit);
+                    mixBuffer[k] = 0.0f;
+                }
+                for (uint32_t e = 0; e < effects.count; ++e) effects[e]->SyncChannels();
+                for (i = 0; i < tunes.count; ++i) RenderTune(tunes[i], playPos, nextPos, fill, size);
+                for (uint32_t k = 0; k < fill / 2; ++k) {
+                    uint32_t const index = (nextPos / 2 + k) % half;
+                    float value = mixBuffer[index];
+                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessSample(&value, NAudioEffect::kPreview);
+                    samples[index] = ToSample(value);
+                }
+                mixCommitPos = nextPos / 2;
+                void* part1 = nullptr;
+                void* part2 = nullptr;
+                uint32_t length1 = 0;
+                uint32_t length2 = 0;
+                // The copy runs under the buffer lock: the region starts where the next callback reads,
+                // and a callback starting meanwhile must not see half-written samples.
+                NScopedLock mixing(GetAudioBufferLock());
+                if (buffer->Lock(nextPos, fill, &part1, &length1, &part2, &length2, 0)) {
+                    uint8_t const* const image = reinterpret_cast<uint8_t const*>(samples);
+                    if (part1 != nullptr) memcpy(part1, image + (nextPos & ~1u), length1);
+                    if (part2 != nullptr) memcpy(part2, image, length2);
+                    buffer->GetPositions(&playPos, nullptr);
+                    buffer->Unlock(part1, part2);
+                }
+                writePos = playPos;
+            }
+        }
+    }
+    timer.Update();
+    if (stats != nullptr) stats->writeDuration = static_cast<float>(timer.Delta);
+}
+
+uint32_t NStreamingAudio_NMS::MakeEffectWord(uint32_t highDelayMs, uint32_t lowDelayMs, uint32_t dry15, uint32_t wet15, uint32_t attenuation) {
+    return ((highDelayMs & 0x3FFu) << 20) | ((lowDelayMs & 0xFFu) << 12) | ((dry15 & 0xFu) << 8) | ((wet15 & 0xFu) << 4) | (attenuation & 0xFu);
+}
+
+void NStreamingAudio_NMS::BuildEffectChain(uint32_t word, NUtilVector<NAudioEffect*>& chain) {
+    for (uint32_t i = 0; i < chain.count; ++i) delete chain[i];
+    chain.setSize(0);
+    float const high = static_cast<float>((word >> 20) & 0x3FFu);
+    float const low = static_cast<float>((word >> 12) & 0xFFu);
+    float const dry = static_cast<float>((word >> 8) & 0xFu) / 15.0f;
+    float const wet = static_cast<float>((word >> 4) & 0xFu) / 15.0f;
+    float const attenuation = static_cast<float>(word & 0xFu);
+    chain.push(new NDCBias(0.005f, 1.0f));
+    chain.push(new NFIRFilter(NFIRFilter::kLowPass, 14000.0f));
+    chain.push(new NFIRFilter(NFIRFilter::kHighPass, 90.0f));
+    if (high >= low && high > 0.0f && wet > 0.0f) {
+        // A low delay of 0 would never be passed: links stop once shorter than one sample.
+        float const oneSampleMs = 1000.0f / 44100.0f;
+        float delay = high;
+        uint32_t links = 0;
+        do {
+            chain.push(new NReverbLink(delay, dry, wet, attenuation));
+            delay /= kGoldenRatio;
+            ++links;
+        } while (delay >= low && delay >= oneSampleMs && links < kMaxReverbLinks);
+    }
+}
+
+void NStreamingAudio_NMS::DoPassMsg(uint32_t word) {
+    if (word & kIgnoredMessageBits) return;
+    NScopedLock hold(GetStreamLock());
+    BuildEffectChain(word, effects);
+}

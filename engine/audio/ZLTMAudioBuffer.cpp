@@ -1,0 +1,252 @@
+#include "ZLTMAudioBuffer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "NCore.h"
+#include "NLogger.h"
+#include "NStringMgr.h"
+#include "NUtilVector.h"
+
+namespace {
+
+// The device's rate: every buffer's read position is scaled from it.
+constexpr float kOutputRate = 44100.0f;
+// No real source plays faster than this; a larger rate in a file is damage.
+constexpr int32_t kMaxRate = 384000;
+
+NMutex& BufferLock() {
+    // Never destroyed: the device's thread may still take it while the program ends.
+    static NMutex* const lock = new NMutex();
+    return *lock;
+}
+
+NUtilVector<ZLTMAudioBuffer*>& Registered() {
+    static NUtilVector<ZLTMAudioBuffer*>* const list = new NUtilVector<ZLTMAudioBuffer*>();
+    return *list;
+}
+
+void Register(ZLTMAudioBuffer* buffer) {
+    NScopedLock hold(BufferLock());
+    Registered().push(buffer);
+}
+
+uint32_t FrameBytes(ZLTMAudioBuffer const& b) { return static_cast<uint32_t>(b.channels * (b.bits / 8)); }
+
+}  // namespace
+
+NMutex& GetAudioBufferLock() { return BufferLock(); }
+
+uint32_t GetAudioBufferCount() {
+    NScopedLock hold(BufferLock());
+    return Registered().count;
+}
+
+bool IsMixableFormat(ZLTMAudioFormat const& format) {
+    return (format.channels == 1 || format.channels == 2) && (format.bits == 8 || format.bits == 16) && format.rate > 0 &&
+           format.rate <= kMaxRate;
+}
+
+ZLTMAudioBuffer* CreateAudioBuffer(ZLTMAudioBufferDesc const& description) {
+    if (description.format == nullptr || !IsMixableFormat(*description.format)) {
+        ZLTMAudioFormat const f = description.format != nullptr ? *description.format : ZLTMAudioFormat();
+        LogLine(FormatTempString("Audio: refused a buffer of %d channels, %d bits, %d Hz: the mixer plays 1 or 2 channels of 8 or 16 bits",
+                                 f.channels, f.bits, f.rate));
+        return nullptr;
+    }
+    ZLTMAudioBuffer* const buffer = new ZLTMAudioBuffer();
+    buffer->channels = description.format->channels;
+    buffer->bits = description.format->bits;
+    buffer->rate = description.format->rate;
+    // A partial last frame could never be read whole: it is dropped.
+    uint32_t const frame = FrameBytes(*buffer);
+    buffer->size = description.length - description.length % frame;
+    buffer->data = new uint8_t[buffer->size > 0 ? buffer->size : 1]();
+    Register(buffer);
+    return buffer;
+}
+
+ZLTMAudioBuffer* CopyAudioBuffer(ZLTMAudioBuffer* source) {
+    if (source == nullptr) return nullptr;
+    ZLTMAudioBuffer* const buffer = new ZLTMAudioBuffer();
+    {
+        NScopedLock hold(BufferLock());
+        buffer->size = source->size;
+        buffer->channels = source->channels;
+        buffer->bits = source->bits;
+        buffer->rate = source->rate;
+    }
+    buffer->data = new uint8_t[buffer->size > 0 ? buffer->size : 1]();
+    if (buffer->size > 0) memcpy(buffer->data, source->data, buffer->size);
+    Register(buffer);
+    return buffer;
+}
+
+void DestroyAudioBuffer(ZLTMAudioBuffer* buffer) {
+    if (buffer == nullptr) return;
+    {
+        NScopedLock hold(BufferLock());
+        Registered().eraseElement(buffer);
+    }
+    delete[] buffer->data;
+    delete buffer;
+}
+
+void ZLTMAudioBuffer::GetPositions(uint32_t* play, uint32_t* next) {
+    NScopedLock hold(BufferLock());
+    if (play != nullptr) *play = playPos;
+    if (next != nullptr) *next = nextPos;
+}
+
+void ZLTMAudioBuffer::SetPositions(uint32_t position) {
+    NScopedLock hold(BufferLock());
+    playPos = position;
+    nextPos = position;
+}
+
+bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32_t* length1, void** part2, uint32_t* length2, uint32_t flags) {
+    NScopedLock hold(BufferLock());
+    if (locked || size == 0) return false;
+    if (flags & kLockWholeBuffer) length = size;
+    if (flags & kLockFromNextPos) start = nextPos;
+    // A start at the very end (nextPos may rest there) is the beginning of the ring; a longer request than
+    // the ring would write one region twice.
+    start %= size;
+    if (length > size) length = size;
+    locked = true;
+    if (part1 != nullptr) *part1 = data + start;
+    if (start + length > size) {
+        if (length1 != nullptr) *length1 = size - start;
+        if (part2 != nullptr) *part2 = data;
+        if (length2 != nullptr) *length2 = length - (size - start);
+    } else {
+        if (length1 != nullptr) *length1 = length;
+        if (part2 != nullptr) *part2 = nullptr;
+        if (length2 != nullptr) *length2 = 0;
+    }
+    return true;
+}
+
+void ZLTMAudioBuffer::Unlock(void*, void*) {
+    NScopedLock hold(BufferLock());
+    locked = false;
+}
+
+bool ZLTMAudioBuffer::IsPlaying() {
+    NScopedLock hold(BufferLock());
+    return playing;
+}
+
+void ZLTMAudioBuffer::Play(bool loop) {
+    NScopedLock hold(BufferLock());
+    playing = true;
+    looping = loop;
+}
+
+void ZLTMAudioBuffer::Stop() {
+    NScopedLock hold(BufferLock());
+    playing = false;
+}
+
+void ZLTMAudioBuffer::SetVolume(float v) {
+    NScopedLock hold(BufferLock());
+    volume = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    if (std::isnan(v)) volume = 0.0f;
+}
+
+void ZLTMAudioBuffer::SetPan(float p) {
+    NScopedLock hold(BufferLock());
+    pan = p < -1.0f ? -1.0f : (p > 1.0f ? 1.0f : p);
+    if (std::isnan(p)) pan = 0.0f;
+}
+
+void MixAudio(void*, uint8_t* stream, int length) {
+    if (stream == nullptr || length <= 0) return;
+    int16_t* const out = reinterpret_cast<int16_t*>(stream);
+    uint32_t const frames = static_cast<uint32_t>(length) / 4;
+    NScopedLock hold(BufferLock());
+    NUtilVector<ZLTMAudioBuffer*>& list = Registered();
+
+    // Advance pass: where this callback reads each buffer, and where the next one will.
+    for (uint32_t i = 0; i < list.count; ++i) {
+        ZLTMAudioBuffer& b = *list[i];
+        if (!b.playing) continue;
+        if (b.size == 0) {
+            // Nothing to read; a wrap would divide by the size.
+            b.playing = false;
+            continue;
+        }
+        if (b.nextPos >= b.playPos || b.looping) {
+            b.playPos = b.nextPos;
+        } else {
+            b.playPos = 0;
+            b.playing = false;
+            continue;
+        }
+        // The bytes this callback consumes in the buffer's own format, scaled by its rate exactly as the
+        // read positions below are, so a 22,050 Hz source advances by half as many frames.
+        float const ratio = static_cast<float>(b.rate) / kOutputRate;
+        uint32_t const count = static_cast<uint32_t>(ratio * static_cast<float>(frames)) * FrameBytes(b);
+        if (count < b.size) {
+            b.nextPos = (b.playPos + count) % b.size;
+        } else {
+            b.nextPos = b.playPos != 0 ? b.playPos : b.size;
+        }
+    }
+
+    // Mix pass.
+    for (uint32_t j = 0; j < frames; ++j) {
+        float left = 0.0f;
+        float right = 0.0f;
+        for (uint32_t i = 0; i < list.count; ++i) {
+            ZLTMAudioBuffer& b = *list[i];
+            if (!b.playing) continue;
+            uint32_t const frameBytes = FrameBytes(b);
+            float const ratio = static_cast<float>(b.rate) / kOutputRate;
+            uint32_t position = static_cast<uint32_t>(ratio * static_cast<float>(j)) * frameBytes + b.playPos;
+            if (position >= b.size) {
+                if (!b.looping) {
+                    b.playPos = 0;
+                    b.playing = false;
+                    continue;
+                }
+                position %= b.size;
+            }
+            uint8_t const* const p = b.data + position;
+            float l = 0.0f;
+            float r = 0.0f;
+            if (b.bits == 16) {
+                int16_t s0;
+                memcpy(&s0, p, 2);
+                l = static_cast<float>(s0);
+                if (b.channels == 2) {
+                    int16_t s1;
+                    memcpy(&s1, p + 2, 2);
+                    r = static_cast<float>(s1);
+                } else {
+                    r = l;
+                }
+            } else {
+                l = static_cast<float>(static_cast<int8_t>(p[0])) * 256.0f;
+                r = b.channels == 2 ? static_cast<float>(static_cast<int8_t>(p[1])) * 256.0f : l;
+            }
+            l *= b.volume;
+            r *= b.volume;
+            if (b.pan < 0.0f) {
+                r *= 1.0f + b.pan;
+            } else if (b.pan > 0.0f) {
+                l *= 1.0f - b.pan;
+            }
+            left += l;
+            right += r;
+        }
+        float const sums[2] = {left, right};
+        for (int side = 0; side < 2; ++side) {
+            float s = sums[side];
+            if (s < -32768.0f) s = -32768.0f;
+            out[j * 2 + side] = s < 32767.0f ? static_cast<int16_t>(s) : static_cast<int16_t>(32767);
+        }
+    }
+    // A length that is not a whole number of frames: the odd bytes are silence.
+    for (uint32_t k = frames * 4; k < static_cast<uint32_t>(length); ++k) stream[k] = 0;
+}

@@ -1,0 +1,199 @@
+#include "NStreamingAudio_NMS.h"
+
+#include <gtest/gtest.h>
+
+#include "AudioTestSupport.h"
+#include "NAudioInterface.h"
+#include "NAudioOfflineRenderer.h"
+#include "NM2Tune.h"
+
+namespace {
+
+using namespace audiotest;
+
+NM2Tune TuneOf(Nm2Spec const& spec) {
+    std::string const bytes = MakeNm2(spec);
+    NM2Tune tune;
+    EXPECT_TRUE(tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()));
+    return tune;
+}
+
+TEST(NM2TuneTest, VoiceWordsDecodeToPitchLevelDutyAndNoise) {
+    NM2Voice v = NM2Tune::DecodeVoice(PulseWord(69, 15, 0));
+    EXPECT_FLOAT_EQ(v.phaseStep, 440.0f / 44100.0f);
+    EXPECT_EQ(v.level, 15.0f);
+    EXPECT_EQ(v.duty, 0.125f);
+    EXPECT_FALSE(v.noiseMode);
+    EXPECT_NEAR(NM2Tune::DecodeVoice(PulseWord(69, 15, 0, 0x8000)).phaseStep * 44100.0f, 440.0 * std::pow(2.0, 0.5 / 12.0), 0.01);
+    EXPECT_EQ(NM2Tune::DecodeVoice(PulseWord(69, 3, 3)).duty, 0.75f);
+    EXPECT_FALSE(NM2Tune::DecodeVoice(NoiseWord(69, 1, 0)).noiseMode);
+    EXPECT_TRUE(NM2Tune::DecodeVoice(NoiseWord(69, 1, 2)).noiseMode);
+    v = NM2Tune::DecodeVoice(TriangleWord(69, 9) | (3u << 28));
+    EXPECT_EQ(v.duty, 0.5f);  // bit 31 without bit 30: neither duty nor noise
+    EXPECT_FALSE(v.noiseMode);
+}
+
+TEST(NM2TuneTest, VersionsAndDamagedFiles) {
+    Nm2Spec old;
+    old.major = 1;
+    old.minor = 0;
+    old.loopPoint = 1.0f;
+    old.words = PulseRows(PulseWord(69, 15, 2), 3);
+    NM2Tune tune = TuneOf(old);  // no loop flag byte: the loop point follows the sizes, and it loops
+    EXPECT_TRUE(tune.loop);
+    EXPECT_EQ(tune.loopPoint, 1.0f);
+    EXPECT_EQ(tune.rows.count, 3u);
+
+    struct Case {
+        char const* what;
+        Nm2Spec spec;
+        bool loads;
+        uint32_t rows;
+    };
+    Nm2Spec zeroRecord = old;
+    zeroRecord.recordSize = 0;
+    Nm2Spec negativeRecord = old;
+    negativeRecord.recordSize = -16;
+    Nm2Spec negativeData = old;
+    negativeData.dataSize = -1000;  // written as a huge unsigned that reads back negative
+    negativeData.dataSize = 0xFFFFFC18;
+    Nm2Spec ragged = old;
+    ragged.dataSize = 16 * 3 + 5;  // not whole records: whole rows only
+    Nm2Spec tooMany = old;
+    tooMany.dataSize = 16 * 1000;  // more rows named than held
+    Nm2Spec smallRecord = old;
+    smallRecord.recordSize = 8;  // six rows named, three held
+    Nm2Spec loopPast = old;
+    loopPast.loopPoint = 7.5f;
+    Nm2Spec loopNaN = old;
+    loopNaN.loopPoint = std::nanf("");
+    std::vector<Case> const cases = {
+        {"record size 0", zeroRecord, false, 0},   {"negative record", negativeRecord, false, 0}, {"negative data", negativeData, false, 0},
+        {"ragged", ragged, true, 3},               {"too many", tooMany, true, 3},                {"small record", smallRecord, true, 3},
+        {"loop past the rows", loopPast, true, 3}, {"loop NaN", loopNaN, true, 3},
+    };
+    for (Case const& c : cases) {
+        std::string const bytes = MakeNm2(c.spec);
+        NM2Tune t;
+        EXPECT_EQ(t.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()), c.loads) << c.what;
+        EXPECT_EQ(t.rows.count, c.rows) << c.what;
+        EXPECT_TRUE(t.loopPoint >= 0.0f && (t.rows.count == 0 || t.loopPoint < static_cast<float>(t.rows.count))) << c.what;
+    }
+    std::string const whole = MakeNm2(old);
+    for (size_t cut = 0; cut < 30; ++cut) {
+        NM2Tune t;
+        t.Load(reinterpret_cast<uint8_t const*>(whole.data()), cut);
+        EXPECT_EQ(t.rows.count, 0u) << cut;
+    }
+}
+
+class MultiSynthTest : public AudioTest {
+protected:
+    NStreamingAudio_NMS* Load() {
+        NAudioInterface* const sound = NAudioMgr::GetInstance()->LoadSound(nullptr, "MultiSynth", NHashedString(), true);
+        return sound != nullptr ? static_cast<NStreamingAudio_NMS*>(sound->GetStreamingSound()) : nullptr;
+    }
+};
+
+TEST_F(MultiSynthTest, APulseAtNoteSixtyNinePlaysAtFourFortyAndSlewsUpIn207Samples) {
+    Nm2Spec spec;
+    spec.loop = false;
+    spec.words = PulseRows(PulseWord(69, 15, 2), 60);  // one second
+    std::vector<int16_t> out;
+    ASSERT_TRUE(RenderNM2TuneOffline(TuneOf(spec), 1.2f, 0, out));
+    EXPECT_NEAR(MeasureFrequency(out, 1000, 44000), 440.0, 1.0);
+    // The level rises by 0.07256236 a sample: 15 after 207 samples. The duty-0.5 pulse is high from
+    // output sample 50 to 99, 150 to 199 and 250 to 299: its height follows the level.
+    auto level = [](float pulse) { return static_cast<int>(std::trunc((0.8f * 95.88f / (8128.0f / pulse + 100.0f) + 1.0f) * 0.5f * 65535.0f) - 32768.0f); };
+    EXPECT_NEAR(out[60], level(61 * 0.07256236f), 1);
+    EXPECT_NEAR(out[198], level(199 * 0.07256236f), 1);
+    EXPECT_LT(out[198], level(15.0f) - 50);
+    EXPECT_EQ(out[260], level(15.0f));
+    EXPECT_EQ(out[299], level(15.0f));
+    EXPECT_EQ(out[240], -1);
+    // Non-looping: it finishes after 60 rows (one second, give or take a sample) and is silent after.
+    for (size_t i = 44110; i < out.size(); ++i) ASSERT_EQ(out[i], -1) << i;
+    EXPECT_NE(out[44080], -1);
+}
+
+TEST_F(MultiSynthTest, ALoopingTuneReturnsToItsLoopPointWithHalfATickElapsed) {
+    // Row 0 and 1 at 220 Hz, rows 2 and 3 at 880 Hz; loop point 2.5.
+    Nm2Spec spec;
+    spec.loop = true;
+    spec.loopPoint = 2.5f;
+    std::vector<uint32_t> words = PulseRows(PulseWord(57, 15, 2), 2);
+    std::vector<uint32_t> const high = PulseRows(PulseWord(81, 15, 2), 2);
+    words.insert(words.end(), high.begin(), high.end());
+    spec.words = words;
+    NM2Tune const tune = TuneOf(spec);
+    NAudioMgr::GetInstance();
+    NStreamingAudio_NMS* const synth = Load();
+    ASSERT_NE(synth, nullptr);
+    NM2Tune_Playing playing;
+    playing.rows = tune.rows;
+    playing.loop = tune.loop;
+    playing.loopPoint = tune.loopPoint;
+    // Four rows, then back to row 2 with half a tick: row 2 lasts half a tick, then row 3, then row 2 again.
+    int const tick = 735;  // samples per row (1/60 s)
+    int row4At = -1;
+    for (int i = 1; i < tick * 8 && row4At < 0; ++i) {
+        synth->RenderSample(playing);
+        if (playing.elapsed > 3.5f * 0.0166667f && playing.row == 2) row4At = i;
+    }
+    ASSERT_GT(row4At, 0);
+    EXPECT_NEAR(row4At, 4 * tick, 4);
+    for (int i = 0; i < tick / 2 - 3; ++i) {
+        synth->RenderSample(playing);
+        ASSERT_EQ(playing.row, 2) << i;
+    }
+    for (int i = 0; i < 6; ++i) synth->RenderSample(playing);
+    EXPECT_EQ(playing.row, 3);
+    EXPECT_FALSE(playing.finished);
+}
+
+TEST_F(MultiSynthTest, TunesAreKeptByNameAndTheSilentTuneConvertsToMinusOne) {
+    NStreamingAudio_NMS* const synth = Load();
+    ASSERT_NE(synth, nullptr);
+    Nm2Spec spec;
+    spec.words = PulseRows(PulseWord(69, 15, 2), 10);
+    NM2Tune const tune = TuneOf(spec);
+    synth->PlayTune(tune, "Theme", NStreamingAudio_NMS::kKindMusic);
+    synth->PlayTune(tune, "Theme", NStreamingAudio_NMS::kKindMusic);  // playing already: ignored
+    synth->PlayTune(tune, NHashedString(), 0);
+    NUtilVector<NM2Tune_Playing> playing;
+    synth->GetPlayingTunes(playing);
+    EXPECT_EQ(playing.count, 3u);  // the silent tune, the theme, the anonymous one
+    EXPECT_TRUE(synth->IsTunePlaying("theme"));
+    synth->StopTune(NHashedString());  // every anonymous tune, the silent one too
+    synth->GetPlayingTunes(playing);
+    EXPECT_EQ(playing.count, 1u);
+    synth->StopAllTunes();
+    EXPECT_FALSE(synth->IsTunePlaying("Theme"));
+    synth->Play(true);
+    NAudioOfflineRenderer renderer;
+    renderer.StepUntil(44100);
+    for (size_t i = 12000; i < 44100; ++i) ASSERT_EQ(renderer.left[i], -1) << i;
+}
+
+TEST_F(MultiSynthTest, MusicAndSoundTunesFollowTheirVolumes) {
+    Nm2Spec spec;
+    spec.loop = true;
+    spec.words = PulseRows(PulseWord(69, 15, 2), 4);
+    NM2Tune const tune = TuneOf(spec);
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    audio->musicVolume = 0.0f;
+    audio->soundVolume = 1.0f;
+    NStreamingAudio_NMS* const synth = Load();
+    synth->Play(true);
+    synth->PlayTune(tune, "Music", NStreamingAudio_NMS::kKindMusic);
+    NAudioOfflineRenderer renderer;
+    renderer.StepUntil(30000);
+    for (size_t i = 0; i < 30000; ++i) ASSERT_EQ(renderer.left[i], renderer.left[i] == 0 ? 0 : -1) << i;
+    synth->PlayTune(tune, "Sound", NStreamingAudio_NMS::kKindSound);
+    renderer.StepUntil(80000);
+    int peak = -1;
+    for (size_t i = 50000; i < 80000; ++i) peak = std::max(peak, static_cast<int>(renderer.left[i]));
+    EXPECT_GT(peak, 3000);  // a lone pulse at level 15 peaks near 3,915
+}
+
+}  // namespace
