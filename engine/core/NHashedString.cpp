@@ -69,9 +69,8 @@ NHashedString::NHashedString(char const* text, bool caseSensitive) : value(kNull
     if (text == nullptr) return;
     char buffer[kMaxTextLength + 1];
     char const* t = Truncate(text, buffer);
-    uint32_t const bucket = HashDJB2NoCase(t) & kBucketMask;
-    uint32_t const position = NHashedStringTable::GetInstance()->FindOrAdd(bucket, t, caseSensitive);
-    value = bucket | (position << kPositionShift);
+    uint32_t const hash = HashDJB2NoCase(t);
+    value = NHashedStringTable::GetInstance()->FindOrAddHashed(hash & kBucketMask, hash, t, caseSensitive);
 }
 
 char const* NHashedString::GetString() const {
@@ -211,17 +210,18 @@ uint32_t NHashedStringTable::FindOrAdd(uint32_t bucket, char const* text, bool c
     if (text == nullptr) text = "NULL";
     char buffer[NHashedString::kMaxTextLength + 1];
     char const* const t = Truncate(text, buffer);
-    bucket &= NHashedString::kBucketMask;
-    uint32_t const hash = HashDJB2NoCase(t);
+    return FindOrAddHashed(bucket & NHashedString::kBucketMask, HashDJB2NoCase(t), t, caseSensitive) >> NHashedString::kPositionShift;
+}
 
+uint32_t NHashedStringTable::FindOrAddHashed(uint32_t bucket, uint32_t hash, char const* text, bool caseSensitive) {
     // A registered text is found without the lock; only a miss takes it, and looks again under it.
-    NHashedStringEntry* entry = Find(bucket, hash, t, caseSensitive);
+    NHashedStringEntry* entry = Find(bucket, hash, text, caseSensitive);
     if (entry == nullptr) {
         NScopedLock lock(mutex);
-        entry = Find(bucket, hash, t, caseSensitive);
-        if (entry == nullptr) entry = Append(bucket, hash, t);
+        entry = Find(bucket, hash, text, caseSensitive);
+        if (entry == nullptr) entry = Append(bucket, hash, text);
     }
-    return entry->value >> NHashedString::kPositionShift;
+    return entry->value;
 }
 
 char const* NHashedStringTable::Lookup(uint32_t bucket, uint32_t position) {

@@ -97,6 +97,8 @@ public:
     static void DestroyInstance();             // frees every entry; the next use creates a fresh table
 
     uint32_t FindOrAdd(uint32_t bucket, char const* text, bool caseSensitive);  // position in the chain, appended when missing
+    // The same for a text already cut to kMaxTextLength bytes whose HashDJB2NoCase is hash; returns the value.
+    uint32_t FindOrAddHashed(uint32_t bucket, uint32_t hash, char const* text, bool caseSensitive);
     char const* Lookup(uint32_t bucket, uint32_t position);                     // the text at that position, or null
     NHashedString MakeCaseInsensitive(NHashedString name);                      // the name of the text registered case-insensitively
     // Bucket count, entries, shortest and longest chain, mean chain length, its variance and standard deviation.
