@@ -21,8 +21,16 @@ std::vector<int> ShuffledKeys(int n) {
     return keys;
 }
 
+// Builds and frees one map of every size first, so neither container pays the first page faults of its
+// nodes' memory in the timed loop (the one that runs first would otherwise pay for both).
+template <class Map> void WarmUp(std::vector<int> const& keys) {
+    Map m;
+    for (int k : keys) m[k] = k;
+}
+
 void BM_NUtilMapInsert(benchmark::State& state) {
     std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    WarmUp<NUtilMap<int, int> >(keys);
     for (auto _ : state) {
         NUtilMap<int, int> m;
         for (int k : keys) m.insert(k, k);
@@ -37,6 +45,7 @@ void BM_NUtilMapInsert(benchmark::State& state) {
 
 void BM_NUtilMapInsertStd(benchmark::State& state) {
     std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    WarmUp<std::map<int, int> >(keys);
     for (auto _ : state) {
         std::map<int, int> m;
         for (int k : keys) m[k] = k;

@@ -26,12 +26,14 @@ constexpr size_t kTargetBytes = 1 << 20;
 void BuildTree(NDefFile& root, size_t targetBytes) {
     root.name = NHashedString("BenchRoot");
     std::vector<uint8_t> bytes;
-    for (int group = 0; bytes.size() < targetBytes; ++group) {
+    size_t groups = 1;  // known after the first group is measured
+    for (size_t group = 0; group < groups; ++group) {
         NDefFileNode& g = root.GetChildForOutput(NHashedString(("Group" + std::to_string(group)).c_str()));
         for (int i = 0; i < 64; ++i) {
+            int const id = static_cast<int>(group) * 64 + i;
             NDefFileNode entity;
             entity.name = NHashedString("Entity");
-            entity.SetKeyValueInt(NHashedString("Id"), group * 64 + i);
+            entity.SetKeyValueInt(NHashedString("Id"), id);
             entity.SetKeyValueText(NHashedString("Template"), "Templates/Enemy_Walker");
             entity.SetKeyValueFloat(NHashedString("Speed"), 1.5f + static_cast<float>(i));
             entity.SetKeyValueText(NHashedString("Position"), "128.000000 64.000000 0.000000");
@@ -42,10 +44,10 @@ void BuildTree(NDefFile& root, size_t targetBytes) {
             entity.children.push(component);
             g.children.push(entity);
         }
-        // Measured every 4 groups: writing the whole tree each time would dominate building it.
-        if (group % 4 == 3) {
-            bytes.clear();
+        // Every group encodes to about the same size: the first one tells how many make the target.
+        if (group == 0) {
             root.WriteNDDToBuffer(bytes);
+            groups = (targetBytes + bytes.size() - 1) / bytes.size();
         }
     }
 }
@@ -155,7 +157,7 @@ void BM_PugixmlOfTheSameTree(benchmark::State& state) {
 BENCHMARK(BM_PugixmlOfTheSameTree)->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> const& TreeBytes(size_t megabytes) {
-    static std::vector<uint8_t> bytes[16];
+    static std::vector<uint8_t> bytes[32];
     std::vector<uint8_t>& b = bytes[megabytes];
     if (b.empty()) {
         NDefFile root;
@@ -165,7 +167,8 @@ std::vector<uint8_t> const& TreeBytes(size_t megabytes) {
     return b;
 }
 
-// Freeing a loaded tree of range(0) MB (the load itself is not timed); linear when 10 MB takes ten times 1 MB.
+// Freeing a loaded tree of range(0) MB (the load itself is not timed). Linear when 20 MB takes twice
+// 10 MB (1 MB fits the caches far better than either, so it runs faster per byte).
 void BM_NDDFreeTree(benchmark::State& state) {
     std::vector<uint8_t> const& bytes = TreeBytes(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
@@ -177,7 +180,7 @@ void BM_NDDFreeTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_NDDFreeTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NDDFreeTree)->Arg(1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The reference for freeing: loading the same tree (freeing it is not timed).
 void BM_NDDLoadTree(benchmark::State& state) {
@@ -191,6 +194,6 @@ void BM_NDDLoadTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_NDDLoadTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NDDLoadTree)->Arg(1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
