@@ -224,7 +224,7 @@ TEST(NUtilVector, FreeKeepsMinimumAndLock) {
 }
 
 // Erased class-type slots give up their contents and can be destroyed again safely (the sanitizer
-// build catches a double release here), and nested vectors copy deeply on every reallocation.
+// build catches a double release here), and nested vectors keep their contents through reallocation.
 TEST(NUtilVector, ClassElementsSurviveEraseReallocationAndNesting) {
     NUtilVector<std::string> strings;
     for (int i = 0; i < 8; ++i) strings.push(std::string(30 + i, static_cast<char>('a' + i)));
