@@ -146,10 +146,15 @@ private:
     char const* ConversionText(NString& scratch) const;
 };
 // A vector's reallocation hands the text over instead of copying it (the slot taking it is a fresh empty
-// string, and the source is destroyed right after).
+// string, and the source is destroyed right after). An empty or destroyed source is assigned, as that
+// gives a valid empty string either way.
 template <>
 struct NUtilRelocate<NString> {
     static void Move(NString& to, NString& from) {
+        if (from.text == nullptr || from.length <= 0) {
+            to = from;
+            return;
+        }
         char* const text = to.text;
         to.text = from.text;
         from.text = text;
