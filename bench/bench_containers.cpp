@@ -21,8 +21,16 @@ std::vector<int> ShuffledKeys(int n) {
     return keys;
 }
 
+// Builds and frees one map of every size first, so neither container pays the first page faults of its
+// nodes' memory in the timed loop (the one that runs first would otherwise pay for both).
+template <class Map> void WarmUp(std::vector<int> const& keys) {
+    Map m;
+    for (int k : keys) m[k] = k;
+}
+
 void BM_NUtilMapInsert(benchmark::State& state) {
     std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    WarmUp<NUtilMap<int, int> >(keys);
     for (auto _ : state) {
         NUtilMap<int, int> m;
         for (int k : keys) m.insert(k, k);
@@ -37,6 +45,7 @@ void BM_NUtilMapInsert(benchmark::State& state) {
 
 void BM_NUtilMapInsertStd(benchmark::State& state) {
     std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    WarmUp<std::map<int, int> >(keys);
     for (auto _ : state) {
         std::map<int, int> m;
         for (int k : keys) m[k] = k;
@@ -78,6 +87,37 @@ void BM_NUtilMapEraseStd(benchmark::State& state) {
         benchmark::DoNotOptimize(m.size());
     }
     state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Erasing every key in ascending order (the smallest entry each time), as a queue drained in key order does.
+void BM_NUtilMapEraseAscending(benchmark::State& state) {
+    std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    std::vector<int> order = keys;
+    std::sort(order.begin(), order.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        NUtilMap<int, int> m;
+        for (int k : keys) m.insert(k, k);
+        state.ResumeTiming();
+        for (int k : order) m.remove(k);
+        benchmark::DoNotOptimize(m.root);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_NUtilMapEraseAscendingStd(benchmark::State& state) {
+    std::vector<int> const keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    std::vector<int> order = keys;
+    std::sort(order.begin(), order.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::map<int, int> m;
+        for (int k : keys) m[k] = k;
+        state.ResumeTiming();
+        for (int k : order) m.erase(k);
+        benchmark::DoNotOptimize(m.size());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -127,10 +167,12 @@ void BM_NUtilVectorPushStd(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NUtilMapInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_NUtilMapInsertStd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_NUtilMapInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_NUtilMapInsertStd)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_NUtilMapErase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_NUtilMapEraseStd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_NUtilMapEraseAscending)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NUtilMapEraseAscendingStd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NUtilMapFind)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NUtilMapFindStd)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NUtilVectorPush)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

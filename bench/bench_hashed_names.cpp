@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -124,6 +125,98 @@ void BM_HashedNameCompareStd(benchmark::State& state) {
     }
 }
 
+// Four threads resolving and looking up names while the table holds 100k and then 300k texts, beside a
+// std::unordered_map guarded by a std::mutex (the plain way to share a table between threads). Thread 0
+// fills both before the timed loop; every thread then walks its own quarter of the names.
+constexpr int kSharedThreads = 4;
+
+struct SharedNames {
+    std::vector<std::string> texts;
+    std::vector<NHashedString> names;
+    std::unordered_map<uint32_t, std::string> byId;
+    std::unordered_map<std::string, uint32_t> byText;
+    std::mutex mutex;
+
+    void GrowTo(int n) {
+        for (int i = static_cast<int>(texts.size()); i < n; ++i) {
+            texts.push_back("Shared_Name_" + std::to_string(i));
+            names.push_back(NHashedString(texts.back().c_str()));
+            byId.emplace(static_cast<uint32_t>(i), texts.back());
+            byText.emplace(texts.back(), static_cast<uint32_t>(i));
+        }
+    }
+};
+
+SharedNames& Shared() {
+    static SharedNames shared;
+    return shared;
+}
+
+// The slice of [0, n) this thread walks.
+void ThreadSlice(benchmark::State const& state, int n, int& first, int& last) {
+    int const per = n / state.threads();
+    first = per * state.thread_index();
+    last = first + per;
+}
+
+void BM_SharedGetString(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    if (state.thread_index() == 0) Shared().GrowTo(n);
+    for (auto _ : state) {
+        int first = 0, last = 0;
+        ThreadSlice(state, n, first, last);
+        std::vector<NHashedString> const& names = Shared().names;
+        for (int i = first; i < last; ++i) benchmark::DoNotOptimize(names[static_cast<size_t>(i)].GetString());
+    }
+    if (state.thread_index() == 0) ReportTableSize(state);
+    state.SetItemsProcessed(state.iterations() * (n / state.threads()));
+}
+
+void BM_SharedGetStringStd(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    if (state.thread_index() == 0) Shared().GrowTo(n);
+    for (auto _ : state) {
+        int first = 0, last = 0;
+        ThreadSlice(state, n, first, last);
+        SharedNames& shared = Shared();
+        for (int i = first; i < last; ++i) {
+            std::lock_guard<std::mutex> guard(shared.mutex);
+            benchmark::DoNotOptimize(shared.byId.find(static_cast<uint32_t>(i))->second.c_str());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (n / state.threads()));
+}
+
+void BM_SharedLookUpExisting(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    if (state.thread_index() == 0) Shared().GrowTo(n);
+    for (auto _ : state) {
+        int first = 0, last = 0;
+        ThreadSlice(state, n, first, last);
+        std::vector<std::string> const& texts = Shared().texts;
+        for (int i = first; i < last; ++i) benchmark::DoNotOptimize(NHashedString(texts[static_cast<size_t>(i)].c_str()).GetValue());
+    }
+    if (state.thread_index() == 0) ReportTableSize(state);
+    state.SetItemsProcessed(state.iterations() * (n / state.threads()));
+}
+
+void BM_SharedLookUpExistingStd(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    if (state.thread_index() == 0) Shared().GrowTo(n);
+    for (auto _ : state) {
+        int first = 0, last = 0;
+        ThreadSlice(state, n, first, last);
+        SharedNames& shared = Shared();
+        for (int i = first; i < last; ++i) {
+            // From the text, as a name is made from a C string.
+            std::string const key(shared.texts[static_cast<size_t>(i)].c_str());
+            std::lock_guard<std::mutex> guard(shared.mutex);
+            benchmark::DoNotOptimize(shared.byText.find(key)->second);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (n / state.threads()));
+}
+
 }  // namespace
 
 // Chains grow with every registered text, so the table's size is reported beside each result.
@@ -135,3 +228,12 @@ BENCHMARK(BM_HashedNameCompare);
 BENCHMARK(BM_HashedNameCompareStd);
 BENCHMARK(BM_HashedNameRegisterNew)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HashedNameRegisterNewStd)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMicrosecond);
+// The table only grows: the 100k cases run before the 300k ones.
+BENCHMARK(BM_SharedGetString)->Arg(100000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedGetStringStd)->Arg(100000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedLookUpExisting)->Arg(100000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedLookUpExistingStd)->Arg(100000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedGetString)->Arg(300000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedGetStringStd)->Arg(300000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedLookUpExisting)->Arg(300000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedLookUpExistingStd)->Arg(300000)->Threads(kSharedThreads)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Package look-ups among 5,000 entries: the package's hashed index beside a std::unordered_map keyed by the
 // lower-cased name (the reference), and beside a scan of the directory in order (what a look-up costs
 // without the index). Queries come in mixed case, half of them absent. Compare the three per query.
+// Opening the package beside reading its directory into a std::unordered_map (the reference for opening).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -125,9 +126,38 @@ void BM_PackageOpenForReading(benchmark::State& state) {
     }
 }
 
+// The reference for opening: the same file opened, its header and directory read with stdio, and every
+// name put into a std::unordered_map under its lower-cased form (first entry wins), then closed.
+void BM_PackageDirectoryIntoUnorderedMap(benchmark::State& state) {
+    Fixture& f = GetFixture();
+    std::string const path = f.folder + "/bench.npk";
+    std::vector<NPackFileContent> entries;
+    for (auto _ : state) {
+        FILE* const file = fopen(path.c_str(), "rb");
+        NPackFileHeader header;
+        if (file == nullptr || fread(&header, 1, sizeof(header), file) != sizeof(header)) {
+            state.SkipWithError("header not read");
+            if (file != nullptr) fclose(file);
+            break;
+        }
+        size_t const count = header.directorySize / NPackFileContent::kStoredSize;
+        entries.resize(count);
+        if (fseek(file, static_cast<long>(header.directoryOffset), SEEK_SET) != 0 ||
+            fread(entries.data(), NPackFileContent::kStoredSize, count, file) != count) {
+            state.SkipWithError("directory not read");
+        }
+        fclose(file);
+        std::unordered_map<std::string, int> byName;
+        byName.reserve(count);
+        for (size_t e = 0; e < count; ++e) byName.emplace(Lower(entries[e].name), static_cast<int>(e));
+        benchmark::DoNotOptimize(byName.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PackageFindEntry);
 BENCHMARK(BM_PackageFindEntryStd);
 BENCHMARK(BM_PackageFindEntryLinearScan);
 BENCHMARK(BM_PackageOpenForReading);
+BENCHMARK(BM_PackageDirectoryIntoUnorderedMap);

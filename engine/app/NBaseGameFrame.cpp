@@ -257,8 +257,13 @@ void NBaseGame::Update() {
     NHashedString const none;
 
     // Console and pause.
-    bool const openConsolePressed = controls->WasControlPressed(NHashedString("Utility"), NHashedString("OpenConsole"), kPressThreshold);
-    bool const pausePressed = controls->WasControlPressed(NHashedString("General"), NHashedString("Pause"), kPressThreshold);
+    // Names asked for every frame are made once (building one from text hashes it and searches the table).
+    static NHashedString const utilityGroup("Utility");
+    static NHashedString const openConsoleControl("OpenConsole");
+    static NHashedString const generalGroup("General");
+    static NHashedString const pauseControl("Pause");
+    bool const openConsolePressed = controls->WasControlPressed(utilityGroup, openConsoleControl, kPressThreshold);
+    bool const pausePressed = controls->WasControlPressed(generalGroup, pauseControl, kPressThreshold);
     bool const consoleOpen = console.IsOpen();
     bool toggleConsole = false;
     if (openConsolePressed && !consoleKeyBlocked) {
@@ -273,7 +278,8 @@ void NBaseGame::Update() {
     } else if (!consoleOpen) {
         NMenuMgr::GetInstance()->UpdateMenuInput();
     }
-    if (toggleConsole && (!config->GetBool(none, "DemoMode") || AllowConsoleInDemoMode())) {
+    static NHashedString const demoModeName("DemoMode");
+    if (toggleConsole && (!config->GetBool(none, demoModeName) || AllowConsoleInDemoMode())) {
         console.Toggle();
     }
     pauseMenuSuppressed = false;
@@ -284,7 +290,8 @@ void NBaseGame::Update() {
         Exit();
     }
 
-    bool const devMode = config->GetBool(none, "DevMode");
+    static NHashedString const devModeName("DevMode");
+    bool const devMode = config->GetBool(none, devModeName);
     if (devMode && keys.Ctrl()) {
         if (keys.WentDown(SDL_SCANCODE_M)) {
             FlipBool(NHashedString("Audio"), "Mute");
@@ -321,12 +328,15 @@ void NBaseGame::Update() {
     // Overlays.
     NFont* const font = GetDefaultFont();
     float const lineHeight = font != nullptr ? static_cast<float>(font->lineHeight) : 0.0f;
-    if (font != nullptr && config->GetBool(none, "ShowFPS")) {
+    static NHashedString const showFPSName("ShowFPS");
+    if (font != nullptr && config->GetBool(none, showFPSName)) {
         int const n = GetNumFrameTimes();
         int const fps = n > 0 ? static_cast<int>(frameTimeSum / static_cast<float>(n)) : 0;
         QueueOverlay(font, FormatString("%s: %d\n", GetOverlayLabel(kLabelFPS).text, fps), kOverlayMargin, kOverlayColor);
     }
-    if (font != nullptr && config->GetBool(NHashedString("Audio"), "Mute")) {
+    static NHashedString const audioSection("Audio");
+    static NHashedString const muteName("Mute");
+    if (font != nullptr && config->GetBool(audioSection, muteName)) {
         QueueOverlay(font, GetOverlayLabel(kLabelMute), kOverlayMargin + lineHeight, kOverlayColor);
     }
     if (devMode) {

@@ -279,7 +279,10 @@ void NBaseGame::Render() {
         ResetRenderer();
         return;
     }
-    bool const delayPresentation = NConfigFile::GetInstance()->GetBool(NHashedString("Video"), NHashedString("DelayPresentation"));
+    // Asked every frame: the names are made once.
+    static NHashedString const videoSection("Video");
+    static NHashedString const delayPresentationName("DelayPresentation");
+    bool const delayPresentation = NConfigFile::GetInstance()->GetBool(videoSection, delayPresentationName);
     if (delayPresentation) renderer->Present();
     renderer->BeginScene();
     renderer->RenderFrame();

@@ -14,6 +14,13 @@ namespace {
 
 // Shortest chain search starts here: above any real chain length.
 constexpr int kStatisticsMinStart = 1000000;
+// A chain's first position array; it doubles when full.
+constexpr uint32_t kFirstChainCapacity = 4;
+// The text index starts with 2^this slots and keeps at most half of them in use.
+constexpr uint32_t kFirstIndexBits = 12;
+
+// Fibonacci hashing: the top bits of the product spread djb2's weak low bits over the slots.
+inline uint32_t IndexSlot(uint32_t hash, uint32_t shift) { return (hash * 2654435761u) >> shift; }
 
 std::atomic<NHashedStringTable*> sInstance{nullptr};
 
@@ -62,9 +69,8 @@ NHashedString::NHashedString(char const* text, bool caseSensitive) : value(kNull
     if (text == nullptr) return;
     char buffer[kMaxTextLength + 1];
     char const* t = Truncate(text, buffer);
-    uint32_t const bucket = HashDJB2NoCase(t) & kBucketMask;
-    uint32_t const position = NHashedStringTable::GetInstance()->FindOrAdd(bucket, t, caseSensitive);
-    value = bucket | (position << kPositionShift);
+    uint32_t const hash = HashDJB2NoCase(t);
+    value = NHashedStringTable::GetInstance()->FindOrAddHashed(hash & kBucketMask, hash, t, caseSensitive);
 }
 
 char const* NHashedString::GetString() const {
@@ -74,8 +80,13 @@ char const* NHashedString::GetString() const {
     return NHashedStringTable::GetInstance()->Lookup(bucket, static_cast<uint32_t>(position));
 }
 
-NHashedStringTable::NHashedStringTable() {
-    for (uint32_t i = 0; i < NHashedString::kBucketCount; ++i) chains[i] = nullptr;
+NHashedStringTable::NHashedStringTable() : index(nullptr), indexed(0) {
+    for (uint32_t i = 0; i < NHashedString::kBucketCount; ++i) {
+        chains[i] = nullptr;
+        chainLengths[i].store(0, std::memory_order_relaxed);
+        chainArrays[i].store(nullptr, std::memory_order_relaxed);
+        tails[i] = &chains[i];
+    }
     // First in their chains, so gNullHashedString and gEmptyHashedString name them in every table.
     FindOrAdd(NHashedString::kNullValue, "NULL", false);
     FindOrAdd(NHashedString::kEmptyValue, "", false);
@@ -91,6 +102,18 @@ NHashedStringTable::~NHashedStringTable() {
             entry = next;
         }
         chains[i] = nullptr;
+        for (NHashedStringChainArray* array = chainArrays[i].load(std::memory_order_relaxed); array != nullptr;) {
+            NHashedStringChainArray* const older = array->retired;
+            delete[] array->entries;
+            delete array;
+            array = older;
+        }
+    }
+    for (NHashedStringIndex* table = index.load(std::memory_order_relaxed); table != nullptr;) {
+        NHashedStringIndex* const older = table->retired;
+        delete[] table->slots;
+        delete table;
+        table = older;
     }
 }
 
@@ -112,41 +135,102 @@ void NHashedStringTable::DestroyInstance() {
     delete table;
 }
 
+NHashedStringEntry* NHashedStringTable::Find(uint32_t bucket, uint32_t hash, char const* text, bool caseSensitive) const {
+    NHashedStringIndex const* const table = index.load(std::memory_order_acquire);
+    if (table == nullptr) return nullptr;
+    for (uint32_t slot = IndexSlot(hash, table->shift);; slot = (slot + 1) & table->mask) {
+        NHashedStringEntry* const entry = table->slots[slot].load(std::memory_order_acquire);
+        if (entry == nullptr) return nullptr;
+        if (entry->hash != hash || (entry->value & NHashedString::kBucketMask) != bucket) continue;
+        int const cmp = caseSensitive ? strcmp(entry->text, text) : strcasecmp(entry->text, text);
+        if (cmp == 0) return entry;
+    }
+}
+
+NHashedStringEntry* NHashedStringTable::Append(uint32_t bucket, uint32_t hash, char const* text) {
+    uint32_t const position = chainLengths[bucket].load(std::memory_order_relaxed);
+    size_t const length = strlen(text);
+    NHashedStringEntry* const entry = new NHashedStringEntry;
+    entry->next = nullptr;
+    entry->hash = hash;
+    entry->value = bucket | (position << NHashedString::kPositionShift);
+    entry->text = new char[length + 1];
+    memcpy(entry->text, text, length + 1);
+
+    NHashedStringChainArray* array = chainArrays[bucket].load(std::memory_order_relaxed);
+    if (array == nullptr || position == array->capacity) {
+        NHashedStringChainArray* const larger = new NHashedStringChainArray;
+        larger->capacity = array == nullptr ? kFirstChainCapacity : array->capacity * 2;
+        larger->entries = new NHashedStringEntry*[larger->capacity];
+        for (uint32_t i = 0; i < position; ++i) larger->entries[i] = array->entries[i];
+        larger->retired = array;
+        array = larger;
+    }
+    array->entries[position] = entry;
+    // The array first, then the length: a reader that sees the new length finds the entry in the array.
+    chainArrays[bucket].store(array, std::memory_order_release);
+    chainLengths[bucket].store(position + 1, std::memory_order_release);
+
+    *tails[bucket] = entry;
+    tails[bucket] = &entry->next;
+    AddToIndex(entry);
+    return entry;
+}
+
+void NHashedStringTable::AddToIndex(NHashedStringEntry* entry) {
+    NHashedStringIndex* table = index.load(std::memory_order_relaxed);
+    if (table == nullptr || (indexed + 1) * 2 > table->mask + 1) {
+        // Rebuilt from the chains in position order, so entries of one hash keep their order along the path.
+        uint32_t bits = kFirstIndexBits;
+        while ((1u << bits) < (indexed + 1) * 4) ++bits;
+        NHashedStringIndex* const larger = new NHashedStringIndex;
+        larger->shift = 32 - bits;
+        larger->mask = (1u << bits) - 1;
+        larger->slots = new std::atomic<NHashedStringEntry*>[larger->mask + 1];
+        for (uint32_t i = 0; i <= larger->mask; ++i) larger->slots[i].store(nullptr, std::memory_order_relaxed);
+        larger->retired = table;
+        for (uint32_t b = 0; b < NHashedString::kBucketCount; ++b) {
+            for (NHashedStringEntry* e = chains[b]; e != nullptr; e = e->next) {
+                if (e == entry) continue;  // linked already, indexed below
+                uint32_t slot = IndexSlot(e->hash, larger->shift);
+                while (larger->slots[slot].load(std::memory_order_relaxed) != nullptr) slot = (slot + 1) & larger->mask;
+                larger->slots[slot].store(e, std::memory_order_relaxed);
+            }
+        }
+        index.store(larger, std::memory_order_release);
+        table = larger;
+    }
+    uint32_t slot = IndexSlot(entry->hash, table->shift);
+    while (table->slots[slot].load(std::memory_order_relaxed) != nullptr) slot = (slot + 1) & table->mask;
+    table->slots[slot].store(entry, std::memory_order_release);
+    ++indexed;
+}
+
 uint32_t NHashedStringTable::FindOrAdd(uint32_t bucket, char const* text, bool caseSensitive) {
     if (text == nullptr) text = "NULL";
     char buffer[NHashedString::kMaxTextLength + 1];
     char const* const t = Truncate(text, buffer);
-    bucket &= NHashedString::kBucketMask;
-    uint32_t const hash = HashDJB2NoCase(t);
+    return FindOrAddHashed(bucket & NHashedString::kBucketMask, HashDJB2NoCase(t), t, caseSensitive) >> NHashedString::kPositionShift;
+}
 
-    NScopedLock lock(mutex);
-    uint32_t position = 0;
-    NHashedStringEntry** link = &chains[bucket];
-    while (*link != nullptr) {
-        if ((*link)->hash == hash) {
-            char const* const stored = (*link)->text;
-            int const cmp = caseSensitive ? strcmp(stored, t) : strcasecmp(stored, t);
-            if (cmp == 0) return position;
-        }
-        link = &(*link)->next;
-        ++position;
+uint32_t NHashedStringTable::FindOrAddHashed(uint32_t bucket, uint32_t hash, char const* text, bool caseSensitive) {
+    // A registered text is found without the lock; only a miss takes it, and looks again under it.
+    NHashedStringEntry* entry = Find(bucket, hash, text, caseSensitive);
+    if (entry == nullptr) {
+        NScopedLock lock(mutex);
+        entry = Find(bucket, hash, text, caseSensitive);
+        if (entry == nullptr) entry = Append(bucket, hash, text);
     }
-    size_t const length = strlen(t);
-    NHashedStringEntry* const entry = new NHashedStringEntry;
-    entry->next = nullptr;
-    entry->hash = hash;
-    entry->text = new char[length + 1];
-    memcpy(entry->text, t, length + 1);
-    *link = entry;
-    return position;
+    return entry->value;
 }
 
 char const* NHashedStringTable::Lookup(uint32_t bucket, uint32_t position) {
     bucket &= NHashedString::kBucketMask;
-    NScopedLock lock(mutex);
-    NHashedStringEntry* entry = chains[bucket];
-    for (uint32_t i = 0; i < position && entry != nullptr; ++i) entry = entry->next;
-    return entry != nullptr ? entry->text : nullptr;
+    // The length first, then the array: an array read after the length holds at least that many entries.
+    uint32_t const length = chainLengths[bucket].load(std::memory_order_acquire);
+    if (position >= length) return nullptr;
+    NHashedStringChainArray const* const array = chainArrays[bucket].load(std::memory_order_acquire);
+    return array->entries[position]->text;
 }
 
 NHashedString NHashedStringTable::MakeCaseInsensitive(NHashedString name) {
@@ -165,8 +249,7 @@ void NHashedStringTable::GetStatistics(int& buckets, int& entries, int& minLengt
     minLength = kStatisticsMinStart;
     maxLength = 0;
     for (uint32_t i = 0; i < NHashedString::kBucketCount; ++i) {
-        int length = 0;
-        for (NHashedStringEntry* e = chains[i]; e != nullptr; e = e->next) ++length;
+        int const length = static_cast<int>(chainLengths[i].load(std::memory_order_acquire));
         lengths[i] = length;
         entries += length;
         if (length < minLength) minLength = length;

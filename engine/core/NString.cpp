@@ -42,6 +42,17 @@ int CountCharactersIn(char const* text, int count) {
     int characters = 0;
     int i = 0;
     while (i < count) {
+        // Eight plain ASCII bytes (below 0x7F: no escape, no UTF-8) are eight characters. The sum cannot
+        // carry into a clear high bit: only a byte of 0xFF carries, and that byte's own high bit is set.
+        if (count - i >= 8) {
+            uint64_t word;
+            memcpy(&word, p + i, sizeof(word));
+            if (((word | (word + 0x0101010101010101ull)) & 0x8080808080808080ull) == 0) {
+                i += 8;
+                characters += 8;
+                continue;
+            }
+        }
         unsigned char const c = p[i];
         if (c >= 0x80) {
             ++i;

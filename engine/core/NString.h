@@ -145,3 +145,27 @@ private:
     template <class Emit> NString TransformUnits(Emit emit) const;  // rebuilds the text unit by unit (a byte, or a whole escape)
     char const* ConversionText(NString& scratch) const;
 };
+// A vector's reallocation hands the text over instead of copying it (the slot taking it is a fresh empty
+// string, and the source is destroyed right after). An empty or destroyed source is assigned, as that
+// gives a valid empty string either way.
+template <>
+struct NUtilRelocate<NString> {
+    static void Move(NString& to, NString& from) {
+        if (from.text == nullptr || from.length <= 0) {
+            to = from;
+            return;
+        }
+        char* const text = to.text;
+        to.text = from.text;
+        from.text = text;
+        int32_t const length = to.length;
+        to.length = from.length;
+        from.length = length;
+        int32_t const charCount = to.charCount;
+        to.charCount = from.charCount;
+        from.charCount = charCount;
+        int32_t const encoding = to.encoding;
+        to.encoding = from.encoding;
+        from.encoding = encoding;
+    }
+};

@@ -1,6 +1,9 @@
 #include "NTickableManager.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "NCore.h"
 #include "NLogger.h"
@@ -48,7 +51,32 @@ void Remove(NUtilVector<NTickableBase*>& list, NTickableBase* tickable, bool kee
     list.checkDeallocate();
 }
 
+// A member's sort key: its priority, widened so a removed (null) entry can go before every real one.
+int64_t PriorityKey(NTickableBase const* tickable) {
+    return tickable != nullptr ? static_cast<int64_t>(tickable->GetPriority()) : INT64_MIN;
+}
+
 }  // namespace
+
+void SortTickablesByPriority(NUtilVector<NTickableBase*>& list) {
+    if (list.data == nullptr || list.count < 2) return;
+    // One pass reads every priority once (they are virtual and may be computed) and finds out whether the
+    // list is already in order, which it is on every tick where nothing was added or re-prioritised.
+    thread_local std::vector<std::pair<int64_t, NTickableBase*> > keyed;
+    keyed.clear();
+    keyed.reserve(list.count);
+    bool sorted = true;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        int64_t const key = PriorityKey(list[i]);
+        if (i > 0 && key < keyed.back().first) sorted = false;
+        keyed.emplace_back(key, list[i]);
+    }
+    if (sorted) return;
+    // Stable, so equal priorities keep their order and the next tick finds the list sorted.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](std::pair<int64_t, NTickableBase*> const& a, std::pair<int64_t, NTickableBase*> const& b) { return a.first < b.first; });
+    for (uint32_t i = 0; i < list.count; ++i) list[i] = keyed[i].second;
+}
 
 NTickableManager* NTickableManager::GetInstance() {
     if (sInstance == nullptr) sInstance = new NTickableManager();
@@ -120,7 +148,7 @@ void NTickableManager::Tick(uint8_t mask, float timeStep) {
     ticking = true;
 
     for (SetIter it(sets); it.valid(); it.next()) {
-        if ((it.node->key & mask) != 0) it.node->value->members.sort(CompareTickablePriority, nullptr, false);
+        if ((it.node->key & mask) != 0) SortTickablesByPriority(it.node->value->members);
     }
 
     // The count is read anew at every step; entries removed meanwhile are null, never erased.
@@ -148,7 +176,7 @@ void NTickableManager::Tick(uint8_t mask, float timeStep) {
     for (;;) {
         FlushPending(mask, newcomers);
         if (newcomers.count == 0) break;
-        if (newcomers.count >= 2) QuickSort(newcomers.data, newcomers.count, CompareTickablePriority, nullptr);
+        if (newcomers.count >= 2) SortTickablesByPriority(newcomers);
         for (uint32_t i = 0; i < newcomers.count; ++i) {
             NTickableBase* const tickable = newcomers[i];
             if (tickable != nullptr && !destroyedDuringPostTick.contains(tickable) && !tickable->GetSuppressTick()) tickable->Tick(mask, 0.0f);

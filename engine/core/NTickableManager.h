@@ -46,3 +46,7 @@ private:
 
 // Sort callback: a's priority minus b's (as a sign); 0 when either pointer or object is null.
 int CompareTickablePriority(NTickableBase* const* a, NTickableBase* const* b, void* user);
+
+// Puts the list in ascending priority (removed, null entries first) in O(n log n), keeping the order of
+// equal priorities; a list already in order is left as it is after one pass over the priorities.
+void SortTickablesByPriority(NUtilVector<NTickableBase*>& list);

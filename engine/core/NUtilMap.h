@@ -9,6 +9,9 @@
 // same tree shapes, as recomputing the heights of the whole tree before every balance, in O(log n).
 
 #include <cstdint>
+#include <utility>
+
+#include "NUtilVector.h"
 
 // Tree algorithms shared by the map and set families. Node types provide key, left, right, parent,
 // leftHeight and rightHeight.
@@ -154,6 +157,7 @@ template <class Node> void RemoveNode(Node*& root, uint32_t count, Node* n) {
     Node* replacement = nullptr;
     if (n->left != nullptr) replacement = Rightmost(n->left);
     else if (n->right != nullptr) replacement = Leftmost(n->right);
+    int32_t const removedHeight = Height(n);
 
     Node* start = nullptr;
     if (replacement == nullptr) {
@@ -196,12 +200,61 @@ template <class Node> void RemoveNode(Node*& root, uint32_t count, Node* n) {
     n->parent = nullptr;
     delete n;
 
+    // Balance every node from the start upwards. Once a node keeps its height without a rotation, nothing
+    // above it can change (the tree above was balanced and its heights current), so the walk may end
+    // there; but not below the replacement, whose heights still describe its old place.
+    bool replacementDone = replacement == nullptr;
     for (Node* m = start; m != nullptr;) {
+        int32_t const before = m == replacement ? removedHeight : Height(m);
         Node* const top = Balance(m);
-        root = top;
+        if (top->parent == nullptr) root = top;
+        if (m == replacement) replacementDone = true;
+        if (replacementDone && top == m && Height(m) == before) break;
         m = top->parent;
     }
     if (count == 0) root = nullptr;
+}
+
+// Stores the value under the key (overwriting an equal key's value) and rebalances up the path; added
+// says whether the key was new. Gives the same tree as the recursive insertion, which balances every node
+// of the path bottom-up: above the first node that keeps its height without a rotation nothing changes.
+template <class Node, class V, class K> Node* Insert(Node*& root, V const& value, K const& key, bool& added) {
+    added = false;
+    if (root == nullptr) {
+        root = new Node();
+        root->value = value;
+        root->key = key;
+        added = true;
+        return root;
+    }
+    Node* parent = root;
+    for (;;) {
+        if (key < parent->key) {
+            if (parent->left == nullptr) break;
+            parent = parent->left;
+        } else if (parent->key < key) {
+            if (parent->right == nullptr) break;
+            parent = parent->right;
+        } else {
+            parent->value = value;
+            return parent;
+        }
+    }
+    Node* const n = new Node();
+    n->value = value;
+    n->key = key;
+    n->parent = parent;
+    if (key < parent->key) parent->left = n;
+    else parent->right = n;
+    added = true;
+    for (Node* m = parent; m != nullptr;) {
+        int32_t const before = Height(m);
+        Node* const top = Balance(m);
+        if (top->parent == nullptr) root = top;
+        if (top == m && Height(m) == before) break;
+        m = top->parent;
+    }
+    return n;
 }
 
 }  // namespace NUtilTree
@@ -289,15 +342,9 @@ public:
 
     // Stores the value under the key, overwriting an existing entry; returns the new root.
     Node* insert(V const& value, K const& key) {
-        if (root == nullptr) {
-            root = new Node();
-            root->value = value;
-            root->key = key;
-            ++count;
-            return root;
-        }
-        if (root->find(key) == nullptr) ++count;
-        root = root->insert(value, key);
+        bool added = false;
+        NUtilTree::Insert(root, value, key, added);
+        if (added) ++count;
         return root;
     }
 
@@ -305,8 +352,9 @@ public:
     V& operator[](K const& key) {
         Node* n = findDeleteNode(key);
         if (n == nullptr) {
-            insert(V(), key);
-            n = findDeleteNode(key);
+            bool added = false;
+            n = NUtilTree::Insert(root, V(), key, added);
+            if (added) ++count;
         }
         return n->value;
     }
@@ -350,5 +398,14 @@ public:
     void CopyDataFrom(NUtilMap const& other) {
         if (this == &other) return;
         for (Iter it(other); it.valid(); it.next()) insert(it.node->value, it.node->key);
+    }
+};
+
+// A map carried by a vector's reallocation hands its tree over instead of rebuilding it.
+template <class V, class K>
+struct NUtilRelocate<NUtilMap<V, K> > {
+    static void Move(NUtilMap<V, K>& to, NUtilMap<V, K>& from) {
+        std::swap(to.count, from.count);
+        std::swap(to.root, from.root);
     }
 };

@@ -1,14 +1,24 @@
 #pragma once
 // The engine's growable array. Capacity doubles on growth (1, 2, 4, 8...) and halves, at most once per
-// check, when a quarter or less of it is in use. Elements are moved by assignment into freshly
-// default-constructed slots, so element types need a default constructor and assignment.
-// Not thread-safe: a vector shared between threads is guarded by its owner's lock.
+// check, when a quarter or less of it is in use. A reallocation carries the elements into freshly
+// default-constructed slots (NUtilRelocate), so element types need a default constructor and assignment.
+// Growing or shrinking by many steps at once reaches the capacity the single steps would give with one
+// reallocation. Not thread-safe: a vector shared between threads is guarded by its owner's lock.
 
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "NSort.h"
+
+// How a reallocation carries an element into a fresh default-constructed slot: by assignment, unless the
+// type specialises this to hand its storage over (containers, definition nodes), which leaves the same
+// value at a fraction of the cost of a deep copy. The source is destroyed right after.
+template <class T>
+struct NUtilRelocate {
+    static void Move(T& to, T& from) { to = from; }
+};
 
 template <class T>
 class NUtilVector {
@@ -102,22 +112,45 @@ public:
         else QuickSort(data, count, compare, user);
     }
 
-    // Grows or shrinks one step at a time; exposed slots keep whatever they held, dropped ones are not cleared.
+    // Grows or shrinks to n elements, with the capacity single steps would give (each shrinking step checks
+    // with the count before it); exposed slots keep whatever they held, dropped ones are not cleared.
     void setSize(uint32_t n) {
-        while (count < n) {
-            if (allocLength < count + 1) grow();
-            ++count;
+        if (n > count) {
+            if (n > allocLength) {
+                // Single steps grow only once the count reaches the capacity, so every old slot is carried.
+                uint32_t const carried = allocLength;
+                uint32_t target = allocLength;
+                while (target < n) target = target == 0 ? 1 : target * 2;
+                reallocate(target, carried);
+            }
+            count = n;
+            return;
         }
-        while (count > n) {
-            checkDeallocate();  // sees the count before this step
-            --count;
+        if (n < count && !locked) {
+            // Simulate the halvings of the single steps; the last one decides what the storage holds.
+            uint32_t target = allocLength;
+            uint32_t carried = 0;
+            bool halved = false;
+            for (uint32_t c = count; c > n; --c) {
+                if (c <= target / 4 && target > minAllocLength) {
+                    target /= 2;
+                    carried = c;
+                    halved = true;
+                }
+            }
+            if (halved) reallocate(target, carried);
         }
+        count = n;
     }
 
     // Raises the capacity to at least n and keeps it above n from then on.
     void setMinAllocLength(uint32_t n) {
         minAllocLength = n;
-        while (allocLength < n) grow();
+        if (allocLength < n) {
+            uint32_t target = allocLength;
+            while (target < n) target = target == 0 ? 1 : target * 2;
+            reallocate(target, count);
+        }
         checkDeallocate();
     }
 
@@ -130,7 +163,7 @@ public:
         }
     }
 
-    // Reallocates to allocLength slots and assigns the elements over.
+    // Reallocates to allocLength slots and carries the elements over.
     void copy(bool shrinking) {
         if (shrinking && allocLength == 0) {
             delete[] data;
@@ -138,10 +171,7 @@ public:
             return;
         }
         if (!shrinking && allocLength == 0) allocLength = 1;
-        T* newData = new T[allocLength]();
-        for (uint32_t i = 0; i < count; ++i) newData[i] = data[i];
-        delete[] data;
-        data = newData;
+        reallocate(allocLength, count);
     }
 
     // Makes this vector an element-wise copy of the other, with its minimum and lock.
@@ -166,5 +196,32 @@ private:
     void grow() {
         allocLength *= 2;
         copy(false);
+    }
+
+    // New storage of capacity slots (freed when 0), holding the first carried elements; the rest default.
+    void reallocate(uint32_t capacity, uint32_t carried) {
+        allocLength = capacity;
+        if (capacity == 0) {
+            delete[] data;
+            data = nullptr;
+            return;
+        }
+        T* const newData = new T[capacity]();
+        if (carried > capacity) carried = capacity;
+        for (uint32_t i = 0; i < carried; ++i) NUtilRelocate<T>::Move(newData[i], data[i]);
+        delete[] data;
+        data = newData;
+    }
+};
+
+// Containers hand their storage over; the source is left empty (and destroyed right after).
+template <class U>
+struct NUtilRelocate<NUtilVector<U> > {
+    static void Move(NUtilVector<U>& to, NUtilVector<U>& from) {
+        std::swap(to.count, from.count);
+        std::swap(to.allocLength, from.allocLength);
+        std::swap(to.minAllocLength, from.minAllocLength);
+        std::swap(to.locked, from.locked);
+        std::swap(to.data, from.data);
     }
 };

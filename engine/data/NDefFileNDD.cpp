@@ -8,8 +8,10 @@
 // as a whole (logged) without touching the target node.
 
 #include <cstring>
-#include "NAtomicFile.h"
+#include <string>
 #include <utility>
+
+#include "NAtomicFile.h"
 
 #include "NCore.h"
 #include "NDataFileBytes.h"
@@ -98,7 +100,7 @@ public:
         if (depth >= NDefFileNode::kMaxNodeDepth) return Fail("nodes nested too deeply");
         uint32_t length = 0;
         if (!ReadString(length)) return false;
-        node.name = NHashedString(scratch.data(), false);
+        node.name = Name();
 
         uint32_t keyCount = 0;
         uint32_t childCount = 0;
@@ -112,10 +114,12 @@ public:
         node.children.setSize(childCount);
         for (uint32_t k = 0; k < keyCount; ++k) {
             if (!ReadString(length)) return false;
-            NHashedString const key(scratch.data(), false);
+            NHashedString const key = Name();
             if (!ReadString(length)) return false;
-            // The value ends at its first zero byte (an inline-image escape steps over its payload).
-            node.keys.insert(NString(scratch.data(), static_cast<int>(length)), key);
+            // The value ends at its first zero byte (an inline-image escape steps over its payload). Its
+            // text is made once and handed to the map's slot (a repeated key keeps the last value).
+            NString value(scratch.data(), static_cast<int>(length));
+            NUtilRelocate<NString>::Move(node.keys[key], value);
         }
         for (uint32_t c = 0; c < childCount; ++c) {
             if (!ReadNode(node.children.data[c], depth + 1)) return false;
@@ -124,8 +128,33 @@ public:
     }
 
 private:
+    // Names seen in this file by their exact text: files repeat a few key and node names thousands of
+    // times, and an exact repeat always gets the value its first registration got.
+    static constexpr uint32_t kNameCacheSize = 256;
+    struct CachedName {
+        std::string text;
+        NHashedString name;
+        bool used = false;
+    };
+
     Source& source;
     std::vector<char> scratch;  // the last string read, terminated; grows with the longest one
+    std::vector<CachedName> nameCache;
+
+    // The name of the text in scratch (up to its first zero byte), registered case-insensitively.
+    NHashedString Name() {
+        char const* const text = scratch.data();
+        size_t const length = strnlen(text, NHashedString::kMaxTextLength + 1);
+        if (length > NHashedString::kMaxTextLength) return NHashedString(text, false);
+        uint32_t const hash = HashDJB2NoCase(text);
+        if (nameCache.empty()) nameCache.resize(kNameCacheSize);
+        CachedName& cached = nameCache[(hash * 2654435761u) >> 24];
+        if (cached.used && cached.text.size() == length && memcmp(cached.text.data(), text, length) == 0) return cached.name;
+        cached.name = NHashedString::FromValue(NHashedStringTable::GetInstance()->FindOrAddHashed(hash & NHashedString::kBucketMask, hash, text, false));
+        cached.text.assign(text, length);
+        cached.used = true;
+        return cached.name;
+    }
 
     bool Fail(char const* why) {
         if (failure == nullptr) failure = why;

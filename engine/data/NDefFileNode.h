@@ -76,6 +76,21 @@ public:
     void ReadXMLElement(NXMLTree const& element);
 };
 
+// A vector's reallocation hands a node's name, keys and children over instead of copying its subtree.
+template <>
+struct NUtilRelocate<NDefFileNode> {
+    static void Move(NDefFileNode& to, NDefFileNode& from) {
+        uint8_t const dummy = to.dummy;
+        to.dummy = from.dummy;
+        from.dummy = dummy;
+        NHashedString const name = to.name;
+        to.name = from.name;
+        from.name = name;
+        NUtilRelocate<NUtilMap<NString, NHashedString> >::Move(to.keys, from.keys);
+        NUtilRelocate<NUtilVector<NDefFileNode> >::Move(to.children, from.children);
+    }
+};
+
 // The root node of one definition file, with the file forms' load and save operations. Loads clear
 // the keys and children first; LoadNDD takes the root's name from the file, the others keep it.
 class NDefFile : public NDefFileNode {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
 #include <strings.h>
 #include <thread>
@@ -174,4 +177,117 @@ TEST(NHashedStringDeathTest, DestroyedTableIsRebuiltWithTheSharedNames) {
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The table's rules walked literally over chains read back through the public interface: the chain of a
+// bucket is its texts at positions 0, 1, 2... until GetString gives null.
+struct ChainModel {
+    std::map<uint32_t, std::vector<std::string>> chains;
+
+    std::vector<std::string>& Chain(uint32_t bucket) {
+        auto found = chains.find(bucket);
+        if (found != chains.end()) return found->second;
+        std::vector<std::string>& chain = chains[bucket];
+        for (uint32_t position = 0;; ++position) {
+            char const* const text = NHashedString::FromValue(bucket | (position << 10)).GetString();
+            if (text == nullptr) break;
+            chain.push_back(text);
+        }
+        return chain;
+    }
+
+    uint32_t Register(std::string text, bool caseSensitive) {
+        if (text.size() > 255) text.resize(255);
+        uint32_t const bucket = HashDJB2NoCase(text.c_str()) & 0x3FF;
+        std::vector<std::string>& chain = Chain(bucket);
+        for (uint32_t position = 0; position < chain.size(); ++position) {
+            int const cmp = caseSensitive ? strcmp(chain[position].c_str(), text.c_str()) : strcasecmp(chain[position].c_str(), text.c_str());
+            if (cmp == 0) return bucket | (position << 10);
+        }
+        chain.push_back(text);
+        return bucket | (static_cast<uint32_t>(chain.size() - 1) << 10);
+    }
+};
+
+}  // namespace
+
+// A fixed sequence of 6,000 registrations (many chains several entries deep, case variants registered
+// either way, texts past 255 bytes) gives exactly the values and spellings the chain rules give.
+TEST(NHashedString, ValuesFollowTheChainRulesForAFixedSequence) {
+    ChainModel model;
+    std::mt19937 rng(2024);
+    std::vector<std::string> bases;
+    for (int i = 0; i < 2500; ++i) bases.push_back("HsPin" + std::to_string(i) + (i % 7 == 0 ? std::string(300, 'x') : std::string()));
+    for (int step = 0; step < 6000; ++step) {
+        std::string text = bases[rng() % bases.size()];
+        unsigned const variant = rng() % 4;
+        if (variant == 1) {
+            for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        } else if (variant == 2) {
+            text[0] = static_cast<char>(tolower(static_cast<unsigned char>(text[0])));
+        }
+        bool const caseSensitive = rng() % 3 == 0;
+        uint32_t const expected = model.Register(text, caseSensitive);
+        NHashedString const name(text.c_str(), caseSensitive);
+        ASSERT_EQ(name.GetValue(), expected) << text << " step " << step;
+        std::vector<std::string> const& chain = model.chains[expected & 0x3FF];
+        ASSERT_STREQ(name.GetString(), chain[expected >> 10].c_str());
+    }
+    // Every chain read back afresh holds what the rules appended, in that order.
+    for (auto const& bucketChain : model.chains) {
+        for (uint32_t position = 0; position < bucketChain.second.size(); ++position) {
+            ASSERT_STREQ(NHashedString::FromValue(bucketChain.first | (position << 10)).GetString(), bucketChain.second[position].c_str());
+        }
+        EXPECT_EQ(NHashedString::FromValue(bucketChain.first | (static_cast<uint32_t>(bucketChain.second.size()) << 10)).GetString(), nullptr);
+    }
+    // MakeCaseInsensitive gives the first entry equal ignoring case.
+    NHashedString const upper("HSPIN1", true);
+    char const* const first = NHashedStringTable::GetInstance()->MakeCaseInsensitive(upper).GetString();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(strcasecmp(first, "hspin1"), 0);
+    EXPECT_EQ(NHashedStringTable::GetInstance()->MakeCaseInsensitive(upper), NHashedString("hspin1"));
+}
+
+// Readers resolve and look up registered names while writers keep appending to the same chains: a
+// reader never sees a wrong text, a null for a value it was handed, or a second value for one text.
+TEST(NHashedString, ReadersAndWritersTogether) {
+    constexpr int kWriters = 3;
+    constexpr int kReaders = 3;
+    constexpr int kPerWriter = 4000;
+    std::vector<std::string> seeded;
+    std::vector<uint32_t> seededValues;
+    for (int i = 0; i < 2000; ++i) {
+        seeded.push_back("HsSeeded_" + std::to_string(i));
+        seededValues.push_back(NHashedString(seeded.back().c_str()).GetValue());
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kPerWriter; ++i) {
+                std::string const text = "HsWriter" + std::to_string(w) + "_" + std::to_string(i);
+                NHashedString const name(text.c_str());
+                char const* const back = name.GetString();
+                if (back == nullptr || text != back) failures.fetch_add(1);
+            }
+        });
+    }
+    for (int r = 0; r < kReaders; ++r) {
+        threads.emplace_back([&, r] {
+            for (int round = 0; writing.load() || round < 2; ++round) {
+                for (size_t i = static_cast<size_t>(r); i < seeded.size(); i += kReaders) {
+                    NHashedString const again(seeded[i].c_str());
+                    char const* const back = NHashedString::FromValue(seededValues[i]).GetString();
+                    if (again.GetValue() != seededValues[i] || back == nullptr || seeded[i] != back) failures.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (int w = 0; w < kWriters; ++w) threads[static_cast<size_t>(w)].join();
+    writing.store(false);
+    for (size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
+    EXPECT_EQ(failures.load(), 0);
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -255,4 +257,56 @@ TEST(CompareTickablePriority, GivesTheSignOfTheDifferenceAndZeroForNull) {
     EXPECT_EQ(0, CompareTickablePriority(&pl, &pl, nullptr));
     EXPECT_EQ(0, CompareTickablePriority(&pl, &none, nullptr));
     EXPECT_EQ(0, CompareTickablePriority(nullptr, &ph, nullptr));
+}
+
+TEST_F(NTickableManagerTest, APriorityChangedBetweenTicksTakesEffectAtTheNextTick) {
+    EngineProbe a("a", 1), b("b", 2), c("c", 3);
+    Tick(kTickGroupEngine, 1.0f);
+    c.SetPriority(0);  // through the virtual setter
+    a.priority = 4;    // and by writing the member, which no setter sees
+    sEvents.clear();
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"c.T1@1", "b.T1@1", "a.T1@1", "c.P1@1", "b.P1@1", "a.P1@1"}), sEvents);
+}
+
+// Thousands of equal priorities (the default): every one is called exactly once per pass, a different
+// priority among them still goes first, and tickables destroyed by another group's tick leave null
+// entries that neither break the order nor get called.
+TEST_F(NTickableManagerTest, ManyEqualPrioritiesAreEachCalledOncePerPass) {
+    constexpr int kCount = 3000;
+    std::vector<std::unique_ptr<EngineProbe>> probes;
+    for (int i = 0; i < kCount; ++i) probes.push_back(std::make_unique<EngineProbe>("p" + std::to_string(i)));
+    EngineProbe early("early", -1);
+    FixedProbe killer("killer");
+    killer.onTick = [&] { probes[10].reset(); probes[2000].reset(); };
+    Tick(kTickGroupFixedStep, 1.0f);  // nulls the two in the engine group's members
+    sEvents.clear();
+    Tick(kTickGroupEngine, 1.0f);
+    ASSERT_EQ(sEvents.size(), static_cast<size_t>(2 * (kCount - 1)));
+    EXPECT_EQ(sEvents.front(), "early.T1@1");
+    EXPECT_EQ(sEvents[kCount - 1], "early.P1@1");
+    std::vector<std::string> ticks(sEvents.begin(), sEvents.begin() + (kCount - 1));
+    std::sort(ticks.begin(), ticks.end());
+    EXPECT_EQ(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), "p10.T1@1"), 0);
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), "p2000.T1@1"), 0);
+    EXPECT_EQ(Set(kTickGroupEngine)->members.count, static_cast<uint32_t>(kCount - 1));  // the post pass compacted them
+}
+
+TEST(SortTickablesByPriority, AscendingWithNullsFirstAndEqualPrioritiesInTheirOrder) {
+    class Plain : public NTickableEngine {
+    public:
+        explicit Plain(int p) { priority = p; }
+        void Tick(uint8_t, float) override {}
+        void PostTick(uint8_t, float) override {}
+    };
+    Plain a(3), b(1), c(3), d(-2), e(1);
+    NUtilVector<NTickableBase*> list;
+    for (NTickableBase* t : std::vector<NTickableBase*>{&a, &b, nullptr, &c, &d, &e}) list.push(t);
+    SortTickablesByPriority(list);
+    std::vector<NTickableBase*> const sorted(list.data, list.data + list.count);
+    EXPECT_EQ(sorted, (std::vector<NTickableBase*>{nullptr, &d, &b, &e, &a, &c}));
+    SortTickablesByPriority(list);  // in order already: unchanged
+    EXPECT_EQ(std::vector<NTickableBase*>(list.data, list.data + list.count), sorted);
+    NTickableManager::DestroyInstance();
 }

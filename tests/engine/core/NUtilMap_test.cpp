@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -424,4 +425,39 @@ TEST(NUtilMap, CopiesAreDeepAndInKeyOrder) {
     EXPECT_EQ(c[9], std::string(40, 'j'));
     c = b;
     EXPECT_EQ(c.count, 4u);
+}
+
+// Runs in key order (the shapes the early end of rebalancing meets most often: every insertion or
+// removal at one edge of the tree) build the same shapes as the reference, and iterate in key order.
+TEST(NUtilMap, OrderedRunsBuildTheReferenceShapes) {
+    IntMap m;
+    RefTree ref;
+    for (int k = 0; k < 300; ++k) {
+        m.insert(k, k);
+        ref.Insert(k);
+        ASSERT_EQ(Shape(m.root), Shape(ref.root)) << "ascending insert " << k;
+    }
+    for (int k = 1000; k > 700; --k) {
+        m.insert(k, k);
+        ref.Insert(k);
+        ASSERT_EQ(Shape(m.root), Shape(ref.root)) << "descending insert " << k;
+    }
+    std::vector<int> keys;
+    for (IntMap::Iter it(m); it.valid(); it.next()) keys.push_back(it.node->key);
+    ASSERT_EQ(keys.size(), 600u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    for (int k = 0; k < 300; k += 1) {
+        m.remove(k);
+        ref.Remove(k);
+        ASSERT_EQ(Shape(m.root), Shape(ref.root)) << "ascending remove " << k;
+    }
+    for (int k = 1000; k > 850; --k) {
+        m.remove(k);
+        ref.Remove(k);
+        ASSERT_EQ(Shape(m.root), Shape(ref.root)) << "descending remove " << k;
+    }
+    bool ok = true;
+    CheckHeights(m.root, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(m.count, 150u);
 }

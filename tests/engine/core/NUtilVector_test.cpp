@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,7 @@ TEST(NUtilVector, FreeKeepsMinimumAndLock) {
 }
 
 // Erased class-type slots give up their contents and can be destroyed again safely (the sanitizer
-// build catches a double release here), and nested vectors copy deeply on every reallocation.
+// build catches a double release here), and nested vectors keep their contents through reallocation.
 TEST(NUtilVector, ClassElementsSurviveEraseReallocationAndNesting) {
     NUtilVector<std::string> strings;
     for (int i = 0; i < 8; ++i) strings.push(std::string(30 + i, static_cast<char>('a' + i)));
@@ -241,4 +242,122 @@ TEST(NUtilVector, ClassElementsSurviveEraseReallocationAndNesting) {
     ASSERT_EQ(nested.count, 3u);
     EXPECT_EQ(Contents(nested[0]), (std::vector<int>{2, 3}));
     EXPECT_EQ(Contents(nested[2]), (std::vector<int>{4, 5}));
+}
+
+namespace {
+
+// The growth and shrinking rules taken one step at a time, literally: every slot of the storage is
+// tracked (leftovers included), so a vector that reaches the same state by fewer reallocations must
+// show the same capacity and the same bytes in every slot.
+struct StepVector {
+    std::vector<int> slots;  // the storage; its size is the capacity
+    uint32_t count = 0;
+    uint32_t minAlloc = 0;
+    bool locked = false;
+
+    void Reallocate(uint32_t capacity) {
+        std::vector<int> fresh(capacity, 0);
+        for (uint32_t i = 0; i < count && i < capacity; ++i) fresh[i] = slots[i];
+        slots.swap(fresh);
+    }
+    void Grow() { Reallocate(slots.empty() ? 1 : static_cast<uint32_t>(slots.size()) * 2); }
+    void Check() {
+        if (locked) return;
+        uint32_t const capacity = static_cast<uint32_t>(slots.size());
+        if (count <= capacity / 4 && capacity > minAlloc) Reallocate(capacity / 2);
+    }
+    void Push(int value) {
+        if (count + 1 > slots.size()) Grow();
+        slots[count++] = value;
+    }
+    void Erase(uint32_t first, uint32_t n) {
+        if (n == 0 || first >= count || n > count || first + n > count) return;
+        for (uint32_t i = first; i + n < count; ++i) slots[i] = slots[i + n];
+        count -= n;
+        Check();
+    }
+    void SetSize(uint32_t n) {
+        while (count < n) {
+            if (slots.size() < count + 1) Grow();
+            ++count;
+        }
+        while (count > n) {
+            Check();
+            --count;
+        }
+    }
+    void SetMin(uint32_t n) {
+        minAlloc = n;
+        while (slots.size() < n) Grow();
+        Check();
+    }
+};
+
+}  // namespace
+
+// Long random sequences of pushes, erases, growing and shrinking setSize, minimum changes and locking:
+// the vector's capacity, count and every slot match the single-step rules after each operation.
+TEST(NUtilVector, CapacitiesAndSlotsFollowTheSingleStepRules) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        NUtilVector<int> v;
+        StepVector ref;
+        int next = 1;
+        for (int step = 0; step < 3000; ++step) {
+            unsigned const op = rng() % 100;
+            if (op < 40) {
+                v.push(next);
+                ref.Push(next);
+                ++next;
+            } else if (op < 55) {
+                uint32_t const first = ref.count == 0 ? 0 : rng() % (ref.count + 1);
+                uint32_t const n = rng() % 6;
+                v.erase(first, n);
+                ref.Erase(first, n);
+            } else if (op < 75) {
+                uint32_t const n = rng() % (seed % 2 == 0 ? 40u : 300u);
+                v.setSize(n);
+                ref.SetSize(n);
+            } else if (op < 82) {
+                uint32_t const n = rng() % 70;
+                v.setMinAllocLength(n);
+                ref.SetMin(n);
+            } else if (op < 90) {
+                v.locked = !v.locked;
+                ref.locked = v.locked;
+            } else {
+                // Writes into the exposed slots, so leftovers carry distinct values.
+                for (uint32_t i = 0; i < ref.count; ++i) {
+                    v[i] = next;
+                    ref.slots[i] = next++;
+                }
+            }
+            ASSERT_EQ(v.count, ref.count) << "seed " << seed << " step " << step;
+            ASSERT_EQ(v.allocLength, static_cast<uint32_t>(ref.slots.size())) << "seed " << seed << " step " << step;
+            for (uint32_t i = 0; i < v.allocLength; ++i) ASSERT_EQ(v.data[i], ref.slots[i]) << "slot " << i << " seed " << seed << " step " << step;
+        }
+    }
+}
+
+// Element values survive every reallocation that hands storage over: strings and nested vectors keep
+// their contents through growth by push, by setSize and by setMinAllocLength, and through shrinking.
+TEST(NUtilVector, HandedOverElementsKeepTheirValues) {
+    NUtilVector<NUtilVector<int>> nested;
+    for (int i = 0; i < 40; ++i) nested.push(MakeVector({i, i * 2, i * 3}));
+    nested.setMinAllocLength(200);
+    nested.setSize(130);
+    EXPECT_EQ(nested.allocLength, 256u);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(Contents(nested[static_cast<uint32_t>(i)]), (std::vector<int>{i, i * 2, i * 3}));
+    EXPECT_EQ(nested[100].count, 0u);
+    nested.minAllocLength = 0;
+    nested.setSize(3);
+    EXPECT_EQ(nested.allocLength, 8u);  // halvings from 256 at the counts 64, 32, 16, 8 and 4
+    EXPECT_EQ(Contents(nested[2]), (std::vector<int>{2, 4, 6}));
+
+    NUtilVector<std::string> strings;
+    for (int i = 0; i < 100; ++i) strings.push(std::string(40, static_cast<char>('0' + i % 10)));
+    strings.setSize(1000);
+    EXPECT_EQ(strings.allocLength, 1024u);
+    EXPECT_EQ(strings[99], std::string(40, '9'));
+    EXPECT_TRUE(strings[500].empty());
 }

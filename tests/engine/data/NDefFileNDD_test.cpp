@@ -318,3 +318,40 @@ TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
     EXPECT_GT(n, 0u);
     EXPECT_NE(std::string(line).find("Broken.ndd is damaged"), std::string::npos) << line;
 }
+
+// A key repeated within one node keeps its last value (with one entry), and a node of many children and
+// many keys reads back in child order with every value, also after growing further by hand.
+TEST(NDefFileNDD, RepeatedKeysKeepTheLastValueAndWideNodesReadInOrder) {
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 3, 300);
+    Key(b, "Mode", "first");
+    Key(b, "Other", "x");
+    Key(b, "MODE", "last");
+    for (int i = 0; i < 300; ++i) {
+        NodeHead(b, "Row", 2, 0);
+        Key(b, "Index", std::to_string(i));
+        Key(b, "Text", std::string(20 + i % 7, static_cast<char>('a' + i % 26)));
+    }
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(b.data(), b.size()));
+    EXPECT_EQ(root.keys.count, 2u);
+    EXPECT_STREQ(root.GetKeyValue(NHashedString("mode")).text, "last");
+    ASSERT_EQ(root.children.count, 300u);
+    EXPECT_EQ(root.children.allocLength, 512u);
+    for (int i = 0; i < 300; ++i) {
+        NDefFileNode const& row = root.children[static_cast<uint32_t>(i)];
+        ASSERT_STREQ(row.GetKeyValue(NHashedString("Index")).text, std::to_string(i).c_str());
+        ASSERT_EQ(std::string(row.GetKeyValue(NHashedString("Text")).text), std::string(20 + i % 7, static_cast<char>('a' + i % 26)));
+    }
+    // Growing past the capacity hands every subtree over to the new storage intact.
+    for (int i = 300; i < 600; ++i) root.GetChildForOutput(NHashedString(("Extra" + std::to_string(i)).c_str())).SetKeyValueInt(NHashedString("Index"), i);
+    EXPECT_EQ(root.children.allocLength, 1024u);
+    EXPECT_STREQ(root.children[299].GetKeyValue(NHashedString("Index")).text, "299");
+    EXPECT_STREQ(root.children[599].GetKeyValue(NHashedString("Index")).text, "599");
+    std::vector<uint8_t> again;
+    NDefFile(root).WriteNDDToBuffer(again);
+    NDefFile reread;
+    ASSERT_TRUE(reread.LoadNDDFromMemory(again.data(), again.size()));
+    EXPECT_EQ(reread.children.count, 600u);
+}
