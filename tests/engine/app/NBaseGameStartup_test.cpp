@@ -23,6 +23,7 @@
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
+#include "NWindow.h"
 #include "support/TestFiles.h"
 
 namespace {
