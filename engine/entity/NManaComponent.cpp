@@ -33,7 +33,8 @@ void NManaComponent::Damage(int amount, NHandle source) {
     }
     if (current <= 0 || cooldown > 0.0f) return;
     cooldown = mine != nullptr && mine->allegiance == NAllegianceComponent::kPlayer ? kPlayerCooldown : kOtherCooldown;
-    current = static_cast<int>(std::max<long long>(static_cast<long long>(current) - amount, 0));
+    // A negative amount (a heal passed as a drain) must not lift the pool past its maximum.
+    current = static_cast<int>(std::min<long long>(std::max<long long>(static_cast<long long>(current) - amount, 0), maximum));
     // The owner is looked up again after each event: an action may destroy the entity (and this
     // component with it), so nothing of this component is touched once its handle no longer resolves.
     NHandle const self = handle;

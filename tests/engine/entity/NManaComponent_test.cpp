@@ -106,6 +106,10 @@ TEST_F(ManaTest, OthersCoolDownFasterAndThePoolIsNotSaved) {
     NManaComponent* mana = bat->GetComponent<NManaComponent>();
     mana->Damage(2, NHandle());
     EXPECT_FLOAT_EQ(mana->cooldown, NManaComponent::kOtherCooldown);
+    mana->cooldown = 0.0f;
+    mana->Damage(-100, NHandle());  // a negative drain stays within the maximum
+    EXPECT_EQ(mana->current, 4);
+    mana->Damage(2, NHandle());
     NEntityFactory::DestroyEntity(bat);
     bat = NEntityFactory::BuildEntity(Defs({"bat.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
     ASSERT_NE(bat, nullptr);
