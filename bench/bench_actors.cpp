@@ -24,9 +24,12 @@ namespace {
 constexpr int kActors = 1000;
 constexpr float kStep = 1.0f / 60.0f;
 
+// Three tickables each (the actor, its camera and spatial components); run at two sizes, because the
+// time per actor should not grow with the number of actors.
 void BM_PlainEntitiesFixedStep(benchmark::State& state) {
+    int const count = static_cast<int>(state.range(0));
     std::vector<NPlainEntity*> actors;
-    for (int i = 0; i < kActors; ++i) {
+    for (int i = 0; i < count; ++i) {
         actors.push_back(new NPlainEntity());
         actors.back()->GetComponent<NSpatialComponent>()->velocity = NVec3(1.0f, 0.5f, 0.0f);
     }
@@ -34,9 +37,9 @@ void BM_PlainEntitiesFixedStep(benchmark::State& state) {
     for (auto _ : state) ticks->Tick(kTickGroupFixedStep, kStep);
     benchmark::DoNotOptimize(actors.front()->GetComponent<NSpatialComponent>()->position.x);
     for (NPlainEntity* actor : actors) delete actor;
-    state.SetItemsProcessed(state.iterations() * kActors);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PlainEntitiesFixedStep);
+BENCHMARK(BM_PlainEntitiesFixedStep)->Arg(250)->Arg(kActors);
 
 // Reference: the same motion over bare arrays, with no entity, component or tickable around it.
 void BM_ReferenceBarePositionsStep(benchmark::State& state) {
