@@ -10,13 +10,22 @@
 
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
+#include "EngineConditionHandler.h"
+#include "NAllegianceComponent.h"
+#include "NCameraComponent.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
 #include "NDefinedComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NFacingComponent.h"
+#include "NHandlerComponent.h"
+#include "NInventoryComponent.h"
 #include "NLifetimeComponent.h"
+#include "NManaComponent.h"
+#include "NSurfaceOverrideComponent.h"
+#include "NWalkComponent.h"
 #include "NRNGComponent.h"
 #include "NScriptComponent.h"
 #include "NSerialResource.h"
@@ -48,6 +57,49 @@ void Exercise(NEntity* entity) {
         deletion->NotifyFollowersOfDeletion();
     }
     if (NDataComponent* const data = entity->GetComponent<NDataComponent>()) data->DivideDatum(NHashedString("Coins"), GenericData(int32_t(0)));
+    if (NManaComponent* const mana = entity->GetComponent<NManaComponent>()) {
+        for (float dt : kSteps) {
+            mana->Damage(1, entity->GetHandle());
+            mana->Tick(kTickGroupFixedStep, dt);
+        }
+        mana->Add(2147483647);
+    }
+    if (NWalkComponent* const walk = entity->GetComponent<NWalkComponent>()) {
+        for (float dt : kSteps) walk->Step(NVec3(3.0f, 1e30f, 0.0f), dt);
+        walk->GetStepWave();
+    }
+    if (NCameraComponent* const camera = entity->GetComponent<NCameraComponent>()) {
+        for (float dt : kSteps) NCameraComponent::StepShake(dt * 1e6f);
+        camera->GetViewProjectionMatrix();
+    }
+    if (NHandlerComponent* const handler = entity->GetComponent<NHandlerComponent>()) {
+        handler->SetHandler(handler->GetHandler());
+        handler->ResolveHandler();
+    }
+    if (NInventoryComponent* const inventory = entity->GetComponent<NInventoryComponent>()) {
+        NUtilVector<NEntity*> hand;
+        inventory->NextItem(hand);
+        inventory->DescribeSlots();
+    }
+    if (NSurfaceOverrideComponent* const surfaces = entity->GetComponent<NSurfaceOverrideComponent>()) {
+        NHashedString surface("PM_XTT_Ice");
+        surfaces->ApplySurfaceOverride(surface);
+    }
+    if (NFacingComponent* const facing = entity->GetComponent<NFacingComponent>()) {
+        facing->GetFacingScale();
+        facing->FaceToward(entity->GetHandle());
+    }
+    if (NAllegianceComponent* const allegiance = entity->GetComponent<NAllegianceComponent>()) allegiance->IsEnemyOf(allegiance);
+    // Every condition the definition names, through the engine's keywords.
+    NUtilVector<NComponent*> components;
+    entity->FillOutComponentList(components);
+    for (uint32_t i = 0; i < components.count; ++i) {
+        NDefinedComponent* const defined = Cast<NDefinedComponent>(components[i]);
+        if (defined == nullptr) continue;
+        for (NUtilMapIter<NDefFileNode, NHashedString> it(defined->events); it.valid(); it.next()) {
+            for (uint32_t j = 0; j < it.node->value.children.count; ++j) EvaluateEngineCondition(it.node->value.children[j], entity->GetHandle(), NHandle());
+        }
+    }
 }
 
 }  // namespace

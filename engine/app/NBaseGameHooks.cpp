@@ -218,6 +218,33 @@ float InterpolatedGameTime() {
     return game != nullptr ? game->interpolatedTime : 0.0f;
 }
 
+bool GamePaused() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr && game->IsPaused();
+}
+
+float GameTime() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->gameTime : 0.0f;
+}
+
+NCamera* GameCamera() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetCamera() : nullptr;
+}
+
+NCamera* ComponentCamera() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultCameraForComponents() : nullptr;
+}
+
+NCamera* PassCamera(NHashedString pass) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetCameraForPass(pass) : nullptr;
+}
+
+float ScreenShakeSetting() { return Config()->GetVariable(AccessibilitySection(), "ScreenShake")->value.f; }
+
 // What every save file's header records of the program that wrote it.
 void RunningChangelists(uint32_t* engineChangelist, uint32_t* projectChangelist) {
     NBaseGame* const game = NBaseGame::GetInstance();
@@ -228,13 +255,19 @@ void RunningChangelists(uint32_t* engineChangelist, uint32_t* projectChangelist)
 }  // namespace
 
 void NBaseGameInternal::InstallEntityLayerHooks() {
-    NEntityFactory::GameHooks hooks;
+    NEntityFactory::GameHooks hooks = {};
     hooks.onPostSerializeEntity = &EntityPostSerialize;
     hooks.onPreSerializeEntity = &EntityPreSerialize;
     hooks.onEntitySerialDataLoaded = &EntitySerialDataLoaded;
     hooks.compareEntitiesForSave = &CompareEntitiesForSave;
     hooks.getFixedTimeSeed = &FixedTimeSeed;
     hooks.getInterpolatedGameTime = &InterpolatedGameTime;
+    hooks.isGamePaused = &GamePaused;
+    hooks.getGameTime = &GameTime;
+    hooks.getCamera = &GameCamera;
+    hooks.getDefaultCameraForComponents = &ComponentCamera;
+    hooks.getCameraForPass = &PassCamera;
+    hooks.getScreenShake = &ScreenShakeSetting;
     NEntityFactory::SetGameHooks(hooks);
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
     NSerialResource::SetChangelistQuery(&RunningChangelists);

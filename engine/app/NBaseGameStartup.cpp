@@ -15,11 +15,13 @@
 #include "ConsoleCommandData.h"
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
+#include "EngineConditionHandler.h"
 #include "NAudioMgr.h"
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefMgr.h"
+#include "NDefinedComponent.h"
 #include "NEntityFactory.h"
 #include "NEngineControls.h"
 #include "NGameMenu.h"
@@ -219,7 +221,11 @@ void NBaseGame::preinit() {
     NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
     RegisterComponentCreator(&CreateEngineComponent);
     InstallEntityLayerHooks();
-    // Waits for the logic subsystem: the engine's action and condition handlers are registered here.
+    // Waits for the logic subsystem: the engine's action handler and EngineConditionHandler join the logic
+    // core's lists here; until then the entity layer's condition hook asks the engine's handler alone.
+    NDefinedComponent::LogicHooks logicHooks = NDefinedComponent::GetLogicHooks();
+    logicHooks.evaluateCondition = &EvaluateEngineCondition;
+    NDefinedComponent::SetLogicHooks(logicHooks);
     RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
     SetRenderPathColorReader(&ReadConfigColor);
 

@@ -40,8 +40,16 @@ NMatrix NSpatialComponent::GetSnappedWorldMatrix(float cameraX, float cameraY, f
     return NMatrix::MakeScale(scale) * q.GetMatrix(true) * NMatrix::MakeTranslation(t);
 }
 
+// The least motion: velocity from acceleration, position from velocity.
 // Waits for the collision subsystem: the swept move through the collision space and the pushes.
-void NSpatialComponent::Integrate(float) {}
+void NSpatialComponent::Integrate(float dt) {
+    velocity.x += acceleration.x * dt;
+    velocity.y += acceleration.y * dt;
+    velocity.z += acceleration.z * dt;
+    position.x += velocity.x * dt;
+    position.y += velocity.y * dt;
+    position.z += velocity.z * dt;
+}
 
 void NSpatialComponent::WriteSerialData(NDefFileNode&) {}
 

@@ -1,6 +1,17 @@
 #include "NPickupComponent.h"
 
-NPickupComponent::NPickupComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+#include "NEntity.h"
+
+NPickupComponent::NPickupComponent(EEnforcement enforcement) : NSerialComponent(enforcement), stowed(false), holder() {}
+
+void NPickupComponent::Stow() { stowed = true; }
+
+bool NPickupComponent::Unstow(NEntity* newHolder) {
+    if (newHolder == nullptr) return false;
+    stowed = false;
+    holder = newHolder->GetHandle();
+    return true;
+}
 
 NPickupComponent::~NPickupComponent() {}
 

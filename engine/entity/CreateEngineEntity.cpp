@@ -2,11 +2,12 @@
 
 #include "NDialogBackdrop.h"
 #include "NEntity.h"
+#include "NPlainEntity.h"
 
 NEntity* CreateEngineEntity(NHashedString className) {
     if (className == NEntity::StaticGetClassName()) return new NEntity(kEnforce);
-    // Waits for the rest of the entity layer: "NPlainEntity"; for the menus: "NPopupBackdrop"; for the
-    // render assets: "NDepthBackdrop". Each joins here, in this order, as its class arrives.
+    if (className == NPlainEntity::StaticGetClassName()) return new NPlainEntity(kEnforce);
     if (className == NDialogBackdrop::StaticGetClassName()) return new NDialogBackdrop(kEnforce);
+    // Waits for the menus: "NPopupBackdrop" joins here; then, for the render assets, "NDepthBackdrop".
     return nullptr;
 }

@@ -8,5 +8,3 @@ NHashedString NAIControllerComponent::GetSerialDataTag() {
     static NHashedString const StdTagAIController("AIController");
     return StdTagAIController;
 }
-
-void NAIControllerComponent::WriteSerialData(NDefFileNode&) {}

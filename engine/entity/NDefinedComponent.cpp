@@ -4,7 +4,7 @@ namespace {
 
 // Waits for the logic subsystem: until the logic core installs its hooks, actions do nothing and
 // conditions are false.
-NDefinedComponent::LogicHooks gLogicHooks = {nullptr, nullptr, nullptr};
+NDefinedComponent::LogicHooks gLogicHooks = {};
 
 NHashedString const& StaticName(NHashedString const*& slot, char const* text) {
     if (slot == nullptr) slot = new NHashedString(text);  // kept for the run: hashed names outlive every component

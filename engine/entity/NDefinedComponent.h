@@ -10,7 +10,10 @@
 #include "NQuaternion.h"
 #include "NString.h"
 #include "NUtilMap.h"
+#include "NUtilVector.h"
 #include "NVec3.h"
+
+class NEntity;
 
 class NDefinedComponent : public NComponent {
     N_DECLARE_RTTI(NDefinedComponent, NComponent)
@@ -20,6 +23,10 @@ public:
         void (*executeAction)(NString const& text, NHandle self, NHandle other);        // runs a sentence now
         void (*queueDeferredAction)(NString const& text, NHandle self, NHandle other);  // appends to the deferred queue
         bool (*evaluateCondition)(NDefFileNode const& node, NHandle self, NHandle other);  // "Text", else the "Condition" child
+        // The entity a token names ("Self", "Other", "Player", a handle datum, a tag...), or null.
+        NEntity* (*resolveEntityToken)(NHashedString token, NHandle self, NHandle other);
+        // A three-word comparison of resolved values ("Coins ge 5"); false when the words do not compare.
+        bool (*evaluateComparison)(NUtilVector<NString> const& words, NHandle self, NHandle other);
     };
 
     NUtilMap<NDefFileNode, NHashedString> events;  // event name -> block whose children are the event's nodes

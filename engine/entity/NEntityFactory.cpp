@@ -24,7 +24,10 @@ NUtilMap<unsigned int, NEntity*> gLiveEntityMap;
 NUtilMap<NEntity*, unsigned int> gEntityByGUID;
 NUtilVector<NEntityCreator> gEntityCreatorRegistry;
 NUtilVector<NComponentCreator> gComponentCreatorRegistry;
-NEntityFactory::GameHooks gGameHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+NEntityFactory::GameHooks gGameHooks = {};
+// Entities whose destruction has begun here: a component that destroys what it owns (an inventory's
+// items) may reach one of them again, which must not delete it a second time.
+NUtilVector<NEntity*> gDyingEntities;
 
 struct Names {
     NHashedString entity{"Entity"};
@@ -300,7 +303,8 @@ void NEntityFactory::SaveAllEntities() {
 }
 
 void NEntityFactory::DestroyEntity(NEntity* entity) {
-    if (entity == nullptr) return;
+    if (entity == nullptr || gDyingEntities.contains(entity)) return;
+    gDyingEntities.push(entity);
     NGUIDComponent* const guidComponent = entity->GetComponent<NGUIDComponent>();
     if (guidComponent != nullptr && !IsPermanentlyDead(entity)) {
         if (NHandleTable* const table = NHandleTable::GetInstance()) table->RegisterGUID(guidComponent->GetGUID(), entity->GetHandle());
@@ -309,6 +313,8 @@ void NEntityFactory::DestroyEntity(NEntity* entity) {
     PreSerialize(entity, false);
     SaveEntity(entity);
     delete entity;
+    gDyingEntities.eraseElement(entity);
+    if (gDyingEntities.count == 0) gDyingEntities.free();
 }
 
 void NEntityFactory::DestroyAllEntities() {
@@ -364,7 +370,7 @@ NEntity* NEntityFactory::CreateEntityOfClass(NHashedString className) {
 void NEntityFactory::ClearRegistries() {
     gEntityCreatorRegistry.free();
     gComponentCreatorRegistry.free();
-    gGameHooks = GameHooks{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    gGameHooks = GameHooks{};
 }
 
 void RegisterComponentCreator(NComponentCreator creator) { gComponentCreatorRegistry.push(creator); }

@@ -22,6 +22,7 @@
 #include "NUtilMap.h"
 #include "NUtilVector.h"
 
+class NCamera;
 class NDefinedComponent;
 class NEntity;
 class NDefFileNode;
@@ -44,6 +45,13 @@ public:
         int (*compareEntitiesForSave)(NEntity* const* a, NEntity* const* b);  // negative: a saved first
         uint32_t (*getFixedTimeSeed)();                                 // the session's fixed time seed
         float (*getInterpolatedGameTime)();                             // game time of the frame being drawn, seconds
+        // What the components ask of the application (null: not paused, no camera, time 0, no shake).
+        bool (*isGamePaused)();                                         // a menu is open or queued, or the game paused
+        float (*getGameTime)();                                         // sum of the fixed steps run, seconds
+        NCamera* (*getCamera)();                                        // the game's camera
+        NCamera* (*getDefaultCameraForComponents)();                    // the camera that camera components bind to
+        NCamera* (*getCameraForPass)(NHashedString passName);           // the camera drawing that pass
+        float (*getScreenShake)();                                      // "Accessibility" / "ScreenShake": 0 switches shakes off
     };
 
     static void SetGameHooks(GameHooks const& hooks);

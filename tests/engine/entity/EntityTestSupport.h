@@ -59,13 +59,13 @@ protected:
         RegisterComponentCreator(&CreateEngineComponent);
         NDefMgr::DestroyInstance();
         NSerialResource::DestroyInstance();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, nullptr, nullptr});
         Ran().clear();
     }
     void TearDown() override {
         NEntityFactory::DestroyAllEntities();
         NEntityFactory::ClearRegistries();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{nullptr, nullptr, nullptr});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{});
         NDefMgr::DestroyInstance();
         NSerialResource::DestroyInstance();
         Ran().clear();

@@ -1,0 +1,20 @@
+#pragma once
+// The base of every entity that updates itself: ticked by the tickable manager in the fixed game step
+// (group 2) and once per frame (group 4) from construction to destruction, and asked for the shader
+// parameters of its renderables. The player entities, the game's actors and the plain entity derive
+// from it.
+// Waits for the renderer: the shader-parameter informant part (no parent informant) and the pure
+// InformShaderParam join here with the renderer's informant interface.
+
+#include "NEntity.h"
+#include "NTickableBase.h"
+
+class NActorEntity : public NEntity, public NTickableGameFixed {
+    N_DECLARE_RTTI(NActorEntity, NEntity)
+public:
+    explicit NActorEntity(EEnforcement enforcement = kEnforce);  // registered for groups 2 and 4, priority 0
+    ~NActorEntity() override;  // out of the tickable manager, then the components are deleted
+
+    void Tick(uint8_t group, float timeStep) override = 0;
+    void PostTick(uint8_t group, float timeStep) override = 0;
+};
