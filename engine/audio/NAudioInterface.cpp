@@ -1,8 +1,21 @@
 #include "NAudioInterface.h"
 
+#include <atomic>
+
 #include "NAudioMgr.h"
 #include "NSoundAsset.h"
 #include "NSoundGroup.h"
+
+namespace {
+uint32_t NextSerial() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t serial = ++last;
+    if (serial == 0) serial = ++last;  // after four billion sounds the count wraps; 0 stays "none"
+    return serial;
+}
+}  // namespace
+
+NAudioInterface::NAudioInterface() : serial(NextSerial()) {}
 
 NAudioInterface::~NAudioInterface() {
     if (group != nullptr) group->RemoveSound(this);

@@ -12,8 +12,11 @@ class NAudioInterface {
 public:
     NSoundGroup* group = nullptr;   // set and cleared by NSoundGroup::AddSound and RemoveSound
     NSoundAsset* asset = nullptr;   // owned; also carries the registered sound's reference count
+    // Never 0, never repeated in a run: tells this sound or instance from an earlier one that was deleted
+    // at the same address, so a holder of a pointer can confirm it still has the object it was given.
+    uint32_t const serial;
 
-    NAudioInterface() = default;
+    NAudioInterface();
     virtual ~NAudioInterface();     // leaves its group, deletes the asset
     NAudioInterface(NAudioInterface const&) = delete;
     NAudioInterface& operator=(NAudioInterface const&) = delete;
