@@ -3,12 +3,24 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "NAudioInterface.h"
+#include "NAudioMgr.h"
 #include "NEntity.h"
 #include "NPhysicsComponent.h"
 #include "NStringMgr.h"
 #include "NTableSine.h"
 
-NWalkComponent::FootstepPlayer NWalkComponent::footstepPlayer = nullptr;
+NWalkComponent::FootstepPlayer NWalkComponent::footstepPlayer = &NWalkComponent::PlayFootstepThroughAudio;
+
+bool NWalkComponent::PlayFootstepThroughAudio(char const* name, float volume) {
+    // Never brings the manager back during shutdown.
+    NAudioMgr* const manager = NAudioMgr::PeekInstance();
+    if (manager == nullptr) return false;
+    NAudioInterface* const sound = manager->PlaySound(NHashedString(name), false);
+    if (sound == nullptr) return false;
+    sound->SetVolume(volume);
+    return true;
+}
 
 namespace {
 constexpr float kHalfPi = 1.5707964f;

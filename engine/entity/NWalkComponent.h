@@ -14,11 +14,11 @@ public:
     static constexpr float kVolumeFade = 0.95f;    // each footstep's volume against the last
     static constexpr float kLeastVolume = 0.7f;
 
-    // Plays the named sound once at the volume; true when a sound of that name played.
-    // Waits for the audio subsystem: NAudioMgr::PlaySound (and the playing sound's SetVolume) take this
-    // place; until they do, a null player plays nothing and the feet do not alternate.
+    // Plays the named sound once at the volume; true when a sound of that name played. The default
+    // plays it through the audio manager; tests put a recorder here, and null plays nothing.
     typedef bool (*FootstepPlayer)(char const* name, float volume);
     static FootstepPlayer footstepPlayer;
+    static bool PlayFootstepThroughAudio(char const* name, float volume);
 
     float stepCountdown;  // distance left to the next footstep; -1 steps at the next movement
     float phase;          // distance walked, 0 <= phase < 6

@@ -8,9 +8,11 @@
 #include "EntityTestSupport.h"
 #include "NAudioInterface.h"
 #include "NAudioOfflineRenderer.h"
+#include "NPhysicsComponent.h"
 #include "NSound.h"
 #include "NSoundAsset.h"
 #include "NSoundGroup.h"
+#include "NWalkComponent.h"
 #include "../audio/AudioTestSupport.h"
 
 using namespace EntityTest;
@@ -299,3 +301,24 @@ TEST(AudioComponentPositional, VolumeAndPanFollowDistanceAndSide) {
 }
 
 }  // namespace
+
+TEST_F(AudioComponentTest, AGroundedWalkerPlaysItsFootstepThroughTheMixerAtTheFadedVolume) {
+    // The walk component's default player: the footstep is the manager's sound, at the step's volume.
+    NAudioMgr* const manager = NAudioMgr::GetInstance();
+    for (int n = 1; n <= 4; ++n) {
+        std::string const name = "Footstep_Right_" + std::to_string(n);
+        ASSERT_NE(manager->LoadSound("click.wav", NHashedString(name.c_str()), NHashedString(), false), nullptr);
+    }
+    AddDefinition("Walker", "<Walk/><Physics/>");
+    NEntity* const walker = NEntityFactory::BuildEntity(Defs({"Walker"}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
+    ASSERT_NE(walker, nullptr);
+    NWalkComponent* const walk = walker->GetComponent<NWalkComponent>();
+    walker->GetComponent<NPhysicsComponent>()->grounded = true;
+    walk->Step(NVec3(60.0f, 0.0f, 0.0f), 1.0f / 60.0f);  // one unit: the first movement steps at once
+    EXPECT_EQ(walk->foot, 1);  // the right foot played, so the left comes next
+    double left = 0.0, right = 0.0;
+    Render(0.25, left, right);
+    EXPECT_NEAR(left, kLevel * 0.95, 2.0);
+    NEntityFactory::DestroyEntity(walker);
+    for (int n = 1; n <= 4; ++n) manager->ReleaseSound(NHashedString(("Footstep_Right_" + std::to_string(n)).c_str()));
+}

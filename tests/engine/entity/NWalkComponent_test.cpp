@@ -43,7 +43,7 @@ protected:
         physics->grounded = true;
     }
     void TearDown() override {
-        NWalkComponent::footstepPlayer = nullptr;
+        NWalkComponent::footstepPlayer = &NWalkComponent::PlayFootstepThroughAudio;
         Fixture::TearDown();
     }
 };
