@@ -132,9 +132,10 @@ TEST_F(RenderPathLoaderTest, AnchoredPassesGoIntoTheirAnchorAtTheirLocation) {
         EXPECT_EQ(renderer->rootPass->subpasses.count, 1u) << c.location;  // not appended to the root as well
         renderer->DestroyRenderPass("Game");
     }
-    // An anchor that does not exist leaves the pass where an unanchored one goes.
+    // An anchor that does not exist makes nothing: no pass, and nothing joins the root.
     Build("<pass Name=\"Stray\" Anchor=\"Nowhere\"/>");
-    EXPECT_EQ(renderer->rootPass->subpasses.count, 2u);
+    EXPECT_EQ(renderer->GetRenderPass<NRenderPassInterface>("Stray"), nullptr);
+    EXPECT_EQ(renderer->rootPass->subpasses.count, 1u);
 }
 
 TEST_F(RenderPathLoaderTest, LoadingTwiceReusesNamedPassesAndAPassOfAnotherClassIsNotMade) {
