@@ -13,6 +13,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NRenderer.h"
+#include "support/GLDriver.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     game->init();
     game->postinit();
     ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+    test_support::KeepGLDriverLoaded();  // the shutdown below closes the display
     EXPECT_EQ(game->RequestedWidth, 320);
     EXPECT_EQ(game->RequestedHeight, 240);
 
