@@ -373,7 +373,14 @@ void BuildRenderPath(NDefFileNode const& root) {
 }
 
 NUtilVector<NRenderPathAsset*> BuildRenderPathAssets(NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack) {
-    NRenderPathAsset* const asset = CreateRenderPathAsset(node.name, node, stack);
+    NRenderPathAsset* asset = CreateRenderPathAsset(node.name, node, stack);
+    // A pass named again inside itself: the repeat is the element left out, so the tree keeps the
+    // nesting the file gave first.
+    if (asset != nullptr && Cast<NRenderPassInterface>(asset) != nullptr && stack.contains(asset)) {
+        char const* const element = node.name.GetString();
+        Refuse(element != nullptr ? element : "?", node, "would be placed below itself");
+        asset = nullptr;
+    }
     NUtilVector<NRenderPathAsset*> childStack(stack);
     if (asset != nullptr) childStack.push(asset);
     NUtilVector<NRenderPathAsset*> result;
