@@ -107,7 +107,7 @@ void NMesh::CreateQuad(float, float, bool flipV) {
 }
 
 void NMesh::CreateGrid(int columns, int rows) {
-    if (columns < 1 || rows < 1 || !Fits(static_cast<long>(columns + 1) * (rows + 1), "grid")) return;
+    if (!Fits(columns < 1 || rows < 1 ? 0 : (columns + 1L) * (rows + 1L), "grid")) return DeleteGeometry();
     Builder b;
     for (int i = 0; i <= rows; ++i) {
         for (int k = 0; k <= columns; ++k) {
@@ -126,7 +126,7 @@ void NMesh::CreateGrid(int columns, int rows) {
 }
 
 void NMesh::CreateLineGrid(int a, int c) {
-    if (a < 1 || c < 1 || !Fits(2L * a + 2L * c + 4, "line grid")) return;
+    if (!Fits(a < 1 || c < 1 ? 0 : 2L * a + 2L * c + 4, "line grid")) return DeleteGeometry();
     Builder b;
     for (int j = 0; j <= a; ++j) {
         float const y = 1.0f - 2.0f * j / a;
@@ -143,7 +143,7 @@ void NMesh::CreateLineGrid(int a, int c) {
 }
 
 void NMesh::CreateSphere(int segments, int rings, float radius) {
-    if (segments < 1 || rings < 1 || !Fits(static_cast<long>(segments + 1) * (rings + 1), "sphere")) return;
+    if (!Fits(segments < 1 || rings < 1 ? 0 : (segments + 1L) * (rings + 1L), "sphere")) return DeleteGeometry();
     Builder b;
     for (int i = 0; i <= rings; ++i) {
         float const theta = static_cast<float>(i) / rings * kPi;
@@ -161,7 +161,7 @@ void NMesh::CreateSphere(int segments, int rings, float radius) {
 }
 
 void NMesh::CreateCone(int segments, float taper) {
-    if (segments < 1 || !Fits(2L * (segments + 1), "cone")) return;
+    if (!Fits(segments < 1 ? 0 : 2L * (segments + 1L), "cone")) return DeleteGeometry();
     Builder b;
     for (int j = 0; j <= segments; ++j) {
         float const phi = static_cast<float>(j) / segments * 2.0f * kPi;
@@ -182,7 +182,7 @@ void NMesh::CreateCone(int segments, float taper) {
 }
 
 void NMesh::CreateCylinder(int segments) {
-    if (segments < 1 || !Fits(2L * (segments + 1), "cylinder")) return;
+    if (!Fits(segments < 1 ? 0 : 2L * (segments + 1L), "cylinder")) return DeleteGeometry();
     Builder b;
     for (int i = 0; i < 2; ++i) {
         float const z = i == 0 ? 1.0f : -1.0f;
@@ -200,7 +200,7 @@ void NMesh::CreateCylinder(int segments) {
 }
 
 void NMesh::CreateCapsule(int segments, int halfRings, float length) {
-    if (segments < 1 || halfRings < 0 || !Fits(static_cast<long>(segments + 1) * (2L * halfRings + 2), "capsule")) return;
+    if (!Fits(segments < 1 || halfRings < 0 ? 0 : (segments + 1L) * (2L * halfRings + 2), "capsule")) return DeleteGeometry();
     Builder b;
     int const rows = 2 * halfRings + 2;
     for (int t = 0; t < rows; ++t) {
@@ -221,7 +221,7 @@ void NMesh::CreateCapsule(int segments, int halfRings, float length) {
 }
 
 void NMesh::CreateTorus(int segments, int rings, float inner, float outer) {
-    if (segments < 1 || rings < 1 || !Fits(static_cast<long>(segments + 1) * (rings + 1), "torus")) return;
+    if (!Fits(segments < 1 || rings < 1 ? 0 : (segments + 1L) * (rings + 1L), "torus")) return DeleteGeometry();
     Builder b;
     float const a = (outer - inner) * 0.5f;
     for (int i = 0; i <= rings; ++i) {
@@ -259,10 +259,9 @@ void NMesh::CreateBox() {
 }
 
 void NMesh::CreateGeoSphere(int subdivisions) {
-    if (subdivisions < 0) return;
     long const o = subdivisions + 1L;
-    long const perFace = (o + 1) * (o + 2) / 2;
-    if (!Fits(20 * perFace, "geodesic sphere")) return;
+    long const perFace = subdivisions < 0 ? 0 : (o + 1) * (o + 2) / 2;
+    if (!Fits(20 * perFace, "geodesic sphere")) return DeleteGeometry();
     // The 22 base vertices (poles and rings repeated at the texture seam) and their texture u.
     float base[22][3];
     float baseU[22];
