@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,55 @@ TEST_F(RendererDrawTest, AValueOfTheWrongKindWritesNothingAndIsReportedOnce) {
     EXPECT_FLOAT_EQ(value, 0.5f);
     glUseProgram(0);
     renderer->ReleaseShader(NHashedString("Final"));
+}
+
+TEST_F(RendererDrawTest, TheRenderTargetDumpWritesOneBitmapPerTargetSwitchOfTheNextFrameOnly) {
+    Build("<rendertarget Name=\"A\" Format=\"ARGB8\" Width=\"8\" Height=\"4\" />"
+          "<rendertarget Name=\"B\" Format=\"ARGB8\" Width=\"3\" Height=\"2\" />"
+          "<settarget Target=\"A\"><clear Color=\"#FF0000\" /></settarget>"
+          "<settarget Target=\"B\"><clear Color=\"#0000FF\" /></settarget>"
+          "<settarget><clear Color=\"#00FF00\" /></settarget>");
+    TempFolder folder("vork_dump");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    Frame();  // fills both targets; nothing written
+    renderer->dumpRequested = true;
+    Frame();  // each target as the switch to it finds it: last frame's picture
+    Frame();  // the request was for one frame
+    renderer->dumpRequested = true;
+    Frame();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_FALSE(renderer->dumpRequested);
+
+    struct Dump {
+        char const* file;
+        int width;
+        int height;
+        uint8_t blue, green, red;
+    };
+    Dump const dumps[] = {{"RENDER_TARGET_OUTPUT_0000.bmp", 8, 4, 0, 0, 255},
+                          {"RENDER_TARGET_OUTPUT_0001.bmp", 3, 2, 255, 0, 0},
+                          {"RENDER_TARGET_OUTPUT_0002.bmp", 8, 4, 0, 0, 255},
+                          {"RENDER_TARGET_OUTPUT_0003.bmp", 3, 2, 255, 0, 0}};
+    for (Dump const& d : dumps) {
+        std::string const bytes = ReadFileBytes(folder.Join(d.file));
+        size_t const rowBytes = (static_cast<size_t>(d.width) * 3 + 3) & ~static_cast<size_t>(3);
+        ASSERT_EQ(bytes.size(), 54 + rowBytes * static_cast<size_t>(d.height)) << d.file;
+        auto le32 = [&bytes](size_t at) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+        };
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << d.file;
+        EXPECT_EQ(le32(18), static_cast<uint32_t>(d.width)) << d.file;
+        EXPECT_EQ(le32(22), static_cast<uint32_t>(d.height)) << d.file;
+        // The last pixel of the last row: every pixel has the target's clear colour.
+        size_t const last = 54 + rowBytes * static_cast<size_t>(d.height - 1) + static_cast<size_t>(d.width - 1) * 3;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last]), d.blue) << d.file;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last + 1]), d.green) << d.file;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last + 2]), d.red) << d.file;
+    }
+    EXPECT_FALSE(PathExists(folder.Join("RENDER_TARGET_OUTPUT_0004.bmp")));  // none for the back buffer
 }
 
 TEST_F(RendererDrawTest, EveryShippedTechniqueCompilesAndLinks) {
