@@ -27,7 +27,10 @@
 #include "NRenderer.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
+#include "NFinalPassMaterial.h"
 #include "NPostMaterial.h"
+#include "NTexMgr.h"
+#include "NTexture.h"
 #include "NResolutionSensitive.h"
 #include "NSoundGroup.h"
 #include "NTimer.h"
@@ -271,7 +274,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
     if (preHUDQuad != nullptr) {
         NMaterialInterface* const old = preHUDQuad->material;
-        if (NPostMaterial* const post = Cast<NPostMaterial>(old)) renderer->RemovePostMaterial(post);
+        if (NPostMaterial* const post = Cast<NPostMaterial>(old)) renderer->UnregisterPostMaterial(post);
         delete old;
         preHUDQuad->material = nullptr;
     }
@@ -295,7 +298,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     UpdateWindowStyle(false);
     if (preHUDQuad != nullptr) {
         NMaterialInterface* const material = GetNewPreHUDPassMaterial();
-        if (NPostMaterial* const post = Cast<NPostMaterial>(material)) renderer->AddPostMaterial(post);
+        if (NPostMaterial* const post = Cast<NPostMaterial>(material)) renderer->RegisterPostMaterial(post);
         preHUDQuad->material = material;
     }
     UpdateCursorGrab(false);
@@ -407,10 +410,17 @@ void NBaseGame::ApplyHighPerfMode() {
     NRenderer* const renderer = NRenderer::GetInstance();
     NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName());
     if (preHUD != nullptr) preHUD->visible = !high;
-    // The pre-HUD target setter switches between the pre-HUD and final-pass textures, and the final
-    // pass between its fast and full techniques, once textures and the final-pass material exist.
+    // The scene goes straight into the final pass's texture when the pre-HUD pass is skipped.
+    NRenderPass_SetTarget* const preHUDSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetPreHUDRTSetterName());
+    if (preHUDSetter != nullptr) {
+        NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString(high ? "__VORK_Final_Pass_Texture" : "__VORK_PreHUD_Pass_Texture"));
+        if (texture != nullptr && texture->renderTarget != nullptr) preHUDSetter->target = texture->renderTarget;
+    }
     NRenderPass_SetTarget* const actual = renderer->GetRenderPass<NRenderPass_SetTarget>(GetActualRTSetterName());
     if (actual != nullptr) actual->target = nullptr;
+    NRenderableInterface* const finalQuad = renderer->GetFirstInRenderGroup(GetFinalGroupName());
+    NRTTIBase* const finalMaterial = finalQuad != nullptr ? finalQuad->material : nullptr;
+    if (NFinalPassMaterial* const material = Cast<NFinalPassMaterial>(finalMaterial)) material->SetFastTechnique(high);
 }
 
 // ---- Change callbacks -----------------------------------------------------------------------------

@@ -535,6 +535,8 @@ public:
     virtual void UnlockAchievement(NHashedString achievement);
     virtual bool IsPostProcessingAvailable();          // "HighPerfMode" is off
     virtual NMaterialInterface* GetNewPreHUDPassMaterial();  // a new NPreHUDPassMaterial at the "FXAA" level, owned by the caller
+    virtual NMaterialInterface* GetNewFinalPassMaterial();   // a new NFinalPassMaterial, owned by the caller
+    virtual NMaterialInterface* GetMeshUnderlayMaterial();   // the menus' mesh underlay material, owned by the caller
     virtual void CreateRenderPasses();                  // loads the engine's render path
     virtual void UpdateDebugCamera();                   // flies the main camera by keys and mouse (one fixed step)
     void SetDepthBackdropMaterial(NMaterialInterface* material);  // takes ownership: adopted by the backdrop, else deleted

@@ -15,6 +15,7 @@
 #include "NInputHandler.h"
 #include "NLogger.h"
 #include "NMathUtils.h"
+#include "NFinalPassMaterial.h"
 #include "NPreHUDPassMaterial.h"
 #include "NRenderPathLoader.h"
 #include "NRenderer.h"
@@ -79,7 +80,14 @@ void NBaseGame::UnlockAchievement(NHashedString) {
 
 bool NBaseGame::IsPostProcessingAvailable() { return !Config()->GetBool(NHashedString(), "HighPerfMode"); }
 
-NMaterialInterface* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(Config()->GetInt(NHashedString("Video"), "FXAA")); }
+NMaterialInterface* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPassMaterial(kEnforce, Config()->GetInt(NHashedString("Video"), "FXAA")); }
+
+NMaterialInterface* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(kEnforce); }
+
+NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() {
+    // Waits for the render assets' HUD materials: NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>.
+    return nullptr;
+}
 
 void NBaseGame::CreateRenderPasses() {
     Milestone("CreateRenderPasses");

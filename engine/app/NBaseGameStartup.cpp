@@ -33,7 +33,11 @@
 #include "NMenuMgr.h"
 #include "NMessageBox.h"
 #include "NPath.h"
+#include "NFinalPassMaterial.h"
+#include "NPostMaterialCreators.h"
+#include "NRenderAssetFactories.h"
 #include "NRenderPathLoader.h"
+#include "NRendererHost.h"
 #include "NRenderer.h"
 #include "NSerialResource.h"
 #include "NStartup.h"
@@ -113,6 +117,23 @@ bool ReadConfigColor(NHashedString const& section, NHashedString const& name, NC
     NVec4 const c = config->GetVec4(section, name);
     out = NColor32(NColor(c.x, c.y, c.z, c.w));
     return true;
+}
+
+// The renderer's materials and screen-relative objects sit below the application: they read its render
+// resolution, fade-out level, brightness factor, settings and pre-HUD material hook through these.
+void InstallRendererHost() {
+    NRendererHost host;
+    host.getRenderWidth = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->GameWidth : 0; };
+    host.getRenderHeight = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->GameHeight : 0; };
+    host.getFadeOutLevel = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->fadeOutLevel : 1.0f; };
+    host.getBrightnessFactor = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->brightnessFactor : 1.0f; };
+    host.getConfigInt = [](NHashedString const& section, NHashedString const& name) { return Config()->GetInt(section, name); };
+    host.getConfigFloat = [](NHashedString const& section, NHashedString const& name) { return Config()->GetFloat(section, name); };
+    host.getNewPreHUDPassMaterial = []() -> NMaterialInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetNewPreHUDPassMaterial() : nullptr;
+    };
+    NRendererHost::Install(host);
 }
 
 // The control configuration sits below the application, so it reaches it through these.
@@ -226,13 +247,16 @@ void NBaseGame::preinit() {
     NDefinedComponent::LogicHooks logicHooks = NDefinedComponent::GetLogicHooks();
     logicHooks.evaluateCondition = &EvaluateEngineCondition;
     NDefinedComponent::SetLogicHooks(logicHooks);
+    RegisterRenderAssetFactories();
+    InstallRendererHost();
     RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+    RegisterPostMaterialCreator(&CreateEnginePostMaterial);
     SetRenderPathColorReader(&ReadConfigColor);
 
     gDefFileNameResolver.functions.setSize(0);
     gDefFileNameResolver.functions.push(&ResolveDefFileNameCallback);
     // STAND-IN: the logic core's token-resolver list is emptied and given ResolveLogicTokenCallback here.
-    // STAND-IN: BuildColorBlindMatrices joins here with the render assets.
+    BuildColorBlindMatrices();
 
     Milestone("Initializing localization... (NON-CRITICAL)");
     Milestone("Set default path...");

@@ -27,6 +27,7 @@
 #include "NPath.h"
 #include "NRenderer.h"
 #include "NSerialResource.h"
+#include "NShaderMgr.h"
 #include "NSteamworks.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
@@ -60,7 +61,7 @@ NShutdown::Step const NShutdown::kSteps[] = {
     {"NInputHandler", &NInputHandler::DestroyInstance},
     {"NInputTranslator", &NInputTranslator::DestroyInstance},
     {"NTexMgr", &NTexMgr::DestroyInstance},
-    {"NShaderMgr", nullptr},  // shaders: not built yet
+    {"NShaderMgr", &NShaderMgr::DestroyInstance},
     {"NStreamMgr", &NStreamMgr::DestroyInstance},
     {"NSubroutineMgr", &NSubroutineMgr::DestroyInstance},
     {"NLogger", &NLogger::DestroyInstance},
@@ -104,7 +105,8 @@ constexpr int kDeadlockTextLimit = 4096;
 
 void NBaseGame::Shutdown() {
     NMenuMgr::GetInstance()->DeleteAllMenus();
-    // RENDER: the shader manager releases every shader here once it exists.
+    // No parameter may still record a texture when the registries go.
+    if (NShaderMgr* const shaders = NShaderMgr::PeekInstance()) shaders->FlushAllParams();
     NSteamworks::GetInstance()->Shutdown();
     DestroyGameEntities(false);
     DestroyNamedEntities(false);
@@ -113,7 +115,7 @@ void NBaseGame::Shutdown() {
     NEntityFactory::DestroyAllEntities();
     NEntityFactory::ClearRegistries();
     UnloadEngineAssets();
-    // RENDER: the renderer's per-frame resources are released here once it keeps any.
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->DestroyAllAssets();
 
     delete[] frameTimes;
     frameTimes = nullptr;

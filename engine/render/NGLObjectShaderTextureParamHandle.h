@@ -8,6 +8,6 @@ class NGLObjectShaderTextureParamHandle : public NGLObjectShaderParamHandle {
 public:
     NUtilVector<NGLObjectShaderParamHandle*> samplers;  // not owned
 
-    explicit NGLObjectShaderTextureParamHandle(unsigned int glName) : NGLObjectShaderParamHandle(glName) {}
+    explicit NGLObjectShaderTextureParamHandle(unsigned int glName) : NGLObjectShaderParamHandle(glName) { isTextureParam = true; }
     ~NGLObjectShaderTextureParamHandle() override { samplers.free(); }
 };

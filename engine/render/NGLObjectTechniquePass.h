@@ -23,9 +23,13 @@ public:
     NUtilMap<NHashedString, NHashedString> renderStates; // state key -> value
     NUtilMap<NUtilMap<NHashedString, NHashedString>, NHashedString> samplers;  // sampler section -> (key -> value)
     NShader* owner;               // not owned
+    // The program's location of each usage's attribute, asked of GL once after linking; -1 when the pass
+    // names no attribute for the usage or GL has none of that name.
+    int attributeLocations[SU_NONE + 1];
 
     explicit NGLObjectTechniquePass(unsigned int program)
         : NGLObject(program), vertexShader(0), fragmentShader(0), name(), owner(nullptr) {
+        for (int& location : attributeLocations) location = -1;
         stateFile.caseSensitiveSections = true;
         stateFile.caseSensitiveKeys = true;
     }

@@ -1,12 +1,29 @@
 #pragma once
-// How a renderable is drawn: the shader technique per pass and the parameters handed to it. Shaders,
-// techniques and parameters join it with the shader system.
+// How a renderable is drawn: for a render-pass name it yields the technique, and it answers the shader
+// parameters of the "material" and "matinst" scopes. Materials come as templates (NMaterial, holding
+// the techniques) and instances (NMaterialInst, sharing a template's techniques with parameters of
+// their own).
+//
+// A material that is destroyed is taken off every renderable of the render groups and out of the
+// renderer's post-material list, so nothing draws with freed memory.
 
+#include "NCloneable.h"
 #include "NRenderPathAsset.h"
+#include "NShaderParamInformant.h"
 
-class NMaterialInterface : public NRenderPathAsset {
+class NMaterial;
+class NMaterialInst;
+class NTechnique;
+
+class NMaterialInterface : public NRenderPathAsset, public NShaderParamInformant, public NCloneable {
     N_DECLARE_RTTI(NMaterialInterface, NRenderPathAsset)
 public:
     explicit NMaterialInterface(EEnforcement enforcement) : NRenderPathAsset(enforcement) {}
-    ~NMaterialInterface() override {}
+    ~NMaterialInterface() override;
+
+    virtual NTechnique* GetTechniqueForPass(NHashedString pass) { (void)pass; return nullptr; }
+    virtual void FlushParams() {}  // drops the texture records of the shaders it draws with
+    virtual NMaterialInst* GetInstance() { return nullptr; }
+    virtual NMaterial* GetTemplate() { return nullptr; }
+    NCloneable* Clone() override { return new NMaterialInterface(kEnforce); }
 };

@@ -3,6 +3,12 @@
 #include "NLogger.h"
 #include "NRenderer.h"
 
+NMesh::~NMesh() {
+    primitiveType = 0;
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->UnregisterMesh(this);
+}
+
 void NMesh::RenderWith(NRenderer* renderer, NRenderableInst*) {
     if (renderer == nullptr || vertexStreams == nullptr) return;
     if (indexBuffer == nullptr) return;

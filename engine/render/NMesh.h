@@ -19,11 +19,37 @@ public:
     int primitiveType;                // a PrimitiveType
 
     explicit NMesh(EEnforcement enforcement) : NRenderable(enforcement), vertexStreams(nullptr), indexBuffer(nullptr), primitiveType(0) {}
-    ~NMesh() override { primitiveType = 0; }
+    ~NMesh() override;  // leaves the renderer's list of owned meshes
 
     // Binds the streams and indices and draws every bound index. Nothing without streams or without an
     // index buffer (the renderer's previous indices must never draw this mesh's vertices); an unknown
     // primitive type draws nothing and logs "Dev Error: Unknown render primitive type.". The instance is not used.
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;
     NCloneable* Clone() override;  // a new visible mesh sharing this one's buffers and type, without material or instances
+
+    // Generated geometry. Each replaces (and deletes) the mesh's stream set and index buffer with new ones
+    // and keeps the primitive type. Streams: position (3 floats), normal, tangent (3 floats each) and
+    // texture coordinate 0 (2 floats), as each generator lists; 16-bit indices, three per triangle. A size
+    // whose vertices would not fit 16-bit indices, or a count below the least, makes no geometry (log line).
+    void CreateQuad(float width, float height, bool flipV);  // (-1,-1)..(1,1); sizes ignored; flipV puts the texture's top row at the bottom
+    void CreateGrid(int columns, int rows);                   // positions and texture coordinates
+    void CreateLineGrid(int a, int b);                        // pairs for a line list
+    void CreateSphere(int segments, int rings, float radius); // with normals and tangents
+    void CreateGeoSphere(int subdivisions);                   // unit sphere from a subdivided icosahedron
+    void CreateCone(int segments, float taper);
+    void CreateCylinder(int segments);
+    void CreateCapsule(int segments, int halfRings, float length);
+    void CreateBox();
+    void CreateTorus(int segments, int rings, float inner, float outer);
+
+    // Replaces the geometry with these arrays (normals and tangents may be null); false, with no geometry,
+    // when the renderer refuses the buffers.
+    bool SetGeometry(int vertexCount, float const* positions, float const* normals, float const* tangents, float const* texCoords,
+                     int indexCount, unsigned short const* indices);
+    void DeleteGeometry();  // the stream set and index buffer go
 };
+
+// Per vertex the tangent and binormal from the first triangle that names it (Gram-Schmidt against the
+// normal, which is normalised in place). A vertex no index names keeps what the caller put there.
+void ComputeTangents(int vertexCount, int indexCount, unsigned short const* indices, float const* positions, float* normals,
+                     float const* texCoords, float* tangents, float* binormals);

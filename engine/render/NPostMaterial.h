@@ -1,14 +1,19 @@
 #pragma once
-// A material drawn over a full-screen quad that samples an earlier target (post-processing). The
-// renderer informs and draws the post materials in its list every frame.
+// A material drawn over a full-screen quad to turn an earlier render target into a new image. It binds
+// its source texture (the render target named by the render path's "Source") to the parameter named by
+// its source parameter name.
 
-#include "NMaterialInterface.h"
+#include "NMaterial.h"
 
-class NPostMaterial : public NMaterialInterface {
-    N_DECLARE_RTTI(NPostMaterial, NMaterialInterface)
+class NPostMaterial : public NMaterial {
+    N_DECLARE_RTTI(NPostMaterial, NMaterial)
 public:
-    NHashedString source;  // name of the texture it samples
+    NHashedString sourceParam;    // the parameter the source texture is bound to; the default name
+    NHashedString sourceTexture;  // set from the render path's "Source"
 
-    explicit NPostMaterial(EEnforcement enforcement) : NMaterialInterface(enforcement) {}
+    explicit NPostMaterial(EEnforcement enforcement) : NMaterial(enforcement) {}
     ~NPostMaterial() override {}
+
+    // The source parameter gets the source texture; every other name goes to the parent chain.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's post material of the pre-HUD pass: it draws the scene's texture with the chosen level
-// of anti-aliasing.
+// The engine's post material of the pre-HUD pass: it draws the scene's texture through one of five
+// anti-aliasing (FXAA) shaders chosen by quality level, and fades it by the application's fade-out level.
 
 #include "NPostMaterial.h"
 
@@ -9,8 +9,17 @@ class NPreHUDPassMaterial : public NPostMaterial {
 public:
     static constexpr int kMaxAntiAliasLevel = 4;
 
-    int antiAliasLevel;  // 0 (off) to 4
+    int antiAliasLevel;         // 0 (off) to 4
+    NHashedString shaderName;   // released by the destructor
 
-    explicit NPreHUDPassMaterial(int level);  // the level held to 0 to 4
-    ~NPreHUDPassMaterial() override {}
+    // The level (held to 0 to 4) picks the shader; its "PreHUDPassTechnique" becomes the technique.
+    NPreHUDPassMaterial(EEnforcement enforcement, int level);
+    ~NPreHUDPassMaterial() override;
+
+    // "PreHUDPassBackbuffer" (texture "__VORK_PreHUD_Pass_Texture"), "rcpFrame" (1 / render width,
+    // 1 / render height, 0, 0), "bUseFXAA" (true), "FadeOut" (the fade-out level); others go to the base.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    static char const* GetShaderFile(int level);  // "__VORK_FXAA_None.fxo" ... "__VORK_FXAA_Ultra.fxo"
+    static char const* GetShaderName(int level);  // "__PreHUD_Pass Shader (FXAA: None)" ...
 };

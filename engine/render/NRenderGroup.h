@@ -20,4 +20,8 @@ public:
 
     int Add(NRenderableInterface* renderable);      // appended unless present; returns the count afterwards
     void Remove(NRenderableInterface* renderable);  // first occurrence; nothing when absent
+    // A sorted group puts members sharing a shader, technique and material next to each other: keys are
+    // the technique's shader, the technique, the material template and instance, the renderable template
+    // and instance for the pass, each by address. Members equal in all keys keep no defined order.
+    void Sort(NHashedString pass);
 };

@@ -12,6 +12,21 @@ NRenderTarget::NRenderTarget(EEnforcement enforcement, NHashedString const& targ
     Create(false);
 }
 
+NRenderTarget::NRenderTarget(EEnforcement enforcement)
+    : NRenderPathAsset(enforcement), width(0), height(0), format(0), mips(false), depthStencil(false), drawn(false), name(), framebuffer(nullptr),
+      colorTexture(nullptr), depthBuffer(nullptr) {}
+
+void NRenderTarget::Reinitialise(NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat, bool targetMips,
+                                 bool targetDepthStencil) {
+    width = targetWidth;
+    height = targetHeight;
+    format = targetFormat;
+    mips = targetMips;
+    depthStencil = targetDepthStencil;
+    if (targetName != gNullHashedString) name = targetName;
+    Create(false);
+}
+
 NRenderTarget::~NRenderTarget() { Release(false); }
 
 void NRenderTarget::Create(bool recreating) {

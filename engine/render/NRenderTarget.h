@@ -33,4 +33,11 @@ public:
     // Copies up to bytes bytes of the colour texture as 8-bit RGBA (4 bytes per pixel, red first) into
     // destination; nothing when the target has no texture.
     void ReadPixels(void* destination, size_t bytes);
+    // A target sized as a fraction of the screen answers the two fractions; a target of fixed size false.
+    virtual bool GetScreenScale(float& scaleX, float& scaleY) const { (void)scaleX; (void)scaleY; return false; }
+
+protected:
+    // For targets that compute their size before creating their GL objects (Reinitialise does that).
+    explicit NRenderTarget(EEnforcement enforcement);
+    void Reinitialise(NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat, bool targetMips, bool targetDepthStencil);
 };

@@ -1,15 +1,15 @@
 #pragma once
 // A renderable template: it owns what is drawn (meshes, fonts and glyph sets derive from it) and counts
 // the instances attached to it. The renderer draws a group member through its template's RenderWith.
+// A template outlives its instances: its owner destroys or re-templates them first.
 
-#include "NCloneable.h"
 #include "NRenderableInterface.h"
 #include "NResource.h"
 
 class NRenderer;
 class NRenderableInst;
 
-class NRenderable : public NRenderableInterface, public NResource, public NCloneable {
+class NRenderable : public NRenderableInterface, public NResource {
     N_DECLARE_RTTI(NRenderable, NRenderableInterface)
 public:
     int instanceCount;  // instances currently attached
@@ -18,10 +18,14 @@ public:
     ~NRenderable() override {}
 
     NRenderable* GetTemplate() override { return this; }
-    virtual void RenderWith(NRenderer* renderer, NRenderableInst* instance);  // draws nothing here
+    void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;  // draws nothing here
     NCloneable* Clone() override;  // a new template with default fields: visible, no material, no instances
     virtual void OnFirstInstanceAttached(NRenderableInst* instance);  // empty: where a template makes what instances need
     virtual void OnLastInstanceDetached(NRenderableInst* instance);   // empty
     void ReleaseDynamic() override {}
     void RenewDynamic() override {}
+
+    NRenderableInst* CreateInstance();  // a new visible instance without own material; the caller owns it
+    void AttachInstance(NRenderableInst* instance);  // the first attach runs OnFirstInstanceAttached first
+    void DetachInstance(NRenderableInst* instance);  // the last detach runs OnLastInstanceDetached
 };

@@ -7,7 +7,16 @@
 
 #include "NCore.h"
 #include "NLogger.h"
+#include "NGLObjectTechnique.h"
+#include "NGLObjectTechniquePass.h"
+#include "NMaterial.h"
+#include "NMaterialInst.h"
 #include "NPostMaterial.h"
+#include "NRenderable.h"
+#include "NRenderableInst.h"
+#include "NResource.h"
+#include "NShader.h"
+#include "NShaderMgr.h"
 #include "NRenderGroup.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderPass_DrawGroups.h"
@@ -45,7 +54,8 @@ NRenderer::NRenderer()
     : window(nullptr), context(nullptr), hasARBFramebufferObject(false), hasEXTFramebufferObject(false), bDeviceLost(false),
       initialised(false), inScene(false), ready(true), backBufferWidth(0), backBufferHeight(0), targetWidth(0), targetHeight(0),
       dumpRequested(false), dumpCounter(0), rootPass(nullptr), currentTarget(nullptr), passName(), targetPending(false),
-      viewportPending(false) {}
+      viewportPending(false), runShader(nullptr), runTechnique(nullptr), runGLTechnique(nullptr), lastMaterialTemplate(nullptr),
+      lastRenderableTemplate(nullptr), groupList(nullptr), drawIndex(0), runEnd(0) {}
 
 NRenderer::~NRenderer() { Deinit(); }
 
@@ -132,13 +142,21 @@ void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
         for (uint32_t i = 0; i < preResetHooks.count; ++i) preResetHooks[i]();
     }
     bDeviceLost = false;
+    NShaderMgr* const shaders = NShaderMgr::PeekInstance();
+    if (shaders != nullptr) shaders->ReleaseAllDynamic();
+    ReleaseDynamicResources();
     // Render targets come back under their names at their current size and format.
     for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Release(true);
+    if (shaders != nullptr) {
+        shaders->ReleaseAllDynamic();
+        shaders->RenewAllDynamic();
+    }
     ApplyDefaultState();
     for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Create(true);
     Report("BEGIN NRenderer::TryRenewDynamicResourcesAndFullscreen");
     if (!bDeviceLost) {
         Report("!bDeviceLost, calling RenewDynamicResources");
+        RenewDynamicResources();
         Report("Finished calling RenewDynamicResources");
     }
     Report("END NRenderer::TryRenewDynamicResourcesAndFullscreen");
@@ -170,8 +188,10 @@ void NRenderer::DestroyAllAssets() {
     passes.clear();
     for (NUtilMapIter<NRenderGroup*, NHashedString> it(groups); it.valid(); it.next()) delete it.node->value;
     groups.clear();
-    for (uint32_t i = 0; i < postMaterials.count; ++i) delete postMaterials[i];
+    // Taken out of the list first: a material's destructor takes itself out of it.
+    NUtilVector<NPostMaterial*> materials(postMaterials);
     postMaterials.free();
+    for (uint32_t i = 0; i < materials.count; ++i) delete materials[i];
     DestroyRegisteredMeshes();
 }
 
@@ -214,15 +234,26 @@ void NRenderer::RenderFrame() {
     viewport = NRenderViewport();
     targetStack.setSize(0);
     viewportStack.setSize(0);
+    runShader = nullptr;
+    runTechnique = nullptr;
+    runGLTechnique = nullptr;
+    lastMaterialTemplate = nullptr;
+    lastRenderableTemplate = nullptr;
+    groupList = nullptr;
+    drawIndex = runEnd = 0;
     if (rootPass != nullptr) VisitPass(rootPass);
+    runGLTechnique = nullptr;
+    groupList = nullptr;
     dumpRequested = false;
 }
 
 void NRenderer::VisitPass(NRenderPassInterface* pass) {
     if (NRenderPass_DrawGroups* const draw = Cast<NRenderPass_DrawGroups>(pass)) {
         ApplyPendingState();
-        // Groups are drawn here once renderables can draw themselves with their materials.
-        (void)draw;
+        for (uint32_t i = 0; i < draw->groups.count; ++i) {
+            NRenderGroup* const group = draw->groups[i];
+            if (group != nullptr && group->visible) DrawGroup(group);
+        }
         return;
     }
     if (NRenderPass_SetTarget* const setter = Cast<NRenderPass_SetTarget>(pass)) {
@@ -275,6 +306,7 @@ void NRenderer::SetRenderTarget(NRenderTarget* target) {
     currentTarget = target;
     if (target != nullptr) target->Bind();
     else SetBackBufferTarget();
+    if (dumpRequested && target != nullptr) DumpRenderTarget(target);
 }
 
 void NRenderer::SetBackBufferTarget() {
@@ -411,8 +443,59 @@ void NRenderer::DestroyRenderGroup(NHashedString const& name) {
     delete group;
 }
 
-void NRenderer::AddPostMaterial(NPostMaterial* material) {
+void NRenderer::AddGroupToPass(NHashedString const& group, NHashedString const& pass) {
+    NRenderGroup* const g = GetRenderGroup(group);
+    NRenderPass_DrawGroups* const draw = GetRenderPass<NRenderPass_DrawGroups>(pass);
+    if (g != nullptr && draw != nullptr) draw->groups.pushUniqueElement(g);
+}
+
+void NRenderer::RemoveGroupFromPass(NHashedString const& group, NHashedString const& pass) {
+    NRenderGroup* const g = GetRenderGroup(group);
+    NRenderPass_DrawGroups* const draw = GetRenderPass<NRenderPass_DrawGroups>(pass);
+    if (g != nullptr && draw != nullptr) draw->groups.eraseElement(g);
+}
+
+void NRenderer::RegisterPostMaterial(NPostMaterial* material) {
     if (material != nullptr) postMaterials.pushUniqueElement(material);
 }
 
-void NRenderer::RemovePostMaterial(NPostMaterial* material) { postMaterials.eraseElement(material); }
+void NRenderer::UnregisterPostMaterial(NPostMaterial* material) { postMaterials.eraseElement(material); }
+
+void NRenderer::RegisterResource(NResource* resource) {
+    if (resource != nullptr) resources.pushUniqueElement(resource);
+}
+
+void NRenderer::UnregisterResource(NResource* resource) { resources.eraseElement(resource); }
+
+void NRenderer::ReleaseDynamicResources() {
+    for (uint32_t i = 0; i < resources.count; ++i) resources[i]->ReleaseDynamic();
+}
+
+void NRenderer::RenewDynamicResources() {
+    for (uint32_t i = 0; i < resources.count; ++i) resources[i]->RenewDynamic();
+}
+
+void NRenderer::ForgetRenderable(NRenderableInterface* renderable) {
+    RemoveFromAllRenderGroups(renderable);
+    if (lastRenderableTemplate == renderable) lastRenderableTemplate = nullptr;
+}
+
+void NRenderer::ForgetMaterial(NMaterialInterface* material) {
+    if (material == nullptr) return;
+    for (NUtilMapIter<NRenderGroup*, NHashedString> it(groups); it.valid(); it.next()) {
+        NUtilVector<NRenderableInterface*>& members = it.node->value->renderables;
+        for (uint32_t i = 0; i < members.count; ++i) {
+            if (members[i]->material == material) members[i]->material = nullptr;
+        }
+    }
+    NRTTIBase* const object = material;
+    if (NPostMaterial* const post = Cast<NPostMaterial>(object)) postMaterials.eraseElement(post);
+    if (static_cast<NMaterialInterface*>(lastMaterialTemplate) == material) lastMaterialTemplate = nullptr;
+}
+
+void NRenderer::ForgetShader(NShader* shader) {
+    if (shader == nullptr || runShader != shader) return;
+    runShader = nullptr;
+    runTechnique = nullptr;
+    runGLTechnique = nullptr;
+}

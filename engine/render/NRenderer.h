@@ -4,10 +4,9 @@
 // GLEW), the render path (a root pass and every named pass and render group), the post materials, and
 // the three lists of functions run around a device reset. Once per frame the application brackets
 // RenderFrame with BeginScene, EndScene and Present; the frame walks the render path from the root
-// pass, binds targets and viewports lazily, and clears.
-//
-// Drawing groups of renderables joins the walk with materials, techniques and shaders; until then a
-// draw pass applies its target and viewport and draws nothing.
+// pass, binds targets and viewports lazily, clears, and draws render groups: each group in runs of
+// renderables that share a technique, every pass of the technique once per run, with the parameters of
+// the four scopes (material, matinst, renderable, rendinst) pulled from the informants of each member.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +34,18 @@ class NGLObjectVertexBuffer;
 class NGLObjectVertexDeclaration;
 class NBitmap;
 class NIndexBuffer;
+class NMaterialInterface;
+class NMaterial;
+class NMaterialInst;
 class NMesh;
+class NRenderable;
+class NRenderableInst;
+class NResource;
+class NShader;
+class NGLObjectShaderParamHandle;
+class NMatrix;
+struct NVec4;
+struct NTechnique;
 class NVertexStreamSet;
 class NPostMaterial;
 class NRenderGroup;
@@ -77,7 +87,8 @@ public:
     NRenderPass_Subpasses* rootPass;    // "__VORK_Root_Pass"; owned, not in the pass map; null until Init
     NUtilMap<NRenderPassInterface*, NHashedString> passes;  // every named pass; owned
     NUtilMap<NRenderGroup*, NHashedString> groups;          // every render group; owned
-    NUtilVector<NPostMaterial*> postMaterials;              // informed and drawn every frame; owned
+    NUtilVector<NPostMaterial*> postMaterials;              // handed over by render-path loading; owned
+    NUtilVector<NResource*> resources;                      // rebuilt around a device reset; not owned
 
     // Draw state of the walk.
     NRenderTarget* currentTarget;       // null: the back buffer
@@ -86,6 +97,15 @@ public:
     NUtilVector<NRenderTarget*> targetStack;
     NUtilVector<NRenderViewport> viewportStack;
     bool targetPending, viewportPending;
+    // The run of the group being drawn: its shader and technique, and the templates whose "material" and
+    // "renderable" scopes were informed last in this pass. None owned.
+    NShader* runShader;
+    NTechnique* runTechnique;
+    NGLObjectTechnique* runGLTechnique;
+    NMaterial* lastMaterialTemplate;
+    NRenderable* lastRenderableTemplate;
+    NUtilVector<NRenderableInterface*>* groupList;  // the renderables of the group being drawn
+    int drawIndex, runEnd;
 
     static NRenderer* GetInstance();   // created on first use
     static NRenderer* PeekInstance();  // the renderer or null; never creates
@@ -99,10 +119,13 @@ public:
     // On failure appends the problem's name to warnings, logs it, releases what it made, leaves initialised
     // false and returns false. vsync is not used by this back end.
     bool Init(SDL_Window* window, int& width, int& height, bool& vsync, NUtilVector<NHashedString>& warnings);
-    // Rebuilds the device's resources for the window and takes the size; nothing before Init succeeded.
+    // Rebuilds the device's resources for the window and takes the size; nothing before Init succeeded:
+    // registered resources release their dynamic buffers, render targets are made again at their current
+    // size under their names, and the resources renew their buffers.
     void Reset(SDL_Window* window, int& width, int& height);
     void SetDeviceLost(bool lost);     // becoming lost runs the device-lost hooks first
-    void DestroyAllAssets();           // deletes the root pass, every pass, group and post material
+    // Deletes the root pass, every render target, pass, group and post material, and every registered mesh.
+    void DestroyAllAssets();
     void Deinit();                     // DestroyAllAssets, then the context is released and forgotten
 
     void AddPreResetHook(ResetHook hook);    // each hook at most once
@@ -161,9 +184,55 @@ public:
     NRenderableInterface* GetFirstInRenderGroup(NHashedString const& group);  // null when missing or empty
     void DestroyRenderGroup(NHashedString const& name);
 
-    // Post materials: the renderer informs and draws the listed ones every frame.
-    void AddPostMaterial(NPostMaterial* material);     // appended unless already listed
-    void RemovePostMaterial(NPostMaterial* material);  // first occurrence removed; nothing when absent
+    void AddGroupToPass(NHashedString const& group, NHashedString const& pass);       // once; when both exist
+    void RemoveGroupFromPass(NHashedString const& group, NHashedString const& pass);
+
+    // Post materials the renderer owns and deletes with the render path.
+    void RegisterPostMaterial(NPostMaterial* material);    // appended unless already listed
+    void UnregisterPostMaterial(NPostMaterial* material);  // taken out, not deleted; nothing when absent
+
+    // Objects with dynamic GPU buffers, told around a device reset; not owned.
+    void RegisterResource(NResource* resource);    // once
+    void UnregisterResource(NResource* resource);  // resources unregister themselves before they go
+    void ReleaseDynamicResources();                // ReleaseDynamic on each, in list order
+    void RenewDynamicResources();                  // RenewDynamic on each, in list order
+
+    // Called by destructors so nothing the renderer holds points at freed memory: a renderable leaves
+    // every group; a material leaves every renderable of the groups and the post-material list; a shader
+    // stops being the run's shader.
+    void ForgetRenderable(NRenderableInterface* renderable);
+    void ForgetMaterial(NMaterialInterface* material);
+    void ForgetShader(NShader* shader);
+
+    // ---- Shaders and their parameters ------------------------------------------------------------
+    // A shader shared by name through NShaderMgr, built from its technique files on first use.
+    NShader* LoadShader(char const* fileName, NHashedString name);
+    void ReleaseShader(NHashedString name);  // the release that brings the count to 0 deletes it
+    // The shader's techniques, and for every pass its parameter handles, samplers and four scope sets
+    // from the "Uniforms" and sampler sections of the pass's state file.
+    void BuildShaderParams(NShader* shader, NHashedString name, NGLObjectShader*& list);
+    NGLObjectShaderParamHandle* GetShaderParamHandle(NGLObjectTechniquePass* pass, char const* name);  // or null
+    // Write the uniform at the handle's location in the program in use. A null handle writes nothing; a
+    // value of a kind the uniform's GL type cannot take writes nothing and is logged once per uniform; an
+    // array writes at most the uniform's own element count.
+    void SetShaderBool(NGLObjectShaderParamHandle* handle, bool value);
+    void SetShaderBoolArray(NGLObjectShaderParamHandle* handle, int const* values, int count);
+    void SetShaderInt(NGLObjectShaderParamHandle* handle, int value);
+    void SetShaderIntArray(NGLObjectShaderParamHandle* handle, int const* values, int count);
+    void SetShaderFloat(NGLObjectShaderParamHandle* handle, float value);
+    void SetShaderFloatArray(NGLObjectShaderParamHandle* handle, float const* values, int count);
+    void SetShaderVector(NGLObjectShaderParamHandle* handle, NVec4 const& value);   // vec2, vec3 or vec4 by the uniform
+    void SetShaderVectorArray(NGLObjectShaderParamHandle* handle, NVec4 const* values, int count);
+    void SetShaderMatrix(NGLObjectShaderParamHandle* handle, NMatrix const& value); // mat2, mat3 or mat4 by the uniform
+    void SetShaderMatrixArray(NGLObjectShaderParamHandle* handle, NMatrix const* values, int count);
+    // Binds the registered texture of that name on the unit of every sampler the texture parameter feeds,
+    // with the samplers' states; nothing for "NULL", an unregistered name or a handle that feeds nothing.
+    void SetShaderTexture(NGLObjectShaderParamHandle* handle, NHashedString textureName);
+    void ClearShaderTexture(int type);  // nothing in this back end
+
+    // GL error codes as their names and the reference page's sentence.
+    static char const* GetGLErrorName(unsigned int error);         // "Unknown GL error code" for others
+    static char const* GetGLErrorDescription(unsigned int error);  // "Unknown GL error" for others
 
     // GPU buffers of vertex streams and indices, each a wrapper in the GL object list. No buffer stays
     // bound after any of these. Without a GL context nothing is made (out null, with a log line) and
@@ -252,6 +321,8 @@ public:
     // the list with a log line; the list may end up empty.
     void LoadTechniques(char const* shaderFile, NGLObjectShader*& out);
     void ReleaseTechniques(NGLObjectShader*& list);  // deletes every pass's GL objects and wrappers, then the list; nulls the pointer
+    // Only the wrappers, for a shader that outlives the renderer (its GL objects went with the context).
+    static void ReleaseTechniqueWrappers(NGLObjectShader*& list);
     void ReleaseShaderDynamic(NGLObjectShader* list);  // nothing: the GL objects survive a device reset
     void RenewShaderDynamic(NGLObjectShader* list);    // nothing
     NGLObjectTechnique* FindGLTechnique(NGLObjectShader* list, char const* name);  // first of that name (any case), or null
@@ -305,6 +376,10 @@ private:
     void VisitPass(NRenderPassInterface* pass);
     void VisitSubpasses(NRenderPass_Subpasses* pass);
     void ApplyPendingState();
+    void DrawGroup(NRenderGroup* group);
+    void DrawGroupRun();
+    void DrawGroupPass(int passIndex);
+    void DumpRenderTarget(NRenderTarget* target);  // "RENDER_TARGET_OUTPUT_%04d.bmp" in the working folder
     // Techniques: one pass built from its three files (null, with a log line, when refused), and a pass's
     // GL objects and wrappers deleted.
     NGLObjectTechniquePass* BuildTechniquePass(char const* base, char const* technique, char const* passName);

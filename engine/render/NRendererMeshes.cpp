@@ -38,9 +38,9 @@ void NRenderer::SetVertexStreams(NVertexStreamSet* set) {
     for (int i = 0; i < set->streamCount; ++i) {
         NVertexStreamSet::Stream const& stream = set->streams[i];
         if (currentPass == nullptr || stream.buffer == nullptr) continue;
-        auto const* const attribute = currentPass->attributes.find(stream.usage);
-        if (attribute == nullptr) continue;
-        GLint const location = glGetAttribLocation(program, attribute->value.GetString());
+        int const usage = static_cast<int>(stream.usage);
+        if (usage < 0 || usage > SU_NONE) continue;
+        GLint const location = currentPass->attributeLocations[usage];
         if (location < 0 || location >= kAttributeLocations) continue;
         bool const bytes = GetStreamUsageElementSize(stream.usage) == 1;
         int const size = bytes ? stream.stride : stream.stride / 4;
@@ -118,16 +118,20 @@ void NRenderer::UnregisterMesh(NMesh* mesh) {
 }
 
 void NRenderer::DestroyRegisteredMeshes() {
-    for (uint32_t i = 0; i < meshes.count; ++i) {
-        NMesh* const mesh = meshes[i];
+    // Taken out of the list first: a mesh's destructor takes itself out of it.
+    NUtilVector<NMesh*> owned(meshes);
+    meshes.free();
+    for (uint32_t i = 0; i < owned.count; ++i) {
+        NMesh* const mesh = owned[i];
         // Clones share their geometry: whatever a later mesh shares is deleted once, here.
-        for (uint32_t j = i + 1; j < meshes.count; ++j) {
-            if (meshes[j]->vertexStreams == mesh->vertexStreams) meshes[j]->vertexStreams = nullptr;
-            if (meshes[j]->indexBuffer == mesh->indexBuffer) meshes[j]->indexBuffer = nullptr;
+        for (uint32_t j = i + 1; j < owned.count; ++j) {
+            if (owned[j]->vertexStreams == mesh->vertexStreams) owned[j]->vertexStreams = nullptr;
+            if (owned[j]->indexBuffer == mesh->indexBuffer) owned[j]->indexBuffer = nullptr;
         }
         delete mesh->vertexStreams;
+        mesh->vertexStreams = nullptr;
         delete mesh->indexBuffer;
+        mesh->indexBuffer = nullptr;
         delete mesh;
     }
-    meshes.free();
 }

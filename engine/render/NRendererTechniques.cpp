@@ -226,6 +226,13 @@ NGLObjectTechniquePass* NRenderer::BuildTechniquePass(char const* base, char con
     pass->vertexShader = vertex;
     pass->fragmentShader = fragment;
     NTechniqueParser::FillPassTables(*pass, stateText.get(), stateLength);
+    // Locations belong to the linked program and never change: asked once here, not at every bind.
+    for (NUtilMapIter<NHashedString, StreamUsage> it(pass->attributes); it.valid(); it.next()) {
+        int const usage = static_cast<int>(it.node->key);
+        char const* const attribute = it.node->value.GetString();
+        if (usage < 0 || usage > SU_NONE || attribute == nullptr) continue;
+        pass->attributeLocations[usage] = glGetAttribLocation(program, attribute);
+    }
     return pass;
 }
 
@@ -255,6 +262,20 @@ void NRenderer::ReleaseTechniques(NGLObjectShader*& list) {
     }
     // The renderer must not go on drawing with a list that is gone.
     if (currentTechniqueList == list) SetCurrentShader(nullptr);
+    NGLObjMgr::ReleaseObject(list);
+    list = nullptr;
+}
+
+void NRenderer::ReleaseTechniqueWrappers(NGLObjectShader*& list) {
+    if (list == nullptr) return;
+    for (uint32_t t = 0; t < list->techniques.count; ++t) {
+        NGLObjectTechnique* const technique = list->techniques[t];
+        if (technique == nullptr) continue;
+        for (uint32_t p = 0; p < technique->passes.count; ++p) {
+            if (technique->passes[p] != nullptr) ReleasePassWrappers(technique->passes[p]);
+        }
+        NGLObjMgr::ReleaseObject(technique);
+    }
     NGLObjMgr::ReleaseObject(list);
     list = nullptr;
 }

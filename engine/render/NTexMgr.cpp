@@ -1,5 +1,12 @@
 #include "NTexMgr.h"
 
+#include "NCore.h"
+#include "NGLObjectTechniquePass.h"
+#include "NLogger.h"
+#include "NRenderer.h"
+#include "NShader.h"
+#include "NShaderParamMapping.h"
+#include "NStringMgr.h"
 #include "NUtilVector.h"
 
 NTexMgr* NTexMgr::instance = nullptr;
@@ -100,7 +107,26 @@ void NTexMgr::UnbindTexture(NTexture* texture) {
     for (NUtilMapIter<NTexture*, NShaderParamMapping*> it(bindings); it.valid(); it.next()) {
         if (it.node->value == texture) holders.push(it.node->key);
     }
-    for (uint32_t i = 0; i < holders.count; ++i) bindings.remove(holders[i]);
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    NCore* const core = NCore::PeekInstance();
+    bool const logging = core != nullptr && core->DoLogging();
+    for (uint32_t i = 0; i < holders.count; ++i) {
+        NShaderParamMapping* const mapping = holders[i];
+        NShader* const shader = mapping->pass != nullptr ? mapping->pass->owner : nullptr;
+        if (logging) {
+            char const* const textureName = texture->name.GetString();
+            char const* const paramName = mapping->name.GetString();
+            char const* const shaderName = shader != nullptr ? shader->name.GetString() : nullptr;
+            bool const active = renderer != nullptr && shader != nullptr && renderer->IsCurrentShader(shader->techniqueList);
+            LogLine(FormatString("WARNING: %s '%s' pending deletion is referenced by param '%s' in %s shader '%s'",
+                                 texture->renderTarget != nullptr ? "Render target texture" : "Texture", textureName != nullptr ? textureName : "",
+                                 paramName != nullptr ? paramName : "", active ? "active" : "inactive", shaderName != nullptr ? shaderName : ""));
+        }
+        if (renderer != nullptr && shader != nullptr) renderer->SetCurrentShader(shader->techniqueList);
+        // Clearing removes the record; removed here too, so a mapping without a pass leaves none behind.
+        mapping->ClearTexture();
+        bindings.remove(mapping);
+    }
 }
 
 void NTexMgr::DestroyAll() {

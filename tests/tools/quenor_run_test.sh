@@ -27,6 +27,17 @@ if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
 fi
 unset VORK_DATA_DIR  # the packages sit beside the program
 
+# SDL closes the display at exit and Mesa then unloads its driver, leaving what the driver keeps for the
+# life of the process (the executable heap of its run-time vertex translators) with no reference the leak
+# checker can see, in a report that names no frame. Loading the software driver with the program keeps it
+# mapped to the end. The sanitizer's runtime has to come first among preloaded libraries.
+preload=()
+driver=${LIBGL_DRIVERS_PATH:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri}/swrast_dri.so
+if [ -f "$driver" ]; then
+    runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
+    preload=(env "LD_PRELOAD=${runtime:+$runtime }$driver")
+fi
+
 config=$VORK_USER_DIR/Halvane/Quenor/Config/Config.ini
 log=$VORK_USER_DIR/Halvane/Quenor/Logs/Log.txt
 frames=120
@@ -37,9 +48,9 @@ run() {
     local name=$1
     local status=0
     if [ -n "${DISPLAY:-}" ]; then
-        timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$work/$name.out" 2>&1 || status=$?
+        timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$work/$name.out" 2>&1 || status=$?
     else
-        timeout "$limit_seconds" xvfb-run -a -s "-screen 0 1024x768x24" "$program" QuitAfterFrames "$frames" >"$work/$name.out" 2>&1 || status=$?
+        timeout "$limit_seconds" xvfb-run -a -s "-screen 0 1024x768x24" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$work/$name.out" 2>&1 || status=$?
     fi
     if [ "$status" -ne 0 ]; then
         fail "$name run ended with status $status"

@@ -13,6 +13,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NRenderer.h"
+#include "support/GLDriver.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -25,7 +26,8 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     char folder[4096];
     ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
 
-    // A small window, an orange background, and the frame kept on the back buffer until the next pass.
+    // A small window, an orange background, a square game image (so the window keeps an orange margin
+    // left and right of the final pass's viewport), and the frame kept on the back buffer until the next pass.
     std::string const config =
         "DoLogging: true\r\n"
         "\r\n"
@@ -34,6 +36,7 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
         "WidthWindowed: 320\r\n"
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n"
+        "FixedAspectRatio: 1.000000\r\n"
         "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
     ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
 
@@ -44,6 +47,7 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     game->init();
     game->postinit();
     ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+    test_support::KeepGLDriverLoaded();  // the shutdown below closes the display
     EXPECT_EQ(game->RequestedWidth, 320);
     EXPECT_EQ(game->RequestedHeight, 240);
 
@@ -52,10 +56,14 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     unsigned char pixel[4] = {0, 0, 0, 0};
-    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(10, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 255);
     EXPECT_NEAR(pixel[1], 127, 1);
     EXPECT_EQ(pixel[2], 0);
+    // Inside the viewport the final pass shows the game image, empty and so black.
+    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 0);
 
     // A lost device: the pass draws nothing and resets the renderer; the next pass draws again.
     NRenderer* const renderer = NRenderer::GetInstance();
@@ -63,7 +71,7 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     game->RunPass();
     EXPECT_FALSE(renderer->bDeviceLost);
     game->RunPass();
-    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(10, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 255);
 
     game->Exit();

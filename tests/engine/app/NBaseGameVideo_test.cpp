@@ -296,7 +296,7 @@ TEST_F(BaseGameVideoTest, ThePreHUDMaterialIsRebuiltWithTheNewAntiAliasingLevel)
     NRenderableInterface quad(kEnforce);
     renderer->AddToRenderGroup(&quad, group);
     quad.material = game->GetNewPreHUDPassMaterial();
-    renderer->AddPostMaterial(Cast<NPostMaterial>(quad.material));
+    renderer->RegisterPostMaterial(Cast<NPostMaterial>(quad.material));
 
     struct Case {
         int requested, level;

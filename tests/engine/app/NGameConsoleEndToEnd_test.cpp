@@ -12,6 +12,7 @@
 #include "NCore.h"
 #include "NInputHandler.h"
 #include "NPath.h"
+#include "support/GLDriver.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -61,6 +62,7 @@ public:
     int pass = 0;
     bool PumpEvents() override {
         if (pass == 0) {
+            test_support::KeepGLDriverLoaded();  // the window exists; the shutdown at the end closes the display
             SDL_AddEventWatch(&WatchKeys, nullptr);
             NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
         }

@@ -30,6 +30,7 @@
 #include "NRenderer.h"
 #include "NStringMgr.h"
 #include "NSubPalMgr.h"
+#include "NShaderMgr.h"
 #include "NTexMgr.h"
 #include "NThreadTagger.h"
 #include "NTickableManager.h"
@@ -69,6 +70,7 @@ Probe const kProbes[] = {
     {"NInputHandler", [] { return NInputHandler::PeekInstance() != nullptr; }, [] { NInputHandler::GetInstance(); }},
     {"NInputTranslator", [] { return NInputTranslator::PeekInstance() != nullptr; }, [] { NInputTranslator::GetInstance(); }},
     {"NTexMgr", [] { return NTexMgr::PeekInstance() != nullptr; }, [] { NTexMgr::GetInstance(); }},
+    {"NShaderMgr", [] { return NShaderMgr::PeekInstance() != nullptr; }, [] { NShaderMgr::GetInstance(); }},
     {"NLocMgr", [] { return NLocMgr::PeekInstance() != nullptr; }, [] { NLocMgr::GetInstance(); }},
     {"NLangMgr", [] { return NLangMgr::PeekInstance() != nullptr; }, [] { NLangMgr::GetInstance(); }},
     {"NThreadTagger", [] { return NThreadTagger::PeekInstance() != nullptr; }, [] { NThreadTagger::GetInstance(); }},
@@ -118,7 +120,7 @@ TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
 
     // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
     // yet are empty.
-    char const* const notBuilt[] = {"NGlyphSetMgr", "NShaderMgr"};
+    char const* const notBuilt[] = {"NGlyphSetMgr"};
     for (int i = 0; i < NShutdown::kStepCount; ++i) {
         bool expectedEmpty = false;
         for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;

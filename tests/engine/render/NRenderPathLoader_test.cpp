@@ -11,6 +11,10 @@
 #include "NRenderPass_SetTarget.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderer.h"
+#include "NStreamMgr.h"
+#include "NTexMgr.h"
+#include "TechniqueFilesTest.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -132,9 +136,10 @@ TEST_F(RenderPathLoaderTest, AnchoredPassesGoIntoTheirAnchorAtTheirLocation) {
         EXPECT_EQ(renderer->rootPass->subpasses.count, 1u) << c.location;  // not appended to the root as well
         renderer->DestroyRenderPass("Game");
     }
-    // An anchor that does not exist leaves the pass where an unanchored one goes.
+    // An anchor that does not exist makes nothing: no pass, and nothing joins the root.
     Build("<pass Name=\"Stray\" Anchor=\"Nowhere\"/>");
-    EXPECT_EQ(renderer->rootPass->subpasses.count, 2u);
+    EXPECT_EQ(renderer->GetRenderPass<NRenderPassInterface>("Stray"), nullptr);
+    EXPECT_EQ(renderer->rootPass->subpasses.count, 1u);
 }
 
 TEST_F(RenderPathLoaderTest, LoadingTwiceReusesNamedPassesAndAPassOfAnotherClassIsNotMade) {
@@ -151,6 +156,128 @@ TEST_F(RenderPathLoaderTest, AMissingFileBuildsNothing) {
     LoadRenderPath("No Such Render Path.ndd");
     EXPECT_EQ(renderer->rootPass->subpasses.count, 0u);
     EXPECT_EQ(renderer->passes.count, 0u);
+}
+
+// The loader with logging on, so a refused element's log line can be read from standard output, and a
+// folder of compiled render-path files added as a stream source.
+class RenderPathRefusalTest : public RenderPathLoaderTest {
+protected:
+    void SetUp() override {
+        RenderPathLoaderTest::SetUp();
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(userDir.IsValid());
+        NLogger::DestroyInstance();
+        previousCore = NCore::PeekInstance();
+        NCore::SetInstance(&core);
+        NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
+    }
+    void TearDown() override {
+        NStreamMgr::GetInstance()->RemoveFolder((folder.Path() + "/").c_str());
+        RenderPathLoaderTest::TearDown();
+        NTexMgr::DestroyInstance();
+        NCore::SetInstance(previousCore);
+        NLogger::DestroyInstance();
+    }
+    // Builds the text and returns what was logged meanwhile.
+    std::string BuildLogged(char const* xml) {
+        testing::internal::CaptureStdout();
+        Build(xml);
+        return testing::internal::GetCapturedStdout();
+    }
+    TempFolder folder{"vork_render_paths"};
+    ScopedUserDir userDir{"vork_render_paths_user"};
+    SwitchableLoggingCore core;
+    NCore* previousCore = nullptr;
+};
+
+TEST_F(RenderPathRefusalTest, AnElementNamingSomethingMissingOrMalformedMakesNothingAndSaysWhy) {
+    struct Case {
+        char const* xml;
+        char const* logged;
+    };
+    Case const cases[] = {
+        {"<pass Name=\"Stray\" Anchor=\"Nowhere\" />", "<pass Name=\"Stray\"> anchors to \"Nowhere\", which is no pass"},
+        {"<settarget Name=\"Lost\" Target=\"No Such Target\" />", "<settarget Name=\"Lost\"> targets \"No Such Target\", which is no render target"},
+        {"<rendertarget Name=\"Mixed\" Width=\"50%\" Height=\"64\" />", "<rendertarget Name=\"Mixed\"> mixes a relative and an absolute size"},
+        {"<rendertarget Name=\"Flat\" Width=\"0\" Height=\"16\" />", "<rendertarget Name=\"Flat\"> has no area"},
+        {"<rendertarget Name=\"Negative\" Width=\"16\" Height=\"-16\" />", "<rendertarget Name=\"Negative\"> has no area"},
+        {"<rendertarget Name=\"Relative\" Width=\"50%\" Height=\"50%\" />", "<rendertarget Name=\"Relative\"> has a screen-relative size and no maker"},
+        {"<postquad Name=\"Loose\" Width=\"8\" Height=\"8\" />", "<postquad Name=\"Loose\"> lies outside every pass"},
+        {"<settarget><postquad Name=\"Mixed Quad\" Width=\"8\" Height=\"50%\" /></settarget>", "<postquad Name=\"Mixed Quad\"> mixes a relative"},
+        {"<settarget><draw><group Name=\"G\"><postquad Width=\"8\" Height=\"8\"><postmaterial Name=\"P\" Class=\"NoSuchClass\" /></postquad></group></draw></settarget>",
+         "<postmaterial Name=\"P\"> names the class \"NoSuchClass\", which no creator makes"},
+    };
+    for (Case const& c : cases) {
+        std::string const output = BuildLogged(c.xml);
+        EXPECT_NE(output.find(c.logged), std::string::npos) << c.xml << "\n" << output;
+        EXPECT_NE(output.find("; nothing made"), std::string::npos) << output;
+        // Nothing named by the refused element exists, and no target or post material was made.
+        for (char const* name : {"Stray", "Lost", "Mixed", "Flat", "Negative", "Relative"}) {
+            EXPECT_EQ(renderer->GetRenderPass<NRenderPassInterface>(NHashedString(name)), nullptr) << c.xml;
+            EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString(name)), nullptr) << c.xml;
+        }
+        EXPECT_EQ(renderer->renderTargets.count, 0u) << c.xml;
+        EXPECT_EQ(renderer->postMaterials.count, 0u) << c.xml;
+    }
+    // The quad of the last case was made at its fixed size; the mixed one was refused.
+    EXPECT_EQ(renderer->meshes.count, 1u);
+}
+
+TEST_F(RenderPathRefusalTest, APassThatWouldContainItselfIsLeftOutAndTheTreeStaysFinite) {
+    std::string output = BuildLogged("<pass Name=\"A\"><pass Name=\"B\"><pass Name=\"A\" /></pass></pass>");
+    NRenderPass_Subpasses* const a = renderer->GetRenderPass<NRenderPass_Subpasses>("A");
+    NRenderPass_Subpasses* const b = renderer->GetRenderPass<NRenderPass_Subpasses>("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->subpasses.count, 1u);
+    EXPECT_EQ(a->subpasses[0], b);
+    EXPECT_EQ(b->subpasses.count, 0u);
+    EXPECT_NE(output.find("<pass Name=\"A\"> would be placed below itself"), std::string::npos) << output;
+
+    // Anchored into itself, or into a pass below it: refused, the tree unchanged.
+    struct Case {
+        char const* xml;
+        char const* logged;
+    };
+    Case const cases[] = {
+        {"<pass Name=\"A\" Anchor=\"A\" />", "<pass Name=\"A\"> would contain its own anchor"},
+        {"<pass Name=\"A\" Anchor=\"B\" Location=\"start\" />", "<pass Name=\"A\"> would contain its own anchor"},
+        {"<pass Name=\"C\" Anchor=\"B\"><pass Name=\"A\" /></pass>", "a pass would be placed below itself"},
+    };
+    for (Case const& c : cases) {
+        output = BuildLogged(c.xml);
+        EXPECT_NE(output.find(c.logged), std::string::npos) << c.xml << "\n" << output;
+        ASSERT_EQ(a->subpasses.count, 1u) << c.xml;
+        EXPECT_EQ(a->subpasses[0], b) << c.xml;
+    }
+    // The last case's C went into B, without A below it.
+    NRenderPass_Subpasses* const c = renderer->GetRenderPass<NRenderPass_Subpasses>("C");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(b->subpasses.count, 1u);
+    EXPECT_EQ(b->subpasses[0], c);
+    EXPECT_EQ(c->subpasses.count, 0u);
+    EXPECT_EQ(renderer->rootPass->subpasses.count, 1u);  // A, once
+}
+
+TEST_F(RenderPathRefusalTest, ALoadedFilesRefusalNamesTheFileAndADamagedFileBuildsNothing) {
+    NDefFile source;
+    char const xml[] = "<settarget Name=\"Lost\" Target=\"Elsewhere\" />";
+    source.LoadXMLFromText(xml, static_cast<int>(sizeof(xml) - 1));
+    ASSERT_TRUE(source.SaveNDD(folder.Join("Broken.ndd").c_str()));
+    testing::internal::CaptureStdout();
+    LoadRenderPath("Broken.ndd");
+    std::string const output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("RenderPath Broken.ndd: <settarget Name=\"Lost\"> targets \"Elsewhere\""), std::string::npos) << output;
+
+    // The same file cut short, and bytes that are no definition file: refused whole.
+    std::string const whole = ReadFileBytes(folder.Join("Broken.ndd"));
+    ASSERT_GT(whole.size(), 8u);
+    ASSERT_TRUE(WriteFileBytes(folder.Join("Cut.ndd"), whole.substr(0, whole.size() - 5)));
+    ASSERT_TRUE(WriteFileBytes(folder.Join("Garbage.ndd"), "<settarget Name=\"X\" />"));
+    LoadRenderPath("Cut.ndd");
+    LoadRenderPath("Garbage.ndd");
+    EXPECT_EQ(renderer->passes.count, 0u);
+    EXPECT_EQ(renderer->rootPass->subpasses.count, 0u);
 }
 
 TEST(RenderPathValues, PercentagesAndPlainNumbersReadAlike) {

@@ -181,13 +181,13 @@ TEST_F(RendererTest, RenderablesJoinExistingGroupsOnceAndLeaveThemAll) {
 TEST_F(RendererTest, PostMaterialsAreListedOnceAndRemovedByIdentity) {
     NPostMaterial* const a = new NPostMaterial(kEnforce);
     NPostMaterial* const b = new NPostMaterial(kEnforce);
-    renderer->AddPostMaterial(a);
-    renderer->AddPostMaterial(a);
-    renderer->AddPostMaterial(nullptr);
-    renderer->AddPostMaterial(b);
+    renderer->RegisterPostMaterial(a);
+    renderer->RegisterPostMaterial(a);
+    renderer->RegisterPostMaterial(nullptr);
+    renderer->RegisterPostMaterial(b);
     EXPECT_EQ(renderer->postMaterials.count, 2u);
-    renderer->RemovePostMaterial(a);
-    renderer->RemovePostMaterial(a);  // absent: nothing
+    renderer->UnregisterPostMaterial(a);
+    renderer->UnregisterPostMaterial(a);  // absent: nothing
     ASSERT_EQ(renderer->postMaterials.count, 1u);
     EXPECT_EQ(renderer->postMaterials[0], b);
     delete a;  // removed, so the caller's; b stays the renderer's

@@ -14,15 +14,22 @@
 #include "NRenderTarget.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
+#include "NShaderParamMapping.h"
 #include "NTexMgr.h"
 #include "NTexture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-// Parameter mappings are only ever keys of the binding records here: distinct addresses are enough.
-int gMappingSlots[3];
-NShaderParamMapping* Mapping(int i) { return reinterpret_cast<NShaderParamMapping*>(&gMappingSlots[i]); }
+// A distinct address a render-target texture can record; never used as a target.
+int gTargetSlot;
+
+// Texture parameters of no technique pass: the registry keys its records by them and clears them.
+NShaderParamMapping* Mapping(int i) {
+    static NShaderParamMapping mappings[3] = {{"p0", nullptr, kShaderParamTexture, 1}, {"p1", nullptr, kShaderParamTexture, 1},
+                                              {"p2", nullptr, kShaderParamTexture, 1}};
+    return &mappings[i];
+}
 
 // ---- Bookkeeping, without a GL context --------------------------------------------------------
 
@@ -130,7 +137,7 @@ TEST_F(TexMgrTest, BindingRecordsFollowTheRegisteredTextureAndNeverOutliveIt) {
 
 TEST_F(TexMgrTest, ARenderTargetTextureReplacesTheEntryKeepingCountAndRecords) {
     NHashedString const name("Target Texture");
-    NRenderTarget* const target = reinterpret_cast<NRenderTarget*>(&gMappingSlots[2]);  // only stored, never used
+    NRenderTarget* const target = reinterpret_cast<NRenderTarget*>(&gTargetSlot);  // only stored, never used
     NTexture* const first = textures->SetRenderTargetTexture(nullptr, name, target);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(textures->GetRefCount(name), 1);

@@ -1,0 +1,31 @@
+#pragma once
+// What the renderer's materials and resolution-sensitive objects read from the application, which sits
+// above the render libraries: the render resolution, the fade-out level, the brightness factor, typed
+// configuration values and the pre-HUD material hook. The application installs its functions at
+// start-up; a function left null answers the neutral value given beside it (tests install their own).
+
+#include "NHashedString.h"
+
+class NMaterialInterface;
+
+struct NRendererHost {
+    int (*getRenderWidth)() = nullptr;    // null: the renderer's back-buffer width
+    int (*getRenderHeight)() = nullptr;   // null: the renderer's back-buffer height
+    float (*getFadeOutLevel)() = nullptr; // null: 1 (the picture fully shown)
+    float (*getBrightnessFactor)() = nullptr;  // null: 1
+    int (*getConfigInt)(NHashedString const& section, NHashedString const& name) = nullptr;      // null: 0
+    float (*getConfigFloat)(NHashedString const& section, NHashedString const& name) = nullptr;  // null: 0
+    NMaterialInterface* (*getNewPreHUDPassMaterial)() = nullptr;  // null: no material
+
+    static void Install(NRendererHost const& host);  // replaces every function
+    static NRendererHost const& Get();
+
+    // The answers, with the neutral values when nothing is installed.
+    static int RenderWidth();
+    static int RenderHeight();
+    static float FadeOutLevel();
+    static float BrightnessFactor();
+    static int ConfigInt(char const* section, char const* name);
+    static float ConfigFloat(char const* section, char const* name);
+    static NMaterialInterface* NewPreHUDPassMaterial();
+};

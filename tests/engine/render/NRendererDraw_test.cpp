@@ -1,0 +1,304 @@
+// The frame as a player sees it: render-path files with targets, post quads and post materials drawn
+// through the engine's own shaders on the virtual display, read back from the window; group order; every
+// shipped technique compiling; and render-path elements that name missing things or loop.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "GLTestFixture.h"
+#include "NDefFileNode.h"
+#include "NGLObjMgr.h"
+#include "NGLObjectShader.h"
+#include "NGLObjectShaderParamHandle.h"
+#include "NGLObjectTechnique.h"
+#include "NGLObjectTechniquePass.h"
+#include "NMatrix.h"
+#include "NMaterial.h"
+#include "NMaterialInst.h"
+#include "NMesh.h"
+#include "NPostMaterial.h"
+#include "NPostMaterialCreators.h"
+#include "NRenderGroup.h"
+#include "NRenderPass_DrawGroups.h"
+#include "NRenderPass_Subpasses.h"
+#include "NRenderPathLoader.h"
+#include "NRenderableInst.h"
+#include "NShader.h"
+#include "NShaderMgr.h"
+#include "NShaderParamMapping.h"
+#include "NStreamMgr.h"
+#include "NTechniqueParser.h"
+#include "NTexMgr.h"
+#include "NVec4.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// The engine's data sources, from this file's place in the tree (tests/engine/render).
+std::string EngineDataFolder() {
+    std::string const file = __FILE__;
+    return file.substr(0, file.rfind('/')) + "/../../../data/engine";
+}
+
+// A post material drawing its source target as it is, through the engine's copy shader.
+class CopyMaterial : public NPostMaterial {
+public:
+    CopyMaterial() : NPostMaterial(kEnforce) {
+        sourceParam = NHashedString("SourceTexture", true);
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_PostCopy.fxo", NHashedString("Copy Shader")), NHashedString("PostCopy"));
+    }
+    ~CopyMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Copy Shader")); }
+};
+
+NPostMaterial* CreateCopy(NHashedString const& className, NDefFileNode const&) {
+    return className == NHashedString("TestCopy") ? new CopyMaterial() : nullptr;
+}
+
+// A flat-coloured material of the primitive shader; the colour is its "matinst" answer.
+class ColorMaterial : public NMaterial {
+public:
+    NVec4 color;
+    explicit ColorMaterial(NVec4 c, char const* technique = "Colored") : NMaterial(kEnforce), color(c) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString(technique));
+    }
+    ~ColorMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("Color", true) || m->name == NHashedString("Tint", true)) {
+            m->SetVector(color);
+            return true;
+        }
+        return NMaterial::InformShaderParam(m, pass, asker);
+    }
+};
+
+// A quad placed by the identity: it covers the whole target.
+class PlacedQuad : public NMesh {
+public:
+    PlacedQuad() : NMesh(kEnforce) { CreateQuad(0, 0, false); }
+    ~PlacedQuad() override { DeleteGeometry(); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("wvpMat", true)) {
+            m->SetMatrix(NMatrix());
+            return true;
+        }
+        return NMesh::InformShaderParam(m, pass, asker);
+    }
+};
+
+class RendererDrawTest : public GLTestFixture<> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(userDir.IsValid());
+        if (!OpenGLWindow("draw", kWidth, kHeight)) return;
+        NStreamMgr::GetInstance()->AddFolder(EngineDataFolder().c_str());
+        ClearRenderPathAssetCreators();
+        ClearPostMaterialCreators();
+        RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+        RegisterPostMaterialCreator(&CreateCopy);
+    }
+    void TearDown() override {
+        if (renderer != nullptr) renderer->DestroyAllAssets();
+        NShaderMgr::DestroyInstance();
+        NTexMgr::DestroyInstance();
+        CloseGLWindow();
+        NGLObjMgr::DestroyInstance();
+        ClearRenderPathAssetCreators();
+        ClearPostMaterialCreators();
+        NStreamMgr::GetInstance()->RemoveFolder((EngineDataFolder() + "/").c_str());
+    }
+    void Build(char const* xml) {
+        NDefFile file;
+        file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
+        BuildRenderPath(file);
+    }
+    void Frame() {
+        renderer->BeginScene();
+        renderer->RenderFrame();
+        renderer->EndScene();
+    }
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+    ScopedUserDir userDir{"vork_draw_user"};
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+};
+
+TEST_F(RendererDrawTest, TwoTargetsAndPostQuadsCarryAColourToTheWindow) {
+    // A is cleared red; B is cleared blue and then covered by a copy of A; the window shows a copy of B.
+    Build("<rendertarget Name=\"A\" Format=\"ARGB8\" Width=\"32\" Height=\"32\" />"
+          "<rendertarget Name=\"B\" Format=\"ARGB8\" Width=\"16\" Height=\"16\" />"
+          "<settarget Target=\"A\"><clear Color=\"#FF0000\" Depth=\"1\" /></settarget>"
+          "<settarget Target=\"B\"><clear Color=\"#0000FF\" />"
+          "  <draw><group Name=\"IntoB\"><postquad><postmaterial Class=\"TestCopy\" Source=\"A\" /></postquad></group></draw>"
+          "</settarget>"
+          "<settarget><clear Color=\"#00FF00\" /><setviewport X=\"0.5\" W=\"0.5\">"
+          "  <draw><group Name=\"IntoWindow\"><postquad Width=\"64\" Height=\"48\"><postmaterial Class=\"TestCopy\" Source=\"B\" /></postquad></group></draw>"
+          "</setviewport></settarget>");
+    ASSERT_EQ(renderer->postMaterials.count, 2u);
+    ASSERT_EQ(renderer->meshes.count, 2u);
+    Frame();
+    std::vector<uint8_t> const left = BackBufferPixel(10, 24);   // outside the viewport: the window's clear
+    std::vector<uint8_t> const right = BackBufferPixel(50, 24);  // the copy of B, itself a copy of A
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(left[1], 255);
+    EXPECT_EQ(right[0], 255);
+    EXPECT_EQ(right[1], 0);
+    EXPECT_EQ(right[2], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererDrawTest, ASortedGroupDrawsByTechniqueThenMaterialAndAnUnsortedOneInAddOrder) {
+    Build("<settarget><clear Color=\"#000000\" /><draw Name=\"Draw\"><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    ASSERT_NE(group, nullptr);
+    // Two opaque materials of one shader's two techniques over the same pixels: the later draw shows.
+    ColorMaterial red(NVec4(1, 0, 0, 1), "Colored");
+    ColorMaterial green(NVec4(0, 1, 0, 1), "Colored");
+    PlacedQuad a;
+    PlacedQuad b;
+    a.material = &red;
+    b.material = &green;
+    // Sorted: same shader and technique, so the material templates' addresses decide.
+    ColorMaterial* const first = &red < &green ? &red : &green;
+    ColorMaterial* const last = first == &red ? &green : &red;
+    group->Add(first == &red ? &b : &a);  // added in the opposite order of the sort
+    group->Add(first == &red ? &a : &b);
+    Frame();
+    std::vector<uint8_t> const sorted = BackBufferPixel(32, 24);
+    EXPECT_EQ(sorted[0], static_cast<uint8_t>(last->color.x * 255));
+    EXPECT_EQ(sorted[1], static_cast<uint8_t>(last->color.y * 255));
+    EXPECT_EQ(group->renderables[0]->material, first);
+
+    // Unsorted: the order of adding stands, so the member added last shows.
+    group->sorted = false;
+    group->renderables.setSize(0);
+    group->Add(first == &red ? &b : &a);
+    group->Add(first == &red ? &a : &b);
+    Frame();
+    std::vector<uint8_t> const unsorted = BackBufferPixel(32, 24);
+    EXPECT_EQ(unsorted[0], static_cast<uint8_t>(first->color.x * 255));
+    EXPECT_EQ(unsorted[1], static_cast<uint8_t>(first->color.y * 255));
+    group->renderables.setSize(0);
+}
+
+TEST_F(RendererDrawTest, AMaterialOrRenderableThatIsDestroyedLeavesNothingBehindInTheGroups) {
+    Build("<settarget><draw><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    PlacedQuad quad;
+    {
+        ColorMaterial material(NVec4(1, 1, 1, 1));
+        quad.material = &material;
+        group->Add(&quad);
+    }
+    EXPECT_EQ(quad.material, nullptr);  // the material took itself off the renderable
+    {
+        PlacedQuad other;
+        group->Add(&other);
+        EXPECT_EQ(group->renderables.count, 2u);
+    }
+    EXPECT_EQ(group->renderables.count, 1u);  // the renderable took itself out of the group
+    Frame();                                   // draws nothing, reaches nothing freed
+}
+
+TEST_F(RendererDrawTest, AValueOfTheWrongKindWritesNothingAndIsReportedOnce) {
+    NShader* const shader = renderer->LoadShader("__VORK_Final_Pass.fxo", NHashedString("Final"));
+    ASSERT_NE(shader, nullptr);
+    NTechnique* const technique = shader->FindTechnique(NHashedString("FinalPassTechnique"));
+    ASSERT_NE(technique, nullptr);
+    NGLObjectTechniquePass* const pass = technique->glTechnique->passes[0];
+    glUseProgram(pass->glName);
+    NShaderParamMapping brightness("Brightness", pass, kShaderParamFloat, 1);
+    ASSERT_NE(brightness.handle, nullptr);
+    brightness.SetFloat(0.5f);
+    brightness.SetVector(NVec4(1, 2, 3, 4));   // a float uniform: refused
+    brightness.SetMatrix(NMatrix());           // refused again, without a second log line
+    EXPECT_TRUE(brightness.handle->mismatchLogged);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLfloat value = 0.0f;
+    glGetUniformfv(pass->glName, static_cast<GLint>(brightness.handle->glName), &value);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    glUseProgram(0);
+    renderer->ReleaseShader(NHashedString("Final"));
+}
+
+TEST_F(RendererDrawTest, TheRenderTargetDumpWritesOneBitmapPerTargetSwitchOfTheNextFrameOnly) {
+    Build("<rendertarget Name=\"A\" Format=\"ARGB8\" Width=\"8\" Height=\"4\" />"
+          "<rendertarget Name=\"B\" Format=\"ARGB8\" Width=\"3\" Height=\"2\" />"
+          "<settarget Target=\"A\"><clear Color=\"#FF0000\" /></settarget>"
+          "<settarget Target=\"B\"><clear Color=\"#0000FF\" /></settarget>"
+          "<settarget><clear Color=\"#00FF00\" /></settarget>");
+    TempFolder folder("vork_dump");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    Frame();  // fills both targets; nothing written
+    renderer->dumpRequested = true;
+    Frame();  // each target as the switch to it finds it: last frame's picture
+    Frame();  // the request was for one frame
+    renderer->dumpRequested = true;
+    Frame();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_FALSE(renderer->dumpRequested);
+
+    struct Dump {
+        char const* file;
+        int width;
+        int height;
+        uint8_t blue, green, red;
+    };
+    Dump const dumps[] = {{"RENDER_TARGET_OUTPUT_0000.bmp", 8, 4, 0, 0, 255},
+                          {"RENDER_TARGET_OUTPUT_0001.bmp", 3, 2, 255, 0, 0},
+                          {"RENDER_TARGET_OUTPUT_0002.bmp", 8, 4, 0, 0, 255},
+                          {"RENDER_TARGET_OUTPUT_0003.bmp", 3, 2, 255, 0, 0}};
+    for (Dump const& d : dumps) {
+        std::string const bytes = ReadFileBytes(folder.Join(d.file));
+        size_t const rowBytes = (static_cast<size_t>(d.width) * 3 + 3) & ~static_cast<size_t>(3);
+        ASSERT_EQ(bytes.size(), 54 + rowBytes * static_cast<size_t>(d.height)) << d.file;
+        auto le32 = [&bytes](size_t at) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+        };
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << d.file;
+        EXPECT_EQ(le32(18), static_cast<uint32_t>(d.width)) << d.file;
+        EXPECT_EQ(le32(22), static_cast<uint32_t>(d.height)) << d.file;
+        // The last pixel of the last row: every pixel has the target's clear colour.
+        size_t const last = 54 + rowBytes * static_cast<size_t>(d.height - 1) + static_cast<size_t>(d.width - 1) * 3;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last]), d.blue) << d.file;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last + 1]), d.green) << d.file;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[last + 2]), d.red) << d.file;
+    }
+    EXPECT_FALSE(PathExists(folder.Join("RENDER_TARGET_OUTPUT_0004.bmp")));  // none for the back buffer
+}
+
+TEST_F(RendererDrawTest, EveryShippedTechniqueCompilesAndLinks) {
+    DIR* const dir = opendir(EngineDataFolder().c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> descriptions;
+    while (dirent* const entry = readdir(dir)) {
+        std::string const name = entry->d_name;
+        std::string const suffix = "_GLSL.xml";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) descriptions.push_back(name);
+    }
+    closedir(dir);
+    ASSERT_GE(descriptions.size(), 7u);
+    for (std::string const& description : descriptions) {
+        std::string const text = ReadFileBytes(EngineDataFolder() + "/" + description);
+        NUtilVector<NTechniqueDescription> expected;
+        ASSERT_TRUE(NTechniqueParser::ParseDescription(text.c_str(), static_cast<int>(text.size()), expected)) << description;
+        std::string const shaderFile = description.substr(0, description.size() - std::strlen("_GLSL.xml")) + ".fxo";
+        NGLObjectShader* list = nullptr;
+        renderer->LoadTechniques(shaderFile.c_str(), list);
+        ASSERT_NE(list, nullptr) << shaderFile;
+        // A technique that failed to compile or link is left out of the list.
+        EXPECT_EQ(list->techniques.count, expected.count) << shaderFile;
+        EXPECT_GT(expected.count, 0u) << shaderFile;
+        renderer->ReleaseTechniques(list);
+    }
+}
+
+}  // namespace
