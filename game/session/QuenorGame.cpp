@@ -46,6 +46,7 @@ void QuenorGame::RunConsoleCommand(NUtilVector<char*>& tokens) { NBaseGame::RunC
 void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) { NBaseGame::HandleCommandLine(tokens, secondPass); }
 
 char const* QuenorGame::GetLocalAppDataPathName() const { return "Quenor"; }
+char const* QuenorGame::GetLanguageListFileName() const { return "Quenor Language List.ini"; }
 
 char const* QuenorGame::GetProjectName() const { return "Quenor"; }
 

@@ -37,5 +37,6 @@ public:
     // Names.
     char const* GetLocalAppDataPathName() const override;  // "Quenor"
     char const* GetProjectName() const override;           // "Quenor"
+    char const* GetLanguageListFileName() const override;  // "Quenor Language List.ini"
     int GetTembrelID() const override;                     // kTembrelID
 };
