@@ -1,6 +1,8 @@
 #include "QuenorGame.h"
 
+#include "NPath.h"
 #include "NStreamMgr.h"
+#include "NStringMgr.h"
 
 QuenorGame* QuenorGame::GetInstance() {
     NCore* const core = NCore::PeekInstance();
@@ -34,8 +36,14 @@ void QuenorGame::Shutdown() { NBaseGame::Shutdown(); }
 
 void QuenorGame::addStreamSources() {
     NBaseGame::addStreamSources();
+    if (startStopped) return;
     NStreamMgr* const streams = NStreamMgr::GetInstance();
-    streams->AddPackage("Quenor.npk");
+    // Without its own package the game has no rooms, entities or texts: the start stops with the reason.
+    if (!streams->AddPackage(kGamePackageName)) {
+        NString const folder = GetCurrentDirectory();
+        StopStart(FormatString("The game package \"%s\" is missing or cannot be read in the data folder \"%s\"", kGamePackageName, folder.text));
+        return;
+    }
     streams->AddPackage("QuenorVersion.npk");
 }
 

@@ -143,6 +143,17 @@ expect_status nonzero
 expect_reason "Engine.npk" "$work/$name/data" "cannot start"
 [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
 
+# ---- The engine package but not the game's: the start stops too, naming the game's package.
+begin_case no_game_package
+mkdir -p "$work/$name/data"
+cp "$(dirname "$program")/Engine.npk" "$work/$name/data/"
+status=0
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status nonzero
+expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
+[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+
 # ---- An engine package that is a FIFO: refused without blocking.
 begin_case fifo_engine_package
 mkdir -p "$work/$name/data"
