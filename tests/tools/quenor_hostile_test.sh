@@ -67,6 +67,13 @@ run_program() {
     check_sanitizers
 }
 
+# The same with the case's own data folder in place of the packages beside the program.
+run_program_with_data_folder() {
+    status=0
+    VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+}
+
 check_sanitizers() {
     if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$err" "$out"; then
         fail "sanitizer report"
@@ -136,9 +143,7 @@ expect_status 0
 # ---- No engine package: the start stops with the file and the folder named, and writes nothing.
 begin_case no_engine_package
 mkdir -p "$work/$name/data"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
+run_program_with_data_folder
 expect_status nonzero
 expect_reason "Engine.npk" "$work/$name/data" "cannot start"
 [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
@@ -147,9 +152,7 @@ expect_reason "Engine.npk" "$work/$name/data" "cannot start"
 begin_case no_game_package
 mkdir -p "$work/$name/data"
 cp "$(dirname "$program")/Engine.npk" "$work/$name/data/"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
+run_program_with_data_folder
 expect_status nonzero
 expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
 [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
@@ -158,9 +161,7 @@ expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
 begin_case fifo_engine_package
 mkdir -p "$work/$name/data"
 mkfifo "$work/$name/data/Engine.npk"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
+run_program_with_data_folder
 expect_status nonzero
 expect_reason "Engine.npk" "cannot start"
 
