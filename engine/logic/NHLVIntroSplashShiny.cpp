@@ -1,3 +1,8 @@
 #include "NHLVIntroSplashShiny.h"
 
-NHLVIntroSplashShiny::NHLVIntroSplashShiny() : NDefaultSplashCinematic(kLogoSeconds) {}
+NHLVIntroSplashShiny::NHLVIntroSplashShiny() {
+    timeLimit = kLogoSeconds;
+    blocksGameInput = true;
+}
+
+NHLVIntroSplashShiny::~NHLVIntroSplashShiny() = default;

@@ -1,13 +1,13 @@
 #pragma once
-// The engine's logo splash, the first thing a run shows. Its picture and shine join with the render
-// assets; until then it holds the screen for its length.
+// The engine's logo splash, the first thing a run shows: the logo mesh flown into view by a camera that
+// swings from behind it to the front while the view narrows, over the logo picture, with a stinger sound.
 
 #include "NDefaultSplashCinematic.h"
 
 class NHLVIntroSplashShiny : public NDefaultSplashCinematic {
 public:
-    // Long enough to read the logo, short enough not to annoy on every start.
-    static constexpr float kLogoSeconds = 2.0f;
+    static constexpr float kLogoSeconds = 4.5f;
 
     NHLVIntroSplashShiny();
+    ~NHLVIntroSplashShiny() override;
 };
