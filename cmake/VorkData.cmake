@@ -1,7 +1,7 @@
 # vork_add_data_package(<package file name> <source folder>): builds build/bin/<package> from the
 # data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd", "*.qdd.xml" to "*.qdd",
-# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp" and "*.nm2.txt" tune
-# texts to "*.nm2" tune files by vorkpack; every
+# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.m3d.txt" block
+# masks to "*.m3d" meshes and "*.nm2.txt" tune texts to "*.nm2" tune files by vorkpack; every
 # other file is copied as it is. Each file is staged on its own, so touching one
 # source restages that file and repacks only its package.
 function(vork_add_data_package package source_dir)
@@ -19,6 +19,15 @@ function(vork_add_data_package package source_dir)
       set(staged ${stage_dir}/${staged_name})
       add_custom_command(OUTPUT ${staged}
         COMMAND $<TARGET_FILE:vorkpack> compile ${source} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.m3d\\.txt$")
+      # Block masks extrude to ".m3d" mesh files.
+      string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> mesh ${source} ${staged}
         DEPENDS ${source} vorkpack
         COMMENT "Compiling ${relative}"
         VERBATIM)

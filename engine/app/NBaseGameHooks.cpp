@@ -292,6 +292,30 @@ NFont* DefaultMenuFont() {
     return game != nullptr ? game->GetDefaultMenuFont() : nullptr;
 }
 
+void SetScreenFade(float level) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->fadeOutLevel = level;
+}
+
+float ScreenAspect() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr && game->GameAspect > 0.0f ? game->GameAspect : 4.0f / 3.0f;
+}
+
+NHashedString TitleScreenGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultTitleScreenGroupName() : NHashedString();
+}
+
+NHashedString DefaultGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultGroupName() : NHashedString();
+}
+
+NHashedString SoundEffectsGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetAudioGroupSFX() : NHashedString();
+}
+
 void PlayDialogAudioHook(int cue) {
     if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
 }
@@ -311,6 +335,13 @@ void NBaseGameInternal::InstallLogicHooks() {
     appHooks.isPaused = &GamePaused;
     appHooks.getDefaultMenuFont = &DefaultMenuFont;
     NTimedSubroutine::SetAppHooks(appHooks);
+    NDefaultSplashCinematic::AppHooks splashHooks = {};
+    splashHooks.setScreenFade = &SetScreenFade;
+    splashHooks.getAspectRatio = &ScreenAspect;
+    splashHooks.getTitleScreenGroupName = &TitleScreenGroupName;
+    splashHooks.getDefaultGroupName = &DefaultGroupName;
+    splashHooks.getSoundEffectsGroupName = &SoundEffectsGroupName;
+    NDefaultSplashCinematic::SetAppHooks(splashHooks);
 }
 
 void NBaseGameInternal::InstallEntityLayerHooks() {

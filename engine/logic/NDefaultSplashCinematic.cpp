@@ -2,6 +2,14 @@
 
 void (*NDefaultSplashCinematic::nextStarter)() = nullptr;
 
+namespace {
+NDefaultSplashCinematic::AppHooks gSplashHooks = {};
+}
+
+void NDefaultSplashCinematic::SetAppHooks(AppHooks const& hooks) { gSplashHooks = hooks; }
+
+NDefaultSplashCinematic::AppHooks const& NDefaultSplashCinematic::GetAppHooks() { return gSplashHooks; }
+
 NDefaultSplashCinematic::NDefaultSplashCinematic() {
     elapsedTime = 0.0f;
     timeLimit = 0.0f;

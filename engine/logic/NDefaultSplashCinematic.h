@@ -8,6 +8,18 @@
 
 class NDefaultSplashCinematic : public NTimedSubroutine {
 public:
+    // What the logo splashes ask of the application above; installed at start-up. Null members: no fade,
+    // an aspect of 4:3, no render groups (nothing is drawn), no sound group.
+    struct AppHooks {
+        void (*setScreenFade)(float level);  // 1 shows the frame, 0 black
+        float (*getAspectRatio)();           // screen width over height
+        NHashedString (*getTitleScreenGroupName)();
+        NHashedString (*getDefaultGroupName)();
+        NHashedString (*getSoundEffectsGroupName)();
+    };
+    static void SetAppHooks(AppHooks const& hooks);
+    static AppHooks const& GetAppHooks();
+
     // The chain step of the application above: starts the next queued splash or shows the first screen.
     // Installed by the application; null: nothing follows a splash.
     static void (*nextStarter)();

@@ -1,0 +1,117 @@
+// The program's first frames under a virtual display: the engine's logo splash shows on screen mid-way
+// through its time, and a quick start skips it, opening the title menu in the first frame.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NDefaultSplashCinematic.h"
+#include "NHLVIntroSplashShiny.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NSubroutineMgr.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel Read(int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Pixel{rgba[0], rgba[1], rgba[2]};
+}
+
+// Pixels of the centre column (the logo's height runs along it) that are neither the background colour
+// (orange) nor the empty game image (black).
+int LitPixelsDownTheMiddle() {
+    int lit = 0;
+    for (int y = 20; y < 220; y += 4) {
+        Pixel const p = Read(160, y);
+        bool const background = p.r > 240 && p.g > 110 && p.g < 140 && p.b < 15;
+        bool const black = p.r < 8 && p.g < 8 && p.b < 8;
+        if (!background && !black) ++lit;
+    }
+    return lit;
+}
+
+class SplashRunTest : public ::testing::Test {
+protected:
+    void Start(bool quickStart) {
+        std::string const config = std::string("DoLogging: true\r\nQuickStart: ") + (quickStart ? "true" : "false") +
+                                   "\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\nDelayPresentation: true\r\n"
+                                   "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
+        ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+        ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
+        previous = NCore::PeekInstance();
+        game = new NBaseGame();
+        NCore::SetInstance(game);
+        game->preinit();
+        game->init();
+        game->postinit();
+        ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+        test_support::KeepGLDriverLoaded();
+    }
+    void TearDown() override {
+        if (game == nullptr) return;
+        game->Exit();
+        game->PumpEvents();
+        game->Shutdown();
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        EXPECT_EQ(chdir(folder), 0);
+    }
+    NHLVIntroSplashShiny* Logo() {
+        return dynamic_cast<NHLVIntroSplashShiny*>(NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName()));
+    }
+
+    ScopedUserDir userDir{"vork_splash_run"};
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+    ScopedEnvVar audio{"SDL_AUDIODRIVER", "dummy"};
+    char folder[4096] = {0};
+    NCore* previous = nullptr;
+    NBaseGame* game = nullptr;
+};
+
+TEST_F(SplashRunTest, TheFirstFramesShowTheLogoSplash) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(false);
+    // Frames until the logo has run half its time (the spacer before it takes 0.15 s); real frame times,
+    // so a slow software renderer needs more of them.
+    NHLVIntroSplashShiny* logo = nullptr;
+    for (int pass = 0; pass < 5000; ++pass) {
+        game->RunPass();
+        logo = Logo();
+        if (logo != nullptr && logo->elapsedTime >= 0.5f * NHLVIntroSplashShiny::kLogoSeconds) break;
+        SDL_Delay(2);
+    }
+    ASSERT_NE(logo, nullptr) << "the logo splash never ran";
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "no menu over the splash";
+    game->RunPass();
+    EXPECT_GT(LitPixelsDownTheMiddle(), 10) << "the frame mid-splash shows only the background";
+}
+
+TEST_F(SplashRunTest, AQuickStartSkipsTheSplashToTheTitleMenu) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(true);
+    EXPECT_EQ(Logo(), nullptr);
+    EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 0u);
+    EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty()) << "the title menu opens at once";
+    game->RunPass();
+    game->RunPass();
+    EXPECT_EQ(LitPixelsDownTheMiddle(), 0);
+}
+
+}  // namespace
