@@ -13,12 +13,15 @@
 #include "NDefinedComponent.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
+#include "NLogger.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
+#include "NStringMgr.h"
 
 namespace {
 
 NUtilVector<NLogicCore::ActionHandler> gActionHandlers;
+int gDepth = 0;  // sentences running inside one another right now
 NUtilVector<NLogicCore::ConditionHandler> gConditionHandlers;
 NLogicCore::GameHooks gGameHooks = {};
 
@@ -157,6 +160,28 @@ bool ResolveBuiltInWord(NHashedString word, NHandle self, NHandle other, Generic
     }
     return false;
 }
+
+// Counts one sentence running inside others; refuses one nested deeper than any script means to (a
+// function that runs itself, two that run each other), which would otherwise exhaust the stack.
+class Nesting {
+public:
+    Nesting() : allowed(gDepth < NLogicCore::kMaxNesting) {
+        if (allowed) ++gDepth;
+        else if (!warned) {
+            warned = true;
+            LogWarning(FormatTempString("Logic sentences nested more than %d deep (a script that runs itself?); the deeper ones do nothing",
+                                        NLogicCore::kMaxNesting));
+        }
+    }
+    ~Nesting() {
+        if (allowed) --gDepth;
+    }
+    bool const allowed;
+
+private:
+    static bool warned;
+};
+bool Nesting::warned = false;
 
 // A sentence's words go into the shared vector unless an outer evaluation still holds it.
 class Words {
@@ -355,6 +380,8 @@ bool NLogicCore::EvaluateConditionNode(NDefFileNode const& node, NHandle self, N
 }
 
 bool NLogicCore::EvaluateConditionText(NString const& text, NHandle self, NHandle other) {
+    Nesting const nesting;
+    if (!nesting.allowed) return false;
     Scratch& scratch = Shared();
     Words const words(text, scratch.conditionWords, scratch.conditionWordsInUse);
     NUtilVector<NString> const& list = words.Get();
@@ -388,6 +415,8 @@ bool NLogicCore::EvaluateComparison(NUtilVector<NString> const& words, NHandle s
 
 void NLogicCore::ExecuteAction(NString const& text, NHandle self, NHandle other) {
     if (text.length == 0) return;
+    Nesting const nesting;
+    if (!nesting.allowed) return;
     Scratch& scratch = Shared();
     Words const words(text, scratch.actionWords, scratch.actionWordsInUse);
     NUtilVector<NString> const& list = words.Get();

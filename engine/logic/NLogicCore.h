@@ -29,6 +29,10 @@ struct LogicCoreAction {
 
 class NLogicCore {
 public:
+    // Sentences may run sentences (a "run" of a script function, a condition inside an action) this deep;
+    // a deeper one does nothing (actions) or is false (conditions), with one log line for the run.
+    static constexpr int kMaxNesting = 64;
+
     // True when the handler recognised the name and ran the sentence.
     typedef bool (*ActionHandler)(NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other);
     // True when the handler recognised the name; only then is result meaningful.

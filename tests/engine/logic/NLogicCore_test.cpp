@@ -325,3 +325,22 @@ TEST_F(LogicCoreTest, TouchingCollectsTheCollectableInBothOrders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogicCoreTest, AScriptThatRunsItselfStopsAtTheNestingLimit) {
+    NEntity* const self = Build("self.ndd",
+                                "<Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+                                "<Script><Function Name=\"Loop\"><Action Text=\"add Self n 1\"/><Action Text=\"run Self Loop\"/></Function>"
+                                "<Function Name=\"Ping\"><Action Text=\"run Self Pong\"/></Function><Function Name=\"Pong\"><Action Text=\"run Self Ping\"/></Function></Script>");
+    ASSERT_NE(self, nullptr);
+    Run("run Self Loop", self);
+    // Each "run" runs its "add" one level deeper: one addition for every level below the outer sentence.
+    EXPECT_EQ(Datum(self, "n").GetInt(), NLogicCore::kMaxNesting - 1);
+    Run("run Self Ping", self);  // two functions running each other end too
+    // Afterwards sentences run again as usual.
+    Run("add Self n 100", self);
+    EXPECT_EQ(Datum(self, "n").GetInt(), NLogicCore::kMaxNesting - 1 + 100);
+}
+
+}  // namespace
