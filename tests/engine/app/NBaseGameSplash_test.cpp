@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NDefaultSplashCinematic.h"
 #include "NHLVIntroSplashShiny.h"
+#include "NInputHandler.h"
+#include "NIntroCinematicSpacer.h"
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
@@ -46,6 +49,33 @@ int LitPixelsDownTheMiddle() {
     return lit;
 }
 
+// The keyboard as the pushed events leave it (the display's own key state never sees pushed events).
+uint8_t sKeys[CompleteInputState::kKeyCount];
+
+int WatchKeys(void*, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
+    int const scancode = event->key.keysym.scancode;
+    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
+    return 0;
+}
+
+void ReadWatchedKeys(CompleteInputState& state, void*) {
+    std::memcpy(state.keys, sKeys, sizeof(state.keys));
+    state.mouseButtons = 0;
+    state.mouseDeltaX = 0;
+    state.mouseDeltaY = 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+}
+
 class SplashRunTest : public ::testing::Test {
 protected:
     void Start(bool quickStart) {
@@ -64,6 +94,10 @@ protected:
         test_support::KeepGLDriverLoaded();
     }
     void TearDown() override {
+        if (watching) {
+            SDL_DelEventWatch(&WatchKeys, nullptr);
+            NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+        }
         if (game == nullptr) return;
         game->Exit();
         game->PumpEvents();
@@ -83,6 +117,7 @@ protected:
     char folder[4096] = {0};
     NCore* previous = nullptr;
     NBaseGame* game = nullptr;
+    bool watching = false;
 };
 
 TEST_F(SplashRunTest, TheFirstFramesShowTheLogoSplash) {
@@ -112,6 +147,41 @@ TEST_F(SplashRunTest, AQuickStartSkipsTheSplashToTheTitleMenu) {
     game->RunPass();
     game->RunPass();
     EXPECT_EQ(LitPixelsDownTheMiddle(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplashRunTest, ReturnSkipsTheLogoAndTheUnskippablePauseAfterItStillRuns) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(false);
+    std::memset(sKeys, 0, sizeof(sKeys));
+    SDL_AddEventWatch(&WatchKeys, nullptr);
+    NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+    watching = true;
+    NHLVIntroSplashShiny* logo = nullptr;
+    for (int pass = 0; pass < 5000 && (logo == nullptr || logo->elapsedTime < 0.5f); ++pass) {
+        game->RunPass();
+        logo = Logo();
+        SDL_Delay(2);
+    }
+    ASSERT_NE(logo, nullptr);
+    // Return (Accept in "Menus") goes down and stays down: a press is seen once, in the next fixed step.
+    PushKey(SDL_SCANCODE_RETURN, true);
+    bool spacerFollowed = false;
+    float lastSeen = logo->elapsedTime;
+    for (int pass = 0; pass < 200 && Logo() != nullptr; ++pass) {
+        lastSeen = Logo()->elapsedTime;
+        game->RunPass();
+        SDL_Delay(2);
+    }
+    EXPECT_EQ(Logo(), nullptr) << "the logo was not skipped";
+    EXPECT_LT(lastSeen, NHLVIntroSplashShiny::kLogoSeconds - 0.5f) << "the logo ran out rather than being skipped";
+    NSubroutine* const next = NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName());
+    spacerFollowed = dynamic_cast<NIntroCinematicSpacer*>(next) != nullptr;
+    EXPECT_TRUE(spacerFollowed) << "the pause after the logo runs in full";
+    PushKey(SDL_SCANCODE_RETURN, false);
 }
 
 }  // namespace
