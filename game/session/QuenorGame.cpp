@@ -1,5 +1,6 @@
 #include "QuenorGame.h"
 
+#include "NLogicCore.h"
 #include "NPath.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
@@ -28,7 +29,11 @@ void QuenorGame::BeginFrame() { NBaseGame::BeginFrame(); }
 
 void QuenorGame::Update() { NBaseGame::Update(); }
 
-void QuenorGame::FixedUpdate() { NBaseGame::FixedUpdate(); }
+void QuenorGame::FixedUpdate() {
+    NBaseGame::FixedUpdate();
+    // Actions deferred by events run at the end of the step that queued them, after the engine's work.
+    NLogicCore::ExecuteDeferredActions();
+}
 
 void QuenorGame::Render() { NBaseGame::Render(); }
 
