@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NComponent.h"
 #include "NLogger.h"
+#include "NSpatialComponent.h"
+#include "NSurfaceOverrideComponent.h"
 #include "ResolveComponent.h"
 #include "TestExpandedCollision.h"
 
@@ -63,17 +66,11 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
     if (!rejected && movingController != nullptr && otherController != nullptr) {
         NRTTIBase* const movingOwner = movingController->GetCollisionOwner();
         NRTTIBase* const otherOwner = otherController->GetCollisionOwner();
-        // Waits for the collision component: becomes ResolveComponent<NCollisionComponent>(otherOwner);
-        // only its presence matters here, so the look-up by class name already answers correctly.
-        static NHashedString const collisionComponentName("NCollisionComponent");
-        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponentByName(otherOwner, collisionComponentName) != nullptr &&
-            !other->BlocksOther(moving, nullptr)) {
+        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr)) {
             rejected = true;
         }
-        // Waits for the spatial component: the two owners are cast to NSpatialComponent. Every collision
-        // owner is a component, so until then any component stands for it.
-        NComponent* const a = Cast<NComponent>(movingOwner);
-        NComponent* const b = Cast<NComponent>(otherOwner);
+        NSpatialComponent* const a = Cast<NSpatialComponent>(movingOwner);
+        NSpatialComponent* const b = Cast<NSpatialComponent>(otherOwner);
         if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
             // An entity never collides with itself.
             if (a == b || a->owner == b->owner) return true;
@@ -111,8 +108,7 @@ void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& re
         if (!(contact.fraction > candidate.fraction)) continue;  // earlier interfaces and elements win ties
         candidate.other = other->GetHandle();
         candidate.element = element;
-        // Waits for the entity framework's surface-override component: when
-        // ResolveComponent<NSurfaceOverrideComponent>(moving) finds one, it renames candidate.element.surface.
+        if (NSurfaceOverrideComponent* const surfaces = ResolveComponent<NSurfaceOverrideComponent>(moving)) surfaces->ApplySurfaceOverride(candidate.element.surface);
         bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
         if (!accepted) continue;
         contact = candidate;

@@ -11,9 +11,11 @@
 
 #include "CollisionTestSupport.h"
 #include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NCollisionPoint.h"
 #include "NComponent.h"
 #include "NEntity.h"
+#include "NSpatialComponent.h"
 
 namespace {
 
@@ -207,21 +209,14 @@ TEST(CollisionSpaceSweep, ResultsAreControllerPositionsWithoutTheLocalOffset) {
     ExpectPoint(results[1].point, 4.985f, 0);
 }
 
-// Two components of entities, standing in for the spatial components that own shapes.
-class OwnerComponent : public NComponent {
-    N_DECLARE_RTTI(OwnerComponent, NComponent)
-public:
-    OwnerComponent() : NComponent(kEnforce) {}
-};
-
 TEST(CollisionSpaceSweep, AnEntityNeverMeetsItsOwnShapes) {
     NEntity self, stranger;
-    OwnerComponent* const mine = new OwnerComponent();
-    OwnerComponent* const mineToo = new OwnerComponent();
-    OwnerComponent* const theirs = new OwnerComponent();
+    NSpatialComponent* const mine = new NSpatialComponent();
+    NSpatialComponent* const mineToo = new NSpatialComponent();
+    NSpatialComponent* const theirs = new NSpatialComponent();
     self.components.insert(mine, NHashedString("Spatial A"));
     self.components.insert(mineToo, NHashedString("Spatial B"));
-    stranger.components.insert(theirs, OwnerComponent::StaticGetClassName());
+    stranger.components.insert(theirs, NSpatialComponent::StaticGetClassName());
     mine->SetOwner(&self);
     mineToo->SetOwner(&self);
     theirs->SetOwner(&stranger);
@@ -236,18 +231,12 @@ TEST(CollisionSpaceSweep, AnEntityNeverMeetsItsOwnShapes) {
     EXPECT_FALSE(scene.Sweep(results, NVec3(0, 0, 0), NVec3(20, 0, 0)));
 }
 
-// Answers to the collision component's class name: the pair filter asks only whether an entity has one.
-class CollisionComponentDouble : public OwnerComponent {
-public:
-    bool IsA(NHashedString name) const override { return name == NHashedString("NCollisionComponent") || OwnerComponent::IsA(name); }
-};
-
 TEST(CollisionSpaceSweep, BlockingOnlySkipsNonBlockersOfEntitiesWithCollision) {
     NEntity stranger;
-    OwnerComponent* const spatial = new OwnerComponent();
-    OwnerComponent* const collision = new CollisionComponentDouble();
-    stranger.components.insert(spatial, OwnerComponent::StaticGetClassName());
-    stranger.components.insert(collision, NHashedString("NCollisionComponent"));
+    NSpatialComponent* const spatial = new NSpatialComponent();
+    NCollisionComponent* const collision = new NCollisionComponent();
+    stranger.components.insert(spatial, NSpatialComponent::StaticGetClassName());
+    stranger.components.insert(collision, NCollisionComponent::StaticGetClassName());
     spatial->SetOwner(&stranger);
     collision->SetOwner(&stranger);
 
