@@ -10,6 +10,7 @@ struct NFixedStepClock {
     float (*getInterpolationFraction)();  // 0..1
 
     static void Set(NFixedStepClock const& clock);  // null members answer the defaults above
+    static bool HasGameTime();                      // an answer for the game time is installed
     static float GameTime();
     static float StepLength();
     static float InterpolationFraction();

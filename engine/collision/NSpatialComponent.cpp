@@ -229,6 +229,8 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
         }
     }
 
+    NotifyPrimitivesMoved();
+
     // Touches: callbacks see each contact but cannot retarget the records.
     uint32_t const contacts = results.count > 0 ? results.count - 1 : 0;
     float const step = NFixedStepClock::StepLength();
@@ -256,6 +258,16 @@ void NSpatialComponent::ResetInterpolation() {
     Game_Prev = Game_Curr;
     Render_Prev = Game_Curr;
     Render_Curr = Game_Curr;
+    NotifyPrimitivesMoved();  // after a teleport, spawn or restore
+}
+
+void NSpatialComponent::NotifyPrimitivesMoved() {
+    NCollisionSpace* const space = NCollisionSpace::PeekInstance();
+    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(this);
+    if (space == nullptr || collision == nullptr) return;
+    for (NUtilMap<NCollisionInterface*, NHashedString>::Iter it(collision->primitives); it.valid(); it.next()) {
+        if (it.node->value != nullptr && it.node->value->GetController() == this) space->NotifyMoved(it.node->value);
+    }
 }
 
 void NSpatialComponent::SnapToWholePixels() {
@@ -265,6 +277,7 @@ void NSpatialComponent::SnapToWholePixels() {
 
 void NSpatialComponent::TranslateWithChildren(NVec3 const& offset) {
     Game_Curr.Position += offset;
+    NotifyPrimitivesMoved();
     // Waits for the gameplay components: the same translation recurses into the spatial component of
     // each entity in the basing component's list of entities based on this one.
 }

@@ -84,6 +84,11 @@ public:
     void Tick(uint8_t group, float timeStep) override;      // nothing
     void PostTick(uint8_t group, float timeStep) override;  // per frame: the render blend of the last two steps
 
+    // Tells the collision space that the entity's primitives are where this component now is (every
+    // operation here that moves the entity does; code that writes Game_Curr.Position itself calls it, or
+    // ResetInterpolation, so that the space's broad phase sees the move before the next fixed step).
+    void NotifyPrimitivesMoved();
+
 private:
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
 };
