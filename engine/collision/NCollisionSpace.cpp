@@ -264,10 +264,14 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
     }
 
     // A non-blocking interface is reported once per sweep unless it asks to be tested again.
+    // The identity first, by handle value (the other is alive, so a record with its value leads to it):
+    // it is the cheap part, and the other's lists need not run for records of others.
+    uint32_t const otherHandle = other->GetHandle().GetValue();
     for (uint32_t i = 0; i < results.count && !rejected; ++i) {
         NCollisionResult const& record = results[i];
-        // The identity first: it is the cheap part, and the other's lists need not run for records of others.
-        if (record.other.GetObject() == other && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) rejected = true;
+        if (otherHandle != 0 && record.other.GetValue() == otherHandle && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) {
+            rejected = true;
+        }
     }
     if (rejected) return true;
 
