@@ -9,6 +9,7 @@
 #include "NCollisionSpace.h"
 #include "NEntity.h"
 #include "NFixedStepClock.h"
+#include "NLogger.h"
 #include "NPhysicsComponent.h"
 #include "NPusherComponent.h"
 #include "ResolveComponent.h"
@@ -42,6 +43,8 @@ private:
 
 std::vector<std::unique_ptr<NUtilVector<NCollisionResult>>> SweepScratch::lists;
 size_t SweepScratch::depth = 0;
+
+bool sLoggedRefusedValues = false;
 
 // The entity a collision interface belongs to, through its controller's collision owner.
 NEntity* OwnerEntityOf(NCollisionInterface* shape) {
@@ -310,16 +313,35 @@ void NSpatialComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) 
         rotationName("Rotation"), vectorName("Vector");
     static NHashedString const positionKey("Game_Curr.Position"), velocityKey("Game_Curr.Velocity"), accelerationKey("Game_Curr.Acceleration"),
         scaleKey("Game_Curr.Scale");
-    ReadVector3Into(*node.GetChildByName(positionName)->GetChildByName(vectorName), Game_Curr.Position);
-    ReadVector3Into(*node.GetChildByName(velocityName)->GetChildByName(vectorName), Game_Curr.Velocity);
-    ReadVector3Into(*node.GetChildByName(accelerationName)->GetChildByName(vectorName), Game_Curr.Acceleration);
-    ReadVector3Into(*node.GetChildByName(scaleName)->GetChildByName(vectorName), Game_Curr.Scale);
+    // Values that are not numbers are refused one by one (the value stays): a NaN position would
+    // refuse every sweep and never move again.
+    SpatialState read = Game_Curr;
+    ReadVector3Into(*node.GetChildByName(positionName)->GetChildByName(vectorName), read.Position);
+    ReadVector3Into(*node.GetChildByName(velocityName)->GetChildByName(vectorName), read.Velocity);
+    ReadVector3Into(*node.GetChildByName(accelerationName)->GetChildByName(vectorName), read.Acceleration);
+    ReadVector3Into(*node.GetChildByName(scaleName)->GetChildByName(vectorName), read.Scale);
     NDefFileNode const* const rotation = node.GetChildByName(rotationName);
-    if (rotation->dummy == 0) Game_Curr.Rotation = ReadRotation(*rotation->GetChildByName(vectorName));
-    ReadEZVec3(node, positionKey, Game_Curr.Position);
-    ReadEZVec3(node, velocityKey, Game_Curr.Velocity);
-    ReadEZVec3(node, accelerationKey, Game_Curr.Acceleration);
-    ReadEZVec3(node, scaleKey, Game_Curr.Scale);
+    if (rotation->dummy == 0) read.Rotation = ReadRotation(*rotation->GetChildByName(vectorName));
+    ReadEZVec3(node, positionKey, read.Position);
+    ReadEZVec3(node, velocityKey, read.Velocity);
+    ReadEZVec3(node, accelerationKey, read.Acceleration);
+    ReadEZVec3(node, scaleKey, read.Scale);
+    bool refused = false;
+    auto take = [&refused](NVec3 const& value, NVec3& into) {
+        if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) into = value;
+        else refused = true;
+    };
+    take(read.Position, Game_Curr.Position);
+    take(read.Velocity, Game_Curr.Velocity);
+    take(read.Acceleration, Game_Curr.Acceleration);
+    take(read.Scale, Game_Curr.Scale);
+    NQuaternion const& q = read.Rotation;
+    if (std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) Game_Curr.Rotation = q;
+    else refused = true;
+    if (refused && !sLoggedRefusedValues) {
+        sLoggedRefusedValues = true;
+        LogWarning("A spatial block with a position, motion, scale or rotation that is not a number: those values were kept as they were");
+    }
     ResetInterpolation();
 }
 

@@ -286,3 +286,21 @@ TEST(PhysicsSave, DamagedSavedStateIsRefusedValueByValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpatialSave, ValuesThatAreNotNumbersAreRefusedOneByOne) {
+    NSpatialComponent s;
+    s.Game_Curr.Position = NVec3(1, 2, 3);
+    NDefFileNode block;
+    NDefFileNode& ez = block.GetChildForOutput(NSerialComponent::EZNodeName());
+    ez.SetKeyValueText(NHashedString("Game_Curr.Position"), "nan 0 0");
+    ez.SetKeyValueText(NHashedString("Game_Curr.Velocity"), "4 5 6");
+    ez.SetKeyValueText(NHashedString("Game_Curr.Scale"), "inf 1 1");
+    s.ReadDefinition(block, true);
+    EXPECT_EQ(s.Game_Curr.Position, NVec3(1, 2, 3));
+    EXPECT_EQ(s.Game_Curr.Velocity, NVec3(4, 5, 6));
+    EXPECT_EQ(s.Game_Curr.Scale, NVec3(1, 1, 1));
+}
+
+}  // namespace
