@@ -141,6 +141,26 @@ TEST_F(CollisionComponentTest, APrimarySwitchWaitsWhileTheNewShapeWouldOverlapAW
     EXPECT_EQ(c->queuedPrimaryName, NHashedString());
 }
 
+TEST_F(CollisionComponentTest, ALoneHintTileNeverHoldsUpASwitch) {
+    struct Case {
+        char const* row;
+        bool switchesAtOnce;
+    } const cases[] = {{"#e", true}, {"##", false}};
+    for (Case const& k : cases) {
+        TileCollisionStandIn tiles({k.row});
+        std::string const name = std::string("hint_") + k.row + ".ndd";
+        NEntity* const e = Build(name.c_str(),
+                                 "<Spatial><Position><Vector X=\"12\" Y=\"4\"/></Position></Spatial><Collision>"
+                                 "<Primitive Name=\"A\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"1\" Y=\"1\"/></Extents></Primitive>"
+                                 "<Primitive Name=\"B\" Type=\"Box\"><Extents><Vector X=\"2\" Y=\"2\"/></Extents></Primitive></Collision>");
+        ASSERT_NE(e, nullptr);
+        NCollisionComponent* const c = e->GetComponent<NCollisionComponent>();
+        c->SetPrimaryPrimitive(NHashedString("B"));
+        EXPECT_EQ(c->GetPrimaryName() == NHashedString("B"), k.switchesAtOnce) << k.row;
+        NEntityFactory::DestroyEntity(e);
+    }
+}
+
 void RecordTouch(NEntity*, NCollisionInterface*, NCollisionInterface*, NCollisionResult const&) { EntityTest::Ran().push_back("hook"); }
 
 TEST_F(CollisionComponentTest, ShallowLedgeBlocksOnlyFromAboveAndTouchesReachEventsAndHooks) {
