@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "NCollisionComponent.h"
+#include "NPusherComponent.h"
 #include "PhysicsHarness.h"
 
 using namespace PhysicsHarness;
@@ -341,6 +342,70 @@ TEST_F(PhysicsSimulation, RunningJumpCarriesOntoTheHigherBlock) {
     EXPECT_NEAR(Position().x - startX, kFootSpeed * kStep * static_cast<float>(airSteps), 1e-2f);
     EXPECT_EQ(Physics()->JumpsRemaining, Physics()->MaxJumps);
     EXPECT_EQ(Count("landed"), 1) << "placing at the spawn is no landing";
+}
+
+}  // namespace
+
+namespace {
+
+// A walker that may push runs into a crate that may be pushed (one that does not block): each touch
+// pushes the crate on by what was left of the walker's step, (1 - f) * step * speed, away from the
+// walker; the crate's next frame blend starts from where it stood before.
+TEST_F(PhysicsSimulation, AWalkerPushesACrateByTheRestOfItsStep) {
+    EntityTest::AddDefinition("crate.ndd",
+                              "<Spatial><Position><Vector X=\"60\" Y=\"88\"/></Position></Spatial>"
+                              "<Collision><Primitive Name=\"C\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>"
+                              "<Pusher CanBePushed=\"true\"/>");
+    NEntity* const crate = NEntityFactory::BuildEntity(EntityTest::Defs({"crate.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(crate, nullptr);
+    NSpatialComponent* const crateSpatial = crate->GetComponent<NSpatialComponent>();
+    for (int pushes = 0; pushes < 2; ++pushes) {
+        bool const canPush = pushes == 1;
+        crateSpatial->Game_Curr.Position = NVec3(60.0f, 88.0f, 0.0f);
+        crateSpatial->ResetInterpolation();
+        crateSpatial->ExternalOffsets.setSize(0);
+        ASSERT_NE(Spawn(40.0f, 86.0f, "", ""), nullptr);
+        NPusherComponent* const pusher = actor->AddComponent<NPusherComponent>();
+        pusher->canPush = canPush;
+        float moved = 0.0f;
+        for (int k = 0; k < 30; ++k) {
+            float const before = crateSpatial->Game_Curr.Position.x;
+            Step(Move(1.0f));
+            float const step = crateSpatial->Game_Curr.Position.x - before;
+            ASSERT_GE(step, 0.0f) << "pushed away from the walker, never towards it";
+            ASSERT_LE(step, kFootSpeed * kStep + 1e-4f) << "at most the rest of one step";
+            moved += step;
+        }
+        if (!canPush) {
+            EXPECT_EQ(moved, 0.0f) << "a walker that may not push leaves the crate";
+        } else {
+            EXPECT_GT(moved, 0.0f);
+            EXPECT_TRUE(pusher->pushAttempts.count == 0) << "carried out in the same step";
+            ASSERT_GT(crateSpatial->ExternalOffsets.count, 0u);
+            float offsets = 0.0f;
+            for (uint32_t i = 0; i < crateSpatial->ExternalOffsets.count; ++i) offsets += crateSpatial->ExternalOffsets[i].x;
+            EXPECT_NEAR(offsets, moved, 1e-3f) << "every push is kept for the crate's next blend";
+        }
+        NEntityFactory::DestroyEntity(actor);
+    }
+}
+
+float QuarterFraction() { return 0.25f; }
+
+TEST(SpatialBlend, FramesBlendTheLastTwoStepsByTheInterpolationFraction) {
+    NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, &QuarterFraction});
+    NSpatialComponent s;
+    s.Game_Curr.Position = NVec3(0, 0, 0);
+    s.Game_Curr.Velocity = NVec3(60, 0, 0);
+    s.ResetInterpolation();
+    s.Integrate(1.0f / 60.0f);
+    s.PostTick(kTickGroupFixedStep, 1.0f / 60.0f);
+    EXPECT_EQ(s.Render_Curr.Position, NVec3(0, 0, 0)) << "only the per-frame tick blends";
+    s.PostTick(kTickGroupGameFrame, 1.0f / 60.0f);
+    EXPECT_NEAR(s.Render_Curr.Position.x, 0.25f, 1e-6f);
+    s.PostTick(kTickGroupGameFrame, 1.0f / 60.0f);
+    EXPECT_NEAR(s.Render_Prev.Position.x, 0.25f, 1e-6f);
+    NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
 }
 
 }  // namespace
