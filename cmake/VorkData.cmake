@@ -1,7 +1,8 @@
 # vork_add_data_package(<package file name> <source folder>): builds build/bin/<package> from the
 # data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd", "*.qdd.xml" to "*.qdd",
-# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp" and "*.nm2.txt" tune
-# texts to "*.nm2" tune files by vorkpack; every
+# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.m3d.txt" block
+# masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and "*.wav.txt" tune texts to
+# "*.wav" sounds (rendered once through) by vorkpack; every
 # other file is copied as it is. Each file is staged on its own, so touching one
 # source restages that file and repacks only its package.
 function(vork_add_data_package package source_dir)
@@ -21,6 +22,27 @@ function(vork_add_data_package package source_dir)
         COMMAND $<TARGET_FILE:vorkpack> compile ${source} ${staged}
         DEPENDS ${source} vorkpack
         COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.m3d\\.txt$")
+      # Block masks extrude to ".m3d" mesh files.
+      string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> mesh ${source} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.wav\\.txt$")
+      # Tune texts named "*.wav.txt" are compiled and rendered once through to a WAVE sound.
+      string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      set(tune ${CMAKE_BINARY_DIR}/data/${stem}-tunes/${staged_name}.nm2)
+      add_custom_command(OUTPUT ${staged}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data/${stem}-tunes
+        COMMAND $<TARGET_FILE:vorkpack> tune compile ${source} ${tune}
+        COMMAND $<TARGET_FILE:vorkpack> tune render ${tune} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Rendering ${relative}"
         VERBATIM)
     elseif(relative MATCHES "\\.nm2\\.txt$")
       # Tune texts compile to ".nm2" tune files.

@@ -12,6 +12,8 @@
 #include "CreateEngineEntity.h"
 #include "EngineConditionHandler.h"
 #include "NAllegianceComponent.h"
+#include "NBuiltInCommands.h"
+#include "NLogicCore.h"
 #include "NCameraComponent.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
@@ -90,14 +92,14 @@ void Exercise(NEntity* entity) {
         facing->FaceToward(entity->GetHandle());
     }
     if (NAllegianceComponent* const allegiance = entity->GetComponent<NAllegianceComponent>()) allegiance->IsEnemyOf(allegiance);
-    // Every condition the definition names, through the engine's keywords.
+    // Every condition the definition names, through the logic core and the engine's keywords.
     NUtilVector<NComponent*> components;
     entity->FillOutComponentList(components);
     for (uint32_t i = 0; i < components.count; ++i) {
         NDefinedComponent* const defined = Cast<NDefinedComponent>(components[i]);
         if (defined == nullptr) continue;
         for (NUtilMapIter<NDefFileNode, NHashedString> it(defined->events); it.valid(); it.next()) {
-            for (uint32_t j = 0; j < it.node->value.children.count; ++j) EvaluateEngineCondition(it.node->value.children[j], entity->GetHandle(), NHandle());
+            for (uint32_t j = 0; j < it.node->value.children.count; ++j) NLogicCore::EvaluateCondition(it.node->value.children[j], entity->GetHandle(), NHandle());
         }
     }
 }
@@ -109,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (!registered) {
         NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
         RegisterComponentCreator(&CreateEngineComponent);
+        NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
+        NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
+        NLogicCore::InstallEntityHooks();
         registered = true;
     }
     std::string const text(reinterpret_cast<char const*>(data), size);
@@ -134,11 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     definitions.push(fileName);
     if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) {
         Exercise(entity);
+        NLogicCore::ExecuteDeferredActions();
         NEntityFactory::SaveEntity(entity);
         NEntityFactory::DestroyEntity(entity);
         // Restored from what it saved itself.
         if (NEntity* const again = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) Exercise(again);
     }
+    NLogicCore::ExecuteDeferredActions();
     NEntityFactory::DestroyAllEntities();
     NDefMgr::DestroyInstance();
     NSerialResource::DestroyInstance();

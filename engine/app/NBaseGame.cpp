@@ -662,7 +662,7 @@ void NBaseGame::StartSplashCinematic(NDefaultSplashCinematic* cinematic) {
     if (cinematic == nullptr) return;
     // Under its own name and priority; when it ends, StartNextSplashCinematic takes over.
     NDefaultSplashCinematic::nextStarter = &StartNextSplashCinematic;
-    NSubroutineMgr::GetInstance()->AddSubroutine(cinematic, gEmptyHashedString, -1);
+    NSubroutineMgr::GetInstance()->AddSubroutine(cinematic, gNullHashedString, -1);
 }
 
 void NBaseGame::DeleteSplashCinematic(NDefaultSplashCinematic* cinematic) { delete cinematic; }

@@ -15,6 +15,7 @@
 #include "NIntroCinematicSpacer.h"
 #include "NInputHandler.h"
 #include "NLogger.h"
+#include "NLogicCore.h"
 #include "NMathUtils.h"
 #include "NFinalPassMaterial.h"
 #include "NPreHUDPassMaterial.h"
@@ -22,6 +23,7 @@
 #include "NRenderer.h"
 #include "NSerialResource.h"
 #include "NStringMgr.h"
+#include "NTimedSubroutine.h"
 #include "NTimer.h"
 
 using namespace NBaseGameInternal;
@@ -65,6 +67,8 @@ void NBaseGame::UpdateStartupThrottling(float& frameDelta) {
 void NBaseGame::OnStartupThrottlingDone() {}
 void NBaseGame::InitAchievements() {}
 void NBaseGame::CheckAchievement(NHashedString) {}
+
+void NBaseGame::PlayDialogAudio(int) {}
 
 void NBaseGame::ResetAchievements() {
     // ACHIEVEMENTS: when the object behind GetAchievementsEntity is an NAchievementsComponent, its
@@ -278,7 +282,85 @@ void RunningChangelists(uint32_t* engineChangelist, uint32_t* projectChangelist)
     *projectChangelist = game != nullptr ? static_cast<uint32_t>(game->GetProjectChangelist()) : 0u;
 }
 
+NHandle PlayerEntity() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetPlayerEntity() : NHandle();
+}
+
+NHandle FallbackPlayerEntity() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetFallbackPlayerEntity() : NHandle();
+}
+
+NHandle WorldEntity() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetWorldEntity() : NHandle();
+}
+
+void CheckAchievementHook(NHashedString name) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->CheckAchievement(name);
+}
+
+void UnlockAchievementHook(NHashedString name) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->UnlockAchievement(name);
+}
+
+NFont* DefaultMenuFont() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultMenuFont() : nullptr;
+}
+
+void SetScreenFade(float level) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->fadeOutLevel = level;
+}
+
+float ScreenAspect() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr && game->GameAspect > 0.0f ? game->GameAspect : 4.0f / 3.0f;
+}
+
+NHashedString TitleScreenGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultTitleScreenGroupName() : NHashedString();
+}
+
+NHashedString DefaultGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultGroupName() : NHashedString();
+}
+
+NHashedString SoundEffectsGroupName() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetAudioGroupSFX() : NHashedString();
+}
+
+void PlayDialogAudioHook(int cue) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
+}
+
 }  // namespace
+
+void NBaseGameInternal::InstallLogicHooks() {
+    NLogicCore::GameHooks hooks = {};
+    hooks.getPlayerEntity = &PlayerEntity;
+    hooks.getFallbackPlayerEntity = &FallbackPlayerEntity;
+    hooks.getWorldEntity = &WorldEntity;
+    hooks.checkAchievement = &CheckAchievementHook;
+    hooks.unlockAchievement = &UnlockAchievementHook;
+    hooks.playDialogAudio = &PlayDialogAudioHook;
+    NLogicCore::SetGameHooks(hooks);
+    NTimedSubroutine::AppHooks appHooks = {};
+    appHooks.isPaused = &GamePaused;
+    appHooks.getDefaultMenuFont = &DefaultMenuFont;
+    NTimedSubroutine::SetAppHooks(appHooks);
+    NDefaultSplashCinematic::AppHooks splashHooks = {};
+    splashHooks.setScreenFade = &SetScreenFade;
+    splashHooks.getAspectRatio = &ScreenAspect;
+    splashHooks.getTitleScreenGroupName = &TitleScreenGroupName;
+    splashHooks.getDefaultGroupName = &DefaultGroupName;
+    splashHooks.getSoundEffectsGroupName = &SoundEffectsGroupName;
+    NDefaultSplashCinematic::SetAppHooks(splashHooks);
+}
 
 void NBaseGameInternal::InstallEntityLayerHooks() {
     NEntityFactory::GameHooks hooks = {};

@@ -15,6 +15,7 @@ namespace NBaseGameInternal {
 // Installs what the entity factory and the save-data store ask of the application object (the
 // serialisation hooks, the fixed time seed, the frame's game time, the running changelists).
 void InstallEntityLayerHooks();
+void InstallLogicHooks();  // what the logic core asks of the application: player, world, achievements, dialog audio
 
 inline NHashedString VideoSection() { return NHashedString("Video"); }
 inline NHashedString AudioSection() { return NHashedString("Audio"); }

@@ -16,6 +16,7 @@
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
 #include "EngineConditionHandler.h"
+#include "NBuiltInCommands.h"
 #include "NAudioMgr.h"
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
@@ -29,6 +30,7 @@
 #include "NInstanceLock.h"
 #include "NInputHandler.h"
 #include "NLocMgr.h"
+#include "NLogicCore.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
 #include "NMessageBox.h"
@@ -242,11 +244,12 @@ void NBaseGame::preinit() {
     NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
     RegisterComponentCreator(&CreateEngineComponent);
     InstallEntityLayerHooks();
-    // Waits for the logic subsystem: the engine's action handler and EngineConditionHandler join the logic
-    // core's lists here; until then the entity layer's condition hook asks the engine's handler alone.
-    NDefinedComponent::LogicHooks logicHooks = NDefinedComponent::GetLogicHooks();
-    logicHooks.evaluateCondition = &EvaluateEngineCondition;
-    NDefinedComponent::SetLogicHooks(logicHooks);
+    // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
+    NLogicCore::ClearHandlers();
+    NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
+    NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
+    NLogicCore::InstallEntityHooks();
+    InstallLogicHooks();
     RegisterRenderAssetFactories();
     InstallRendererHost();
     RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
@@ -255,7 +258,9 @@ void NBaseGame::preinit() {
 
     gDefFileNameResolver.functions.setSize(0);
     gDefFileNameResolver.functions.push(&ResolveDefFileNameCallback);
-    // STAND-IN: the logic core's token-resolver list is emptied and given ResolveLogicTokenCallback here.
+    NLogicCore::TokenResolvers& tokenResolvers = NLogicCore::GetTokenResolvers();
+    tokenResolvers.functions.setSize(0);
+    tokenResolvers.functions.push(&ResolveLogicTokenCallback);
     BuildColorBlindMatrices();
 
     Milestone("Initializing localization... (NON-CRITICAL)");

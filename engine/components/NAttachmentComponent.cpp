@@ -1,6 +1,8 @@
 #include "NAttachmentComponent.h"
 
-NAttachmentComponent::NAttachmentComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NAttachmentComponent::NAttachmentComponent(EEnforcement enforcement) : NSerialComponent(enforcement), basingParent() {}
+
+
 
 NAttachmentComponent::~NAttachmentComponent() {}
 

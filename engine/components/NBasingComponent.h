@@ -1,14 +1,17 @@
 #pragma once
 // Lets entities stand on (be based on) one another, as on moving platforms.
-// Waits for the gameplay components: the base and child links, hard attachments, following the base's
-// motion and the saved state; until then nothing is ever based, so unbasing has nothing to undo.
+// Waits for the gameplay components: making and breaking the links, hard attachments, following the
+// base's motion and the saved state. The links themselves are kept now, for those who ask along them
+// (weak points, attachments).
 
 #include "NSerialComponent.h"
 
 class NBasingComponent : public NSerialComponent {
     N_DECLARE_RTTI(NBasingComponent, NSerialComponent)
 public:
-    bool isParent;  // the entity accepts entities based on it; cleared when it is deleted
+    bool isParent;                  // the entity accepts entities based on it; cleared when it is deleted
+    NHandle base;                   // the object this entity is based on; null: none
+    NUtilVector<NHandle> children;  // the objects based on this entity, in the order they were based
 
     explicit NBasingComponent(EEnforcement enforcement = kEnforce);
     ~NBasingComponent() override;

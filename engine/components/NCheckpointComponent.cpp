@@ -1,6 +1,11 @@
 #include "NCheckpointComponent.h"
 
-NCheckpointComponent::NCheckpointComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NCheckpointComponent::NCheckpointComponent(EEnforcement enforcement) : NSerialComponent(enforcement), activated(false), activator() {}
+
+void NCheckpointComponent::Activate(NHandle by) {
+    activated = true;
+    activator = by;
+}
 
 NCheckpointComponent::~NCheckpointComponent() {}
 

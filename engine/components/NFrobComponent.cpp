@@ -1,6 +1,8 @@
 #include "NFrobComponent.h"
 
-NFrobComponent::NFrobComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NFrobComponent::NFrobComponent(EEnforcement enforcement) : NSerialComponent(enforcement), frobbable(true) {}
+
+
 
 NFrobComponent::~NFrobComponent() {}
 

@@ -2,7 +2,13 @@
 
 #include "NEntity.h"
 
-NPickupComponent::NPickupComponent(EEnforcement enforcement) : NSerialComponent(enforcement), stowed(false), holder() {}
+NPickupComponent::NPickupComponent(EEnforcement enforcement) : NSerialComponent(enforcement), stowed(false), holder(), pickedUp(false) {}
+
+void NPickupComponent::PickUp(NEntity* taker) {
+    if (taker == nullptr) return;
+    pickedUp = true;
+    holder = taker->GetHandle();
+}
 
 void NPickupComponent::Stow() { stowed = true; }
 

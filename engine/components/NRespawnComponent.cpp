@@ -1,6 +1,8 @@
 #include "NRespawnComponent.h"
 
-NRespawnComponent::NRespawnComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NRespawnComponent::NRespawnComponent(EEnforcement enforcement) : NSerialComponent(enforcement), respawnRequests(0) {}
+
+void NRespawnComponent::Respawn() { ++respawnRequests; }
 
 NRespawnComponent::~NRespawnComponent() { definitions.free(); }
 

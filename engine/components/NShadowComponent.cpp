@@ -1,6 +1,8 @@
 #include "NShadowComponent.h"
 
-NShadowComponent::NShadowComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NShadowComponent::NShadowComponent(EEnforcement enforcement) : NSerialComponent(enforcement), fixed(false) {}
+
+void NShadowComponent::SetFixed(bool value) { fixed = value; }
 
 NShadowComponent::~NShadowComponent() {}
 

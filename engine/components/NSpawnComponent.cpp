@@ -1,7 +1,9 @@
 #include "NSpawnComponent.h"
 
 NSpawnComponent::NSpawnComponent(EEnforcement enforcement)
-    : NSerialComponent(enforcement), timeToNextSpawn(0.0f), maxSpawn(1), maxEver(0), numEver(0), spawned() {}
+    : NSerialComponent(enforcement), timeToNextSpawn(0.0f), maxSpawn(1), maxEver(0), numEver(0), spawned(), active(true), spawnRequests(0) {}
+
+void NSpawnComponent::Spawn() { ++spawnRequests; }
 
 bool NSpawnComponent::CanSpawn(int count) const {
     if (timeToNextSpawn > 0.0f) return false;
@@ -12,7 +14,8 @@ bool NSpawnComponent::CanSpawn(int count) const {
 
 void NSpawnComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    static NHashedString const maxSpawnKey("MaxSpawn"), maxEverKey("MaxEver");
+    static NHashedString const maxSpawnKey("MaxSpawn"), maxEverKey("MaxEver"), activeKey("Active");
+    if (node.keys.contains(activeKey)) active = node.GetKeyValue(activeKey).ToBool();
     if (node.keys.contains(maxSpawnKey)) maxSpawn = node.GetKeyValue(maxSpawnKey).ToInt();
     if (node.keys.contains(maxEverKey)) maxEver = node.GetKeyValue(maxEverKey).ToInt();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Spawns entities from definitions, within counts and times.
 // Waits for the gameplay components: the spawning itself, its timing, definitions and saved state; the
-// counts that decide whether spawning may happen are kept now.
+// counts that decide whether spawning may happen, the active switch and the requests are kept now.
 
 #include "NSerialComponent.h"
 
@@ -13,6 +13,8 @@ public:
     int maxEver;            // "MaxEver": most spawned in all, when positive
     int numEver;            // spawned so far
     NUtilVector<NHandle> spawned;  // the spawned entities it tracks
+    bool active;            // "bActive" (definition key "Active")
+    int spawnRequests;      // how often one spawn was asked for
 
     explicit NSpawnComponent(EEnforcement enforcement = kEnforce);
     ~NSpawnComponent() override;
@@ -20,6 +22,7 @@ public:
     // The time has run out, the tracked entities plus count stay within "MaxSpawn", and "MaxEver" is not
     // positive or the number spawned so far plus count stays within it.
     bool CanSpawn(int count) const;
+    void Spawn();  // one spawn from the template (counted only until the spawning joins)
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "MaxSpawn", "MaxEver"
 
     NHashedString GetSerialDataTag() override;  // "Spawn"

@@ -1,6 +1,8 @@
 #include "NDialogConsumerComponent.h"
 
-NDialogConsumerComponent::NDialogConsumerComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NDialogConsumerComponent::NDialogConsumerComponent(EEnforcement enforcement) : NSerialComponent(enforcement), provider() {}
+
+void NDialogConsumerComponent::StartConversation(NHandle withProvider) { provider = withProvider; }
 
 NDialogConsumerComponent::~NDialogConsumerComponent() {}
 

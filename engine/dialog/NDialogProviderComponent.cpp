@@ -1,6 +1,8 @@
 #include "NDialogProviderComponent.h"
 
-NDialogProviderComponent::NDialogProviderComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+NDialogProviderComponent::NDialogProviderComponent(EEnforcement enforcement) : NSerialComponent(enforcement), consumer(), dialogActive(false) {}
+
+void NDialogProviderComponent::StartDialog() { dialogActive = true; }
 
 NDialogProviderComponent::~NDialogProviderComponent() {}
 

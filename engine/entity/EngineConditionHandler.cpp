@@ -1,7 +1,6 @@
 #include "EngineConditionHandler.h"
 
 #include "NAIComponent.h"
-#include "NDefFileNode.h"
 #include "NDefinedComponent.h"
 #include "NEntity.h"
 #include "NPhysicsComponent.h"
@@ -18,7 +17,7 @@ constexpr uint32_t kRollWords = 4;
 
 NEntity* ResolveEntityToken(NHashedString token, NHandle self, NHandle other) {
     NDefinedComponent::LogicHooks const& hooks = NDefinedComponent::GetLogicHooks();
-    // Waits for the logic subsystem: until the logic core installs its resolver no token names an entity.
+    // The logic core above this layer installs its resolver at start-up; before that no token names an entity.
     return hooks.resolveEntityToken != nullptr ? hooks.resolveEntityToken(token, self, other) : nullptr;
 }
 
@@ -34,7 +33,7 @@ T* SubjectComponent(NHandle self) {
 
 bool Data(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     NDefinedComponent::LogicHooks const& hooks = NDefinedComponent::GetLogicHooks();
-    // Waits for the logic subsystem: values are compared only once the logic core installs its comparison.
+    // The logic core's comparison, installed at start-up; before that nothing compares.
     return hooks.evaluateComparison != nullptr && hooks.evaluateComparison(words, self, other);
 }
 
@@ -101,15 +100,3 @@ bool EngineConditionHandler(bool& result, NHashedString name, NUtilVector<NStrin
 }
 
 void ClearEngineConditionTable() { EngineConditionTable.clear(); }
-
-bool EvaluateEngineCondition(NDefFileNode const& node, NHandle self, NHandle other) {
-    static NHashedString const textKey("Text"), conditionName("Condition");
-    NDefFileNode const* source = &node;
-    if (!node.keys.contains(textKey)) source = node.GetChildByName(conditionName);
-    NUtilVector<NString> words;
-    source->GetKeyValue(textKey).Tokenize(words);
-    if (words.count == 0) return false;
-    bool result = false;
-    if (!EngineConditionHandler(result, words[0].ToHashedString(false), words, self, other)) return false;
-    return result;
-}

@@ -12,8 +12,6 @@
 #include "NUtilMap.h"
 #include "NUtilVector.h"
 
-class NDefFileNode;
-
 typedef bool (*EngineConditionTest)(NUtilVector<NString> const& words, NHandle self, NHandle other);
 
 // Keyword -> test, filled with the eight keywords on the first call and cleared at program exit.
@@ -25,11 +23,3 @@ extern NUtilMap<EngineConditionTest, NHashedString> EngineConditionTable;
 bool EngineConditionHandler(bool& result, NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other);
 
 void ClearEngineConditionTable();  // program exit
-
-// A condition node's truth through the engine's handler alone: its "Text" sentence (else the "Text" of
-// its "Condition" child) split into words and offered to EngineConditionHandler; false for an empty
-// sentence or one the handler declines.
-// Waits for the logic subsystem: the logic core's EvaluateCondition, which offers sentences to every
-// registered handler and then compares, replaces this as the entity layer's condition hook; the
-// application installs this one until then.
-bool EvaluateEngineCondition(NDefFileNode const& node, NHandle self, NHandle other);

@@ -5,6 +5,8 @@
 
 #include "NAudioInterface.h"
 #include "NAudioMgr.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
 #include "NEntity.h"
 #include "NLogger.h"
 #include "NSound.h"
@@ -35,9 +37,17 @@ char const* NameText(NHashedString name) {
 
 // The camera that sets how far a positional sound reaches: the one of the owner's camera component, with
 // its position, right axis and field of view in radians (an orthographic camera's view height read as
-// degrees). Waits for the rest of the entity layer: the camera component's camera. Until it keeps one,
-// positional plays keep the volume and pan the manager gave them.
-bool FindHearingCamera(NEntity*, NVec3&, NVec3&, float&) { return false; }
+// degrees). Without one, positional plays keep the volume and pan the manager gave them.
+bool FindHearingCamera(NEntity* owner, NVec3& position, NVec3& right, float& fov) {
+    NCameraComponent* const component = owner != nullptr ? owner->GetComponent<NCameraComponent>() : nullptr;
+    NCamera* const camera = component != nullptr ? component->camera : nullptr;
+    if (camera == nullptr) return false;
+    camera->Update();  // the right axis is rebuilt only here
+    position = camera->GetPosition();
+    right = camera->right;
+    fov = camera->orthographic ? camera->GetFOV() * NCamera::kDegreesToRadians : camera->GetFOV();
+    return true;
+}
 
 bool Finite(NVec3 const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

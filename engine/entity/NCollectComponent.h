@@ -20,7 +20,7 @@ public:
     // The touch rule for one ordered pair: when the first is collectable and the second a collector, the
     // first is marked deleted for good (through its delete component, when it has one). True when it was
     // marked. The contact callback runs it for every touching pair in both orders.
-    // Waits for the logic subsystem: the logic core's contact callback is its caller.
+    // The logic core's contact callback (NLogicCore::OnContact) runs it.
     static bool Collect(NEntity* first, NEntity* second);
 
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "Role": "collectable" or "collector"

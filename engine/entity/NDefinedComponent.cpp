@@ -2,8 +2,8 @@
 
 namespace {
 
-// Waits for the logic subsystem: until the logic core installs its hooks, actions do nothing and
-// conditions are false.
+// Installed by the logic core (NLogicCore::InstallEntityHooks) at start-up; before that actions do nothing
+// and conditions are false.
 NDefinedComponent::LogicHooks gLogicHooks = {};
 
 NHashedString const& StaticName(NHashedString const*& slot, char const* text) {

@@ -2,18 +2,31 @@
 
 void (*NDefaultSplashCinematic::nextStarter)() = nullptr;
 
-NDefaultSplashCinematic::NDefaultSplashCinematic(float limitSeconds) : timeLimit(limitSeconds), elapsed(0.0f), skippable(true) {
-    groupMask = kSplashGroupMask;
+namespace {
+NDefaultSplashCinematic::AppHooks gSplashHooks = {};
+}
+
+void NDefaultSplashCinematic::SetAppHooks(AppHooks const& hooks) { gSplashHooks = hooks; }
+
+NDefaultSplashCinematic::AppHooks const& NDefaultSplashCinematic::GetAppHooks() { return gSplashHooks; }
+
+NDefaultSplashCinematic::NDefaultSplashCinematic() {
+    elapsedTime = 0.0f;
+    timeLimit = 0.0f;
+    blocksGameInput = false;
+    skippableAfter = 0.0f;
+    confirmTime = 0.0f;
+    priority = 0;
+    name = SplashName();
 }
 
 NDefaultSplashCinematic::~NDefaultSplashCinematic() = default;
 
-void NDefaultSplashCinematic::Update(float, float dt) {
-    // A negative or non-number step would hold the splash for ever.
-    if (dt > 0.0f) elapsed += dt;
-    if (!(elapsed < timeLimit)) finished = true;
+void NDefaultSplashCinematic::Deinit(bool) {
+    if (nextStarter != nullptr) nextStarter();
 }
 
-void NDefaultSplashCinematic::Deinit(bool aborted) {
-    if (!aborted && nextStarter != nullptr) nextStarter();
+NHashedString const& NDefaultSplashCinematic::SplashName() {
+    static NHashedString const* name = new NHashedString("Intro Splash Cinematic");
+    return *name;
 }

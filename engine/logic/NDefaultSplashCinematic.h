@@ -1,29 +1,33 @@
 #pragma once
-// A start-up splash: a subroutine that runs for its time limit on engine time (so it also runs while the
-// game is paused) and then ends. The application queues several and starts them one after another: when
-// one ends, the function in nextStarter (set by the application) starts whatever comes next.
-//
-// What a splash shows (a logo, a picture) joins with the render assets; until then a splash only takes
-// its time.
+// A start-up splash: a timed subroutine run in the fixed game step under the name "Intro Splash
+// Cinematic". The application keeps a queue of them; whenever one ends, however it ends, its Deinit
+// takes the chain step: the next queued splash starts (after the ending one has left the list), or after
+// the last one the game starts (direct start) or the title menu opens.
 
-#include "NSubroutine.h"
+#include "NTimedSubroutine.h"
 
-class NDefaultSplashCinematic : public NSubroutine {
+class NDefaultSplashCinematic : public NTimedSubroutine {
 public:
-    // Splashes run in the engine-time group: they count real frame time, paused or not.
-    static constexpr int kSplashGroupMask = 1;
+    // What the logo splashes ask of the application above; installed at start-up. Null members: no fade,
+    // an aspect of 4:3, no render groups (nothing is drawn), no sound group.
+    struct AppHooks {
+        void (*setScreenFade)(float level);  // 1 shows the frame, 0 black
+        float (*getAspectRatio)();           // screen width over height
+        NHashedString (*getTitleScreenGroupName)();
+        NHashedString (*getDefaultGroupName)();
+        NHashedString (*getSoundEffectsGroupName)();
+    };
+    static void SetAppHooks(AppHooks const& hooks);
+    static AppHooks const& GetAppHooks();
 
-    float timeLimit;  // seconds; 0 ends the splash at its first update
-    float elapsed;    // seconds run so far
-    bool skippable;   // whether a key press may end it early (the input that does so joins later)
-
-    // Called once a splash has run to its end (not when it was stopped): starts the next one, or whatever
-    // the application shows after the splashes. Null: nothing follows.
+    // The chain step of the application above: starts the next queued splash or shows the first screen.
+    // Installed by the application; null: nothing follows a splash.
     static void (*nextStarter)();
 
-    explicit NDefaultSplashCinematic(float limitSeconds);
+    NDefaultSplashCinematic();
     ~NDefaultSplashCinematic() override;
 
-    void Update(float time, float dt) override;  // adds dt; finished once the time limit is reached
-    void Deinit(bool aborted) override;          // a splash that ran to its end hands over to nextStarter
+    void Deinit(bool stopped) override;  // the chain step, whatever the argument
+
+    static NHashedString const& SplashName();  // "Intro Splash Cinematic"
 };

@@ -1,6 +1,8 @@
 #include "NIntroCinematicSpacer.h"
 
-NIntroCinematicSpacer::NIntroCinematicSpacer() : NDefaultSplashCinematic(kSpacerSeconds) {
-    blocksInput = true;
-    skippable = false;
+NIntroCinematicSpacer::NIntroCinematicSpacer() {
+    timeLimit = kSpacerSeconds;
+    blocksGameInput = true;
+    skippableAfter = -1.0f;
+    confirmTime = -1.0f;
 }

@@ -1,11 +1,17 @@
 #include "NSubroutine.h"
 
-NSubroutine::NSubroutine() : name(), priority(0), groupMask(1), finished(false), blocksInput(false) {}
+NSubroutine::NSubroutine()
+    : finished(false), blocksGameInput(false), skippableAfter(-1.0f), groupMask(kGroupFixedStep), confirmTime(-1.0f), promptTimer(-1.0f), name(),
+      priority(-1), promptControl(), promptText() {}
 
 NSubroutine::~NSubroutine() = default;
 
 void NSubroutine::Init() {}
 
-void NSubroutine::Update(float, float) {}
-
 void NSubroutine::Deinit(bool) {}
+
+bool NSubroutine::Update(float, float) { return true; }
+
+float NSubroutine::GetElapsedTime() { return 0.0f; }
+
+bool NSubroutine::NeedsRecord() { return true; }

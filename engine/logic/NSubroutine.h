@@ -1,22 +1,36 @@
 #pragma once
-// A scripted sequence run by the subroutine manager: updated each pass of its update groups until it
-// says it is finished, then de-initialised and deleted. Timed subroutines and splash cinematics derive
-// from it.
+// A scripted sequence run by the subroutine manager over many frames (splashes, transitions, staged
+// sequences): updated in each pass of its update groups until it sets finished, then de-initialised
+// and deleted by the manager, which owns it from the moment it is handed over.
 
+#include "NCachedControlString.h"
 #include "NHashedString.h"
+#include "NString.h"
 
 class NSubroutine {
 public:
-    NHashedString name;   // the name it runs under
-    int priority;         // order among subroutines (the manager keeps the list in order of addition)
-    int groupMask;        // update groups it runs in (1 engine time, 2 fixed step, 4 game frame)
-    bool finished;        // set when it is done; the manager then removes it
-    bool blocksInput;     // while it runs, game input is blocked
+    // Update groups: engine time (once a frame, first), the fixed game step, the per-frame game update.
+    static constexpr int kGroupEngine = 1;
+    static constexpr int kGroupFixedStep = 2;
+    static constexpr int kGroupGameFrame = 4;
+
+    bool finished;         // set when done; the manager ends it after its update
+    bool blocksGameInput;  // while any running subroutine has it set, game input is blocked
+    float skippableAfter;  // seconds from which Accept, Cancel or Click skip it; negative: never
+    uint8_t groupMask;     // the groups it is updated in (2 at construction)
+    float confirmTime;     // above 0: the first skip press shows a prompt for this long instead of skipping
+    float promptTimer;     // seconds the prompt still shows; above 0 while it shows
+    NHashedString name;    // what it runs under; at most one running subroutine per name
+    int priority;          // lower is updated first; -1 at construction
+    NCachedControlString promptControl;  // display text of the control the prompt names
+    NString promptText;                  // the prompt, rebuilt when that text changes
 
     NSubroutine();
     virtual ~NSubroutine();
 
-    virtual void Init();                         // called when it starts running
-    virtual void Update(float time, float dt);   // one pass; sets finished when done
-    virtual void Deinit(bool aborted);           // called before it is deleted; aborted when stopped early
+    virtual void Init();                        // nothing
+    virtual void Deinit(bool stopped);          // nothing; stopped: ended from outside
+    virtual bool Update(float time, float dt);  // true
+    virtual float GetElapsedTime();             // 0
+    virtual bool NeedsRecord();                 // true: kept running after Init
 };

@@ -9,6 +9,7 @@ class QuenorGame : public NBaseGame {
 public:
     // The game's identifier on the maker's events service.
     static constexpr int kTembrelID = 1601;
+    static constexpr char const* kGamePackageName = "Quenor.npk";
 
     // The one game object, made (and stored as the application instance) on first use, also while
     // quitting. Null only when another kind of application object was stored first.
@@ -37,5 +38,6 @@ public:
     // Names.
     char const* GetLocalAppDataPathName() const override;  // "Quenor"
     char const* GetProjectName() const override;           // "Quenor"
+    char const* GetLanguageListFileName() const override;  // "Quenor Language List.ini"
     int GetTembrelID() const override;                     // kTembrelID
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The build's data packages hold exactly their sources: "*.ndd.xml" and "*.qdd.xml" compiled (and dumping
-# back to the same tree as the source), "*.pal.txt" and "*.bmp.txt" compiled to the same palette or
-# picture again, every other file byte for byte. The engine package must hold the console palette.
+# back to the same tree as the source), "*.pal.txt", "*.bmp.txt", "*.m3d.txt" and "*.wav.txt" compiled to
+# the same palette, picture, mesh or sound again, every other file byte for byte. The engine package must hold the console palette.
 # Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR
 set -euo pipefail
 vorkpack=$1
@@ -15,7 +15,7 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2)\.txt$#.\1#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav)\.txt$#.\1#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
@@ -33,6 +33,21 @@ check_package() {
         if [ -f "$sources/$name.txt" ]; then
           if [ "${name##*.}" = pal ]; then compiler=palette; else compiler=bitmap; fi
           "$vorkpack" "$compiler" "$sources/$name.txt" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
+        fi ;;
+      *.wav)
+        if [ -f "$sources/$name.txt" ]; then
+          "$vorkpack" tune compile "$sources/$name.txt" "$work/again.nm2" >/dev/null
+          "$vorkpack" tune render "$work/again.nm2" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its rendered source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
+        fi ;;
+      *.m3d)
+        if [ -f "$sources/$name.txt" ]; then
+          "$vorkpack" mesh "$sources/$name.txt" "$work/again" >/dev/null
           cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
         else
           cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }

@@ -40,6 +40,7 @@ if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
     export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
 fi
 unset VORK_DATA_DIR
+source "$(dirname "$0")/gl_preload.sh"
 frames=30
 # Every case ends well within this: a run that reaches it hung (a FIFO opened for reading blocks for ever).
 limit_seconds=90
@@ -62,7 +63,14 @@ begin_case() {
 # Runs the program for this case; the status goes to $status.
 run_program() {
     status=0
-    VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+}
+
+# The same with the case's own data folder in place of the packages beside the program.
+run_program_with_data_folder() {
+    status=0
+    VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
 }
 
@@ -135,20 +143,25 @@ expect_status 0
 # ---- No engine package: the start stops with the file and the folder named, and writes nothing.
 begin_case no_engine_package
 mkdir -p "$work/$name/data"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
+run_program_with_data_folder
 expect_status nonzero
 expect_reason "Engine.npk" "$work/$name/data" "cannot start"
+[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+
+# ---- The engine package but not the game's: the start stops too, naming the game's package.
+begin_case no_game_package
+mkdir -p "$work/$name/data"
+cp "$(dirname "$program")/Engine.npk" "$work/$name/data/"
+run_program_with_data_folder
+expect_status nonzero
+expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
 [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
 
 # ---- An engine package that is a FIFO: refused without blocking.
 begin_case fifo_engine_package
 mkdir -p "$work/$name/data"
 mkfifo "$work/$name/data/Engine.npk"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
+run_program_with_data_folder
 expect_status nonzero
 expect_reason "Engine.npk" "cannot start"
 
@@ -156,7 +169,7 @@ expect_reason "Engine.npk" "cannot start"
 # ---- display-less driver): a failure, said, with a non-zero status.
 begin_case no_renderer
 status=0
-SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
 check_sanitizers
 expect_status nonzero
 expect_reason "renderer could not start"
@@ -208,7 +221,7 @@ grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspe
 # ---- through its shutdown (exit status 0, the configuration written).
 begin_case second_copy_and_sigterm
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
+VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
 first=$!
 started+=("$first")
 for _ in $(seq 1 600); do
@@ -244,7 +257,7 @@ grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal 
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 begin_case sigint_during_start
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
+VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
 first=$!
 started+=("$first")
 for _ in $(seq 1 3000); do

@@ -27,16 +27,7 @@ if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
 fi
 unset VORK_DATA_DIR  # the packages sit beside the program
 
-# SDL closes the display at exit and Mesa then unloads its driver, leaving what the driver keeps for the
-# life of the process (the executable heap of its run-time vertex translators) with no reference the leak
-# checker can see, in a report that names no frame. Loading the software driver with the program keeps it
-# mapped to the end. The sanitizer's runtime has to come first among preloaded libraries.
-preload=()
-driver=${LIBGL_DRIVERS_PATH:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri}/swrast_dri.so
-if [ -f "$driver" ]; then
-    runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
-    preload=(env "LD_PRELOAD=${runtime:+$runtime }$driver")
-fi
+source "$(dirname "$0")/gl_preload.sh"
 
 config=$VORK_USER_DIR/Halvane/Quenor/Config/Config.ini
 log=$VORK_USER_DIR/Halvane/Quenor/Logs/Log.txt

@@ -225,6 +225,28 @@ expect_refusal ":1: expected \"WIDTH HEIGHT\"" "$tool" bitmap "$work/zero-side.b
 expect_refusal ":1: expected \"WIDTH HEIGHT\"" "$tool" bitmap "$work/huge-side.bmp.txt" "$work/refused.bmp"
 [ -e "$work/refused.bmp" ] && fail "a refused picture source wrote a file"
 
+# --- block meshes ---
+# Two cells side by side: front and back of each, and the six sides no neighbour covers: ten faces of
+# four corners and two triangles.
+printf '# two blocks\n2 1 1 1 0 0\nXX\n' >"$work/pair.m3d.txt"
+"$tool" mesh "$work/pair.m3d.txt" "$work/pair.m3d" || fail "mesh"
+{ printf '.m3d\x02\x01\x00\x00'; le32 3; le32 40; le32 60; printf '\x00'; le32 2; } >"$work/pair-header"
+cmp -s <(head -c 25 "$work/pair.m3d") "$work/pair-header" || fail "mesh header: $(head -c 25 "$work/pair.m3d" | od -An -tx1)"
+# Header, indices, then three streams of usage, size and data (12, 12 and 8 bytes a vertex).
+size=$(wc -c <"$work/pair.m3d")
+[ "$size" -eq $((25 + 60 * 2 + 3 * 8 + 40 * (12 + 12 + 8))) ] || fail "mesh size $size"
+printf '2 1 1 1 0 0\n..\n' >"$work/empty.m3d.txt"
+printf '2 1 1 1 0\nXX\n' >"$work/short-header.m3d.txt"
+printf '1 1 1 1 0 0\nXX\n' >"$work/wide-row.m3d.txt"
+printf '1 2 1 1 0 0\nX\n' >"$work/few-rows.m3d.txt"
+printf '300 1 1 1 0 0\nX\n' >"$work/huge.m3d.txt"
+expect_refusal "fills no cell" "$tool" mesh "$work/empty.m3d.txt" "$work/refused.m3d"
+expect_refusal ":1: expected" "$tool" mesh "$work/short-header.m3d.txt" "$work/refused.m3d"
+expect_refusal ":2: a row is wider" "$tool" mesh "$work/wide-row.m3d.txt" "$work/refused.m3d"
+expect_refusal "fewer rows" "$tool" mesh "$work/few-rows.m3d.txt" "$work/refused.m3d"
+expect_refusal ":1: expected" "$tool" mesh "$work/huge.m3d.txt" "$work/refused.m3d"
+[ -e "$work/refused.m3d" ] && fail "a refused mesh source wrote a file"
+
 "$tool" --help | grep -q "vorkpack extract PKG DIR" || fail "--help does not explain extract"
 
 if [ "$failures" -ne 0 ]; then

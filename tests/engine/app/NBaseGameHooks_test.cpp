@@ -169,45 +169,68 @@ using Entries = std::vector<std::pair<std::string, float>>;
 TEST_F(SplashQueueTest, SplashesAreSpacedByShortPausesAndAQuickStartMakesThemInstant) {
     game->AddSplashCinematics();
     EXPECT_EQ(Queue(), (Entries{{"spacer", 0.15f}, {"splash", NHLVIntroSplashShiny::kLogoSeconds}, {"spacer", 0.15f}}));
-    EXPECT_TRUE(game->splashCinematics[0]->blocksInput);
-    EXPECT_FALSE(game->splashCinematics[0]->skippable);
+    EXPECT_TRUE(game->splashCinematics[0]->blocksGameInput);
+    EXPECT_LT(game->splashCinematics[0]->skippableAfter, 0.0f);
 
     for (uint32_t i = 0; i < game->splashCinematics.count; ++i) delete game->splashCinematics[i];
     game->splashCinematics.setSize(0);
     QuickStart(true);
     game->AddSplashCinematics();
     EXPECT_EQ(Queue(), (Entries{{"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}}));
-    game->QueueSplashCinematic(new NDefaultSplashCinematic(3.0f));  // a second splash adds two entries
+    NDefaultSplashCinematic* const second = new NDefaultSplashCinematic();
+    second->timeLimit = 3.0f;
+    game->QueueSplashCinematic(second);  // a second splash adds two entries
     EXPECT_EQ(Queue(), (Entries{{"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}, {"splash", 0.0f}, {"spacer", 0.0f}}));
 }
 
-TEST_F(SplashQueueTest, EachSplashHandsOverToTheNextAndTheLastToTheTitleMenu) {
-    QuickStart(true);  // every entry ends at its first update
+TEST_F(SplashQueueTest, AQuickStartRunsTheWholeChainInsideTheFirstStart) {
+    QuickStart(true);  // every entry ends right after its Init
+    game->AddSplashCinematics();
+    ASSERT_EQ(game->splashCinematics.count, 3u);
+    game->StartSplashCinematic(game->PopSplashCinematic());
+    EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 0u);
+    EXPECT_EQ(game->splashCinematics.count, 0u);
+    EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty());  // the title menu was asked for, in the same call
+    EXPECT_EQ(game->gamesStarted, 0);
+}
+
+TEST_F(SplashQueueTest, OnADrivenClockEachEntryHandsOverToTheNextAndTheLastToTheTitleMenuOnce) {
     game->AddSplashCinematics();
     ASSERT_EQ(game->splashCinematics.count, 3u);
     game->StartSplashCinematic(game->PopSplashCinematic());
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-    for (int update = 1; update <= 3; ++update) {
-        EXPECT_EQ(subroutines->records.count, 1u) << "update " << update;
-        EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "update " << update;
-        subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.016f);
+    // Fixed steps of 1/60 s: spacer 0.15 s, logo 4.5 s, spacer 0.15 s, each under the splash name.
+    std::vector<std::string> order;
+    int menusOpened = 0;
+    bool wasEmpty = true;
+    for (int step = 0; step < 60 * 6; ++step) {
+        NSubroutine* const running = subroutines->FindSubroutine(NDefaultSplashCinematic::SplashName());
+        std::string const kind = running == nullptr ? "none" : (dynamic_cast<NIntroCinematicSpacer*>(running) != nullptr ? "spacer" : "splash");
+        if (order.empty() || order.back() != kind) order.push_back(kind);
+        // A splash blocks game input while it runs.
+        if (running != nullptr) EXPECT_TRUE(subroutines->IsGameInputBlocked());
+        subroutines->UpdateSubroutines(NSubroutine::kGroupEngine | NSubroutine::kGroupGameFrame, 0.0f, 1.0f / 60.0f);  // other groups: no time
+        subroutines->UpdateSubroutines(NSubroutine::kGroupFixedStep, 0.0f, 1.0f / 60.0f);
+        bool const empty = NMenuMgr::GetInstance()->IsEmpty();
+        if (wasEmpty && !empty) ++menusOpened;
+        wasEmpty = empty;
     }
-    EXPECT_EQ(subroutines->records.count, 0u);
-    EXPECT_EQ(game->splashCinematics.count, 0u);
-    EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty());  // the title menu was asked for
+    EXPECT_EQ(order, (std::vector<std::string>{"spacer", "splash", "spacer", "none"}));
+    EXPECT_EQ(menusOpened, 1);
     EXPECT_EQ(game->gamesStarted, 0);
 }
 
-TEST_F(SplashQueueTest, ASplashRunsForItsTimeOnFrameTimeAndAStartedGameFollowsTheLast) {
+TEST_F(SplashQueueTest, ASplashRunsForItsTimeInTheFixedStepAndAStartedGameFollowsTheLast) {
     game->startGameDirectly = true;  // start mode 2: the splashes are instant and the game follows them
-    NDefaultSplashCinematic* const splash = new NDefaultSplashCinematic(0.5f);
+    NDefaultSplashCinematic* const splash = new NDefaultSplashCinematic();
+    splash->timeLimit = 0.5f;
     game->StartSplashCinematic(splash);
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-    subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.3f);
+    subroutines->UpdateSubroutines(NSubroutine::kGroupFixedStep, 0.0f, 0.3f);
     EXPECT_EQ(subroutines->records.count, 1u);
     subroutines->UpdateSubroutines(4, 0.0f, 0.3f);  // not its group: no time passes for it
     EXPECT_EQ(subroutines->records.count, 1u);
-    subroutines->UpdateSubroutines(NDefaultSplashCinematic::kSplashGroupMask, 0.0f, 0.3f);
+    subroutines->UpdateSubroutines(NSubroutine::kGroupFixedStep, 0.0f, 0.3f);
     EXPECT_EQ(subroutines->records.count, 0u);
     EXPECT_EQ(game->gamesStarted, 1);
     EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty());

@@ -152,18 +152,4 @@ TEST_F(ConditionTest, DataHandsTheWholeSentenceToTheComparison) {
     EXPECT_EQ(Ask("data eq 5", NHandle()), std::make_pair(true, false));
 }
 
-TEST_F(ConditionTest, ConditionNodesReachTheEngineKeywordsThroughTheEntityLayersHook) {
-    NEntity* const walker = Build("walker.ndd", "<Physics><EZNode bGrounded=\"true\"/></Physics>");
-    ASSERT_NE(walker, nullptr);
-    NDefFile file;
-    char const* const xml =
-        "<Query Text=\"grounded\"/><Query><Condition Text=\"canmove\"/></Query><Query Text=\"\"/><Query Text=\"unknown word\"/>";
-    file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
-    ASSERT_EQ(file.children.count, 4u);
-    EXPECT_TRUE(EvaluateEngineCondition(file.children[0], walker->GetHandle(), NHandle()));
-    EXPECT_TRUE(EvaluateEngineCondition(file.children[1], walker->GetHandle(), NHandle()));
-    EXPECT_FALSE(EvaluateEngineCondition(file.children[2], walker->GetHandle(), NHandle()));
-    EXPECT_FALSE(EvaluateEngineCondition(file.children[3], walker->GetHandle(), NHandle()));
-}
-
 }  // namespace

@@ -8,6 +8,8 @@
 #include "EntityTestSupport.h"
 #include "NAudioInterface.h"
 #include "NAudioOfflineRenderer.h"
+#include "NCamera.h"
+#include "NSpatialComponent.h"
 #include "NPhysicsComponent.h"
 #include "NSound.h"
 #include "NSoundAsset.h"
@@ -301,6 +303,57 @@ TEST(AudioComponentPositional, VolumeAndPanFollowDistanceAndSide) {
 }
 
 }  // namespace
+
+NCamera* gHearingCamera = nullptr;
+NCamera* HearingCamera() { return gHearingCamera; }
+
+TEST_F(AudioComponentTest, APositionalPlayIsMixedFromTheListenerAndTheOwnersCamera) {
+    // The speaker 5 units to the listener's +x, its camera 10 units behind the listener looking along +y
+    // with a 45 degree field: one step out, on the viewer's right, so 0.65 of the level with half the
+    // pan to the right. Without a camera component the manager's volume and pan stay.
+    NCamera camera(45.0f, 1.0f, 0.5f, 100.0f);
+    camera.SetPosition(NVec3(0.0f, -10.0f, 0.0f));
+    camera.SetDirection(NVec3(0.0f, 1.0f, 0.0f));
+    camera.SetUp(NVec3(0.0f, 0.0f, 1.0f));
+    camera.useWorldUp = false;
+    gHearingCamera = &camera;
+    NEntityFactory::GameHooks hooks = {};
+    hooks.getDefaultCameraForComponents = &HearingCamera;
+    NEntityFactory::SetGameHooks(hooks);
+    AddDefinition("Speaker", "<Audio/><Spatial/><Camera/>");
+    AddDefinition("Mute", "<Audio/><Spatial/>");
+    AddDefinition("Ear", "<Spatial/>");
+    NEntity* const ear = NEntityFactory::BuildEntity(Defs({"Ear"}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
+    ASSERT_NE(ear, nullptr);
+    NAudioComponent::SetListener(ear->GetHandle());
+
+    struct Case {
+        char const* definition;
+        float volume;
+        float pan;
+    };
+    Case const cases[] = {{"Speaker", 0.65f, 0.5f}, {"Mute", 1.0f, 0.0f}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.definition);
+        NEntity* const speaker = NEntityFactory::BuildEntity(Defs({c.definition}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
+        ASSERT_NE(speaker, nullptr);
+        speaker->GetComponent<NSpatialComponent>()->position = NVec3(5.0f, 0.0f, 0.0f);
+        NAudioComponent* const audio = Audio(speaker);
+        ASSERT_NE(audio->LoadSound("hum.wav", "Hum", NHashedString(), false), nullptr);
+        NAudioInterface* const hum = audio->PlaySound("Hum", 1, true);
+        ASSERT_NE(hum, nullptr);
+        double left = 0.0, right = 0.0;
+        Render(0.25, left, right);
+        // Pan p scales the opposite side by 1 - p.
+        EXPECT_NEAR(left, kLevel * c.volume * (1.0f - c.pan), 2.0);
+        EXPECT_NEAR(right, kLevel * c.volume, 2.0);
+        NEntityFactory::DestroyEntity(speaker);
+        NAudioMgr::GetInstance()->UpdateSounds();
+    }
+    NAudioComponent::SetListener(NHandle());
+    NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
+    gHearingCamera = nullptr;
+}
 
 TEST_F(AudioComponentTest, AGroundedWalkerPlaysItsFootstepThroughTheMixerAtTheFadedVolume) {
     // The walk component's default player: the footstep is the manager's sound, at the step's volume.

@@ -397,7 +397,7 @@ TEST_F(ControlConfigTest, TwoAxisOverAMissingControlDoesNothing) {
 // A subroutine that blocks game input while it runs.
 class BlockingSubroutine : public NSubroutine {
 public:
-    BlockingSubroutine() { blocksInput = true; }
+    BlockingSubroutine() { blocksGameInput = true; }
 };
 
 TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileASubroutineBlocksInput) {

@@ -1,0 +1,187 @@
+// The program's first frames under a virtual display: the engine's logo splash shows on screen mid-way
+// through its time, and a quick start skips it, opening the title menu in the first frame.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NDefaultSplashCinematic.h"
+#include "NHLVIntroSplashShiny.h"
+#include "NInputHandler.h"
+#include "NIntroCinematicSpacer.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NSubroutineMgr.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel Read(int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Pixel{rgba[0], rgba[1], rgba[2]};
+}
+
+// Pixels of the centre column (the logo's height runs along it) that are neither the background colour
+// (orange) nor the empty game image (black).
+int LitPixelsDownTheMiddle() {
+    int lit = 0;
+    for (int y = 20; y < 220; y += 4) {
+        Pixel const p = Read(160, y);
+        bool const background = p.r > 240 && p.g > 110 && p.g < 140 && p.b < 15;
+        bool const black = p.r < 8 && p.g < 8 && p.b < 8;
+        if (!background && !black) ++lit;
+    }
+    return lit;
+}
+
+// The keyboard as the pushed events leave it (the display's own key state never sees pushed events).
+uint8_t sKeys[CompleteInputState::kKeyCount];
+
+int WatchKeys(void*, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
+    int const scancode = event->key.keysym.scancode;
+    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
+    return 0;
+}
+
+void ReadWatchedKeys(CompleteInputState& state, void*) {
+    std::memcpy(state.keys, sKeys, sizeof(state.keys));
+    state.mouseButtons = 0;
+    state.mouseDeltaX = 0;
+    state.mouseDeltaY = 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+}
+
+class SplashRunTest : public ::testing::Test {
+protected:
+    void Start(bool quickStart) {
+        std::string const config = std::string("DoLogging: true\r\nQuickStart: ") + (quickStart ? "true" : "false") +
+                                   "\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\nDelayPresentation: true\r\n"
+                                   "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
+        ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+        ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
+        previous = NCore::PeekInstance();
+        game = new NBaseGame();
+        NCore::SetInstance(game);
+        game->preinit();
+        game->init();
+        game->postinit();
+        ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+        test_support::KeepGLDriverLoaded();
+    }
+    void TearDown() override {
+        if (watching) {
+            SDL_DelEventWatch(&WatchKeys, nullptr);
+            NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+        }
+        if (game == nullptr) return;
+        game->Exit();
+        game->PumpEvents();
+        game->Shutdown();
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        EXPECT_EQ(chdir(folder), 0);
+    }
+    NHLVIntroSplashShiny* Logo() {
+        return dynamic_cast<NHLVIntroSplashShiny*>(NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName()));
+    }
+
+    ScopedUserDir userDir{"vork_splash_run"};
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+    ScopedEnvVar audio{"SDL_AUDIODRIVER", "dummy"};
+    char folder[4096] = {0};
+    NCore* previous = nullptr;
+    NBaseGame* game = nullptr;
+    bool watching = false;
+};
+
+TEST_F(SplashRunTest, TheFirstFramesShowTheLogoSplash) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(false);
+    // Frames until the logo has run half its time (the spacer before it takes 0.15 s); real frame times,
+    // so a slow software renderer needs more of them.
+    NHLVIntroSplashShiny* logo = nullptr;
+    for (int pass = 0; pass < 5000; ++pass) {
+        game->RunPass();
+        logo = Logo();
+        if (logo != nullptr && logo->elapsedTime >= 0.5f * NHLVIntroSplashShiny::kLogoSeconds) break;
+        SDL_Delay(2);
+    }
+    ASSERT_NE(logo, nullptr) << "the logo splash never ran";
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "no menu over the splash";
+    game->RunPass();
+    EXPECT_GT(LitPixelsDownTheMiddle(), 10) << "the frame mid-splash shows only the background";
+}
+
+TEST_F(SplashRunTest, AQuickStartSkipsTheSplashToTheTitleMenu) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(true);
+    EXPECT_EQ(Logo(), nullptr);
+    EXPECT_EQ(NSubroutineMgr::GetInstance()->records.count, 0u);
+    EXPECT_FALSE(NMenuMgr::GetInstance()->IsEmpty()) << "the title menu opens at once";
+    game->RunPass();
+    game->RunPass();
+    EXPECT_EQ(LitPixelsDownTheMiddle(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplashRunTest, ReturnSkipsTheLogoAndTheUnskippablePauseAfterItStillRuns) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    Start(false);
+    std::memset(sKeys, 0, sizeof(sKeys));
+    SDL_AddEventWatch(&WatchKeys, nullptr);
+    NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+    watching = true;
+    NHLVIntroSplashShiny* logo = nullptr;
+    for (int pass = 0; pass < 5000 && (logo == nullptr || logo->elapsedTime < 0.5f); ++pass) {
+        game->RunPass();
+        logo = Logo();
+        SDL_Delay(2);
+    }
+    ASSERT_NE(logo, nullptr);
+    // Return (Accept in "Menus") goes down and stays down: a press is seen once, in the next fixed step.
+    PushKey(SDL_SCANCODE_RETURN, true);
+    bool spacerFollowed = false;
+    float lastSeen = logo->elapsedTime;
+    for (int pass = 0; pass < 200 && Logo() != nullptr; ++pass) {
+        lastSeen = Logo()->elapsedTime;
+        game->RunPass();
+        SDL_Delay(2);
+    }
+    EXPECT_EQ(Logo(), nullptr) << "the logo was not skipped";
+    EXPECT_LT(lastSeen, NHLVIntroSplashShiny::kLogoSeconds - 0.5f) << "the logo ran out rather than being skipped";
+    NSubroutine* const next = NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName());
+    spacerFollowed = dynamic_cast<NIntroCinematicSpacer*>(next) != nullptr;
+    EXPECT_TRUE(spacerFollowed) << "the pause after the logo runs in full";
+    PushKey(SDL_SCANCODE_RETURN, false);
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// The engine's commands as sentences: each command with its words, and the entities and components it
+// touches before and after; every command with too few words does nothing.
+#include "NBuiltInCommands.h"
+
+#include <sstream>
+#include <string>
+
+#include "LogicTestSupport.h"
+#include "NAIComponent.h"
+#include "NAllegianceComponent.h"
+#include "NAnimComponent.h"
+#include "NAttachmentComponent.h"
+#include "NBasingComponent.h"
+#include "NCheckpointComponent.h"
+#include "NCollectComponent.h"
+#include "NCollisionComponent.h"
+#include "NDeleteComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogProviderComponent.h"
+#include "NFacingComponent.h"
+#include "NFrobComponent.h"
+#include "NHandlerComponent.h"
+#include "NHealthComponent.h"
+#include "NPhysicsComponent.h"
+#include "NPickupComponent.h"
+#include "NRenderableComponent.h"
+#include "NRespawnComponent.h"
+#include "NShadowComponent.h"
+#include "NSpatialComponent.h"
+#include "NSpawnComponent.h"
+#include "NTimerComponent.h"
+
+using LogicTest::Fixture;
+
+namespace {
+
+// Every component a command may touch, so that any change shows in the entity's state.
+char const* const kEverything =
+    "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
+    "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
+    "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision/><Allegiance Name=\"Enemy\"/>"
+    "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
+    "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
+
+std::string State(NEntity* e) {
+    std::ostringstream out;
+    if (NDataComponent* const d = e->GetComponent<NDataComponent>()) {
+        out << "data" << d->data.count;
+        for (NUtilMapIter<GenericData, NHashedString> it(d->data); it.valid(); it.next()) {
+            out << ":" << it.node->value.GetType() << "/" << it.node->value.GetFloat();
+        }
+    }
+    if (NHealthComponent* const h = e->GetComponent<NHealthComponent>()) {
+        out << " health" << h->health << "/" << h->maxHealth << "/" << h->shield << "/" << h->hurtAnim.value << "/" << h->dead;
+    }
+    if (NAIComponent* const a = e->GetComponent<NAIComponent>()) {
+        out << " ai" << a->moveAttempt.x << "," << a->moveAttempt.y << "/" << a->jumpAttempt << "/" << a->moveAttemptDist << "/" << a->waitTime << "/"
+            << a->fakingNonSentience << a->aiDead << "/" << a->currentBehavior.value << "/" << a->behaviorChoices;
+    }
+    if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) out << " anim" << a->sequences.count << "/" << a->defaultSeqName.value;
+    if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->frobbable;
+    if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->active << s->spawnRequests;
+    if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
+    if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
+    if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
+    if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
+    if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
+    if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->velocity.x << "," << s->velocity.y;
+    if (NPhysicsComponent* const p = e->GetComponent<NPhysicsComponent>()) out << " suppress" << p->suppressPhysics;
+    if (NDeleteComponent* const d = e->GetComponent<NDeleteComponent>()) out << " dead" << d->dead << d->permanent;
+    if (NRenderableComponent* const r = e->GetComponent<NRenderableComponent>()) out << " visible" << r->visible;
+    if (NCollisionComponent* const c = e->GetComponent<NCollisionComponent>()) out << " collision" << c->collisionEnabled;
+    if (NAllegianceComponent* const a = e->GetComponent<NAllegianceComponent>()) out << " side" << a->allegiance;
+    if (NTimerComponent* const t = e->GetComponent<NTimerComponent>()) {
+        out << " timers" << t->timers.count;
+        for (NUtilMapIter<TimerRecord, NHashedString> it(t->timers); it.valid(); it.next()) out << ":" << it.node->value.remaining << it.node->value.running;
+    }
+    if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << p->dialogActive;
+    if (NDialogConsumerComponent* const c = e->GetComponent<NDialogConsumerComponent>()) out << " talking" << (c->provider.GetObject() != nullptr);
+    return out.str();
+}
+
+class BuiltInCommandsTest : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        self = Build("self.ndd", kEverything);
+        other = Build("other.ndd", kEverything);
+        ASSERT_TRUE(self && other);
+    }
+    NEntity* self = nullptr;
+    NEntity* other = nullptr;
+};
+
+TEST_F(BuiltInCommandsTest, TheTableHoldsTheEngineNamesAndDeclinesOthers) {
+    RegisterBuiltInCommands();
+    EXPECT_EQ(BuiltInCommandTable().count, 51u);
+    NUtilVector<NString> words;
+    words.push(NString("dance"));
+    EXPECT_FALSE(HandleBuiltInCommand(NHashedString("dance"), words, NHandle(), NHandle()));
+    words[0] = NString("SET");
+    EXPECT_TRUE(HandleBuiltInCommand(NHashedString("SET"), words, NHandle(), NHandle()));
+}
+
+TEST_F(BuiltInCommandsTest, DataVariableCommands) {
+    NEntity* const player = Build("player.ndd", "<Data><Datum Name=\"amount\" Type=\"int\" Value=\"7\"/></Data>");
+    LogicTest::PlayerSlot() = player->GetHandle();
+    struct Case {
+        char const* sentence;
+        char const* datum;
+        int type;
+        float after;
+    } const cases[] = {
+        {"add Self coins 2", "coins", GenericData::TYPE_INT, 7.0f},
+        {"INC Self coins 1", "coins", GenericData::TYPE_INT, 6.0f},
+        {"sub Self coins 2", "coins", GenericData::TYPE_INT, 3.0f},
+        {"dec Self coins 1", "coins", GenericData::TYPE_INT, 4.0f},
+        {"min Self coins 3", "coins", GenericData::TYPE_INT, 3.0f},
+        {"min Self coins 9", "coins", GenericData::TYPE_INT, 5.0f},
+        {"max Self coins 9", "coins", GenericData::TYPE_INT, 9.0f},
+        {"mul Self coins 3", "coins", GenericData::TYPE_INT, 15.0f},
+        {"div Self coins 2", "coins", GenericData::TYPE_INT, 2.0f},
+        {"div Self coins 0", "coins", GenericData::TYPE_INT, 0.0f},  // never stops the program
+        {"mul Self speed 2", "speed", GenericData::TYPE_FLOAT, 5.0f},
+        {"add Self coins amount", "coins", GenericData::TYPE_INT, 12.0f},  // the value read from the player's data
+        {"add Other coins 1", "coins", GenericData::TYPE_INT, 5.0f},       // other changes, self stays
+        {"set Self coins 1.5", "coins", GenericData::TYPE_FLOAT, 1.5f},
+        {"cs Self flag True", "flag", GenericData::TYPE_BOOL, 1.0f},
+        {"init Self coins 9", "coins", GenericData::TYPE_INT, 5.0f},       // exists: unchanged
+        {"init Self fresh 9", "fresh", GenericData::TYPE_INT, 9.0f},
+        {"set Nobody coins 1", "coins", GenericData::TYPE_INT, 5.0f},
+    };
+    for (Case const& c : cases) {
+        NDataComponent* const data = self->GetComponent<NDataComponent>();
+        data->data.clear();
+        data->CreateDatum(NHashedString("coins"));
+        data->SetDatum(NHashedString("coins"), GenericData(int32_t(5)));
+        data->CreateDatum(NHashedString("speed"));
+        data->SetDatum(NHashedString("speed"), GenericData(2.5f));
+        Run(c.sentence, self, other);
+        GenericData const value = Datum(self, c.datum);
+        EXPECT_EQ(value.GetType(), c.type) << c.sentence;
+        EXPECT_FLOAT_EQ(value.GetFloat(), c.after) << c.sentence;
+    }
+    // Operations on a missing datum create nothing; "init" after "set" keeps the set value.
+    Run("add Self missing 1", self);
+    EXPECT_FALSE(self->GetComponent<NDataComponent>()->HasDatum(NHashedString("missing")));
+    Run("set Self flag True", self);
+    Run("init Self flag False", self);
+    EXPECT_TRUE(Datum(self, "flag").GetBool());
+    Run("clear Self", self);
+    EXPECT_EQ(self->GetComponent<NDataComponent>()->data.count, 0u);
+}
+
+TEST_F(BuiltInCommandsTest, HealthCommands) {
+    NHealthComponent* const h = self->GetComponent<NHealthComponent>();
+    auto reset = [&](float health, float maxHealth) {
+        h->health = health;
+        h->maxHealth = maxHealth;
+        h->shield = 0.0f;
+        h->dead = false;
+    };
+    struct Case {
+        char const* sentence;
+        float health, maxHealth;  // before
+        float healthAfter, maxAfter, shieldAfter;
+    } const cases[] = {
+        {"heal Self", 1, 3, 1, 3, 0},
+        {"heal Self 1", 1, 3, 2, 3, 0},
+        {"heal Self FULL", 1, 3, 3, 3, 0},
+        {"heal Self max", 1, 3, 3, 3, 0},
+        {"heal Self 99", 1, 3, 3, 3, 0},
+        {"heal Self words", 1, 3, 1, 3, 0},  // a string counts as 0
+        {"healcap Self 40", 1, 3, 1, 32, 0},
+        {"healcap Self 1", 1, 3, 1, 4, 0},
+        {"healcap Self 1 full", 1, 3, 4, 4, 0},
+        {"setmaxhealth Self 2", 3, 3, 2, 2, 0},
+        {"setmaxhealth Self 5 reset", 1, 3, 5, 5, 0},
+        {"incmaxhealth Self -1", 3, 3, 2, 2, 0},
+        {"incmaxhealth Self 2 Reset", 1, 3, 5, 5, 0},
+        {"incshield Self 2", 1, 3, 1, 3, 2},
+        {"incshield Self -5", 1, 3, 1, 3, 0},
+        {"kill Self", 3, 3, 0, 1, 0},
+        {"damage Self 1", 3, 3, 2, 3, 0},
+        {"damage Self", 3, 3, 3, 3, 0},
+        {"heal Nobody 1", 1, 3, 1, 3, 0},
+    };
+    for (Case const& c : cases) {
+        reset(c.health, c.maxHealth);
+        Run(c.sentence, self, other);
+        EXPECT_FLOAT_EQ(h->health, c.healthAfter) << c.sentence;
+        EXPECT_FLOAT_EQ(h->maxHealth, c.maxAfter) << c.sentence;
+        EXPECT_FLOAT_EQ(h->shield, c.shieldAfter) << c.sentence;
+    }
+    Run("sethurtanim Self Ouch", self);
+    EXPECT_EQ(h->hurtAnim, NHashedString("Ouch"));
+    // Healing a weak point heals the health of the entity it is based on.
+    NEntity* const shell = Build("shell.ndd", "<Health WeakPoint=\"true\" MaxHealth=\"9\" Health=\"9\"/><Basing/>");
+    shell->GetComponent<NBasingComponent>()->base = self->GetHandle();
+    reset(1, 3);
+    Run("heal Other 1", nullptr, shell);
+    EXPECT_FLOAT_EQ(h->health, 2.0f);
+    EXPECT_FLOAT_EQ(shell->GetComponent<NHealthComponent>()->health, 9.0f);
+    // ...but a kill takes the weak point's own health.
+    Run("kill Other", nullptr, shell);
+    EXPECT_TRUE(shell->GetComponent<NHealthComponent>()->dead);
+    EXPECT_FALSE(h->dead);
+}
+
+TEST_F(BuiltInCommandsTest, KillCreditsTheEndOfOthersHandlerChain) {
+    NEntity* const boss = Build("boss.ndd", "<Name Name=\"Boss\"/>");
+    NEntity* const bullet = Build("bullet.ndd", "<Handler/>");
+    bullet->GetComponent<NHandlerComponent>()->handler = boss->GetHandle();
+    NHealthComponent* const h = self->GetComponent<NHealthComponent>();
+    h->health = 3.0f;
+    h->maxHealth = 3.0f;
+    Run("kill Self", self, bullet);
+    EXPECT_TRUE(h->dead);
+    EXPECT_FLOAT_EQ(h->maxHealth, 1.0f);
+}
+
+TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
+    NAIComponent* const ai = self->GetComponent<NAIComponent>();
+    NFacingComponent* const facing = self->GetComponent<NFacingComponent>();
+    Run("ai Self walk forward 40", self);
+    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 40.0f);
+    EXPECT_FALSE(ai->jumpAttempt);
+    EXPECT_FLOAT_EQ(ai->moveAttemptDist, -1.0f);
+    Run("ai Self walk backward 40 16", self);
+    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -40.0f);
+    EXPECT_FLOAT_EQ(ai->moveAttemptDist, 16.0f);
+    Run("ai Self jump backward 60", self);
+    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -60.0f);
+    EXPECT_TRUE(ai->jumpAttempt);
+    Run("ai Self stop", self);
+    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 0.0f);
+    EXPECT_FALSE(ai->jumpAttempt);
+    Run("ai Self walk forward 10", self);
+    Run("ai Self turn", self);
+    EXPECT_EQ(facing->facing, NFacingComponent::kLeft);
+    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -10.0f);
+    Run("ai Self wait 1.5", self);
+    EXPECT_FLOAT_EQ(ai->waitTime, 1.5f);
+    Run("ai Self sleep", self);
+    EXPECT_TRUE(ai->fakingNonSentience);
+    Run("ai Self WAKE", self);
+    EXPECT_FALSE(ai->fakingNonSentience);
+    Run("ai Self runbehavior Patrol", self);
+    EXPECT_EQ(ai->currentBehavior, NHashedString("Patrol"));
+    Run("ai Self kill", self);
+    EXPECT_TRUE(ai->aiDead);
+
+    Run("face right", self);
+    EXPECT_EQ(facing->facing, NFacingComponent::kRight);
+    self->GetComponent<NSpatialComponent>()->position = NVec3(10.0f, 0.0f, 0.0f);
+    other->GetComponent<NSpatialComponent>()->position = NVec3(10.0f, 0.0f, 0.0f);
+    Run("face Other", self, other);
+    EXPECT_EQ(facing->facing, NFacingComponent::kLeft);  // same x: left
+    other->GetComponent<NSpatialComponent>()->position = NVec3(11.0f, 0.0f, 0.0f);
+    Run("face Other", self, other);
+    EXPECT_EQ(facing->facing, NFacingComponent::kRight);
+
+    NSpatialComponent* const spatial = self->GetComponent<NSpatialComponent>();
+    spatial->velocity = NVec3(3.0f, 4.0f, 0.0f);
+    spatial->acceleration = NVec3(1.0f, 1.0f, 1.0f);
+    Run("zeromovement", self);
+    EXPECT_FLOAT_EQ(spatial->velocity.x + spatial->velocity.y + spatial->acceleration.x, 0.0f);
+    Run("suppressphysics true", self);
+    EXPECT_TRUE(self->GetComponent<NPhysicsComponent>()->suppressPhysics);
+    Run("suppressphysics no", self);
+    EXPECT_FALSE(self->GetComponent<NPhysicsComponent>()->suppressPhysics);
+    Run("rest", self, other);
+    EXPECT_TRUE(self->GetComponent<NShadowComponent>()->fixed);
+}
+
+TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
+    Run("delete Self forever", self);
+    EXPECT_TRUE(self->GetComponent<NDeleteComponent>()->dead);
+    EXPECT_FALSE(self->GetComponent<NDeleteComponent>()->permanent);
+    Run("delete Other PERMANENT", self, other);
+    EXPECT_TRUE(other->GetComponent<NDeleteComponent>()->permanent);
+
+    NEntity* const e = Build("e.ndd", kEverything);
+    NTimerComponent* const timers = e->GetComponent<NTimerComponent>();
+    Run("timer Self start Fuse", e);
+    EXPECT_TRUE(timers->FindTimer(NHashedString("Fuse"))->running);
+    timers->FindTimer(NHashedString("Fuse"))->remaining = 0.5f;
+    Run("timer Self start Fuse", e);  // running with time left: not restarted
+    EXPECT_FLOAT_EQ(timers->FindTimer(NHashedString("Fuse"))->remaining, 0.5f);
+    Run("timer Self pause Fuse", e);
+    Run("timer Self pause Fuse", e);
+    EXPECT_TRUE(timers->FindTimer(NHashedString("Fuse"))->running);
+    Run("timer Self restart Fuse", e);
+    EXPECT_FLOAT_EQ(timers->FindTimer(NHashedString("Fuse"))->remaining, 2.0f);
+    Run("timer Self stop Fuse", e);
+    EXPECT_FALSE(timers->FindTimer(NHashedString("Fuse"))->running);
+
+    NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
+    Run("anim Self play Walk", e);
+    EXPECT_TRUE(anim->IsPlaying(NHashedString("Walk")));
+    anim->sequences[NHashedString("Walk")].position = 1.0f;
+    Run("anim Self stopall false", e);
+    EXPECT_FALSE(anim->IsPlaying(NHashedString("Walk")));
+    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 1.0f);
+    Run("anim Self stopall", e);
+    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 0.0f);
+    Run("anim Self stopallandplay Run", e);
+    EXPECT_TRUE(anim->IsPlaying(NHashedString("Run")));
+    Run("setidleanim Self Idle", e);
+    EXPECT_EQ(anim->defaultSeqName, NHashedString("Idle"));
+    EXPECT_TRUE(anim->IsPlaying(NHashedString("Idle")));
+
+    Run("render Self disable", e);
+    EXPECT_FALSE(e->GetComponent<NRenderableComponent>()->visible);
+    Run("collision Self disable", e);
+    EXPECT_FALSE(e->GetComponent<NCollisionComponent>()->collisionEnabled);
+    Run("frob Self disable", e);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    Run("frob Self maybe", e);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    Run("spawner Self disable", e);
+    EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->active);
+    Run("spawn Self", e);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->spawnRequests, 1);
+    Run("respawn Self", e);
+    EXPECT_EQ(e->GetComponent<NRespawnComponent>()->respawnRequests, 1);
+    Run("checkpoint Self", e);
+    EXPECT_TRUE(e->GetComponent<NCheckpointComponent>()->activated);
+    Run("setallegiance Self Passive", e);
+    EXPECT_EQ(e->GetComponent<NAllegianceComponent>()->allegiance, NAllegianceComponent::kPassive);
+    Run("pickup", e, other);
+    EXPECT_EQ(e->GetComponent<NPickupComponent>()->holder.GetObject(), other);
+
+    // "run" on another's script runs it with that entity as self.
+    Run("run Other Hit", e, other);
+    EXPECT_EQ(Datum(other, "coins").GetInt(), 6);
+    EXPECT_EQ(Datum(e, "coins").GetInt(), 5);
+    Run("runfunction Self hit", e);
+    EXPECT_EQ(Datum(e, "coins").GetInt(), 6);
+
+    Run("initdialog", e, other);
+    EXPECT_TRUE(e->GetComponent<NDialogProviderComponent>()->dialogActive);
+    EXPECT_EQ(other->GetComponent<NDialogConsumerComponent>()->provider.GetObject(), e->GetComponent<NDialogProviderComponent>());
+}
+
+TEST_F(BuiltInCommandsTest, TryCollectFiresOnlyForACollectableTouchingACollector) {
+    NEntity* const gem = Build("gem.ndd",
+                               "<Collect Role=\"collectable\"><Event Name=\"OnCollected\"><Action Text=\"set Self got 1\"/></Event></Collect><Data/>");
+    NEntity* const hero = Build("hero.ndd", "<Collect Role=\"collector\"/><Data/>");
+    Run("trycollect", hero, gem);  // self a collector, other collectable: nothing
+    EXPECT_FALSE(gem->GetComponent<NDataComponent>()->HasDatum(NHashedString("got")));
+    Run("trycollect", gem, hero);
+    EXPECT_EQ(Datum(gem, "got").GetInt(), 1);
+}
+
+TEST_F(BuiltInCommandsTest, AttachmentsRunTheirFunctionWithThemselvesAsSelf) {
+    NEntity* const hat = Build("hat.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+                                          "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
+    NEntity* const stray = Build("stray.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+                                              "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
+    hat->GetComponent<NAttachmentComponent>()->basingParent = self->GetHandle();
+    NBasingComponent* const basing = self->GetComponent<NBasingComponent>();
+    basing->children.push(hat->GetHandle());
+    basing->children.push(stray->GetHandle());  // based on self but attached elsewhere
+    Run("runfunctiononattachments Wave", self);
+    EXPECT_EQ(Datum(hat, "n").GetInt(), 1);
+    EXPECT_EQ(Datum(stray, "n").GetInt(), 0);
+}
+
+// Each command, with the words of a full sentence cut short: a sentence shorter than the command needs
+// changes nothing on either party (and, under the sanitizers, reads no word past its end).
+TEST_F(BuiltInCommandsTest, EveryCommandWithTooFewWordsDoesNothing) {
+    struct Case {
+        char const* sentence;  // a full sentence
+        uint32_t minimum;      // the fewest words that may act
+    } const cases[] = {
+        {"add Self coins 1", 4},        {"inc Self coins 1", 4},       {"sub Self coins 1", 4},      {"dec Self coins 1", 4},
+        {"min Self coins 1", 4},        {"max Self coins 9", 4},       {"mul Self coins 2", 4},      {"div Self coins 2", 4},
+        {"cs Self x 1", 4},             {"set Self x 1", 4},           {"init Self x 1", 4},         {"clear Self", 2},
+        {"damage Self 1", 2},           {"heal Self 1", 2},            {"healcap Self 1 full", 2},   {"setmaxhealth Self 9 reset", 3},
+        {"incmaxhealth Self 1 reset", 3}, {"incshield Self 1", 3},     {"delete Self perm", 2},      {"spawn Self", 2},
+        {"spawner Self disable", 3},    {"run Self Hit", 3},           {"runscript Self Hit", 3},    {"runfunction Self Hit", 3},
+        {"timer Self start Fuse", 4},   {"anim Self play Walk", 4},    {"anim Self stopall", 3},     {"render Self disable", 3},
+        {"collision Self disable", 3},  {"frob Self disable", 3},      {"initphysics Self", 2},      {"respawn Self", 2},
+        {"checkpoint Self", 2},         {"setpal Red override", 2},    {"setsubpal Red", 2},         {"ai Self walk forward 40 5", 5},
+        {"ai Self jump forward 40", 5}, {"ai Self wait 2", 4},         {"ai Self runbehavior Go", 4}, {"ai Self sleep", 3},
+        {"suppressphysics true", 2},    {"setphysconsts Self Fast", 2}, {"setidleanim Self Idle", 3}, {"sethurtanim Self Ouch", 3},
+        {"setallegiance Self Player", 3}, {"face left", 2},            {"runfunctiononattachments Wave", 2}, {"kill Self", 2},
+        {"heal Self", 2},
+    };
+    for (Case const& c : cases) {
+        NUtilVector<NString> full;
+        NString(c.sentence).Tokenize(full);
+        for (uint32_t n = 1; n < c.minimum; ++n) {
+            // Exactly n words.
+            NUtilVector<NString> words;
+            words.setMinAllocLength(n);
+            for (uint32_t i = 0; i < n; ++i) words.push(full[i]);
+            std::string const before = State(self) + "|" + State(other);
+            EXPECT_TRUE(HandleBuiltInCommand(words[0].ToHashedString(false), words, self->GetHandle(), other->GetHandle())) << c.sentence;
+            EXPECT_EQ(State(self) + "|" + State(other), before) << c.sentence << " with " << n << " words";
+        }
+    }
+}
+
+}  // namespace

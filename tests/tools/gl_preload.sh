@@ -1,0 +1,14 @@
+# Sourced by the scripts that start the real program under the sanitizers. Sets the array `preload` to a
+# command prefix (empty when there is no software driver to load).
+#
+# SDL closes the display at exit and Mesa then unloads its driver, leaving what the driver keeps for the
+# life of the process (the executable heap of its run-time vertex translators) with no reference the leak
+# checker can see, in a report that names no frame. Loading the software driver with the program keeps it
+# mapped to the end. The sanitizer's runtime has to come first among preloaded libraries.
+# Needs: $program, the path of the program.
+preload=()
+gl_driver=${LIBGL_DRIVERS_PATH:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri}/swrast_dri.so
+if [ -f "$gl_driver" ]; then
+    sanitizer_runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
+    preload=(env "LD_PRELOAD=${sanitizer_runtime:+$sanitizer_runtime }$gl_driver")
+fi
