@@ -337,7 +337,7 @@ TEST_F(AudioComponentTest, APositionalPlayIsMixedFromTheListenerAndTheOwnersCame
         SCOPED_TRACE(c.definition);
         NEntity* const speaker = NEntityFactory::BuildEntity(Defs({c.definition}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
         ASSERT_NE(speaker, nullptr);
-        speaker->GetComponent<NSpatialComponent>()->position = NVec3(5.0f, 0.0f, 0.0f);
+        speaker->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(5.0f, 0.0f, 0.0f);
         NAudioComponent* const audio = Audio(speaker);
         ASSERT_NE(audio->LoadSound("hum.wav", "Hum", NHashedString(), false), nullptr);
         NAudioInterface* const hum = audio->PlaySound("Hum", 1, true);
