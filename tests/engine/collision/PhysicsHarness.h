@@ -223,7 +223,7 @@ protected:
         xml += constants.empty() ? "<Constants Name=\"Walk\" Default=\"true\" FootSpeed=\"60\" JumpTime=\"0.5\" ShortJumpScalar=\"0.5\"><Jump Height=\"32\"/></Constants>"
                                  : constants;
         xml += "<Event Name=\"OnLand\"><Action Text=\"landed\"/></Event><Event Name=\"OnUnground\"><Action Text=\"ungrounded\"/></Event>";
-        xml += "<Event Name=\"OnHitWall\"><Action Text=\"wall\"/></Event>";
+        xml += "<Event Name=\"OnHitWall\"><Action Text=\"wall\"/></Event><Event Name=\"OnSpawnGrounded\"><Action Text=\"spawned\"/></Event>";
         if (!ez.empty()) xml += "<EZNode " + ez + "/>";
         xml += "</Physics>";
         EntityTest::AddDefinition(name.c_str(), xml.c_str());

@@ -91,6 +91,33 @@ TEST_F(PhysicsSimulation, SpawnedNearTheFloorIsPlacedOnIt) {
     EXPECT_TRUE(Physics()->bGrounded);
     EXPECT_NEAR(Position().y, kFloorRest, 1e-4f);
     EXPECT_TRUE(Physics()->bSkipInitialGrounding);
+    EXPECT_EQ(Count("spawned"), 1);
+    EXPECT_EQ(Count("landed"), 0) << "placing is no landing";
+}
+
+TEST_F(PhysicsSimulation, ASecondJumpInTheAirTakesTheSecondHeightAtOnce) {
+    ASSERT_NE(Spawn(40.0f, 86.0f, "MaxJumps=\"2\" JumpsRemaining=\"2\"",
+                    "<Constants Name=\"Walk\" Default=\"true\" FootSpeed=\"60\" JumpTime=\"0.5\"><Jump Height=\"32\"/><Jump Height=\"16\"/></Constants>"),
+              nullptr);
+    Step(Move(0.0f));
+    Step(Jump());
+    Steps(30, Hold());  // to the apex of the first
+    EXPECT_EQ(Physics()->JumpsRemaining, 1) << "leaving the ground took one";
+    EXPECT_EQ(Count("ungrounded"), 1);
+    float const apex = Position().y;
+    Step(Jump());
+    EXPECT_EQ(actor->jumps, (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(Physics()->THIS_JUMP_UP, std::sqrt(2.0f * 16.0f * kGravity)) << "the second height under the same gravity";
+    EXPECT_EQ(Physics()->JumpsRemaining, 0) << "an air jump is used at once";
+    EXPECT_EQ(Count("ungrounded"), 1) << "no second departure";
+    float highest = Position().y;
+    for (int k = 0; k < 40; ++k) {
+        Step(Hold());
+        highest = std::min(highest, Position().y);
+    }
+    EXPECT_NEAR(apex - highest, 16.0f, 0.05f);
+    Step(Jump());
+    EXPECT_EQ(actor->jumps.size(), 2u) << "no third jump";
 }
 
 TEST_F(PhysicsSimulation, WalkingMovesAtFootSpeedAndStopsAtAWall) {
