@@ -436,3 +436,34 @@ TEST(SpatialBlend, FramesBlendTheLastTwoStepsByTheInterpolationFraction) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<bool>& LandingEffects() {
+    static std::vector<bool> effects;
+    return effects;
+}
+void RecordLanding(NEntity*, NCollisionResult const&, bool effects) { LandingEffects().push_back(effects); }
+
+// Walking off the block drops 24 units and lands at sqrt(2 g 24), about 111 units a second: effects play
+// when that is faster than the threshold, a fraction of the take-off speed of 128.
+TEST_F(PhysicsSimulation, LandingEffectsPlayForFallsFasterThanTheThreshold) {
+    struct Case {
+        char const* threshold;
+        bool effects;
+    } const cases[] = {{"0.5", true}, {"-0.5", true}, {"0.9", false}};
+    for (Case const& c : cases) {
+        LandingEffects().clear();
+        std::string const constants = std::string("<Constants Name=\"Walk\" Default=\"true\" FootSpeed=\"60\" JumpTime=\"0.5\" EffectsThreshold=\"") +
+                                      c.threshold + "\"><Jump Height=\"32\"/></Constants>";
+        ASSERT_NE(Spawn(226.0f, 62.0f, "", constants), nullptr);
+        Physics()->OnLandHooks.functions.push(&RecordLanding);
+        WalkOffTheBlock();
+        for (int k = 0; k < 60 && !Physics()->bGrounded; ++k) Step(Move(0.0f));
+        ASSERT_EQ(LandingEffects().size(), 1u) << c.threshold;
+        EXPECT_EQ(LandingEffects()[0], c.effects) << c.threshold;
+        NEntityFactory::DestroyEntity(actor);
+    }
+}
+
+}  // namespace
