@@ -31,11 +31,11 @@ void BM_PlainEntitiesFixedStep(benchmark::State& state) {
     std::vector<NPlainEntity*> actors;
     for (int i = 0; i < count; ++i) {
         actors.push_back(new NPlainEntity());
-        actors.back()->GetComponent<NSpatialComponent>()->velocity = NVec3(1.0f, 0.5f, 0.0f);
+        actors.back()->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(1.0f, 0.5f, 0.0f);
     }
     NTickableManager* const ticks = NTickableManager::GetInstance();
     for (auto _ : state) ticks->Tick(kTickGroupFixedStep, kStep);
-    benchmark::DoNotOptimize(actors.front()->GetComponent<NSpatialComponent>()->position.x);
+    benchmark::DoNotOptimize(actors.front()->GetComponent<NSpatialComponent>()->Game_Curr.Position.x);
     for (NPlainEntity* actor : actors) delete actor;
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -62,7 +62,7 @@ BENCHMARK(BM_ReferenceBarePositionsStep);
 
 void BM_EngineConditionKeyword(benchmark::State& state) {
     NEntity entity;
-    entity.AddComponent<NPhysicsComponent>()->grounded = true;
+    entity.AddComponent<NPhysicsComponent>()->bGrounded = true;
     NUtilVector<NString> words;
     words.push(NString("grounded"));
     NHashedString const keyword("grounded");

@@ -1,8 +1,10 @@
-// Swept moves through the collision space. The space has no partitioning, so a sweep visits every
-// registered shape: compare BM_SweepInRoom with BM_BoundsScanReference, a plain scan of the same
-// number of 2D boxes that rejects each by bounds (the least any unpartitioned query does), and
-// BM_SweepStep with the fixed-step budget (1/60 s; the collision part of a step should stay well under
-// a millisecond), and BM_SweepStepTiles with the same steps where the room's tiles are one interface.
+// Swept moves through the collision space. The space's broad phase (a uniform grid, filed again once
+// per fixed step) hands a sweep only the shapes near it: compare BM_SweepInRoom with
+// BM_BoundsScanReference, a plain scan of the same number of 2D boxes that rejects each by bounds (the
+// least any unpartitioned query does), and BM_SweepStep with the fixed-step budget (1/60 s; the
+// collision part of a step should stay well under a millisecond), and BM_SweepStepTiles with the same
+// steps where the room's tiles are one interface. Each step advances the fixed-step clock, as the game's
+// loop does.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "NCollisionBox.h"
 #include "NCollisionInterfaceController.h"
 #include "NCollisionSpace.h"
+#include "NFixedStepClock.h"
 
 namespace {
 
@@ -31,6 +34,9 @@ public:
 };
 
 bool Blocks(NCollisionInterface*, NCollisionInterface*) { return true; }
+
+float gStepTime = 0.0f;
+float StepTime() { return gStepTime; }
 
 constexpr float kSpacing = 16.0f;  // 8-unit boxes with 8-unit gaps between them
 constexpr int kColumns = 50;
@@ -66,6 +72,8 @@ struct Room {
     // One fixed step: every mover sweeps by its step and takes the end of the sweep; a blocked mover
     // turns round so the scene keeps moving.
     void Step(NUtilVector<NCollisionResult>& results) {
+        NFixedStepClock::Set(NFixedStepClock{&StepTime, nullptr, nullptr});
+        gStepTime += 1.0f / 60.0f;
         uint64_t const flags = 0, mask = ~0ull;
         NCollisionSpace* const space = NCollisionSpace::GetInstance();
         for (size_t i = 0; i < movers.size(); ++i) {

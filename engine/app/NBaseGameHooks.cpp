@@ -9,6 +9,7 @@
 #include "NConfigFile.h"
 #include "NCore.h"
 #include "NEntityFactory.h"
+#include "NFixedStepClock.h"
 #include "NFont.h"
 #include "NHLVIntroSplashShiny.h"
 #include "NIntroCinematicSpacer.h"
@@ -257,6 +258,23 @@ NCamera* PassCamera(NHashedString pass) {
 
 float ScreenShakeSetting() { return Config()->GetVariable(AccessibilitySection(), "ScreenShake")->value.f; }
 
+// The fixed step as motion sees it: the simulation time of the running step, its length, and where the
+// frame being drawn lies between the last two steps.
+float FixedStepTime() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->simulationTime : 0.0f;
+}
+
+float FixedStepLength() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->stepLength : 0.0f;
+}
+
+float FrameInterpolationFraction() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->interpolationFraction : 1.0f;
+}
+
 // What every save file's header records of the program that wrote it.
 void RunningChangelists(uint32_t* engineChangelist, uint32_t* projectChangelist) {
     NBaseGame* const game = NBaseGame::GetInstance();
@@ -359,6 +377,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getCameraForPass = &PassCamera;
     hooks.getScreenShake = &ScreenShakeSetting;
     NEntityFactory::SetGameHooks(hooks);
+    NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
     NSerialResource::SetChangelistQuery(&RunningChangelists);
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "NFacingComponent.h"
+#include "ResolveComponent.h"
+
 NCollisionInstance::NCollisionInstance(EEnforcement enforcement)
     : NCollisionInterface(enforcement),
       controller(nullptr),
@@ -58,10 +61,11 @@ void NCollisionInstance::SetDefaultCollisionResponseType(CollisionResponse respo
 }
 
 NVec3 NCollisionInstance::GetFacingLocalOffset() {
-    // Waits for the entity framework's facing component (NFacingComponent): each axis of the offset is
-    // multiplied by the facing scale of the component that ResolveComponent<NFacingComponent>(this)
-    // finds, mirroring x when the owner faces the other way. Until it exists no owner faces away.
-    return localOffset;
+    // A zero offset mirrors to itself: most shapes (walls, floors) skip the look-up, which every query
+    // makes for every shape it visits.
+    if (localOffset.x == 0.0f && localOffset.y == 0.0f && localOffset.z == 0.0f) return localOffset;
+    NFacingComponent* const facing = ResolveComponent<NFacingComponent>(this);
+    return facing != nullptr ? localOffset * facing->GetFacingScale() : localOffset;
 }
 
 NVec3 NCollisionInstance::GetWorldPosition() {

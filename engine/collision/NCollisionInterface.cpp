@@ -2,7 +2,7 @@
 
 #include "NCollisionSpace.h"
 
-NCollisionInterface::NCollisionInterface(EEnforcement enforcement) : NRTTIBase(enforcement) {
+NCollisionInterface::NCollisionInterface(EEnforcement enforcement) : NRTTIBase(enforcement), broadPhaseSlot(0xFFFFFFFFu) {
     NCollisionSpace::GetInstance()->RegisterInterface(this);
 }
 

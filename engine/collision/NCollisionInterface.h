@@ -24,6 +24,8 @@ public:
     static constexpr uint32_t kBoundsWithMargin = 1;       // grown by the collision-space margin on every side
     static constexpr uint32_t kBoundsWithLocalOffset = 2;  // moved by the facing local offset
 
+    uint32_t broadPhaseSlot;  // the collision space's record of this interface; kept by the space
+
     explicit NCollisionInterface(EEnforcement enforcement = kEnforce);  // registers in the collision space
     ~NCollisionInterface() override;                                      // leaves the collision space
 

@@ -1,11 +1,16 @@
 #include "NCollisionSpace.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NComponent.h"
+#include "NFixedStepClock.h"
 #include "NLogger.h"
+#include "NSpatialComponent.h"
+#include "NSurfaceOverrideComponent.h"
 #include "ResolveComponent.h"
 #include "TestExpandedCollision.h"
 
@@ -47,10 +52,191 @@ void NCollisionSpace::DestroyInstance() {
 }
 
 void NCollisionSpace::RegisterInterface(NCollisionInterface* shape) {
-    if (shape != nullptr) interfaces.pushUniqueElement(shape);
+    if (shape == nullptr) return;
+    uint32_t const known = shape->broadPhaseSlot;
+    if (known < entries.size() && entries[known].shape == shape) return;
+    interfaces.push(shape);
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(entries.size());
+        entries.emplace_back();
+    }
+    BroadPhaseEntry& entry = entries[slot];
+    entry = BroadPhaseEntry();
+    entry.shape = shape;
+    entry.serial = nextSerial++;
+    shape->broadPhaseSlot = slot;
+    // A new shape has no controller yet (its owner sets it next): every query sees it until it is filed.
+    entry.always = true;
+    alwaysSlots.push_back(slot);
 }
 
-void NCollisionSpace::UnregisterInterface(NCollisionInterface* shape) { interfaces.eraseElement(shape); }
+void NCollisionSpace::UnregisterInterface(NCollisionInterface* shape) {
+    if (shape == nullptr) return;
+    uint32_t const slot = shape->broadPhaseSlot;
+    if (slot < entries.size() && entries[slot].shape == shape) {
+        Unfile(slot);
+        entries[slot].shape = nullptr;
+        freeSlots.push_back(slot);
+        shape->broadPhaseSlot = 0xFFFFFFFFu;
+    }
+    interfaces.eraseElement(shape);
+}
+
+uint64_t NCollisionSpace::CellKey(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
+
+bool NCollisionSpace::CellRange(NAABB const& b, int32_t range[4]) {
+    if (!(IsFinite(b.min) && IsFinite(b.max))) return false;
+    float const lo[2] = {std::floor(b.min.x / kCellSize), std::floor(b.min.y / kCellSize)};
+    float const hi[2] = {std::floor(b.max.x / kCellSize), std::floor(b.max.y / kCellSize)};
+    for (int i = 0; i < 2; ++i) {
+        if (!(hi[i] - lo[i] < static_cast<float>(kMaxCellSpan)) || !(std::fabs(lo[i]) < 1e9f) || !(std::fabs(hi[i]) < 1e9f)) return false;
+    }
+    range[0] = static_cast<int32_t>(lo[0]);
+    range[1] = static_cast<int32_t>(lo[1]);
+    range[2] = static_cast<int32_t>(hi[0]);
+    range[3] = static_cast<int32_t>(hi[1]);
+    return true;
+}
+
+bool NCollisionSpace::PresentBounds(NCollisionInterface* shape, NAABB& bounds) {
+    // A trace primitive is never met; it may get a controller later, so it stays in every query (where
+    // the pair filter turns it away at once) until the next filing.
+    if (shape->IsTracePrimitive()) return false;
+    NVec3 const p = shape->GetWorldPosition();
+    bounds = shape->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
+    return true;
+}
+
+void NCollisionSpace::File(uint32_t slot, NAABB const& bounds) {
+    BroadPhaseEntry& entry = entries[slot];
+    if (!CellRange(bounds, entry.cell)) {
+        entry.always = true;
+        alwaysSlots.push_back(slot);
+        return;
+    }
+    entry.always = false;
+    for (int32_t y = entry.cell[1]; y <= entry.cell[3]; ++y) {
+        for (int32_t x = entry.cell[0]; x <= entry.cell[2]; ++x) cells[CellKey(x, y)].push_back(slot);
+    }
+}
+
+void NCollisionSpace::Unfile(uint32_t slot) {
+    BroadPhaseEntry& entry = entries[slot];
+    auto removeFrom = [slot](std::vector<uint32_t>& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == slot) {
+                list[i] = list.back();
+                list.pop_back();
+                return;
+            }
+        }
+    };
+    if (entry.always) {
+        removeFrom(alwaysSlots);
+        entry.always = false;
+    } else {
+        for (int32_t y = entry.cell[1]; y <= entry.cell[3]; ++y) {
+            for (int32_t x = entry.cell[0]; x <= entry.cell[2]; ++x) {
+                auto const found = cells.find(CellKey(x, y));
+                if (found != cells.end()) removeFrom(found->second);
+            }
+        }
+    }
+    entry.cell[0] = entry.cell[1] = 0;
+    entry.cell[2] = entry.cell[3] = -1;
+}
+
+void NCollisionSpace::NotifyMoved(NCollisionInterface* shape) {
+    if (shape == nullptr) return;
+    uint32_t const slot = shape->broadPhaseSlot;
+    if (slot >= entries.size() || entries[slot].shape != shape) return;
+    NAABB bounds;
+    Unfile(slot);
+    if (PresentBounds(shape, bounds)) {
+        File(slot, bounds);
+    } else {
+        entries[slot].always = true;
+        alwaysSlots.push_back(slot);
+    }
+}
+
+void NCollisionSpace::RefileAll() {
+    for (uint32_t slot = 0; slot < entries.size(); ++slot) {
+        BroadPhaseEntry& entry = entries[slot];
+        if (entry.shape == nullptr) continue;
+        NAABB bounds;
+        int32_t range[4];
+        bool const present = PresentBounds(entry.shape, bounds);
+        bool const fits = present && CellRange(bounds, range);
+        // Unchanged cells: nothing to do (the usual case for walls and floors).
+        if (fits && !entry.always && range[0] == entry.cell[0] && range[1] == entry.cell[1] && range[2] == entry.cell[2] && range[3] == entry.cell[3]) continue;
+        if (!fits && entry.always) continue;
+        Unfile(slot);
+        if (present) {
+            File(slot, bounds);
+        } else {
+            entry.always = true;
+            alwaysSlots.push_back(slot);
+        }
+    }
+}
+
+void NCollisionSpace::RefileIfStale() {
+    if (NFixedStepClock::HasGameTime()) {
+        float const now = NFixedStepClock::GameTime();
+        if (filedOnce && now == filedAtTime) return;
+        filedAtTime = now;
+    }
+    filedOnce = true;
+    RefileAll();
+}
+
+void NCollisionSpace::GatherCandidates(NAABB const& bounds) {
+    candidates.clear();
+    int32_t range[4];
+    if (!useBroadPhase || !CellRange(bounds, range)) {
+        // A query too large for the grid walks the whole list.
+        for (uint32_t i = 0; i < interfaces.count; ++i) {
+            uint32_t const slot = interfaces[i]->broadPhaseSlot;
+            if (slot < entries.size() && entries[slot].shape == interfaces[i]) candidates.push_back(Candidate{slot, entries[slot].serial});
+        }
+        return;
+    }
+    if (++queryStamp == 0) {
+        for (BroadPhaseEntry& entry : entries) entry.stamp = 0;
+        queryStamp = 1;
+    }
+    static thread_local std::vector<uint32_t> slots;
+    slots.clear();
+    for (uint32_t slot : alwaysSlots) {
+        entries[slot].stamp = queryStamp;
+        slots.push_back(slot);
+    }
+    for (int32_t y = range[1]; y <= range[3]; ++y) {
+        for (int32_t x = range[0]; x <= range[2]; ++x) {
+            auto const found = cells.find(CellKey(x, y));
+            if (found == cells.end()) continue;
+            for (uint32_t slot : found->second) {
+                if (entries[slot].stamp == queryStamp) continue;
+                entries[slot].stamp = queryStamp;
+                slots.push_back(slot);
+            }
+        }
+    }
+    // Registration order, as a walk over the whole list meets them: earlier interfaces win ties.
+    std::sort(slots.begin(), slots.end(), [this](uint32_t a, uint32_t b) { return entries[a].serial < entries[b].serial; });
+    for (uint32_t slot : slots) candidates.push_back(Candidate{slot, entries[slot].serial});
+}
+
+NCollisionInterface* NCollisionSpace::Live(Candidate const& c) const {
+    if (c.slot >= entries.size()) return nullptr;
+    BroadPhaseEntry const& entry = entries[c.slot];
+    return entry.serial == c.serial ? entry.shape : nullptr;
+}
 
 bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
                                  NAABB const& sweptBounds, uint64_t flags, uint64_t const* mask) {
@@ -63,17 +249,11 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
     if (!rejected && movingController != nullptr && otherController != nullptr) {
         NRTTIBase* const movingOwner = movingController->GetCollisionOwner();
         NRTTIBase* const otherOwner = otherController->GetCollisionOwner();
-        // Waits for the collision component: becomes ResolveComponent<NCollisionComponent>(otherOwner);
-        // only its presence matters here, so the look-up by class name already answers correctly.
-        static NHashedString const collisionComponentName("NCollisionComponent");
-        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponentByName(otherOwner, collisionComponentName) != nullptr &&
-            !other->BlocksOther(moving, nullptr)) {
+        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr)) {
             rejected = true;
         }
-        // Waits for the spatial component: the two owners are cast to NSpatialComponent. Every collision
-        // owner is a component, so until then any component stands for it.
-        NComponent* const a = Cast<NComponent>(movingOwner);
-        NComponent* const b = Cast<NComponent>(otherOwner);
+        NSpatialComponent* const a = Cast<NSpatialComponent>(movingOwner);
+        NSpatialComponent* const b = Cast<NSpatialComponent>(otherOwner);
         if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
             // An entity never collides with itself.
             if (a == b || a->owner == b->owner) return true;
@@ -84,10 +264,14 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
     }
 
     // A non-blocking interface is reported once per sweep unless it asks to be tested again.
+    // The identity first, by handle value (the other is alive, so a record with its value leads to it):
+    // it is the cheap part, and the other's lists need not run for records of others.
+    uint32_t const otherHandle = other->GetHandle().GetValue();
     for (uint32_t i = 0; i < results.count && !rejected; ++i) {
         NCollisionResult const& record = results[i];
-        // The identity first: it is the cheap part, and the other's lists need not run for records of others.
-        if (record.other.GetObject() == other && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) rejected = true;
+        if (otherHandle != 0 && record.other.GetValue() == otherHandle && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) {
+            rejected = true;
+        }
     }
     if (rejected) return true;
 
@@ -111,8 +295,7 @@ void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& re
         if (!(contact.fraction > candidate.fraction)) continue;  // earlier interfaces and elements win ties
         candidate.other = other->GetHandle();
         candidate.element = element;
-        // Waits for the entity framework's surface-override component: when
-        // ResolveComponent<NSurfaceOverrideComponent>(moving) finds one, it renames candidate.element.surface.
+        if (NSurfaceOverrideComponent* const surfaces = ResolveComponent<NSurfaceOverrideComponent>(moving)) surfaces->ApplySurfaceOverride(candidate.element.surface);
         bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
         if (!accepted) continue;
         contact = candidate;
@@ -202,13 +385,19 @@ bool NCollisionSpace::Sweep(NUtilVector<NCollisionResult>& results, NCollisionIn
     bool done = false;
     // A pass over a move of no length cannot meet anything (every element test misses it), so it is
     // not made: an actor at rest, or one whose response left nothing to move, costs no walk of the list.
+    RefileIfStale();
     while (!done && start != end) {
         NCollisionResult contact;
         NAABB const bounds = moving->GetSweptBounds(start, end, NCollisionInterface::kBoundsWithMargin);
-        for (uint32_t i = 0; i < interfaces.count; ++i) {
-            NCollisionInterface* const other = interfaces[i];
-            if (!FilterPair(results, moving, other, bounds, flags, mask)) FindNearestContact(results, moving, other, bounds, contact, start, end);
+        GatherCandidates(bounds);
+        // The callbacks below must not query, but a shape they destroy is passed over, not reached.
+        std::vector<Candidate> pass;
+        pass.swap(candidates);
+        for (Candidate const& c : pass) {
+            NCollisionInterface* const other = Live(c);
+            if (other != nullptr && !FilterPair(results, moving, other, bounds, flags, mask)) FindNearestContact(results, moving, other, bounds, contact, start, end);
         }
+        candidates.swap(pass);  // keeps the storage for the next pass
         if (!(contact.fraction <= 1.0f)) break;  // nothing met
 
         NVec3 const passStart = start;
@@ -228,7 +417,19 @@ bool NCollisionSpace::Sweep(NUtilVector<NCollisionResult>& results, NCollisionIn
     final.point = end;
     results.push(final);
     for (uint32_t i = 0; i < results.count; ++i) results[i].point -= offset;
+    FileMoverByReach(moving, from + offset, (to - from).Length());
     return results.count == 1;
+}
+
+void NCollisionSpace::FileMoverByReach(NCollisionInterface* moving, NVec3 const& start, float length) {
+    uint32_t const slot = moving->broadPhaseSlot;
+    if (slot >= entries.size() || entries[slot].shape != moving || moving->IsTracePrimitive()) return;
+    // Wherever the mover's owner puts it after this move lies within the move's length of its start
+    // (slides, bounces and redirects never lengthen the rest of a move; a pass-through adds two margins).
+    float const reach = length + 4.0f * margin;
+    NVec3 const r(reach, reach, reach);
+    Unfile(slot);
+    File(slot, moving->GetSweptBounds(start - r, start + r, NCollisionInterface::kBoundsWithMargin));
 }
 
 bool NCollisionSpace::OverlapInterface(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NCollisionInterface* other, NVec3 const& p) {
@@ -248,9 +449,14 @@ bool NCollisionSpace::OverlapTest(NUtilVector<NCollisionResult>& results, NColli
         return results.count > 0;
     }
     NAABB const bounds = moving->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
-    for (uint32_t i = 0; i < interfaces.count; ++i) {
-        NCollisionInterface* const other = interfaces[i];
-        if (!FilterPair(results, moving, other, bounds, flags, mask)) OverlapInterface(results, moving, other, p);
+    RefileIfStale();
+    GatherCandidates(bounds);
+    std::vector<Candidate> pass;
+    pass.swap(candidates);
+    for (Candidate const& c : pass) {
+        NCollisionInterface* const other = Live(c);
+        if (other != nullptr && !FilterPair(results, moving, other, bounds, flags, mask)) OverlapInterface(results, moving, other, p);
     }
+    candidates.swap(pass);
     return results.count > 0;
 }

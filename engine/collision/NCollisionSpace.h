@@ -2,17 +2,32 @@
 // The registry of every collision interface in the process and the place where collision queries are
 // answered: swept moves with their collision responses, and static overlap tests.
 //
-// There is no spatial partitioning: every pass of a query walks the whole list (a sweep skips passes over
-// moves of no length, which cannot meet anything), rejects pairs with a cheap filter
-// (identity, controller, filter mask, owners, earlier results, 2D bounds), and asks each remaining
-// interface to expand itself against the moving shape; the mover's reference point is traced against
-// the elements. Contacts stop kMargin short of the surface.
+// Each pass of a query takes the interfaces whose bounds may meet its swept bounds from a uniform grid
+// (the broad phase, below), in registration order, rejects pairs with a cheap filter (identity,
+// controller, filter mask, owners, earlier results, 2D bounds), and asks each remaining interface to
+// expand itself against the moving shape; the mover's reference point is traced against the elements.
+// Contacts stop kMargin short of the surface. A sweep skips passes over moves of no length, which
+// cannot meet anything.
+//
+// The broad phase only narrows the walk: every interface it hands out still goes through the whole pair
+// filter, and the answers are those of a walk over the whole list. It files each interface under the
+// grid cells its bounds cover, as they were when it was filed. Interfaces move without telling the
+// space, so it files everything again at the first query of each fixed step (when the fixed-step clock
+// shows a new game time; at every query when no clock is installed), files a swept mover under the
+// whole reach of its move (the end of a sweep is never further from its start than the move is long),
+// and files again at once what NotifyMoved names (the spatial component names its primitives after
+// every move, placement and teleport). Only a shape moved by other means in the middle of a step is
+// met at its old place until the step ends. Shapes with bounds too large for the grid (the world's tile
+// collision, a shape with a position that is not a number) are handed to every query.
 //
 // Main thread only. The element list is shared by all queries, so a function called during a query (a
 // callback list, AdjustContact) must not start another one.
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
+#include "NAABB.h"
 #include "NCollisionResult.h"
 #include "NExpandedCollision.h"
 #include "NUtilVector.h"
@@ -37,9 +52,12 @@ public:
     // Query flags.
     static constexpr uint64_t kFlagStopAtContacts = 1;  // the rest of the move is dropped after any blocking contact
     static constexpr uint64_t kFlagBlockingOnly = 4;    // skip others of entities with a collision component that do not block the mover
+    static constexpr float kCellSize = 32.0f;          // broad-phase grid cell: a few actors or tiles wide
+    static constexpr int kMaxCellSpan = 16;            // bounds wider or taller than this many cells are handed to every query
 
     NUtilVector<NCollisionInterface*> interfaces;  // in registration order; not owned
     float margin;                                  // kMargin
+    bool useBroadPhase = true;                     // false: every query walks the whole list (the reference the grid must agree with)
 
     static NCollisionSpace* GetInstance();   // created on first use
     static NCollisionSpace* PeekInstance();  // null when there is none
@@ -47,6 +65,8 @@ public:
 
     void RegisterInterface(NCollisionInterface* shape);    // appended unless already present
     void UnregisterInterface(NCollisionInterface* shape);  // removed; the others keep their order
+    // Files the interface again under its present bounds (after its controller moved it outside a sweep).
+    void NotifyMoved(NCollisionInterface* shape);
 
     // Moves the shape from one controller position to another: appends one record per resolved contact in
     // the order met, then a final record whose point is where the move ends; the points of all records in
@@ -72,6 +92,32 @@ public:
     bool OverlapInterface(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NCollisionInterface* other, NVec3 const& p);
 
 private:
+    struct Candidate {
+        uint32_t slot;
+        uint64_t serial;  // tells the interface from a later one in the same slot
+    };
+    // One registered interface in the broad phase.
+    struct BroadPhaseEntry {
+        NCollisionInterface* shape = nullptr;  // null: a free slot
+        uint64_t serial = 0;                   // registration order
+        int32_t cell[4] = {0, 0, -1, -1};      // min x, min y, max x, max y of the cells it is filed under
+        bool always = false;                   // handed to every query instead
+        uint32_t stamp = 0;                    // the last query that took it
+    };
+
+    void File(uint32_t slot, NAABB const& bounds);  // under the cells of the bounds, or in the always list
+    void Unfile(uint32_t slot);
+    void RefileAll();                               // every interface under its present bounds
+    void RefileIfStale();                           // RefileAll at the first query of a fixed step
+    bool PresentBounds(NCollisionInterface* shape, NAABB& bounds);  // false: hand it to every query
+    // The interfaces whose bounds may meet the query bounds, in registration order.
+    void GatherCandidates(NAABB const& bounds);
+    NCollisionInterface* Live(Candidate const& c) const;  // null when that interface is gone
+    static bool CellRange(NAABB const& bounds, int32_t range[4]);  // false when too large or not finite
+    static uint64_t CellKey(int32_t x, int32_t y);
+    // After a sweep: files the mover under everything its move could reach from its start.
+    void FileMoverByReach(NCollisionInterface* moving, NVec3 const& start, float length);
+
     NCollisionSpace();
     ~NCollisionSpace();
     NCollisionSpace(NCollisionSpace const&) = delete;
@@ -79,6 +125,15 @@ private:
 
     NUtilVector<NExpandedCollision> elements;       // filled by expansions; kept between queries, never shrunk
     NUtilVector<NCollisionResult> overlapScratch;   // one interface's overlap contacts
+    std::vector<BroadPhaseEntry> entries;           // by slot
+    std::vector<uint32_t> freeSlots;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells;  // cell -> slots filed under it
+    std::vector<uint32_t> alwaysSlots;              // slots handed to every query
+    std::vector<Candidate> candidates;              // of the running pass
+    uint64_t nextSerial = 0;
+    uint32_t queryStamp = 0;
+    float filedAtTime = 0.0f;
+    bool filedOnce = false;
 
     static NCollisionSpace* instance;
 };

@@ -1,58 +1,363 @@
 #include "NSpatialComponent.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
+
+#include "NCollisionComponent.h"
+#include "NCollisionInterface.h"
+#include "NCollisionSpace.h"
+#include "NEntity.h"
+#include "NFixedStepClock.h"
+#include "NLogger.h"
+#include "NPhysicsComponent.h"
+#include "NPusherComponent.h"
+#include "ResolveComponent.h"
 
 namespace {
 
-// The value nearest to v whose fractional part equals that of reference.
-float WithFractionOf(float v, float reference) {
-    float const fraction = reference - std::floor(reference);
-    return std::floor(v - fraction + 0.5f) + fraction;
+// The result lists of sweeps, one per nesting level: a touch callback or a push may move another entity
+// while the outer sweep's contacts are still being handed out. Kept between steps, so a running game
+// allocates none.
+class SweepScratch {
+public:
+    SweepScratch() {
+        if (depth >= lists.size()) {
+            lists.emplace_back(new NUtilVector<NCollisionResult>());
+            lists.back()->locked = true;
+        }
+        list = lists[depth].get();
+        list->setSize(0);
+        ++depth;
+    }
+    ~SweepScratch() { --depth; }
+    SweepScratch(SweepScratch const&) = delete;
+    SweepScratch& operator=(SweepScratch const&) = delete;
+
+    NUtilVector<NCollisionResult>* list;
+
+private:
+    static std::vector<std::unique_ptr<NUtilVector<NCollisionResult>>> lists;
+    static size_t depth;
+};
+
+std::vector<std::unique_ptr<NUtilVector<NCollisionResult>>> SweepScratch::lists;
+size_t SweepScratch::depth = 0;
+
+bool sLoggedRefusedValues = false;
+
+// The entity a collision interface belongs to, through its controller's collision owner.
+NEntity* OwnerEntityOf(NCollisionInterface* shape) {
+    if (shape == nullptr || shape->GetController() == nullptr) return nullptr;
+    NRTTIBase* const owner = shape->GetController()->GetCollisionOwner();
+    if (NEntity* const entity = Cast<NEntity>(owner)) return entity;
+    NComponent* const component = Cast<NComponent>(owner);
+    return component != nullptr ? component->owner : nullptr;
+}
+
+SpatialState Blend(SpatialState const& a, SpatialState const& b, float f) {
+    SpatialState s;
+    s.Position = a.Position + (b.Position - a.Position) * f;
+    s.Rotation = NQuaternion::Slerp(a.Rotation, b.Rotation, f);
+    s.Scale = a.Scale + (b.Scale - a.Scale) * f;
+    s.Velocity = a.Velocity + (b.Velocity - a.Velocity) * f;
+    s.Acceleration = a.Acceleration + (b.Acceleration - a.Acceleration) * f;
+    return s;
+}
+
+// The value with the reference's fractional part, within half a unit of where it was (modff's split:
+// whole part towards zero, fraction with the value's sign).
+float MatchPhase(float value, float reference) {
+    float valueWhole = 0.0f;
+    float referenceWhole = 0.0f;
+    float const valueFraction = std::modf(value, &valueWhole);
+    float const referenceFraction = std::modf(reference, &referenceWhole);
+    if (std::fabs(valueFraction - referenceFraction) > 0.5f) valueWhole += referenceFraction > valueFraction ? -1.0f : 1.0f;
+    return valueWhole + referenceFraction;
 }
 
 }  // namespace
 
 NSpatialComponent::NSpatialComponent(EEnforcement enforcement)
-    : NSerialComponent(enforcement), NTickableGameFixed(), position(0.0f, 0.0f, 0.0f), rotation(), scale(1.0f, 1.0f, 1.0f),
-      velocity(0.0f, 0.0f, 0.0f), acceleration(0.0f, 0.0f, 0.0f) {}
+    : NSerialComponent(enforcement), NCollisionInterfaceController(), NTickableGameFixed(), bBlockedByCollision(true), bRespondToCollision(true) {}
 
-NSpatialComponent::~NSpatialComponent() {}
+NSpatialComponent::~NSpatialComponent() {
+    TouchCallbacks.free();
+    MovedCallbacks.free();
+    ExternalOffsets.free();
+}
 
 NHashedString NSpatialComponent::GetSerialDataTag() {
     static NHashedString const StdTagSpatial("Spatial");
     return StdTagSpatial;
 }
 
-NMatrix NSpatialComponent::GetWorldMatrix() const {
-    NQuaternion q = rotation;
-    return NMatrix::MakeScale(scale) * q.GetMatrix(true) * NMatrix::MakeTranslation(position);
+void NSpatialComponent::AdjustContact(NCollisionResult& contact) {
+    if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) physics->AdjustContact(contact);
 }
 
-NMatrix NSpatialComponent::GetSnappedWorldMatrix(float cameraX, float cameraY, float, bool snap) const {
-    NVec3 t = position;
-    if (snap) {
-        t.x = WithFractionOf(t.x, cameraX);
-        t.y = WithFractionOf(t.y, cameraY);
-    }
-    t.x = std::floor(t.x + 0.5f);
-    t.y = std::floor(t.y + 0.5f);
-    NQuaternion q = rotation;
-    return NMatrix::MakeScale(scale) * q.GetMatrix(true) * NMatrix::MakeTranslation(t);
+void NSpatialComponent::AdjustResponseScalars(float* lateral, float* alongUp, bool flag) {
+    if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) physics->AdjustResponseScalars(lateral, alongUp, flag);
 }
 
-// The least motion: velocity from acceleration, position from velocity.
-// Waits for the collision subsystem: the swept move through the collision space and the pushes.
 void NSpatialComponent::Integrate(float dt) {
-    velocity.x += acceleration.x * dt;
-    velocity.y += acceleration.y * dt;
-    velocity.z += acceleration.z * dt;
-    position.x += velocity.x * dt;
-    position.y += velocity.y * dt;
-    position.z += velocity.z * dt;
+    NVec3 const a0 = Game_Prev.Acceleration;
+    Game_Prev = Game_Curr;
+
+    // Velocity Verlet: the position step uses the old velocity and the old acceleration only.
+    NVec3 const displacement = Game_Curr.Velocity * dt + a0 * (dt * dt * 0.5f);
+    Game_Curr.Position += displacement;
+    Game_Curr.Velocity += (a0 + Game_Curr.Acceleration) * (dt * 0.5f);
+
+    if (displacement.LengthSquared() > 0.0f) {
+        if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) {
+            physics->BeginMove();
+            SweepMove(Game_Prev.Position, Game_Curr.Position);
+            physics->EndMove();
+        } else {
+            SweepMove(Game_Prev.Position, Game_Curr.Position);
+        }
+
+        if (NPusherComponent* const pusher = ResolveComponent<NPusherComponent>(this)) {
+            for (uint32_t i = 0; i < pusher->pushAttempts.count; ++i) {
+                PushAttempt const attempt = pusher->pushAttempts[i];
+                NSpatialComponent* const pushed = CastRelated<NSpatialComponent>(attempt.pushed.GetObject());
+                if (pushed == nullptr || pushed == this) continue;
+                NVec3 const before = pushed->Game_Curr.Position;
+                pushed->Game_Curr.Position = before + attempt.push;
+                pushed->SweepMove(before, pushed->Game_Curr.Position);
+                pushed->ExternalOffsets.push(pushed->Game_Curr.Position - before);
+            }
+            pusher->ClearPushAttempts();
+        }
+        // Waits for the gameplay components: the basing component's list of entities based on this one.
+        // Each is carried by this entity's displacement (Game_Curr minus Game_Prev position, unless it is
+        // hard-attached) through its own SweepMove, with what it really moved appended to its
+        // ExternalOffsets and the basing component's carried notification; every one, hard-attached or
+        // not, turns by the rotation change of the last step, Game_Curr.Rotation times the inverse of
+        // Game_Prev.Rotation, taken before Game_Prev is overwritten above.
+    }
+
+    for (uint32_t i = 0; i < ExternalOffsets.count; ++i) Game_Prev.Position -= ExternalOffsets[i];
+    ExternalOffsets.setSize(0);
 }
 
-void NSpatialComponent::WriteSerialData(NDefFileNode&) {}
+void NSpatialComponent::ApplyVelocityResponse(CollisionResponse response, NVec3 const& n) {
+    NVec3& v = Game_Curr.Velocity;
+    float const nn = n.Dot(n);
+    switch (response) {
+    case kCollisionResponseStop:
+        v = NVec3();
+        break;
+    case kCollisionResponseSlide:
+    case kCollisionResponseRedirect:
+        // The blend scalars of the space's slide are both 0 for a velocity: a plain slide.
+        v = nn > 0.0f ? v - n * (v.Dot(n) / nn) : NVec3();
+        break;
+    case kCollisionResponseBounce: {
+        v = nn > 0.0f ? v - n * (2.0f * v.Dot(n) / nn) : -v;
+        NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this);
+        if (physics != nullptr && physics->BouncesRemaining != 0) {
+            if (physics->BouncesRemaining > 0) --physics->BouncesRemaining;
+            v *= physics->BounceDampening;
+        }
+        break;
+    }
+    case kCollisionResponsePenetrate:
+    default:
+        break;
+    }
+}
+
+void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
+    NVec3 const to = toIn;  // may be Game_Curr.Position itself, which is rewritten below
+    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(this);
+    Game_Curr.Position = to;
+    if (collision == nullptr) return;
+
+    SweepScratch scratch;
+    NUtilVector<NCollisionResult>& results = *scratch.list;
+    NCollisionInterface* const mover = collision->GetPrimaryPrimitive();
+    // Callbacks below run game code; the mover is looked up again through its handle after each of them.
+    NHandle const moverHandle = mover != nullptr ? mover->GetHandle() : NHandle();
+    auto liveMover = [&moverHandle]() { return Cast<NCollisionInterface>(moverHandle.GetObject()); };
+
+    if (mover != nullptr) {
+        uint64_t const flags = 0;
+        bool const clear = NCollisionSpace::GetInstance()->Sweep(results, mover, from, to, &flags, &collision->sweepMask);
+        if (clear) {
+            for (uint32_t i = 0; i < MovedCallbacks.count; ++i) MovedCallbacks[i](owner, Game_Curr.Position, false);
+        } else {
+            uint32_t const contacts = results.count - 1;  // the last record is where the move ended
+            for (uint32_t i = 0; i < contacts; ++i) {
+                NCollisionInterface* const other = Cast<NCollisionInterface>(results[i].other.GetObject());
+                NCollisionInterface* const self = liveMover();
+                if (other == nullptr || self == nullptr) continue;
+                NCollisionResult const contact = results[i];
+                self->IHitOther(self, other, contact);
+                other->OtherHitMe(other, self, contact);
+                // Waits for the gameplay components: when both the mover and the other resolve to a basing
+                // component (and the other's physics component's AllowBasing agrees), they try to base one on
+                // the other with this contact (NBasingComponent::TryBaseEither).
+            }
+            if (bBlockedByCollision) {
+                Game_Curr.Position = results[results.count - 1].point;
+                for (uint32_t i = 0; i < MovedCallbacks.count; ++i) MovedCallbacks[i](owner, Game_Curr.Position, true);
+            }
+            if (bRespondToCollision) {
+                for (uint32_t i = 0; i < contacts; ++i) {
+                    NCollisionInterface* const other = Cast<NCollisionInterface>(results[i].other.GetObject());
+                    NCollisionInterface* const self = liveMover();
+                    if (other == nullptr || self == nullptr || !other->BlocksOtherResult(self, results[i])) continue;
+                    ApplyVelocityResponse(self->GetCollisionResponseType(), results[i].normal);
+                }
+            }
+        }
+    }
+
+    // Floors, then walls: a contact whose geometric normal leans up is ground; one within 15 degrees of
+    // horizontal is a wall; a shallow slope can be both.
+    NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this);
+    if (physics != nullptr && !physics->bSuppressPhysics && results.count > 0) {
+        NVec3 const up = WorldUpVector;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (uint32_t i = 0; i < results.count; ++i) {
+                NCollisionInterface* const other = Cast<NCollisionInterface>(results[i].other.GetObject());
+                NCollisionInterface* const self = liveMover();
+                if (other == nullptr || self == nullptr || !other->BlocksOtherResult(self, results[i])) continue;
+                float const c = results[i].responseNormal.Dot(up);
+                if (pass == 0 && c > 0.0f) physics->Land(results[i]);
+                if (pass == 1 && std::fabs(c) < kWallSine) physics->HitWall(results[i]);
+            }
+        }
+    }
+
+    NotifyPrimitivesMoved();
+
+    // Touches: callbacks see each contact but cannot retarget the records.
+    uint32_t const contacts = results.count > 0 ? results.count - 1 : 0;
+    float const step = NFixedStepClock::StepLength();
+    for (uint32_t i = 0; i < contacts; ++i) {
+        if (TouchCallbacks.count > 0) {
+            NUtilVector<NHandle> saved;
+            for (uint32_t k = 0; k < results.count; ++k) saved.push(results[k].other.GetObject() != nullptr ? results[k].other : NHandle());
+            for (uint32_t k = 0; k < TouchCallbacks.count; ++k) TouchCallbacks[k](owner, results[i]);
+            for (uint32_t k = 0; k < results.count; ++k) results[k].other = saved[k];
+        }
+        NCollisionInterface* const other = Cast<NCollisionInterface>(results[i].other.GetObject());
+        NCollisionInterface* const self = liveMover();
+        if (other == nullptr || self == nullptr || !other->PingsOther(self, nullptr)) continue;
+        NEntity* const otherEntity = OwnerEntityOf(other);
+        if (otherEntity == nullptr || owner == nullptr) continue;
+        NPusherComponent* const myPusher = ResolveComponent<NPusherComponent>(this);
+        NPusherComponent* const theirPusher = otherEntity->GetComponent<NPusherComponent>();
+        if (myPusher == nullptr || theirPusher == nullptr || !myPusher->canPush || !theirPusher->canBePushed) continue;
+        NVec3 const push = results[i].normal * ((1.0f - results[i].fraction) * step * Game_Curr.Velocity.Length());
+        if (push.LengthSquared() > 0.0f) myPusher->AddPushAttempt(otherEntity->GetHandle(), -push);
+    }
+}
+
+void NSpatialComponent::ResetInterpolation() {
+    Game_Prev = Game_Curr;
+    Render_Prev = Game_Curr;
+    Render_Curr = Game_Curr;
+    NotifyPrimitivesMoved();  // after a teleport, spawn or restore
+}
+
+void NSpatialComponent::NotifyPrimitivesMoved() {
+    NCollisionSpace* const space = NCollisionSpace::PeekInstance();
+    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(this);
+    if (space == nullptr || collision == nullptr) return;
+    for (NUtilMap<NCollisionInterface*, NHashedString>::Iter it(collision->primitives); it.valid(); it.next()) {
+        if (it.node->value != nullptr && it.node->value->GetController() == this) space->NotifyMoved(it.node->value);
+    }
+}
+
+void NSpatialComponent::SnapToWholePixels() {
+    NVec3 const p = Game_Curr.Position;
+    TranslateWithChildren(NVec3(std::floor(p.x + 0.5f) - p.x, std::floor(p.y + 0.5f) - p.y, 0.0f));
+}
+
+void NSpatialComponent::TranslateWithChildren(NVec3 const& offset) {
+    Game_Curr.Position += offset;
+    NotifyPrimitivesMoved();
+    // Waits for the gameplay components: the same translation recurses into the spatial component of
+    // each entity in the basing component's list of entities based on this one.
+}
+
+NMatrix NSpatialComponent::GetWorldMatrix() const {
+    NQuaternion q = Render_Curr.Rotation;
+    return NMatrix::MakeScale(Render_Curr.Scale) * q.GetMatrix(true) * NMatrix::MakeTranslation(Render_Curr.Position);
+}
+
+NMatrix NSpatialComponent::GetPixelSnappedWorldMatrix(bool matchPhase, NVec2 const& reference) const {
+    NVec3 p = Render_Curr.Position;
+    if (matchPhase) {
+        p.x = MatchPhase(p.x, reference.x);
+        p.y = MatchPhase(p.y, reference.y);
+    }
+    p.x = std::floor(p.x + 0.5f);
+    p.y = std::floor(p.y + 0.5f);
+    NQuaternion q = Render_Curr.Rotation;
+    return NMatrix::MakeScale(Render_Curr.Scale) * q.GetMatrix(true) * NMatrix::MakeTranslation(p);
+}
+
+NMatrix NSpatialComponent::GetWorldMatrixWithLocal(NMatrix const& local) const {
+    NQuaternion q = Render_Curr.Rotation;
+    return NMatrix::MakeScale(Render_Curr.Scale) * q.GetMatrix(true) * local * NMatrix::MakeTranslation(Render_Curr.Position);
+}
+
+void NSpatialComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const positionName("Position"), velocityName("Velocity"), accelerationName("Acceleration"), scaleName("Scale"),
+        rotationName("Rotation"), vectorName("Vector");
+    static NHashedString const positionKey("Game_Curr.Position"), velocityKey("Game_Curr.Velocity"), accelerationKey("Game_Curr.Acceleration"),
+        scaleKey("Game_Curr.Scale");
+    // Values that are not numbers are refused one by one (the value stays): a NaN position would
+    // refuse every sweep and never move again.
+    SpatialState read = Game_Curr;
+    ReadVector3Into(*node.GetChildByName(positionName)->GetChildByName(vectorName), read.Position);
+    ReadVector3Into(*node.GetChildByName(velocityName)->GetChildByName(vectorName), read.Velocity);
+    ReadVector3Into(*node.GetChildByName(accelerationName)->GetChildByName(vectorName), read.Acceleration);
+    ReadVector3Into(*node.GetChildByName(scaleName)->GetChildByName(vectorName), read.Scale);
+    NDefFileNode const* const rotation = node.GetChildByName(rotationName);
+    if (rotation->dummy == 0) read.Rotation = ReadRotation(*rotation->GetChildByName(vectorName));
+    ReadEZVec3(node, positionKey, read.Position);
+    ReadEZVec3(node, velocityKey, read.Velocity);
+    ReadEZVec3(node, accelerationKey, read.Acceleration);
+    ReadEZVec3(node, scaleKey, read.Scale);
+    bool refused = false;
+    auto take = [&refused](NVec3 const& value, NVec3& into) {
+        if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) into = value;
+        else refused = true;
+    };
+    take(read.Position, Game_Curr.Position);
+    take(read.Velocity, Game_Curr.Velocity);
+    take(read.Acceleration, Game_Curr.Acceleration);
+    take(read.Scale, Game_Curr.Scale);
+    NQuaternion const& q = read.Rotation;
+    if (std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) Game_Curr.Rotation = q;
+    else refused = true;
+    if (refused && !sLoggedRefusedValues) {
+        sLoggedRefusedValues = true;
+        LogWarning("A spatial block with a position, motion, scale or rotation that is not a number: those values were kept as they were");
+    }
+    ResetInterpolation();
+}
+
+void NSpatialComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const positionKey("Game_Curr.Position"), velocityKey("Game_Curr.Velocity"), accelerationKey("Game_Curr.Acceleration"),
+        scaleKey("Game_Curr.Scale");
+    WriteEZVec3(block, positionKey, Game_Curr.Position);
+    WriteEZVec3(block, velocityKey, Game_Curr.Velocity);
+    WriteEZVec3(block, accelerationKey, Game_Curr.Acceleration);
+    WriteEZVec3(block, scaleKey, Game_Curr.Scale);
+}
 
 void NSpatialComponent::Tick(uint8_t, float) {}
 
-void NSpatialComponent::PostTick(uint8_t, float) {}
+void NSpatialComponent::PostTick(uint8_t group, float) {
+    if ((group & kTickGroupGameFrame) == 0) return;
+    Render_Prev = Render_Curr;
+    Render_Curr = Blend(Game_Prev, Game_Curr, NFixedStepClock::InterpolationFraction());
+}

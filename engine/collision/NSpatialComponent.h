@@ -1,39 +1,94 @@
 #pragma once
-// Where an entity is: position, rotation and scale, with the velocity and acceleration that move it in
-// the fixed step. Its world matrix is scale, then rotation, then translation.
-// Waits for the collision subsystem: the collision-controller interface, the definition block and saved
-// state, the swept movement of Integrate and the lists of contacts it keeps.
+// Where an entity is and how it moves: position, rotation, scale, velocity and acceleration, integrated
+// once per fixed step with a velocity-Verlet step and moved through the collision space with a swept
+// test. Blocking contacts change the velocity by the mover's response; floors and walls go to the
+// entity's physics component; the pushes the entity makes are carried out right after its own move.
+// Four snapshots: the state at the start of the step (Game_Prev), the current one (Game_Curr, which
+// everything that moves the entity writes), and two per-frame blends of those for drawing.
+//
+// It is also the controller of the entity's collision primitives: they read its position, rotation and
+// scale, and it hands contact adjustments on to the physics component. Main thread only.
 
+#include "NCollisionInterfaceController.h"
+#include "NCollisionResult.h"
 #include "NMatrix.h"
 #include "NQuaternion.h"
 #include "NSerialComponent.h"
 #include "NTickableBase.h"
+#include "NVec2.h"
 
-class NSpatialComponent : public NSerialComponent, public NTickableGameFixed {
+class NEntity;
+
+// One snapshot of an entity's motion (16 floats).
+struct SpatialState {
+    NVec3 Position;
+    NQuaternion Rotation;                // stored w, x, y, z; the identity by default
+    NVec3 Scale{1.0f, 1.0f, 1.0f};
+    NVec3 Velocity;                      // units per second
+    NVec3 Acceleration;                  // units per second squared
+};
+
+class NSpatialComponent : public NSerialComponent, public NCollisionInterfaceController, public NTickableGameFixed {
     N_DECLARE_RTTI(NSpatialComponent, NSerialComponent)
 public:
-    NVec3 position;
-    NQuaternion rotation;  // identity at construction
-    NVec3 scale;           // (1, 1, 1) at construction
-    NVec3 velocity;
-    NVec3 acceleration;
+    typedef void (*TouchCallback)(NEntity* owner, NCollisionResult const& contact);
+    typedef void (*MovedCallback)(NEntity* owner, NVec3 const& position, bool blocked);
+
+    // A contact whose normal is closer than this to horizontal (the sine of 15 degrees) is a wall.
+    static constexpr float kWallSine = 0.258819f;
+
+    SpatialState Game_Prev;    // the state at the start of the current fixed step
+    SpatialState Game_Curr;    // the current state
+    SpatialState Render_Prev;  // the blend of the previous frame
+    SpatialState Render_Curr;  // the blend of this frame; drawing uses it
+    bool bBlockedByCollision;  // true: a blocked sweep leaves the entity where it was stopped; false: it passes through
+    bool bRespondToCollision;  // true: blocking contacts change the velocity
+    NUtilVector<TouchCallback> TouchCallbacks;  // once per contact of each sweep
+    NUtilVector<MovedCallback> MovedCallbacks;  // after a sweep placed the entity
+    NUtilVector<NVec3> ExternalOffsets;         // what pushes and carrying moved the entity since its own last step
 
     explicit NSpatialComponent(EEnforcement enforcement = kEnforce);
     ~NSpatialComponent() override;
 
-    NVec3 GetPosition() const { return position; }
-    NQuaternion GetRotation() const { return rotation; }
-    NVec3 GetScale() const { return scale; }
-    NRTTIBase* GetCollisionOwner() { return this; }
+    // The controller of the entity's collision primitives.
+    NVec3 GetPosition() override { return Game_Curr.Position; }
+    NQuaternion GetRotation() override { return Game_Curr.Rotation; }
+    NVec3 GetScale() override { return Game_Curr.Scale; }
+    NRTTIBase* GetCollisionOwner() override { return this; }
+    void AdjustContact(NCollisionResult& contact) override;                              // the physics component's, if any
+    void AdjustResponseScalars(float* lateral, float* alongUp, bool flag) override;      // the physics component's, if any
 
-    NMatrix GetWorldMatrix() const;  // scale x rotation x translation
-    // The same with x and y of the translation rounded to whole units; with snap, each first takes the
-    // camera position's fractional part, so that sprite and camera snap alike.
-    NMatrix GetSnappedWorldMatrix(float cameraX, float cameraY, float cameraZ, bool snap) const;
-    void Integrate(float dt);  // one fixed step of motion
+    // One fixed step of motion: the Verlet step, the swept move (between the physics component's
+    // BeginMove and EndMove), the pushes this entity made, then the previous position loses what others
+    // did to the entity, so that the frame blend shows that motion too. A step of no displacement sweeps
+    // nothing but still refreshes Game_Prev.
+    void Integrate(float dt);
+    // Moves the entity from `from` towards `to` (normally Game_Curr.Position itself) through the collision
+    // space with its primary primitive; contacts go to the hit lists, the velocity responses, the physics
+    // component's floors and walls, the touch callbacks and the pusher.
+    void SweepMove(NVec3 const& from, NVec3 const& to);
+    void ResetInterpolation();  // all four snapshots = Game_Curr: nothing blends (teleports, spawns, restores)
+    void SnapToWholePixels();   // x and y of the position to whole units, carrying what is based on the entity
+    void TranslateWithChildren(NVec3 const& offset);  // Game_Curr.Position += offset, and so for what is based on it
 
+    NMatrix GetWorldMatrix() const;  // scale x rotation x translation of Render_Curr
+    // The same with x and y of the translation rounded to whole units; with matchPhase each first takes
+    // the reference's fractional part (within half a unit of where it was), so that the object and the
+    // reference (the camera) snap alike.
+    NMatrix GetPixelSnappedWorldMatrix(bool matchPhase, NVec2 const& reference) const;
+    NMatrix GetWorldMatrixWithLocal(NMatrix const& local) const;  // scale x rotation x local x translation of Render_Curr
+
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
     NHashedString GetSerialDataTag() override;  // "Spatial"
-    void WriteSerialData(NDefFileNode& block) override;
-    void Tick(uint8_t group, float timeStep) override;
-    void PostTick(uint8_t group, float timeStep) override;
+    void WriteSerialData(NDefFileNode& block) override;  // position, velocity, acceleration, scale of Game_Curr
+    void Tick(uint8_t group, float timeStep) override;      // nothing
+    void PostTick(uint8_t group, float timeStep) override;  // per frame: the render blend of the last two steps
+
+    // Tells the collision space that the entity's primitives are where this component now is (every
+    // operation here that moves the entity does; code that writes Game_Curr.Position itself calls it, or
+    // ResetInterpolation, so that the space's broad phase sees the move before the next fixed step).
+    void NotifyPrimitivesMoved();
+
+private:
+    void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
 };

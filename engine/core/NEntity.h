@@ -61,8 +61,8 @@ public:
 
 // From an entity or a component to a related object of class T: the object itself when it is a T; for a
 // component class, the entity's component (through the owner for a component); for an entity class, the
-// owning entity of a component. Null otherwise.
-// Waits for the collision subsystem: a collision interface leads through its controller's collision owner.
+// owning entity of a component. Null otherwise. (A collision shape leads to its entity through its
+// controller: that look-up is ResolveComponent<T> of the collision library, which the core cannot see.)
 template <class T>
 T* CastRelated(NRTTIBase* object) {
     if (object == nullptr) return nullptr;

@@ -46,7 +46,7 @@ bool CanSpawn(NUtilVector<NString> const& words, NHandle self, NHandle) {
 
 bool CanMove(NUtilVector<NString> const&, NHandle self, NHandle) {
     NPhysicsComponent* const physics = SubjectComponent<NPhysicsComponent>(self);
-    return physics != nullptr && !physics->suppressPhysics;
+    return physics != nullptr && !physics->bSuppressPhysics;
 }
 
 bool FacingPlayer(NUtilVector<NString> const&, NHandle self, NHandle) {
@@ -56,7 +56,7 @@ bool FacingPlayer(NUtilVector<NString> const&, NHandle self, NHandle) {
 
 bool Grounded(NUtilVector<NString> const&, NHandle self, NHandle) {
     NPhysicsComponent* const physics = SubjectComponent<NPhysicsComponent>(self);
-    return physics != nullptr && physics->grounded;
+    return physics != nullptr && physics->bGrounded;
 }
 
 bool Roll(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -50,7 +50,7 @@ void NFacingComponent::FaceToward(NHandle other) {
     NSpatialComponent* const mine = CastRelated<NSpatialComponent>(owner);
     NSpatialComponent* const theirs = CastRelated<NSpatialComponent>(other.GetObject());
     if (mine == nullptr || theirs == nullptr) return;
-    facing = theirs->position.x > mine->position.x ? kRight : kLeft;
+    facing = theirs->Game_Curr.Position.x > mine->Game_Curr.Position.x ? kRight : kLeft;
 }
 
 void NFacingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {

@@ -62,7 +62,7 @@ void NWalkComponent::Step(NVec3 const& velocity, float dt) {
         footstep = true;
     }
     NPhysicsComponent* const physics = CastRelated<NPhysicsComponent>(owner);
-    if (footstep && physics != nullptr && physics->grounded) {
+    if (footstep && physics != nullptr && physics->bGrounded) {
         int const n = static_cast<int>(std::floor((static_cast<double>(std::rand()) + 0.5) * kRandScale * kFootstepVariants)) + 1;
         NString const name = FormatString("Footstep_%s_%d", foot == 0 ? "Right" : "Left", n);
         if (footstepPlayer != nullptr && footstepPlayer(name.text, volume)) foot = foot == 0 ? 1 : 0;

@@ -14,6 +14,9 @@ namespace {
 
 // The filter-type bit of a primitive on which an entity comes to rest.
 constexpr uint64_t kRestSurfaceBit = 0x80;
+// The constants "initphysics" gives: one jump of 32 units reaching its apex in 0.3 s, nothing else.
+constexpr float kInitPhysicsJumpHeight = 32.0f;
+constexpr float kInitPhysicsJumpTime = 0.3f;
 
 template <class T>
 T* Own(NHandle handle) {
@@ -78,42 +81,44 @@ void Rest(NUtilVector<NString> const&, NHandle self, NHandle other) {
     if (NCollisionInterface* const primitive = Cast<NCollisionInterface>(other.GetObject())) {
         if ((primitive->GetCollisionFilterType() & kRestSurfaceBit) == 0) return;
     }
-    // Waits for the physics component: its "bPhysicsDisabled" switch, which resting sets.
+    if (NPhysicsComponent* const physics = Own<NPhysicsComponent>(self)) physics->bPhysicsDisabled = true;
     if (NShadowComponent* const shadow = Own<NShadowComponent>(self)) shadow->SetFixed(true);
 }
 
 void InitPhysics(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 2) return;
     NPhysicsComponent* const physics = NLogicCore::ResolveFromToken<NPhysicsComponent>(words[1], self, other);
-    // Waits for the physics component: its constant sets (SetConstants), which this gives a fixed set.
-    (void)physics;
+    if (physics == nullptr) return;
+    // A set of its own, without a name; the component's default constants stay as they were.
+    NPhysicsConstants constants;
+    constants.JumpHeights.push(kInitPhysicsJumpHeight);
+    constants.JumpTime = kInitPhysicsJumpTime;
+    physics->SetConstants(constants, false);
 }
 
 void ZeroMovement(NUtilVector<NString> const&, NHandle self, NHandle) {
     NSpatialComponent* const spatial = Own<NSpatialComponent>(self);
     if (spatial == nullptr) return;
-    spatial->velocity = NVec3(0.0f, 0.0f, 0.0f);
-    spatial->acceleration = NVec3(0.0f, 0.0f, 0.0f);
-    // Waits for the spatial component: ResetInterpolation, so that no motion is drawn between the steps.
+    spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
+    spatial->Game_Curr.Acceleration = NVec3(0.0f, 0.0f, 0.0f);
+    spatial->ResetInterpolation();  // no motion drawn between the steps
 }
 
 void Rejump(NUtilVector<NString> const&, NHandle, NHandle other) {
-    NPhysicsComponent* const physics = Own<NPhysicsComponent>(other);
-    // Waits for the physics component: its "bAllowRejump" flag, which this sets.
-    (void)physics;
+    if (NPhysicsComponent* const physics = Own<NPhysicsComponent>(other)) physics->bAllowRejump = true;
 }
 
 void SuppressPhysics(NUtilVector<NString> const& words, NHandle self, NHandle) {
     if (words.count < 2) return;
     NPhysicsComponent* const physics = Own<NPhysicsComponent>(self);
-    if (physics != nullptr) physics->suppressPhysics = words[1].ToBool();
+    if (physics != nullptr) physics->bSuppressPhysics = words[1].ToBool();
 }
 
 void SetPhysConsts(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 2) return;
     NPhysicsComponent* const physics = NLogicCore::ResolveFromToken<NPhysicsComponent>(words[1], self, other);
-    // Waits for the physics component: its named constant sets (SelectConstants) to switch to.
-    (void)physics;
+    if (physics == nullptr) return;
+    physics->SelectConstants(words.count >= 3 ? words[2].ToHashedString(false) : NHashedString(""), false);
 }
 
 }  // namespace LogicCommands

@@ -8,6 +8,7 @@
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
+#include "NCollisionSpace.h"
 #include "NDataComponent.h"
 #include "NDefFileNode.h"
 #include "NDefinedComponent.h"
@@ -19,6 +20,10 @@
 #include "NStringMgr.h"
 
 namespace {
+
+// How far the two traces look ahead.
+constexpr float kWallReach = 256.0f;
+constexpr float kAwarenessReach = 128.0f;
 
 NUtilVector<NLogicCore::ActionHandler> gActionHandlers;
 int gDepth = 0;  // sentences running inside one another right now
@@ -106,11 +111,38 @@ bool Trace(bool awareness, NHandle self, NHandle other, GenericData& value) {
     }
     GenericData primitiveName;
     NLogicCore::ResolveValue(self, other, NString("TracePrimitive"), primitiveName);
-    (void)awareness;
-    // Waits for the collision subsystem: the collision component's primitives (GetPrimaryName,
-    // GetPrimitive) to sweep with; without a primitive the value stays untouched.
-    (void)value;
-    return false;
+    NCollisionComponent* const collision = ComponentOf<NCollisionComponent>(entity);
+    NHashedString name;
+    if (primitiveName.type == GenericData::TYPE_STRING) name = primitiveName.GetString().ToHashedString(false);
+    else if (primitiveName.type == GenericData::TYPE_HASHEDSTRING) name = primitiveName.GetHashedString();
+    else name = collision->GetPrimaryName();
+    NCollisionInterface* const primitive = collision->GetPrimitive(name);
+    if (primitive == nullptr) return false;
+    // Straight ahead along the facing: how far to a wall (blocking shapes of filter bit 2), or whether
+    // the first thing met (filter bits 2 and 0x100) is the player.
+    float const reach = awareness ? kAwarenessReach : kWallReach;
+    NVec2 const direction = ComponentOf<NFacingComponent>(entity)->GetFacingDirection();
+    NVec3 const from = ComponentOf<NSpatialComponent>(entity)->Game_Curr.Position;
+    NVec3 const to = from + NVec3(direction.x, direction.y, 0.0f) * reach;
+    uint64_t const flags = awareness ? NCollisionSpace::kFlagStopAtContacts : NCollisionSpace::kFlagBlockingOnly;
+    uint64_t const mask = awareness ? 0x102u : 0x2u;
+    static NUtilVector<NCollisionResult> results;
+    results.setSize(0);
+    bool const clear = NCollisionSpace::GetInstance()->Sweep(results, primitive, from, to, &flags, &mask);
+    if (!awareness) {
+        value = GenericData(clear ? kWallReach : results[0].fraction * kWallReach);
+        return true;
+    }
+    bool seen = false;
+    if (!clear) {
+        NCollisionInterface* const met = Cast<NCollisionInterface>(results[0].other.GetObject());
+        NCollisionInterfaceController* const controller = met != nullptr ? met->GetController() : nullptr;
+        NComponent* const owner = controller != nullptr ? Cast<NComponent>(controller->GetCollisionOwner()) : nullptr;
+        NEntity* const player = NLogicCore::GetPlayer(false);
+        seen = owner != nullptr && player != nullptr && owner->owner == player;
+    }
+    value = GenericData(seen);
+    return true;
 }
 
 bool PlayerProximity(NHashedString word, NHandle self, GenericData& value) {
@@ -118,8 +150,8 @@ bool PlayerProximity(NHashedString word, NHandle self, GenericData& value) {
     NSpatialComponent* const theirs = ComponentOf<NSpatialComponent>(NLogicCore::GetPlayer(false));
     if (mine == nullptr || theirs == nullptr) return false;
     Names const& n = N();
-    float const dx = mine->position.x - theirs->position.x;
-    float const dy = mine->position.y - theirs->position.y;
+    float const dx = mine->Game_Curr.Position.x - theirs->Game_Curr.Position.x;
+    float const dy = mine->Game_Curr.Position.y - theirs->Game_Curr.Position.y;
     if (word == n.playerxprox) value = GenericData(std::fabs(dx));
     else if (word == n.playeryprox) value = GenericData(std::fabs(dy));
     else if (word == n.playerxdiff) value = GenericData(dx);
@@ -147,7 +179,7 @@ bool ResolveBuiltInWord(NHashedString word, NHandle self, NHandle other, Generic
         return true;
     }
     if (word == n.footspeed) {
-        // Waits for the physics component: its constants ("MOVEMENT_SPEED") to read; the value stays untouched.
+        if (NPhysicsComponent* const physics = ComponentOf<NPhysicsComponent>(EntityOf(self))) value = GenericData(physics->MOVEMENT_SPEED);
         return true;
     }
     if (word == n.facingx || word == n.facingy) {

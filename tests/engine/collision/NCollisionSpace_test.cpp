@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "CollisionTestSupport.h"
 #include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NCollisionPoint.h"
 #include "NComponent.h"
 #include "NEntity.h"
+#include "NFixedStepClock.h"
+#include "NSpatialComponent.h"
 
 namespace {
 
@@ -207,21 +213,14 @@ TEST(CollisionSpaceSweep, ResultsAreControllerPositionsWithoutTheLocalOffset) {
     ExpectPoint(results[1].point, 4.985f, 0);
 }
 
-// Two components of entities, standing in for the spatial components that own shapes.
-class OwnerComponent : public NComponent {
-    N_DECLARE_RTTI(OwnerComponent, NComponent)
-public:
-    OwnerComponent() : NComponent(kEnforce) {}
-};
-
 TEST(CollisionSpaceSweep, AnEntityNeverMeetsItsOwnShapes) {
     NEntity self, stranger;
-    OwnerComponent* const mine = new OwnerComponent();
-    OwnerComponent* const mineToo = new OwnerComponent();
-    OwnerComponent* const theirs = new OwnerComponent();
+    NSpatialComponent* const mine = new NSpatialComponent();
+    NSpatialComponent* const mineToo = new NSpatialComponent();
+    NSpatialComponent* const theirs = new NSpatialComponent();
     self.components.insert(mine, NHashedString("Spatial A"));
     self.components.insert(mineToo, NHashedString("Spatial B"));
-    stranger.components.insert(theirs, OwnerComponent::StaticGetClassName());
+    stranger.components.insert(theirs, NSpatialComponent::StaticGetClassName());
     mine->SetOwner(&self);
     mineToo->SetOwner(&self);
     theirs->SetOwner(&stranger);
@@ -236,18 +235,12 @@ TEST(CollisionSpaceSweep, AnEntityNeverMeetsItsOwnShapes) {
     EXPECT_FALSE(scene.Sweep(results, NVec3(0, 0, 0), NVec3(20, 0, 0)));
 }
 
-// Answers to the collision component's class name: the pair filter asks only whether an entity has one.
-class CollisionComponentDouble : public OwnerComponent {
-public:
-    bool IsA(NHashedString name) const override { return name == NHashedString("NCollisionComponent") || OwnerComponent::IsA(name); }
-};
-
 TEST(CollisionSpaceSweep, BlockingOnlySkipsNonBlockersOfEntitiesWithCollision) {
     NEntity stranger;
-    OwnerComponent* const spatial = new OwnerComponent();
-    OwnerComponent* const collision = new CollisionComponentDouble();
-    stranger.components.insert(spatial, OwnerComponent::StaticGetClassName());
-    stranger.components.insert(collision, NHashedString("NCollisionComponent"));
+    NSpatialComponent* const spatial = new NSpatialComponent();
+    NCollisionComponent* const collision = new NCollisionComponent();
+    stranger.components.insert(spatial, NSpatialComponent::StaticGetClassName());
+    stranger.components.insert(collision, NCollisionComponent::StaticGetClassName());
     spatial->SetOwner(&stranger);
     collision->SetOwner(&stranger);
 
@@ -388,3 +381,62 @@ TEST(CollisionSpaceLifetime, AShapeOutlivingTheSpaceDoesNotBringItBack) {
 }
 
 }  // namespace
+
+float gGridClock = 0.0f;
+float GridClockTime() { return gGridClock; }
+
+// The broad phase must hand out exactly what a walk over the whole list finds: a crowd of movers among
+// hundreds of boxes, swept step after step (with the fixed-step clock running, so that the grid is filed
+// once a step and movers by their reach), each sweep compared with the same sweep over the whole list.
+TEST(CollisionSpaceBroadPhase, SweepsFindWhatTheWholeListFinds) {
+    NCollisionSpace* const space = NCollisionSpace::GetInstance();
+    NFixedStepClock::Set(NFixedStepClock{&GridClockTime, nullptr, nullptr});
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> across(0.0f, 400.0f), step(-6.0f, 6.0f), size(1.0f, 12.0f);
+    std::vector<std::unique_ptr<TestController>> places;
+    std::vector<std::unique_ptr<NCollisionBox>> boxes;
+    auto add = [&](NVec3 const& at, NVec3 const& extents) {
+        places.push_back(std::make_unique<TestController>(at));
+        boxes.push_back(std::make_unique<NCollisionBox>(extents, NVec3()));
+        boxes.back()->SetController(places.back().get());
+        MakeBlocking(*boxes.back());
+        return boxes.back().get();
+    };
+    for (int i = 0; i < 400; ++i) add(NVec3(across(rng), across(rng), 0), NVec3(size(rng), size(rng), 1));
+    std::vector<NCollisionBox*> movers;
+    for (int i = 0; i < 40; ++i) movers.push_back(add(NVec3(across(rng), across(rng), 0), NVec3(3, 6, 1)));
+    // One shape far larger than the grid takes, met by every query.
+    add(NVec3(200, 200, 0), NVec3(300, 2, 1));
+
+    uint64_t const flags = 0;
+    uint64_t const mask = kMaskAll;
+    int contacts = 0;
+    for (int s = 0; s < 60; ++s) {
+        gGridClock += 1.0f / 60.0f;
+        for (size_t m = 0; m < movers.size(); ++m) {
+            TestController* const place = static_cast<TestController*>(movers[m]->GetController());
+            NVec3 const from = place->position;
+            NVec3 const to = from + NVec3(step(rng), step(rng), 0) * (m % 7 == 0 ? 10.0f : 1.0f);
+            NUtilVector<NCollisionResult> reference, found;
+            space->useBroadPhase = false;
+            bool const referenceClear = space->Sweep(reference, movers[m], from, to, &flags, &mask);
+            space->useBroadPhase = true;
+            bool const foundClear = space->Sweep(found, movers[m], from, to, &flags, &mask);
+            ASSERT_EQ(foundClear, referenceClear) << "step " << s << " mover " << m;
+            ASSERT_EQ(found.count, reference.count);
+            for (uint32_t i = 0; i < found.count; ++i) {
+                ASSERT_EQ(found[i].other.GetObject(), reference[i].other.GetObject());
+                ASSERT_EQ(found[i].point, reference[i].point);
+                ASSERT_EQ(found[i].fraction, reference[i].fraction);
+            }
+            contacts += static_cast<int>(found.count) - 1;
+            place->position = found[found.count - 1].point;
+            if (s % 20 == 19 && m % 5 == 0) {
+                place->position = NVec3(across(rng), across(rng), 0);  // a teleport, told to the space
+                space->NotifyMoved(movers[m]);
+            }
+        }
+    }
+    EXPECT_GT(contacts, 100) << "the crowd really meets things";
+    NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
+}

@@ -101,7 +101,7 @@ TEST_F(EngineComponentRegistryTest, NameAndAliasInOneFileReachOneComponentInOrde
     int physics = 0;
     for (NUtilMap<NComponent*, NHashedString>::Iter it(entity->components); it.valid(); it.next()) physics += Cast<NPhysicsComponent>(it.node->value) != nullptr;
     EXPECT_EQ(physics, 1);
-    EXPECT_FALSE(entity->GetComponent<NPhysicsComponent>()->suppressPhysics);  // the second node read last
+    EXPECT_FALSE(entity->GetComponent<NPhysicsComponent>()->bSuppressPhysics);  // the second node read last
 }
 
 TEST_F(EngineComponentRegistryTest, BaseClassLookupFilesTheComponentUnderBothNames) {

@@ -337,7 +337,7 @@ TEST_F(AudioComponentTest, APositionalPlayIsMixedFromTheListenerAndTheOwnersCame
         SCOPED_TRACE(c.definition);
         NEntity* const speaker = NEntityFactory::BuildEntity(Defs({c.definition}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
         ASSERT_NE(speaker, nullptr);
-        speaker->GetComponent<NSpatialComponent>()->position = NVec3(5.0f, 0.0f, 0.0f);
+        speaker->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(5.0f, 0.0f, 0.0f);
         NAudioComponent* const audio = Audio(speaker);
         ASSERT_NE(audio->LoadSound("hum.wav", "Hum", NHashedString(), false), nullptr);
         NAudioInterface* const hum = audio->PlaySound("Hum", 1, true);
@@ -366,7 +366,7 @@ TEST_F(AudioComponentTest, AGroundedWalkerPlaysItsFootstepThroughTheMixerAtTheFa
     NEntity* const walker = NEntityFactory::BuildEntity(Defs({"Walker"}), NHashedString("NEntity"), NHandle(), 0xFFFFFFFFu);
     ASSERT_NE(walker, nullptr);
     NWalkComponent* const walk = walker->GetComponent<NWalkComponent>();
-    walker->GetComponent<NPhysicsComponent>()->grounded = true;
+    walker->GetComponent<NPhysicsComponent>()->bGrounded = true;
     walk->Step(NVec3(60.0f, 0.0f, 0.0f), 1.0f / 60.0f);  // one unit: the first movement steps at once
     EXPECT_EQ(walk->foot, 1);  // the right foot played, so the left comes next
     double left = 0.0, right = 0.0;

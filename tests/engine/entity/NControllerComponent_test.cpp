@@ -212,26 +212,26 @@ TEST_F(ControllerTest, HeroFromTheGameDataFollowsTheKeysThroughItsPlayerControll
     auto step = [&](std::initializer_list<int> keys) {
         Keys(keys, dt);
         float const speed = controller->GetControlValue(Gameplay(), moveRight);
-        spatial->velocity.x = speed * 60.0f;  // one unit a step at full deflection
+        spatial->Game_Curr.Velocity.x = speed * 60.0f;  // one unit a step at full deflection
         if (speed >= 0.5f) facing->facing = NFacingComponent::kRight;
         if (controller->WasControlPressed(Gameplay(), jump)) ++jumps;
         ticks->Tick(kTickGroupFixedStep, dt);
     };
     step({});
-    EXPECT_FLOAT_EQ(spatial->position.x, 0.0f);
+    EXPECT_FLOAT_EQ(spatial->Game_Curr.Position.x, 0.0f);
     step({SDL_SCANCODE_D});
     step({SDL_SCANCODE_D, SDL_SCANCODE_SPACE});
     step({SDL_SCANCODE_D, SDL_SCANCODE_SPACE});  // still held: not a second press
-    EXPECT_NEAR(spatial->position.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(spatial->Game_Curr.Position.x, 3.0f, 1e-4f);
     EXPECT_EQ(jumps, 1);
     step({});
-    EXPECT_NEAR(spatial->position.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(spatial->Game_Curr.Position.x, 3.0f, 1e-4f);
     gPaused = true;  // a menu opens over the game: the held key no longer reaches the hero
     step({SDL_SCANCODE_D});
-    EXPECT_NEAR(spatial->position.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(spatial->Game_Curr.Position.x, 3.0f, 1e-4f);
     gPaused = false;
     step({SDL_SCANCODE_D});
-    EXPECT_NEAR(spatial->position.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(spatial->Game_Curr.Position.x, 4.0f, 1e-4f);
 
     // Drawn through the game's camera at the entity's place.
     NMatrix const expected = spatial->GetWorldMatrix() * camera.GetViewProjMatrix();

@@ -86,10 +86,10 @@ TEST_F(FacingTest, FaceTowardNeedsBothPlaces) {
     NFacingComponent* const facing = me->GetComponent<NFacingComponent>();
     facing->FaceToward(nowhere->GetHandle());
     EXPECT_EQ(facing->facing, NFacingComponent::kUp);
-    east->GetComponent<NSpatialComponent>()->position.x = 5.0f;
+    east->GetComponent<NSpatialComponent>()->Game_Curr.Position.x = 5.0f;
     facing->FaceToward(east->GetHandle());
     EXPECT_EQ(facing->facing, NFacingComponent::kRight);
-    east->GetComponent<NSpatialComponent>()->position.x = 0.0f;  // not greater: left
+    east->GetComponent<NSpatialComponent>()->Game_Curr.Position.x = 0.0f;  // not greater: left
     facing->FaceToward(east->GetHandle());
     EXPECT_EQ(facing->facing, NFacingComponent::kLeft);
 }

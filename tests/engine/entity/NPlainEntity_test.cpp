@@ -133,20 +133,20 @@ TEST_F(PlainEntityTest, AttachedRenderablesAreNumberedAcrossEntitiesAndDrawnInTh
 TEST_F(PlainEntityTest, PlainEntityMovesOncePerFixedStepAndNotPerFrame) {
     NPlainEntity entity;
     NSpatialComponent* const spatial = entity.GetComponent<NSpatialComponent>();
-    spatial->velocity = NVec3(2.0f, 0.0f, 0.0f);
+    spatial->Game_Curr.Velocity = NVec3(2.0f, 0.0f, 0.0f);
     NTickableManager* const ticks = NTickableManager::GetInstance();
     ticks->Tick(kTickGroupGameFrame, 0.5f);
-    EXPECT_EQ(spatial->position.x, 0.0f);
+    EXPECT_EQ(spatial->Game_Curr.Position.x, 0.0f);
     ticks->Tick(kTickGroupFixedStep, 0.25f);
-    EXPECT_FLOAT_EQ(spatial->position.x, 0.5f);
+    EXPECT_FLOAT_EQ(spatial->Game_Curr.Position.x, 0.5f);
     ticks->Tick(kTickGroupFixedStep, 0.25f);
-    EXPECT_FLOAT_EQ(spatial->position.x, 1.0f);
+    EXPECT_FLOAT_EQ(spatial->Game_Curr.Position.x, 1.0f);
 }
 
 TEST_F(PlainEntityTest, DestroyedActorLeavesTheTickableManager) {
     NTickableManager* const ticks = NTickableManager::GetInstance();
     NPlainEntity* const entity = new NPlainEntity();
-    entity->GetComponent<NSpatialComponent>()->velocity = NVec3(1.0f, 0.0f, 0.0f);
+    entity->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(1.0f, 0.0f, 0.0f);
     delete entity;
     ticks->Tick(kTickGroupFixedStep | kTickGroupGameFrame, 0.25f);  // would reach freed memory under ASan
     SUCCEED();
@@ -155,9 +155,10 @@ TEST_F(PlainEntityTest, DestroyedActorLeavesTheTickableManager) {
 TEST_F(PlainEntityTest, ShaderMatricesFollowTheSpatialComponentAndThePassCamera) {
     NPlainEntity entity;
     NSpatialComponent* const spatial = entity.GetComponent<NSpatialComponent>();
-    spatial->position = NVec3(3.0f, -2.0f, 1.0f);
-    spatial->scale = NVec3(2.0f, 2.0f, 2.0f);
-    NMatrix const world = NMatrix::MakeScale(spatial->scale) * NMatrix::MakeTranslation(spatial->position);
+    spatial->Game_Curr.Position = NVec3(3.0f, -2.0f, 1.0f);
+    spatial->Game_Curr.Scale = NVec3(2.0f, 2.0f, 2.0f);
+    spatial->ResetInterpolation();  // drawing follows the blended snapshot: placed at once, as after a teleport
+    NMatrix const world = NMatrix::MakeScale(spatial->Game_Curr.Scale) * NMatrix::MakeTranslation(spatial->Game_Curr.Position);
     EXPECT_TRUE(MatricesNear(entity.GetWorldMatrix(), world));
     EXPECT_TRUE(MatricesNear(entity.GetWorldViewProjectionMatrix(NHashedString("Any")), world * camera.GetViewProjMatrix()));
 }

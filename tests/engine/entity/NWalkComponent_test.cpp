@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(walker, nullptr);
         walk = walker->GetComponent<NWalkComponent>();
         physics = walker->GetComponent<NPhysicsComponent>();
-        physics->grounded = true;
+        physics->bGrounded = true;
     }
     void TearDown() override {
         NWalkComponent::footstepPlayer = &NWalkComponent::PlayFootstepThroughAudio;
@@ -90,7 +90,7 @@ TEST_F(WalkTest, StoppingStepsOnceAtFullVolumeAndTheNextMovementStepsAtOnce) {
 }
 
 TEST_F(WalkTest, AirborneWalkersStaySilentButKeepCounting) {
-    physics->grounded = false;
+    physics->bGrounded = false;
     walk->Step(NVec3(1.0f, 0.0f, 0.0f), 1.0f);
     walk->Step(NVec3(1.0f, 0.0f, 0.0f), 1.0f);
     EXPECT_TRUE(gPlayed.empty());

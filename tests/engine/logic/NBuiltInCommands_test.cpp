@@ -14,6 +14,7 @@
 #include "NCheckpointComponent.h"
 #include "NCollectComponent.h"
 #include "NCollisionComponent.h"
+#include "NCollisionInterface.h"
 #include "NDeleteComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogProviderComponent.h"
@@ -38,7 +39,7 @@ namespace {
 char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
     "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
-    "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision/><Allegiance Name=\"Enemy\"/>"
+    "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
     "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
     "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
 
@@ -65,11 +66,11 @@ std::string State(NEntity* e) {
     if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
     if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
     if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
-    if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->velocity.x << "," << s->velocity.y;
-    if (NPhysicsComponent* const p = e->GetComponent<NPhysicsComponent>()) out << " suppress" << p->suppressPhysics;
+    if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->Game_Curr.Velocity.x << "," << s->Game_Curr.Velocity.y;
+    if (NPhysicsComponent* const p = e->GetComponent<NPhysicsComponent>()) out << " suppress" << p->bSuppressPhysics << " rest" << p->bPhysicsDisabled << " rejump" << p->bAllowRejump << " speed" << p->MOVEMENT_SPEED;
     if (NDeleteComponent* const d = e->GetComponent<NDeleteComponent>()) out << " dead" << d->dead << d->permanent;
     if (NRenderableComponent* const r = e->GetComponent<NRenderableComponent>()) out << " visible" << r->visible;
-    if (NCollisionComponent* const c = e->GetComponent<NCollisionComponent>()) out << " collision" << c->collisionEnabled;
+    if (NCollisionComponent* const c = e->GetComponent<NCollisionComponent>()) out << " collision" << (c->GetPrimaryPrimitive() != nullptr && c->GetPrimaryPrimitive()->GetCollision());
     if (NAllegianceComponent* const a = e->GetComponent<NAllegianceComponent>()) out << " side" << a->allegiance;
     if (NTimerComponent* const t = e->GetComponent<NTimerComponent>()) {
         out << " timers" << t->timers.count;
@@ -252,25 +253,35 @@ TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
 
     Run("face right", self);
     EXPECT_EQ(facing->facing, NFacingComponent::kRight);
-    self->GetComponent<NSpatialComponent>()->position = NVec3(10.0f, 0.0f, 0.0f);
-    other->GetComponent<NSpatialComponent>()->position = NVec3(10.0f, 0.0f, 0.0f);
+    self->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(10.0f, 0.0f, 0.0f);
+    other->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(10.0f, 0.0f, 0.0f);
     Run("face Other", self, other);
     EXPECT_EQ(facing->facing, NFacingComponent::kLeft);  // same x: left
-    other->GetComponent<NSpatialComponent>()->position = NVec3(11.0f, 0.0f, 0.0f);
+    other->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(11.0f, 0.0f, 0.0f);
     Run("face Other", self, other);
     EXPECT_EQ(facing->facing, NFacingComponent::kRight);
 
     NSpatialComponent* const spatial = self->GetComponent<NSpatialComponent>();
-    spatial->velocity = NVec3(3.0f, 4.0f, 0.0f);
-    spatial->acceleration = NVec3(1.0f, 1.0f, 1.0f);
+    spatial->Game_Curr.Velocity = NVec3(3.0f, 4.0f, 0.0f);
+    spatial->Game_Curr.Acceleration = NVec3(1.0f, 1.0f, 1.0f);
     Run("zeromovement", self);
-    EXPECT_FLOAT_EQ(spatial->velocity.x + spatial->velocity.y + spatial->acceleration.x, 0.0f);
+    EXPECT_FLOAT_EQ(spatial->Game_Curr.Velocity.x + spatial->Game_Curr.Velocity.y + spatial->Game_Curr.Acceleration.x, 0.0f);
     Run("suppressphysics true", self);
-    EXPECT_TRUE(self->GetComponent<NPhysicsComponent>()->suppressPhysics);
+    EXPECT_TRUE(self->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
     Run("suppressphysics no", self);
-    EXPECT_FALSE(self->GetComponent<NPhysicsComponent>()->suppressPhysics);
+    EXPECT_FALSE(self->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
     Run("rest", self, other);
     EXPECT_TRUE(self->GetComponent<NShadowComponent>()->fixed);
+    NPhysicsComponent* const physics = self->GetComponent<NPhysicsComponent>();
+    EXPECT_TRUE(physics->bPhysicsDisabled);
+    Run("initphysics Self", self);
+    EXPECT_FLOAT_EQ(physics->CANON_JUMP_UP, 2.0f * 32.0f / 0.3f) << "one jump of 32 reaching its apex in 0.3 s";
+    EXPECT_EQ(physics->DefConstants.JumpHeights.count, 0u) << "the defaults stay";
+    Run("setphysconsts Self Swim", self);
+    EXPECT_EQ(physics->LiveSetName, NHashedString("Swim"));
+    EXPECT_EQ(physics->NUM_JUMPS, 0) << "a set it did not hold: default values";
+    Run("rejump", self, other);
+    EXPECT_TRUE(other->GetComponent<NPhysicsComponent>()->bAllowRejump);
 }
 
 TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
@@ -313,7 +324,8 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     Run("render Self disable", e);
     EXPECT_FALSE(e->GetComponent<NRenderableComponent>()->visible);
     Run("collision Self disable", e);
-    EXPECT_FALSE(e->GetComponent<NCollisionComponent>()->collisionEnabled);
+    ASSERT_NE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), nullptr);
+    EXPECT_FALSE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive()->GetCollision());
     Run("frob Self disable", e);
     EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
     Run("frob Self maybe", e);

@@ -10,6 +10,7 @@
 #include "NCollectComponent.h"
 #include "NDeleteComponent.h"
 #include "NFacingComponent.h"
+#include "NCollisionSpace.h"
 #include "NSpatialComponent.h"
 
 using LogicTest::Fixture;
@@ -173,8 +174,8 @@ TEST_F(LogicCoreTest, ValueWords) {
     NEntity* const bare = Build("bare.ndd", "<Name Name=\"Bare\"/>");
     ASSERT_TRUE(self && other && player && bare);
     LogicTest::PlayerSlot() = player->GetHandle();
-    self->GetComponent<NSpatialComponent>()->position = NVec3(10.0f, 4.0f, 0.0f);
-    player->GetComponent<NSpatialComponent>()->position = NVec3(30.0f, 1.0f, 0.0f);
+    self->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(10.0f, 4.0f, 0.0f);
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(30.0f, 1.0f, 0.0f);
     NLogicCore::GetTokenResolvers().functions.push(&GameToken);
     NHandle const s = self->GetHandle(), o = other->GetHandle();
     struct Case {
@@ -222,6 +223,32 @@ TEST_F(LogicCoreTest, ValueWords) {
     GenericData kept(int32_t(5));
     NLogicCore::ResolveValue(bare->GetHandle(), o, NString("disttowall"), kept);
     EXPECT_EQ(kept.GetInt(), 5);
+}
+
+// The two traces sweep self's shape named "TracePrimitive" (unless a datum names another) along its
+// facing; "footspeed" reads its physics constants.
+TEST_F(LogicCoreTest, TracesAheadAndFootSpeed) {
+    char const* const body = "<Collision><Primitive Name=\"TracePrimitive\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>";
+    NEntity* const self = Build("tracer.ndd", (std::string("<Spatial/><Facing Facing=\"right\"/>") + body +
+                                               "<Physics SuppressPhysics=\"true\"><Constants FootSpeed=\"60\" JumpTime=\"0.5\"><Jump Height=\"32\"/></Constants></Physics>").c_str());
+    NEntity* const wall = Build("wall.ndd",
+                                "<Spatial><Position><Vector X=\"100\" Y=\"0\"/></Position></Spatial><Collision Blocker=\"True\">"
+                                "<Primitive Name=\"W\" Type=\"Box\" Default=\"true\" Filter=\"2\"><Extents><Vector X=\"4\" Y=\"50\"/></Extents></Primitive></Collision>");
+    NEntity* const player = Build("seen.ndd",
+                                  "<Spatial><Position><Vector X=\"60\" Y=\"0\"/></Position></Spatial><Collision>"
+                                  "<Primitive Name=\"P\" Type=\"Box\" Default=\"true\" Filter=\"100\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>");
+    ASSERT_TRUE(self && wall && player);
+    LogicTest::PlayerSlot() = player->GetHandle();
+    NHandle const s = self->GetHandle();
+    EXPECT_NEAR(NLogicCore::GetValue(s, NHandle(), NString("disttowall")).GetFloat(), 100.0f - 8.0f - NCollisionSpace::kMargin, 1e-3f);
+    EXPECT_TRUE(NLogicCore::GetValue(s, NHandle(), NString("playeraware")).GetBool()) << "the player is the first thing ahead";
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(-60.0f, 0.0f, 0.0f);
+    player->GetComponent<NSpatialComponent>()->ResetInterpolation();
+    EXPECT_FALSE(NLogicCore::GetValue(s, NHandle(), NString("playeraware")).GetBool()) << "behind: the wall is met first";
+    EXPECT_FLOAT_EQ(NLogicCore::GetValue(s, NHandle(), NString("footspeed")).GetFloat(), 60.0f);
+    wall->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(1000.0f, 0.0f, 0.0f);
+    wall->GetComponent<NSpatialComponent>()->ResetInterpolation();
+    EXPECT_FLOAT_EQ(NLogicCore::GetValue(s, NHandle(), NString("disttowall")).GetFloat(), 256.0f) << "a clear path";
 }
 
 TEST_F(LogicCoreTest, ComparisonsWithTheSixOperatorsAndNoneValues) {

@@ -1,0 +1,134 @@
+// Motion built from arbitrary input: the text before a line "----" is an entity definition (XML form)
+// with its spatial, collision and physics blocks, the text after it the saved package of the entity's
+// GUID. The entity is built, restored, and stepped through a small room with every kind of response,
+// input and step length a driver could pass, then saved and built again from its own save. Constants,
+// counts and saved values read from either part must be checked: no crash, no endless loop, no
+// unbounded allocation, no NaN taken in as a position.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "CreateEngineComponent.h"
+#include "CreateEngineEntity.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NCollisionInterfaceController.h"
+#include "NCollisionSpace.h"
+#include "NDefMgr.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NPhysicsComponent.h"
+#include "NSerialResource.h"
+#include "NSpatialComponent.h"
+
+namespace {
+
+constexpr unsigned int kFuzzGUID = 0x78;
+float const kSteps[] = {1.0f / 60.0f, 0.0f, -1.0f, 1e30f, 3.5f};
+
+class Fixed : public NCollisionInterfaceController {
+public:
+    NVec3 position;
+    explicit Fixed(NVec3 const& p) : position(p) {}
+    NVec3 GetPosition() override { return position; }
+    NQuaternion GetRotation() override { return NQuaternion(); }
+    NVec3 GetScale() override { return NVec3(1, 1, 1); }
+    NRTTIBase* GetCollisionOwner() override { return nullptr; }
+    void AdjustContact(NCollisionResult&) override {}
+    void AdjustResponseScalars(float*, float*, bool) override {}
+};
+
+bool Yes(NCollisionInterface*, NCollisionInterface*) { return true; }
+
+void Exercise(NEntity* entity) {
+    NPhysicsComponent* const physics = entity->GetComponent<NPhysicsComponent>();
+    NSpatialComponent* const spatial = entity->GetComponent<NSpatialComponent>();
+    NCollisionComponent* const collision = entity->GetComponent<NCollisionComponent>();
+    if (collision != nullptr) {
+        collision->EnableCollision(true);
+        collision->SetPrimaryPrimitive(NHashedString("B"));
+        collision->Tick(kTickGroupFixedStep, 0.0f);
+    }
+    if (physics == nullptr) {
+        if (spatial != nullptr) spatial->Integrate(1.0f / 60.0f);
+        return;
+    }
+    NVec3 const inputs[] = {NVec3(1, 0, 0), NVec3(-1, 0, 0), NVec3(0, 0, 0), NVec3(1e30f, -1e30f, 0)};
+    int step = 0;
+    for (float dt : kSteps) {
+        for (NVec3 input : inputs) {
+            bool const jump = (step++ % 3) == 0;
+            physics->ApplyWallGrip(input.x, dt);
+            physics->SetJumpHeld(jump);
+            physics->UpdateBounceResponse();
+            physics->ApplyMovementInput(input, step % 5 == 0, step % 7 == 0, jump, false, dt);
+            physics->ProcessJump(input, jump, false);
+            physics->ApplyWallJumpForce(dt);
+            physics->IntegrateSpatial(dt);
+            physics->ApplyTerminalVelocity();
+            physics->UpdateTimers(dt);
+        }
+    }
+    physics->GetAirFrame(8);
+    physics->SetInertiaTaps(3, 1.0f, 9.0f);
+    physics->SnapToGround(4.0f, 12.0f);
+    physics->ResetMotion(true);
+    if (spatial != nullptr) {
+        spatial->PostTick(kTickGroupGameFrame, 0.0f);
+        spatial->GetPixelSnappedWorldMatrix(true, NVec2(0.5f, -3.25f));
+        spatial->SnapToWholePixels();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool registered = false;
+    if (!registered) {
+        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
+        RegisterComponentCreator(&CreateEngineComponent);
+        registered = true;
+    }
+    WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
+    std::string const text(reinterpret_cast<char const*>(data), size);
+    size_t const split = text.find("\n----\n");
+    std::string const definition = text.substr(0, split);
+    std::string const saved = split == std::string::npos ? std::string() : text.substr(split + 6);
+
+    // A floor, a wall and a one-way ledge of the space's own boxes.
+    Fixed floorAt(NVec3(0, 40, 0)), wallAt(NVec3(40, 0, 0));
+    NCollisionBox floor(NVec3(200, 8, 1), NVec3()), wall(NVec3(8, 200, 1), NVec3());
+    floor.SetController(&floorAt);
+    wall.SetController(&wallAt);
+    floor.blockList.functions.push(&Yes);
+    wall.blockList.functions.push(&Yes);
+
+    NHashedString const fileName("fuzz_physics.ndd");
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    defs->existenceCache.insert(true, fileName);
+    NDefFile file;
+    file.LoadXMLFromText(definition.c_str(), static_cast<int>(definition.size()));
+    defs->files.insert(file, fileName);
+    if (!saved.empty()) {
+        NDefFile savedRoot;
+        savedRoot.LoadXMLFromText(saved.c_str(), static_cast<int>(saved.size()));
+        NSerialDataPackage package;
+        package.children = savedRoot.children;
+        NSerialResource::GetInstance()->SetPackage(kFuzzGUID, package, NHashedString());
+    }
+    NUtilVector<NHashedString> definitions;
+    definitions.push(fileName);
+    if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) {
+        Exercise(entity);
+        NEntityFactory::SaveEntity(entity);
+        NEntityFactory::DestroyEntity(entity);
+        if (NEntity* const again = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) Exercise(again);
+    }
+    NEntityFactory::DestroyAllEntities();
+    NDefMgr::DestroyInstance();
+    NSerialResource::DestroyInstance();
+    WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
+    return 0;
+}
