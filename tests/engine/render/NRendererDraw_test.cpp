@@ -40,10 +40,9 @@
 
 namespace {
 
-// The engine's data sources, from this file's place in the tree (tests/engine/render).
+// The engine's data sources in the source tree.
 std::string EngineDataFolder() {
-    std::string const file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/../../../data/engine";
+    return VORK_ENGINE_DATA_DIR;
 }
 
 // A post material drawing its source target as it is, through the engine's copy shader.

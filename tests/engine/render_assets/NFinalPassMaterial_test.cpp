@@ -34,8 +34,7 @@
 namespace {
 
 std::string EngineDataFolder() {
-    std::string const file = __FILE__;
-    return file.substr(0, file.rfind('/')) + "/../../../data/engine";
+    return VORK_ENGINE_DATA_DIR;
 }
 
 // The settings the material reads, as the configuration would hold them.
