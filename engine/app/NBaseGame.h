@@ -27,6 +27,8 @@
 class GenericData;
 class NCamera;
 class NFont;
+class NConsoleBackdrop;
+class NGlyphSet;
 class NGameMenu;
 class NMaterialInterface;
 class NSerialDataPackage;
@@ -316,6 +318,7 @@ public:
         char const* GetEngineVersion() const override;
         char const* GetLegalNotice() const override;
         char const* GetAuthorName() const override;
+        NFont* GetConsoleFont() const override;
 
     private:
         NBaseGame* game;
@@ -479,6 +482,9 @@ public:
     NFont* hudFont = nullptr;      // the engine's fonts; owned, released by UnloadEngineAssets
     NFont* menuFont = nullptr;
     NFont* consoleFont = nullptr;
+    NConsoleBackdrop* consoleBackdrop = nullptr;  // owned with its material; shown while the console is open
+    static constexpr int kEngineGlyphSetCount = 10;
+    NGlyphSet* engineGlyphSets[kEngineGlyphSetCount] = {};  // owned with their materials; registered by family and name
 
     virtual void Update();            // statistics, hot keys and overlays of this frame
     void UpdateFrameTimes();          // a raw delta above 0 enters 1 / delta into the frame-time ring

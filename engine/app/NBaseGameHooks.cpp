@@ -9,7 +9,11 @@
 #include "NConfigFile.h"
 #include "NCore.h"
 #include "NEntityFactory.h"
+#include "NConsoleBackdrop.h"
 #include "NFont.h"
+#include "NGlyphSet.h"
+#include "NHUDMaterials.h"
+#include "NMaterialInterface.h"
 #include "NHLVIntroSplashShiny.h"
 #include "NIntroCinematicSpacer.h"
 #include "NInputHandler.h"
@@ -84,10 +88,7 @@ NMaterialInterface* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPa
 
 NMaterialInterface* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(kEnforce); }
 
-NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() {
-    // Waits for the render assets' HUD materials: NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>.
-    return nullptr;
-}
+NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() { return NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>(); }
 
 void NBaseGame::CreateRenderPasses() {
     Milestone("CreateRenderPasses");
@@ -137,14 +138,28 @@ bool NBaseGame::ResolveLogicTokenCallback(NHandle self, NHandle other, NString c
     return game != nullptr && game->ResolveLogicToken(self, other, token, result);
 }
 
+namespace {
+
+// A drawable's material goes first, then the drawable.
+template <class T>
+void DeleteWithMaterial(T*& drawable) {
+    if (drawable == nullptr) return;
+    NMaterialInterface* const material = drawable->GetMaterial();
+    drawable->SetMaterial(nullptr);
+    delete material;
+    delete drawable;
+    drawable = nullptr;
+}
+
+}  // namespace
+
 void NBaseGame::UnloadEngineAssets() {
-    // Glyph sets, the console backdrop and the fonts' materials join this list as they come to exist.
-    delete hudFont;
-    hudFont = nullptr;
-    delete menuFont;
-    menuFont = nullptr;
-    delete consoleFont;
-    consoleFont = nullptr;
+    DeleteWithMaterial(hudFont);
+    DeleteWithMaterial(menuFont);
+    for (NGlyphSet*& set : engineGlyphSets) DeleteWithMaterial(set);
+    DeleteWithMaterial(consoleFont);
+    console.backdrop = nullptr;
+    DeleteWithMaterial(consoleBackdrop);
     delete MainCamera;
     MainCamera = nullptr;
 }

@@ -3,6 +3,11 @@
 
 #include "NBaseGame.h"
 
+#include "NConsoleBackdrop.h"
+#include "NConsoleBackdropMaterial.h"
+#include "NDefaultFont.h"
+#include "NHUDMaterials.h"
+
 #include <SDL.h>
 #include <strings.h>
 #include <unistd.h>
@@ -132,6 +137,21 @@ void InstallRendererHost() {
     host.getNewPreHUDPassMaterial = []() -> NMaterialInterface* {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetNewPreHUDPassMaterial() : nullptr;
+    };
+    // The menu space is the layout frame; Waits for the menu framework: its scrolling and the top
+    // menu's offset adjustments join the offsets here.
+    host.getMenuSpace = [](float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        if (g == nullptr) {
+            xOffset = yOffset = 0.0f;
+            invHalfWidth = 1.0f / 512.0f;
+            invHalfHeight = 1.0f / 384.0f;
+            return;
+        }
+        xOffset = g->LayoutBorderX;
+        yOffset = g->LayoutBorderY;
+        invHalfWidth = g->LayoutScaleX;
+        invHalfHeight = g->LayoutScaleY;
     };
     NRendererHost::Install(host);
 }
@@ -607,10 +627,35 @@ void NBaseGame::PreLoadEngineAssets() {
     // render assets (glyph sets and HUD materials) exist.
 }
 
+namespace {
+
+// A default font with its material, in its render group, with the glyph sets it names per family.
+template <class Material>
+NFont* MakeDefaultFont(NHashedString const& group, char const* suffix) {
+    NFont* const font = new NDefaultFont(kEnforce);
+    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(font, group);
+    static char const* const kFamilies[] = {"xbox", "gen", "ps"};
+    for (char const* family : kFamilies) {
+        font->glyphSetNames.insert(NHashedString(FormatTempString("%s%s", family, suffix)), NHashedString(family));
+    }
+    return font;
+}
+
+}  // namespace
+
 void NBaseGame::LoadEngineAssets() {
     Milestone("LoadEngineAssets");
-    // STAND-IN: the HUD, menu and console fonts and the console backdrop are built here once the render
-    // assets exist, and the depth backdrop entity once the entity factory does.
+    hudFont = MakeDefaultFont<NDefaultFontMaterial>(GetHUDGroupName(), "_hud");
+    menuFont = MakeDefaultFont<NDefaultMenuFontMaterial>(GetMenuGroupName(), "_menu");
+    consoleBackdrop = new NConsoleBackdrop(kEnforce);
+    consoleBackdrop->SetMaterial(new NConsoleBackdropMaterial(kEnforce, 0));
+    NRenderer::GetInstance()->AddToRenderGroup(consoleBackdrop, GetConsoleBackdropGroupName());
+    consoleBackdrop->SetVisible(console.IsOpen());  // the console shows it when it opens
+    console.backdrop = consoleBackdrop;
+    consoleFont = MakeDefaultFont<NDefaultFontMaterial>(GetConsoleGroupName(), "_console");
     CreateCamera();
     ApplyHighPerfMode();
+    // Waits for the entity factory's depth backdrop entity: stored under "Depth Backdrop" when
+    // GameWantsDepthBackdrop answers true.
 }

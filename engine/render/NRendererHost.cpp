@@ -37,3 +37,28 @@ float NRendererHost::ConfigFloat(char const* section, char const* name) {
 NMaterialInterface* NRendererHost::NewPreHUDPassMaterial() {
     return sHost.getNewPreHUDPassMaterial != nullptr ? sHost.getNewPreHUDPassMaterial() : nullptr;
 }
+
+void NRendererHost::MenuSpace(float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) {
+    if (sHost.getMenuSpace != nullptr) {
+        sHost.getMenuSpace(xOffset, yOffset, invHalfWidth, invHalfHeight);
+        return;
+    }
+    // The 1024 x 768 area fills the height and is centred when the screen is at least 4:3, else it fills
+    // the width and is centred vertically.
+    int const w = RenderWidth();
+    int const h = RenderHeight();
+    float const aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3.0f;
+    if (aspect >= 4.0f / 3.0f) {
+        invHalfWidth = 1.0f / (384.0f * aspect);
+        invHalfHeight = 1.0f / 384.0f;
+        xOffset = 1.0f - (4.0f / 3.0f) / aspect;
+        yOffset = 0.0f;
+    } else {
+        invHalfWidth = 1.0f / 512.0f;
+        invHalfHeight = 0.75f * aspect / 384.0f;
+        xOffset = 0.0f;
+        yOffset = 1.0f - 0.75f * aspect;
+    }
+}
+
+uint32_t NRendererHost::MenuColor() { return sHost.getMenuColor != nullptr ? sHost.getMenuColor() : 0xFFFFFFFFu; }

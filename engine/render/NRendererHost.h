@@ -4,6 +4,8 @@
 // configuration values and the pre-HUD material hook. The application installs its functions at
 // start-up; a function left null answers the neutral value given beside it (tests install their own).
 
+#include <cstdint>
+
 #include "NHashedString.h"
 
 class NMaterialInterface;
@@ -16,6 +18,11 @@ struct NRendererHost {
     int (*getConfigInt)(NHashedString const& section, NHashedString const& name) = nullptr;      // null: 0
     float (*getConfigFloat)(NHashedString const& section, NHashedString const& name) = nullptr;  // null: 0
     NMaterialInterface* (*getNewPreHUDPassMaterial)() = nullptr;  // null: no material
+    // The menu space: the 1024 x 768 menu area fitted into the screen, with the menu manager's scrolling
+    // and the top menu's adjustments already in the offsets (clip units). Null: the area fitted into the
+    // render size, unscrolled.
+    void (*getMenuSpace)(float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) = nullptr;
+    uint32_t (*getMenuColor)() = nullptr;  // packed NColor32 (red in the low byte); null: opaque white
 
     static void Install(NRendererHost const& host);  // replaces every function
     static NRendererHost const& Get();
@@ -28,4 +35,6 @@ struct NRendererHost {
     static int ConfigInt(char const* section, char const* name);
     static float ConfigFloat(char const* section, char const* name);
     static NMaterialInterface* NewPreHUDPassMaterial();
+    static void MenuSpace(float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight);
+    static uint32_t MenuColor();
 };

@@ -3,12 +3,15 @@
 //
 // Source text: "#" starts a comment that runs to the end of the line; blank lines are skipped. The first
 // line gives the width and height in pixels (1 to 1024 each); then come height lines, top row first, of
-// width colours each, written as six hexadecimal digits RRGGBB and separated by blanks.
+// width colours each, written as six hexadecimal digits RRGGBB (opaque) or eight RRGGBBAA and separated
+// by blanks. An output named "*.dds" is a 32-bit DDS that keeps the alpha (glyph sheets, HUD pictures);
+// any other output is a 24-bit BMP, which drops it.
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,14 +51,21 @@ bool ParseSide(std::string const& word, int& side) {
     return side >= 1 && side <= kMaxSide;
 }
 
-bool ParseColor(std::string const& word, uint32_t& rgb) {
-    if (word.size() != 6) return false;
-    rgb = 0;
+// The colour as 0xAARRGGBB; six digits are opaque.
+bool ParseColor(std::string const& word, uint32_t& argb) {
+    if (word.size() != 6 && word.size() != 8) return false;
+    uint32_t value = 0;
     for (char c : word) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        rgb = rgb * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
+    argb = word.size() == 6 ? (0xFF000000u | value) : ((value >> 8) | (value << 24));
     return true;
+}
+
+bool EndsWithDDS(char const* path) {
+    size_t const n = std::strlen(path);
+    return n >= 4 && std::strcmp(path + n - 4, ".dds") == 0;
 }
 
 }  // namespace
@@ -103,7 +113,7 @@ int RunBitmap(int argc, char** argv) {
         for (std::string const& word : words) {
             uint32_t rgb = 0;
             if (!ParseColor(word, rgb)) {
-                std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB\n", source, lineNumber, width);
+                std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB or RRGGBBAA\n", source, lineNumber, width);
                 return kExitFailed;
             }
             pixels.push_back(rgb);
@@ -114,6 +124,21 @@ int RunBitmap(int argc, char** argv) {
         return kExitFailed;
     }
 
+    if (EndsWithDDS(argv[1])) {
+        std::vector<uint8_t> bgra;
+        bgra.reserve(pixels.size() * 4);
+        for (uint32_t const argb : pixels) {
+            bgra.push_back(static_cast<uint8_t>(argb));
+            bgra.push_back(static_cast<uint8_t>(argb >> 8));
+            bgra.push_back(static_cast<uint8_t>(argb >> 16));
+            bgra.push_back(static_cast<uint8_t>(argb >> 24));
+        }
+        if (!WriteDDS32(argv[1], width, height, bgra)) {
+            std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     uint32_t const stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     uint32_t const imageSize = stride * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;

@@ -1,0 +1,91 @@
+// The console on screen: the real start-up with "StartInConsole" set, a few frames under the virtual
+// display, and the frame read back. The console's text (white, in the default font baked by the build)
+// must light pixels inside the console's area over its dark backdrop, and nothing of it below.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NFont.h"
+#include "NRenderer.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedUserDir userDir("vork_console_draw");
+    ScopedEnvVar headless("VORK_HEADLESS", "1");
+    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
+
+    std::string const config =
+        "StartInConsole: true\r\n"
+        "\r\n"
+        "[Video]\r\n"
+        "Fullscreen: false\r\n"
+        "WidthWindowed: 320\r\n"
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n"
+        "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    game->preinit();
+    game->init();
+    game->postinit();
+    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+    test_support::KeepGLDriverLoaded();
+    ASSERT_TRUE(game->console.IsOpen());
+    ASSERT_NE(game->GetDefaultConsoleFont(), nullptr);
+    int const h = game->GetDefaultConsoleFont()->GetLineHeight();
+    ASSERT_GT(h, 0) << "the console font's glyph table was not read from the engine package";
+
+    game->RunPass();
+    game->RunPass();
+
+    // The console covers (output lines + 3) lines from the top; the header lines are printed at start-up.
+    int rows = 3;
+    for (int i = 0; i < NGameConsole::kLineCount; ++i) rows += game->console.GetOutputLine(i)[0] != 0 ? 1 : 0;
+    int const consoleBottom = rows * h;
+    ASSERT_LT(consoleBottom + 10, 240);
+    std::vector<unsigned char> pixels(320 * 240 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int textInside = 0, textBelow = 0, backdrop = 0;
+    for (int y = 0; y < 240; ++y) {      // from the top
+        for (int x = 0; x < 320; ++x) {
+            unsigned char const* p = &pixels[(size_t(239 - y) * 320 + size_t(x)) * 4];
+            bool const white = p[0] > 200 && p[1] > 200 && p[2] > 200;
+            if (white && y < consoleBottom) ++textInside;
+            if (white && y >= consoleBottom + 2) ++textBelow;
+            // The backdrop's lower rows blend towards grey (32) over the black scene.
+            if (!white && y > consoleBottom / 2 && y < consoleBottom && p[0] > 8 && p[0] < 40) ++backdrop;
+        }
+    }
+    EXPECT_GT(textInside, 200) << "the console's text is not on screen";
+    EXPECT_EQ(textBelow, 0);
+    EXPECT_GT(backdrop, 1000) << "the console's backdrop is not on screen";
+
+    game->Exit();
+    EXPECT_FALSE(game->PumpEvents());
+    game->Shutdown();
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+    ASSERT_EQ(chdir(folder), 0);
+}
+
+}  // namespace
