@@ -6,6 +6,8 @@
 #include "NConsoleBackdrop.h"
 #include "NConsoleBackdropMaterial.h"
 #include "NDefaultFont.h"
+#include "NEngineGlyphSets.h"
+#include "NGlyphSetMgr.h"
 #include "NHUDMaterials.h"
 
 #include <SDL.h>
@@ -621,10 +623,33 @@ void NBaseGame::CreateSoundGroups() {
     OnConfigAudioChanged();
 }
 
+namespace {
+
+// A glyph set with its material, in its render group, registered under its family and name.
+template <class Set, class Material>
+NGlyphSet* MakeGlyphSet(NHashedString const& group, char const* family, char const* name) {
+    NGlyphSet* const set = new Set(kEnforce);
+    set->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(set, group);
+    NGlyphSetMgr::GetInstance()->RegisterGlyphSet(set, NHashedString(family), NHashedString(name));
+    return set;
+}
+
+}  // namespace
+
 void NBaseGame::PreLoadEngineAssets() {
     Milestone("PreLoadEngineAssets");
-    // STAND-IN: the ten controller and interface glyph sets are built and registered here once the
-    // render assets (glyph sets and HUD materials) exist.
+    NGlyphSet** const sets = engineGlyphSets;
+    sets[0] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>(GetHUDGlyphGroupName(), "xbox", "xbox_hud");
+    sets[1] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "xbox", "xbox_menu");
+    sets[2] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>(GetConsoleGlyphGroupName(), "xbox", "xbox_console");
+    sets[3] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial>(GetHUDGlyphGroupName(), "ps", "ps_hud");
+    sets[4] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "ps", "ps_menu");
+    sets[5] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial>(GetConsoleGlyphGroupName(), "ps", "ps_console");
+    sets[6] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>(GetHUDGlyphGroupName(), "gen", "gen_hud");
+    sets[7] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "gen", "gen_menu");
+    sets[8] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>(GetConsoleGlyphGroupName(), "gen", "gen_console");
+    sets[9] = MakeGlyphSet<NUIGlyphs, NUIGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "ui", "ui_menu");
 }
 
 namespace {

@@ -6,6 +6,11 @@
 // width colours each, written as six hexadecimal digits RRGGBB (opaque) or eight RRGGBBAA and separated
 // by blanks. An output named "*.dds" is a 32-bit DDS that keeps the alpha (glyph sheets, HUD pictures);
 // any other output is a 24-bit BMP, which drops it.
+//
+// Pixel art is easier to draw with one character per pixel: a line "palette" after the size line switches
+// to that form. Each following line "C RRGGBB" or "C RRGGBBAA" gives the colour of the character C, up to a
+// line "pixels"; then come height lines of exactly width characters each, every one from the palette
+// (comments are not read inside the pixel rows, so "#" may be a colour there).
 
 #include <cctype>
 #include <cstdint>
@@ -85,12 +90,52 @@ int RunBitmap(int argc, char** argv) {
     std::vector<uint32_t> pixels;  // top row first
     int lineNumber = 0;
     size_t start = 0;
+    enum { kWords, kPalette, kPixels } form = kWords;
+    uint32_t palette[256] = {};
+    bool inPalette[256] = {};
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (form == kPixels) {
+            if (line.empty()) continue;
+            if (pixels.size() == size_t(width) * size_t(height)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: more than %d rows\n", source, lineNumber, height);
+                return kExitFailed;
+            }
+            if (line.size() != size_t(width)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected %d pixel characters\n", source, lineNumber, width);
+                return kExitFailed;
+            }
+            for (char c : line) {
+                unsigned char const key = static_cast<unsigned char>(c);
+                if (!inPalette[key]) {
+                    std::fprintf(stderr, "vorkpack: %s:%d: the character '%c' is not in the palette\n", source, lineNumber, c);
+                    return kExitFailed;
+                }
+                pixels.push_back(palette[key]);
+            }
+            continue;
+        }
+        if (form == kPalette) {
+            std::vector<std::string> const entry = Words(line);
+            if (entry.size() == 1 && entry[0] == "pixels") {
+                form = kPixels;
+                continue;
+            }
+            if (entry.empty()) continue;
+            uint32_t argb = 0;
+            if (entry.size() != 2 || entry[0].size() != 1 || !ParseColor(entry[1], argb)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected \"C RRGGBB\", \"C RRGGBBAA\" or \"pixels\"\n", source, lineNumber);
+                return kExitFailed;
+            }
+            palette[static_cast<unsigned char>(entry[0][0])] = argb;
+            inPalette[static_cast<unsigned char>(entry[0][0])] = true;
+            continue;
+        }
         size_t const comment = line.find('#');
         if (comment != std::string::npos) line.erase(comment);
         std::vector<std::string> const words = Words(line);
@@ -100,6 +145,10 @@ int RunBitmap(int argc, char** argv) {
                 std::fprintf(stderr, "vorkpack: %s:%d: expected \"WIDTH HEIGHT\", each 1 to %d\n", source, lineNumber, kMaxSide);
                 return kExitFailed;
             }
+            continue;
+        }
+        if (words.size() == 1 && words[0] == "palette" && pixels.empty()) {
+            form = kPalette;
             continue;
         }
         if (pixels.size() == size_t(width) * size_t(height)) {

@@ -14,6 +14,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NFont.h"
+#include "NGlyphSetMgr.h"
 #include "NRenderer.h"
 #include "support/GLDriver.h"
 #include "support/TestFiles.h"
@@ -51,6 +52,13 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     ASSERT_NE(game->GetDefaultConsoleFont(), nullptr);
     int const h = game->GetDefaultConsoleFont()->GetLineHeight();
     ASSERT_GT(h, 0) << "the console font's glyph table was not read from the engine package";
+    // The ten engine glyph sets are registered under their families.
+    NGlyphSetMgr* const glyphSets = NGlyphSetMgr::GetInstance();
+    int registered = 0;
+    for (NUtilMapIter<NUtilMap<NGlyphSet*, NHashedString>, NHashedString> f(glyphSets->sets); f.valid(); f.next()) registered += static_cast<int>(f.node->value.count);
+    EXPECT_EQ(registered, 10);
+    EXPECT_NE(glyphSets->FindGlyphSet(NHashedString("ps"), NHashedString("ps_console")), nullptr);
+    EXPECT_NE(glyphSets->FindGlyphSet(NHashedString("ui"), NHashedString("ui_menu")), nullptr);
 
     game->RunPass();
     game->RunPass();

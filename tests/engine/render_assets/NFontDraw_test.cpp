@@ -14,6 +14,7 @@
 #include "engine/render/GLTestFixture.h"
 #include "NDefFileNode.h"
 #include "NDefaultFont.h"
+#include "NEngineGlyphSets.h"
 #include "NGLObjMgr.h"
 #include "NGlyphSet.h"
 #include "NGlyphSetMgr.h"
@@ -216,6 +217,49 @@ TEST_F(FontDrawTest, AnInlineImageDrawsItsGlyphFromItsSetsSheet) {
     }
     EXPECT_GT(lit, 8);
     EXPECT_EQ(wrong, 0);
+    font.SetMaterial(nullptr);
+    set.SetMaterial(nullptr);
+    delete material;
+    delete setMaterial;
+}
+
+TEST_F(FontDrawTest, AButtonPromptDrawsTheButtonFromTheControllerSheetBuiltFromOurPixelArt) {
+    NDefaultFont font;
+    NDefaultFontMaterial* const material = NHUDMaterialFactory::BuildHUDMaterial<NDefaultFontMaterial>();
+    font.SetMaterial(material);
+    renderer->AddToRenderGroup(&font, NHashedString("Text"));
+    NXboxGlyphs set;
+    NXboxGlyphsMaterial* const setMaterial = NHUDMaterialFactory::BuildHUDMaterial<NXboxGlyphsMaterial>();
+    set.SetMaterial(setMaterial);
+    renderer->AddToRenderGroup(&set, NHashedString("Glyphs"));
+    NGlyphSetMgr::GetInstance()->RegisterGlyphSet(&set, NHashedString("xbox"), NHashedString("xbox_hud"));
+    font.glyphSetNames.insert(NHashedString("xbox_hud"), NHashedString("xbox"));
+    std::string text(1, '\x7F');
+    NHashedString const family("xbox"), name("a");
+    text.append(reinterpret_cast<char const*>(&family), 4);
+    text.append(reinterpret_cast<char const*>(&name), 4);
+    text += '\x01';  // fixed family: no controller decides
+    text.append(3, '\0');
+    font.QueueString(text.data(), static_cast<int>(text.size()), NColor32(255, 255, 255, 255), NColor32(255, 255, 255, 255), false, 30, 10,
+                     2, 2, 0, 0, 1, false);
+    Frame();
+    // The disc's fill (0x50, 0x5A, 0x64) and its white letter fill a square of two line heights.
+    int const side = 2 * font.GetLineHeight();
+    int fill = 0, letter = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::vector<uint8_t> const p = Pixel(x, y);
+            bool const inside = x >= 30 && x < 30 + side && y >= 10 && y < 10 + side;
+            bool const isFill = p[0] == 0x50 && p[1] == 0x5A && p[2] == 0x64;
+            bool const isLetter = p[0] > 0xE0 && p[1] > 0xE0;
+            if (inside && isFill) ++fill;
+            if (inside && isLetter) ++letter;
+            if (!inside && (p[0] | p[1] | p[2]) != 0) ++outside;
+        }
+    }
+    EXPECT_GT(fill, side * side / 4);
+    EXPECT_GT(letter, 10);
+    EXPECT_EQ(outside, 0);
     font.SetMaterial(nullptr);
     set.SetMaterial(nullptr);
     delete material;
