@@ -31,6 +31,7 @@ class NConsoleBackdrop;
 class NGlyphSet;
 class NGameMenu;
 class NMaterialInterface;
+class NRenderable;
 class NSerialDataPackage;
 class NDefaultSplashCinematic;
 class NEntity;
@@ -456,6 +457,8 @@ public:
     virtual float GetDefaultCalibrationScale() const;        // 0.4
     virtual float GetDefaultCalibrationOffset() const;       // 0.35
     virtual NHashedString GetSpriteRenderableGroupName() const;  // GetDefaultGroupName
+    virtual NRenderable* GetSpriteRenderableTemplate(NHashedString name);         // the sprites' template; null here
+    virtual NMaterialInterface* GetSpriteRenderableMaterial(NHashedString name);  // the sprites' material; null here
     virtual NHashedString GetDialogLocFilename() const;      // the null name
     virtual NString ResolveLocSource(char const* text, NHashedString file, NHashedString section);  // empty
     virtual NString GetAdditionalDataForReset();             // empty

@@ -142,6 +142,8 @@ float NBaseGame::GetDefaultCalibrationScale() const { return 0.4f; }
 float NBaseGame::GetDefaultCalibrationOffset() const { return 0.35f; }
 
 NHashedString NBaseGame::GetSpriteRenderableGroupName() const { return GetDefaultGroupName(); }
+NRenderable* NBaseGame::GetSpriteRenderableTemplate(NHashedString) { return nullptr; }
+NMaterialInterface* NBaseGame::GetSpriteRenderableMaterial(NHashedString) { return nullptr; }
 NHashedString NBaseGame::GetDialogLocFilename() const { return NHashedString(); }
 NString NBaseGame::ResolveLocSource(char const*, NHashedString, NHashedString) { return NString(); }
 NString NBaseGame::GetAdditionalDataForReset() { return NString(); }

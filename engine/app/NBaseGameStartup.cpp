@@ -155,6 +155,18 @@ void InstallRendererHost() {
         invHalfWidth = g->LayoutScaleX;
         invHalfHeight = g->LayoutScaleY;
     };
+    host.getSpriteRenderableTemplate = [](NHashedString const& name) -> NRenderable* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableTemplate(name) : nullptr;
+    };
+    host.getSpriteRenderableMaterial = [](NHashedString const& name) -> NMaterialInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableMaterial(name) : nullptr;
+    };
+    host.getSpriteRenderableGroupName = []() {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");
+    };
     NRendererHost::Install(host);
 }
 

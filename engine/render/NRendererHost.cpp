@@ -62,3 +62,15 @@ void NRendererHost::MenuSpace(float& xOffset, float& yOffset, float& invHalfWidt
 }
 
 uint32_t NRendererHost::MenuColor() { return sHost.getMenuColor != nullptr ? sHost.getMenuColor() : 0xFFFFFFFFu; }
+
+NRenderable* NRendererHost::SpriteRenderableTemplate(NHashedString const& name) {
+    return sHost.getSpriteRenderableTemplate != nullptr ? sHost.getSpriteRenderableTemplate(name) : nullptr;
+}
+
+NMaterialInterface* NRendererHost::SpriteRenderableMaterial(NHashedString const& name) {
+    return sHost.getSpriteRenderableMaterial != nullptr ? sHost.getSpriteRenderableMaterial(name) : nullptr;
+}
+
+NHashedString NRendererHost::SpriteRenderableGroupName() {
+    return sHost.getSpriteRenderableGroupName != nullptr ? sHost.getSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");
+}

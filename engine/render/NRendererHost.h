@@ -9,6 +9,7 @@
 #include "NHashedString.h"
 
 class NMaterialInterface;
+class NRenderable;
 
 struct NRendererHost {
     int (*getRenderWidth)() = nullptr;    // null: the renderer's back-buffer width
@@ -23,6 +24,11 @@ struct NRendererHost {
     // render size, unscrolled.
     void (*getMenuSpace)(float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) = nullptr;
     uint32_t (*getMenuColor)() = nullptr;  // packed NColor32 (red in the low byte); null: opaque white
+    // What sprites are drawn with, as the game names them: the template renderable and the material of a
+    // name, and the default render group. Null: no template, no material, "__VORK_Default_Group".
+    NRenderable* (*getSpriteRenderableTemplate)(NHashedString const& name) = nullptr;
+    NMaterialInterface* (*getSpriteRenderableMaterial)(NHashedString const& name) = nullptr;
+    NHashedString (*getSpriteRenderableGroupName)() = nullptr;
 
     static void Install(NRendererHost const& host);  // replaces every function
     static NRendererHost const& Get();
@@ -37,4 +43,7 @@ struct NRendererHost {
     static NMaterialInterface* NewPreHUDPassMaterial();
     static void MenuSpace(float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight);
     static uint32_t MenuColor();
+    static NRenderable* SpriteRenderableTemplate(NHashedString const& name);
+    static NMaterialInterface* SpriteRenderableMaterial(NHashedString const& name);
+    static NHashedString SpriteRenderableGroupName();
 };
