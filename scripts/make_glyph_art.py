@@ -26,6 +26,8 @@ FONT = {
     "<": ["001", "010", "100", "010", "001"], ">": ["100", "010", "001", "010", "100"],
     "+": ["000", "010", "111", "010", "000"], "-": ["000", "000", "111", "000", "000"],
     "o": ["000", "111", "101", "111", "000"], "*": ["101", "010", "111", "010", "101"],
+    "V": ["101", "101", "101", "101", "010"], "O": ["111", "101", "101", "101", "111"],
+    "K": ["101", "101", "110", "101", "101"],
 }
 
 
@@ -187,8 +189,21 @@ def underlay_sheet():
     return s
 
 
+def title_picture():
+    # The engine's default title: "VORK" in large pixel letters with a dark outline, on transparency.
+    s = Sheet(8, 2)
+    s.text(22, 4, "VORK", "w", 5)
+    for y in range(s.h):
+        for x in range(s.w):
+            if s.px[y][x] == "." and any(0 <= x + dx < s.w and 0 <= y + dy < s.h and s.px[y + dy][x + dx] == "w"
+                                         for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                s.px[y][x] = "k"
+    return s
+
+
 controller_sheet(["A", "B", "X", "Y"], "disc", False).write("xbox_dxt5.dds.txt", PALETTE, "Buttons of the \"xbox\" family: discs with letters")
 controller_sheet(["1", "2", "3", "4"], "disc", True).write("ps_dxt5.dds.txt", PALETTE, "Buttons of the \"ps\" family: numbered discs, wide pad and pills")
 controller_sheet(["1", "2", "3", "4"], "key", False).write("gen_dxt5.dds.txt", PALETTE, "Buttons of a generic pad: numbered square keys")
 ui_sheet().write("uiglyphs.dds.txt", PALETTE, "Menu widget pieces: slider track and knob, check boxes")
 underlay_sheet().write("menu_underlay.dds.txt", [(".", "00000000"), ("e", "B4BEC8E0"), ("p", "141C24C0")], "The menu underlay panel")
+title_picture().write("default_title.dds.txt", PALETTE, "The engine's default title picture")

@@ -32,6 +32,7 @@ class NGlyphSet;
 class NGameMenu;
 class NMaterialInterface;
 class NRenderable;
+class NRenderableInterface;
 class NSerialDataPackage;
 class NDefaultSplashCinematic;
 class NEntity;
@@ -458,6 +459,9 @@ public:
     virtual float GetDefaultCalibrationOffset() const;       // 0.35
     virtual NHashedString GetSpriteRenderableGroupName() const;  // GetDefaultGroupName
     virtual NRenderable* GetSpriteRenderableTemplate(NHashedString name);         // the sprites' template; null here
+    virtual NEntity* GetNewDepthBackdropEntity();                // an NDepthBackdrop built through the entity factory
+    virtual NRenderableInterface* GetNewDepthBackdropRenderable();  // a new NDepthBackdropQuad
+    virtual NMaterialInterface* GetNewDepthBackdropMaterial();      // a new NDepthBackdropMaterial
     virtual NMaterialInterface* GetSpriteRenderableMaterial(NHashedString name);  // the sprites' material; null here
     virtual NHashedString GetDialogLocFilename() const;      // the null name
     virtual NString ResolveLocSource(char const* text, NHashedString file, NHashedString section);  // empty

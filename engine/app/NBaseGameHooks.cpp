@@ -10,6 +10,9 @@
 #include "NCore.h"
 #include "NEntityFactory.h"
 #include "NConsoleBackdrop.h"
+#include "NEntity.h"
+#include "NRenderableComponent.h"
+#include "NRenderableInterface.h"
 #include "NFont.h"
 #include "NGlyphSet.h"
 #include "NHUDMaterials.h"
@@ -186,9 +189,18 @@ void NBaseGame::UpdateDebugCamera() {
 }
 
 void NBaseGame::SetDepthBackdropMaterial(NMaterialInterface* material) {
-    // BACKDROP: once renderable components hold renderables, the renderable of the entity "Depth
-    // Backdrop" adopts the material here (its old material deleted). Without it the material is not wanted.
-    delete material;
+    // The quad of the entity "Depth Backdrop" adopts the material (its old one deleted); without a
+    // backdrop the material is not wanted.
+    auto* const node = namedEntities.find(NHashedString("Depth Backdrop"));
+    NRenderableComponent* const renderables = node != nullptr && node->value != nullptr ? node->value->GetComponent<NRenderableComponent>() : nullptr;
+    NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    if (quad == nullptr) {
+        delete material;
+        return;
+    }
+    NMaterialInterface* const old = quad->GetMaterial();
+    quad->SetMaterial(material);
+    if (old != material) delete old;
 }
 
 void NBaseGame::AddSplashCinematics() { QueueSplashCinematic(new NHLVIntroSplashShiny()); }

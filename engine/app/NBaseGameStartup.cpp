@@ -163,6 +163,30 @@ void InstallRendererHost() {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetSpriteRenderableMaterial(name) : nullptr;
     };
+    host.getNewDepthBackdropRenderable = []() -> NRenderableInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetNewDepthBackdropRenderable() : nullptr;
+    };
+    host.getNewDepthBackdropMaterial = []() -> NMaterialInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetNewDepthBackdropMaterial() : nullptr;
+    };
+    host.getDefaultBackdropGroupName = []() {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultBackdropGroupName() : NHashedString("__VORK_Default_Backdrop_Group");
+    };
+    host.getTitleScreenTextureFilename = []() -> char const* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultTitleScreenTextureFilename() : "default_title.dds";
+    };
+    host.getTitleScreenPlacement = [](float& scale, float& offset, float& scroll) {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        if (g == nullptr) return;
+        scale = g->GetDefaultTitleScreenScale();
+        offset = g->GetDefaultTitleScreenOffset();
+        // Waits for the menu framework: the menus' scrolling and the top menu's title offset join here.
+        scroll = 0.0f;
+    };
     host.getSpriteRenderableGroupName = []() {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");
@@ -693,6 +717,11 @@ void NBaseGame::LoadEngineAssets() {
     consoleFont = MakeDefaultFont<NDefaultFontMaterial>(GetConsoleGroupName(), "_console");
     CreateCamera();
     ApplyHighPerfMode();
-    // Waits for the entity factory's depth backdrop entity: stored under "Depth Backdrop" when
-    // GameWantsDepthBackdrop answers true.
+    if (GameWantsDepthBackdrop()) {
+        static NHashedString const kDepthBackdrop("Depth Backdrop");
+        NEntity* const backdrop = GetNewDepthBackdropEntity();
+        auto* const previous = namedEntities.find(kDepthBackdrop);
+        if (previous != nullptr && previous->value != nullptr && previous->value != backdrop) NEntityFactory::DestroyEntity(previous->value);
+        namedEntities.insert(backdrop, kDepthBackdrop);
+    }
 }

@@ -74,3 +74,26 @@ NMaterialInterface* NRendererHost::SpriteRenderableMaterial(NHashedString const&
 NHashedString NRendererHost::SpriteRenderableGroupName() {
     return sHost.getSpriteRenderableGroupName != nullptr ? sHost.getSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");
 }
+
+NRenderableInterface* NRendererHost::NewDepthBackdropRenderable() {
+    return sHost.getNewDepthBackdropRenderable != nullptr ? sHost.getNewDepthBackdropRenderable() : nullptr;
+}
+
+NMaterialInterface* NRendererHost::NewDepthBackdropMaterial() {
+    return sHost.getNewDepthBackdropMaterial != nullptr ? sHost.getNewDepthBackdropMaterial() : nullptr;
+}
+
+NHashedString NRendererHost::DefaultBackdropGroupName() {
+    return sHost.getDefaultBackdropGroupName != nullptr ? sHost.getDefaultBackdropGroupName() : NHashedString("__VORK_Default_Backdrop_Group");
+}
+
+char const* NRendererHost::TitleScreenTextureFilename() {
+    return sHost.getTitleScreenTextureFilename != nullptr ? sHost.getTitleScreenTextureFilename() : "default_title.dds";
+}
+
+void NRendererHost::TitleScreenPlacement(float& scale, float& offset, float& scroll) {
+    scale = 0.5f;
+    offset = 0.35f;
+    scroll = 0.0f;
+    if (sHost.getTitleScreenPlacement != nullptr) sHost.getTitleScreenPlacement(scale, offset, scroll);
+}

@@ -10,6 +10,7 @@
 
 class NMaterialInterface;
 class NRenderable;
+class NRenderableInterface;
 
 struct NRendererHost {
     int (*getRenderWidth)() = nullptr;    // null: the renderer's back-buffer width
@@ -29,6 +30,15 @@ struct NRendererHost {
     NRenderable* (*getSpriteRenderableTemplate)(NHashedString const& name) = nullptr;
     NMaterialInterface* (*getSpriteRenderableMaterial)(NHashedString const& name) = nullptr;
     NHashedString (*getSpriteRenderableGroupName)() = nullptr;
+    // The depth backdrop's quad and material, and its group. Null: the engine's own (the render assets
+    // make an NDepthBackdropQuad and an NDepthBackdropMaterial) and "__VORK_Default_Backdrop_Group".
+    NRenderableInterface* (*getNewDepthBackdropRenderable)() = nullptr;
+    NMaterialInterface* (*getNewDepthBackdropMaterial)() = nullptr;
+    NHashedString (*getDefaultBackdropGroupName)() = nullptr;
+    // The title picture: its file and its scale, height and the top menu's adjustments. Null:
+    // "default_title.dds", scale 0.5, offset 0.35, no scrolling.
+    char const* (*getTitleScreenTextureFilename)() = nullptr;
+    void (*getTitleScreenPlacement)(float& scale, float& offset, float& scroll) = nullptr;
 
     static void Install(NRendererHost const& host);  // replaces every function
     static NRendererHost const& Get();
@@ -46,4 +56,9 @@ struct NRendererHost {
     static NRenderable* SpriteRenderableTemplate(NHashedString const& name);
     static NMaterialInterface* SpriteRenderableMaterial(NHashedString const& name);
     static NHashedString SpriteRenderableGroupName();
+    static NRenderableInterface* NewDepthBackdropRenderable();  // null: none installed
+    static NMaterialInterface* NewDepthBackdropMaterial();      // null: none installed
+    static NHashedString DefaultBackdropGroupName();
+    static char const* TitleScreenTextureFilename();
+    static void TitleScreenPlacement(float& scale, float& offset, float& scroll);
 };

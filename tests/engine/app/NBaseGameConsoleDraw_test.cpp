@@ -13,7 +13,9 @@
 
 #include "NBaseGame.h"
 #include "NCore.h"
+#include "NDepthBackdrop.h"
 #include "NFont.h"
+#include "NRenderGroup.h"
 #include "NGlyphSetMgr.h"
 #include "NRenderer.h"
 #include "support/GLDriver.h"
@@ -59,6 +61,13 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     EXPECT_EQ(registered, 10);
     EXPECT_NE(glyphSets->FindGlyphSet(NHashedString("ps"), NHashedString("ps_console")), nullptr);
     EXPECT_NE(glyphSets->FindGlyphSet(NHashedString("ui"), NHashedString("ui_menu")), nullptr);
+    // The depth backdrop is kept under its name, its quad in the backdrop group.
+    auto* const depthBackdrop = game->namedEntities.find(NHashedString("Depth Backdrop"));
+    ASSERT_NE(depthBackdrop, nullptr);
+    EXPECT_NE(Cast<NDepthBackdrop>(depthBackdrop->value), nullptr);
+    NRenderGroup* const backdropGroup = NRenderer::GetInstance()->GetRenderGroup(game->GetDefaultBackdropGroupName());
+    ASSERT_NE(backdropGroup, nullptr);
+    EXPECT_EQ(backdropGroup->renderables.count, 1u);
 
     game->RunPass();
     game->RunPass();
