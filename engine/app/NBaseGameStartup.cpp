@@ -187,6 +187,10 @@ void InstallRendererHost() {
         // Waits for the menu framework: the menus' scrolling and the top menu's title offset join here.
         scroll = 0.0f;
     };
+    host.getDefaultFont = []() -> NFont* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultFont() : nullptr;
+    };
     host.getSpriteRenderableGroupName = []() {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");

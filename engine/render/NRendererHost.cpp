@@ -97,3 +97,5 @@ void NRendererHost::TitleScreenPlacement(float& scale, float& offset, float& scr
     scroll = 0.0f;
     if (sHost.getTitleScreenPlacement != nullptr) sHost.getTitleScreenPlacement(scale, offset, scroll);
 }
+
+NFont* NRendererHost::DefaultFont() { return sHost.getDefaultFont != nullptr ? sHost.getDefaultFont() : nullptr; }

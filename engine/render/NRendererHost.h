@@ -9,6 +9,7 @@
 #include "NHashedString.h"
 
 class NMaterialInterface;
+class NFont;
 class NRenderable;
 class NRenderableInterface;
 
@@ -39,6 +40,7 @@ struct NRendererHost {
     // "default_title.dds", scale 0.5, offset 0.35, no scrolling.
     char const* (*getTitleScreenTextureFilename)() = nullptr;
     void (*getTitleScreenPlacement)(float& scale, float& offset, float& scroll) = nullptr;
+    NFont* (*getDefaultFont)() = nullptr;  // the game's default (HUD) font; null: none
 
     static void Install(NRendererHost const& host);  // replaces every function
     static NRendererHost const& Get();
@@ -61,4 +63,5 @@ struct NRendererHost {
     static NHashedString DefaultBackdropGroupName();
     static char const* TitleScreenTextureFilename();
     static void TitleScreenPlacement(float& scale, float& offset, float& scroll);
+    static NFont* DefaultFont();
 };
