@@ -27,7 +27,9 @@ FONT = {
     "+": ["000", "010", "111", "010", "000"], "-": ["000", "000", "111", "000", "000"],
     "o": ["000", "111", "101", "111", "000"], "*": ["101", "010", "111", "010", "101"],
     "V": ["101", "101", "101", "101", "010"], "O": ["111", "101", "101", "101", "111"],
-    "K": ["101", "101", "110", "101", "101"],
+    "K": ["101", "101", "110", "101", "101"], "Q": ["111", "101", "101", "111", "001"],
+    "U": ["101", "101", "101", "101", "111"], "N": ["110", "101", "101", "101", "101"],
+    "G": ["111", "100", "101", "101", "111"], "I": ["111", "010", "010", "010", "111"],
 }
 
 
@@ -201,9 +203,23 @@ def title_picture():
     return s
 
 
+def splash_picture():
+    # The start-up splash of the game: its name large over a night-blue field, the engine's name small.
+    s = Sheet(12, 5)
+    for y in range(s.h):
+        for x in range(s.w):
+            s.px[y][x] = "n" if y < s.h - 12 else "m"
+    s.text((s.w - (4 * 6 - 1) * 6) // 2, 14, "QUENOR", "w", 6)
+    s.text((s.w - (4 * 4 - 1) * 2) // 2, 54, "VORK", "a", 2)
+    return s
+
+
 controller_sheet(["A", "B", "X", "Y"], "disc", False).write("xbox_dxt5.dds.txt", PALETTE, "Buttons of the \"xbox\" family: discs with letters")
 controller_sheet(["1", "2", "3", "4"], "disc", True).write("ps_dxt5.dds.txt", PALETTE, "Buttons of the \"ps\" family: numbered discs, wide pad and pills")
 controller_sheet(["1", "2", "3", "4"], "key", False).write("gen_dxt5.dds.txt", PALETTE, "Buttons of a generic pad: numbered square keys")
 ui_sheet().write("uiglyphs.dds.txt", PALETTE, "Menu widget pieces: slider track and knob, check boxes")
 underlay_sheet().write("menu_underlay.dds.txt", [(".", "00000000"), ("e", "B4BEC8E0"), ("p", "141C24C0")], "The menu underlay panel")
 title_picture().write("default_title.dds.txt", PALETTE, "The engine's default title picture")
+OUT = os.path.join(os.path.dirname(__file__), "..", "data", "game") if len(sys.argv) < 3 else sys.argv[2]
+splash_picture().write("splash.bmp.txt", [("n", "18203CFF"), ("m", "0C1020FF"), ("w", "F4F4F0FF"), ("a", "E0B040FF")],
+                       "The game's start-up splash, shown while the program starts")
