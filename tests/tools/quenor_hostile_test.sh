@@ -14,6 +14,17 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
+# As in quenor_run_test.sh: Mesa's software driver, unloaded when SDL closes the display, leaves what it
+# keeps for the life of the process with no reference the leak checker can see (a report naming no
+# frame). Loading the driver with the program keeps it mapped to the end; the sanitizer's runtime comes
+# first among preloaded libraries. Set as the program's own environment, so signals still reach it.
+preload=
+driver=${LIBGL_DRIVERS_PATH:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri}/swrast_dri.so
+if [ -f "$driver" ]; then
+    runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
+    preload="${runtime:+$runtime }$driver"
+fi
+
 work=$(mktemp -d)
 cleanup() {
     # A program left running by a failed case is ended here, by its own process id.
@@ -62,7 +73,7 @@ begin_case() {
 # Runs the program for this case; the status goes to $status.
 run_program() {
     status=0
-    VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    VORK_USER_DIR=$user timeout "$limit_seconds" env LD_PRELOAD="$preload" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
 }
 
@@ -136,7 +147,7 @@ expect_status 0
 begin_case no_engine_package
 mkdir -p "$work/$name/data"
 status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" env LD_PRELOAD="$preload" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
 check_sanitizers
 expect_status nonzero
 expect_reason "Engine.npk" "$work/$name/data" "cannot start"
@@ -147,7 +158,7 @@ begin_case fifo_engine_package
 mkdir -p "$work/$name/data"
 mkfifo "$work/$name/data/Engine.npk"
 status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" env LD_PRELOAD="$preload" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
 check_sanitizers
 expect_status nonzero
 expect_reason "Engine.npk" "cannot start"
@@ -156,7 +167,7 @@ expect_reason "Engine.npk" "cannot start"
 # ---- display-less driver): a failure, said, with a non-zero status.
 begin_case no_renderer
 status=0
-SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" env LD_PRELOAD="$preload" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
 check_sanitizers
 expect_status nonzero
 expect_reason "renderer could not start"
@@ -208,7 +219,7 @@ grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspe
 # ---- through its shutdown (exit status 0, the configuration written).
 begin_case second_copy_and_sigterm
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
+LD_PRELOAD="$preload" VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
 first=$!
 started+=("$first")
 for _ in $(seq 1 600); do
@@ -244,7 +255,7 @@ grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal 
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 begin_case sigint_during_start
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
+LD_PRELOAD="$preload" VORK_USER_DIR=$user "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
 first=$!
 started+=("$first")
 for _ in $(seq 1 3000); do

@@ -200,6 +200,31 @@ TEST_F(FontTest, TheDrawWalkBuildsOneQuadPerCharacterInBatchesOf512) {
     EXPECT_EQ(font.used, 0);
 }
 
+TEST_F(FontTest, TheParameterFormsQueueWithAShadowWhenAskedAndMeasureWithBreaks) {
+    NFontParams shadowed("AB");
+    shadowed.x = 5.0f;
+    shadowed.shadowX = 1.0f;
+    font.DrawString(shadowed);
+    ASSERT_EQ(font.queue.count, 2u);  // the shadow and the text, sharing one copy
+    EXPECT_EQ(font.queue[0].text, font.queue[1].text);
+    EXPECT_FLOAT_EQ(font.queue[0].x, 6.0f);
+    NFontParams plain("AB");
+    plain.length = 1;
+    font.DrawString(plain);
+    ASSERT_EQ(font.queue.count, 3u);
+    EXPECT_STREQ(font.queue[2].text, "A");
+
+    NFontParams measured("AB AB AB");
+    measured.insertBreaks = true;
+    measured.wrapWidth = 40.0f;
+    measured.maxHeight = 100.0f;
+    float w = 0, h = 0;
+    font.MeasureString(measured, &w, &h);
+    EXPECT_STREQ(measured.text, "AB AB\nAB");  // the parameters' own text is rewritten
+    EXPECT_FLOAT_EQ(w, 40.0f);                // "AB AB " with its trailing space: 16 + 4 + 16 + 4
+    EXPECT_FLOAT_EQ(h, 16.0f);
+}
+
 TEST(FontTableTest, DamagedTablesAreRefusedWholeAndGoodOnesRead) {
     Record const a{'A', 6, 0.0f, 0.0f, 0.5f, 0.5f, 1, 1};
     Record const a2{'A', 3, 0.0f, 0.0f, 0.5f, 0.5f, 0, 0};
