@@ -484,7 +484,9 @@ void NFont::ReleaseDynamic() {
 }
 
 void NFont::RenewDynamic() {
-    used = 0;
+    // The queue survives a device reset; its strings still point into the text buffer, so the buffer is
+    // emptied only when nothing is queued (a later copy must not overwrite a string still to be drawn).
+    if (queue.count == 0) used = 0;
     ReleaseDynamic();
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer == nullptr || renderer->context == nullptr) return;  // no GPU: the font queues and walks, draws nothing

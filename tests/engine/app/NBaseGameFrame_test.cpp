@@ -15,6 +15,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NFont.h"
+#include "NGlyphSetMgr.h"
 #include "NGameMenu.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
@@ -321,6 +322,26 @@ TEST_F(BaseGameHotKeyTest, AltF4QuitsAndAltEnterTogglesFullScreenInEveryMode) {
     Keys({SDL_SCANCODE_LALT, SDL_SCANCODE_F4});
     game->Update();
     EXPECT_TRUE(NCore::IsQuitting());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseGameFrameTest, TheGlyphSetSettingPointsTheControllerFamiliesAtTheChosenOne) {
+    NGlyphSetMgr* const glyphs = NGlyphSetMgr::GetInstance();
+    Set("Input", "GlyphSet", "ps");
+    for (char const* family : {"xbox", "gen", "ps"}) {
+        NHashedString resolved(family);
+        glyphs->ResolveFamilyAlias(resolved);
+        EXPECT_EQ(resolved, NHashedString("ps")) << family;
+    }
+    NHashedString ui("ui");
+    glyphs->ResolveFamilyAlias(ui);
+    EXPECT_EQ(ui, NHashedString("ui"));  // only the controller families follow the setting
+    Set("Input", "GlyphSet", "NULL");
+    EXPECT_EQ(glyphs->aliases.count, 0u);
+    NGlyphSetMgr::DestroyInstance();
 }
 
 }  // namespace
