@@ -140,8 +140,8 @@ void InstallRendererHost() {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetNewPreHUDPassMaterial() : nullptr;
     };
-    // The menu space is the layout frame; Waits for the menu framework: its scrolling and the top
-    // menu's offset adjustments join the offsets here.
+    // The menu space is the layout frame.
+    // Waits for the menu framework: its scrolling and the top menu's offset adjustments join the offsets here.
     host.getMenuSpace = [](float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) {
         NBaseGame* const g = NBaseGame::GetInstance();
         if (g == nullptr) {

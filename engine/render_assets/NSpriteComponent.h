@@ -26,8 +26,8 @@ public:
     bool ownsSprite;             // no renderable component took the sprite: this component deletes it
 
     // The frame and placement of the sprite: the animation component's frame transform, the snapped
-    // world matrix and the camera. Waits for the gameplay components: their animation frames install this;
-    // until then (and when it answers false) both matrices are the identity.
+    // world matrix and the camera; until it is installed (and when it answers false) both are the identity.
+    // Waits for the gameplay components: their animation frames install this hook.
     static bool (*frameTransformHook)(NEntity* owner, NMatrix& wvp, NMatrix& uv);
 
     explicit NSpriteComponent(EEnforcement enforcement = kEnforce);

@@ -105,4 +105,62 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     ASSERT_EQ(chdir(folder), 0);
 }
 
+TEST(BaseGameConsoleDraw, TheFrameRateAndMuteOverlaysDrawInTheHUDFont) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedUserDir userDir("vork_overlay_draw");
+    ScopedEnvVar headless("VORK_HEADLESS", "1");
+    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
+    std::string const config =
+        "ShowFPS: true\r\n"
+        "\r\n"
+        "[Audio]\r\n"
+        "Mute: true\r\n"
+        "\r\n"
+        "[Video]\r\n"
+        "Fullscreen: false\r\n"
+        "WidthWindowed: 320\r\n"
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n"
+        "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    NCore* const previous = NCore::PeekInstance();
+    NBaseGame* const game = new NBaseGame();
+    NCore::SetInstance(game);
+    game->preinit();
+    game->init();
+    game->postinit();
+    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+    test_support::KeepGLDriverLoaded();
+    int const h = game->GetDefaultFont() != nullptr ? game->GetDefaultFont()->GetLineHeight() : 0;
+    ASSERT_GT(h, 0);
+    game->RunPass();
+    game->RunPass();
+    std::vector<unsigned char> pixels(320 * 240 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int const margin = static_cast<int>(NBaseGame::kOverlayMargin);
+    int line[3] = {0, 0, 0};  // white pixels of the first and second overlay line, and below them
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            unsigned char const* p = &pixels[(size_t(239 - y) * 320 + size_t(x)) * 4];
+            if (!(p[0] > 200 && p[1] > 200 && p[2] > 200)) continue;
+            int const row = (y - margin) / h;
+            line[y >= margin && row < 2 ? row : 2] += 1;
+        }
+    }
+    EXPECT_GT(line[0], 20) << "the frame rate is not on screen";
+    EXPECT_GT(line[1], 20) << "the mute line is not on screen";
+    EXPECT_EQ(line[2], 0);
+    game->Exit();
+    EXPECT_FALSE(game->PumpEvents());
+    game->Shutdown();
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+    ASSERT_EQ(chdir(folder), 0);
+}
+
 }  // namespace
