@@ -45,7 +45,7 @@ public:
     bool HasGlyph(NHashedString name) const;
     // The glyph's width in line heights (its advance is that times the line height and scale x); 0 when absent.
     float MeasureGlyph(NHashedString name) const;
-    // The spec'd measuring form: pen x += width x H x scale x when present.
+    // The pen form: pen x += width x H x scale x when present.
     void MeasureGlyph(NHashedString name, float* penX, float lineHeight, float scaleX) const;
     // Queues the cell at (pen x, -pen y) (the font's pen points y up) and advances pen x; nothing when absent.
     void QueueGlyph(NHashedString name, float* penX, float penY, NColor32 topColor, NColor32 bottomColor, float lineHeight, float scaleX,

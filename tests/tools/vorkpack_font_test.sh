@@ -30,7 +30,7 @@ expect_status() {
 le32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 
 expect_status 0 "$tool" font --help
-grep -q "vorkpack font SPEC.font.txt OUT.uv OUT.dds" "$work/stdout" || fail "font --help does not show the usage"
+grep -q "vorkpack font DESCRIPTION.font.txt OUT.uv OUT.dds" "$work/stdout" || fail "font --help does not show the usage"
 
 if [ -r "$font" ]; then
     # "A", "B" and a code point DejaVu lacks (a private-use character): two records.

@@ -20,7 +20,7 @@ int RunCompile(int argc, char** argv);  // compile IN.xml OUT.ndd
 int RunDump(int argc, char** argv);     // dump FILE.ndd (as XML on standard output)
 int RunPalette(int argc, char** argv);  // palette IN.txt OUT.pal
 int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp|OUT.dds
-int RunFont(int argc, char** argv);     // font SPEC.font.txt OUT.uv OUT.dds, or with options (font --help)
+int RunFont(int argc, char** argv);     // font DESCRIPTION.font.txt OUT.uv OUT.dds, or with options (font --help)
 
 // Little-endian writers for the binary files the text commands build.
 void PutU16(std::vector<uint8_t>& out, uint32_t v);

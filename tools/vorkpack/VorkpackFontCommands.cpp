@@ -32,7 +32,7 @@ uint32_t const kTableVersion = 1;
 int const kMetricsBytes = 56;
 int const kRecordBytes = 30;
 uint32_t const kMaxCode = 0xFFFF;     // the table keys characters by 16-bit code
-long const kMaxSpecBytes = 64 * 1024;
+long const kMaxDescriptionBytes = 64 * 1024;
 
 struct FontJob {
     std::string fontPath;
@@ -44,7 +44,7 @@ struct FontJob {
 
 void PrintFontHelp(FILE* out) {
     std::fprintf(out,
-                 "usage: vorkpack font SPEC.font.txt OUT.uv OUT.dds\n"
+                 "usage: vorkpack font DESCRIPTION.font.txt OUT.uv OUT.dds\n"
                  "       vorkpack font --font FILE.ttf [--size PIXELS] [--sheet WxH] [--chars RANGES] OUT.uv OUT.dds\n"
                  "\n"
                  "Bakes a bitmap font: every listed character the font holds is rendered through FreeType, one bit\n"
@@ -57,7 +57,7 @@ void PrintFontHelp(FILE* out) {
                  "  --chars RANGES  hexadecimal code points and ranges separated by blanks or commas, or the word\n"
                  "                  latin1 (20-7E A0-FF); default latin1\n"
                  "\n"
-                 "A SPEC file holds the same settings, one a line (\"#\" starts a comment):\n"
+                 "A DESCRIPTION file holds the same settings, one a line (\"#\" starts a comment):\n"
                  "  font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
                  "  size 11\n"
                  "  sheet 256 256\n"
@@ -155,9 +155,9 @@ bool ApplySetting(std::string const& key, std::vector<std::string> const& values
     return false;
 }
 
-bool ReadSpec(char const* path, FontJob& job, std::vector<bool>& chars, bool& charsGiven) {
+bool ReadDescription(char const* path, FontJob& job, std::vector<bool>& chars, bool& charsGiven) {
     std::string text;
-    if (!ReadText(path, text, size_t(kMaxSpecBytes))) {
+    if (!ReadText(path, text, size_t(kMaxDescriptionBytes))) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a font description)\n", path);
         return false;
     }
@@ -256,11 +256,11 @@ int RunFont(int argc, char** argv) {
         }
     }
     if (outputs.size() == 3) {
-        if (!ReadSpec(outputs[0], job, chars, charsGiven)) return kExitFailed;
+        if (!ReadDescription(outputs[0], job, chars, charsGiven)) return kExitFailed;
         outputs.erase(outputs.begin());
     }
     if (outputs.size() != 2 || job.fontPath.empty()) {
-        std::fprintf(stderr, "vorkpack: font takes SPEC.font.txt OUT.uv OUT.dds or --font FILE ... OUT.uv OUT.dds (see vorkpack font --help)\n");
+        std::fprintf(stderr, "vorkpack: font takes DESCRIPTION.font.txt OUT.uv OUT.dds or --font FILE ... OUT.uv OUT.dds (see vorkpack font --help)\n");
         return kExitUsage;
     }
     if (!charsGiven) ParseChars({"latin1"}, chars);

@@ -25,7 +25,7 @@ Command const kCommands[] = {
     {"dump", "FILE.ndd", "print a binary definition file as XML", vorkpack::RunDump},
     {"palette", "IN.txt OUT.pal", "compile a palette from its text form (\"R G B A\" a line, \"#\" comments) to a RIFF palette", vorkpack::RunPalette},
     {"bitmap", "IN.txt OUT.bmp|OUT.dds", "compile a picture from its text form (\"W H\", then rows of RRGGBB or RRGGBBAA colours, top row first) to a 24-bit BMP, or to a 32-bit DDS with alpha when OUT ends in .dds", vorkpack::RunBitmap},
-    {"font", "SPEC.font.txt OUT.uv OUT.dds", "bake a glyph table and its sheet from a font file through FreeType (vorkpack font --help)", vorkpack::RunFont},
+    {"font", "DESCRIPTION.font.txt OUT.uv OUT.dds", "bake a glyph table and its sheet from a font file through FreeType (vorkpack font --help)", vorkpack::RunFont},
     {"tune", "compile SOURCE.txt OUT.nm2 | render IN OUT.wav [--seconds S]", "compile a four-voice tune text to a \".nm2\" file, or render a tune to a WAVE file (vorkpack tune --help)", vorkpack::RunTune},
 };
 
