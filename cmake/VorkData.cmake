@@ -1,8 +1,9 @@
 # vork_add_data_package(<package file name> <source folder>): builds build/bin/<package> from the
 # data sources in the folder. "*.ndd.xml" sources are compiled to "*.ndd", "*.qdd.xml" to "*.qdd",
-# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.m3d.txt" block
-# masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and "*.wav.txt" tune texts to
-# "*.wav" sounds (rendered once through) by vorkpack; every
+# "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.dds.txt" picture
+# texts to 32-bit "*.dds", "*.font.txt" font descriptions to a baked glyph table "*.uv" with its sheet
+# "*.dds", "*.m3d.txt" block masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and
+# "*.wav.txt" tune texts to "*.wav" sounds (rendered once through) by vorkpack; every
 # other file is copied as it is. Each file is staged on its own, so touching one
 # source restages that file and repacks only its package.
 function(vork_add_data_package package source_dir)
@@ -53,7 +54,18 @@ function(vork_add_data_package package source_dir)
         DEPENDS ${source} vorkpack
         COMMENT "Compiling ${relative}"
         VERBATIM)
-    elseif(relative MATCHES "\\.(pal|bmp)\\.txt$")
+    elseif(relative MATCHES "\\.font\\.txt$")
+      # A font is baked from a font file Debian ships (named in the description) into two files.
+      string(REGEX REPLACE "\\.font\\.txt$" "" stem_name ${relative})
+      set(staged ${stage_dir}/${stem_name}.uv)
+      set(staged_sheet ${stage_dir}/${stem_name}.dds)
+      add_custom_command(OUTPUT ${staged} ${staged_sheet}
+        COMMAND $<TARGET_FILE:vorkpack> font ${source} ${staged} ${staged_sheet}
+        DEPENDS ${source} vorkpack
+        COMMENT "Baking ${relative}"
+        VERBATIM)
+      list(APPEND staged_files ${staged_sheet})
+    elseif(relative MATCHES "\\.(pal|bmp|dds)\\.txt$")
       string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
       set(staged ${stage_dir}/${staged_name})
       if(relative MATCHES "\\.pal\\.txt$")

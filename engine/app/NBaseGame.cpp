@@ -32,6 +32,7 @@
 #include "NTexMgr.h"
 #include "NTexture.h"
 #include "NResolutionSensitive.h"
+#include "NGlyphSetMgr.h"
 #include "NSoundGroup.h"
 #include "NTimer.h"
 #include "NVec4.h"
@@ -551,8 +552,7 @@ void NBaseGame::OnConfigLockCursorChanged() {
 }
 
 void NBaseGame::OnConfigGlyphSetChanged() {
-    // The glyph-set registry aliases the "xbox", "gen" and "ps" families to the chosen family (or
-    // drops the aliases for the empty name) from here once it exists; until then no glyphs are drawn.
+    NGlyphSetMgr::GetInstance()->ApplyGlyphSetChoice(Config()->GetHashedString(InputSection(), "GlyphSet"));
 }
 
 void NBaseGame::OnConfigColorBlindTypeChanged() {

@@ -27,8 +27,12 @@
 class GenericData;
 class NCamera;
 class NFont;
+class NConsoleBackdrop;
+class NGlyphSet;
 class NGameMenu;
 class NMaterialInterface;
+class NRenderable;
+class NRenderableInterface;
 class NSerialDataPackage;
 class NDefaultSplashCinematic;
 class NEntity;
@@ -316,6 +320,7 @@ public:
         char const* GetEngineVersion() const override;
         char const* GetLegalNotice() const override;
         char const* GetAuthorName() const override;
+        NFont* GetConsoleFont() const override;
 
     private:
         NBaseGame* game;
@@ -453,6 +458,11 @@ public:
     virtual float GetDefaultCalibrationScale() const;        // 0.4
     virtual float GetDefaultCalibrationOffset() const;       // 0.35
     virtual NHashedString GetSpriteRenderableGroupName() const;  // GetDefaultGroupName
+    virtual NRenderable* GetSpriteRenderableTemplate(NHashedString name);         // the sprites' template; null here
+    virtual NEntity* GetNewDepthBackdropEntity();                // an NDepthBackdrop built through the entity factory
+    virtual NRenderableInterface* GetNewDepthBackdropRenderable();  // a new NDepthBackdropQuad
+    virtual NMaterialInterface* GetNewDepthBackdropMaterial();      // a new NDepthBackdropMaterial
+    virtual NMaterialInterface* GetSpriteRenderableMaterial(NHashedString name);  // the sprites' material; null here
     virtual NHashedString GetDialogLocFilename() const;      // the null name
     virtual NString ResolveLocSource(char const* text, NHashedString file, NHashedString section);  // empty
     virtual NString GetAdditionalDataForReset();             // empty
@@ -479,6 +489,9 @@ public:
     NFont* hudFont = nullptr;      // the engine's fonts; owned, released by UnloadEngineAssets
     NFont* menuFont = nullptr;
     NFont* consoleFont = nullptr;
+    NConsoleBackdrop* consoleBackdrop = nullptr;  // owned with its material; shown while the console is open
+    static constexpr int kEngineGlyphSetCount = 10;
+    NGlyphSet* engineGlyphSets[kEngineGlyphSetCount] = {};  // owned with their materials; registered by family and name
 
     virtual void Update();            // statistics, hot keys and overlays of this frame
     void UpdateFrameTimes();          // a raw delta above 0 enters 1 / delta into the frame-time ring

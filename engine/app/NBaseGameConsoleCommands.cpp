@@ -625,6 +625,8 @@ NBaseGame::ConsoleHost::ConsoleHost(NBaseGame* application) : game(application) 
 
 void NBaseGame::ConsoleHost::RunConsoleCommand(NUtilVector<char*>& tokens) { game->RunConsoleCommand(tokens); }
 
+NFont* NBaseGame::ConsoleHost::GetConsoleFont() const { return game->GetDefaultConsoleFont(); }
+
 int NBaseGame::ConsoleHost::BuildConsoleCommandMatches(char const* text, NUtilVector<ConsoleCommandMatch>& out) {
     return game->BuildConsoleCommandMatches(text, out);
 }

@@ -2,6 +2,9 @@
 // identity, the names of the engine's render passes, render groups and sound groups, and numeric defaults.
 
 #include "NBaseGame.h"
+
+#include "NDepthBackdrop.h"
+#include "NEntityFactory.h"
 #include "NCamera.h"
 #include "NStringMgr.h"
 
@@ -142,6 +145,13 @@ float NBaseGame::GetDefaultCalibrationScale() const { return 0.4f; }
 float NBaseGame::GetDefaultCalibrationOffset() const { return 0.35f; }
 
 NHashedString NBaseGame::GetSpriteRenderableGroupName() const { return GetDefaultGroupName(); }
+NRenderable* NBaseGame::GetSpriteRenderableTemplate(NHashedString) { return nullptr; }
+NMaterialInterface* NBaseGame::GetSpriteRenderableMaterial(NHashedString) { return nullptr; }
+NEntity* NBaseGame::GetNewDepthBackdropEntity() {
+    return NEntityFactory::BuildEntity<NDepthBackdrop>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
+}
+NRenderableInterface* NBaseGame::GetNewDepthBackdropRenderable() { return new NDepthBackdropQuad(kEnforce); }
+NMaterialInterface* NBaseGame::GetNewDepthBackdropMaterial() { return new NDepthBackdropMaterial(kEnforce); }
 NHashedString NBaseGame::GetDialogLocFilename() const { return NHashedString(); }
 NString NBaseGame::ResolveLocSource(char const*, NHashedString, NHashedString) { return NString(); }
 NString NBaseGame::GetAdditionalDataForReset() { return NString(); }

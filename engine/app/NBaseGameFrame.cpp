@@ -60,7 +60,8 @@ void FlipBool(NHashedString const& section, char const* name) {
 }
 
 // The font's queue with this engine's overlay style: scale 1, no gradient, shadow one pixel right and down.
-void QueueOverlay(NFont* font, NString const& text, float y, uint32_t color) {
+void QueueOverlay(NFont* font, NString const& text, float y, uint32_t argb) {
+    NColor32 const color(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24));
     font->QueueShadowedString(text.text, text.length, color, color, false, NBaseGame::kOverlayMargin, y, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f,
                               1.0f);
 }
@@ -327,7 +328,7 @@ void NBaseGame::Update() {
 
     // Overlays.
     NFont* const font = GetDefaultFont();
-    float const lineHeight = font != nullptr ? static_cast<float>(font->lineHeight) : 0.0f;
+    float const lineHeight = font != nullptr ? static_cast<float>(font->GetLineHeight()) : 0.0f;
     static NHashedString const showFPSName("ShowFPS");
     if (font != nullptr && config->GetBool(none, showFPSName)) {
         int const n = GetNumFrameTimes();

@@ -10,7 +10,14 @@
 #include "NCore.h"
 #include "NEntityFactory.h"
 #include "NFixedStepClock.h"
+#include "NConsoleBackdrop.h"
+#include "NEntity.h"
+#include "NRenderableComponent.h"
+#include "NRenderableInterface.h"
 #include "NFont.h"
+#include "NGlyphSet.h"
+#include "NHUDMaterials.h"
+#include "NMaterialInterface.h"
 #include "NHLVIntroSplashShiny.h"
 #include "NIntroCinematicSpacer.h"
 #include "NInputHandler.h"
@@ -89,10 +96,7 @@ NMaterialInterface* NBaseGame::GetNewPreHUDPassMaterial() { return new NPreHUDPa
 
 NMaterialInterface* NBaseGame::GetNewFinalPassMaterial() { return new NFinalPassMaterial(kEnforce); }
 
-NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() {
-    // Waits for the render assets' HUD materials: NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>.
-    return nullptr;
-}
+NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() { return NHUDMaterialFactory::BuildHUDMaterial<NMenuUnderlayMaterial>(); }
 
 void NBaseGame::CreateRenderPasses() {
     Milestone("CreateRenderPasses");
@@ -142,14 +146,28 @@ bool NBaseGame::ResolveLogicTokenCallback(NHandle self, NHandle other, NString c
     return game != nullptr && game->ResolveLogicToken(self, other, token, result);
 }
 
+namespace {
+
+// A drawable's material goes first, then the drawable.
+template <class T>
+void DeleteWithMaterial(T*& drawable) {
+    if (drawable == nullptr) return;
+    NMaterialInterface* const material = drawable->GetMaterial();
+    drawable->SetMaterial(nullptr);
+    delete material;
+    delete drawable;
+    drawable = nullptr;
+}
+
+}  // namespace
+
 void NBaseGame::UnloadEngineAssets() {
-    // Glyph sets, the console backdrop and the fonts' materials join this list as they come to exist.
-    delete hudFont;
-    hudFont = nullptr;
-    delete menuFont;
-    menuFont = nullptr;
-    delete consoleFont;
-    consoleFont = nullptr;
+    DeleteWithMaterial(hudFont);
+    DeleteWithMaterial(menuFont);
+    for (NGlyphSet*& set : engineGlyphSets) DeleteWithMaterial(set);
+    DeleteWithMaterial(consoleFont);
+    console.backdrop = nullptr;
+    DeleteWithMaterial(consoleBackdrop);
     delete MainCamera;
     MainCamera = nullptr;
 }
@@ -176,9 +194,18 @@ void NBaseGame::UpdateDebugCamera() {
 }
 
 void NBaseGame::SetDepthBackdropMaterial(NMaterialInterface* material) {
-    // BACKDROP: once renderable components hold renderables, the renderable of the entity "Depth
-    // Backdrop" adopts the material here (its old material deleted). Without it the material is not wanted.
-    delete material;
+    // The quad of the entity "Depth Backdrop" adopts the material (its old one deleted); without a
+    // backdrop the material is not wanted.
+    auto* const node = namedEntities.find(NHashedString("Depth Backdrop"));
+    NRenderableComponent* const renderables = node != nullptr && node->value != nullptr ? node->value->GetComponent<NRenderableComponent>() : nullptr;
+    NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    if (quad == nullptr) {
+        delete material;
+        return;
+    }
+    NMaterialInterface* const old = quad->GetMaterial();
+    quad->SetMaterial(material);
+    if (old != material) delete old;
 }
 
 void NBaseGame::AddSplashCinematics() { QueueSplashCinematic(new NHLVIntroSplashShiny()); }

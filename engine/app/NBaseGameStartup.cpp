@@ -3,6 +3,13 @@
 
 #include "NBaseGame.h"
 
+#include "NConsoleBackdrop.h"
+#include "NConsoleBackdropMaterial.h"
+#include "NDefaultFont.h"
+#include "NEngineGlyphSets.h"
+#include "NGlyphSetMgr.h"
+#include "NHUDMaterials.h"
+
 #include <SDL.h>
 #include <strings.h>
 #include <unistd.h>
@@ -134,6 +141,61 @@ void InstallRendererHost() {
     host.getNewPreHUDPassMaterial = []() -> NMaterialInterface* {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetNewPreHUDPassMaterial() : nullptr;
+    };
+    // The menu space is the layout frame.
+    // Waits for the menu framework: its scrolling and the top menu's offset adjustments join the offsets here.
+    host.getMenuSpace = [](float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        if (g == nullptr) {
+            xOffset = yOffset = 0.0f;
+            invHalfWidth = 1.0f / 512.0f;
+            invHalfHeight = 1.0f / 384.0f;
+            return;
+        }
+        xOffset = g->LayoutBorderX;
+        yOffset = g->LayoutBorderY;
+        invHalfWidth = g->LayoutScaleX;
+        invHalfHeight = g->LayoutScaleY;
+    };
+    host.getSpriteRenderableTemplate = [](NHashedString const& name) -> NRenderable* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableTemplate(name) : nullptr;
+    };
+    host.getSpriteRenderableMaterial = [](NHashedString const& name) -> NMaterialInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableMaterial(name) : nullptr;
+    };
+    host.getNewDepthBackdropRenderable = []() -> NRenderableInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetNewDepthBackdropRenderable() : nullptr;
+    };
+    host.getNewDepthBackdropMaterial = []() -> NMaterialInterface* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetNewDepthBackdropMaterial() : nullptr;
+    };
+    host.getDefaultBackdropGroupName = []() {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultBackdropGroupName() : NHashedString("__VORK_Default_Backdrop_Group");
+    };
+    host.getTitleScreenTextureFilename = []() -> char const* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultTitleScreenTextureFilename() : "default_title.dds";
+    };
+    host.getTitleScreenPlacement = [](float& scale, float& offset, float& scroll) {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        if (g == nullptr) return;
+        scale = g->GetDefaultTitleScreenScale();
+        offset = g->GetDefaultTitleScreenOffset();
+        // Waits for the menu framework: the menus' scrolling and the top menu's title offset join here.
+        scroll = 0.0f;
+    };
+    host.getDefaultFont = []() -> NFont* {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetDefaultFont() : nullptr;
+    };
+    host.getSpriteRenderableGroupName = []() {
+        NBaseGame* const g = NBaseGame::GetInstance();
+        return g != nullptr ? g->GetSpriteRenderableGroupName() : NHashedString("__VORK_Default_Group");
     };
     NRendererHost::Install(host);
 }
@@ -606,16 +668,69 @@ void NBaseGame::CreateSoundGroups() {
     OnConfigAudioChanged();
 }
 
+namespace {
+
+// A glyph set with its material, in its render group, registered under its family and name.
+template <class Set, class Material>
+NGlyphSet* MakeGlyphSet(NHashedString const& group, char const* family, char const* name) {
+    NGlyphSet* const set = new Set(kEnforce);
+    set->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(set, group);
+    NGlyphSetMgr::GetInstance()->RegisterGlyphSet(set, NHashedString(family), NHashedString(name));
+    return set;
+}
+
+}  // namespace
+
 void NBaseGame::PreLoadEngineAssets() {
     Milestone("PreLoadEngineAssets");
-    // STAND-IN: the ten controller and interface glyph sets are built and registered here once the
-    // render assets (glyph sets and HUD materials) exist.
+    NGlyphSet** const sets = engineGlyphSets;
+    sets[0] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>(GetHUDGlyphGroupName(), "xbox", "xbox_hud");
+    sets[1] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "xbox", "xbox_menu");
+    sets[2] = MakeGlyphSet<NXboxGlyphs, NXboxGlyphsMaterial>(GetConsoleGlyphGroupName(), "xbox", "xbox_console");
+    sets[3] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial>(GetHUDGlyphGroupName(), "ps", "ps_hud");
+    sets[4] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "ps", "ps_menu");
+    sets[5] = MakeGlyphSet<NPSGlyphs, NPSGlyphsMaterial>(GetConsoleGlyphGroupName(), "ps", "ps_console");
+    sets[6] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>(GetHUDGlyphGroupName(), "gen", "gen_hud");
+    sets[7] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "gen", "gen_menu");
+    sets[8] = MakeGlyphSet<NGenGlyphs, NGenGlyphsMaterial>(GetConsoleGlyphGroupName(), "gen", "gen_console");
+    sets[9] = MakeGlyphSet<NUIGlyphs, NUIGlyphsMaterial_Menu>(GetMenuGlyphGroupName(), "ui", "ui_menu");
 }
+
+namespace {
+
+// A default font with its material, in its render group, with the glyph sets it names per family.
+template <class Material>
+NFont* MakeDefaultFont(NHashedString const& group, char const* suffix) {
+    NFont* const font = new NDefaultFont(kEnforce);
+    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(font, group);
+    static char const* const kFamilies[] = {"xbox", "gen", "ps"};
+    for (char const* family : kFamilies) {
+        font->glyphSetNames.insert(NHashedString(FormatTempString("%s%s", family, suffix)), NHashedString(family));
+    }
+    return font;
+}
+
+}  // namespace
 
 void NBaseGame::LoadEngineAssets() {
     Milestone("LoadEngineAssets");
-    // STAND-IN: the HUD, menu and console fonts and the console backdrop are built here once the render
-    // assets exist, and the depth backdrop entity once the entity factory does.
+    hudFont = MakeDefaultFont<NDefaultFontMaterial>(GetHUDGroupName(), "_hud");
+    menuFont = MakeDefaultFont<NDefaultMenuFontMaterial>(GetMenuGroupName(), "_menu");
+    consoleBackdrop = new NConsoleBackdrop(kEnforce);
+    consoleBackdrop->SetMaterial(new NConsoleBackdropMaterial(kEnforce, 0));
+    NRenderer::GetInstance()->AddToRenderGroup(consoleBackdrop, GetConsoleBackdropGroupName());
+    consoleBackdrop->SetVisible(console.IsOpen());  // the console shows it when it opens
+    console.backdrop = consoleBackdrop;
+    consoleFont = MakeDefaultFont<NDefaultFontMaterial>(GetConsoleGroupName(), "_console");
     CreateCamera();
     ApplyHighPerfMode();
+    if (GameWantsDepthBackdrop()) {
+        static NHashedString const kDepthBackdrop("Depth Backdrop");
+        NEntity* const backdrop = GetNewDepthBackdropEntity();
+        auto* const previous = namedEntities.find(kDepthBackdrop);
+        if (previous != nullptr && previous->value != nullptr && previous->value != backdrop) NEntityFactory::DestroyEntity(previous->value);
+        namedEntities.insert(backdrop, kDepthBackdrop);
+    }
 }

@@ -1,5 +1,8 @@
 #include "NGameConsole.h"
 
+#include "NConsoleBackdrop.h"
+#include "NFont.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -217,9 +220,10 @@ void NGameConsole::Toggle() {
         // The key that opened the console also produces a text event, which must not land in the line.
         skipNextText = true;
         if (host != nullptr) host->RegisterTextInput(this);
-        // The backdrop is shown here once it exists (it comes with the console font).
+        if (backdrop != nullptr) backdrop->SetVisible(true);
     } else {
         if (host != nullptr) host->UnregisterTextInput(this);
+        if (backdrop != nullptr) backdrop->SetVisible(false);
     }
     if (host != nullptr) host->RequestPause(open);
 }
@@ -230,8 +234,73 @@ void NGameConsole::Draw() {
 }
 
 void NGameConsole::QueueDrawing() {
-    // Drawing needs the console font and the backdrop, which do not exist yet: until then everything
-    // printed also goes to the log (Print), and the keys and completion work without a picture.
+    // The texts are built in two shared scratch buffers: no allocation per frame.
+    static char outputText[kLineCount * (kOutputLineBytes + 1) + 1];
+    static char measureText[kLineCount + 2 + 2 * kMaxLineLength + 1];
+    int outLength = 0;
+    int rowsOfOutput = 0;
+    int measureLength = 0;
+    {
+        NScopedLock lock(outputMutex);
+        for (int i = 0; i < kLineCount; ++i) {
+            int const n = static_cast<int>(std::strlen(output[i]));
+            if (n == 0) continue;
+            std::memcpy(outputText + outLength, output[i], static_cast<size_t>(n));
+            outLength += n;
+            outputText[outLength++] = '\n';
+            measureText[measureLength++] = '\n';
+            ++rowsOfOutput;
+        }
+    }
+    outputText[outLength] = 0;
+    int const shownPrefixLength = static_cast<int>(std::strlen(shownPrefix));
+    std::memcpy(measureText + measureLength, "> ", 2);
+    measureLength += 2;
+    std::memcpy(measureText + measureLength, shownPrefix, static_cast<size_t>(shownPrefixLength));
+    measureLength += shownPrefixLength;
+    std::memcpy(measureText + measureLength, editLine, static_cast<size_t>(cursor));  // cut at the cursor
+    measureLength += cursor;
+    measureText[measureLength] = 0;
+
+    NFont* const font = host != nullptr ? host->GetConsoleFont() : nullptr;
+    if (font == nullptr) return;
+    float const h = static_cast<float>(font->GetLineHeight());
+    int const rows = rowsOfOutput + 3;
+    if (backdrop != nullptr) backdrop->SetHeight(static_cast<float>(rows) * h);
+
+    float w1 = 0.0f, y = 0.0f, w2 = 0.0f, w3 = 0.0f, w4 = 0.0f;
+    char prompt[] = "> ";
+    font->LayoutString(measureText, measureLength, &w1, &y, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    font->LayoutString(prompt, 2, &w2, nullptr, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    font->LayoutString(editLine, length, &w3, nullptr, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    font->LayoutString(shownPrefix, shownPrefixLength, &w4, nullptr, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+
+    NColor32 const white(255, 255, 255, 255);
+    NColor32 const grey(128, 128, 128, 255);
+    NColor32 const lightGrey(192, 192, 192, 255);
+    font->QueueString(outputText, outLength, white, white, false, h, h, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+    font->QueueString(prompt, 2, white, white, false, h, y, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+    font->QueueString(shownPrefix, shownPrefixLength, grey, grey, false, h + w2, y, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+    font->QueueString(editLine, length, white, white, false, h + w2 + w4, y, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+    char const* const caret = IsCaretShown(gTimer.GetElapsedTime() - lastEditTime) ? "_" : " ";
+    font->QueueString(caret, 1, white, white, false, h + w1, y, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+    font->QueueString(shownSuffix, static_cast<int>(std::strlen(shownSuffix)), grey, grey, false, h + w2 + w4 + w3, y, 1.0f, 1.0f, 0.0f,
+                      0.0f, 1.0f, false);
+
+    for (uint32_t m = 0; m < matches.count; ++m) {
+        float const ym = static_cast<float>(rows + 1 + static_cast<int>(m)) * h;
+        NString const name(matches[m].name);
+        NString const usage(matches[m].usage);
+        font->QueueShadowedString(name.text, name.length, lightGrey, lightGrey, false, h, ym, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        char nameAndSpace[kMaxLineLength + 2];
+        int const n = name.length < kMaxLineLength ? name.length : kMaxLineLength;
+        std::memcpy(nameAndSpace, name.text, static_cast<size_t>(n));
+        nameAndSpace[n] = ' ';
+        nameAndSpace[n + 1] = 0;
+        float nameWidth = 0.0f;
+        font->LayoutString(nameAndSpace, n + 1, &nameWidth, nullptr, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        font->QueueShadowedString(usage.text, usage.length, grey, grey, false, h + nameWidth, ym, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    }
 }
 
 void NGameConsole::Update() {

@@ -21,6 +21,7 @@
 #include "ZLTMTextInput.h"
 
 class NConsoleBackdrop;
+class NFont;
 
 // What the console needs from the application; the names are those of the application's own operations.
 class NGameConsoleHost {
@@ -41,6 +42,7 @@ public:
     virtual char const* GetEngineVersion() const = 0;
     virtual char const* GetLegalNotice() const = 0;
     virtual char const* GetAuthorName() const = 0;
+    virtual NFont* GetConsoleFont() const { return nullptr; }  // the font the console draws with; null: nothing drawn
 };
 
 class NGameConsole : public ZLTMTextInput {
@@ -103,7 +105,7 @@ public:
     void WriteHeader();   // header lines 20-22 from the host's names, line 23 a space; lines 0-19 untouched
     void ClearOutput();   // all lines empty, then WriteHeader
     // Each piece of text between line feeds scrolls the output up by one and becomes line 23 (cut to 256
-    // bytes); each piece also goes to the log whole, since the console cannot draw yet.
+    // bytes); each piece also goes to the log whole.
     void Print(char const* text);
     void Print(NString const& text);
 
@@ -147,6 +149,6 @@ private:
     void BrowseMemory(int step);                      // -1 Up, +1 Down
     void RebuildCompletion();
     void NextCompletion();
-    void QueueDrawing();                              // draws nothing until the console font exists
+    void QueueDrawing();                              // nothing without a console font
     static int CompareMatches(ConsoleCommandMatch const* a, ConsoleCommandMatch const* b, void* console);
 };

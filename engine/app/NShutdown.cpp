@@ -32,6 +32,7 @@
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
 #include "NSubPalMgr.h"
+#include "NGlyphSetMgr.h"
 #include "NTexMgr.h"
 #include "NSubroutineMgr.h"
 #include "NThreadTagger.h"
@@ -48,7 +49,7 @@ NShutdown::Step const NShutdown::kSteps[] = {
     {"NSubPalMgr", &NSubPalMgr::DestroyInstance},
     {"NMenuMgr", &NMenuMgr::DestroyInstance},
     {"NCollisionSpace", &NCollisionSpace::DestroyInstance},  // shapes still alive leave it untouched when they go
-    {"NGlyphSetMgr", nullptr},     // render assets: not built yet
+    {"NGlyphSetMgr", &NGlyphSetMgr::DestroyInstance},  // the registry only: the application deletes the sets
     {"NHandleTable", &NHandleTable::DestroyInstance},  // marks the table gone first, so handle operations do nothing afterwards
     {"NGLObjMgr", &NGLObjMgr::DestroyInstance},  // the list only: holders release their wrappers themselves
     {"NRenderer", &NRenderer::DestroyInstance},

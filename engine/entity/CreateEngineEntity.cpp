@@ -1,5 +1,6 @@
 #include "CreateEngineEntity.h"
 
+#include "NDepthBackdrop.h"
 #include "NDialogBackdrop.h"
 #include "NEntity.h"
 #include "NPlainEntity.h"
@@ -8,6 +9,7 @@ NEntity* CreateEngineEntity(NHashedString className) {
     if (className == NEntity::StaticGetClassName()) return new NEntity(kEnforce);
     if (className == NPlainEntity::StaticGetClassName()) return new NPlainEntity(kEnforce);
     if (className == NDialogBackdrop::StaticGetClassName()) return new NDialogBackdrop(kEnforce);
-    // Waits for the menus: "NPopupBackdrop" joins here; then, for the render assets, "NDepthBackdrop".
+    if (className == NDepthBackdrop::StaticGetClassName()) return new NDepthBackdrop(kEnforce);
+    // Waits for the menus: "NPopupBackdrop" joins here.
     return nullptr;
 }

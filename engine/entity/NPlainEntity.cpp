@@ -6,6 +6,7 @@
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
+#include "NShaderParamMapping.h"
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
 
@@ -31,6 +32,7 @@ void NPlainEntity::AttachRenderable(NRenderableInterface* renderable, NMaterialI
     if (renderable == nullptr) return;
     group = renderGroup;
     if (material != nullptr) renderable->material = material;
+    renderable->SetParentInformant(this);
     NRenderer::GetInstance()->AddToRenderGroup(renderable, renderGroup);
     NString const name = FormatString("__PLAIN_%d", gPlainRenderableCounter);
     if (NRenderableComponent* const renderables = GetComponent<NRenderableComponent>()) renderables->SetRenderable(renderable, NHashedString(name.text));
@@ -47,6 +49,20 @@ NMatrix NPlainEntity::GetWorldViewProjectionMatrix(NHashedString passName) {
     NCamera* const camera = hooks.getCameraForPass != nullptr ? hooks.getCameraForPass(passName) : nullptr;
     NMatrix const world = GetWorldMatrix();
     return camera != nullptr ? world * camera->GetViewProjMatrix() : world;
+}
+
+bool NPlainEntity::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kWvp("wvpMat", true);
+    static NHashedString const kWorld("worldMat", true);
+    if (mapping->name == kWvp) {
+        mapping->SetMatrix(GetWorldViewProjectionMatrix(passName));
+        return true;
+    }
+    if (mapping->name == kWorld) {
+        mapping->SetMatrix(GetWorldMatrix());
+        return true;
+    }
+    return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
 }
 
 void NPlainEntity::Tick(uint8_t, float) {}

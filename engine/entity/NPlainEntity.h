@@ -20,14 +20,14 @@ public:
 
     // Draws the renderable in the group (a material, when given, becomes its material) and stores it in
     // the renderable component as "__PLAIN_<n>", n counting every renderable attached in the run. A group
-    // the renderer lacks leaves it undrawn but stored. Null does nothing.
-    // Waits for the renderer: the entity becomes the renderable's parent informant here.
+    // the renderer lacks leaves it undrawn but stored. The entity becomes the renderable's parent
+    // informant, so what the renderable does not answer is asked here. Null does nothing.
     void AttachRenderable(NRenderableInterface* renderable, NMaterialInterface* material, NHashedString renderGroup);
 
     // What the entity answers for its renderables' shader parameters: "worldMat" is the spatial component's
-    // world matrix (the identity without one), "wvpMat" that times the pass camera's view-projection.
-    // Waits for the renderer: InformShaderParam answers these two names through the informant interface
-    // and passes every other name on (unanswered by default).
+    // world matrix (the identity without one), "wvpMat" that times the pass camera's view-projection;
+    // every other name goes on to the entity's own parent informant (none by default: unanswered).
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     NMatrix GetWorldMatrix();
     NMatrix GetWorldViewProjectionMatrix(NHashedString passName);
 

@@ -1,8 +1,75 @@
 #include "NPopupComponent.h"
 
-NPopupComponent::NPopupComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+#include <algorithm>
 
-NPopupComponent::~NPopupComponent() {}
+#include "NColor.h"
+#include "NFont.h"
+#include "NRendererHost.h"
+#include "NShaderParamMapping.h"
+
+NPopupComponent::NPopupComponent(EEnforcement enforcement)
+    : NSerialComponent(enforcement), lastTextHeight(0.0f), backdropWidthFraction(0.0f), backdropHeightFraction(0.0f), backdropVisible(false) {
+    // Waits for the menus: the "Popup Backdrop" entity (NPopupBackdrop) is found here, its quad shown and
+    // this component made its material's parent informant; without it the popup works without a band.
+}
+
+NPopupComponent::~NPopupComponent() { queue.setSize(0); }
+
+void NPopupComponent::AddMessage(NString const& text) {
+    PopupMessage message;
+    message.text = text;
+    message.remaining = kMessageSeconds;
+    queue.push(message);
+}
+
+void NPopupComponent::Update(float dt) {
+    if (queue.count == 0) return;
+    queue[0].remaining -= dt;
+    if (queue[0].remaining < 0.0f) queue.erase(0, 1);
+}
+
+float NPopupComponent::GetOpacity() const {
+    if (queue.count == 0) return 0.0f;
+    float const t = queue[0].remaining;
+    float opacity = 1.0f;
+    if (t < kFadeSeconds) opacity = 2.0f * t;
+    else if (t > kMessageSeconds - kFadeSeconds) opacity = 2.0f * (kMessageSeconds - t);
+    return std::min(1.0f, std::max(0.0f, opacity));
+}
+
+void NPopupComponent::Draw() {
+    float const w = static_cast<float>(NRendererHost::RenderWidth());
+    float const h = static_cast<float>(NRendererHost::RenderHeight());
+    NFont* const font = NRendererHost::DefaultFont();
+    float const s = h / 768.0f * 0.5f;
+    float const area = std::min(w, h * 4.0f / 3.0f);
+    float const line = (font != nullptr ? static_cast<float>(font->GetLineHeight()) : 0.0f) * s;
+    float textHeight = 0.0f;
+    if (queue.count != 0 && font != nullptr && w > 0.0f && h > 0.0f) {
+        NString& text = queue[0].text;
+        float const wrap = area - 2.0f * line;
+        float measuredWidth = 0.0f;
+        font->LayoutString(text.text, text.length, &measuredWidth, &textHeight, false, s, s, wrap, h, 1.0f);
+        float const x = (w - area) / 2.0f + line;
+        float const y = h - line - textHeight;
+        uint8_t const alpha = static_cast<uint8_t>(GetOpacity() * 255.0f);
+        NColor32 const color(255, 255, 255, alpha);
+        font->QueueShadowedString(text.text, text.length, color, color, false, x, y, s, s, wrap, h, 1.0f, 2.0f, 2.0f);
+    }
+    lastTextHeight = textHeight;
+    backdropVisible = GetOpacity() > 0.0f;
+    backdropWidthFraction = w > 0.0f ? area / w : 0.0f;
+    backdropHeightFraction = h > 0.0f ? (textHeight + 2.0f * line) / h : 0.0f;
+}
+
+bool NPopupComponent::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kOpacity("BackdropOpacity", true);
+    if (mapping->name == kOpacity) {
+        mapping->SetFloat(GetOpacity());
+        return true;
+    }
+    return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
+}
 
 NHashedString NPopupComponent::GetSerialDataTag() {
     static NHashedString const StdTagPopup("Popup");

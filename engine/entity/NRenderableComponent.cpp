@@ -60,7 +60,11 @@ bool NRenderableComponent::IsAnyVisible() const {
     return false;
 }
 
-void NRenderableComponent::FlushMaterialParams() {}
+void NRenderableComponent::FlushMaterialParams() {
+    for (NUtilMapIter<NRenderableInterface*, NHashedString> it(renderables); it.valid(); it.next()) {
+        if (it.node->value != nullptr) it.node->value->FlushMaterialParams();
+    }
+}
 
 void NRenderableComponent::DetachRenderables() {
     for (NUtilMapIter<NRenderableInterface*, NHashedString> it(renderables); it.valid(); it.next()) {

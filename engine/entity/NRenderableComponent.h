@@ -24,9 +24,7 @@ public:
     NHashedString GetRenderableName(NRenderableInterface* renderable) const;  // first entry holding it; "NULL" when none
     void SetVisible(bool show);  // the component's flag and every stored renderable's own flag
     bool IsAnyVisible() const;   // at least one stored renderable's own flag is set
-    // Waits for the renderer: each stored renderable's material flushes its parameters here once
-    // materials carry parameters.
-    void FlushMaterialParams();
+    void FlushMaterialParams();  // each stored renderable's material flushes its parameters
     void DetachRenderables();   // out of every render group and forgotten, not deleted
     void DestroyRenderables();  // out of every render group, deleted and forgotten
 

@@ -15,7 +15,7 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav)\.txt$#.\1#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav|dds)\.txt$#.\1#; s#^(.*)\.font\.txt$#\1.uv\n\1.dds#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
@@ -28,6 +28,21 @@ check_package() {
         if ! cmp -s <("$vorkpack" dump "$out/$name") <("$vorkpack" dump "$work/again"); then
           echo "FAIL: $package: $name does not dump like its source"
           exit 1
+        fi ;;
+      *.uv)
+        # A baked font: baked again from its description, it must give the same table and sheet.
+        stem=${name%.uv}
+        "$vorkpack" font "$sources/$stem.font.txt" "$work/again.uv" "$work/again.dds" >/dev/null
+        cmp -s "$out/$name" "$work/again.uv" && cmp -s "$out/$stem.dds" "$work/again.dds" ||
+          { echo "FAIL: $package: $name or its sheet differs from a bake of $stem.font.txt"; exit 1; } ;;
+      *.dds)
+        if [ -f "$sources/${name%.dds}.font.txt" ]; then
+          :  # checked with its table
+        elif [ -f "$sources/$name.txt" ]; then
+          "$vorkpack" bitmap "$sources/$name.txt" "$work/again.dds" >/dev/null
+          cmp -s "$out/$name" "$work/again.dds" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
         fi ;;
       *.pal|*.bmp)
         if [ -f "$sources/$name.txt" ]; then

@@ -69,7 +69,8 @@ fi
 
 # ---- Second run: logging turned on in the file; the file must be read and kept.
 if [ -f "$config" ]; then
-    sed -i 's/^DoLogging: false/DoLogging: true/; s/^ShowFPS: false/ShowFPS: true/' "$config"
+    # The second run also starts in the console, so the console and the overlays draw in the real program.
+    sed -i 's/^DoLogging: false/DoLogging: true/; s/^ShowFPS: false/ShowFPS: true/; s/^StartInConsole: false/StartInConsole: true/' "$config"
 fi
 run second
 if [ -f "$config" ]; then

@@ -3,12 +3,20 @@
 //
 // Source text: "#" starts a comment that runs to the end of the line; blank lines are skipped. The first
 // line gives the width and height in pixels (1 to 1024 each); then come height lines, top row first, of
-// width colours each, written as six hexadecimal digits RRGGBB and separated by blanks.
+// width colours each, written as six hexadecimal digits RRGGBB (opaque) or eight RRGGBBAA and separated
+// by blanks. An output named "*.dds" is a 32-bit DDS that keeps the alpha (glyph sheets, HUD pictures);
+// any other output is a 24-bit BMP, which drops it.
+//
+// Pixel art is easier to draw with one character per pixel: a line "palette" after the size line switches
+// to that form. Each following line "C RRGGBB" or "C RRGGBBAA" gives the colour of the character C, up to a
+// line "pixels"; then come height lines of exactly width characters each, every one from the palette
+// (comments are not read inside the pixel rows, so "#" may be a colour there).
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,14 +56,21 @@ bool ParseSide(std::string const& word, int& side) {
     return side >= 1 && side <= kMaxSide;
 }
 
-bool ParseColor(std::string const& word, uint32_t& rgb) {
-    if (word.size() != 6) return false;
-    rgb = 0;
+// The colour as 0xAARRGGBB; six digits are opaque.
+bool ParseColor(std::string const& word, uint32_t& argb) {
+    if (word.size() != 6 && word.size() != 8) return false;
+    uint32_t value = 0;
     for (char c : word) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        rgb = rgb * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
+    argb = word.size() == 6 ? (0xFF000000u | value) : ((value >> 8) | (value << 24));
     return true;
+}
+
+bool EndsWithDDS(char const* path) {
+    size_t const n = std::strlen(path);
+    return n >= 4 && std::strcmp(path + n - 4, ".dds") == 0;
 }
 
 }  // namespace
@@ -75,12 +90,52 @@ int RunBitmap(int argc, char** argv) {
     std::vector<uint32_t> pixels;  // top row first
     int lineNumber = 0;
     size_t start = 0;
+    enum { kWords, kPalette, kPixels } form = kWords;
+    uint32_t palette[256] = {};
+    bool inPalette[256] = {};
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (form == kPixels) {
+            if (line.empty()) continue;
+            if (pixels.size() == size_t(width) * size_t(height)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: more than %d rows\n", source, lineNumber, height);
+                return kExitFailed;
+            }
+            if (line.size() != size_t(width)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected %d pixel characters\n", source, lineNumber, width);
+                return kExitFailed;
+            }
+            for (char c : line) {
+                unsigned char const key = static_cast<unsigned char>(c);
+                if (!inPalette[key]) {
+                    std::fprintf(stderr, "vorkpack: %s:%d: the character '%c' is not in the palette\n", source, lineNumber, c);
+                    return kExitFailed;
+                }
+                pixels.push_back(palette[key]);
+            }
+            continue;
+        }
+        if (form == kPalette) {
+            std::vector<std::string> const entry = Words(line);
+            if (entry.size() == 1 && entry[0] == "pixels") {
+                form = kPixels;
+                continue;
+            }
+            if (entry.empty()) continue;
+            uint32_t argb = 0;
+            if (entry.size() != 2 || entry[0].size() != 1 || !ParseColor(entry[1], argb)) {
+                std::fprintf(stderr, "vorkpack: %s:%d: expected \"C RRGGBB\", \"C RRGGBBAA\" or \"pixels\"\n", source, lineNumber);
+                return kExitFailed;
+            }
+            palette[static_cast<unsigned char>(entry[0][0])] = argb;
+            inPalette[static_cast<unsigned char>(entry[0][0])] = true;
+            continue;
+        }
         size_t const comment = line.find('#');
         if (comment != std::string::npos) line.erase(comment);
         std::vector<std::string> const words = Words(line);
@@ -90,6 +145,10 @@ int RunBitmap(int argc, char** argv) {
                 std::fprintf(stderr, "vorkpack: %s:%d: expected \"WIDTH HEIGHT\", each 1 to %d\n", source, lineNumber, kMaxSide);
                 return kExitFailed;
             }
+            continue;
+        }
+        if (words.size() == 1 && words[0] == "palette" && pixels.empty()) {
+            form = kPalette;
             continue;
         }
         if (pixels.size() == size_t(width) * size_t(height)) {
@@ -103,7 +162,7 @@ int RunBitmap(int argc, char** argv) {
         for (std::string const& word : words) {
             uint32_t rgb = 0;
             if (!ParseColor(word, rgb)) {
-                std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB\n", source, lineNumber, width);
+                std::fprintf(stderr, "vorkpack: %s:%d: expected %d colours RRGGBB or RRGGBBAA\n", source, lineNumber, width);
                 return kExitFailed;
             }
             pixels.push_back(rgb);
@@ -114,6 +173,21 @@ int RunBitmap(int argc, char** argv) {
         return kExitFailed;
     }
 
+    if (EndsWithDDS(argv[1])) {
+        std::vector<uint8_t> bgra;
+        bgra.reserve(pixels.size() * 4);
+        for (uint32_t const argb : pixels) {
+            bgra.push_back(static_cast<uint8_t>(argb));
+            bgra.push_back(static_cast<uint8_t>(argb >> 8));
+            bgra.push_back(static_cast<uint8_t>(argb >> 16));
+            bgra.push_back(static_cast<uint8_t>(argb >> 24));
+        }
+        if (!WriteDDS32(argv[1], width, height, bgra)) {
+            std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     uint32_t const stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     uint32_t const imageSize = stride * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;

@@ -19,12 +19,16 @@ int RunExtract(int argc, char** argv);  // extract PKG DIR
 int RunCompile(int argc, char** argv);  // compile IN.xml OUT.ndd
 int RunDump(int argc, char** argv);     // dump FILE.ndd (as XML on standard output)
 int RunPalette(int argc, char** argv);  // palette IN.txt OUT.pal
-int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp
+int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp|OUT.dds
 int RunMesh(int argc, char** argv);     // mesh IN.txt OUT.m3d [--upright]
+int RunFont(int argc, char** argv);     // font DESCRIPTION.font.txt OUT.uv OUT.dds, or with options (font --help)
 
 // Little-endian writers for the binary files the text commands build.
 void PutU16(std::vector<uint8_t>& out, uint32_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
+
+// Writes an uncompressed 32-bit DDS of one level (pixels blue, green, red, alpha; top row first).
+bool WriteDDS32(char const* path, int width, int height, std::vector<uint8_t> const& bgra);
 
 // Appends the whole file to text; false when it cannot be read or holds more than maxBytes.
 bool ReadText(char const* path, std::string& text, size_t maxBytes);

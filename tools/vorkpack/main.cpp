@@ -24,8 +24,9 @@ Command const kCommands[] = {
     {"compile", "IN.xml OUT.ndd", "compile a definition file from its XML form to the binary form", vorkpack::RunCompile},
     {"dump", "FILE.ndd", "print a binary definition file as XML", vorkpack::RunDump},
     {"palette", "IN.txt OUT.pal", "compile a palette from its text form (\"R G B A\" a line, \"#\" comments) to a RIFF palette", vorkpack::RunPalette},
-    {"bitmap", "IN.txt OUT.bmp", "compile a picture from its text form (\"W H\", then rows of RRGGBB colours, top row first) to a 24-bit BMP", vorkpack::RunBitmap},
+    {"bitmap", "IN.txt OUT.bmp|OUT.dds", "compile a picture from its text form (\"W H\", then rows of RRGGBB or RRGGBBAA colours, top row first) to a 24-bit BMP, or to a 32-bit DDS with alpha when OUT ends in .dds", vorkpack::RunBitmap},
     {"mesh", "IN.txt OUT.m3d [--upright]", "extrude a text mask of cells (\"W H DEPTH UNIT CX CY\", then rows of X and .) into a block mesh file (.m3d 2.1)", vorkpack::RunMesh},
+    {"font", "DESCRIPTION.font.txt OUT.uv OUT.dds", "bake a glyph table and its sheet from a font file through FreeType (vorkpack font --help)", vorkpack::RunFont},
     {"tune", "compile SOURCE.txt OUT.nm2 | render IN OUT.wav [--seconds S]", "compile a four-voice tune text to a \".nm2\" file, or render a tune to a WAVE file (vorkpack tune --help)", vorkpack::RunTune},
 };
 

@@ -15,6 +15,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NFont.h"
+#include "NGlyphSetMgr.h"
 #include "NGameMenu.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
@@ -123,20 +124,20 @@ TEST_F(BaseGameFrameTest, EveryOverlayLineIsQueuedWithItsOwnLength) {
     game->Update();
 
     // Each line is queued twice: the shadow, then the text.
-    ASSERT_EQ(font->queued.count, 6u);
+    ASSERT_EQ(font->queue.count, 6u);
     char const* const expected[] = {"F: 0\n", "M", "S0.5"};
-    float const lineHeight = static_cast<float>(font->lineHeight);
+    float const lineHeight = static_cast<float>(font->GetLineHeight());
     float const expectedY[] = {8.0f, 8.0f + lineHeight, 8.0f + 3.0f * lineHeight};
     for (int line = 0; line < 3; ++line) {
         for (int copy = 0; copy < 2; ++copy) {
-            NFont::QueuedString const& q = font->queued[static_cast<uint32_t>(2 * line + copy)];
-            EXPECT_EQ(std::string(q.text.text), expected[line]);
-            EXPECT_EQ(q.length, static_cast<int>(strlen(expected[line]))) << expected[line];
+            NFont::QueuedString const& q = font->queue[static_cast<uint32_t>(2 * line + copy)];
+            EXPECT_EQ(std::string(q.text), expected[line]);
         }
-        NFont::QueuedString const& text = font->queued[static_cast<uint32_t>(2 * line + 1)];
+        NFont::QueuedString const& text = font->queue[static_cast<uint32_t>(2 * line + 1)];
         EXPECT_FLOAT_EQ(text.x, 8.0f);
         EXPECT_FLOAT_EQ(text.y, expectedY[line]);
-        EXPECT_EQ(text.color, line == 2 ? NBaseGame::kStopwatchColor : NBaseGame::kOverlayColor);
+        uint32_t const argb = line == 2 ? NBaseGame::kStopwatchColor : NBaseGame::kOverlayColor;
+        EXPECT_EQ(text.topColor.GetPacked(), NColor32(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)).GetPacked());
     }
     EXPECT_FLOAT_EQ(game->stopwatchTime, 0.5f);
 }
@@ -321,6 +322,26 @@ TEST_F(BaseGameHotKeyTest, AltF4QuitsAndAltEnterTogglesFullScreenInEveryMode) {
     Keys({SDL_SCANCODE_LALT, SDL_SCANCODE_F4});
     game->Update();
     EXPECT_TRUE(NCore::IsQuitting());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseGameFrameTest, TheGlyphSetSettingPointsTheControllerFamiliesAtTheChosenOne) {
+    NGlyphSetMgr* const glyphs = NGlyphSetMgr::GetInstance();
+    Set("Input", "GlyphSet", "ps");
+    for (char const* family : {"xbox", "gen", "ps"}) {
+        NHashedString resolved(family);
+        glyphs->ResolveFamilyAlias(resolved);
+        EXPECT_EQ(resolved, NHashedString("ps")) << family;
+    }
+    NHashedString ui("ui");
+    glyphs->ResolveFamilyAlias(ui);
+    EXPECT_EQ(ui, NHashedString("ui"));  // only the controller families follow the setting
+    Set("Input", "GlyphSet", "NULL");
+    EXPECT_EQ(glyphs->aliases.count, 0u);
+    NGlyphSetMgr::DestroyInstance();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BaseGameFixture.h"
+#include "NGlyphSetMgr.h"
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NCollisionSpace.h"
@@ -59,6 +60,7 @@ Probe const kProbes[] = {
     {"NSubPalMgr", [] { return NSubPalMgr::PeekInstance() != nullptr; }, [] { NSubPalMgr::GetInstance(); }},
     {"NMenuMgr", [] { return NMenuMgr::PeekInstance() != nullptr; }, [] { NMenuMgr::GetInstance(); }},
     {"NCollisionSpace", [] { return NCollisionSpace::PeekInstance() != nullptr; }, [] { NCollisionSpace::GetInstance(); }},
+    {"NGlyphSetMgr", [] { return NGlyphSetMgr::PeekInstance() != nullptr; }, [] { NGlyphSetMgr::GetInstance(); }},
     {"NHandleTable", [] { return NHandleTable::PeekInstance() != nullptr; }, [] { NHandleTable::GetInstance(); }},
     {"NGLObjMgr", [] { return NGLObjMgr::PeekInstance() != nullptr; }, [] { NGLObjMgr::GetInstance(); }},
     {"NRenderer", [] { return NRenderer::PeekInstance() != nullptr; }, [] { NRenderer::GetInstance(); }},
@@ -118,14 +120,8 @@ TEST(ShutdownOrder, EverySingletonIsDestroyedOnceInTheFixedOrder) {
     for (std::string const& problem : sProblems) ADD_FAILURE() << problem;
     for (Probe const& probe : kProbes) EXPECT_FALSE(probe.alive()) << probe.name << " outlived the shutdown";
 
-    // Every row of a subsystem that exists destroys something: only the rows of subsystems not built
-    // yet are empty.
-    char const* const notBuilt[] = {"NGlyphSetMgr"};
-    for (int i = 0; i < NShutdown::kStepCount; ++i) {
-        bool expectedEmpty = false;
-        for (char const* name : notBuilt) expectedEmpty = expectedEmpty || std::string(name) == NShutdown::kSteps[i].name;
-        EXPECT_EQ(NShutdown::kSteps[i].destroy == nullptr, expectedEmpty) << NShutdown::kSteps[i].name;
-    }
+    // Every row destroys something.
+    for (int i = 0; i < NShutdown::kStepCount; ++i) EXPECT_NE(NShutdown::kSteps[i].destroy, nullptr) << NShutdown::kSteps[i].name;
 
     // A second pass finds nothing to destroy twice.
     NShutdown::DestroySingletons();

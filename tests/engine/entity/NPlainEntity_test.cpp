@@ -12,6 +12,7 @@
 #include "NRenderable.h"
 #include "NRenderableComponent.h"
 #include "NRenderer.h"
+#include "NShaderParamMapping.h"
 #include "NSpatialComponent.h"
 #include "NTickableManager.h"
 
@@ -161,6 +162,38 @@ TEST_F(PlainEntityTest, ShaderMatricesFollowTheSpatialComponentAndThePassCamera)
     NMatrix const world = NMatrix::MakeScale(spatial->Game_Curr.Scale) * NMatrix::MakeTranslation(spatial->Game_Curr.Position);
     EXPECT_TRUE(MatricesNear(entity.GetWorldMatrix(), world));
     EXPECT_TRUE(MatricesNear(entity.GetWorldViewProjectionMatrix(NHashedString("Any")), world * camera.GetViewProjMatrix()));
+}
+
+// A mapping that keeps the matrix it is given.
+class MatrixRecorder : public NShaderParamMapping {
+public:
+    explicit MatrixRecorder(char const* name) : NShaderParamMapping(name, nullptr, kShaderParamUnknown, 1) {}
+    void SetMatrix(NMatrix const& value) override {
+        matrix = value;
+        set = true;
+    }
+    NMatrix matrix;
+    bool set = false;
+};
+
+TEST_F(PlainEntityTest, AnAttachedRenderableAsksTheEntityForWhatItDoesNotAnswer) {
+    CountedRenderable renderable;
+    {
+        NPlainEntity entity;
+        entity.GetComponent<NSpatialComponent>()->position = NVec3(1.0f, 2.0f, 3.0f);
+        entity.AttachRenderable(&renderable, nullptr, NHashedString("World"));
+        EXPECT_EQ(renderable.GetParentInformant(), &entity);
+        MatrixRecorder world("worldMat");
+        EXPECT_TRUE(renderable.InformShaderParam(&world, NHashedString("Any"), nullptr));
+        EXPECT_TRUE(MatricesNear(world.matrix, entity.GetWorldMatrix()));
+        MatrixRecorder wvp("wvpMat");
+        EXPECT_TRUE(renderable.InformShaderParam(&wvp, NHashedString("Any"), nullptr));
+        EXPECT_TRUE(MatricesNear(wvp.matrix, entity.GetWorldViewProjectionMatrix(NHashedString("Any"))));
+        MatrixRecorder other("Unknown");
+        EXPECT_FALSE(renderable.InformShaderParam(&other, NHashedString("Any"), nullptr));
+    }
+    // The entity is gone: the renderable has no parent left to ask.
+    EXPECT_EQ(renderable.GetParentInformant(), nullptr);
 }
 
 TEST_F(PlainEntityTest, RenderableComponentOwnsDetachesAndNamesItsRenderables) {

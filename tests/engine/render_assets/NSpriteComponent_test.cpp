@@ -1,0 +1,271 @@
+// Sprites: the component's life with its sprite (replaced and deleted sprites leave their render group
+// first), its sub-palette choice and key colours, and, on the virtual display, an indexed sheet drawn with
+// a sub-palette: the three key colours become the sub-palette's colours and black stays transparent.
+
+#include "NSpriteComponent.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NBitmap.h"
+#include "NDefFileNode.h"
+#include "NEntity.h"
+#include "NGLObjMgr.h"
+#include "NMaterial.h"
+#include "NMesh.h"
+#include "NRenderGroup.h"
+#include "NRenderPathLoader.h"
+#include "NRenderableComponent.h"
+#include "NRendererHost.h"
+#include "NShaderMgr.h"
+#include "NShaderParamMapping.h"
+#include "NSprite.h"
+#include "NStreamMgr.h"
+#include "NSubPalMgr.h"
+#include "NTexMgr.h"
+#include "NTexture.h"
+#include "NTextureImageDecoder.h"
+#include "NVec4.h"
+#include "engine/render/GLTestFixture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t const length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    std::string const program(path, static_cast<size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
+NDefFileNode SpriteNode(char const* name, char const* sheet, char const* group = "Sprites") {
+    NDefFileNode node;
+    node.SetKeyValueString(NHashedString("Name"), NString(name));
+    node.SetKeyValueString(NHashedString("Sheet"), NString(sheet));
+    node.SetKeyValueString(NHashedString("Group"), NString(group));
+    return node;
+}
+
+TEST(SpriteComponentTest, AReplacedOrDeletedSpriteLeavesItsGroupAndItsRenderableComponentFirst) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderGroup* const group = renderer->CreateRenderGroup(NHashedString("Sprites"));
+    NEntity* const entity = new NEntity();
+    NRenderableComponent* const renderables = entity->AddComponent<NRenderableComponent>();
+    NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
+    component->ReadDefinition(SpriteNode("first", "missing_first.bmp"), false);
+    NSprite* const first = component->sprite;
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(group->renderables.count, 1u);
+    EXPECT_EQ(renderables->GetRenderable(NHashedString()), first);
+    EXPECT_EQ(first->GetParentInformant(), component);
+
+    component->ReadDefinition(SpriteNode("second", "missing_second.bmp"), false);
+    NSprite* const second = component->sprite;
+    ASSERT_EQ(group->renderables.count, 1u);  // the first left the group before it was freed
+    EXPECT_EQ(group->renderables[0], second);
+    EXPECT_EQ(renderables->GetRenderable(NHashedString()), second);
+
+    delete entity;  // the renderable component deletes the sprite; nothing keeps it
+    EXPECT_EQ(group->renderables.count, 0u);
+
+    // Without a renderable component the sprite component owns its sprite.
+    NEntity* const bare = new NEntity();
+    bare->AddComponent<NSpriteComponent>()->ReadDefinition(SpriteNode("third", "missing_third.bmp"), false);
+    EXPECT_EQ(group->renderables.count, 1u);
+    delete bare;
+    EXPECT_EQ(group->renderables.count, 0u);
+    NRenderer::DestroyInstance();
+    NTexMgr::DestroyInstance();
+}
+
+class Recording : public NShaderParamMapping {
+public:
+    explicit Recording(char const* name) : NShaderParamMapping(name, nullptr, kShaderParamUnknown, 1) {}
+    void SetVector(NVec4 const& value) override { v = value; }
+    NVec4 v;
+};
+
+TEST(SpriteComponentTest, TheOverrideSubpaletteWinsWhileSetAndNoPaletteDrawsTheSheetsOwnColours) {
+    g_SubpaletteTable.insert(NSubpalette(0x000001, 0x000002, 0x000003), NHashedString("Base"));
+    g_SubpaletteTable.insert(NSubpalette(0x000011, 0x000012, 0x000013), NHashedString("Flash"));
+    NSpriteComponent c;
+    c.subpaletteName = NHashedString("Base");
+    c.RefreshSubpalette();
+    EXPECT_EQ(c.colorKeys[0], 0x000001u);
+    c.subpaletteOverrideName = NHashedString("Flash");
+    c.RefreshSubpalette();
+    EXPECT_EQ(c.colorKeys[2], 0x000013u);
+    c.subpaletteOverrideName = NHashedString("Unknown");  // a name the table lacks changes nothing
+    c.RefreshSubpalette();
+    EXPECT_EQ(c.colorKeys[2], 0x000013u);
+    c.subpaletteOverrideName = gNullHashedString;
+    c.RefreshSubpalette();
+    EXPECT_EQ(c.colorKeys[1], 0x000002u);
+
+    c.noPalette = true;
+    Recording g("SubPalColorG");
+    EXPECT_TRUE(c.InformShaderParam(&g, NHashedString(), nullptr));
+    EXPECT_FLOAT_EQ(g.v.y, 1.0f);
+    EXPECT_FLOAT_EQ(g.v.x + g.v.z, 0.0f);
+    g_SubpaletteTable.remove(NHashedString("Base"));
+    g_SubpaletteTable.remove(NHashedString("Flash"));
+}
+
+TEST(SpriteComponentTest, TheKeyColoursGoIntoPaletteEntries0_16And32) {
+    NBitmap image;
+    std::vector<uint8_t> palette(256 * 4, 7);
+    image.palette = palette.data();
+    image.paletteCount = 256;
+    NSpriteComponent::ApplySubpaletteKeyColors(&image);
+    uint8_t const expected[3][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}};  // blue, green, red bytes
+    int const entries[3] = {0, 16, 32};
+    for (int i = 0; i < 3; ++i) {
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(palette[size_t(entries[i]) * 4 + size_t(b)], expected[i][b]);
+        EXPECT_EQ(palette[size_t(entries[i]) * 4 + 3], 7);  // the fourth byte is left alone
+    }
+    EXPECT_EQ(palette[4], 7);  // entry 1 untouched
+    image.palette = nullptr;
+    image.paletteCount = 4;  // a palette too small for entries 16 and 32 is not written past
+    std::vector<uint8_t> small(4 * 4, 9);
+    image.palette = small.data();
+    NSpriteComponent::ApplySubpaletteKeyColors(&image);
+    EXPECT_EQ(small[2], 255);
+    image.palette = nullptr;
+    image.paletteCount = 0;
+}
+
+// ---- On screen ----
+
+// An 8-bit BMP of four pixels in one row: palette indices 0, 16, 32 and 1 (black), bottom-up rows.
+std::string IndexedSheet() {
+    std::string s = "BM";
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto put16 = [&](uint16_t v) { s += static_cast<char>(v & 0xFF); s += static_cast<char>(v >> 8); };
+    uint32_t const paletteBytes = 256 * 4;
+    put32(54 + paletteBytes + 4);
+    put32(0);
+    put32(54 + paletteBytes);
+    put32(40);
+    put32(4);
+    put32(1);
+    put16(1);
+    put16(8);
+    put32(0);
+    put32(4);
+    put32(2835);
+    put32(2835);
+    put32(256);
+    put32(0);
+    for (int i = 0; i < 256; ++i) put32(i == 0 || i == 16 || i == 32 ? 0x00808080u : 0u);  // grey until the keys go in
+    s += static_cast<char>(0);
+    s += static_cast<char>(16);
+    s += static_cast<char>(32);
+    s += static_cast<char>(1);
+    return s;
+}
+
+class SpriteMaterial : public NMaterial {
+public:
+    SpriteMaterial() : NMaterial(kEnforce) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Sprite.fxo", NHashedString("Sprite Shader")), NHashedString("Sprite"));
+    }
+    ~SpriteMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Sprite Shader")); }
+};
+
+class SpriteDrawTest : public GLTestFixture<> {
+protected:
+    void SetUp() override {
+        std::string const bin = ProgramFolder();
+        if (access((bin + "/Engine.npk").c_str(), R_OK) != 0) GTEST_SKIP() << "Engine.npk is not built";
+        if (!OpenGLWindow("sprite", 64, 16)) return;
+        ASSERT_TRUE(sheets.IsValid());
+        ASSERT_TRUE(WriteFileBytes(sheets.Join("keys.bmp"), IndexedSheet()));
+        NStreamMgr::GetInstance()->AddPackage((bin + "/Engine.npk").c_str());
+        NStreamMgr::GetInstance()->AddFolder(sheets.Path().c_str());
+        NTextureImageDecoder::Install();
+        ClearRenderPathAssetCreators();
+        RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+        char const xml[] = "<settarget><clear Color=\"#FF00FF\" /><draw><group Name=\"Sprites\" /></draw></settarget>";
+        NDefFile file;
+        file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
+        BuildRenderPath(file);
+        quad = new NMesh(kEnforce);
+        quad->CreateQuad(0, 0, false);
+        material = new SpriteMaterial();
+        sTemplate = quad;
+        sMaterial = material;
+        NRendererHost host;
+        host.getSpriteRenderableTemplate = [](NHashedString const&) { return sTemplate; };
+        host.getSpriteRenderableMaterial = [](NHashedString const&) { return sMaterial; };
+        NRendererHost::Install(host);
+    }
+    void TearDown() override {
+        NRendererHost::Install(NRendererHost());
+        NTexture::SetImageDecoder(nullptr);
+        delete material;
+        if (quad != nullptr) quad->DeleteGeometry();
+        delete quad;
+        if (renderer != nullptr) renderer->DestroyAllAssets();
+        NShaderMgr::DestroyInstance();
+        NTexMgr::DestroyInstance();
+        CloseGLWindow();
+        NGLObjMgr::DestroyInstance();
+        ClearRenderPathAssetCreators();
+        NSubPalMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+    }
+    static NRenderable* sTemplate;
+    static NMaterialInterface* sMaterial;
+    TempFolder sheets{"vork_sprite_sheets"};
+    NMesh* quad = nullptr;
+    SpriteMaterial* material = nullptr;
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+};
+NRenderable* SpriteDrawTest::sTemplate = nullptr;
+NMaterialInterface* SpriteDrawTest::sMaterial = nullptr;
+
+TEST_F(SpriteDrawTest, AnIndexedSheetDrawsItsSubpalettesColoursAndBlackStaysTransparent) {
+    NSubPalMgr* const palette = NSubPalMgr::GetInstance();
+    // Three colours of the console palette as the sub-palette's keys.
+    NColor32 const picks[3] = {palette->GetPackedEntry(6, 1), palette->GetPackedEntry(10, 2), palette->GetPackedEntry(1, 3)};
+    uint32_t keys[3];
+    for (int i = 0; i < 3; ++i) keys[i] = uint32_t(picks[i].r) << 16 | uint32_t(picks[i].g) << 8 | picks[i].b;
+    g_SubpaletteTable.insert(NSubpalette(keys[0], keys[1], keys[2]), NHashedString("TestSprite"));
+
+    NEntity* const entity = new NEntity();
+    entity->AddComponent<NRenderableComponent>();
+    NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
+    NDefFileNode node = SpriteNode("KEYS_SHEET", "keys.bmp");
+    node.SetKeyValueString(NHashedString("Subpalette"), NString("TestSprite"));
+    component->ReadDefinition(node, false);
+    component->PostBuildComponent(NHandle(), false);
+    float w = 0, h = 0;
+    component->GetTextureSize(w, h);
+    EXPECT_FLOAT_EQ(w, 4.0f);
+
+    renderer->BeginScene();
+    renderer->RenderFrame();
+    renderer->EndScene();
+    // The identity transform spreads the four texels over the window: 16 pixels each.
+    for (int i = 0; i < 3; ++i) {
+        NColor const expected = palette->GetColor(keys[i]);
+        std::vector<uint8_t> const p = BackBufferPixel(16 * i + 8, 8);
+        EXPECT_NEAR(p[0], expected.r * 255.0f, 2.0f) << "key " << i;
+        EXPECT_NEAR(p[1], expected.g * 255.0f, 2.0f) << "key " << i;
+        EXPECT_NEAR(p[2], expected.b * 255.0f, 2.0f) << "key " << i;
+    }
+    std::vector<uint8_t> const key = BackBufferPixel(56, 8);  // black: the clear colour shows through
+    EXPECT_EQ(key[0], 255);
+    EXPECT_EQ(key[1], 0);
+    EXPECT_EQ(key[2], 255);
+    delete entity;
+    g_SubpaletteTable.remove(NHashedString("TestSprite"));
+}
+
+}  // namespace

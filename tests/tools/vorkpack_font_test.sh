@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the font baker end to end on the DejaVu font Debian ships: its help, a small bake checked against
+# the glyph-table format, characters the font lacks left out, and refusals of bad input with a one-line
+# reason; then the picture compiler's DDS output with alpha.
+# Usage: vorkpack_font_test.sh PATH-TO-VORKPACK
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_status() {
+    local want=$1
+    shift
+    local status=0
+    "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+    if [ "$status" -ne "$want" ]; then
+        fail "expected exit $want, got $status from: $* ($(cat "$work/stderr"))"
+    elif [ "$want" -ne 0 ] && [ "$(wc -l <"$work/stderr")" -ne 1 ]; then
+        fail "expected one line of reason from: $* (got: $(cat "$work/stderr"))"
+    fi
+}
+
+le32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+
+expect_status 0 "$tool" font --help
+grep -q "vorkpack font DESCRIPTION.font.txt OUT.uv OUT.dds" "$work/stdout" || fail "font --help does not show the usage"
+
+if [ -r "$font" ]; then
+    # "A", "B" and a code point DejaVu lacks (a private-use character): two records.
+    expect_status 0 "$tool" font --font "$font" --size 10 --sheet 64x32 --chars "41-42 E000" "$work/ab.uv" "$work/ab.dds"
+    [ "$(head -c 4 "$work/ab.uv")" = "font" ] || fail "the table does not start with \"font\""
+    [ "$(le32_at "$work/ab.uv" 8)" = "2" ] || fail "expected 2 glyphs, the table says $(le32_at "$work/ab.uv" 8)"
+    [ "$(stat -c %s "$work/ab.uv")" = "$((68 + 2 * 30))" ] || fail "the table's size does not match two records"
+    [ "$(le32_at "$work/ab.uv" 12)" -gt 8 ] || fail "the line height is implausible"
+    [ "$(stat -c %s "$work/ab.dds")" = "$((128 + 64 * 32 * 4))" ] || fail "the sheet is not a 64x32 32-bit DDS"
+    # The same from a description file.
+    printf 'font %s\nsize 10\nsheet 64 32\nchars 41-42\n' "$font" >"$work/ab.font.txt"
+    expect_status 0 "$tool" font "$work/ab.font.txt" "$work/ab2.uv" "$work/ab2.dds"
+    cmp -s "$work/ab.uv" "$work/ab2.uv" || fail "the description file bakes a different table"
+    expect_status 1 "$tool" font --font "$font" --size 40 --sheet 8x8 "$work/big.uv" "$work/big.dds"
+    [ ! -e "$work/big.uv" ] || fail "a failed bake left a table behind"
+else
+    echo "skipping the bakes: $font is not installed" >&2
+fi
+expect_status 1 "$tool" font --font "$work/missing.ttf" "$work/x.uv" "$work/x.dds"
+expect_status 2 "$tool" font --font "$font" --size 1000 "$work/x.uv" "$work/x.dds"
+expect_status 2 "$tool" font --font "$font" --chars "zz" "$work/x.uv" "$work/x.dds"
+expect_status 2 "$tool" font "$work/x.uv"
+printf 'font %s\nweight bold\n' "$font" >"$work/bad.font.txt"
+expect_status 1 "$tool" font "$work/bad.font.txt" "$work/x.uv" "$work/x.dds"
+
+# Pictures with alpha as DDS.
+printf '2 1\nFF000080 00FF00\n' >"$work/p.dds.txt"
+expect_status 0 "$tool" bitmap "$work/p.dds.txt" "$work/p.dds"
+[ "$(stat -c %s "$work/p.dds")" = "$((128 + 8))" ] || fail "the picture DDS has the wrong size"
+[ "$(od -An -tx1 -j 128 -N 8 "$work/p.dds" | tr -d ' \n')" = "0000ff8000ff00ff" ] || fail "the picture DDS pixels are not BGRA"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "vorkpack font: all checks passed"
