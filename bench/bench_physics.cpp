@@ -63,6 +63,8 @@ class BenchActor : public NActorEntity {
 public:
     float phase = 0.0f;
     BenchActor() : NActorEntity(kEnforce) {}
+    // Draws nothing, so it answers no shader parameter.
+    bool InformShaderParam(NShaderParamMapping*, NHashedString, NShaderParamInformant*) override { return false; }
     void Tick(uint8_t group, float dt) override {
         if (group != kTickGroupFixedStep) return;
         NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();

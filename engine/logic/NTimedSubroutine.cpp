@@ -19,7 +19,7 @@ constexpr float kNoTimeLimit = 0.0001f;
 constexpr float kPromptRight = 992.0f;
 constexpr float kPromptBottom = 736.0f;
 constexpr float kPromptScale = 0.65f * 56.0f;
-constexpr uint32_t kPromptColor = 0xFFFFFFFFu;
+NColor32 const kPromptColor(255, 255, 255, 255);
 
 bool Pressed(NHashedString group, NHashedString control) { return NControlConfig::GetInstance()->WasControlPressed(group, control, 0.5f); }
 
@@ -85,11 +85,12 @@ void NTimedSubroutine::DrawPrompt() {
     NString const& control = promptControl.GetString(&changed);
     if (changed || promptText.length <= 0) promptText = NLocMgr::GetInstance()->GetString(general, NHashedString(), confirm).Replace(NString("%s"), control);
     NFont* const font = gAppHooks.getDefaultMenuFont != nullptr ? gAppHooks.getDefaultMenuFont() : nullptr;
-    if (font == nullptr || font->lineHeight <= 0 || promptText.length <= 0) return;
-    float const scale = kPromptScale / static_cast<float>(font->lineHeight);
-    // Waits for the render assets: a font that measures text; until then a glyph is taken as square.
-    float const width = static_cast<float>(promptText.CountCharacters()) * font->lineHeight * scale;
-    float const height = font->lineHeight * scale;
+    int const lineHeight = font != nullptr ? font->GetLineHeight() : 0;
+    if (lineHeight <= 0 || promptText.length <= 0) return;
+    float const scale = kPromptScale / static_cast<float>(lineHeight);
+    // Laid out without breaks, so the text is only read; the walk ends at its terminator.
+    float width = 0.0f, height = 0.0f;
+    font->LayoutString(promptText.text, promptText.length, &width, &height, false, scale, scale, 0.0f, 0.0f, 1.0f);
     font->QueueShadowedString(promptText.text, promptText.length, kPromptColor, kPromptColor, false, kPromptRight - width, kPromptBottom - height, scale,
                               scale, 0.0f, 0.0f, 1.0f, 2.0f, 2.0f);
 }

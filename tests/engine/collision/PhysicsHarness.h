@@ -141,6 +141,8 @@ public:
     std::vector<int> jumps;  // jump numbers, from OnJumpHooks
 
     HarnessActor() : NActorEntity(kEnforce) {}
+    // Draws nothing, so it answers no shader parameter.
+    bool InformShaderParam(NShaderParamMapping*, NHashedString, NShaderParamInformant*) override { return false; }
 
     NPhysicsComponent* Physics() { return GetComponent<NPhysicsComponent>(); }
     NSpatialComponent* Spatial() { return GetComponent<NSpatialComponent>(); }

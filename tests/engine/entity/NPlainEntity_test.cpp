@@ -180,7 +180,9 @@ TEST_F(PlainEntityTest, AnAttachedRenderableAsksTheEntityForWhatItDoesNotAnswer)
     CountedRenderable renderable;
     {
         NPlainEntity entity;
-        entity.GetComponent<NSpatialComponent>()->position = NVec3(1.0f, 2.0f, 3.0f);
+        NSpatialComponent* const spatial = entity.GetComponent<NSpatialComponent>();
+        spatial->Game_Curr.Position = NVec3(1.0f, 2.0f, 3.0f);
+        spatial->ResetInterpolation();
         entity.AttachRenderable(&renderable, nullptr, NHashedString("World"));
         EXPECT_EQ(renderable.GetParentInformant(), &entity);
         MatrixRecorder world("worldMat");
