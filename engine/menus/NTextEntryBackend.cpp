@@ -23,18 +23,19 @@ int UnitBytes(unsigned char c) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The character a key types on a US layout: the input handler's own table is empty until a layout fills
-// it, and then it has the last word.
+// The character a key types on a US layout, by USB scancode: the input handler's own table is empty
+// until a keyboard layout fills it, and then it has the last word.
 char UsLayoutCharacter(int scancode, bool shift, bool caps) {
-    SDL_Keycode const key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-    if (key < 32 || key > 126) return 0;
-    char const c = static_cast<char>(key);
-    if (c >= 'a' && c <= 'z') return (shift != caps) ? static_cast<char>(c - 'a' + 'A') : c;
-    if (!shift) return c;
-    static char const plain[] = "1234567890-=[]\\;',./`";
-    static char const shifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-    char const* const at = std::strchr(plain, c);
-    return at != nullptr ? shifted[at - plain] : c;
+    if (scancode >= 4 && scancode <= 29) {  // a to z
+        char const letter = static_cast<char>('a' + scancode - 4);
+        return (shift != caps) ? static_cast<char>(letter - 'a' + 'A') : letter;
+    }
+    static char const plain[] = "1234567890\n\x1b\b\t -=[]\\#;'`,./";
+    static char const shifted[] = "!@#$%^&*()\n\x1b\b\t _+{}|~:\"~<>?";
+    int const index = scancode - 30;  // 30 is the 1 key; 40 to 43 are Return, Escape, Backspace and Tab
+    if (index < 0 || index >= static_cast<int>(sizeof(plain)) - 1) return 0;
+    char const c = shift ? shifted[index] : plain[index];
+    return c >= 32 && c < 127 ? c : 0;
 }
 
 bool IsOwnKey(int scancode) {
