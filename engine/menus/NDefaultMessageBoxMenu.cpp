@@ -52,3 +52,17 @@ void NDefaultMessageBoxMenu::HandleMessage(MenuMessageType* kind, void* data) {
     default: break;
     }
 }
+
+bool NDefaultMessageBoxMenu::PresentWarning(char const* message, char const* title, int) {
+    NBaseGame* const game = Game();
+    if (game == nullptr || !game->mainWindowUp || game->MainWindow == nullptr || message == nullptr) return false;
+    NDefaultMessageBoxMenu* const box = new NDefaultMessageBoxMenu();
+    // The message is shown as it is: it is text, never a format.
+    NString text(title != nullptr ? title : "");
+    if (text.length > 0) text += "\n";
+    text += message;
+    box->SetMessage(text);
+    if (NMenuMgr::GetInstance()->OpenMenu(box, kMenuNavUp)) return true;
+    delete box;
+    return false;
+}

@@ -18,4 +18,9 @@ public:
 
     void HandleMessage(MenuMessageType* kind, void* data) override;
     void SetMessage(NString const& text);
+
+    // The application's warning boxes once its window is up: a message box on top of the menus, its title
+    // on the first line. False (the platform's box is used) before the window or while the manager
+    // carries out its requests.
+    static bool PresentWarning(char const* message, char const* title, int kind);
 };

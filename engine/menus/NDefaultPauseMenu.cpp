@@ -60,9 +60,9 @@ void NDefaultPauseMenu::HandleMessage(MenuMessageType* kind, void* data) {
     if (kind == nullptr || *kind != kMenuMsgAccept) return;
     NBaseGame* const game = Game();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    static NHashedString const resume("Resume");
-    static NHashedString const options("Options");
-    static NHashedString const title("Title");
+    NHashedString const resume("Resume");
+    NHashedString const options("Options");
+    NHashedString const title("Title");
     NHashedString const id = GetSelectedId();
     if (id == resume) {
         mgr->CloseMenu(kMenuNavDown);

@@ -94,9 +94,9 @@ void NDefaultTitleScreenMenu::HandleMessage(MenuMessageType* kind, void* data) {
     switch (*kind) {
     case kMenuMsgAccept: {
         if (game == nullptr) break;
-        static NHashedString const newGame("NewGame");
-        static NHashedString const options("Options");
-        static NHashedString const exitGame("Exit");
+        NHashedString const newGame("NewGame");
+        NHashedString const options("Options");
+        NHashedString const exitGame("Exit");
         NHashedString const id = GetSelectedId();
         if (id == newGame) {
             if (game->StartGame()) {

@@ -144,7 +144,7 @@ void NGameMenu::ScaleToMenu(NVec2& vector) {
 }
 
 NString NGameMenu::GetMenuString(char const* section, char const* key) {
-    static NHashedString const file("Menus");
+    NHashedString const file("Menus");
     return NLocMgr::GetInstance()->GetString(file, NHashedString(section), NHashedString(key));
 }
 

@@ -9,6 +9,8 @@
 #include "NInputHandler.h"
 #include "NLogger.h"
 #include "NMenuBackdrop.h"
+#include "NMessageBox.h"
+#include "NDefaultMessageBoxMenu.h"
 
 NMenuMgr* NMenuMgr::instance = nullptr;
 
@@ -51,12 +53,15 @@ NMenuMgr::NMenuMgr()
     : accepting(true), state(kMenuStateIdle), scrollDirection(kMenuNavUp), previousTop(nullptr), fadeStart(0.0f), menuOpacity(1.0f),
       menuColor(0xFFFFFFFFu), scrollOffset(0.0f), now(0.0f), backdrop(new NMenuBackdrop()) {
     UpdateScrollOffset();
+    // Warnings of the running program become message boxes among its menus (a display is needed either way).
+    SetMessageBoxPresenter(&NDefaultMessageBoxMenu::PresentWarning);
 }
 
 NMenuMgr::~NMenuMgr() {
     // The shutdown deletes the manager after the window and input are gone: the menus are closed without
     // asking the application to pause or resume.
     shuttingDown = true;
+    SetMessageBoxPresenter(nullptr);
     accepting = true;
     CloseAll(kMenuNavUp);
     accepting = false;  // what the closing menus ask for now has nowhere to go
@@ -382,15 +387,17 @@ void NMenuMgr::HandleInput() {
     NBaseGame* const game = Game();
     NVec2 const position = game != nullptr ? game->GetMousePosition(false) : NVec2(0.0f, 0.0f);
     if (state == kMenuStateIdle) {
-        static NHashedString const group("Menus");
-        static NHashedString const navUp("NavUp");
-        static NHashedString const navDown("NavDown");
-        static NHashedString const navLeft("NavLeft");
-        static NHashedString const navRight("NavRight");
-        static NHashedString const navNext("NavNext");
-        static NHashedString const accept("Accept");
-        static NHashedString const cancel("Cancel");
-        static NHashedString const click("Click");
+        // Named afresh each pass (a few short hashes): a name kept from before a reset of the name table
+        // would match nothing.
+        NHashedString const group("Menus");
+        NHashedString const navUp("NavUp");
+        NHashedString const navDown("NavDown");
+        NHashedString const navLeft("NavLeft");
+        NHashedString const navRight("NavRight");
+        NHashedString const navNext("NavNext");
+        NHashedString const accept("Accept");
+        NHashedString const cancel("Cancel");
+        NHashedString const click("Click");
         NControlConfig* const controls = NControlConfig::GetInstance();
         float x = 0.0f;
         float y = 0.0f;

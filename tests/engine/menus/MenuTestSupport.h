@@ -52,6 +52,10 @@ protected:
     MenuTest() : BaseGameFixture<MenuTestGame>("vork_menus") {}
 
     void SetUpGame() override {
+        // Whatever an earlier test in this program left behind (the running program's controls) goes.
+        NMenuMgr::DestroyInstance();
+        NControlConfig::DestroyInstance();
+        NInputHandler::DestroyInstance();
         RegisterConfigVars();
         font = new NFont();
         game->menuFont = font;

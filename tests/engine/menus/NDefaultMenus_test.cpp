@@ -11,6 +11,7 @@
 #include "NDefaultTitleScreenMenu.h"
 #include "NMenuLabel.h"
 #include "NMenuUnderlay.h"
+#include "NMessageBox.h"
 
 namespace {
 
@@ -270,6 +271,38 @@ TEST_F(TextualTitleTest, TheProjectNameSpans768Units) {
             found = true;
         }
         EXPECT_TRUE(found) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefaultMenusTest, WarningsBecomeMessageBoxesWithAWindowAndStayLoggedOnlyWithoutADisplay) {
+    Set(nullptr, "DoLogging", "true");
+    {
+        // Headless: no box of any kind, the text is in the log.
+        ScopedEnvVar headless("VORK_HEADLESS", "1");
+        game->mainWindowUp = true;
+        ShowMessageBox("The sound device is missing.", "Warning", kMessageBoxWarning);
+        EXPECT_TRUE(mgr->NoMenusOpen());
+        EXPECT_NE(LogText().find("The sound device is missing."), std::string::npos);
+    }
+    {
+        // A display and a window: a message box among the menus, the title on its first line.
+        ScopedEnvVar headless("VORK_HEADLESS");
+        ScopedEnvVar ci("CI");
+        ScopedEnvVar display("DISPLAY", ":0");
+        headless.Set(nullptr);
+        ci.Set(nullptr);
+        NWindow* const fakeWindow = reinterpret_cast<NWindow*>(game);  // only tested for presence, never used
+        game->MainWindow = fakeWindow;
+        ShowMessageBox("Saving failed: %s %n", "Warning", kMessageBoxWarning);
+        game->MainWindow = nullptr;
+        ASSERT_EQ(mgr->requests.count, 1u);
+        NDefaultMessageBoxMenu* const box = dynamic_cast<NDefaultMessageBoxMenu*>(mgr->requests[0].menu);
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(box->message->text.text, "Warning\nSaving failed: %s %n");  // text, never a format
     }
 }
 
