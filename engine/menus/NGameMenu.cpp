@@ -53,7 +53,14 @@ void NGameMenu::AddButton(NMenuButton* button) {
 void NGameMenu::ClearButtons() {
     NUtilVector<NMenuButton*> doomed = buttons;
     buttons.setSize(0);
-    for (uint32_t i = 0; i < doomed.count; ++i) delete doomed[i];
+    // A page rebuilt while one of its widgets handles a message: that widget's code is still running.
+    NMenuMgr* const mgr = NMenuMgr::PeekInstance();
+    for (uint32_t i = 0; i < doomed.count; ++i) {
+        if (doomed[i] == nullptr) continue;
+        doomed[i]->owner = nullptr;
+        if (mgr != nullptr) mgr->DeleteLater(doomed[i]);
+        else delete doomed[i];
+    }
 }
 
 void NGameMenu::ClearUnderlays() {

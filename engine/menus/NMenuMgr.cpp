@@ -79,7 +79,7 @@ bool NMenuMgr::Holds(NGameMenu const* menu) const {
         if (requests[i].menu == menu) return true;
     }
     for (uint32_t i = 0; i < putAside.count; ++i) {
-        if (putAside[i] == menu) return true;
+        if (putAside[i] == static_cast<NMenuInputHandler const*>(menu)) return true;
     }
     return false;
 }
@@ -130,17 +130,24 @@ void NMenuMgr::CloseAll(int scroll) {
 // ---- Messages -------------------------------------------------------------------------------------
 
 void NMenuMgr::EndDispatch() {
-    if (--dispatchDepth > 0 || putAside.count == 0) return;
-    NUtilVector<NGameMenu*> doomed = putAside;
-    putAside.setSize(0);
-    for (uint32_t i = 0; i < doomed.count; ++i) delete doomed[i];
+    if (--dispatchDepth > 0) return;
+    // Deleting may put more aside (a menu's widgets): until the list stays empty.
+    while (putAside.count != 0) {
+        NUtilVector<NMenuInputHandler*> doomed = putAside;
+        putAside.setSize(0);
+        ++dispatchDepth;
+        for (uint32_t i = 0; i < doomed.count; ++i) delete doomed[i];
+        --dispatchDepth;
+    }
 }
 
-void NMenuMgr::DeleteMenu(NGameMenu* menu) {
-    if (menu == nullptr) return;
-    if (dispatchDepth > 0) putAside.push(menu);
-    else delete menu;
+void NMenuMgr::DeleteLater(NMenuInputHandler* handler) {
+    if (handler == nullptr) return;
+    if (dispatchDepth > 0) putAside.push(handler);
+    else delete handler;
 }
+
+void NMenuMgr::DeleteMenu(NGameMenu* menu) { DeleteLater(menu); }
 
 void NMenuMgr::SendMenuMessage(MenuMessageType* kind, void* data) {
     NGameMenu* const top = GetTopMenu();

@@ -93,6 +93,11 @@ public:
     bool IsOpenMenuPending() const;
     float GetFilmicEffectOpacityForOpeningFrame() const;
 
+    // Deletes a menu or widget now, or, while a message is being handled, when the outermost message
+    // returns (a widget whose menu rebuilds its page during the widget's own message).
+    void DeleteLater(NMenuInputHandler* handler);
+    bool IsDispatching() const { return dispatchDepth > 0; }
+
     // Carrying out the queue and the fades (public for the tests that drive them).
     void ProcessRequests();
     void UpdateFade();
@@ -117,7 +122,7 @@ private:
     bool pauseHeld = false;     // the manager's pause request is outstanding
     bool shuttingDown = false;  // the destructor runs  // the manager's pause request is outstanding
     int dispatchDepth = 0;
-    NUtilVector<NGameMenu*> putAside;  // left the stack during a message; deleted when it returns
+    NUtilVector<NMenuInputHandler*> putAside;  // gone during a message; deleted when it returns
 
     friend class MenuDispatchScope;
     static NMenuMgr* instance;

@@ -184,3 +184,48 @@ TEST_F(TextEntryTest, TheTestMenuHoldsItsWidgetsAndClosesByItsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu that rebuilds its page during the frame's update, while its text field is being edited: the
+// field's own message is still running when its menu drops it.
+class RebuildingMenu : public NGameMenu {
+public:
+    explicit RebuildingMenu(NFont* menuFont) : font(menuFont) { Build(); }
+    void Build() {
+        NMenuTextEntry* const field = new NMenuTextEntry();
+        field->SetFont(font);
+        field->SetTextScale(1.0f);
+        field->SetText(NString("page"));
+        field->SetPosition(0, 512.0f, 300.0f);
+        AddButton(field);
+    }
+    void HandleMessage(MenuMessageType* kind, void* data) override {
+        NGameMenu::HandleMessage(kind, data);
+        if (*kind == kMenuMsgUpdate && rebuild) {
+            rebuild = false;
+            ClearButtons();
+            Build();
+        }
+    }
+    NFont* font;
+    bool rebuild = false;
+};
+
+TEST_F(TextEntryTest, AWidgetDroppedByItsMenuDuringItsOwnMessageIsNotUsedAfterwards) {
+    RebuildingMenu* const menu = new RebuildingMenu(font);
+    menu->fadeInTime = 0.0f;
+    mgr->OpenMenu(menu, kMenuNavUp);
+    Frames(1);
+    Input("Accept");  // the field is edited and receives the frame's update itself
+    ASSERT_EQ(menu->edited, 0);
+    menu->rebuild = true;
+    Hold({});
+    Hold({SDL_SCANCODE_Q});
+    Frames(1);  // under the address sanitizer a use of the dropped field fails here
+    Frames(1);
+    ASSERT_EQ(menu->buttons.count, 1u);
+    EXPECT_STREQ(menu->buttons[0]->text.text, "page");
+}
+
+}  // namespace
