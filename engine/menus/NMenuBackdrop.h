@@ -2,16 +2,18 @@
 // The full-screen dimming behind open menus, owned by the menu manager: black, half opaque at the top and
 // three-quarters at the bottom, faded by the manager's backdrop opacity. The manager shows it while a menu
 // is open and sets its height to the window's every frame.
-//
-// Waits for the render assets: the console backdrop mesh it derives from (NConsoleBackdrop) and its
-// material (NConsoleBackdropMaterial over "__VORK_Console_Backdrop.fxo") join here; until then it keeps its
-// visibility and height for the manager and draws nothing.
 
-class NMenuBackdrop {
+#include "NConsoleBackdrop.h"
+
+class NMenuBackdrop : public NConsoleBackdrop {
+    N_DECLARE_RTTI(NMenuBackdrop, NConsoleBackdrop)
 public:
-    bool visible;
-    float height;  // pixels
+    float height;  // pixels, as last set
 
-    NMenuBackdrop() : visible(false), height(0.0f) {}
-    void SetHeight(float h) { height = h; }
+    explicit NMenuBackdrop(EEnforcement enforcement);
+    bool BuildGeometry();  // with the menu colours; false without a renderer
+    void SetHeight(float h) {
+        height = h;
+        NConsoleBackdrop::SetHeight(h);
+    }
 };

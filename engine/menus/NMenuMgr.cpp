@@ -8,7 +8,9 @@
 #include "NGameMenu.h"
 #include "NInputHandler.h"
 #include "NLogger.h"
+#include "NConsoleBackdropMaterial.h"
 #include "NMenuBackdrop.h"
+#include "NRenderer.h"
 #include "NMessageBox.h"
 #include "NDefaultMessageBoxMenu.h"
 
@@ -51,8 +53,16 @@ void NMenuMgr::DestroyInstance() {
 
 NMenuMgr::NMenuMgr()
     : accepting(true), state(kMenuStateIdle), scrollDirection(kMenuNavUp), previousTop(nullptr), fadeStart(0.0f), menuOpacity(1.0f),
-      menuColor(0xFFFFFFFFu), scrollOffset(0.0f), now(0.0f), backdrop(new NMenuBackdrop()) {
+      menuColor(0xFFFFFFFFu), scrollOffset(0.0f), now(0.0f), backdrop(new NMenuBackdrop(kEnforce)) {
     UpdateScrollOffset();
+    // The dimming is drawn once there is a renderer to draw it; without one it only keeps its state.
+    NBaseGame* const game = Game();
+    if (game != nullptr && backdrop->BuildGeometry()) {
+        backdropMaterial = new NConsoleBackdropMaterial(kEnforce, 1);
+        backdrop->SetMaterial(backdropMaterial);
+        backdropGroup = game->GetMenuBackdropGroupName();
+        NRenderer::GetInstance()->AddToRenderGroup(backdrop, backdropGroup);
+    }
     // Warnings of the running program become message boxes among its menus (a display is needed either way).
     SetMessageBoxPresenter(&NDefaultMessageBoxMenu::PresentWarning);
 }
@@ -67,6 +77,13 @@ NMenuMgr::~NMenuMgr() {
     accepting = false;  // what the closing menus ask for now has nowhere to go
     ProcessRequests();
     DeleteAllMenus();
+    if (backdropMaterial != nullptr) {
+        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromRenderGroup(backdrop, backdropGroup);
+        backdrop->SetMaterial(nullptr);
+        delete backdropMaterial;
+        backdropMaterial = nullptr;
+    }
+    backdrop->DeleteGeometry();
     delete backdrop;
     backdrop = nullptr;
 }

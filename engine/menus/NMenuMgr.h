@@ -17,6 +17,7 @@
 #include "NMenuInputHandler.h"
 #include "NUtilVector.h"
 
+class NConsoleBackdropMaterial;
 class NGameMenu;
 class NMenuBackdrop;
 
@@ -52,6 +53,8 @@ public:
     float scrollOffset;                  // -1..1, sideways offset of menu pieces while they fade
     float now;                           // the game clock of the latest Update
     NMenuBackdrop* backdrop;             // owned
+    NConsoleBackdropMaterial* backdropMaterial = nullptr;  // owned; null while nothing draws the backdrop
+    NHashedString backdropGroup;         // the render group it was added to
 
     static NMenuMgr* GetInstance();   // created on first use
     static NMenuMgr* PeekInstance();  // the manager or null; never creates

@@ -1,7 +1,9 @@
 // The menus in the running program under a virtual display: after the start-up splash the default title
-// screen is on top with its texts queued in the menu font, "Menus" controls pushed as SDL key events move
-// its selection, and the Quit question answered Yes ends the program long before its frame limit.
+// screen is on top with its texts queued in the menu font and the picture behind it dimmed (read back from
+// the window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
+// Yes ends the program long before its frame limit.
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,13 @@
 #include "NDefaultTitleScreenMenu.h"
 #include "NFont.h"
 #include "NInputHandler.h"
+#include "NMaterial.h"
+#include "NMatrix.h"
 #include "NMenuMgr.h"
+#include "NMesh.h"
+#include "NRenderer.h"
+#include "NShaderParamMapping.h"
+#include "NVec4.h"
 #include "support/GLDriver.h"
 #include "support/TestFiles.h"
 
@@ -49,6 +57,44 @@ void PushKey(SDL_Scancode scancode, bool down) {
     SDL_PushEvent(&event);
 }
 
+// A white quad over the whole game image, so that the menus' dimming shows.
+class WhiteMaterial : public NMaterial {
+public:
+    WhiteMaterial() : NMaterial(kEnforce) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString("Colored"));
+    }
+    ~WhiteMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("Color", true)) {
+            m->SetVector(NVec4(1.0f, 1.0f, 1.0f, 1.0f));
+            return true;
+        }
+        return NMaterial::InformShaderParam(m, pass, asker);
+    }
+};
+
+class WhiteQuad : public NMesh {
+public:
+    WhiteQuad() : NMesh(kEnforce) { CreateQuad(0, 0, false); }
+    ~WhiteQuad() override { DeleteGeometry(); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("wvpMat", true)) {
+            m->SetMatrix(NMatrix());
+            return true;
+        }
+        return NMesh::InformShaderParam(m, pass, asker);
+    }
+};
+
+// A pixel of the last frame, which stays on the back buffer until the next pass ("DelayPresentation").
+int ReadRed(int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0];
+}
+
 // The application, pressing keys once the menus are ready for them.
 class MenuPlayingGame : public NBaseGame {
 public:
@@ -58,7 +104,20 @@ public:
     std::vector<int> selections;          // the title's selection after each step
     bool questionOpened = false;
     int exitPass = -1;
-    NFont* font = nullptr;
+    int topRed = -1;     // the window's top and bottom rows under the title screen
+    int bottomRed = -1;
+    WhiteQuad* quad = nullptr;
+    WhiteMaterial* white = nullptr;
+
+    void Shutdown() override {
+        if (quad != nullptr) {
+            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultGroupName());
+            delete quad;
+            delete white;
+            quad = nullptr;
+        }
+        NBaseGame::Shutdown();
+    }
 
     void Exit() override {
         if (exitPass < 0) exitPass = pass;
@@ -73,6 +132,10 @@ public:
             // Waits for the render assets: the menu font is made with the engine's assets; until then the
             // test gives the menus a font that keeps what they queue.
             if (menuFont == nullptr) menuFont = new NFont();
+            white = new WhiteMaterial();
+            quad = new WhiteQuad();
+            quad->SetMaterial(white);
+            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultGroupName());
         }
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
@@ -88,7 +151,9 @@ public:
         } else if (ready) {
             NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
             NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
-            if (step == 0 && title != nullptr) {
+            if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
+                topRed = ReadRed(160, 236);
+                bottomRed = ReadRed(160, 3);
                 for (uint32_t i = 0; i < menuFont->queued.count; ++i) titleTexts.push_back(menuFont->queued[i].text.text);
                 selections.push_back(title->selected);
                 press(SDL_SCANCODE_DOWN);
@@ -129,7 +194,8 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
         "[Video]\r\n"
         "Fullscreen: false\r\n"
         "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n";
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n";
     ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
     std::memset(sKeys, 0, sizeof(sKeys));
     NCore::SetQuitting(false);
@@ -143,6 +209,8 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     bool const questionOpened = game->questionOpened;
     int const exitPass = game->exitPass;
     int const passes = game->pass;
+    int const topRed = game->topRed;
+    int const bottomRed = game->bottomRed;
     SDL_DelEventWatch(&WatchKeys, nullptr);
     NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
     delete game;
@@ -159,6 +227,9 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     EXPECT_TRUE(queued("New Game"));
     EXPECT_TRUE(queued("Options"));
     EXPECT_TRUE(queued("Quit"));
+    // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
+    EXPECT_NEAR(topRed, 127, 8);
+    EXPECT_NEAR(bottomRed, 64, 8);
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
     EXPECT_TRUE(questionOpened);                         // the question opens on No
     EXPECT_GT(exitPass, 0);                              // Yes quit the program
