@@ -85,10 +85,10 @@ NString NConfigSlider::FormatValue(NString const& format, float v) {
             continue;
         }
         int j = i + 1;
-        char spec[32];
+        char conversionText[32];
         int n = 0;
-        spec[n++] = '%';
-        while (j < length && (text[j] == '-' || text[j] == '+' || text[j] == ' ' || text[j] == '#' || text[j] == '0') && n < 8) spec[n++] = text[j++];
+        conversionText[n++] = '%';
+        while (j < length && (text[j] == '-' || text[j] == '+' || text[j] == ' ' || text[j] == '#' || text[j] == '0') && n < 8) conversionText[n++] = text[j++];
         int widthValue = 0;
         for (; j < length && IsDigit(text[j]); ++j) {
             if (widthValue < 1000) widthValue = widthValue * 10 + (text[j] - '0');
@@ -109,12 +109,12 @@ NString NConfigSlider::FormatValue(NString const& format, float v) {
         }
         if (widthValue > kMaxFormatWidth) widthValue = kMaxFormatWidth;
         if (precision > kMaxFormatPrecision) precision = kMaxFormatPrecision;
-        if (widthValue > 0) n += std::snprintf(spec + n, sizeof(spec) - static_cast<size_t>(n), "%d", widthValue);
-        if (precision >= 0) n += std::snprintf(spec + n, sizeof(spec) - static_cast<size_t>(n), ".%d", precision);
-        spec[n++] = conversion;
-        spec[n] = '\0';
+        if (widthValue > 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), "%d", widthValue);
+        if (precision >= 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), ".%d", precision);
+        conversionText[n++] = conversion;
+        conversionText[n] = '\0';
         char buffer[kValueBufferBytes];
-        std::snprintf(buffer, sizeof(buffer), spec, static_cast<double>(v));
+        std::snprintf(buffer, sizeof(buffer), conversionText, static_cast<double>(v));
         out += buffer;
         i = j + 1;
     }
