@@ -441,9 +441,9 @@ void UITestCommand(NUtilVector<char*>&, void*) {
     if (game == nullptr) return;
     NGameMenu* const menu = game->GetTextEntryMenu(false);
     if (menu == nullptr) return;
-    // A game may hand back a text-entry menu of its own class; only the engine's has the text setter.
-    if (NDefaultTextEntryMenu* const entry = dynamic_cast<NDefaultTextEntryMenu*>(menu)) entry->SetText("Test Menu");
-    NMenuMgr::GetInstance()->OpenMenu(menu, 0);
+    // A game may hand back a text-entry menu of its own class; only the engine's has the message setter.
+    if (NDefaultTextEntryMenu* const entry = dynamic_cast<NDefaultTextEntryMenu*>(menu)) entry->SetMessage("Test Menu");
+    NMenuMgr::GetInstance()->OpenOrDelete(menu, kMenuNavUp);
 }
 
 void ClipboardCommand(NUtilVector<char*>& tokens, void*) {

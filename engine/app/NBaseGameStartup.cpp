@@ -130,6 +130,9 @@ bool ReadConfigColor(NHashedString const& section, NHashedString const& name, NC
 
 // The renderer's materials and screen-relative objects sit below the application: they read its render
 // resolution, fade-out level, brightness factor, settings and pre-HUD material hook through these.
+// The aspect ratio the menus are laid out for (4:3), as the float the menu materials compare against.
+constexpr float kMenuAspect = 1.3333334f;
+
 void InstallRendererHost() {
     NRendererHost host;
     host.getRenderWidth = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->GameWidth : 0; };
@@ -142,8 +145,7 @@ void InstallRendererHost() {
         NBaseGame* const g = NBaseGame::GetInstance();
         return g != nullptr ? g->GetNewPreHUDPassMaterial() : nullptr;
     };
-    // The menu space is the layout frame.
-    // Waits for the menu framework: its scrolling and the top menu's offset adjustments join the offsets here.
+    // The menu space is the layout frame, moved by the menus' sideways scroll and the top menu's offsets.
     host.getMenuSpace = [](float& xOffset, float& yOffset, float& invHalfWidth, float& invHalfHeight) {
         NBaseGame* const g = NBaseGame::GetInstance();
         if (g == nullptr) {
@@ -152,10 +154,23 @@ void InstallRendererHost() {
             invHalfHeight = 1.0f / 384.0f;
             return;
         }
-        xOffset = g->LayoutBorderX;
-        yOffset = g->LayoutBorderY;
+        float scroll = 0.0f;
+        float lift = 0.0f;
+        if (NMenuMgr const* const menus = NMenuMgr::PeekInstance()) {
+            scroll = menus->scrollOffset;
+            menus->ApplyXOffset(scroll);
+            menus->ApplyYOffset(lift);
+        }
+        // The scroll is in units of a 4:3 screen: a wider one covers the same slide in a smaller share.
+        if (g->GameAspect > kMenuAspect) scroll *= kMenuAspect / g->GameAspect;
+        xOffset = g->LayoutBorderX + scroll;
+        yOffset = g->LayoutBorderY + lift;
         invHalfWidth = g->LayoutScaleX;
         invHalfHeight = g->LayoutScaleY;
+    };
+    host.getMenuColor = []() -> uint32_t {
+        NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+        return menus != nullptr ? menus->menuColor : 0xFFFFFFFFu;
     };
     host.getSpriteRenderableTemplate = [](NHashedString const& name) -> NRenderable* {
         NBaseGame* const g = NBaseGame::GetInstance();
@@ -186,8 +201,14 @@ void InstallRendererHost() {
         if (g == nullptr) return;
         scale = g->GetDefaultTitleScreenScale();
         offset = g->GetDefaultTitleScreenOffset();
-        // Waits for the menu framework: the menus' scrolling and the top menu's title offset join here.
+        // The material scales the scroll for the screen's aspect itself.
         scroll = 0.0f;
+        if (NMenuMgr const* const menus = NMenuMgr::PeekInstance()) {
+            scroll = menus->scrollOffset;
+            float lift = 0.0f;
+            menus->ApplyTitleYOffset(lift);
+            offset += lift;
+        }
     };
     host.getDefaultFont = []() -> NFont* {
         NBaseGame* const g = NBaseGame::GetInstance();

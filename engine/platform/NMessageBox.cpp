@@ -43,7 +43,11 @@ void LogMessage(char const* message, char const* title, int kind) {
     logger->LogToConsole(line.text);
 }
 
+NMessageBoxPresenter gPresenter = nullptr;
+
 }  // namespace
+
+void SetMessageBoxPresenter(NMessageBoxPresenter presenter) { gPresenter = presenter; }
 
 bool CanShowModalMessageBox() {
     if (IsSet("CI") || IsSet("VORK_HEADLESS")) return false;
@@ -54,6 +58,10 @@ void ShowMessageBox(char const* message, char const* title, int kind) {
     if (message == nullptr || title == nullptr) return;
     if (!CanShowModalMessageBox()) {
         LogMessage(message, title, kind);
+        return;
+    }
+    if (gPresenter != nullptr && gPresenter(message, title, kind)) {
+        LogMessage(message, title, kind);  // the box inside the program goes with the run; the log keeps it
         return;
     }
     if (SDL_ShowSimpleMessageBox(KindFlags(kind), title, message, nullptr) != 0) {

@@ -10,8 +10,14 @@ enum NMessageBoxKind {
 };
 
 // Shows the platform's modal box with one "OK" button and the kind's icon, no parent window, and returns
-// when it is dismissed. Does nothing when message or title is null.
+// when it is dismissed; with a presenter installed, the presenter's box instead (which returns at once).
+// Either way only where a person can answer it. Does nothing when message or title is null.
 void ShowMessageBox(char const* message, char const* title, int kind);
+
+// Shows a warning inside the running program instead of the platform's box (the menus install one once
+// they can open a message-box menu); answers false when it could not, and the platform's box is shown.
+typedef bool (*NMessageBoxPresenter)(char const* message, char const* title, int kind);
+void SetMessageBoxPresenter(NMessageBoxPresenter presenter);  // null: the platform's box again
 
 // True when a modal box can be answered: a display is named (DISPLAY or WAYLAND_DISPLAY) and neither CI
 // nor VORK_HEADLESS is set.

@@ -21,6 +21,7 @@
 #include "NInputTranslator.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
+#include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NPath.h"
 #include "NRenderer.h"
@@ -340,7 +341,7 @@ TEST_F(ConsoleCommandsTest, UITestOpensTheTextEntryMenuHoldingTestMenu) {
         auto const* entry = dynamic_cast<NDefaultTextEntryMenu const*>(menus->requests[0].menu);
         ASSERT_NE(entry, nullptr) << line;
         EXPECT_FALSE(entry->flag);
-        EXPECT_STREQ(entry->text.text, "Test Menu");
+        EXPECT_STREQ(entry->messageLabel->text.text, "Test Menu");
     }
 }
 

@@ -263,11 +263,14 @@ TEST_F(BaseGameHotKeyTest, TheConsoleKeyAndPauseFollowTheConsoleRules) {
     }
 }
 
-// A menu that counts the frames it was given the navigation.
+// A menu that counts the frames it was given the navigation (it opens without a fade, so at once).
 class CountingMenu : public NGameMenu {
 public:
-    explicit CountingMenu(int* count) : handled(count) {}
-    void HandleInput() override { ++*handled; }
+    explicit CountingMenu(int* count) : handled(count) { fadeInTime = 0.0f; }
+    void HandleMessage(MenuMessageType* kind, void* data) override {
+        if (*kind == kMenuMsgInputBegin) ++*handled;
+        NGameMenu::HandleMessage(kind, data);
+    }
 
 private:
     int* handled;

@@ -296,7 +296,8 @@ TEST_F(BaseGameLoopTest, AQueuedMenuPausesBeforeItOpens) {
     NMenuMgr::GetInstance()->Update(0.0f);
     EXPECT_TRUE(game->IsPaused());
     NMenuMgr::GetInstance()->CloseMenu(0);
-    NMenuMgr::GetInstance()->Update(0.0f);
+    NMenuMgr::GetInstance()->Update(1.0f);  // the menu's fade-out starts
+    NMenuMgr::GetInstance()->Update(2.0f);  // and is over: the menu closes
     EXPECT_FALSE(game->IsPaused());
 }
 

@@ -1,0 +1,175 @@
+#include "NConfigSlider.h"
+
+#include <cstdio>
+
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NFont.h"
+#include "NGameMenu.h"
+#include "NLogger.h"
+#include "NMenuLabel.h"
+#include "NStringMgr.h"
+
+namespace {
+
+NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+void LogIfLogging(char const* text) {
+    NCore* const core = NCore::PeekInstance();
+    if (core != nullptr && core->DoLogging()) LogLine(text);
+}
+
+// Limits of a menu format's width and precision: enough for any value label, small enough that a
+// careless format cannot ask for a huge text.
+constexpr int kMaxFormatWidth = 64;
+constexpr int kMaxFormatPrecision = 16;
+constexpr int kValueBufferBytes = 160;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+NConfigSlider::NConfigSlider() : nameLabel(nullptr), valueLabel(nullptr), helpLabel(nullptr), unboundLogged(false), writesEnabled(true) {}
+
+void NConfigSlider::OnSelected() {
+    if (helpLabel != nullptr) helpLabel->SetText(description);
+}
+
+void NConfigSlider::SetName(NString const& value) {
+    name = value;
+    if (nameLabel != nullptr) nameLabel->SetText(name);
+}
+
+void NConfigSlider::SetNameLabel(NMenuButton* label) {
+    nameLabel = label;
+    if (nameLabel != nullptr) nameLabel->SetText(name);
+}
+
+void NConfigSlider::SetDescription(NString const& value) { description = value.ConvertEscapedNewlines(); }
+
+void NConfigSlider::UpdateValue(int kind) {
+    NMenuSlider::UpdateValue(kind);
+    float const v = GetValue();
+    if (valueLabel != nullptr) valueLabel->SetText(FormatValue(displayFormat, v));
+    if (!writesEnabled) return;
+    if (key == NHashedString()) {
+        // A nameless variable would be written as a null entry of "Config.ini".
+        if (!unboundLogged) {
+            unboundLogged = true;
+            LogIfLogging("A menu slider has no configuration variable; its value is not stored.");
+        }
+        return;
+    }
+    NString const stored = FormatValue(storeFormat, v);
+    NConfigFile::GetInstance()->SetVariableFromText(section, key, stored.text);
+}
+
+NString NConfigSlider::FormatValue(NString const& format, float v) {
+    // The format is checked piece by piece and only a rebuilt conversion of known parts reaches snprintf,
+    // so a format from a data file can never read arguments that are not there.
+    NString out;
+    char const* const text = format.text != nullptr ? format.text : "";
+    int const length = format.text != nullptr ? format.length : 0;
+    int conversions = 0;
+    bool valid = true;
+    for (int i = 0; i < length && valid;) {
+        char const c = text[i];
+        if (c != '%') {
+            out += NString::FromBytes(&text[i], 1);
+            ++i;
+            continue;
+        }
+        if (i + 1 < length && text[i + 1] == '%') {
+            out += "%";
+            i += 2;
+            continue;
+        }
+        int j = i + 1;
+        char conversionText[32];
+        int n = 0;
+        conversionText[n++] = '%';
+        while (j < length && (text[j] == '-' || text[j] == '+' || text[j] == ' ' || text[j] == '#' || text[j] == '0') && n < 8) conversionText[n++] = text[j++];
+        int widthValue = 0;
+        for (; j < length && IsDigit(text[j]); ++j) {
+            if (widthValue < 1000) widthValue = widthValue * 10 + (text[j] - '0');
+        }
+        int precision = -1;
+        if (j < length && text[j] == '.') {
+            ++j;
+            precision = 0;
+            for (; j < length && IsDigit(text[j]); ++j) {
+                if (precision < 1000) precision = precision * 10 + (text[j] - '0');
+            }
+        }
+        char const conversion = j < length ? text[j] : '\0';
+        bool const floating = conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'E' || conversion == 'g' || conversion == 'G';
+        if (!floating || ++conversions > 1) {
+            valid = false;
+            break;
+        }
+        if (widthValue > kMaxFormatWidth) widthValue = kMaxFormatWidth;
+        if (precision > kMaxFormatPrecision) precision = kMaxFormatPrecision;
+        if (widthValue > 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), "%d", widthValue);
+        if (precision >= 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), ".%d", precision);
+        conversionText[n++] = conversion;
+        conversionText[n] = '\0';
+        char buffer[kValueBufferBytes];
+        std::snprintf(buffer, sizeof(buffer), conversionText, static_cast<double>(v));
+        out += buffer;
+        i = j + 1;
+    }
+    if (valid && conversions == 1) return out;
+    LogIfLogging(FormatTempString("A menu value format (\"%s\") is not one floating-point conversion; the value is shown plainly.", text));
+    return FormatString("%g", static_cast<double>(v));
+}
+
+NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString key, NString const& name, NString const& description,
+                                          NMenuButton* helpLabel, float x, float y, float labelScale, float sliderScale, float exponent,
+                                          NString const& displayFormat, NString const& storeFormat) {
+    NBaseGame* const game = Game();
+    NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
+
+    NMenuLabel* const nameLabel = new NMenuLabel();
+    nameLabel->SetFont(font);
+    nameLabel->SetTextScale(labelScale);
+    nameLabel->SetPosition(5, x - 16.0f, y);
+    AddButton(nameLabel);
+
+    NMenuLabel* const valueLabel = new NMenuLabel();
+    valueLabel->SetFont(font);
+    valueLabel->SetTextScale(labelScale);
+    valueLabel->SetPosition(4, x + NMenuButton::kLineUnits * sliderScale * 8.0f + 16.0f, y);
+    AddButton(valueLabel);
+
+    float step = NMenuSlider::kDefaultStep;
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    float defaultValue = 0.0f;
+    float current = 0.0f;
+    // Asking for the range of a nameless variable would create a nameless entry.
+    if (key != NHashedString()) NConfigFile::GetInstance()->GetVariableRange(section, key, step, minimum, maximum, defaultValue, current);
+
+    NConfigSlider* const slider = new NConfigSlider();
+    slider->writesEnabled = false;  // the row is built without writing the variable
+    slider->SetFont(font);
+    slider->SetTextScale(sliderScale);
+    slider->SetPosition(4, x, y);
+    slider->SetHelpLabel(helpLabel);
+    slider->SetDescription(description);
+    slider->SetNameLabel(nameLabel);
+    slider->SetName(name);
+    slider->SetValueLabel(valueLabel);
+    slider->SetDisplayFormat(displayFormat);
+    slider->SetStoreFormat(storeFormat);
+    slider->minimum = minimum;
+    slider->maximum = maximum;
+    slider->step = maximum != minimum ? step / (maximum - minimum) : 0.0f;
+    slider->exponent = exponent;
+    slider->SetValue(current);
+    slider->AddMarker(defaultValue);
+    slider->section = section;
+    slider->key = key;
+    slider->writesEnabled = true;
+    AddButton(slider);
+    return slider;
+}

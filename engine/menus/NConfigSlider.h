@@ -1,0 +1,41 @@
+#pragma once
+// A slider bound to a configuration variable: every knob movement formats the value into the value label
+// and writes it to the configuration; while selected it shows its description in the help label. A slider
+// without a variable name writes nothing (and says so once in the log): a nameless entry must never reach
+// "Config.ini".
+
+#include "NMenuSlider.h"
+
+class NConfigSlider : public NMenuSlider {
+public:
+    NMenuButton* nameLabel;    // not owned
+    NMenuButton* valueLabel;
+    NMenuButton* helpLabel;
+    NString name;
+    NString description;
+    NString displayFormat;     // one floating-point conversion, such as "%.0f"
+    NString storeFormat;
+    NHashedString section;     // the null name: a variable of the unnamed section
+    NHashedString key;         // the null name: bound to nothing
+    bool unboundLogged;        // the one log line of an unbound slider was written
+    bool writesEnabled;        // clear while its row is being built
+
+    NConfigSlider();
+
+    void OnSelected() override;
+    void UpdateValue(int kind) override;
+
+    void SetName(NString const& value);
+    void SetNameLabel(NMenuButton* label);
+    void SetDescription(NString const& value);  // "\n" pairs become line breaks
+    void SetValueLabel(NMenuButton* label) { valueLabel = label; }
+    void SetHelpLabel(NMenuButton* label) { helpLabel = label; }
+    void SetDisplayFormat(NString const& value) { displayFormat = value; }
+    void SetStoreFormat(NString const& value) { storeFormat = value; }
+
+    // The value printed by a menu format of one floating-point conversion: flags, a width and a precision
+    // given as digits, then one of f, F, e, E, g, G; text around it is kept and "%%" is a percent sign.
+    // Anything else (no conversion, two, "*", "%s", "%n") is never handed to printf: the value is then
+    // printed as "%g" would and a warning logged.
+    static NString FormatValue(NString const& format, float v);
+};

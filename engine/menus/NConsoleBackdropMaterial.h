@@ -1,0 +1,15 @@
+#pragma once
+// The material of the console's and the menus' backdrop: the backdrop shader, the window's height, and
+// for the menus' backdrop the menu manager's backdrop opacity (the console's is always opaque).
+
+#include "NMaterial.h"
+
+class NConsoleBackdropMaterial : public NMaterial {
+    N_DECLARE_RTTI(NConsoleBackdropMaterial, NMaterial)
+public:
+    int menu;  // non-zero: the menus' backdrop
+
+    NConsoleBackdropMaterial(EEnforcement enforcement, int menuFlag);
+    ~NConsoleBackdropMaterial() override;
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+};

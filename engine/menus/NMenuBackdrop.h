@@ -1,0 +1,19 @@
+#pragma once
+// The full-screen dimming behind open menus, owned by the menu manager: black, half opaque at the top and
+// three-quarters at the bottom, faded by the manager's backdrop opacity. The manager shows it while a menu
+// is open and sets its height to the window's every frame.
+
+#include "NConsoleBackdrop.h"
+
+class NMenuBackdrop : public NConsoleBackdrop {
+    N_DECLARE_RTTI(NMenuBackdrop, NConsoleBackdrop)
+public:
+    float height;  // pixels, as last set
+
+    explicit NMenuBackdrop(EEnforcement enforcement);
+    bool BuildGeometry();  // (re)makes the quad in the menu colours; false without a renderer to hold it
+    void SetHeight(float h) {
+        height = h;
+        NConsoleBackdrop::SetHeight(h);
+    }
+};

@@ -1,0 +1,27 @@
+#pragma once
+// A panel behind a group of widgets, placed like a widget (anchor, size, alignment) in menu units.
+
+#include "NShaderParamInformant.h"
+#include "NVec2.h"
+
+class NMenuUnderlay : public NShaderParamInformant {
+public:
+    // The panel's corner, in units of its texture.
+    static constexpr float kCornerUnits = 32.0f;
+
+    float anchorX, anchorY;
+    float left, top, width, height;
+    int alignment;
+    bool visible;  // the panel's render instance's visibility
+
+    NMenuUnderlay();
+    ~NMenuUnderlay() override;
+
+    void SetPosition(int align, float x, float y);
+    void SetSize(float w, float h);
+    virtual void UpdateLayout();  // the rectangle from anchor, size and alignment, floored
+    bool ContainsPoint(NVec2 const& point) const;
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    static int liveCount;  // the shared panel quad lives while this is above 0
+};

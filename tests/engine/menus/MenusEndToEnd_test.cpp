@@ -1,0 +1,263 @@
+// The menus in the running program under a virtual display: after the start-up splash the default title
+// screen is on top with its texts queued in the menu font and the picture behind it dimmed (read back from
+// the window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
+// Yes ends the program long before its frame limit.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NDefaultConfirmationMenu.h"
+#include "NDefaultTitleScreenMenu.h"
+#include "NFont.h"
+#include "NInputHandler.h"
+#include "NMaterial.h"
+#include "NMatrix.h"
+#include "NMenuMgr.h"
+#include "NMesh.h"
+#include "NRenderer.h"
+#include "NShaderParamMapping.h"
+#include "NVec4.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Keys held as the pushed events say: SDL's own keyboard state follows only the platform's events.
+uint8_t sKeys[CompleteInputState::kKeyCount];
+
+int WatchKeys(void*, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
+    int const scancode = event->key.keysym.scancode;
+    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
+    return 0;
+}
+
+void ReadWatchedKeys(CompleteInputState& state, void*) {
+    std::memcpy(state.keys, sKeys, sizeof(state.keys));
+    state.mouseButtons = 0;
+    state.mouseDeltaX = 0;
+    state.mouseDeltaY = 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+}
+
+// A white quad over the whole game image, so that the menus' dimming shows.
+class WhiteMaterial : public NMaterial {
+public:
+    WhiteMaterial() : NMaterial(kEnforce) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString("Colored"));
+    }
+    ~WhiteMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("Color", true)) {
+            m->SetVector(NVec4(1.0f, 1.0f, 1.0f, 1.0f));
+            return true;
+        }
+        return NMaterial::InformShaderParam(m, pass, asker);
+    }
+};
+
+class WhiteQuad : public NMesh {
+public:
+    WhiteQuad() : NMesh(kEnforce) { CreateQuad(0, 0, false); }
+    ~WhiteQuad() override { DeleteGeometry(); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("wvpMat", true)) {
+            m->SetMatrix(NMatrix());
+            return true;
+        }
+        return NMesh::InformShaderParam(m, pass, asker);
+    }
+};
+
+// A pixel of the last frame, which stays on the back buffer until the next pass ("DelayPresentation").
+int ReadRed(int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0];
+}
+
+// Pixels of the last frame brighter than the dimmed white behind the menus (at most 127 at the top): only
+// the menus' white and grey text is.
+int CountBrightPixels() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<unsigned char> pixels(320 * 240 * 4);
+    glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int bright = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] >= 150) ++bright;
+    }
+    return bright;
+}
+
+// The application, pressing keys once the menus are ready for them.
+class MenuPlayingGame : public NBaseGame {
+public:
+    int pass = 0;
+    int step = 0;
+    std::vector<std::string> titleTexts;  // the menu font's texts while the title was first idle
+    std::vector<int> selections;          // the title's selection after each step
+    bool questionOpened = false;
+    int exitPass = -1;
+    int topRed = -1;     // the window's top and bottom rows under the title screen
+    int brightPixels = -1;  // pixels brighter than the dimmed white: the menu's text
+    std::vector<std::string> lastQueued;
+    int bottomRed = -1;
+    WhiteQuad* quad = nullptr;
+    WhiteMaterial* white = nullptr;
+
+    void Shutdown() override {
+        if (quad != nullptr) {
+            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultGroupName());
+            delete quad;
+            delete white;
+            quad = nullptr;
+        }
+        NBaseGame::Shutdown();
+    }
+
+    void Exit() override {
+        if (exitPass < 0) exitPass = pass;
+        NBaseGame::Exit();
+    }
+
+    bool PumpEvents() override {
+        if (pass == 0) {
+            test_support::KeepGLDriverLoaded();
+            SDL_AddEventWatch(&WatchKeys, nullptr);
+            NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+            white = new WhiteMaterial();
+            quad = new WhiteQuad();
+            quad->SetMaterial(white);
+            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultGroupName());
+        }
+        ++pass;
+        NMenuMgr* const mgr = NMenuMgr::GetInstance();
+        NGameMenu* const top = mgr->GetTopMenu();
+        bool const ready = mgr->IsIdle() && mgr->requests.count == 0 && top != nullptr;
+        auto press = [this](SDL_Scancode key) {
+            PushKey(key, true);
+            pendingRelease = key;
+        };
+        if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
+            PushKey(pendingRelease, false);
+            pendingRelease = SDL_SCANCODE_UNKNOWN;
+        } else if (ready) {
+            NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
+            NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
+            if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
+                topRed = ReadRed(160, 236);
+                bottomRed = ReadRed(160, 3);
+                titleTexts = lastQueued;
+                brightPixels = CountBrightPixels();
+                selections.push_back(title->selected);
+                press(SDL_SCANCODE_DOWN);
+                step = 1;
+            } else if (step == 1 && title != nullptr) {
+                selections.push_back(title->selected);
+                press(SDL_SCANCODE_DOWN);
+                step = 2;
+            } else if (step == 2 && title != nullptr) {
+                selections.push_back(title->selected);
+                press(SDL_SCANCODE_RETURN);  // Quit
+                step = 3;
+            } else if (step == 3 && question != nullptr) {
+                questionOpened = question->selected == NDefaultConfirmationMenu::kNo;
+                press(SDL_SCANCODE_LEFT);  // to Yes
+                step = 4;
+            } else if (step == 4 && question != nullptr && question->selected == NDefaultConfirmationMenu::kYes) {
+                press(SDL_SCANCODE_RETURN);
+                step = 5;
+            }
+        }
+        return NBaseGame::PumpEvents();
+    }
+
+    // What the menus queued this frame, kept before the font draws and empties its queue.
+    void Render() override {
+        lastQueued.clear();
+        if (menuFont != nullptr) {
+            for (uint32_t i = 0; i < menuFont->queue.count; ++i) lastQueued.push_back(menuFont->queue[i].text);
+        }
+        NBaseGame::Render();
+    }
+
+private:
+    SDL_Scancode pendingRelease = SDL_SCANCODE_UNKNOWN;
+};
+
+TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedUserDir userDir("vork_menus_e2e");
+    ASSERT_TRUE(userDir.IsValid());
+    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
+    std::string const config =
+        "QuickStart: true\r\n"
+        "\r\n"
+        "[Video]\r\n"
+        "Fullscreen: false\r\n"
+        "WidthWindowed: 320\r\n"
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n";
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    std::memset(sKeys, 0, sizeof(sKeys));
+    NCore::SetQuitting(false);
+    NCore* const previous = NCore::PeekInstance();
+    MenuPlayingGame* const game = new MenuPlayingGame();
+    NCore::SetInstance(game);
+    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
+
+    std::vector<std::string> const texts = game->titleTexts;
+    std::vector<int> const selections = game->selections;
+    bool const questionOpened = game->questionOpened;
+    int const exitPass = game->exitPass;
+    int const passes = game->pass;
+    int const topRed = game->topRed;
+    int const bottomRed = game->bottomRed;
+    int const brightPixels = game->brightPixels;
+    SDL_DelEventWatch(&WatchKeys, nullptr);
+    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+
+    // The title's three buttons, each queued in white (selected) or grey, from the engine's string file.
+    auto queued = [&](char const* text) {
+        for (std::string const& t : texts) {
+            if (t == text) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(queued("New Game"));
+    EXPECT_TRUE(queued("Options"));
+    EXPECT_TRUE(queued("Quit"));
+    EXPECT_GT(brightPixels, 50);  // and drawn: the text lights pixels over the dimming
+    // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
+    EXPECT_NEAR(topRed, 127, 8);
+    EXPECT_NEAR(bottomRed, 64, 8);
+    EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
+    EXPECT_TRUE(questionOpened);                         // the question opens on No
+    EXPECT_GT(exitPass, 0);                              // Yes quit the program
+    EXPECT_LT(passes, 3000);
+}
+
+}  // namespace
