@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,13 +39,17 @@ Pixel Read(int x, int y) {
 
 // Pixels of the centre column (the logo's height runs along it) that are neither the background colour
 // (orange) nor the empty game image (black).
+// Pixels down the middle in colour other than the background's: the logo's blues and oranges. The menus'
+// white and grey text (and black) do not count.
 int LitPixelsDownTheMiddle() {
     int lit = 0;
     for (int y = 20; y < 220; y += 4) {
         Pixel const p = Read(160, y);
         bool const background = p.r > 240 && p.g > 110 && p.g < 140 && p.b < 15;
-        bool const black = p.r < 8 && p.g < 8 && p.b < 8;
-        if (!background && !black) ++lit;
+        int const high = std::max({int(p.r), int(p.g), int(p.b)});
+        int const low = std::min({int(p.r), int(p.g), int(p.b)});
+        bool const grey = high - low < 24;
+        if (!background && !grey) ++lit;
     }
     return lit;
 }
