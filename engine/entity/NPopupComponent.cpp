@@ -3,17 +3,39 @@
 #include <algorithm>
 
 #include "NColor.h"
+#include "NEntityFactory.h"
 #include "NFont.h"
+#include "NPopupBackdrop.h"
+#include "NRenderableComponent.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
 
 NPopupComponent::NPopupComponent(EEnforcement enforcement)
-    : NSerialComponent(enforcement), lastTextHeight(0.0f), backdropWidthFraction(0.0f), backdropHeightFraction(0.0f), backdropVisible(false) {
-    // Waits for the menus: the "Popup Backdrop" entity (NPopupBackdrop) is found here, its quad shown and
-    // this component made its material's parent informant; without it the popup works without a band.
+    : NSerialComponent(enforcement),
+      lastTextHeight(0.0f),
+      backdropWidthFraction(0.0f),
+      backdropHeightFraction(0.0f),
+      backdropVisible(false),
+      backdrop(nullptr),
+      backdropMaterial(nullptr) {
+    // Without the backdrop entity the popup works without a band.
+    static NHashedString const kBackdropName("Popup Backdrop");
+    NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
+    NPopupBackdrop* const entity = Cast<NPopupBackdrop>(hooks.findNamedEntity != nullptr ? hooks.findNamedEntity(kBackdropName) : nullptr);
+    NRenderableComponent* const renderables = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
+    backdrop = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    if (backdrop == nullptr) return;
+    backdrop->SetVisible(true);
+    backdropMaterial = Cast<PopupBackdropMaterial>(backdrop->material);
+    if (backdropMaterial != nullptr) backdropMaterial->SetParentInformant(this);
 }
 
-NPopupComponent::~NPopupComponent() { queue.setSize(0); }
+NPopupComponent::~NPopupComponent() {
+    // The backdrop entity outlives every popup: it is left hidden and without this informant.
+    if (backdrop != nullptr) backdrop->SetVisible(false);
+    if (backdropMaterial != nullptr && backdropMaterial->GetParentInformant() == this) backdropMaterial->SetParentInformant(nullptr);
+    queue.setSize(0);
+}
 
 void NPopupComponent::AddMessage(NString const& text) {
     PopupMessage message;
@@ -60,6 +82,11 @@ void NPopupComponent::Draw() {
     backdropVisible = GetOpacity() > 0.0f;
     backdropWidthFraction = w > 0.0f ? area / w : 0.0f;
     backdropHeightFraction = h > 0.0f ? (textHeight + 2.0f * line) / h : 0.0f;
+    if (backdrop != nullptr) backdrop->SetVisible(backdropVisible);
+    if (backdropMaterial != nullptr) {
+        backdropMaterial->widthFraction = backdropWidthFraction;
+        backdropMaterial->heightFraction = backdropHeightFraction;
+    }
 }
 
 bool NPopupComponent::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

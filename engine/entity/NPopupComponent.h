@@ -9,6 +9,9 @@
 #include "NString.h"
 #include "NUtilVector.h"
 
+class PopupBackdropMaterial;
+class NRenderableInterface;
+
 class NPopupComponent : public NSerialComponent, public NShaderParamInformant {
     N_DECLARE_RTTI(NPopupComponent, NSerialComponent)
 public:
@@ -25,6 +28,8 @@ public:
     float backdropWidthFraction;      // the band behind the text, as fractions of the screen, at the last Draw
     float backdropHeightFraction;
     bool backdropVisible;
+    NRenderableInterface* backdrop;          // the "Popup Backdrop" entity's quad; null without the entity
+    PopupBackdropMaterial* backdropMaterial; // its material, whose parent informant this component is
 
     explicit NPopupComponent(EEnforcement enforcement = kEnforce);
     ~NPopupComponent() override;

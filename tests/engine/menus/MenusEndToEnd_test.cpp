@@ -118,6 +118,8 @@ public:
     std::vector<int> selections;          // the title's selection after each step
     bool questionOpened = false;
     int exitPass = -1;
+    int selectedHighlightRed = -1;    // the highlight's margin above New Game (selected) and below Quit
+    int unselectedHighlightRed = -1;
     int topRed = -1;     // the window's top and bottom rows under the title screen
     int brightPixels = -1;  // pixels brighter than the dimmed white: the menu's text
     std::vector<std::string> lastQueued;
@@ -127,7 +129,7 @@ public:
 
     void Shutdown() override {
         if (quad != nullptr) {
-            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultGroupName());
+            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultBackdropGroupName());
             delete quad;
             delete white;
             quad = nullptr;
@@ -148,7 +150,7 @@ public:
             white = new WhiteMaterial();
             quad = new WhiteQuad();
             quad->SetMaterial(white);
-            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultGroupName());
+            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultBackdropGroupName());
         }
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
@@ -165,6 +167,9 @@ public:
             NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
             NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
             if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
+                // Menu units to window rows: 240 / 768 a unit, counted from the bottom.
+                selectedHighlightRed = ReadRed(160, 240 - int(482.0f * 0.3125f));
+                unselectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
                 topRed = ReadRed(160, 236);
                 bottomRed = ReadRed(160, 3);
                 titleTexts = lastQueued;
@@ -234,6 +239,8 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     int const topRed = game->topRed;
     int const bottomRed = game->bottomRed;
     int const brightPixels = game->brightPixels;
+    int const selectedHighlightRed = game->selectedHighlightRed;
+    int const unselectedHighlightRed = game->unselectedHighlightRed;
     SDL_DelEventWatch(&WatchKeys, nullptr);
     NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
     delete game;
@@ -253,6 +260,9 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     EXPECT_GT(brightPixels, 50);  // and drawn: the text lights pixels over the dimming
     // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
     EXPECT_NEAR(topRed, 127, 8);
+    // Each button's highlight shows behind it (and behind the panel) in its state colour: the selected
+    // one's brighter than the others'.
+    EXPECT_GT(selectedHighlightRed, unselectedHighlightRed + 5);
     EXPECT_NEAR(bottomRed, 64, 8);
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
     EXPECT_TRUE(questionOpened);                         // the question opens on No
