@@ -15,26 +15,34 @@ NPopupComponent::NPopupComponent(EEnforcement enforcement)
       lastTextHeight(0.0f),
       backdropWidthFraction(0.0f),
       backdropHeightFraction(0.0f),
-      backdropVisible(false),
-      backdrop(nullptr),
-      backdropMaterial(nullptr) {
+      backdropVisible(false) {
     // Without the backdrop entity the popup works without a band.
     static NHashedString const kBackdropName("Popup Backdrop");
     NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
     NPopupBackdrop* const entity = Cast<NPopupBackdrop>(hooks.findNamedEntity != nullptr ? hooks.findNamedEntity(kBackdropName) : nullptr);
-    NRenderableComponent* const renderables = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
-    backdrop = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
-    if (backdrop == nullptr) return;
-    backdrop->SetVisible(true);
-    backdropMaterial = Cast<PopupBackdropMaterial>(backdrop->material);
-    if (backdropMaterial != nullptr) backdropMaterial->SetParentInformant(this);
+    if (entity != nullptr) backdropEntity = entity->GetHandle();
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(true);
+    if (PopupBackdropMaterial* const material = GetBackdropMaterial()) material->SetParentInformant(this);
 }
 
 NPopupComponent::~NPopupComponent() {
-    // The backdrop entity outlives every popup: it is left hidden and without this informant.
-    if (backdrop != nullptr) backdrop->SetVisible(false);
-    if (backdropMaterial != nullptr && backdropMaterial->GetParentInformant() == this) backdropMaterial->SetParentInformant(nullptr);
+    // The band is left hidden and without this informant; a backdrop entity destroyed first (at shutdown,
+    // say) is not touched.
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(false);
+    PopupBackdropMaterial* const material = GetBackdropMaterial();
+    if (material != nullptr && material->GetParentInformant() == this) material->SetParentInformant(nullptr);
     queue.setSize(0);
+}
+
+NRenderableInterface* NPopupComponent::GetBackdropQuad() const {
+    NPopupBackdrop* const entity = Cast<NPopupBackdrop>(backdropEntity.GetObject());
+    NRenderableComponent* const renderables = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
+    return renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+}
+
+PopupBackdropMaterial* NPopupComponent::GetBackdropMaterial() const {
+    NRenderableInterface* const quad = GetBackdropQuad();
+    return quad != nullptr ? Cast<PopupBackdropMaterial>(quad->material) : nullptr;
 }
 
 void NPopupComponent::AddMessage(NString const& text) {
@@ -82,10 +90,10 @@ void NPopupComponent::Draw() {
     backdropVisible = GetOpacity() > 0.0f;
     backdropWidthFraction = w > 0.0f ? area / w : 0.0f;
     backdropHeightFraction = h > 0.0f ? (textHeight + 2.0f * line) / h : 0.0f;
-    if (backdrop != nullptr) backdrop->SetVisible(backdropVisible);
-    if (backdropMaterial != nullptr) {
-        backdropMaterial->widthFraction = backdropWidthFraction;
-        backdropMaterial->heightFraction = backdropHeightFraction;
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(backdropVisible);
+    if (PopupBackdropMaterial* const material = GetBackdropMaterial()) {
+        material->widthFraction = backdropWidthFraction;
+        material->heightFraction = backdropHeightFraction;
     }
 }
 
