@@ -1,6 +1,7 @@
 // The menus in the running program under a virtual display: after the start-up splash the default title
-// screen is on top with its texts queued in the menu font, its title picture drawn, each button's highlight
-// in its state colour and the picture behind it dimmed (read back from the window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
+// screen is on top with its texts queued in the menu font, its title picture, each button's highlight in
+// its state colour and the dark panel behind the buttons drawn over the dimmed picture (read back from the
+// window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
 // Yes ends the program long before its frame limit.
 
 #include <GL/glew.h>
@@ -138,6 +139,8 @@ public:
     int exitPass = -1;
     int unselectedHighlightRed = -1;  // the highlight's margin below Quit, before and after it is selected
     int selectedHighlightRed = -1;
+    int panelRed = -1;     // a row below the buttons' highlights: inside the title's panel, and left of it
+    int besidePanelRed = -1;
     int titlePixels = -1;  // pixels of the title picture's rows that differ from the dimmed white beside it
     int topRed = -1;     // the window's top and bottom rows under the title screen
     int brightPixels = -1;  // pixels brighter than the dimmed white: the menu's text
@@ -189,6 +192,8 @@ public:
                 // Menu units to window rows: 240 / 768 a unit, counted from the bottom.
                 unselectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
                 titlePixels = CountTitlePixels();
+                panelRed = ReadRed(160, 240 - int(700.0f * 0.3125f));
+                besidePanelRed = ReadRed(4, 240 - int(700.0f * 0.3125f));
                 topRed = ReadRed(160, 236);
                 bottomRed = ReadRed(160, 3);
                 titleTexts = lastQueued;
@@ -260,6 +265,8 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     int const bottomRed = game->bottomRed;
     int const brightPixels = game->brightPixels;
     int const titlePixels = game->titlePixels;
+    int const panelRed = game->panelRed;
+    int const besidePanelRed = game->besidePanelRed;
     int const selectedHighlightRed = game->selectedHighlightRed;
     int const unselectedHighlightRed = game->unselectedHighlightRed;
     SDL_DelEventWatch(&WatchKeys, nullptr);
@@ -282,6 +289,7 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
     EXPECT_NEAR(topRed, 127, 8);
     EXPECT_GT(titlePixels, 100);  // the textured title is drawn over the picture
+    EXPECT_LT(panelRed + 30, besidePanelRed);  // the dark panel behind the buttons
     // Each button's highlight shows behind it (and behind the panel) in its state colour: over the white
     // picture Quit's grey one darkens it until Down, Down selects Quit and its highlight turns white.
     EXPECT_GT(selectedHighlightRed, unselectedHighlightRed + 2);
