@@ -1,18 +1,16 @@
 #version 120
+// Menu units (x right, y down from the top of the menu area) to clip space through the menu material's
+// fit of the menu area into the window.
 attribute vec3 inPos;
 attribute vec2 inUV;
-attribute vec2 inCell;
-attribute vec4 inColor;
+uniform mat4 wvpMat;
 uniform float xOffset;
 uniform float yOffset;
 uniform float invHalfScreenWidth;
 uniform float invHalfScreenHeight;
 varying vec2 uv;
-varying vec2 cell;
-varying vec4 color;
 void main() {
     uv = inUV;
-    cell = inCell;
-    color = inColor;
-    gl_Position = vec4(inPos.x * invHalfScreenWidth - 1.0 + xOffset, inPos.y * invHalfScreenHeight + 1.0 - yOffset, 0.0, 1.0);
+    vec4 p = wvpMat * vec4(inPos, 1.0);
+    gl_Position = vec4(p.x * invHalfScreenWidth - 1.0 + xOffset, -p.y * invHalfScreenHeight + 1.0 - yOffset, 0.0, 1.0);
 }

@@ -283,6 +283,12 @@ NCamera* PassCamera(NHashedString pass) {
     return game != nullptr ? game->GetCameraForPass(pass) : nullptr;
 }
 
+NEntity* NamedEntity(NHashedString name) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    auto* const node = game != nullptr ? game->namedEntities.find(name) : nullptr;
+    return node != nullptr ? node->value : nullptr;
+}
+
 float ScreenShakeSetting() { return Config()->GetVariable(AccessibilitySection(), "ScreenShake")->value.f; }
 
 // The fixed step as motion sees it: the simulation time of the running step, its length, and where the
@@ -403,6 +409,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getDefaultCameraForComponents = &ComponentCamera;
     hooks.getCameraForPass = &PassCamera;
     hooks.getScreenShake = &ScreenShakeSetting;
+    hooks.findNamedEntity = &NamedEntity;
     NEntityFactory::SetGameHooks(hooks);
     NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);

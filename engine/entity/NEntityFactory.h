@@ -52,6 +52,7 @@ public:
         NCamera* (*getDefaultCameraForComponents)();                    // the camera that camera components bind to
         NCamera* (*getCameraForPass)(NHashedString passName);           // the camera drawing that pass
         float (*getScreenShake)();                                      // "Accessibility" / "ScreenShake": 0 switches shakes off
+        NEntity* (*findNamedEntity)(NHashedString name);                // the application's persistent entity of that name
     };
 
     static void SetGameHooks(GameHooks const& hooks);

@@ -3,17 +3,47 @@
 #include <algorithm>
 
 #include "NColor.h"
+#include "NEntityFactory.h"
 #include "NFont.h"
+#include "NPopupBackdrop.h"
+#include "NRenderableComponent.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
 
 NPopupComponent::NPopupComponent(EEnforcement enforcement)
-    : NSerialComponent(enforcement), lastTextHeight(0.0f), backdropWidthFraction(0.0f), backdropHeightFraction(0.0f), backdropVisible(false) {
-    // Waits for the menus: the "Popup Backdrop" entity (NPopupBackdrop) is found here, its quad shown and
-    // this component made its material's parent informant; without it the popup works without a band.
+    : NSerialComponent(enforcement),
+      lastTextHeight(0.0f),
+      backdropWidthFraction(0.0f),
+      backdropHeightFraction(0.0f),
+      backdropVisible(false) {
+    // Without the backdrop entity the popup works without a band.
+    static NHashedString const kBackdropName("Popup Backdrop");
+    NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
+    NPopupBackdrop* const entity = Cast<NPopupBackdrop>(hooks.findNamedEntity != nullptr ? hooks.findNamedEntity(kBackdropName) : nullptr);
+    if (entity != nullptr) backdropEntity = entity->GetHandle();
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(true);
+    if (PopupBackdropMaterial* const material = GetBackdropMaterial()) material->SetParentInformant(this);
 }
 
-NPopupComponent::~NPopupComponent() { queue.setSize(0); }
+NPopupComponent::~NPopupComponent() {
+    // The band is left hidden and without this informant; a backdrop entity destroyed first (at shutdown,
+    // say) is not touched.
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(false);
+    PopupBackdropMaterial* const material = GetBackdropMaterial();
+    if (material != nullptr && material->GetParentInformant() == this) material->SetParentInformant(nullptr);
+    queue.setSize(0);
+}
+
+NRenderableInterface* NPopupComponent::GetBackdropQuad() const {
+    NPopupBackdrop* const entity = Cast<NPopupBackdrop>(backdropEntity.GetObject());
+    NRenderableComponent* const renderables = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
+    return renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+}
+
+PopupBackdropMaterial* NPopupComponent::GetBackdropMaterial() const {
+    NRenderableInterface* const quad = GetBackdropQuad();
+    return quad != nullptr ? Cast<PopupBackdropMaterial>(quad->material) : nullptr;
+}
 
 void NPopupComponent::AddMessage(NString const& text) {
     PopupMessage message;
@@ -60,6 +90,11 @@ void NPopupComponent::Draw() {
     backdropVisible = GetOpacity() > 0.0f;
     backdropWidthFraction = w > 0.0f ? area / w : 0.0f;
     backdropHeightFraction = h > 0.0f ? (textHeight + 2.0f * line) / h : 0.0f;
+    if (NRenderableInterface* const quad = GetBackdropQuad()) quad->SetVisible(backdropVisible);
+    if (PopupBackdropMaterial* const material = GetBackdropMaterial()) {
+        material->widthFraction = backdropWidthFraction;
+        material->heightFraction = backdropHeightFraction;
+    }
 }
 
 bool NPopupComponent::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

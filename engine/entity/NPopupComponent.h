@@ -4,10 +4,14 @@
 // Update with the step time, then Draw, in each of its fixed post-ticks. The component answers
 // "BackdropOpacity" for the dimming band behind the text.
 
+#include "NHandle.h"
 #include "NSerialComponent.h"
 #include "NShaderParamInformant.h"
 #include "NString.h"
 #include "NUtilVector.h"
+
+class PopupBackdropMaterial;
+class NRenderableInterface;
 
 class NPopupComponent : public NSerialComponent, public NShaderParamInformant {
     N_DECLARE_RTTI(NPopupComponent, NSerialComponent)
@@ -25,6 +29,7 @@ public:
     float backdropWidthFraction;      // the band behind the text, as fractions of the screen, at the last Draw
     float backdropHeightFraction;
     bool backdropVisible;
+    NHandle backdropEntity;  // the "Popup Backdrop" entity, by handle: its quad is reached only while it lives
 
     explicit NPopupComponent(EEnforcement enforcement = kEnforce);
     ~NPopupComponent() override;
@@ -34,6 +39,9 @@ public:
     float GetOpacity() const;              // 0 without a message, else its fade (0 to 1)
     void Draw();                           // queues the front message in the default font; sizes the band
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;  // "BackdropOpacity"
+
+    NRenderableInterface* GetBackdropQuad() const;  // null without a live backdrop entity
+    PopupBackdropMaterial* GetBackdropMaterial() const;  // the quad's material; null without one
 
     NHashedString GetSerialDataTag() override;  // "Popup"
     void WriteSerialData(NDefFileNode& block) override;  // nothing is saved

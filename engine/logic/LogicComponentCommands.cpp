@@ -184,9 +184,11 @@ void Frob(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void SetPal(NUtilVector<NString> const& words, NHandle self, NHandle) {
     if (words.count < 2) return;
     NSpriteComponent* const sprite = Own<NSpriteComponent>(self);
-    // Waits for the render assets: the sprite's sub-palette and override names and RefreshSubpalette,
-    // which this sets from word 1 (the override when word 2 is "override").
-    (void)sprite;
+    if (sprite == nullptr) return;
+    NHashedString const name = words[1].ToHashedString(false);
+    if (words.count >= 3 && words[2].EqualsNoCase("override")) sprite->subpaletteOverrideName = name;
+    else sprite->subpaletteName = name;
+    sprite->RefreshSubpalette();
 }
 
 void SetAllegiance(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -7,12 +7,12 @@
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NHLVMaterial.h"
+#include "NM3DFile.h"
 #include "NMesh.h"
 #include "NRenderGroup.h"
 #include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
-#include "SplashMeshFile.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void NHLVIntroSplashShiny::Init() {
         if (NRenderGroup* const title = Group(hooks.getTitleScreenGroupName)) title->Add(backdrop);
 
         logo = new NMesh(kEnforce);
-        LoadSplashMeshFile(kMeshFile, logo);
+        LoadM3DFile(kMeshFile, logo);
         logoMaterial = new HLV_Mesh_Material();
         logoMaterial->SetParentInformant(this);
         logo->SetMaterial(logoMaterial);

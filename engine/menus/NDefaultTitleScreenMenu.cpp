@@ -3,13 +3,21 @@
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NDefaultConfirmationMenu.h"
+#include "NDefaultTitleScreenMaterial.h"
 #include "NFont.h"
 #include "NMenuButton.h"
+#include "NMaterialInterface.h"
 #include "NMenuMgr.h"
+#include "NMesh.h"
+#include "NRenderer.h"
 
 namespace {
 
 NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+float const kTitlePositions[12] = {-1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
+float const kTitleTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+unsigned short const kTitleIndices[6] = {0, 2, 1, 1, 2, 3};
 
 bool DemoMode() { return NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("DemoMode")); }
 
@@ -26,12 +34,18 @@ void AddTitleButton(NGameMenu* menu, char const* key, float y, NFont* font) {
 }  // namespace
 
 NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
-    : returning(returningFromGame), titleQuadShown(false), exitConfirmed(false), fadeTimeLeft(0.0f) {
-    // Waits for the render assets: with NBaseGame::DrawTexturalTitle the title picture is a quad of four
-    // vertices with an NDefaultTitleScreenMaterial in the group of GetDefaultTitleScreenGroupName, owned
-    // by this menu; until then titleQuadShown stands for its visibility.
-    cancelDisabled = true;
+    : returning(returningFromGame), titleQuad(nullptr), titleQuadShown(false), exitConfirmed(false), fadeTimeLeft(0.0f) {
     NBaseGame* const game = Game();
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    // Without a window (menus driven headless) the title screen works without its picture.
+    if (game != nullptr && game->DrawTexturalTitle() && renderer != nullptr && renderer->context != nullptr) {
+        titleQuad = new NMesh(kEnforce);
+        titleQuad->SetGeometry(4, kTitlePositions, nullptr, nullptr, kTitleTexCoords, 6, kTitleIndices);
+        titleQuad->SetMaterial(new NDefaultTitleScreenMaterial(kEnforce));
+        titleQuad->SetVisible(false);
+        renderer->AddToRenderGroup(titleQuad, game->GetDefaultTitleScreenGroupName());
+    }
+    cancelDisabled = true;
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     AddTitleButton(this, "NewGame", 520.0f, font);
     if (!DemoMode()) {
@@ -42,7 +56,23 @@ NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
     fadeTimeLeft = kOpeningFadeSeconds;
 }
 
-NDefaultTitleScreenMenu::~NDefaultTitleScreenMenu() = default;
+NDefaultTitleScreenMenu::~NDefaultTitleScreenMenu() {
+    if (titleQuad == nullptr) return;
+    NBaseGame* const game = Game();
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr && game != nullptr) renderer->RemoveFromRenderGroup(titleQuad, game->GetDefaultTitleScreenGroupName());
+    NMaterialInterface* const material = titleQuad->material;
+    titleQuad->SetMaterial(nullptr);
+    delete material;
+    titleQuad->DeleteGeometry();
+    delete titleQuad;
+    titleQuad = nullptr;
+}
+
+void NDefaultTitleScreenMenu::ShowTitleQuad(bool show) {
+    titleQuadShown = show;
+    if (titleQuad != nullptr) titleQuad->SetVisible(show);
+}
 
 bool NDefaultTitleScreenMenu::FilterScroll(MenuNavigation direction, MenuState state) {
     return direction == kMenuNavUp && state == kMenuStateFadingIn && !allowScrollIn;
@@ -118,12 +148,12 @@ void NDefaultTitleScreenMenu::HandleMessage(MenuMessageType* kind, void* data) {
     }
     case kMenuMsgOpened:
         if (game != nullptr) game->EnterTitleScreen();
-        titleQuadShown = game != nullptr && game->DrawTexturalTitle();
+        ShowTitleQuad(game != nullptr && game->DrawTexturalTitle());
         break;
     case kMenuMsgClosing:
-    case kMenuMsgCovered: titleQuadShown = false; break;
+    case kMenuMsgCovered: ShowTitleQuad(false); break;
     case kMenuMsgRevealed:
-        titleQuadShown = game != nullptr && game->DrawTexturalTitle();
+        ShowTitleQuad(game != nullptr && game->DrawTexturalTitle());
         if (exitConfirmed) {
             exitConfirmed = false;
             if (game != nullptr) game->Exit();

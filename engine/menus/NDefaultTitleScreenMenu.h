@@ -4,6 +4,8 @@
 
 #include "NGameMenu.h"
 
+class NMesh;
+
 class NDefaultTitleScreenMenu : public NGameMenu {
 public:
     static constexpr float kOpeningFadeSeconds = 1.5f;
@@ -13,6 +15,7 @@ public:
     static constexpr float kTitleShadow = 4.0f;
 
     bool returning;        // the factory's flag, kept for games whose title menu uses it
+    NMesh* titleQuad;      // the textured title picture, owned; null when the game draws none (or no renderer)
     bool titleQuadShown;   // the textured title picture's visibility
     bool exitConfirmed;    // set by the Quit question's Yes
     float fadeTimeLeft;    // of the opening fade
@@ -30,6 +33,7 @@ public:
     static float SmoothStep(float x);  // x^3 (6x^2 - 15x + 10)
 
 private:
+    void ShowTitleQuad(bool show);
     void UpdateOpeningFade();
     void DrawTextualTitle();
 };

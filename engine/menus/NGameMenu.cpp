@@ -129,11 +129,11 @@ NColor32 NGameMenu::GetButtonColor(NMenuButton const* button) const {
 
 void NGameMenu::ShowBackgrounds(bool show) {
     for (uint32_t i = 0; i < buttons.count; ++i) {
-        if (buttons[i] != nullptr) buttons[i]->backgroundVisible = show && buttons[i]->WantsBackground();
+        if (buttons[i] != nullptr) buttons[i]->SetBackgroundVisible(show && buttons[i]->WantsBackground());
     }
     NBaseGame* const game = Game();
     if (game == nullptr || !game->GameWantsMenuUnderlays()) return;
-    for (uint32_t i = 0; i < underlays.count; ++i) underlays[i]->visible = show;
+    for (uint32_t i = 0; i < underlays.count; ++i) underlays[i]->SetVisible(show);
 }
 
 void NGameMenu::ScreenToMenu(NVec2& point) {

@@ -2,14 +2,24 @@
 
 #include <cmath>
 
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NDefaultHUDMaterial.h"
 #include "NFont.h"
 #include "NGameMenu.h"
+#include "NHUDMaterials.h"
+#include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMesh.h"
+#include "NRenderableInst.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NVec3.h"
 #include "NVec4.h"
 
 int NMenuButton::liveCount = 0;
+NMesh* NMenuButton::sharedQuad = nullptr;
+NHashedString NMenuButton::sharedGroup;
 
 namespace {
 
@@ -18,19 +28,60 @@ constexpr float kEstimatedAdvance = 0.5f;
 // Bytes of an inline image: the marker and its payload.
 constexpr int kInlineImageBytes = 13;
 
+float const kUnitPositions[12] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+float const kUnitTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+unsigned short const kUnitIndices[6] = {0, 2, 1, 1, 2, 3};
+
+NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+bool CanDraw() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    return renderer != nullptr && renderer->context != nullptr && Game() != nullptr;
+}
+
 }  // namespace
 
 NMenuButton::NMenuButton()
     : owner(nullptr), clickAction(kClickAccept), enabled(true), anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f),
-      alignment(0), font(nullptr), textScale(1.0f), editing(false), backgroundVisible(false) {
+      alignment(0), font(nullptr), textScale(1.0f), editing(false), backgroundVisible(false), background(nullptr) {
     for (int& link : links) link = -1;
-    // Waits for the render assets: the first widget makes the shared highlight quad (a unit NMesh with an
-    // NMenuQuadMaterial from NHUDMaterialFactory::BuildHUDMaterial), and each widget adds its own hidden
-    // render instance of it, with itself as parent informant, to the title-screen group.
     ++liveCount;
+    // Without a window (menus driven headless) the widgets work without their highlight.
+    if (sharedQuad == nullptr && CanDraw()) {
+        sharedQuad = new NMesh(kEnforce);
+        sharedQuad->SetGeometry(4, kUnitPositions, nullptr, nullptr, kUnitTexCoords, 6, kUnitIndices);
+        sharedQuad->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<NMenuQuadMaterial>());
+        sharedGroup = Game()->GetDefaultTitleScreenGroupName();
+    }
+    if (sharedQuad != nullptr) {
+        background = sharedQuad->CreateInstance();
+        background->SetParentInformant(this);
+        background->SetVisible(false);
+        NRenderer::GetInstance()->AddToRenderGroup(background, sharedGroup);
+    }
 }
 
-NMenuButton::~NMenuButton() { --liveCount; }
+NMenuButton::~NMenuButton() {
+    if (background != nullptr) {
+        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromRenderGroup(background, sharedGroup);
+        delete background;
+        background = nullptr;
+    }
+    --liveCount;
+    if (liveCount == 0 && sharedQuad != nullptr) {
+        NMaterialInterface* const material = sharedQuad->material;
+        sharedQuad->SetMaterial(nullptr);
+        delete material;
+        sharedQuad->DeleteGeometry();
+        delete sharedQuad;
+        sharedQuad = nullptr;
+    }
+}
+
+void NMenuButton::SetBackgroundVisible(bool show) {
+    backgroundVisible = show;
+    if (background != nullptr) background->SetVisible(show);
+}
 
 void NMenuButton::HandleMessage(MenuMessageType* kind, void* data) {
     if (kind != nullptr && *kind > kMenuMsgPointer && owner != nullptr) owner->HandleMessage(kind, data);

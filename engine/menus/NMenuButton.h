@@ -14,6 +14,8 @@
 
 class NFont;
 class NGameMenu;
+class NMesh;
+class NRenderableInst;
 
 class NMenuButton : public NMenuInputHandler, public NShaderParamInformant {
 public:
@@ -38,6 +40,7 @@ public:
     NHashedString id;        // the name its menu knows it by
     bool editing;
     bool backgroundVisible;  // the highlight quad's visibility
+    NRenderableInst* background;  // this widget's instance of the shared highlight quad; null without a renderer
 
     NMenuButton();
     ~NMenuButton() override;
@@ -67,6 +70,7 @@ public:
     void SetFont(NFont* value);
     void SetTextScale(float scale);  // 1 makes one line 56 units tall; set the font first
     bool ContainsPoint(NVec2 const& point) const;
+    void SetBackgroundVisible(bool show);  // the flag and the highlight instance's visibility
 
     // Measures a text with a font at a scale (no breaks, no wrap, line spacing 1): the one place that
     // turns text into menu units.
@@ -74,6 +78,10 @@ public:
     // The font's line height in pixels as a float; 1 without a font.
     static float FontPixelHeight(NFont const* font);
 
+    static NMesh* GetSharedQuad() { return sharedQuad; }  // null while no widget lives or without a renderer
+
 protected:
     static int liveCount;  // widgets alive; the shared highlight quad lives while it is above 0
+    static NMesh* sharedQuad;
+    static NHashedString sharedGroup;  // the group the instances were added to
 };

@@ -2,20 +2,71 @@
 
 #include <cmath>
 
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMesh.h"
+#include "NRenderableInst.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NVec3.h"
 
 int NMenuUnderlay::liveCount = 0;
+NMesh* NMenuUnderlay::sharedQuad = nullptr;
+NHashedString NMenuUnderlay::sharedGroup;
 
-NMenuUnderlay::NMenuUnderlay() : anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f), alignment(0), visible(false) {
-    // Waits for the render assets: the first underlay makes the shared panel quad with the material of
-    // NBaseGame::GetMeshUnderlayMaterial, and each underlay a hidden render instance of it (itself as parent
-    // informant) in the group of NBaseGame::GetMenuUnderlayGroupName; until then "visible" stands for it.
+namespace {
+
+float const kUnitPositions[12] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+float const kUnitTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+unsigned short const kUnitIndices[6] = {0, 2, 1, 1, 2, 3};
+
+NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+}  // namespace
+
+NMenuUnderlay::NMenuUnderlay()
+    : anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f), alignment(0), visible(false), instance(nullptr) {
     ++liveCount;
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    NBaseGame* const game = Game();
+    // Without a window (menus driven headless) the panels work without a picture.
+    if (sharedQuad == nullptr && renderer != nullptr && renderer->context != nullptr && game != nullptr) {
+        sharedQuad = new NMesh(kEnforce);
+        sharedQuad->SetGeometry(4, kUnitPositions, nullptr, nullptr, kUnitTexCoords, 6, kUnitIndices);
+        sharedQuad->SetMaterial(game->GetMeshUnderlayMaterial());  // asked anew each time the quad is made
+        sharedGroup = game->GetMenuUnderlayGroupName();
+    }
+    if (sharedQuad != nullptr) {
+        instance = sharedQuad->CreateInstance();
+        instance->SetParentInformant(this);
+        instance->SetVisible(false);
+        NRenderer::GetInstance()->AddToRenderGroup(instance, sharedGroup);
+    }
 }
 
-NMenuUnderlay::~NMenuUnderlay() { --liveCount; }
+NMenuUnderlay::~NMenuUnderlay() {
+    if (instance != nullptr) {
+        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromRenderGroup(instance, sharedGroup);
+        delete instance;
+        instance = nullptr;
+    }
+    --liveCount;
+    if (liveCount == 0 && sharedQuad != nullptr) {
+        NMaterialInterface* const material = sharedQuad->material;
+        sharedQuad->SetMaterial(nullptr);
+        delete material;
+        sharedQuad->DeleteGeometry();
+        delete sharedQuad;
+        sharedQuad = nullptr;
+    }
+}
+
+void NMenuUnderlay::SetVisible(bool show) {
+    visible = show;
+    if (instance != nullptr) instance->SetVisible(show);
+}
 
 void NMenuUnderlay::SetPosition(int align, float x, float y) {
     alignment = align;

@@ -4,6 +4,9 @@
 #include "NShaderParamInformant.h"
 #include "NVec2.h"
 
+class NMesh;
+class NRenderableInst;
+
 class NMenuUnderlay : public NShaderParamInformant {
 public:
     // The panel's corner, in units of its texture.
@@ -13,6 +16,7 @@ public:
     float left, top, width, height;
     int alignment;
     bool visible;  // the panel's render instance's visibility
+    NRenderableInst* instance;  // of the shared panel quad; null without a renderer
 
     NMenuUnderlay();
     ~NMenuUnderlay() override;
@@ -21,7 +25,13 @@ public:
     void SetSize(float w, float h);
     virtual void UpdateLayout();  // the rectangle from anchor, size and alignment, floored
     bool ContainsPoint(NVec2 const& point) const;
+    void SetVisible(bool show);  // the flag and the render instance's visibility
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     static int liveCount;  // the shared panel quad lives while this is above 0
+    static NMesh* GetSharedQuad() { return sharedQuad; }  // null while no underlay lives or without a renderer
+
+private:
+    static NMesh* sharedQuad;
+    static NHashedString sharedGroup;
 };

@@ -51,3 +51,15 @@ bool NMenuUnderlayMaterial::InformShaderParam(NShaderParamMapping* mapping, NHas
     }
     return true;
 }
+
+NMenuQuadMaterial::NMenuQuadMaterial() { Name(this, "__VORK_Default_Menu_Quad.fxo", "__Default_Menu_Quad Shader", "menu_quad.dds", "MENU_QUAD_TEXTURE"); }
+
+bool NMenuQuadMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kOpacityColor("OpacityColor", true);
+    if (mapping->name == kOpacityColor) {
+        NColor const color(NColor32::FromPacked(NRendererHost::MenuColor()));
+        mapping->SetVector(NVec4(color.r, color.g, color.b, color.a));
+        return true;
+    }
+    return NDefaultHUDMaterial_Menu::InformShaderParam(mapping, passName, asker);
+}

@@ -66,3 +66,12 @@ public:
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 };
 
+
+// The highlight quad behind menu widgets; each widget answers its own placement and state colour.
+class NMenuQuadMaterial : public NDefaultHUDMaterial_Menu {
+    N_DECLARE_RTTI(NMenuQuadMaterial, NDefaultHUDMaterial_Menu)
+public:
+    NMenuQuadMaterial();
+    // "OpacityColor" (the menu colour); the rest as the base.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+};

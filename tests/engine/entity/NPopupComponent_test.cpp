@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "NEntityFactory.h"
 #include "NFont.h"
+#include "NPopupBackdrop.h"
+#include "NRenderableComponent.h"
 #include "NRendererHost.h"
 
 namespace {
@@ -67,6 +70,41 @@ TEST(PopupComponentTest, OnAWideScreenTheTextStartsInsideTheCentred4By3Area) {
     EXPECT_FLOAT_EQ(popup.backdropHeightFraction, (8.0f + 16.0f) / 768.0f);
     NRendererHost::Install(NRendererHost());
     sFont = nullptr;
+}
+
+NEntity* sBackdrop = nullptr;
+
+// The popup finds the "Popup Backdrop" entity, shows its band while it lives and lends the band its
+// opacity; a backdrop destroyed before the popup is no longer touched, and without one the popup still works.
+TEST(PopupComponentTest, TheBackdropIsShownWhileThePopupLivesAndABackdropGoneFirstIsLeftAlone) {
+    NEntityFactory::GameHooks hooks = {};
+    hooks.findNamedEntity = [](NHashedString name) { return name == NHashedString("Popup Backdrop") ? sBackdrop : nullptr; };
+    NEntityFactory::SetGameHooks(hooks);
+    NPopupBackdrop* const backdrop = new NPopupBackdrop(kEnforce);
+    sBackdrop = backdrop;
+    NRenderableInterface* const quad = backdrop->GetComponent<NRenderableComponent>()->GetRenderable(NHashedString());
+    ASSERT_NE(quad, nullptr);
+    EXPECT_FALSE(quad->IsVisible());
+    {
+        NPopupComponent popup;
+        EXPECT_TRUE(quad->IsVisible());
+        EXPECT_EQ(popup.GetBackdropMaterial()->GetParentInformant(), &popup);
+    }
+    EXPECT_FALSE(quad->IsVisible());
+    {
+        NPopupComponent popup;
+        popup.AddMessage(NString("Hello"));
+        delete backdrop;  // gone before the popup
+        sBackdrop = nullptr;
+        EXPECT_EQ(popup.GetBackdropQuad(), nullptr);
+        popup.Update(1.0f);
+        popup.Draw();
+    }
+    NPopupComponent alone;  // no backdrop entity at all
+    alone.AddMessage(NString("Hello"));
+    alone.Draw();
+    EXPECT_EQ(alone.GetBackdropQuad(), nullptr);
+    NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
 }
 
 }  // namespace

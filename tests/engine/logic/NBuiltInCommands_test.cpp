@@ -29,6 +29,8 @@
 #include "NShadowComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpawnComponent.h"
+#include "NSpriteComponent.h"
+#include "NSubPalMgr.h"
 #include "NTimerComponent.h"
 
 using LogicTest::Fixture;
@@ -78,6 +80,9 @@ std::string State(NEntity* e) {
     }
     if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << p->dialogActive;
     if (NDialogConsumerComponent* const c = e->GetComponent<NDialogConsumerComponent>()) out << " talking" << (c->provider.GetObject() != nullptr);
+    if (NSpriteComponent* const s = e->GetComponent<NSpriteComponent>()) {
+        out << " pal" << s->subpaletteName.value << "/" << s->subpaletteOverrideName.value << "/" << s->colorKeys[0] << "," << s->colorKeys[1] << "," << s->colorKeys[2];
+    }
     return out.str();
 }
 
@@ -88,6 +93,9 @@ protected:
         self = Build("self.ndd", kEverything);
         other = Build("other.ndd", kEverything);
         ASSERT_TRUE(self && other);
+        // Sprites without a sheet: the commands only name sub-palettes.
+        self->AddComponent<NSpriteComponent>();
+        other->AddComponent<NSpriteComponent>();
     }
     NEntity* self = nullptr;
     NEntity* other = nullptr;
@@ -377,6 +385,40 @@ TEST_F(BuiltInCommandsTest, AttachmentsRunTheirFunctionWithThemselvesAsSelf) {
     Run("runfunctiononattachments Wave", self);
     EXPECT_EQ(Datum(hat, "n").GetInt(), 1);
     EXPECT_EQ(Datum(stray, "n").GetInt(), 0);
+}
+
+// "setpal" and "setsubpal" name the sprite's sub-palette, or with "override" (any case) its override, and
+// the sprite takes the colours at once; the override stays in force over a later plain name.
+TEST_F(BuiltInCommandsTest, SetPalNamesTheSubpaletteOrItsOverride) {
+    g_SubpaletteTable.insert(NSubpalette(0x000001, 0x000002, 0x000003), NHashedString("Red"));
+    g_SubpaletteTable.insert(NSubpalette(0x000011, 0x000012, 0x000013), NHashedString("Blue"));
+    g_SubpaletteTable.insert(NSubpalette(0x000021, 0x000022, 0x000023), NHashedString("Gold"));
+    struct Case {
+        char const* sentence;
+        char const* name;      // the sub-palette name afterwards
+        char const* override;  // the override name afterwards ("" for none)
+        uint32_t red;          // the red slot's colour afterwards
+    } const cases[] = {
+        {"setpal Red", "Red", "", 0x000001u},
+        {"setsubpal Blue", "Blue", "", 0x000011u},
+        {"setpal Gold override", "Blue", "Gold", 0x000021u},
+        {"setpal Red", "Red", "Gold", 0x000021u},            // the override wins while set
+        {"setpal Blue OVERRIDE", "Red", "Blue", 0x000011u},
+        {"setpal Nowhere", "Nowhere", "Blue", 0x000011u},    // unknown names change no colour
+        {"setpal Nowhere override", "Nowhere", "Nowhere", 0x000011u},
+        {"setpal Gold overrides", "Gold", "Nowhere", 0x000011u},  // only the word itself asks for the override
+    };
+    NSpriteComponent* const sprite = self->GetComponent<NSpriteComponent>();
+    sprite->subpaletteOverrideName = NHashedString("");
+    std::string const otherBefore = State(other);
+    for (Case const& c : cases) {
+        Run(c.sentence, self, other);
+        EXPECT_EQ(sprite->subpaletteName, NHashedString(c.name)) << c.sentence;
+        EXPECT_EQ(sprite->subpaletteOverrideName, NHashedString(c.override)) << c.sentence;
+        EXPECT_EQ(sprite->colorKeys[0], c.red) << c.sentence;
+    }
+    EXPECT_EQ(State(other), otherBefore);  // only self's sprite is named
+    for (char const* name : {"Red", "Blue", "Gold"}) g_SubpaletteTable.remove(NHashedString(name));
 }
 
 // Each command, with the words of a full sentence cut short: a sentence shorter than the command needs

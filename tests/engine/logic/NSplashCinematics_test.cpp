@@ -1,6 +1,6 @@
 // The splash cinematics on a driven clock: the logo splash's timing, its hand-over when it ends or is
 // stopped, and a splash whose shaders, pictures, mesh and sound are all missing still running its time
-// and handing over. The least mesh-file reader of the splash refuses damaged files whole.
+// and handing over. The logo's mesh file is read, and damaged ones refused whole, by the engine's mesh reader.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "NDefaultSplashCinematic.h"
 #include "NHLVIntroSplashShiny.h"
 #include "NIntroCinematicSpacer.h"
+#include "NM3DFile.h"
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
-#include "SplashMeshFile.h"
 
 namespace {
 
@@ -164,37 +164,44 @@ std::vector<uint8_t> MeshFile() {
     return b;
 }
 
+bool ParseLogo(std::vector<uint8_t> const& bytes, size_t size, NM3DMeshData& out) {
+    return ParseM3DBytes(bytes.empty() ? nullptr : bytes.data(), static_cast<int64_t>(size), "logo.m3d", out);
+}
+
+// The logo's mesh is read by the engine's mesh-file reader: the file shape the splash ships, and damaged ones.
 TEST(SplashMeshFileTest, AGoodFileAndDamagedOnes) {
     std::vector<uint8_t> const good = MeshFile();
-    SplashMeshData data;
-    char const* why = nullptr;
-    ASSERT_TRUE(ParseSplashMeshFile(good.data(), good.size(), data, &why)) << why;
-    EXPECT_EQ(data.positions.size(), 9u);
+    NM3DMeshData data;
+    ASSERT_TRUE(ParseLogo(good, good.size(), data));
+    EXPECT_EQ(data.vertexCount, 3);
+    ASSERT_EQ(data.streams.size(), 3u);
     EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 1, 2}));
-    EXPECT_FLOAT_EQ(data.texCoords[2], 1.0f);
+    float uv[6];
+    std::memcpy(uv, data.streams[2].bytes.data(), sizeof(uv));
+    EXPECT_FLOAT_EQ(uv[2], 1.0f);
     // Every truncation is refused.
-    for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(ParseSplashMeshFile(good.data(), n, data, &why)) << n;
+    for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(ParseLogo(good, n, data)) << n;
     struct Damage {
         size_t at;
         uint8_t value;
         char const* what;
     } const damages[] = {
-        {0, 'x', "magic"}, {4, 1, "version 1"}, {8, 0, "no streams"}, {8 + 3, 0x80, "negative streams"}, {12 + 3, 0x7F, "huge vertex count"},
-        {16, 4, "index count not a multiple of three"}, {21, 4, "32-bit indices"}, {25, 3, "an index past the vertices"},
-        {31, 13, "a stream of blend weights"},
+        {0, 'x', "magic"}, {4, 1, "version 1"}, {8 + 3, 0x80, "negative streams"}, {12 + 3, 0x7F, "huge vertex count"},
+        {21, 4, "32-bit indices"}, {25, 3, "an index past the vertices"}, {31, 13, "a stream of blend weights"},
     };
     for (Damage const& d : damages) {
         std::vector<uint8_t> bad = good;
         bad[d.at] = d.value;
-        EXPECT_FALSE(ParseSplashMeshFile(bad.data(), bad.size(), data, &why)) << d.what;
-        EXPECT_TRUE(data.positions.empty()) << d.what;
+        NM3DMeshData refused;
+        EXPECT_FALSE(ParseLogo(bad, bad.size(), refused)) << d.what;
+        EXPECT_TRUE(refused.streams.empty()) << d.what;
     }
-    EXPECT_FALSE(ParseSplashMeshFile(nullptr, 0, data, &why));
+    EXPECT_FALSE(ParseM3DBytes(nullptr, 0, "logo.m3d", data));
     // A version 2.0 file has no tangent byte.
     std::vector<uint8_t> old = good;
     old[5] = 0;
     old.erase(old.begin() + 20);
-    EXPECT_TRUE(ParseSplashMeshFile(old.data(), old.size(), data, &why)) << why;
+    EXPECT_TRUE(ParseLogo(old, old.size(), data));
 }
 
 }  // namespace

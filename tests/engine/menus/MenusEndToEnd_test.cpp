@@ -1,6 +1,7 @@
 // The menus in the running program under a virtual display: after the start-up splash the default title
-// screen is on top with its texts queued in the menu font and the picture behind it dimmed (read back from
-// the window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
+// screen is on top with its texts queued in the menu font, its title picture, each button's highlight in
+// its state colour and the dark panel behind the buttons drawn over the dimmed picture (read back from the
+// window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
 // Yes ends the program long before its frame limit.
 
 #include <GL/glew.h>
@@ -57,7 +58,8 @@ void PushKey(SDL_Scancode scancode, bool down) {
     SDL_PushEvent(&event);
 }
 
-// A white quad over the whole game image, so that the menus' dimming shows.
+// A white quad over the whole game image, drawn first so that the title picture, the highlights and the
+// menus' dimming show over it.
 class WhiteMaterial : public NMaterial {
 public:
     WhiteMaterial() : NMaterial(kEnforce) {
@@ -109,6 +111,23 @@ int CountBrightPixels() {
     return bright;
 }
 
+// The default title picture (128 by 32 texels) lies across the middle of the upper half of a 4:3
+// window (rows 135 to 189 from the bottom, columns 52 to 268 of 320): the pixels of those rows that differ
+// from the dimmed white at the window's left edge of the same row.
+int CountTitlePixels() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    int differing = 0;
+    for (int y = 140; y <= 185; y += 5) {
+        std::vector<unsigned char> row(320 * 4);
+        glReadPixels(0, y, 320, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        for (int x = 60; x < 260; ++x) {
+            if (std::abs(int(row[size_t(x) * 4]) - int(row[8])) > 24) ++differing;
+        }
+    }
+    return differing;
+}
+
 // The application, pressing keys once the menus are ready for them.
 class MenuPlayingGame : public NBaseGame {
 public:
@@ -118,6 +137,11 @@ public:
     std::vector<int> selections;          // the title's selection after each step
     bool questionOpened = false;
     int exitPass = -1;
+    int unselectedHighlightRed = -1;  // the highlight's margin below Quit, before and after it is selected
+    int selectedHighlightRed = -1;
+    int panelRed = -1;     // a row below the buttons' highlights: inside the title's panel, and left of it
+    int besidePanelRed = -1;
+    int titlePixels = -1;  // pixels of the title picture's rows that differ from the dimmed white beside it
     int topRed = -1;     // the window's top and bottom rows under the title screen
     int brightPixels = -1;  // pixels brighter than the dimmed white: the menu's text
     std::vector<std::string> lastQueued;
@@ -127,7 +151,7 @@ public:
 
     void Shutdown() override {
         if (quad != nullptr) {
-            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultGroupName());
+            NRenderer::GetInstance()->RemoveFromRenderGroup(quad, GetDefaultBackdropGroupName());
             delete quad;
             delete white;
             quad = nullptr;
@@ -148,7 +172,7 @@ public:
             white = new WhiteMaterial();
             quad = new WhiteQuad();
             quad->SetMaterial(white);
-            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultGroupName());
+            NRenderer::GetInstance()->AddToRenderGroup(quad, GetDefaultBackdropGroupName());
         }
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
@@ -165,6 +189,11 @@ public:
             NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
             NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
             if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
+                // Menu units to window rows: 240 / 768 a unit, counted from the bottom.
+                unselectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
+                titlePixels = CountTitlePixels();
+                panelRed = ReadRed(160, 240 - int(700.0f * 0.3125f));
+                besidePanelRed = ReadRed(4, 240 - int(700.0f * 0.3125f));
                 topRed = ReadRed(160, 236);
                 bottomRed = ReadRed(160, 3);
                 titleTexts = lastQueued;
@@ -177,6 +206,7 @@ public:
                 press(SDL_SCANCODE_DOWN);
                 step = 2;
             } else if (step == 2 && title != nullptr) {
+                selectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
                 selections.push_back(title->selected);
                 press(SDL_SCANCODE_RETURN);  // Quit
                 step = 3;
@@ -234,6 +264,11 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     int const topRed = game->topRed;
     int const bottomRed = game->bottomRed;
     int const brightPixels = game->brightPixels;
+    int const titlePixels = game->titlePixels;
+    int const panelRed = game->panelRed;
+    int const besidePanelRed = game->besidePanelRed;
+    int const selectedHighlightRed = game->selectedHighlightRed;
+    int const unselectedHighlightRed = game->unselectedHighlightRed;
     SDL_DelEventWatch(&WatchKeys, nullptr);
     NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
     delete game;
@@ -253,6 +288,11 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     EXPECT_GT(brightPixels, 50);  // and drawn: the text lights pixels over the dimming
     // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
     EXPECT_NEAR(topRed, 127, 8);
+    EXPECT_GT(titlePixels, 100);  // the textured title is drawn over the picture
+    EXPECT_LT(panelRed + 30, besidePanelRed);  // the dark panel behind the buttons
+    // Each button's highlight shows behind it (and behind the panel) in its state colour: over the white
+    // picture Quit's grey one darkens it until Down, Down selects Quit and its highlight turns white.
+    EXPECT_GT(selectedHighlightRed, unselectedHighlightRed + 2);
     EXPECT_NEAR(bottomRed, 64, 8);
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
     EXPECT_TRUE(questionOpened);                         // the question opens on No
