@@ -1,10 +1,12 @@
 #pragma once
-// The engine's brightness menu: the calibration picture and the brightness slider. Until its entries
-// exist it is an empty menu.
+// The engine's brightness page: a slider for Video "Brightness" under the calibration picture. The slider
+// writes the variable on every change and the final screen pass follows it at once; there is no
+// confirmation step.
 
 #include "NGameMenu.h"
 
 class NDefaultBrightnessMenu : public NGameMenu {
 public:
     NDefaultBrightnessMenu();
+    void HandleMessage(MenuMessageType* kind, void* data) override;
 };
