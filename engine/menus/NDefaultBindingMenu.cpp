@@ -43,8 +43,26 @@ NDefaultBindingMenu::~NDefaultBindingMenu() {
 
 NString NDefaultBindingMenu::BuildPrompt(NHashedString groupName, NHashedString controlName) {
     NString const name = NLocMgr::GetInstance()->GetString(NDefaultControlGroupsMenu::GetControlsFile(groupName), groupName, controlName);
-    // The name is inserted as text: a "%" in the template or in a translated name is shown as it is.
-    return GetMenuString("BindingsMenu", "HowTo").Replace(NString("%s"), name).ConvertEscapedNewlines();
+    return InsertName(GetMenuString("BindingsMenu", "HowTo"), name).ConvertEscapedNewlines();
+}
+
+NString NDefaultBindingMenu::InsertName(NString const& textTemplate, NString const& name) {
+    NString out;
+    int start = 0;
+    for (int i = 0; i + 1 < textTemplate.length; ++i) {
+        // An inline image's payload follows its marker byte and is never text.
+        if (static_cast<unsigned char>(textTemplate.text[i]) == kInlineImageMarker) {
+            i += kInlineImagePayloadSize;
+            continue;
+        }
+        if (textTemplate.text[i] != '%' || textTemplate.text[i + 1] != 's') continue;
+        out += NString::FromBytes(textTemplate.text + start, i - start);
+        out += name;
+        start = i + 2;
+        ++i;
+    }
+    out += NString::FromBytes(textTemplate.text + start, textTemplate.length - start);
+    return out;
 }
 
 NDefinedInput NDefaultBindingMenu::MapToDefinedInput(NDefinedInput const& captured) {

@@ -27,6 +27,9 @@ public:
 
     // The instruction line: the "HowTo" text with the control's display name put in place of "%s".
     static NString BuildPrompt(NHashedString groupName, NHashedString controlName);
+    // The template with every "%s" replaced by the name, scanning forward once: the template is never a
+    // format, and a "%" in the name or elsewhere in the template stays as it is.
+    static NString InsertName(NString const& textTemplate, NString const& name);
     // The captured input as the bindings store it: the first translation of the active device producing it
     // gives the defined input it stands for; any other input is kept as it is.
     static NDefinedInput MapToDefinedInput(NDefinedInput const& captured);
