@@ -3,10 +3,12 @@
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NConfigSlider.h"
+#include "NDefaultCalibrationMaterial.h"
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
 #include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
+#include "NMesh.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -18,9 +20,7 @@ NHashedString const& Section() {
 
 }  // namespace
 
-NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() : mode(0) {
-    // Waits for the calibration material: the calibration picture above the settings, as on the
-    // brightness page, with its frame panel.
+NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() : mode(0), calibrationImage(NDefaultCalibrationMaterial::CreateImage()) {
     NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
     bool const postProcessing = game != nullptr && game->IsPostProcessingAvailable();
     NMenuPageLayout::AddTextButton(this, GetMenuString("BrightnessMenu", "Back"), 4, 80.0f, 680.81f, 0.65f, nullptr);
@@ -44,7 +44,10 @@ NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() : mode(0) {
                                                                 NMenuButton::kClickHorizontal);
     spinner->enabled = postProcessing;
     NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
+    AddExistingUnderlay(NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage)));
 }
+
+NDefaultAccessibilityMenu::~NDefaultAccessibilityMenu() { NDefaultCalibrationMaterial::DestroyImage(calibrationImage); }
 
 NString NDefaultAccessibilityMenu::BuildModeText() const {
     // Mode0 to Mode4; a mode outside them (a value set before the wrap ran) shows the key's own text.
@@ -78,6 +81,14 @@ void NDefaultAccessibilityMenu::HandleMessage(MenuMessageType* kind, void* data)
         } else if (selected == 0) {
             NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
         }
+        break;
+    case kMenuMsgOpened:
+    case kMenuMsgRevealed:
+        if (calibrationImage != nullptr) calibrationImage->SetVisible(true);
+        break;
+    case kMenuMsgClosing:
+    case kMenuMsgCovered:
+        if (calibrationImage != nullptr) calibrationImage->SetVisible(false);
         break;
     default: break;
     }

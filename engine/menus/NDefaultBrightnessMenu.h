@@ -5,8 +5,13 @@
 
 #include "NGameMenu.h"
 
+class NMesh;
+
 class NDefaultBrightnessMenu : public NGameMenu {
 public:
+    NMesh* calibrationImage;  // owned; null without a GL device
+
     NDefaultBrightnessMenu();
+    ~NDefaultBrightnessMenu() override;
     void HandleMessage(MenuMessageType* kind, void* data) override;
 };

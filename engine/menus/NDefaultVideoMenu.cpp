@@ -189,21 +189,21 @@ void NDefaultVideoMenu::LeaveMenu() {
     mgr->OpenOrDelete(question, kMenuNavUp);
 }
 
-bool NDefaultVideoMenu::ModeTookEffect(VideoChoice const& choice) {
+bool NDefaultVideoMenu::ModeTookEffect(VideoChoice const&) {
     NBaseGame* const game = Game();
     if (game == nullptr) return false;
     SDL_Window* const window = NBaseGameInternal::PlatformWindow(game->MainWindow);
     if (window == nullptr) return true;  // nothing on screen to compare with (a run without a window)
-    if (NRenderer::GetInstance()->window != nullptr && !NRenderer::GetInstance()->initialised) return false;
+    NRenderer const* const renderer = NRenderer::GetInstance();
+    if (renderer->window != nullptr && !renderer->initialised) return false;  // the device did not come back
     uint32_t const flags = SDL_GetWindowFlags(window);
-    if (choice.fullscreen) return (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // Full screen is a borderless desktop-sized window; a windowed size equal to the desktop becomes one.
+    if (game->IsFullscreenWindowed()) return (flags & SDL_WINDOW_FULLSCREEN) != 0;
     if ((flags & SDL_WINDOW_FULLSCREEN) != 0) return false;
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    // A windowed mode the same size as the desktop becomes full screen by design.
-    if (choice.width == game->DesktopWidth && choice.height == game->DesktopHeight) return true;
-    return w == choice.width && h == choice.height;
+    return w == game->RequestedWidth && h == game->RequestedHeight;
 }
 
 bool NDefaultVideoMenu::ApplyChoice() {

@@ -13,14 +13,19 @@
 #include "NDefaultAccessibilityMenu.h"
 #include "NDefaultAudioMenu.h"
 #include "NDefaultBrightnessMenu.h"
+#include "NDefaultCalibrationMaterial.h"
 #include "NDefaultConfirmationMenu.h"
+#include "NDefaultControlsTopMenu.h"
+#include "NDefaultLanguageMenu.h"
 #include "NDefaultGameOptionsMenu.h"
 #include "NDefaultMessageBoxMenu.h"
 #include "NDefaultMouseMenu.h"
 #include "NDefaultOptionsMenu.h"
 #include "NDefaultVideoMenu.h"
 #include "NMenuLabel.h"
+#include "NMatrix.h"
 #include "NMenuUnderlay.h"
+#include "NVec3.h"
 
 namespace {
 
@@ -125,8 +130,8 @@ TEST_F(SettingsMenusTest, EveryOptionsButtonOpensItsPageAndBackOrCancelLeaves) {
         {"Video", [](NGameMenu* m) { return dynamic_cast<NDefaultVideoMenu*>(m) != nullptr; }},
         {"Audio", [](NGameMenu* m) { return dynamic_cast<NDefaultAudioMenu*>(m) != nullptr; }},
         {"About", [](NGameMenu* m) { return dynamic_cast<NDefaultAboutMenu*>(m) != nullptr; }},
-        {"Controls", [](NGameMenu* m) { return m != nullptr; }},
-        {"Language", [](NGameMenu* m) { return m != nullptr; }},
+        {"Controls", [](NGameMenu* m) { return dynamic_cast<NDefaultControlsTopMenu*>(m) != nullptr; }},
+        {"Language", [](NGameMenu* m) { return dynamic_cast<NDefaultLanguageMenu*>(m) != nullptr; }},
     };
     for (Case const& c : cases) {
         Open(game->GetOptionsMenu());
@@ -422,6 +427,54 @@ TEST_F(SettingsMenusTest, TheAboutPageOpensTheSiteAndStaysAndBackCloses) {
     EXPECT_EQ(about->selected, 0);  // wrapping from the top comes back to Back
     Step("Accept");
     EXPECT_EQ(mgr->menus.count, 0u);
+}
+
+TEST_F(SettingsMenusTest, TheCalibrationFrameAndPlacementFollowTheScaleOffsetAndScreenShape) {
+    // The frame behind the picture: centred 0.35 half-heights above the middle, 0.4 of the height tall.
+    struct FrameCase {
+        float imageAspect;
+        float width;
+    };
+    for (FrameCase const c : {FrameCase{1.0f, 467.2f}, FrameCase{0.0f, 160.0f}, FrameCase{4.0f / 3.0f, 569.6f}}) {
+        NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(c.imageAspect);
+        EXPECT_NEAR(frame->anchorY, 249.6f, 0.001f) << c.imageAspect;
+        EXPECT_NEAR(frame->height, 435.2f, 0.001f) << c.imageAspect;
+        EXPECT_NEAR(frame->width, c.width, 0.01f) << c.imageAspect;
+        delete frame;
+    }
+    // Both pages hand the frame to the menu after their settings panel; without a GL device there is no
+    // picture and the frame is the empty one.
+    NDefaultBrightnessMenu brightness;
+    NDefaultAccessibilityMenu access;
+    EXPECT_EQ(brightness.calibrationImage, nullptr);
+    for (NGameMenu* menu : {static_cast<NGameMenu*>(&brightness), static_cast<NGameMenu*>(&access)}) {
+        ASSERT_EQ(menu->underlays.count, 2u);
+        EXPECT_NEAR(menu->underlays[1]->anchorY, 249.6f, 0.001f);
+        EXPECT_NEAR(menu->underlays[1]->width, 160.0f, 0.01f);
+    }
+
+    // The picture's placement: a point of the quad's corner (1, 1) lands at (r * s + x', s + o).
+    auto corner = [](NMatrix const& m) {
+        NVec3 const scale = m.GetScale();
+        NVec3 const move = m.GetTranslation();
+        return std::vector<float>{scale.x + move.x, scale.y + move.y};
+    };
+    struct PlaceCase {
+        float screen, image, scroll;
+        float x, y;
+    };
+    PlaceCase const cases[] = {
+        {16.0f / 9.0f, 16.0f / 9.0f, 0.0f, 0.4f, 0.75f},            // as wide as the screen: 0.4 of it
+        {16.0f / 9.0f, 1.0f, 0.2f, 0.4f * 9.0f / 16.0f + 0.15f, 0.75f},  // the slide is 3/4 of the scroll
+        {4.0f / 3.0f, 4.0f / 3.0f, 0.0f, 0.4f, 0.75f},
+        {1.0f, 1.0f, 0.0f, 0.3f, 0.5625f},                           // narrower than 4:3 shrinks by 3/4
+        {16.0f / 9.0f, 0.0f, 0.0f, 0.0f, 0.75f},                     // no picture: no width
+    };
+    for (PlaceCase const& c : cases) {
+        std::vector<float> const p = corner(NDefaultCalibrationMaterial::Placement(c.screen, c.image, 0.4f, 0.35f, c.scroll));
+        EXPECT_NEAR(p[0], c.x, 0.0001f) << c.screen << " " << c.image;
+        EXPECT_NEAR(p[1], c.y, 0.0001f) << c.screen << " " << c.image;
+    }
 }
 
 }  // namespace
