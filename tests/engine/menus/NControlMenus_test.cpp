@@ -3,6 +3,7 @@
 // and the capture's answers read from the keyboard (a new key, Backspace, Escape), its prompt and the
 // bindings file it writes.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -229,6 +230,46 @@ TEST_F(ControlMenusTest, TheCaptureTakesTheFirstAnswerAndWritesTheBindingsFile) 
         }
     }
     EXPECT_TRUE(Has("Play", "Fire", Key(29)));  // other controls untouched throughout
+}
+
+TEST_F(ControlMenusTest, APadUnpluggedAfterItsButtonWasCapturedLeavesTheBindingsFileWhole) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    int const index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* const stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    std::string const bindings = userDir.Join("Halvane/VORK Base Game/Config/ControlBindings.bnd");
+
+    mgr->OpenMenu(game->GetControlBindingsMenu(NHashedString("Play"), NHashedString("Fire")), kMenuNavUp);
+    Settle();
+    ASSERT_TRUE(NInputHandler::GetInstance()->IsGameControllerOpen());  // the page opened the pad
+    // The pad's south button goes down: captured, and the page asks to close...
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    Frame();
+    ASSERT_TRUE(dynamic_cast<NDefaultBindingMenu*>(mgr->GetTopMenu())->done);
+    // ...and the pad is pulled out before the page has faded out.
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    SDL_JoystickUpdate();
+    Settle();
+    EXPECT_EQ(mgr->menus.count, 0u);
+    NDefinedInput const south = NDefinedInput::Button(NDefinedInput::kButtonController, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(Has("Play", "Fire", south));
+    EXPECT_TRUE(Has("Play", "Fire", Key(29)));
+
+    // The file was written while the pad was there and reads back whole.
+    std::string const saved = ReadFileBytes(bindings);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_FALSE(PathExists(bindings + ".tmp"));
+    controls->ClearBindings(false);
+    controls->LoadBindings(bindings.c_str());
+    EXPECT_TRUE(controls->refusedBindingsPath.length == 0);
+    EXPECT_TRUE(Has("Play", "Fire", south));
+    EXPECT_TRUE(Has("Play", "Fire", Key(29)));
+    EXPECT_TRUE(Has("Play", "Jump", Key(44)));
+    NInputHandler::DestroyInstance();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 TEST(BindingPrompt, TheNameIsInsertedAsTextNeverThroughAFormat) {
