@@ -2,6 +2,7 @@
 
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NGlyphWizardMenu.h"
 #include "NInputHandler.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
@@ -113,7 +114,7 @@ void NDefaultJoysticksMenu::HandleMessage(MenuMessageType* kind, void* data) {
         break;
     case kMenuMsgAccept:
         if (id == NHashedString("Wizard")) {
-            // Waits for the controller wizard: NGlyphWizardMenu opens here (up).
+            NMenuMgr::GetInstance()->OpenOrDelete(new NGlyphWizardMenu(), kMenuNavUp);
             break;
         }
         if (selected == kBack) {
