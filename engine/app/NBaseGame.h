@@ -338,7 +338,7 @@ public:
     // The completion candidates of a partly typed line; returns the length of its first word.
     int BuildConsoleCommandMatches(char const* text, NUtilVector<ConsoleCommandMatch>& out);
     NString GetConsoleMemoryPath();      // the memory file in the user's config folder (created); empty without a user folder
-    void DumpStringTables();             // every string file the stream sources hold, copied under the user's localisation folder
+    bool DumpStringTables();             // every string file the stream sources hold, copied under the user's localisation folder; false when any copy failed or none was made
 
     // ---- Window, video modes, per-frame update, hot keys, overlays, start-up throttling, hooks and
     // ---- named defaults (NBaseGameVideo.cpp, NBaseGameFrame.cpp, NBaseGameHooks.cpp, NBaseGameDefaults.cpp).

@@ -673,15 +673,17 @@ NString NBaseGame::GetConsoleMemoryPath() {
     return NGameConsole::MakeMemoryPath(GetLocalAppDataPathName(), GetConfigFolderName(), GetConsoleMemoryFileName());
 }
 
-void NBaseGame::DumpStringTables() {
+bool NBaseGame::DumpStringTables() {
     NUtilVector<NString> paths;
+    int written = 0;
+    bool failed = false;
     NLocMgr::GetInstance()->GetStringFileList(paths);
     NStreamMgr* const streams = NStreamMgr::GetInstance();
     for (uint32_t i = 0; i < paths.count; ++i) {
         NString const& path = paths[i];
         char* bytes = nullptr;
         int size = 0;
-        if (!streams->ReadFile(path.text, &bytes, &size, 3, false)) continue;
+        if (!streams->ReadFile(path.text, &bytes, &size, 3, false)) continue;  // a file no source holds is skipped
         NString const folder = GetUserDataPath(GetLocalAppDataPathName(), GetLocalizationFolderName(), true);
         // The dump keeps each file's own name only: a folder in a table-of-contents path must not lead
         // the copy out of the user's localisation folder.
@@ -693,10 +695,15 @@ void NBaseGame::DumpStringTables() {
             if (WriteFileAtomically(target.text, bytes, static_cast<size_t>(size))) {
                 NString const shown = path.length > 4 ? NString(path.text, path.length - 4) : path;
                 Print(FormatString("String table \"%s\" dumped to %s", shown.text, target.text));
+                ++written;
             } else {
                 Print(FormatString("String table %s could not be written to %s", path.text, target.text));
+                failed = true;
             }
+        } else {
+            failed = true;
         }
         delete[] bytes;
     }
+    return written > 0 && !failed;
 }

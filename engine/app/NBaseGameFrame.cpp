@@ -66,17 +66,17 @@ void QueueOverlay(NFont* font, NString const& text, float y, uint32_t argb) {
                               1.0f);
 }
 
-// Keys of this frame: down now and up in the previous frame.
+// Keys of this frame: down now and up in the previous frame. The handler is looked up at every question:
+// a menu opened by this frame's input (the control pages) makes a new one and deletes the old.
 class KeyState {
 public:
-    explicit KeyState(NInputHandler const* handler) : input(handler) {}
-    bool Down(int scancode) const { return input->current.keys[scancode] != 0; }
-    bool WentDown(int scancode) const { return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0; }
+    bool Down(int scancode) const { return NInputHandler::GetInstance()->current.keys[scancode] != 0; }
+    bool WentDown(int scancode) const {
+        NInputHandler const* const input = NInputHandler::GetInstance();
+        return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0;
+    }
     bool Alt() const { return Down(SDL_SCANCODE_LALT) || Down(SDL_SCANCODE_RALT); }
     bool Ctrl() const { return Down(SDL_SCANCODE_LCTRL) || Down(SDL_SCANCODE_RCTRL); }
-
-private:
-    NInputHandler const* input;
 };
 
 }  // namespace
@@ -251,8 +251,7 @@ void NBaseGame::Update() {
     UpdateFrameTimes();
     UpdateStepNums();
 
-    NInputHandler* const input = NInputHandler::GetInstance();
-    KeyState const keys(input);
+    KeyState const keys;
     NControlConfig* const controls = NControlConfig::GetInstance();
     NConfigFile* const config = Config();
     NHashedString const none;

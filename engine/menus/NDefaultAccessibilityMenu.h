@@ -1,10 +1,22 @@
 #pragma once
-// The engine's accessibility menu: colour-blindness correction, screen shake and flashing. Until its entries
-// exist it is an empty menu.
+// The engine's accessibility page, every setting in the configuration section "Accessibility": the
+// colour-blindness mode spinner, the strength of its correction and simulation, and the strength of screen
+// shake and of flashing effects. The final pass and the camera read the variables directly, so a change is
+// in effect at once, on the calibration picture above the settings too; there is no confirmation step.
 
 #include "NGameMenu.h"
+#include "NString.h"
+
+class NMesh;
 
 class NDefaultAccessibilityMenu : public NGameMenu {
 public:
+    int mode;                 // the spinner's colour-blindness mode, a copy of "ColorBlindType"
+    NMesh* calibrationImage;  // owned; null without a GL device
+
     NDefaultAccessibilityMenu();
+    ~NDefaultAccessibilityMenu() override;
+    void HandleMessage(MenuMessageType* kind, void* data) override;
+    void StepMode(int delta);  // only while the spinner is selected
+    NString BuildModeText() const;
 };

@@ -1,3 +1,38 @@
 #include "NDefaultGameOptionsMenu.h"
 
-NDefaultGameOptionsMenu::NDefaultGameOptionsMenu() {}
+#include "NBaseGame.h"
+#include "NDefaultConfirmationMenu.h"
+#include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
+
+NDefaultGameOptionsMenu::NDefaultGameOptionsMenu() : changed(false) {
+    cancelDisabled = true;  // Cancel asks before it leaves
+    NMenuPageLayout::AddTextButton(this, GetMenuString("GameOptionsMenu", "Back"), 0, 512.0f, 576.0f, 1.0f, nullptr);
+    AddUnderlay(NVec2(80.0f, 64.0f));
+}
+
+void NDefaultGameOptionsMenu::HandleMessage(MenuMessageType* kind, void* data) {
+    NGameMenu::HandleMessage(kind, data);
+    if (kind == nullptr) return;
+    if ((*kind == kMenuMsgAccept && selected == 0) || *kind == kMenuMsgCancel) LeaveMenu();
+}
+
+void NDefaultGameOptionsMenu::LeaveMenu() {
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
+    if (!changed || game == nullptr) {
+        mgr->CloseMenu(kMenuNavDown);
+        return;
+    }
+    NGameMenu* const question = game->GetConfirmationMenu(true);
+    if (NDefaultConfirmationMenu* const confirm = dynamic_cast<NDefaultConfirmationMenu*>(question)) {
+        confirm->SetMessage(GetMenuString("GameOptionsMenu", "ConfirmChanges"));
+        confirm->context = this;
+        confirm->yesCallback = &OnAnswer;
+        confirm->noCallback = &OnAnswer;
+    }
+    mgr->OpenOrDelete(question, kMenuNavUp);
+}
+
+// Either answer closes the page once the question has closed itself.
+void NDefaultGameOptionsMenu::OnAnswer(void*) { NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown); }

@@ -1,3 +1,141 @@
 #include "NDefaultJoysticksMenu.h"
 
-NDefaultJoysticksMenu::NDefaultJoysticksMenu() {}
+#include "NBaseGame.h"
+#include "NConfigFile.h"
+#include "NGlyphWizardMenu.h"
+#include "NInputHandler.h"
+#include "NMenuLabel.h"
+#include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
+
+namespace {
+
+NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+NString Text(char const* key) { return NGameMenu::GetMenuString("JoysticksMenu", key); }
+
+NHashedString const& InputSection() {
+    static NHashedString const section("Input");
+    return section;
+}
+
+char const* const kGlyphNames[] = {"", "xbox", "ps", "gen"};
+char const* const kGlyphKeys[] = {"Glyphs_Def", "Glyphs_Xbox", "Glyphs_PS", "Glyphs_Gen"};
+
+void WidenAndCentre(NMenuUnderlay* panel) {
+    if (panel == nullptr) return;
+    float const width = panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth;
+    panel->SetSize(width, panel->height);
+    panel->SetPosition(0, 512.0f, panel->anchorY);
+}
+
+}  // namespace
+
+NDefaultJoysticksMenu::NDefaultJoysticksMenu() : glyphChoice(0) {
+    if (NBaseGame* const game = Game()) {
+        game->DeinitInput();
+        game->InitInput();
+    }
+    Build(true);
+}
+
+NString NDefaultJoysticksMenu::BuildGlyphText() const {
+    return NMenuPageLayout::SpinnerText(Text("GlyphSet"), Text(kGlyphKeys[glyphChoice])).ParseInlineImages();
+}
+
+void NDefaultJoysticksMenu::Build(bool initial) {
+    ClearButtons();
+    ClearUnderlays();
+    NInputHandler* const input = NInputHandler::GetInstance();
+    NUtilVector<AvailableEnumedJoystick> devices;
+    devices.copyFrom(input->devices);
+    int const active = input->activeDevice;
+    NConfigFile* const config = NConfigFile::GetInstance();
+
+    NMenuPageLayout::AddTextButton(this, Text("Back"), 7, 512.0f, 672.0f, 1.0f, nullptr);
+    NHashedString const glyphSet = config->GetHashedString(InputSection(), NHashedString("GlyphSet"));
+    glyphChoice = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (glyphSet == NHashedString(kGlyphNames[i])) glyphChoice = i;
+    }
+    NMenuPageLayout::AddTextButton(this, BuildGlyphText(), 7, 512.0f, 532.0f, 1.0f, "Spinner_Override", NMenuButton::kClickHorizontal);
+    NMenuPageLayout::AddTextButton(this, Text("Wizard"), 7, 512.0f, 602.0f, 1.0f, "Wizard");
+
+    bool const showKeys = config->GetBool(InputSection(), NHashedString("ShowDeviceGUIDs"));
+    NString const mark = Text("Selected") + " ";
+    auto rowY = [](int widgetIndex) { return 96.0f + static_cast<float>(widgetIndex - 1) * kDeviceRowHeight; };
+    for (uint32_t i = 0; i < devices.count; ++i) {
+        AvailableEnumedJoystick const& device = devices[i];
+        NString text = device.GetProductName();
+        if (showKeys) text = text + " (" + device.glyphFamily + ", " + device.deviceKey + ")";
+        if (static_cast<int>(i) == active) text = mark + text;
+        NMenuPageLayout::AddTextButton(this, text, 1, 96.0f, rowY(kFirstDevice + static_cast<int>(i)), 0.65f, nullptr);
+    }
+    bool const noneSelected = active < 0 || static_cast<uint32_t>(active) >= devices.count;
+    NMenuPageLayout::AddTextButton(this, noneSelected ? mark + Text("None") : Text("None"), 1, 96.0f, rowY(kFirstDevice + static_cast<int>(devices.count)),
+                                   0.65f, nullptr);
+    NBaseGame* const game = Game();
+    NMenuLabel* const heading = new NMenuLabel();
+    heading->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
+    heading->SetTextScale(1.0f);
+    heading->SetText(Text("Devices"));
+    heading->SetPosition(1, 96.0f, 96.0f);
+    AddButton(heading);
+
+    NUtilVector<NMenuButton*> list;
+    for (uint32_t i = kFirstDevice; i < buttons.count; ++i) list.push(buttons[i]);
+    NUtilVector<NMenuButton*> top;
+    for (uint32_t i = 0; i < kFirstDevice; ++i) top.push(buttons[i]);
+    WidenAndCentre(AddUnderlayForButtons(list, NVec2(80.0f, 64.0f)));
+    WidenAndCentre(AddUnderlayForButtons(top, NVec2(80.0f, 64.0f)));
+    if (!initial) ShowBackgrounds(true);
+}
+
+void NDefaultJoysticksMenu::StepGlyphSet(int delta) {
+    glyphChoice += delta;
+    if (glyphChoice < 0) glyphChoice = 3;
+    if (glyphChoice > 3) glyphChoice = 0;
+    *NConfigFile::GetInstance()->GetVariable(InputSection(), NHashedString("GlyphSet")) = NHashedString(kGlyphNames[glyphChoice]);
+    Build(false);
+}
+
+void NDefaultJoysticksMenu::HandleMessage(MenuMessageType* kind, void* data) {
+    NGameMenu::HandleMessage(kind, data);
+    if (kind == nullptr) return;
+    NHashedString const id = GetSelectedId();
+    bool const onSpinner = id == NHashedString("Spinner_Override");
+    switch (*kind) {
+    case kMenuMsgLeft:
+        if (onSpinner) StepGlyphSet(-1);
+        break;
+    case kMenuMsgRight:
+        if (onSpinner) StepGlyphSet(1);
+        break;
+    case kMenuMsgAccept:
+        if (id == NHashedString("Wizard")) {
+            NMenuMgr::GetInstance()->OpenOrDelete(new NGlyphWizardMenu(), kMenuNavUp);
+            break;
+        }
+        if (selected == kBack) {
+            NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
+        } else if (selected >= kFirstDevice) {
+            NInputHandler* const input = NInputHandler::GetInstance();
+            input->SelectDevice(selected - kFirstDevice);
+            NConfigFile* const config = NConfigFile::GetInstance();
+            *config->GetVariable(InputSection(), NHashedString("Controller")) = input->GetActiveDeviceKey();
+            if (input->GetActiveDevice() == nullptr) {
+                ConfigVariable* const preferred = config->GetVariable(InputSection(), NHashedString("UsePreferredController"));
+                if (preferred->value.b != 0) {
+                    preferred->value.b = 0;
+                    ConfigVariable::NotifyChanged(preferred);
+                }
+            }
+            Build(false);
+        } else if (onSpinner) {
+            StepGlyphSet(1);
+        }
+        break;
+    default: break;
+    }
+}

@@ -1,10 +1,23 @@
 #pragma once
-// The engine's joysticks menu: the connected controllers and the preferred one. Until its entries
-// exist it is an empty menu.
+// The engine's joysticks page: which connected game controller or joystick drives the game ("None" for
+// none), which family of button pictures the prompts use, and the way to the controller wizard. The
+// choices are kept in the "Input" section ("Controller", "UsePreferredController", "GlyphSet"), so they
+// survive a restart.
 
 #include "NGameMenu.h"
+#include "NString.h"
 
 class NDefaultJoysticksMenu : public NGameMenu {
 public:
+    enum { kBack = 0, kGlyphSpinner = 1, kWizard = 2, kFirstDevice = 3 };
+    // Menu units between device lines (a line at text scale 0.65).
+    static constexpr float kDeviceRowHeight = 56.0f * 0.65f;
+
+    int glyphChoice;  // 0 the active device's family, 1 "xbox", 2 "ps", 3 "gen"
+
     NDefaultJoysticksMenu();
+    void HandleMessage(MenuMessageType* kind, void* data) override;
+    void Build(bool initial);
+    void StepGlyphSet(int delta);
+    NString BuildGlyphText() const;
 };

@@ -1,14 +1,32 @@
 #pragma once
-// The engine's options menu: the way into the video, audio, controls, language, accessibility and game
-// options menus. Its entries are made by Build once the menu is constructed (a game's override of Build
-// adds its own); until the entries exist Build only records that it ran.
+// The engine's options menu: a centred column of buttons, one per settings page, and Back. Each button
+// opens its page through the application's factory, so a game replaces a page by overriding the factory,
+// and replaces or extends the list by deriving from this menu and overriding GetSubMenuList and
+// OpenSubMenu. The creator calls Build right after construction, so that a subclass's list is used.
 
 #include "NGameMenu.h"
+#include "NHashedString.h"
+#include "NUtilVector.h"
+
+// One entry of the page list: the button shows the text of (file, section, key) and carries id.
+struct NSubMenuDatum {
+    NHashedString id;
+    NHashedString file;
+    NHashedString section;
+    NHashedString key;
+};
 
 class NDefaultOptionsMenu : public NGameMenu {
 public:
+    // Menu units between the buttons of the column, and its centre line.
+    static constexpr float kRowSpacing = 56.0f;
+    static constexpr float kColumnCentreY = 384.0f;
+
     bool built;  // Build has run
 
     NDefaultOptionsMenu();
-    virtual void Build();
+    void HandleMessage(MenuMessageType* kind, void* data) override;
+    virtual void GetSubMenuList(NUtilVector<NSubMenuDatum>& out);  // appends the pages, without Back
+    virtual bool OpenSubMenu(NHashedString id);                    // true when the id was handled
+    virtual void Build();                                          // makes the widgets (once)
 };

@@ -1,3 +1,231 @@
 #include "NDefaultVideoMenu.h"
 
-NDefaultVideoMenu::NDefaultVideoMenu() {}
+#include <SDL.h>
+
+#include "NBaseGame.h"
+#include "NBaseGameInternal.h"
+#include "NConfigFile.h"
+#include "NDefaultConfirmationMenu.h"
+#include "NDefaultMessageBoxMenu.h"
+#include "NLogger.h"
+#include "NMenuButton.h"
+#include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
+#include "NStringMgr.h"
+#include "NRenderer.h"
+
+namespace {
+
+NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+NString Text(char const* key) { return NGameMenu::GetMenuString("VideoMenu", key); }
+
+NString IntText(int value) { return NString(FormatTempString("%d", value)); }
+
+int GreatestCommonDivisor(int a, int b) {
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    while (b != 0) {
+        int const r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+}  // namespace
+
+NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), windowingMode(0), antialiasLevel(0), verticalSync(false), rotation(0) {
+    cancelDisabled = true;  // Cancel asks before it leaves
+    NConfigFile* const config = NConfigFile::GetInstance();
+    NHashedString const video("Video");
+    windowingMode = config->GetBool(video, "Fullscreen") ? 1 : 0;
+    antialiasLevel = config->GetInt(video, "FXAA");
+    verticalSync = config->GetBool(video, "VSync");
+    rotation = config->GetInt(video, "Tate");
+
+    NBaseGame* const game = Game();
+    if (game != nullptr) {
+        // The last listed mode no larger than the current one, in list order.
+        VideoChoice const current = CurrentChoice();
+        for (uint32_t i = 0; i < game->screenModes.count; ++i) {
+            ScreenResolution const& mode = game->screenModes[i];
+            if (mode.width < current.width || (mode.width == current.width && mode.height <= current.height)) resolutionIndex = static_cast<int>(i);
+        }
+    }
+
+    using NMenuPageLayout::AddTextButton;
+    AddTextButton(this, Text("Back"), 0, 512.0f, 524.0f, 1.0f, "Back");
+    AddTextButton(this, NString(), 0, 512.0f, 244.0f, 1.0f, "Spinner_AvailRes", NMenuButton::kClickHorizontal);
+    AddTextButton(this, NString(), 0, 512.0f, 300.0f, 1.0f, "Spinner_Windowing", NMenuButton::kClickHorizontal);
+    AddTextButton(this, NString(), 0, 512.0f, 356.0f, 1.0f, "Spinner_VSync", NMenuButton::kClickHorizontal);
+    NMenuButton* const brightness = AddTextButton(this, Text("Brightness"), 0, 512.0f, 412.0f, 1.0f, "Brightness");
+    brightness->enabled = game != nullptr && game->IsPostProcessingAvailable();
+    AddTextButton(this, GetMenuString("OptionsMenu", "Accessibility"), 0, 512.0f, 468.0f, 1.0f, "ColorBlind");
+    RebuildTexts();
+    NMenuUnderlay* const panel = AddUnderlay(NVec2(80.0f, 64.0f));
+    panel->SetSize(panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth, panel->height);
+}
+
+NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::CurrentChoice() {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    NHashedString const video("Video");
+    VideoChoice choice;
+    choice.fullscreen = config->GetBool(video, "Fullscreen");
+    choice.width = config->GetInt(video, choice.fullscreen ? "WidthFullscreen" : "WidthWindowed");
+    choice.height = config->GetInt(video, choice.fullscreen ? "HeightFullscreen" : "HeightWindowed");
+    choice.vsync = config->GetBool(video, "VSync");
+    choice.fxaa = config->GetInt(video, "FXAA");
+    choice.tate = config->GetInt(video, "Tate");
+    return choice;
+}
+
+NString NDefaultVideoMenu::BuildResolutionText(NString const& label, int width, int height) {
+    int const g = GreatestCommonDivisor(width, height);
+    int pairW = g != 0 ? width / g : 0;
+    int pairH = g != 0 ? height / g : 0;
+    char const* prefix = "";
+    if ((width == 1366 || width == 1360) && height == 768) {
+        prefix = "~";
+        pairW = 16;
+        pairH = 9;
+    } else if (pairW == 8 && pairH == 5) {
+        pairW = 16;
+        pairH = 10;
+    }
+    return NString("< ") + label + ": " + IntText(width) + "x" + IntText(height) + " (" + prefix + IntText(pairW) + ":" + IntText(pairH) + ") >";
+}
+
+NString NDefaultVideoMenu::BuildResolutionText() const {
+    NBaseGame* const game = Game();
+    if (game == nullptr || game->screenModes.count == 0) return BuildResolutionText(Text("Resolution"), 0, 0);
+    ScreenResolution const& mode = game->screenModes[static_cast<uint32_t>(resolutionIndex)];
+    return BuildResolutionText(Text("Resolution"), mode.width, mode.height);
+}
+
+void NDefaultVideoMenu::RebuildTexts() {
+    using NMenuPageLayout::SpinnerText;
+    buttons[1]->SetText(BuildResolutionText());
+    buttons[2]->SetText(SpinnerText(Text("Windowing"), Text(windowingMode > 0 ? "Windowing1" : "Windowing0")));
+    buttons[3]->SetText(SpinnerText(Text("VSync"), Text(verticalSync ? "On" : "Off")));
+}
+
+void NDefaultVideoMenu::StepSpinner(int step) {
+    changed = true;
+    NHashedString const id = GetSelectedId();
+    if (id == NHashedString("Spinner_AvailRes")) {
+        NBaseGame* const game = Game();
+        int const count = game != nullptr ? static_cast<int>(game->screenModes.count) : 0;
+        if (count == 0) return;
+        resolutionIndex += step;
+        if (resolutionIndex < 0) resolutionIndex = count - 1;
+        if (resolutionIndex >= count) resolutionIndex = 0;
+    } else if (id == NHashedString("Spinner_Windowing")) {
+        windowingMode += step;
+        if (windowingMode < 0) windowingMode = 1;
+        if (windowingMode > 1) windowingMode = 0;
+    } else if (id == NHashedString("Spinner_VSync")) {
+        verticalSync = !verticalSync;
+    } else {
+        return;
+    }
+    RebuildTexts();
+}
+
+void NDefaultVideoMenu::HandleMessage(MenuMessageType* kind, void* data) {
+    NGameMenu::HandleMessage(kind, data);
+    if (kind == nullptr) return;
+    NBaseGame* const game = Game();
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    NHashedString const id = GetSelectedId();
+    switch (*kind) {
+    case kMenuMsgLeft: StepSpinner(-1); break;
+    case kMenuMsgRight: StepSpinner(1); break;
+    case kMenuMsgCancel: LeaveMenu(); break;
+    case kMenuMsgAccept:
+        if (id == NHashedString("Back")) {
+            LeaveMenu();
+        } else if (id == NHashedString("Spinner_Windowing") || id == NHashedString("Spinner_VSync")) {
+            StepSpinner(1);
+        } else if (id == NHashedString("Brightness") && game != nullptr) {
+            mgr->OpenOrDelete(game->GetBrightnessMenu(), kMenuNavUp);
+        } else if (id == NHashedString("ColorBlind") && game != nullptr) {
+            mgr->OpenOrDelete(game->GetAccessibilityMenu(), kMenuNavUp);
+        }
+        break;
+    default: break;
+    }
+}
+
+NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::GetChoice() const {
+    VideoChoice choice = CurrentChoice();
+    NBaseGame* const game = Game();
+    if (game != nullptr && resolutionIndex >= 0 && static_cast<uint32_t>(resolutionIndex) < game->screenModes.count) {
+        choice.width = game->screenModes[static_cast<uint32_t>(resolutionIndex)].width;
+        choice.height = game->screenModes[static_cast<uint32_t>(resolutionIndex)].height;
+    }
+    choice.vsync = verticalSync;
+    choice.fullscreen = windowingMode > 0;
+    choice.fxaa = antialiasLevel;
+    choice.tate = rotation;
+    return choice;
+}
+
+void NDefaultVideoMenu::LeaveMenu() {
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    NBaseGame* const game = Game();
+    if (!changed || game == nullptr) {
+        mgr->CloseMenu(kMenuNavDown);
+        return;
+    }
+    NGameMenu* const question = game->GetConfirmationMenu(true);
+    if (NDefaultConfirmationMenu* const confirm = dynamic_cast<NDefaultConfirmationMenu*>(question)) {
+        confirm->SetMessage(Text("ConfirmChanges"));
+        confirm->context = this;
+        confirm->yesCallback = &OnConfirmYes;
+        confirm->noCallback = &OnConfirmNo;
+    }
+    mgr->OpenOrDelete(question, kMenuNavUp);
+}
+
+bool NDefaultVideoMenu::ModeTookEffect(VideoChoice const&) {
+    NBaseGame* const game = Game();
+    if (game == nullptr) return false;
+    SDL_Window* const window = NBaseGameInternal::PlatformWindow(game->MainWindow);
+    if (window == nullptr) return true;  // nothing on screen to compare with (a run without a window)
+    NRenderer const* const renderer = NRenderer::GetInstance();
+    if (renderer->window != nullptr && !renderer->initialised) return false;  // the device did not come back
+    uint32_t const flags = SDL_GetWindowFlags(window);
+    // Full screen is a borderless desktop-sized window; a windowed size equal to the desktop becomes one.
+    if (game->IsFullscreenWindowed()) return (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if ((flags & SDL_WINDOW_FULLSCREEN) != 0) return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w == game->RequestedWidth && h == game->RequestedHeight;
+}
+
+bool NDefaultVideoMenu::ApplyChoice() {
+    NBaseGame* const game = Game();
+    if (game == nullptr) return false;
+    VideoChoice const previous = CurrentChoice();
+    VideoChoice const wanted = GetChoice();
+    game->SetAllVideoOptions(wanted.width, wanted.height, wanted.vsync, wanted.fullscreen, wanted.fxaa, wanted.tate);
+    if (ModeTookEffect(wanted)) return true;
+    LogLine(FormatTempString("Video mode %dx%d (%s) was refused; returning to %dx%d.", wanted.width, wanted.height,
+                                   wanted.fullscreen ? "full screen" : "windowed", previous.width, previous.height));
+    game->SetAllVideoOptions(previous.width, previous.height, previous.vsync, previous.fullscreen, previous.fxaa, previous.tate);
+    NDefaultMessageBoxMenu* const box = new NDefaultMessageBoxMenu();
+    box->SetMessage(Text("ModeRefused").ConvertEscapedNewlines());
+    NMenuMgr::GetInstance()->OpenOrDelete(box, kMenuNavUp);
+    return false;
+}
+
+void NDefaultVideoMenu::OnConfirmYes(void* context) {
+    NDefaultVideoMenu* const menu = static_cast<NDefaultVideoMenu*>(context);
+    // A refused mode keeps the page open with its choices, under the message that says so.
+    if (menu->ApplyChoice()) NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
+}
+
+void NDefaultVideoMenu::OnConfirmNo(void*) { NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown); }

@@ -1,0 +1,109 @@
+// The calibration picture in the running program under a virtual display: while the brightness page is on
+// top, the picture's white band and its black band show side by side above the middle of the window (read
+// back from the frame); once the page has closed, both places look the same again.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "NDefaultBrightnessMenu.h"
+#include "NDefaultTitleScreenMenu.h"
+#include "NMenuMgr.h"
+#include "NMesh.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// The red of a pixel of the last frame, counted from the window's top left.
+int ReadRed(int x, int yFromTop) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(x, 239 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0];
+}
+
+// On a 320 by 240 window the 64 by 48 picture is 96 pixels tall (0.4 of the height) and 128 wide, its
+// centre 42 pixels above the middle: it spans x 96-223 and y 30-125 from the top, two pixels per texel.
+// Texel row 18 is in the white band, row 6 in the black one; column 4 is inside both.
+constexpr int kPictureX = 96 + 2 * 4 + 1;
+constexpr int kWhiteY = 30 + 2 * 18 + 1;
+constexpr int kBlackY = 30 + 2 * 6 + 1;
+
+class CalibrationViewingGame : public NBaseGame {
+public:
+    int pass = 0;
+    int step = 0;
+    int idleFrames = 0;
+    int whiteOpen = -1, blackOpen = -1;
+    int whiteClosed = -1, blackClosed = -1;
+    bool pictureMade = false;
+
+    bool PumpEvents() override {
+        if (pass == 0) test_support::KeepGLDriverLoaded();
+        ++pass;
+        NMenuMgr* const mgr = NMenuMgr::GetInstance();
+        NGameMenu* const top = mgr->GetTopMenu();
+        bool const ready = mgr->IsIdle() && mgr->requests.count == 0;
+        idleFrames = ready ? idleFrames + 1 : 0;
+        auto* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
+        auto* const brightness = dynamic_cast<NDefaultBrightnessMenu*>(top);
+        if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f && idleFrames > 3) {
+            mgr->OpenMenu(GetBrightnessMenu(), kMenuNavUp);
+            step = 1;
+        } else if (step == 1 && brightness != nullptr && idleFrames > 3) {
+            pictureMade = brightness->calibrationImage != nullptr;
+            whiteOpen = ReadRed(kPictureX, kWhiteY);
+            blackOpen = ReadRed(kPictureX, kBlackY);
+            mgr->CloseMenu(kMenuNavDown);
+            step = 2;
+        } else if (step == 2 && title != nullptr && idleFrames > 3) {
+            whiteClosed = ReadRed(kPictureX, kWhiteY);
+            blackClosed = ReadRed(kPictureX, kBlackY);
+            step = 3;
+            Exit();
+        }
+        return NBaseGame::PumpEvents();
+    }
+};
+
+TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTop) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedUserDir userDir("vork_calibration_e2e");
+    ASSERT_TRUE(userDir.IsValid());
+    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
+    std::string const config =
+        "QuickStart: true\r\n"
+        "\r\n"
+        "[Video]\r\n"
+        "Fullscreen: false\r\n"
+        "WidthWindowed: 320\r\n"
+        "HeightWindowed: 240\r\n"
+        "DelayPresentation: true\r\n";
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    NCore::SetQuitting(false);
+    NCore* const previous = NCore::PeekInstance();
+    CalibrationViewingGame* const game = new CalibrationViewingGame();
+    NCore::SetInstance(game);
+    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
+    int const whiteOpen = game->whiteOpen, blackOpen = game->blackOpen;
+    int const whiteClosed = game->whiteClosed, blackClosed = game->blackClosed;
+    bool const pictureMade = game->pictureMade;
+    int const passes = game->pass;
+    delete game;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+
+    EXPECT_TRUE(pictureMade);
+    EXPECT_GT(whiteOpen, blackOpen + 60) << whiteOpen << " " << blackOpen;  // the picture's bands, through the dimming
+    EXPECT_NEAR(whiteClosed, blackClosed, 4) << whiteClosed << " " << blackClosed;  // gone with the page
+    EXPECT_LT(passes, 3000);
+}
+
+}  // namespace
