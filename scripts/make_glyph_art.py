@@ -218,7 +218,7 @@ controller_sheet(["A", "B", "X", "Y"], "disc", False).write("xbox_dxt5.dds.txt",
 controller_sheet(["1", "2", "3", "4"], "disc", True).write("ps_dxt5.dds.txt", PALETTE, "Buttons of the \"ps\" family: numbered discs, wide pad and pills")
 controller_sheet(["1", "2", "3", "4"], "key", False).write("gen_dxt5.dds.txt", PALETTE, "Buttons of a generic pad: numbered square keys")
 ui_sheet().write("uiglyphs.dds.txt", PALETTE, "Menu widget pieces: slider track and knob, check boxes")
-underlay_sheet().write("menu_underlay.dds.txt", [(".", "00000000"), ("e", "B4BEC8E0"), ("p", "141C24C0")], "The menu underlay panel")
+underlay_sheet().write("menu_underlay.dds.txt", [(".", "00000000"), ("e", "B4BEC8E0"), ("p", "141C2460")], "The menu underlay panel")
 title_picture().write("default_title.dds.txt", PALETTE, "The engine's default title picture")
 OUT = os.path.join(os.path.dirname(__file__), "..", "data", "game") if len(sys.argv) < 3 else sys.argv[2]
 splash_picture().write("splash.bmp.txt", [("n", "18203CFF"), ("m", "0C1020FF"), ("w", "F4F4F0FF"), ("a", "E0B040FF")],

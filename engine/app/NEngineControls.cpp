@@ -6,11 +6,13 @@
 #include "NCore.h"
 #include "NDefFileNode.h"
 #include "NDefinedInput.h"
+#include "NFileUtils.h"
 #include "NInputHandler.h"
 #include "NInputTranslator.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
 #include "NPath.h"
+#include "NStringMgr.h"
 #include "NTimer.h"
 #include "NWindow.h"
 
@@ -200,7 +202,36 @@ void NEngineControls::LoadControlBindings(char const* bindingsPath) {
     NDefFile translations;
     translations.LoadNDD(kDeviceTranslationsFile);
     NInputTranslator::GetInstance()->LoadFromDefinition(&translations);
+    LoadUserDeviceTranslations();
     NControlConfig::GetInstance()->LoadBindings(bindingsPath);
+}
+
+void NEngineControls::LoadUserDeviceTranslations() {
+    NString const path = GetControlBindingsPath(NInputTranslator::kExportFileName);
+    if (path.length <= 0 || !FileExists(path.text)) return;
+    NDefFile file;
+    if (!file.LoadXML(path.text, true)) {
+        LogWarning(FormatString("The device translations \"%s\" could not be read; the shipped ones are used", path.text));
+        return;
+    }
+    NTranslationMap taught;
+    NInputTranslator::ReadTranslations(taught, &file);
+    NInputTranslator* const translator = NInputTranslator::GetInstance();
+    for (NTranslationMap::Iter it(taught); it.valid(); it.next()) {
+        NDeviceIdentifier const id = it.node->key;
+        NTranslatedDevice const& device = it.node->value;
+        translator->ClearDevice(id);
+        translator->SetDeviceName(id, device.name);
+        for (uint32_t i = 0; i < device.translations.count; ++i) {
+            translator->AddTranslation(id, device.translations[i].source, device.translations[i].target);
+        }
+    }
+}
+
+bool NEngineControls::SaveUserDeviceTranslations() {
+    NString const path = GetControlBindingsPath(NInputTranslator::kExportFileName);
+    if (path.length <= 0) return false;
+    return NInputTranslator::GetInstance()->ExportXML(path.text);
 }
 
 NString NEngineControls::GetControlBindingsPath(char const* fileName) {

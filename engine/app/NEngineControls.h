@@ -22,8 +22,15 @@ public:
     static void CreateControls();
     // The engine controls' default bindings, in the order that becomes each control's binding order.
     static void SetUpDefaultControlBindings();
-    // The translations of kDeviceTranslationsFile, then the bindings file at that path.
+    // The translations of kDeviceTranslationsFile, then the player's own (LoadUserDeviceTranslations), then
+    // the bindings file at that path.
     static void LoadControlBindings(char const* bindingsPath);
+    // The player's device translations (taught by the controller wizard), kept as the export form in the
+    // configuration folder: each device there replaces the shipped translations of the same device. A file
+    // that is missing changes nothing; one that cannot be read as XML is refused whole with a log line.
+    static void LoadUserDeviceTranslations();
+    // Writes every device's translations there, through the atomic writer; false when it could not.
+    static bool SaveUserDeviceTranslations();
     // The user's configuration folder followed by the file name; empty when there is no user folder.
     static NString GetControlBindingsPath(char const* fileName);
     // Opens the input devices and selects the controller named by "Controller" of section "Input", or the

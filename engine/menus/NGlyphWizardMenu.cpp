@@ -1,10 +1,14 @@
 #include "NGlyphWizardMenu.h"
 
+#include "NEngineControls.h"
+#include "NLogger.h"
 #include "NBaseGame.h"
 #include "NControlConfig.h"
+#include "NEngineControls.h"
 #include "NFont.h"
 #include "NInputHandler.h"
 #include "NInputTranslator.h"
+#include "NLogger.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 
@@ -132,6 +136,8 @@ void NGlyphWizardMenu::Finish() {
         if (!NDefinedInput::IsSameBinding(answers[i], steps[i].defaultInput)) translator->AddTranslationForCurrentDevice(steps[i].defaultInput, answers[i]);
     }
     NControlConfig::GetInstance()->ApplyDeviceTranslations();
+    // Kept for the next start; a failed write leaves the taught layout for this run only.
+    if (!NEngineControls::SaveUserDeviceTranslations()) LogWarning("The controller's layout could not be saved; it holds until the game closes");
     NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
 }
 

@@ -43,6 +43,7 @@ public:
     int idleFrames = 0;
     int whiteOpen = -1, blackOpen = -1;
     int whiteClosed = -1, blackClosed = -1;
+    int whiteBefore = -1, blackBefore = -1;  // the title screen alone, before the page opens
     bool pictureMade = false;
 
     bool PumpEvents() override {
@@ -55,6 +56,8 @@ public:
         auto* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
         auto* const brightness = dynamic_cast<NDefaultBrightnessMenu*>(top);
         if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f && idleFrames > 3) {
+            whiteBefore = ReadRed(kPictureX, kWhiteY);
+            blackBefore = ReadRed(kPictureX, kBlackY);
             mgr->OpenMenu(GetBrightnessMenu(), kMenuNavUp);
             step = 1;
         } else if (step == 1 && brightness != nullptr && idleFrames > 3) {
@@ -94,6 +97,7 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
     game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
     int const whiteOpen = game->whiteOpen, blackOpen = game->blackOpen;
     int const whiteClosed = game->whiteClosed, blackClosed = game->blackClosed;
+    int const whiteBefore = game->whiteBefore, blackBefore = game->blackBefore;
     bool const pictureMade = game->pictureMade;
     int const passes = game->pass;
     delete game;
@@ -102,7 +106,9 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
 
     EXPECT_TRUE(pictureMade);
     EXPECT_GT(whiteOpen, blackOpen + 60) << whiteOpen << " " << blackOpen;  // the picture's bands, through the dimming
-    EXPECT_NEAR(whiteClosed, blackClosed, 4) << whiteClosed << " " << blackClosed;  // gone with the page
+    // Gone with the page: the title screen (its own picture included) looks as it did before.
+    EXPECT_NEAR(whiteClosed, whiteBefore, 4) << whiteClosed << " " << whiteBefore;
+    EXPECT_NEAR(blackClosed, blackBefore, 4) << blackClosed << " " << blackBefore;
     EXPECT_LT(passes, 3000);
 }
 

@@ -10,6 +10,7 @@
 #include "MenuTestSupport.h"
 #include "NDefaultJoysticksMenu.h"
 #include "NGlyphWizardMenu.h"
+#include "NEngineControls.h"
 #include "NInputTranslator.h"
 #include "NInputHandler.h"
 #include "NMenuUnderlay.h"
@@ -189,6 +190,17 @@ TEST_F(JoysticksMenuTest, TheWizardStoresOnlyTheAnswersThatDifferFromTheDefaultL
     EXPECT_TRUE(NDefinedInput::IsSameBinding(list[0].target, NDefinedInput::Button(4, 1)));
     EXPECT_TRUE(NDefinedInput::IsSameBinding(list[1].source, NDefinedInput::Button(4, 1)));
     EXPECT_TRUE(NDefinedInput::IsSameBinding(list[1].target, NDefinedInput::Button(4, 0)));
+
+    // Kept for the next start: a fresh translator reads the taught layout back from the user folder, and
+    // it takes the place of what the shipped translations say for the same device.
+    NInputTranslator::DestroyInstance();
+    NInputTranslator::GetInstance()->AddTranslationForCurrentDevice(NDefinedInput::Button(4, 7), NDefinedInput::Button(4, 8));
+    NEngineControls::LoadUserDeviceTranslations();
+    NUtilVector<NInputTranslation> const& kept = Translations();
+    ASSERT_EQ(kept.count, 2u);
+    EXPECT_TRUE(NDefinedInput::IsSameBinding(kept[0].source, NDefinedInput::Button(4, 0)));
+    EXPECT_TRUE(NDefinedInput::IsSameBinding(kept[0].target, NDefinedInput::Button(4, 1)));
+    EXPECT_TRUE(NDefinedInput::IsSameBinding(kept[1].target, NDefinedInput::Button(4, 0)));
 }
 
 TEST_F(JoysticksMenuTest, EscapeLeavesTheWizardWithoutTouchingTheTranslations) {
