@@ -289,7 +289,7 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     // White dimmed by black at alpha 128 along the top edge and 192 along the bottom one.
     EXPECT_NEAR(topRed, 127, 8);
     EXPECT_GT(titlePixels, 100);  // the textured title is drawn over the picture
-    EXPECT_LT(panelRed + 30, besidePanelRed);  // the dark panel behind the buttons
+    EXPECT_LT(panelRed + 15, besidePanelRed);  // the panel behind the buttons darkens (its fill is about 38% opaque)
     // Each button's highlight shows behind it (and behind the panel) in its state colour: over the white
     // picture Quit's grey one darkens it until Down, Down selects Quit and its highlight turns white.
     EXPECT_GT(selectedHighlightRed, unselectedHighlightRed + 2);
