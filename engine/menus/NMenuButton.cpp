@@ -10,6 +10,7 @@
 #include "NHUDMaterials.h"
 #include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMenuSharedQuad.h"
 #include "NMesh.h"
 #include "NRenderableInst.h"
 #include "NRenderer.h"
@@ -18,8 +19,7 @@
 #include "NVec4.h"
 
 int NMenuButton::liveCount = 0;
-NMesh* NMenuButton::sharedQuad = nullptr;
-NHashedString NMenuButton::sharedGroup;
+NMenuSharedQuad NMenuButton::sharedQuad;
 
 namespace {
 
@@ -27,10 +27,6 @@ namespace {
 constexpr float kEstimatedAdvance = 0.5f;
 // Bytes of an inline image: the marker and its payload.
 constexpr int kInlineImageBytes = 13;
-
-float const kUnitPositions[12] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-float const kUnitTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-unsigned short const kUnitIndices[6] = {0, 2, 1, 1, 2, 3};
 
 NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
@@ -47,35 +43,16 @@ NMenuButton::NMenuButton()
     for (int& link : links) link = -1;
     ++liveCount;
     // Without a window (menus driven headless) the widgets work without their highlight.
-    if (sharedQuad == nullptr && CanDraw()) {
-        sharedQuad = new NMesh(kEnforce);
-        sharedQuad->SetGeometry(4, kUnitPositions, nullptr, nullptr, kUnitTexCoords, 6, kUnitIndices);
-        sharedQuad->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<NMenuQuadMaterial>());
-        sharedGroup = Game()->GetDefaultTitleScreenGroupName();
+    if (sharedQuad.GetMesh() == nullptr && CanDraw()) {
+        sharedQuad.Make(NHUDMaterialFactory::BuildHUDMaterial<NMenuQuadMaterial>(), Game()->GetDefaultTitleScreenGroupName());
     }
-    if (sharedQuad != nullptr) {
-        background = sharedQuad->CreateInstance();
-        background->SetParentInformant(this);
-        background->SetVisible(false);
-        NRenderer::GetInstance()->AddToRenderGroup(background, sharedGroup);
-    }
+    background = sharedQuad.AddInstance(this);
 }
 
 NMenuButton::~NMenuButton() {
-    if (background != nullptr) {
-        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromRenderGroup(background, sharedGroup);
-        delete background;
-        background = nullptr;
-    }
+    sharedQuad.RemoveInstance(background);
     --liveCount;
-    if (liveCount == 0 && sharedQuad != nullptr) {
-        NMaterialInterface* const material = sharedQuad->material;
-        sharedQuad->SetMaterial(nullptr);
-        delete material;
-        sharedQuad->DeleteGeometry();
-        delete sharedQuad;
-        sharedQuad = nullptr;
-    }
+    if (liveCount == 0) sharedQuad.Release();
 }
 
 void NMenuButton::SetBackgroundVisible(bool show) {

@@ -9,6 +9,7 @@
 #include "NColor.h"
 #include "NHashedString.h"
 #include "NMenuInputHandler.h"
+#include "NMenuSharedQuad.h"
 #include "NShaderParamInformant.h"
 #include "NString.h"
 
@@ -78,10 +79,9 @@ public:
     // The font's line height in pixels as a float; 1 without a font.
     static float FontPixelHeight(NFont const* font);
 
-    static NMesh* GetSharedQuad() { return sharedQuad; }  // null while no widget lives or without a renderer
+    static NMesh* GetSharedQuad() { return sharedQuad.GetMesh(); }  // null while no widget lives or without a renderer
 
 protected:
     static int liveCount;  // widgets alive; the shared highlight quad lives while it is above 0
-    static NMesh* sharedQuad;
-    static NHashedString sharedGroup;  // the group the instances were added to
+    static NMenuSharedQuad sharedQuad;
 };

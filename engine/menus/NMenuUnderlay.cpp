@@ -6,6 +6,7 @@
 #include "NCore.h"
 #include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMenuSharedQuad.h"
 #include "NMesh.h"
 #include "NRenderableInst.h"
 #include "NRenderer.h"
@@ -13,14 +14,9 @@
 #include "NVec3.h"
 
 int NMenuUnderlay::liveCount = 0;
-NMesh* NMenuUnderlay::sharedQuad = nullptr;
-NHashedString NMenuUnderlay::sharedGroup;
+NMenuSharedQuad NMenuUnderlay::sharedQuad;
 
 namespace {
-
-float const kUnitPositions[12] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-float const kUnitTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-unsigned short const kUnitIndices[6] = {0, 2, 1, 1, 2, 3};
 
 NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
@@ -32,35 +28,16 @@ NMenuUnderlay::NMenuUnderlay()
     NRenderer* const renderer = NRenderer::PeekInstance();
     NBaseGame* const game = Game();
     // Without a window (menus driven headless) the panels work without a picture.
-    if (sharedQuad == nullptr && renderer != nullptr && renderer->context != nullptr && game != nullptr) {
-        sharedQuad = new NMesh(kEnforce);
-        sharedQuad->SetGeometry(4, kUnitPositions, nullptr, nullptr, kUnitTexCoords, 6, kUnitIndices);
-        sharedQuad->SetMaterial(game->GetMeshUnderlayMaterial());  // asked anew each time the quad is made
-        sharedGroup = game->GetMenuUnderlayGroupName();
+    if (sharedQuad.GetMesh() == nullptr && renderer != nullptr && renderer->context != nullptr && game != nullptr) {
+        sharedQuad.Make(game->GetMeshUnderlayMaterial(), game->GetMenuUnderlayGroupName());  // the material asked anew each time
     }
-    if (sharedQuad != nullptr) {
-        instance = sharedQuad->CreateInstance();
-        instance->SetParentInformant(this);
-        instance->SetVisible(false);
-        NRenderer::GetInstance()->AddToRenderGroup(instance, sharedGroup);
-    }
+    instance = sharedQuad.AddInstance(this);
 }
 
 NMenuUnderlay::~NMenuUnderlay() {
-    if (instance != nullptr) {
-        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromRenderGroup(instance, sharedGroup);
-        delete instance;
-        instance = nullptr;
-    }
+    sharedQuad.RemoveInstance(instance);
     --liveCount;
-    if (liveCount == 0 && sharedQuad != nullptr) {
-        NMaterialInterface* const material = sharedQuad->material;
-        sharedQuad->SetMaterial(nullptr);
-        delete material;
-        sharedQuad->DeleteGeometry();
-        delete sharedQuad;
-        sharedQuad = nullptr;
-    }
+    if (liveCount == 0) sharedQuad.Release();
 }
 
 void NMenuUnderlay::SetVisible(bool show) {

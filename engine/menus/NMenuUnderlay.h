@@ -1,6 +1,7 @@
 #pragma once
 // A panel behind a group of widgets, placed like a widget (anchor, size, alignment) in menu units.
 
+#include "NMenuSharedQuad.h"
 #include "NShaderParamInformant.h"
 #include "NVec2.h"
 
@@ -29,9 +30,8 @@ public:
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     static int liveCount;  // the shared panel quad lives while this is above 0
-    static NMesh* GetSharedQuad() { return sharedQuad; }  // null while no underlay lives or without a renderer
+    static NMesh* GetSharedQuad() { return sharedQuad.GetMesh(); }  // null while no underlay lives or without a renderer
 
 private:
-    static NMesh* sharedQuad;
-    static NHashedString sharedGroup;
+    static NMenuSharedQuad sharedQuad;
 };

@@ -336,11 +336,17 @@ TEST_F(SettingsMenusTest, SliderPagesWriteTheirVariablesAtOnceAndKeepThem) {
         menu->SelectButton(IndexOf(menu, slider));
         for (int i = 0; i < c.presses; ++i) Input(c.control);
         float const after = config->GetFloat(section, key);
-        if (c.direction < 0) EXPECT_LT(after, before) << c.key;
-        if (c.direction > 0) EXPECT_GT(after, before) << c.key;
-        if (c.direction == 0) EXPECT_FLOAT_EQ(after, before) << c.key;
+        if (c.direction < 0) {
+            EXPECT_LT(after, before) << c.key;
+        } else if (c.direction > 0) {
+            EXPECT_GT(after, before) << c.key;
+        } else {
+            EXPECT_FLOAT_EQ(after, before) << c.key;
+        }
         EXPECT_NEAR(after, slider->GetValue(), 0.006f) << c.key;  // written at every step, as shown
-        if (c.shown != nullptr) EXPECT_EQ(std::string(slider->valueLabel->text.text), c.shown) << c.key;
+        if (c.shown != nullptr) {
+            EXPECT_EQ(std::string(slider->valueLabel->text.text), c.shown) << c.key;
+        }
         // The panel is centred and wide.
         EXPECT_FLOAT_EQ(menu->underlays[0]->anchorX, 512.0f) << c.page;
         EXPECT_GE(menu->underlays[0]->width, 960.0f) << c.page;
