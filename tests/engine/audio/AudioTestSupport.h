@@ -54,25 +54,25 @@ inline std::string Chunk(char const* tag, std::string const& body) {
     return s + body;
 }
 
-inline std::string MakeWave(WaveSpec const& spec) {
+inline std::string MakeWave(WaveSpec const& wave) {
     std::string body;
     PutTag(body, "WAVE");
-    body += spec.before;
+    body += wave.before;
     std::string fmt;
     Put16(fmt, 1);
-    Put16(fmt, static_cast<uint32_t>(spec.channels));
-    Put32(fmt, static_cast<uint32_t>(spec.rate));
-    Put32(fmt, static_cast<uint32_t>(spec.rate * spec.channels * spec.bits / 8));
-    Put16(fmt, static_cast<uint32_t>(spec.channels * spec.bits / 8));
-    Put16(fmt, static_cast<uint32_t>(spec.bits));
+    Put16(fmt, static_cast<uint32_t>(wave.channels));
+    Put32(fmt, static_cast<uint32_t>(wave.rate));
+    Put32(fmt, static_cast<uint32_t>(wave.rate * wave.channels * wave.bits / 8));
+    Put16(fmt, static_cast<uint32_t>(wave.channels * wave.bits / 8));
+    Put16(fmt, static_cast<uint32_t>(wave.bits));
     body += Chunk("fmt ", fmt);
-    body += spec.after;
-    if (spec.withData) {
+    body += wave.after;
+    if (wave.withData) {
         PutTag(body, "data");
-        Put32(body, spec.dataSizeField >= 0 ? static_cast<uint32_t>(spec.dataSizeField) : static_cast<uint32_t>(spec.samples.size()));
-        body += spec.samples;
+        Put32(body, wave.dataSizeField >= 0 ? static_cast<uint32_t>(wave.dataSizeField) : static_cast<uint32_t>(wave.samples.size()));
+        body += wave.samples;
     }
-    body += spec.trailing;
+    body += wave.trailing;
     std::string file;
     PutTag(file, "RIFF");
     Put32(file, static_cast<uint32_t>(body.size()));
@@ -171,19 +171,19 @@ struct Nm2Spec {
     std::vector<uint32_t> words;  // four per row
 };
 
-inline std::string MakeNm2(Nm2Spec const& spec) {
+inline std::string MakeNm2(Nm2Spec const& tune) {
     std::string s;
     PutTag(s, "NM2 ");
-    Put32(s, static_cast<uint32_t>(spec.major));
-    Put32(s, static_cast<uint32_t>(spec.minor));
+    Put32(s, static_cast<uint32_t>(tune.major));
+    Put32(s, static_cast<uint32_t>(tune.minor));
     Put32(s, 4);
-    Put32(s, static_cast<uint32_t>(spec.recordSize));
-    Put32(s, static_cast<uint32_t>(spec.dataSize >= 0 ? spec.dataSize : static_cast<int64_t>(spec.words.size() * 4)));
-    if (spec.major > 1 || (spec.major == 1 && spec.minor >= 1)) s.push_back(spec.loop ? 1 : 0);
+    Put32(s, static_cast<uint32_t>(tune.recordSize));
+    Put32(s, static_cast<uint32_t>(tune.dataSize >= 0 ? tune.dataSize : static_cast<int64_t>(tune.words.size() * 4)));
+    if (tune.major > 1 || (tune.major == 1 && tune.minor >= 1)) s.push_back(tune.loop ? 1 : 0);
     uint32_t bits;
-    std::memcpy(&bits, &spec.loopPoint, 4);
+    std::memcpy(&bits, &tune.loopPoint, 4);
     Put32(s, bits);
-    for (uint32_t w : spec.words) Put32(s, w);
+    for (uint32_t w : tune.words) Put32(s, w);
     return s;
 }
 
