@@ -471,7 +471,7 @@ public:
     static constexpr uint32_t kOverlayColor = 0xFFFFFFFFu;    // opaque white
     static constexpr uint32_t kStopwatchColor = 0xFFFF8000u;  // opaque orange
     static constexpr float kOverlayMargin = 8.0f;             // pixels from the top left corner
-    // The overlay texts from the string tables, each fetched the first time it is shown in a run.
+    // The overlay texts from the string tables, each fetched the first time it is shown in a language.
     enum EOverlayLabel { kLabelFPS, kLabelMute, kLabelRecording, kLabelPlayback, kLabelStopwatch, kLabelLap, kOverlayLabelCount };
 
     float* frameTimes = nullptr;   // the last GetNumFrameTimes values of 1 / raw delta; allocated at init
@@ -486,6 +486,8 @@ public:
     float stopwatchTime = 0.0f;    // runs on the frame delta, so also while paused
     NString overlayLabels[kOverlayLabelCount];
     bool overlayLabelFetched[kOverlayLabelCount] = {};
+    NString overlayLabelLanguage;     // the language and test mode the fetched texts were made in
+    bool overlayLabelTestMode = false;
     NFont* hudFont = nullptr;      // the engine's fonts; owned, released by UnloadEngineAssets
     NFont* menuFont = nullptr;
     NFont* consoleFont = nullptr;
@@ -504,7 +506,7 @@ public:
     void StartStopStopwatch();        // while shown: runs or stops it
     void StopwatchLap();              // while shown: a lap when the time passed the last one
     void ResetStopwatch();            // while shown: time 0, no laps; running or not stays
-    NString GetOverlayLabel(EOverlayLabel label);  // the localised text, fetched once per run
+    NString GetOverlayLabel(EOverlayLabel label);  // the localised text, fetched again after a language change
     NString FormatStopwatchText();    // the stopwatch line and a line per lap
     // True when format's conversions are exactly those listed in expected, in order (letters such as "f",
     // "d", with "%%" allowed anywhere), with no width or precision taken from the arguments. Texts from

@@ -163,6 +163,14 @@ void NBaseGame::ResetStopwatch() {
 
 NString NBaseGame::GetOverlayLabel(EOverlayLabel label) {
     if (label < 0 || label >= kOverlayLabelCount) return NString();
+    // However the language changed (the language menu, the "Language" setting, the console), the next
+    // frame shows its texts: the kept ones are dropped when the language they were made in is gone.
+    NLocMgr const* const loc = NLocMgr::GetInstance();
+    if (!(overlayLabelLanguage == loc->currentLanguage) || overlayLabelTestMode != loc->testMode) {
+        for (bool& fetched : overlayLabelFetched) fetched = false;
+        overlayLabelLanguage = loc->currentLanguage;
+        overlayLabelTestMode = loc->testMode;
+    }
     if (!overlayLabelFetched[label]) {
         overlayLabels[label] = NLocMgr::GetInstance()->GetString(NHashedString("General"), NHashedString(), NHashedString(kOverlayLabelKeys[label]));
         overlayLabelFetched[label] = true;

@@ -21,6 +21,7 @@
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
 #include "support/GLDriver.h"
+#include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -54,33 +55,6 @@ int LitPixelsDownTheMiddle() {
     return lit;
 }
 
-// The keyboard as the pushed events leave it (the display's own key state never sees pushed events).
-uint8_t sKeys[CompleteInputState::kKeyCount];
-
-int WatchKeys(void*, SDL_Event* event) {
-    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
-    int const scancode = event->key.keysym.scancode;
-    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
-    return 0;
-}
-
-void ReadWatchedKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
-
-void PushKey(SDL_Scancode scancode, bool down) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&event);
-}
-
 class SplashRunTest : public ::testing::Test {
 protected:
     void Start(bool quickStart) {
@@ -99,10 +73,7 @@ protected:
         test_support::KeepGLDriverLoaded();
     }
     void TearDown() override {
-        if (watching) {
-            SDL_DelEventWatch(&WatchKeys, nullptr);
-            NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
-        }
+        test_support::StopWatchingPushedKeys();
         if (game == nullptr) return;
         game->Exit();
         game->PumpEvents();
@@ -122,7 +93,6 @@ protected:
     char folder[4096] = {0};
     NCore* previous = nullptr;
     NBaseGame* game = nullptr;
-    bool watching = false;
 };
 
 TEST_F(SplashRunTest, TheFirstFramesShowTheLogoSplash) {
@@ -161,10 +131,7 @@ namespace {
 TEST_F(SplashRunTest, ReturnSkipsTheLogoAndTheUnskippablePauseAfterItStillRuns) {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
     Start(false);
-    std::memset(sKeys, 0, sizeof(sKeys));
-    SDL_AddEventWatch(&WatchKeys, nullptr);
-    NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
-    watching = true;
+    test_support::WatchPushedKeys();
     NHLVIntroSplashShiny* logo = nullptr;
     for (int pass = 0; pass < 5000 && (logo == nullptr || logo->elapsedTime < 0.5f); ++pass) {
         game->RunPass();
@@ -173,7 +140,7 @@ TEST_F(SplashRunTest, ReturnSkipsTheLogoAndTheUnskippablePauseAfterItStillRuns) 
     }
     ASSERT_NE(logo, nullptr);
     // Return (Accept in "Menus") goes down and stays down: a press is seen once, in the next fixed step.
-    PushKey(SDL_SCANCODE_RETURN, true);
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, true)) << SDL_GetError();
     bool spacerFollowed = false;
     float lastSeen = logo->elapsedTime;
     for (int pass = 0; pass < 200 && Logo() != nullptr; ++pass) {
@@ -186,7 +153,7 @@ TEST_F(SplashRunTest, ReturnSkipsTheLogoAndTheUnskippablePauseAfterItStillRuns) 
     NSubroutine* const next = NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName());
     spacerFollowed = dynamic_cast<NIntroCinematicSpacer*>(next) != nullptr;
     EXPECT_TRUE(spacerFollowed) << "the pause after the logo runs in full";
-    PushKey(SDL_SCANCODE_RETURN, false);
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
 }
 
 }  // namespace

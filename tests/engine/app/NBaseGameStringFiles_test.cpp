@@ -223,4 +223,18 @@ TEST_F(StringFilesTest, TheGermanSampleReplacesTextsKeyByKey) {
     }
 }
 
+TEST_F(StringFilesTest, OverlayLabelsFollowEveryLanguageChange) {
+    // The "Language" setting, the console and the language menu all end in the manager; the next label
+    // asked for is in the language then current, never the one kept from before.
+    struct Step {
+        char const* setting;
+        char const* mute;
+    };
+    Step const steps[] = {{"", "Sound off"}, {"Deutsch", "Ton aus"}, {"xxx", "XXXXX XXX"}, {"Deutsch", "Ton aus"}, {"", "Sound off"}};
+    for (Step const& step : steps) {
+        ASSERT_TRUE(loc->ApplyLanguageSetting(step.setting)) << step.setting;
+        EXPECT_STREQ(game->GetOverlayLabel(NBaseGame::kLabelMute).text, step.mute) << step.setting;
+    }
+}
+
 }  // namespace

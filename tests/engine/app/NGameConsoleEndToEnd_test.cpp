@@ -13,37 +13,10 @@
 #include "NInputHandler.h"
 #include "NPath.h"
 #include "support/GLDriver.h"
+#include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// Keys held according to the key events SDL reported. SDL's own keyboard state only follows the
-// platform's events, so the input handler reads this instead, fed by an event watch.
-uint8_t sKeys[CompleteInputState::kKeyCount];
-
-int WatchKeys(void*, SDL_Event* event) {
-    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
-    int const scancode = event->key.keysym.scancode;
-    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
-    return 0;
-}
-
-void ReadWatchedKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
-
-void PushKey(SDL_Scancode scancode, bool down) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
 
 void PushText(char const* text) {
     // Text events of one key press share a time stamp and the application keeps one per stamp: let the
@@ -63,16 +36,15 @@ public:
     bool PumpEvents() override {
         if (pass == 0) {
             test_support::KeepGLDriverLoaded();  // the window exists; the shutdown at the end closes the display
-            SDL_AddEventWatch(&WatchKeys, nullptr);
-            NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+            test_support::WatchPushedKeys();
         }
         switch (pass++) {
         case 10:  // the console key, and the text it types, which the console must not take
-            PushKey(SDL_SCANCODE_GRAVE, true);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, true)) << SDL_GetError();
             PushText("`");
             break;
         case 11:
-            PushKey(SDL_SCANCODE_GRAVE, false);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, false)) << SDL_GetError();
             break;
         case 13:
             PushText("set ShowFPS");
@@ -81,10 +53,10 @@ public:
             PushText(" true");
             break;
         case 16:
-            PushKey(SDL_SCANCODE_RETURN, true);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, true)) << SDL_GetError();
             break;
         case 17:
-            PushKey(SDL_SCANCODE_RETURN, false);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
             break;
         default:
             break;
@@ -96,7 +68,6 @@ public:
 TEST(GameConsoleEndToEnd, TypingSetIntoTheRunningConsoleChangesConfigIni) {
     ScopedUserDir userDir("vork_console_e2e");
     ASSERT_TRUE(userDir.IsValid());
-    std::memset(sKeys, 0, sizeof(sKeys));
     NCore::SetQuitting(false);
     NCore* const previous = NCore::PeekInstance();
     TypingGame* const game = new TypingGame();
@@ -110,8 +81,7 @@ TEST(GameConsoleEndToEnd, TypingSetIntoTheRunningConsoleChangesConfigIni) {
     std::string const config = ReadFileBytes(std::string(configFolder.text) + game->GetPreferencesFileName());
     std::string const memory = ReadFileBytes(std::string(configFolder.text) + game->GetConsoleMemoryFileName());
 
-    SDL_DelEventWatch(&WatchKeys, nullptr);
-    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    test_support::StopWatchingPushedKeys();
     delete game;
     NCore::SetInstance(previous);
     NCore::SetQuitting(false);

@@ -24,35 +24,10 @@
 #include "NMenuMgr.h"
 #include "NNamedControl.h"
 #include "support/GLDriver.h"
+#include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-uint8_t sKeys[CompleteInputState::kKeyCount];
-
-int WatchKeys(void*, SDL_Event* event) {
-    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
-    int const scancode = event->key.keysym.scancode;
-    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
-    return 0;
-}
-
-void ReadWatchedKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
-
-void PushKey(SDL_Scancode scancode, bool down) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&event);
-}
 
 bool HasKey(NHashedString group, NHashedString control, int scancode) {
     NNamedControl const* const c = NControlConfig::GetInstance()->GetNamedControl(group, control);
@@ -77,15 +52,14 @@ public:
     bool PumpEvents() override {
         if (pass == 0) {
             test_support::KeepGLDriverLoaded();
-            SDL_AddEventWatch(&WatchKeys, nullptr);
-            NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+            test_support::WatchPushedKeys();
         }
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         NGameMenu* const top = mgr->GetTopMenu();
         bool const ready = mgr->IsIdle() && mgr->requests.count == 0 && top != nullptr;
         if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
-            PushKey(pendingRelease, false);
+            EXPECT_TRUE(test_support::PushKey(pendingRelease, false)) << SDL_GetError();
             pendingRelease = SDL_SCANCODE_UNKNOWN;
         } else if (ready) {
             Walk(top);
@@ -95,7 +69,7 @@ public:
 
 private:
     void Press(SDL_Scancode key) {
-        PushKey(key, true);
+        EXPECT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
         pendingRelease = key;
     }
     void Visit(char const* page, SDL_Scancode key, int next) {
@@ -174,7 +148,6 @@ struct RunResult {
 };
 
 RunResult RunOnce(bool rebinding) {
-    std::memset(sKeys, 0, sizeof(sKeys));
     NCore::SetQuitting(false);
     NCore* const previous = NCore::PeekInstance();
     RebindingGame* const game = new RebindingGame();
@@ -186,8 +159,7 @@ RunResult RunOnce(bool rebinding) {
     result.boundInMenu = game->boundInMenu;
     result.boundAtStart = game->boundAtStart;
     result.passes = game->pass;
-    SDL_DelEventWatch(&WatchKeys, nullptr);
-    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    test_support::StopWatchingPushedKeys();
     delete game;
     NCore::SetInstance(previous);
     NCore::SetQuitting(false);

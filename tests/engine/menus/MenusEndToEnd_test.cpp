@@ -27,36 +27,10 @@
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
 #include "support/GLDriver.h"
+#include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// Keys held as the pushed events say: SDL's own keyboard state follows only the platform's events.
-uint8_t sKeys[CompleteInputState::kKeyCount];
-
-int WatchKeys(void*, SDL_Event* event) {
-    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 0;
-    int const scancode = event->key.keysym.scancode;
-    if (scancode >= 0 && scancode < CompleteInputState::kKeyCount) sKeys[scancode] = event->type == SDL_KEYDOWN ? 1 : 0;
-    return 0;
-}
-
-void ReadWatchedKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
-
-void PushKey(SDL_Scancode scancode, bool down) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&event);
-}
 
 // A white quad over the whole game image, drawn first so that the title picture, the highlights and the
 // menus' dimming show over it.
@@ -167,8 +141,7 @@ public:
     bool PumpEvents() override {
         if (pass == 0) {
             test_support::KeepGLDriverLoaded();
-            SDL_AddEventWatch(&WatchKeys, nullptr);
-            NInputHandler::SetKeyboardMouseReader(&ReadWatchedKeys, nullptr);
+            test_support::WatchPushedKeys();
             white = new WhiteMaterial();
             quad = new WhiteQuad();
             quad->SetMaterial(white);
@@ -179,11 +152,11 @@ public:
         NGameMenu* const top = mgr->GetTopMenu();
         bool const ready = mgr->IsIdle() && mgr->requests.count == 0 && top != nullptr;
         auto press = [this](SDL_Scancode key) {
-            PushKey(key, true);
+            EXPECT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
             pendingRelease = key;
         };
         if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
-            PushKey(pendingRelease, false);
+            EXPECT_TRUE(test_support::PushKey(pendingRelease, false)) << SDL_GetError();
             pendingRelease = SDL_SCANCODE_UNKNOWN;
         } else if (ready) {
             NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
@@ -249,7 +222,6 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n";
     ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-    std::memset(sKeys, 0, sizeof(sKeys));
     NCore::SetQuitting(false);
     NCore* const previous = NCore::PeekInstance();
     MenuPlayingGame* const game = new MenuPlayingGame();
@@ -269,8 +241,7 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     int const besidePanelRed = game->besidePanelRed;
     int const selectedHighlightRed = game->selectedHighlightRed;
     int const unselectedHighlightRed = game->unselectedHighlightRed;
-    SDL_DelEventWatch(&WatchKeys, nullptr);
-    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    test_support::StopWatchingPushedKeys();
     delete game;
     NCore::SetInstance(previous);
     NCore::SetQuitting(false);
