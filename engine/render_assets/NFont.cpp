@@ -5,13 +5,10 @@
 
 #include "NGlyphSet.h"
 #include "NGlyphSetMgr.h"
-#include "NIndexBuffer.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
-#include "NVertStr.h"
-#include "NVertexStreamSet.h"
 
 namespace {
 
@@ -21,14 +18,6 @@ constexpr int kRecordBytesCurrent = 30;
 constexpr int kRecordBytesOlder = 29;                           // a one-byte character code
 // A wrapped line that can never fit still ends: at most this many empty lines are opened for one word.
 constexpr int kMaxWrapSteps = 1 << 16;
-
-// Vertex layout of the four streams.
-struct Position {
-    float x, y, z;
-};
-struct TexCoord {
-    float u, v;
-};
 
 uint32_t ReadU32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 float ReadFloat(uint8_t const* p) {
@@ -41,14 +30,6 @@ float ReadFloat(uint8_t const* p) {
 // The bytes that end a word besides those below 0x20: the space and the five skipped bytes.
 bool IsSkippedByte(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 bool IsWordBreak(unsigned char c) { return c < 0x20 || c == ' ' || IsSkippedByte(c); }
-
-// Per-frame staging of one batch; the streams are filled from it in one copy each.
-struct Batch {
-    Position positions[NFont::kMaxVertices];
-    TexCoord texCoords[NFont::kMaxVertices];
-    TexCoord cells[NFont::kMaxVertices];
-    NColor32 colors[NFont::kMaxVertices];
-};
 
 // A texture coordinate is kept finite: a damaged table could hold NaNs, which some drivers take badly.
 float Finite(float f) { return std::isfinite(f) ? f : 0.0f; }
@@ -65,19 +46,15 @@ NFont::NFont(EEnforcement enforcement)
       lastCopyGeneration(-1),
       refusedThisFrame(false),
       batchesDrawn(0),
-      verticesDrawn(0) {
+      verticesDrawn(0),
+      quads(*this, kMaxVertices) {
     std::memset(metrics, 0, sizeof metrics);
     std::memset(textBuffer, 0, sizeof textBuffer);
-    RenewDynamic();
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RegisterResource(this);
+    quads.Attach();
 }
 
 NFont::~NFont() {
-    ReleaseDynamic();
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) {
-        renderer->UnregisterResource(this);
-        renderer->ForgetRenderable(this);
-    }
+    quads.Detach();
     queue.setSize(0);
 }
 
@@ -358,7 +335,6 @@ char const* NFont::MeasureString(NFontParams const& p, float* width, float* heig
 // ---- Drawing ------------------------------------------------------------------------------------
 
 void NFont::RenderWith(NRenderer* renderer, NRenderableInst*) {
-    static Batch batch;  // the render walk runs on the main thread only
     float const h = static_cast<float>(GetLineHeight());
     uint32_t si = 0;
     char const* at = nullptr;
@@ -407,22 +383,7 @@ void NFont::RenderWith(NRenderer* renderer, NRenderableInst*) {
                         float const right = penX + m.width * q.scaleX;
                         float const bottom = penY - h * q.scaleY;
                         float const g = h > 0.0f ? (h - m.width) / (2.0f * h) : 0.0f;
-                        batch.positions[n + 0] = {penX, penY, 0.0f};
-                        batch.positions[n + 1] = {right, penY, 0.0f};
-                        batch.positions[n + 2] = {penX, bottom, 0.0f};
-                        batch.positions[n + 3] = {right, bottom, 0.0f};
-                        batch.texCoords[n + 0] = {m.leftU, m.topV};
-                        batch.texCoords[n + 1] = {m.rightU, m.topV};
-                        batch.texCoords[n + 2] = {m.leftU, m.bottomV};
-                        batch.texCoords[n + 3] = {m.rightU, m.bottomV};
-                        batch.cells[n + 0] = {g, 0.0f};
-                        batch.cells[n + 1] = {1.0f - g, 0.0f};
-                        batch.cells[n + 2] = {g, 1.0f};
-                        batch.cells[n + 3] = {1.0f - g, 1.0f};
-                        batch.colors[n + 0] = q.topColor;
-                        batch.colors[n + 1] = q.topColor;
-                        batch.colors[n + 2] = q.bottomColor;
-                        batch.colors[n + 3] = q.bottomColor;
+                        quads.StageQuad(n, penX, penY, right, bottom, m.leftU, m.topV, m.rightU, m.bottomV, g, q.topColor, q.bottomColor);
                         penX += (m.width + m.trail) * q.scaleX;
                         n += 4;
                     } else if (item.kind == kImage && item.glyphSet != nullptr) {
@@ -443,73 +404,25 @@ void NFont::RenderWith(NRenderer* renderer, NRenderableInst*) {
                 at = nullptr;
             }
         }
-        FlushBatch(renderer, &batch, n);
+        FlushBatch(renderer, n);
     }
     queue.setSize(0);
     EmptyTextBuffer();
 }
 
-void NFont::FlushBatch(NRenderer* renderer, void const* staged, int n) {
+void NFont::FlushBatch(NRenderer* renderer, int n) {
     ++batchesDrawn;
     verticesDrawn += n;
-    if (renderer == nullptr || vertexStreams == nullptr || indexBuffer == nullptr || n < 4) return;
-    Batch const& batch = *static_cast<Batch const*>(staged);
-    size_t const sizes[4] = {sizeof(Position), sizeof(TexCoord), sizeof(TexCoord), sizeof(NColor32)};
-    void const* const sources[4] = {batch.positions, batch.texCoords, batch.cells, batch.colors};
-    bool locked = true;
-    for (int s = 0; s < 4; ++s) {
-        void* const out = vertexStreams->LockStream(s, true, true);
-        if (out == nullptr) {
-            locked = false;
-            continue;
-        }
-        std::memcpy(out, sources[s], sizes[s] * static_cast<size_t>(n));
-        vertexStreams->UnlockStream(s);
-    }
-    if (!locked) return;
-    renderer->SetVertexStreams(vertexStreams);
-    renderer->SetIndexBuffer(indexBuffer);
-    renderer->DrawIndexedTriangles(n / 2);
+    quads.Draw(renderer, n);
 }
 
-void NFont::ReleaseDynamic() {
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) {
-        renderer->ForgetVertexStreams(vertexStreams);
-        renderer->ForgetIndexBuffer(indexBuffer);
-    }
-    delete vertexStreams;
-    vertexStreams = nullptr;
-    delete indexBuffer;
-    indexBuffer = nullptr;
-}
+void NFont::ReleaseDynamic() { quads.Release(); }
 
 void NFont::RenewDynamic() {
     // The queue survives a device reset; its strings still point into the text buffer, so the buffer is
     // emptied only when nothing is queued (a later copy must not overwrite a string still to be drawn).
     if (queue.count == 0) used = 0;
-    ReleaseDynamic();
-    NRenderer* const renderer = NRenderer::PeekInstance();
-    if (renderer == nullptr || renderer->context == nullptr) return;  // no GPU: the font queues and walks, draws nothing
-    static Batch zeros;  // zero-filled, the streams' first contents
-    NVertStr const streams[4] = {
-        NVertStr(zeros.positions, sizeof(Position), SU_POSITION, true),
-        NVertStr(zeros.texCoords, sizeof(TexCoord), SU_TEXCOORD0, true),
-        NVertStr(zeros.cells, sizeof(TexCoord), static_cast<StreamUsage>(SU_TEXCOORD0 + 1), true),
-        NVertStr(zeros.colors, sizeof(NColor32), SU_COLOR, true),
-    };
-    vertexStreams = new NVertexStreamSet(streams, 4, kMaxVertices, false);
-    static unsigned short indices[kMaxIndices];
-    for (int k = 0; k < kMaxIndices / 6; ++k) {
-        unsigned short const v = static_cast<unsigned short>(4 * k);
-        unsigned short* const i = indices + 6 * k;
-        i[0] = v;
-        i[1] = static_cast<unsigned short>(v + 2);
-        i[2] = static_cast<unsigned short>(v + 1);
-        i[3] = static_cast<unsigned short>(v + 1);
-        i[4] = static_cast<unsigned short>(v + 2);
-        i[5] = static_cast<unsigned short>(v + 3);
-    }
-    indexBuffer = new NIndexBuffer(indices, kMaxIndices, false);
+    quads.Renew();  // without a GPU the font queues and walks, and draws nothing
 }
 
 void NFont::Tick(uint8_t, float) {}

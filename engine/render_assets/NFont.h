@@ -14,6 +14,7 @@
 #include "NColor.h"
 #include "NHashedString.h"
 #include "NMesh.h"
+#include "NQuadBatch.h"
 #include "NString.h"
 #include "NTickableBase.h"
 #include "NUtilMap.h"
@@ -139,5 +140,7 @@ private:
     float MeasureWord(char const* at, float scaleX) const;
     NGlyphSet* ResolveImage(char const* escape, NHashedString* name) const;
     void EmptyTextBuffer();
-    void FlushBatch(NRenderer* renderer, void const* batch, int vertexCount);
+    void FlushBatch(NRenderer* renderer, int vertexCount);
+
+    NQuadBatch quads;  // the streams and indices of one batch (the mesh's vertexStreams and indexBuffer)
 };

@@ -7,6 +7,7 @@
 #include "NColor.h"
 #include "NHashedString.h"
 #include "NMesh.h"
+#include "NQuadBatch.h"
 #include "NUtilMap.h"
 #include "NUtilVector.h"
 
@@ -54,4 +55,7 @@ public:
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;  // draws at most 256 cells, empties the queue
     void ReleaseDynamic() override;
     void RenewDynamic() override;
+
+private:
+    NQuadBatch quads;  // the streams and indices of one draw (the mesh's vertexStreams and indexBuffer)
 };

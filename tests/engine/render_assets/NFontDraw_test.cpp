@@ -267,3 +267,42 @@ TEST_F(FontDrawTest, AButtonPromptDrawsTheButtonFromTheControllerSheetBuiltFromO
 }
 
 }  // namespace
+
+TEST_F(FontDrawTest, TextDrawsTheSameAfterADeviceReset) {
+    // A device reset takes every dynamic buffer away and makes it anew: the font (and a glyph set beside
+    // it) must give its geometry up and draw the same picture from the new buffers.
+    NDefaultFont font;
+    NDefaultFontMaterial* const material = NHUDMaterialFactory::BuildHUDMaterial<NDefaultFontMaterial>();
+    font.SetMaterial(material);
+    renderer->AddToRenderGroup(&font, NHashedString("Text"));
+    NGlyphSet set;
+    char const text[] = "Reset 42";
+    auto frame = [&]() {
+        font.QueueString(text, static_cast<int>(std::strlen(text)), NColor32(255, 255, 255, 255), NColor32(255, 255, 255, 255), false, 8,
+                         12, 1, 1, 0, 0, 1, false);
+        Frame();
+        std::vector<uint8_t> picture;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) picture.push_back(Pixel(x, y)[0]);
+        return picture;
+    };
+    std::vector<uint8_t> const before = frame();
+    int lit = 0;
+    for (uint8_t p : before) lit += p > 128 ? 1 : 0;
+    EXPECT_GT(lit, 30);
+
+    renderer->ReleaseDynamicResources();
+    EXPECT_EQ(font.vertexStreams, nullptr);
+    EXPECT_EQ(font.indexBuffer, nullptr);
+    EXPECT_EQ(set.vertexStreams, nullptr);
+    EXPECT_EQ(set.indexBuffer, nullptr);
+    renderer->RenewDynamicResources();
+    EXPECT_NE(font.vertexStreams, nullptr);
+    EXPECT_NE(font.indexBuffer, nullptr);
+    EXPECT_NE(set.vertexStreams, nullptr);
+    EXPECT_NE(set.indexBuffer, nullptr);
+
+    EXPECT_EQ(frame(), before);
+    font.SetMaterial(nullptr);
+    delete material;
+}
