@@ -90,6 +90,34 @@ uint32_t PackColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) 
     return (red & 0xFFu) | ((green & 0xFFu) << 8) | ((blue & 0xFFu) << 16) | ((alpha & 0xFFu) << 24);
 }
 
+bool SidesInRange(int w, int h) { return w >= 1 && h >= 1 && w <= NBitmap::kMaxSide && h <= NBitmap::kMaxSide; }
+
+// Reads a file whole and hands it to one of the in-memory loaders; false when either fails.
+using MemoryLoader = bool (NBitmap::*)(uint8_t const* bytes, size_t size, char const* name);
+bool LoadImageFile(NBitmap& image, char const* path, MemoryLoader load) {
+    std::vector<uint8_t> bytes;
+    return ReadImageFile(path, bytes) && (image.*load)(bytes.data(), bytes.size(), path);
+}
+
+// Builds a file image and writes it at the plain path, whole or not at all; the refusal is logged when
+// there is no path or nothing to write.
+using FileBuilder = bool (NBitmap::*)(std::vector<uint8_t>& out) const;
+bool SaveImageFile(NBitmap const& image, char const* path, FileBuilder build, char const* refusal) {
+    std::vector<uint8_t> file;
+    if (path == nullptr || !(image.*build)(file)) {
+        LogRefusal(path, refusal);
+        return false;
+    }
+    return WriteFileAtomically(path, file.data(), file.size());
+}
+
+// Of count destination steps starting at dst, those that land inside an image side of the size:
+// first to end (end excluded). Only those are worked out; the rest would be dropped.
+void StepsInside(int dst, int count, int size, int64_t& first, int64_t& end) {
+    first = dst < 0 ? -int64_t(dst) : 0;
+    end = std::min<int64_t>(count, int64_t(size) - dst);
+}
+
 // Whether the rectangle (x, y, w, h), with w, h of at least 1, lies wholly inside an image of the size.
 bool RectInside(int x, int y, int w, int h, int imageWidth, int imageHeight) {
     return x >= 0 && y >= 0 && int64_t(x) + w <= imageWidth && int64_t(y) + h <= imageHeight;
@@ -128,7 +156,7 @@ void NBitmap::Free() {
 
 bool NBitmap::Create(int newWidth, int newHeight, int newBytesPerPixel, int bitsPerPixel) {
     Free();
-    if (newWidth < 1 || newHeight < 1 || newWidth > kMaxSide || newHeight > kMaxSide) {
+    if (!SidesInRange(newWidth, newHeight)) {
         LogRefusal("Create", "image sides out of range");
         return false;
     }
@@ -216,11 +244,7 @@ void NBitmap::TakeFrom(NBitmap& other) {
 
 // ---- BMP ----
 
-bool NBitmap::LoadBMP(char const* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return LoadBMPFromMemory(bytes.data(), bytes.size(), path);
-}
+bool NBitmap::LoadBMP(char const* path) { return LoadImageFile(*this, path, &NBitmap::LoadBMPFromMemory); }
 
 bool NBitmap::LoadBMPFromMemory(uint8_t const* bytes, size_t size, char const* name) {
     if (bytes == nullptr || size < size_t(kHeaderSize)) {
@@ -349,14 +373,7 @@ bool NBitmap::BuildBMPFile(std::vector<uint8_t>& out) const {
     return true;
 }
 
-bool NBitmap::SaveBMP(char const* path) const {
-    std::vector<uint8_t> file;
-    if (path == nullptr || !BuildBMPFile(file)) {
-        LogRefusal(path, "no image to save");
-        return false;
-    }
-    return WriteFileAtomically(path, file.data(), file.size());
-}
+bool NBitmap::SaveBMP(char const* path) const { return SaveImageFile(*this, path, &NBitmap::BuildBMPFile, "no image to save"); }
 
 // ---- RIFF palette ----
 
@@ -397,11 +414,7 @@ int NBitmap::LoadPaletteFromMemory(uint8_t const* bytes, size_t size, char const
 
 // ---- TGA ----
 
-bool NBitmap::LoadTGA(char const* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return LoadTGAFromMemory(bytes.data(), bytes.size(), path);
-}
+bool NBitmap::LoadTGA(char const* path) { return LoadImageFile(*this, path, &NBitmap::LoadTGAFromMemory); }
 
 bool NBitmap::LoadTGAFromMemory(uint8_t const* bytes, size_t size, char const* name) {
     if (bytes == nullptr || size < size_t(kTGAHeaderSize)) {
@@ -421,7 +434,7 @@ bool NBitmap::LoadTGAFromMemory(uint8_t const* bytes, size_t size, char const* n
         LogRefusal(name, "unsupported TGA: only 24- and 32-bit true-colour images, raw or run-length");
         return false;
     }
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+    if (!SidesInRange(w, h)) {
         LogRefusal(name, "TGA image sides out of range");
         return false;
     }
@@ -480,12 +493,11 @@ bool NBitmap::LoadTGAFromMemory(uint8_t const* bytes, size_t size, char const* n
 
 bool NBitmap::LoadRaw8(char const* path, int w, int h) {
     std::vector<uint8_t> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return LoadRaw8FromMemory(bytes.data(), bytes.size(), w, h, path);
+    return ReadImageFile(path, bytes) && LoadRaw8FromMemory(bytes.data(), bytes.size(), w, h, path);
 }
 
 bool NBitmap::LoadRaw8FromMemory(uint8_t const* bytes, size_t size, int w, int h, char const* name) {
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+    if (!SidesInRange(w, h)) {
         LogRefusal(name, "raw image sides out of range");
         return false;
     }
@@ -523,20 +535,9 @@ bool NBitmap::BuildRaw5File(std::vector<uint8_t>& out) const {
     return true;
 }
 
-bool NBitmap::SaveRaw5(char const* path) const {
-    std::vector<uint8_t> file;
-    if (path == nullptr || !BuildRaw5File(file)) {
-        LogRefusal(path, "no image to export");
-        return false;
-    }
-    return WriteFileAtomically(path, file.data(), file.size());
-}
+bool NBitmap::SaveRaw5(char const* path) const { return SaveImageFile(*this, path, &NBitmap::BuildRaw5File, "no image to export"); }
 
-bool NBitmap::LoadRaw5(char const* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return LoadRaw5FromMemory(bytes.data(), bytes.size(), path);
-}
+bool NBitmap::LoadRaw5(char const* path) { return LoadImageFile(*this, path, &NBitmap::LoadRaw5FromMemory); }
 
 bool NBitmap::LoadRaw5FromMemory(uint8_t const* bytes, size_t size, char const* name) {
     if (bytes == nullptr || size < size_t(kRaw5HeaderSize)) {
@@ -546,7 +547,7 @@ bool NBitmap::LoadRaw5FromMemory(uint8_t const* bytes, size_t size, char const* 
     int const w = ReadU16(bytes);
     int const h = ReadU16(bytes + 2);
     int const pixelBytes = bytes[4];
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || (pixelBytes != 1 && pixelBytes != 3 && pixelBytes != 4)) {
+    if (!SidesInRange(w, h) || (pixelBytes != 1 && pixelBytes != 3 && pixelBytes != 4)) {
         LogRefusal(name, "raw5 header out of range");
         return false;
     }
@@ -566,11 +567,7 @@ bool NBitmap::LoadRaw5FromMemory(uint8_t const* bytes, size_t size, char const* 
 
 // ---- PNG ----
 
-bool NBitmap::LoadPNG(char const* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadImageFile(path, bytes)) return false;
-    return LoadPNGFromMemory(bytes.data(), bytes.size(), path);
-}
+bool NBitmap::LoadPNG(char const* path) { return LoadImageFile(*this, path, &NBitmap::LoadPNGFromMemory); }
 
 bool NBitmap::LoadPNGFromMemory(uint8_t const* bytes, size_t size, char const* name) {
     if (bytes == nullptr || size == 0) {
@@ -709,63 +706,47 @@ bool NBitmap::Blit(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, i
     return true;
 }
 
-bool NBitmap::BlitKeyed(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int w, int h, bool clip) {
-    if (src.bytesPerPixel != bytesPerPixel) return false;
+template <typename Mix>
+bool NBitmap::MixUnkeyed(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int w, int h, bool clip, Mix mix) {
     if (!FitRectangle(src, dstX, dstY, srcX, srcY, w, h, clip)) return false;
     if (&src == this) {
-        NBitmap copy(src);
+        NBitmap copy(src);  // the rectangles may overlap
         copy.keyColor = keyColor;
-        return BlitKeyed(copy, dstX, dstY, srcX, srcY, w, h, false);
+        return MixUnkeyed(copy, dstX, dstY, srcX, srcY, w, h, false, mix);
     }
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (src.GetPixel(srcX + i, srcY + j) != src.keyColor)
-                std::memcpy(PixelAt(dstX + i, dstY + j), src.PixelAt(srcX + i, srcY + j), static_cast<size_t>(bytesPerPixel));
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            if (src.GetPixel(srcX + i, srcY + j) == src.keyColor) continue;
+            mix(PixelAt(dstX + i, dstY + j), src.PixelAt(srcX + i, srcY + j));
+        }
+    }
     return true;
+}
+
+bool NBitmap::BlitKeyed(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int w, int h, bool clip) {
+    if (src.bytesPerPixel != bytesPerPixel) return false;
+    size_t const pixelBytes = static_cast<size_t>(bytesPerPixel);
+    return MixUnkeyed(src, dstX, dstY, srcX, srcY, w, h, clip, [pixelBytes](uint8_t* d, uint8_t const* s) { std::memcpy(d, s, pixelBytes); });
 }
 
 bool NBitmap::BlitBlend(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, float alpha, int w, int h, bool clip) {
     if (!(alpha >= 0.0f && alpha <= 1.0f)) return false;  // also refuses NaN
     if (src.bytesPerPixel != bytesPerPixel) return false;
-    if (!FitRectangle(src, dstX, dstY, srcX, srcY, w, h, clip)) return false;
-    if (&src == this) {
-        NBitmap copy(src);
-        copy.keyColor = keyColor;
-        return BlitBlend(copy, dstX, dstY, srcX, srcY, alpha, w, h, false);
-    }
     float const distance = std::fabs(alpha - 0.5f);
     bool const half = alpha >= 0.5f ? distance <= 0.0005f : distance <= alpha * 0.001f;
     int const channels = bytesPerPixel < 3 ? bytesPerPixel : 3;
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            if (src.GetPixel(srcX + i, srcY + j) == src.keyColor) continue;
-            uint8_t* d = PixelAt(dstX + i, dstY + j);
-            uint8_t const* s = src.PixelAt(srcX + i, srcY + j);
-            for (int c = 0; c < channels; ++c)
-                d[c] = half ? static_cast<uint8_t>((d[c] + s[c]) >> 1) : static_cast<uint8_t>(d[c] * (1.0f - alpha) + s[c] * alpha);
-        }
-    }
-    return true;
+    return MixUnkeyed(src, dstX, dstY, srcX, srcY, w, h, clip, [=](uint8_t* d, uint8_t const* s) {
+        for (int c = 0; c < channels; ++c)
+            d[c] = half ? static_cast<uint8_t>((d[c] + s[c]) >> 1) : static_cast<uint8_t>(d[c] * (1.0f - alpha) + s[c] * alpha);
+    });
 }
 
 bool NBitmap::BlitAlpha(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int w, int h, bool clip) {
     if (src.bytesPerPixel != 4 || (bytesPerPixel != 3 && bytesPerPixel != 4)) return false;
-    if (!FitRectangle(src, dstX, dstY, srcX, srcY, w, h, clip)) return false;
-    if (&src == this) {
-        NBitmap copy(src);
-        copy.keyColor = keyColor;
-        return BlitAlpha(copy, dstX, dstY, srcX, srcY, w, h, false);
-    }
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            if (src.GetPixel(srcX + i, srcY + j) == src.keyColor) continue;
-            uint8_t* d = PixelAt(dstX + i, dstY + j);
-            uint8_t const* s = src.PixelAt(srcX + i, srcY + j);
-            int const a = s[3];
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((a * (s[c] - d[c]) + d[c] * 256) >> 8);
-        }
-    }
-    return true;
+    return MixUnkeyed(src, dstX, dstY, srcX, srcY, w, h, clip, [](uint8_t* d, uint8_t const* s) {
+        int const a = s[3];
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((a * (s[c] - d[c]) + d[c] * 256) >> 8);
+    });
 }
 
 bool NBitmap::BlitBox(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int dstWidth, int dstHeight, int srcWidth,
@@ -777,9 +758,9 @@ bool NBitmap::BlitBox(NBitmap const& src, int dstX, int dstY, int srcX, int srcY
     }
     float const ratioX = static_cast<float>(srcWidth) / static_cast<float>(dstWidth);
     float const ratioY = static_cast<float>(srcHeight) / static_cast<float>(dstHeight);
-    // Only the columns and rows that land inside this image are worked out; the rest would be dropped.
-    int64_t const firstI = dstX < 0 ? -int64_t(dstX) : 0, endI = std::min<int64_t>(dstWidth, int64_t(width) - dstX);
-    int64_t const firstJ = dstY < 0 ? -int64_t(dstY) : 0, endJ = std::min<int64_t>(dstHeight, int64_t(height) - dstY);
+    int64_t firstI, endI, firstJ, endJ;
+    StepsInside(dstX, dstWidth, width, firstI, endI);
+    StepsInside(dstY, dstHeight, height, firstJ, endJ);
     for (int64_t j = firstJ; j < endJ; ++j) {
         float const top = srcY + ratioY * static_cast<float>(j);
         float const bottom = srcY + ratioY * static_cast<float>(j + 1);
@@ -824,8 +805,9 @@ bool NBitmap::BlitScaled(NBitmap const& src, int dstX, int dstY, int srcX, int s
     float const ratioY = static_cast<float>(srcHeight) / static_cast<float>(dstHeight);
     int const lastX = srcX + srcWidth - 1;
     int const lastY = srcY + srcHeight - 1;
-    int64_t const firstI = dstX < 0 ? -int64_t(dstX) : 0, endI = std::min<int64_t>(dstWidth, int64_t(width) - dstX);
-    int64_t const firstJ = dstY < 0 ? -int64_t(dstY) : 0, endJ = std::min<int64_t>(dstHeight, int64_t(height) - dstY);
+    int64_t firstI, endI, firstJ, endJ;
+    StepsInside(dstX, dstWidth, width, firstI, endI);
+    StepsInside(dstY, dstHeight, height, firstJ, endJ);
     for (int64_t j = firstJ; j < endJ; ++j) {
         float const v = ratioY * static_cast<float>(j);
         for (int64_t i = firstI; i < endI; ++i) {

@@ -154,4 +154,8 @@ private:
     uint8_t* PixelAt(int x, int y) const;  // the pixel's first byte; x, y inside (y from the top)
     // Fits a rectangle blit to both images (see Blit); false when nothing is to be drawn.
     bool FitRectangle(NBitmap const& src, int& dstX, int& dstY, int& srcX, int& srcY, int& width, int& height, bool clip) const;
+    // Fits the rectangle, then hands mix(destination pixel, source pixel) every pair whose source colour is
+    // not src's key colour; a blit onto itself reads a copy. False when nothing is to be drawn.
+    template <typename Mix>
+    bool MixUnkeyed(NBitmap const& src, int dstX, int dstY, int srcX, int srcY, int width, int height, bool clip, Mix mix);
 };
