@@ -208,13 +208,7 @@ void NBitmap::CopyFrom(NBitmap const& other) {
     if (&other == this) return;
     Free();
     if (other.pixels == nullptr) return;
-    // The other's layout as it is: a packed-depth image's stride is not the one a fresh image would get.
-    fileHeader = other.fileHeader;
-    infoHeader = other.infoHeader;
-    width = other.width;
-    height = other.height;
-    bytesPerPixel = other.bytesPerPixel;
-    stride = other.stride;
+    CopyLayout(other);
     size_t const imageBytes = static_cast<size_t>(other.stride) * static_cast<size_t>(other.height);
     pixels = new uint8_t[imageBytes];
     std::memcpy(pixels, other.pixels, imageBytes);
@@ -225,15 +219,20 @@ void NBitmap::CopyFrom(NBitmap const& other) {
     }
 }
 
-void NBitmap::TakeFrom(NBitmap& other) {
-    Free();
-    keyColor = other.keyColor;
+void NBitmap::CopyLayout(NBitmap const& other) {
+    // The other's layout as it is: a packed-depth image's stride is not the one a fresh image would get.
     fileHeader = other.fileHeader;
     infoHeader = other.infoHeader;
     width = other.width;
     height = other.height;
     bytesPerPixel = other.bytesPerPixel;
     stride = other.stride;
+}
+
+void NBitmap::TakeFrom(NBitmap& other) {
+    Free();
+    keyColor = other.keyColor;
+    CopyLayout(other);
     paletteCount = other.paletteCount;
     palette = other.palette;
     pixels = other.pixels;

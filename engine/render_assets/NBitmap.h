@@ -150,6 +150,7 @@ public:
                     int srcHeight, bool check, bool bilinear);
 
 private:
+    void CopyLayout(NBitmap const& other);  // headers, sides, bytes per pixel and stride; not pixels nor palette
     void TakeFrom(NBitmap& other);  // moves the other's image and fields into this one; the other ends empty
     uint8_t* PixelAt(int x, int y) const;  // the pixel's first byte; x, y inside (y from the top)
     // Fits a rectangle blit to both images (see Blit); false when nothing is to be drawn.
