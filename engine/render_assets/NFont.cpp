@@ -36,6 +36,9 @@ float Finite(float f) { return std::isfinite(f) ? f : 0.0f; }
 
 }  // namespace
 
+// The quad batch makes six indices a quad.
+static_assert(NFont::kMaxIndices == NFont::kMaxVertices / 4 * 6, "six indices for every four vertices");
+
 NFont::NFont(EEnforcement enforcement)
     : NMesh(enforcement),
       untintedImages(false),

@@ -4,6 +4,9 @@
 
 #include "NGlyphSetMgr.h"
 
+// The quad batch makes six indices a quad.
+static_assert(NGlyphSet::kMaxIndices == NGlyphSet::kMaxVertices / 4 * 6, "six indices for every four vertices");
+
 NGlyphSet::NGlyphSet(EEnforcement enforcement) : NMesh(enforcement), droppedLastDraw(0), quads(*this, kMaxVertices) {
     quads.Attach();
 }
