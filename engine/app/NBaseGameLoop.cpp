@@ -98,6 +98,7 @@ bool NBaseGame::PumpEvents() {
     bool result = !NCore::IsQuitting();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        bool closing = false;  // the window's close button or the system's quit
         switch (event.type) {
         case SDL_TEXTINPUT:
             if (event.text.timestamp != sLastTextInputTimestamp) {
@@ -127,22 +128,23 @@ bool NBaseGame::PumpEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT_CLOSE:
-                EndGame();
-                Exit();
-                result = false;
+                closing = true;
                 break;
             default:
                 break;
             }
             break;
         case SDL_QUIT:
-            EndGame();
-            Exit();
-            result = false;
+            closing = true;
             break;
         default:
             // Keyboard, mouse and controllers are read as device state by the input handler.
             break;
+        }
+        if (closing) {
+            EndGame();
+            Exit();
+            result = false;
         }
     }
     return result;

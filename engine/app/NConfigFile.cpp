@@ -42,9 +42,11 @@ char const* NameText(NHashedString const& name) {
     return text != nullptr ? text : "";
 }
 
-char const* CaseInsensitiveText(uint32_t value) {
-    return NameText(NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(value)));
-}
+NHashedString CaseInsensitiveName(uint32_t value) { return NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(value)); }
+
+char const* CaseInsensitiveText(uint32_t value) { return NameText(CaseInsensitiveName(value)); }
+
+NVec4 Vec4Of(ConfigValue const& v) { return NVec4(v.v[0], v.v[1], v.v[2], v.v[3]); }
 
 // atoi's reading (white space, an optional sign, digits), held to the int range instead of overflowing.
 int32_t TextToInt(char const* text, char const** end) {
@@ -87,6 +89,23 @@ char const* TypeDescription(int type) {
         case kConfigTypeVec4: return "list of up to four numbers";
         default: return "value";
     }
+}
+
+// Changes every entry with the name in the section, notifying each; whether there was one. Callbacks
+// may add entries or sections, so the section is found again for every entry.
+template <class Change>
+bool ChangeEachNamed(NConfigFile& config, NHashedString const& section, NHashedString const& name, Change change) {
+    bool matched = false;
+    for (uint32_t i = 0;; ++i) {
+        ConfigVariableSet* const set = config.GetSection(section);
+        if (i >= set->variables.count) break;
+        ConfigVariable& v = set->variables[i];
+        if (v.name != name) continue;
+        matched = true;
+        change(v);
+        config.NotifyChanged(&v);
+    }
+    return matched;
 }
 
 }  // namespace
@@ -164,27 +183,15 @@ int NConfigFile::GetInt(NHashedString const& section, NHashedString const& name)
 float NConfigFile::GetFloat(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->value.f; }
 bool NConfigFile::GetBool(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->value.b != 0; }
 
-NHashedString NConfigFile::GetHashedString(NHashedString const& section, NHashedString const& name) {
-    return NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(GetVariable(section, name)->value.h));
-}
-
-NVec4 NConfigFile::GetVec4(NHashedString const& section, NHashedString const& name) {
-    ConfigValue const& v = GetVariable(section, name)->value;
-    return NVec4(v.v[0], v.v[1], v.v[2], v.v[3]);
-}
+NHashedString NConfigFile::GetHashedString(NHashedString const& section, NHashedString const& name) { return CaseInsensitiveName(GetVariable(section, name)->value.h); }
+NVec4 NConfigFile::GetVec4(NHashedString const& section, NHashedString const& name) { return Vec4Of(GetVariable(section, name)->value); }
 
 int NConfigFile::GetDefaultInt(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.i; }
 float NConfigFile::GetDefaultFloat(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.f; }
 bool NConfigFile::GetDefaultBool(NHashedString const& section, NHashedString const& name) { return GetVariable(section, name)->defaultValue.b != 0; }
 
-NHashedString NConfigFile::GetDefaultHashedString(NHashedString const& section, NHashedString const& name) {
-    return NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString::FromValue(GetVariable(section, name)->defaultValue.h));
-}
-
-NVec4 NConfigFile::GetDefaultVec4(NHashedString const& section, NHashedString const& name) {
-    ConfigValue const& v = GetVariable(section, name)->defaultValue;
-    return NVec4(v.v[0], v.v[1], v.v[2], v.v[3]);
-}
+NHashedString NConfigFile::GetDefaultHashedString(NHashedString const& section, NHashedString const& name) { return CaseInsensitiveName(GetVariable(section, name)->defaultValue.h); }
+NVec4 NConfigFile::GetDefaultVec4(NHashedString const& section, NHashedString const& name) { return Vec4Of(GetVariable(section, name)->defaultValue); }
 
 int NConfigFile::GetSectionCount() { return static_cast<int>(GetContext(currentContext)->count); }
 
@@ -370,18 +377,9 @@ bool NConfigFile::ParseText(int type, char const* text, ConfigValue& out) {
 bool NConfigFile::SetVariableFromText(NHashedString const& section, NHashedString const& name, char const* text) {
     if (text == nullptr) text = "";
     if (IsResetText(text)) return ResetVariable(section, name);
-    bool matched = false;
-    // Callbacks may add entries or sections, so the section is found again for every entry.
-    for (uint32_t i = 0;; ++i) {
-        ConfigVariableSet* const set = GetSection(section);
-        if (i >= set->variables.count) break;
-        ConfigVariable& v = set->variables[i];
-        if (v.name != name) continue;
-        matched = true;
-        if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) v.value = ConvertText(v.type, text);
-        NotifyChanged(&v);
-    }
-    return matched;
+    return ChangeEachNamed(*this, section, name, [text](ConfigVariable& v) {
+        if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) v.value = NConfigFile::ConvertText(v.type, text);
+    });
 }
 
 bool NConfigFile::SetContextVariableFromText(NHashedString const& context, NHashedString const& section, NHashedString const& name, char const* text) {
@@ -399,17 +397,7 @@ bool NConfigFile::SetContextVariableFromText(NHashedString const& context, NHash
 }
 
 bool NConfigFile::ResetVariable(NHashedString const& section, NHashedString const& name) {
-    bool matched = false;
-    for (uint32_t i = 0;; ++i) {
-        ConfigVariableSet* const set = GetSection(section);
-        if (i >= set->variables.count) break;
-        ConfigVariable& v = set->variables[i];
-        if (v.name != name) continue;
-        matched = true;
-        v.ResetToDefault();
-        NotifyChanged(&v);
-    }
-    return matched;
+    return ChangeEachNamed(*this, section, name, [](ConfigVariable& v) { v.ResetToDefault(); });
 }
 
 void NConfigFile::ResetSection(NHashedString const& section) {

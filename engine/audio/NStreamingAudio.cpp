@@ -24,6 +24,35 @@ uint32_t NStreamingAudio::ForwardDistance(uint32_t from, uint32_t to, uint32_t s
     return 0;
 }
 
+void NStreamingAudio::RefillRing(bool (*read)(void* reader, void* part, uint32_t length), void* reader) {
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    if (buffer == nullptr || IsStopped()) return;
+    uint32_t playPos = 0;
+    uint32_t nextPos = 0;
+    buffer->GetPositions(&playPos, &nextPos);
+    uint32_t const size = buffer->size;
+    uint32_t const free = ForwardDistance(writePos, playPos, size);
+    float const percent = NAudioMgr::GetInstance()->streamUpdatePercent;
+    if (free <= static_cast<uint32_t>(static_cast<float>(size) * percent)) return;
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t length1 = 0;
+    uint32_t length2 = 0;
+    if (!buffer->Lock(writePos, free, &part1, &length1, &part2, &length2, 0)) return;
+    void* const parts[2] = {part1, part2};
+    uint32_t const lengths[2] = {length1, length2};
+    for (int i = 0; i < 2; ++i) {
+        if (parts[i] == nullptr || lengths[i] == 0) continue;
+        if (read(reader, parts[i], lengths[i])) {
+            ending = true;
+            DoPause();
+            DoPlay(!oneShot, true);
+        }
+    }
+    buffer->Unlock(part1, part2);
+    writePos = playPos;
+}
+
 void NStreamingAudio::Queue(int32_t kind, MusicMsgWrapper message) {
     message.kind = kind;
     NScopedLock hold(GetStreamLock());

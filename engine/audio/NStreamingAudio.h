@@ -78,4 +78,15 @@ public:
 
 protected:
     void Queue(int32_t kind, MusicMsgWrapper message);
+
+    // Shared by the file streams: refills the played part of the ring with read(part, length) (which
+    // returns whether the source ended) and switches the ring to stop at its end when the source ended.
+    // Under the stream lock.
+    template <class Reader>
+    void Refill(Reader read) {
+        RefillRing([](void* reader, void* part, uint32_t length) { return (*static_cast<Reader*>(reader))(part, length); }, &read);
+    }
+
+private:
+    void RefillRing(bool (*read)(void* reader, void* part, uint32_t length), void* reader);
 };

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "NAudioMgr.h"
 #include "NOggVorbisFile.h"
-#include "ZLTMAudioBuffer.h"
 
 NStreamingAudio_Ogg::NStreamingAudio_Ogg(NOggVorbisFile* asset) : NStreamingAudio(asset), source(asset) {}
 
@@ -42,31 +40,7 @@ void NStreamingAudio_Ogg::UpdateStream(StreamFillStats* stats) {
     NStreamingAudio::UpdateStream(stats);
     NScopedLock hold(GetStreamLock());
     if (!decoderOpen) return;
-    ZLTMAudioBuffer* const buffer = GetBuffer();
-    if (buffer == nullptr || IsStopped()) return;
-    uint32_t playPos = 0;
-    uint32_t nextPos = 0;
-    buffer->GetPositions(&playPos, &nextPos);
-    uint32_t const size = buffer->size;
-    uint32_t const free = ForwardDistance(writePos, playPos, size);
-    if (free <= static_cast<uint32_t>(static_cast<float>(size) * NAudioMgr::GetInstance()->streamUpdatePercent)) return;
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    uint32_t length1 = 0;
-    uint32_t length2 = 0;
-    if (!buffer->Lock(writePos, free, &part1, &length1, &part2, &length2, 0)) return;
-    void* const parts[2] = {part1, part2};
-    uint32_t const lengths[2] = {length1, length2};
-    for (int i = 0; i < 2; ++i) {
-        if (parts[i] == nullptr || lengths[i] == 0) continue;
-        if (NOggVorbisFile::Decode(&source->vorbisFile, parts[i], lengths[i], oneShot)) {
-            ending = true;
-            DoPause();
-            DoPlay(!oneShot, true);
-        }
-    }
-    buffer->Unlock(part1, part2);
-    writePos = playPos;
+    Refill([this](void* part, uint32_t length) { return NOggVorbisFile::Decode(&source->vorbisFile, part, length, oneShot); });
 }
 
 void NStreamingAudio_Ogg::PrefillBuffer(void* destination, uint32_t length) {

@@ -17,9 +17,4 @@ public:
     void CloseStream() override;
     void UpdateStream(StreamFillStats* stats) override;
     void PrefillBuffer(void* destination, uint32_t length) override;  // from the first sample
-
-    // Shared by the file streams: refills the played part of the ring with read(part, length) (which
-    // returns whether the source ended) and switches the ring to stop at its end when the source ended.
-    template <class Reader>
-    void Refill(Reader read);
 };

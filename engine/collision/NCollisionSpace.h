@@ -41,6 +41,14 @@ struct NAABB;
 // walls. Defined beside the camera, whose reference up it is too.
 extern NVec3 WorldUpVector;
 
+// The part of v along WorldUpVector (zero while that is zero), and the lateral rest.
+inline NVec3 AlongWorldUp(NVec3 const& v) {
+    NVec3 const up = WorldUpVector;
+    float const uu = up.Dot(up);
+    return uu > 0.0f ? up * (v.Dot(up) / uu) : NVec3();
+}
+inline NVec3 LateralToWorldUp(NVec3 const& v) { return v - AlongWorldUp(v); }
+
 class NCollisionSpace {
 public:
     static constexpr float kMargin = 0.015f;  // how far in front of a surface a moving shape stops

@@ -363,6 +363,29 @@ void NPhysicsComponent::VisitSavedState(SavedStateVisitor& visitor) {
 
 namespace {
 
+// A set's keys under the prefix, in the order they are written: the scalars, then the jump-height count
+// (which writer and reader each handle their own way), then one key per jump height.
+void VisitConstantScalars(NPhysicsComponent::SavedStateVisitor& v, char const* prefix, NPhysicsConstants& c) {
+    v.Float(Key(prefix, "FootSpeed").text, c.FootSpeed);
+    v.Float(Key(prefix, "JumpTime").text, c.JumpTime);
+    v.Float(Key(prefix, "ShortJumpScalar").text, c.ShortJumpScalar);
+    v.Float(Key(prefix, "EffectsThreshold").text, c.EffectsThreshold);
+    v.Float(Key(prefix, "MovingJumpDelta").text, c.MovingJumpDelta);
+    v.Float(Key(prefix, "FastFallGravMult").text, c.FastFallGravMult);
+    v.Bool(Key(prefix, "bHasGroundFriction").text, c.bHasGroundFriction);
+    v.Float(Key(prefix, "GroundFriction").text, c.GroundFriction);
+    v.Bool(Key(prefix, "bHasAirFriction").text, c.bHasAirFriction);
+    v.Float(Key(prefix, "AirFriction").text, c.AirFriction);
+    v.Float(Key(prefix, "MovementThreshold").text, c.MovementThreshold);
+}
+
+void VisitJumpHeights(NPhysicsComponent::SavedStateVisitor& v, char const* prefix, NPhysicsConstants& c) {
+    for (uint32_t i = 0; i < c.JumpHeights.count; ++i) {
+        std::string const key = std::string(prefix) + "JumpHeights[" + std::to_string(i) + "]";
+        v.Float(key.c_str(), c.JumpHeights[i]);
+    }
+}
+
 class StateWriter : public NPhysicsComponent::SavedStateVisitor {
 public:
     explicit StateWriter(NDefFileNode& b) : block(b) {}
@@ -372,23 +395,10 @@ public:
     void Vec3(char const* key, NVec3& v) override { NSerialComponent::WriteEZVec3(block, NHashedString(key), v); }
     void Name(char const* key, NHashedString& v) override { NSerialComponent::WriteEZHashedString(block, NHashedString(key), v); }
     void Constants(char const* prefix, NPhysicsConstants& c) override {
-        Float(Key(prefix, "FootSpeed").text, c.FootSpeed);
-        Float(Key(prefix, "JumpTime").text, c.JumpTime);
-        Float(Key(prefix, "ShortJumpScalar").text, c.ShortJumpScalar);
-        Float(Key(prefix, "EffectsThreshold").text, c.EffectsThreshold);
-        Float(Key(prefix, "MovingJumpDelta").text, c.MovingJumpDelta);
-        Float(Key(prefix, "FastFallGravMult").text, c.FastFallGravMult);
-        Bool(Key(prefix, "bHasGroundFriction").text, c.bHasGroundFriction);
-        Float(Key(prefix, "GroundFriction").text, c.GroundFriction);
-        Bool(Key(prefix, "bHasAirFriction").text, c.bHasAirFriction);
-        Float(Key(prefix, "AirFriction").text, c.AirFriction);
-        Float(Key(prefix, "MovementThreshold").text, c.MovementThreshold);
+        VisitConstantScalars(*this, prefix, c);
         int size = static_cast<int>(c.JumpHeights.count);
         Int(Key(prefix, "JumpHeights.size").text, size);
-        for (uint32_t i = 0; i < c.JumpHeights.count; ++i) {
-            std::string const key = std::string(prefix) + "JumpHeights[" + std::to_string(i) + "]";
-            Float(key.c_str(), c.JumpHeights[i]);
-        }
+        VisitJumpHeights(*this, prefix, c);
     }
 
 private:
@@ -417,17 +427,7 @@ public:
     }
     void Name(char const* key, NHashedString& v) override { NSerialComponent::ReadEZHashedString(block, NHashedString(key), v); }
     void Constants(char const* prefix, NPhysicsConstants& c) override {
-        Float(Key(prefix, "FootSpeed").text, c.FootSpeed);
-        Float(Key(prefix, "JumpTime").text, c.JumpTime);
-        Float(Key(prefix, "ShortJumpScalar").text, c.ShortJumpScalar);
-        Float(Key(prefix, "EffectsThreshold").text, c.EffectsThreshold);
-        Float(Key(prefix, "MovingJumpDelta").text, c.MovingJumpDelta);
-        Float(Key(prefix, "FastFallGravMult").text, c.FastFallGravMult);
-        Bool(Key(prefix, "bHasGroundFriction").text, c.bHasGroundFriction);
-        Float(Key(prefix, "GroundFriction").text, c.GroundFriction);
-        Bool(Key(prefix, "bHasAirFriction").text, c.bHasAirFriction);
-        Float(Key(prefix, "AirFriction").text, c.AirFriction);
-        Float(Key(prefix, "MovementThreshold").text, c.MovementThreshold);
+        VisitConstantScalars(*this, prefix, c);
         int size = -1;
         if (!NSerialComponent::ReadEZInt(block, NHashedString(Key(prefix, "JumpHeights.size").text), size)) return;
         if (size < 0 || static_cast<uint32_t>(size) > kMaxJumpHeights) {
@@ -437,10 +437,7 @@ public:
         uint32_t const kept = c.JumpHeights.count;
         c.JumpHeights.setSize(static_cast<uint32_t>(size));
         for (uint32_t i = kept; i < c.JumpHeights.count; ++i) c.JumpHeights[i] = 0.0f;
-        for (uint32_t i = 0; i < c.JumpHeights.count; ++i) {
-            std::string const key = std::string(prefix) + "JumpHeights[" + std::to_string(i) + "]";
-            Float(key.c_str(), c.JumpHeights[i]);
-        }
+        VisitJumpHeights(*this, prefix, c);
     }
 
 private:

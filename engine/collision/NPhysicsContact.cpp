@@ -13,14 +13,6 @@
 
 namespace {
 
-NVec3 AlongUp(NVec3 const& v) {
-    NVec3 const up = WorldUpVector;
-    float const uu = up.Dot(up);
-    return uu > 0.0f ? up * (v.Dot(up) / uu) : NVec3();
-}
-
-NVec3 Lateral(NVec3 const& v) { return v - AlongUp(v); }
-
 // Lateral speeds below this (squared) count as a straight drop.
 constexpr float kVerticalLandingSquared = 0.001f;
 
@@ -91,7 +83,7 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
     GravityAlpha = 1.0f;
     JumpsRemaining = MaxJumps;
     // A straight drop ends exactly on the surface.
-    if (!bSuppressPhysics && Lateral(spatial->Game_Prev.Velocity).LengthSquared() < kVerticalLandingSquared) spatial->Game_Curr.Position = contact.point;
+    if (!bSuppressPhysics && LateralToWorldUp(spatial->Game_Prev.Velocity).LengthSquared() < kVerticalLandingSquared) spatial->Game_Curr.Position = contact.point;
 }
 
 void NPhysicsComponent::Unground() {
@@ -131,7 +123,7 @@ void NPhysicsComponent::HitWall(NCollisionResult const& contact) {
     WallHugNormal = c;
     if (!bCanWallJump) return;
     if (JumpsRemaining < MaxJumps - 1) JumpsRemaining = MaxJumps - 1;
-    WallJumpNormal = Lateral(c).GetNormalized();
+    WallJumpNormal = LateralToWorldUp(c).GetNormalized();
     GravityAlpha = 1.0f;
     JumpTimers[kWallJumpTimer] = kWallJumpWindow;
     if (!bOldWallHugging) OnWallHugHooks(owner, contact);

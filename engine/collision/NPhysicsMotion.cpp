@@ -13,15 +13,6 @@
 
 namespace {
 
-// The part of v along the world up vector, and the lateral rest.
-NVec3 AlongUp(NVec3 const& v) {
-    NVec3 const up = WorldUpVector;
-    float const uu = up.Dot(up);
-    return uu > 0.0f ? up * (v.Dot(up) / uu) : NVec3();
-}
-
-NVec3 Lateral(NVec3 const& v) { return v - AlongUp(v); }
-
 float Clamp01(float v) {
     if (!(v >= 0.0f)) return 0.0f;  // NaN too
     return v > 1.0f ? 1.0f : v;
@@ -103,7 +94,7 @@ void NPhysicsComponent::ProcessJump(NVec3 const& input, bool jumpPressed, bool n
             if (JumpTimers[kCooldownTimer] <= 0.0f || bDoGraceJumpNextTick) {
                 // Without air control the jump keeps the direction held at take-off.
                 if (MyConstants.bHasAirFriction && std::fabs(MyConstants.AirFriction) <= kNoAirFriction && InertiaTaps.count > 0) {
-                    InertiaTaps[0].Velocity = Lateral(input);
+                    InertiaTaps[0].Velocity = LateralToWorldUp(input);
                 }
                 DoJump();
             } else {
@@ -126,13 +117,13 @@ void NPhysicsComponent::DoJump() {
     PrepareJump(n);
     if (NSpatialComponent* const spatial = Spatial()) {
         NVec3& v = spatial->Game_Curr.Velocity;
-        v = Lateral(v) + WorldUpVector * THIS_JUMP_UP;
+        v = LateralToWorldUp(v) + WorldUpVector * THIS_JUMP_UP;
         // Waits for the gameplay components: when the owner is based on an object whose basing component
         // has an impart factor above 0 and which has a spatial component, the rising part of that object's
         // velocity along up, times the factor, is added here.
         if ((bWallHugging || JumpTimers[kWallJumpTimer] > 0.0f) && bCanWallJump) {
             JumpTimers[kWallJumpTimer] = -1.0f;
-            v = AlongUp(v) + WallJumpNormal * WALLJUMP_VELOCITY;
+            v = AlongWorldUp(v) + WallJumpNormal * WALLJUMP_VELOCITY;
             WallJumpForceTime = WALLJUMP_FORCE_DURATION;
         }
     }
@@ -150,8 +141,8 @@ void NPhysicsComponent::ApplyWallJumpForce(float dt) {
     if (spatial == nullptr || !(WALLJUMP_FORCE_DURATION > 0.0f)) return;
     float const r = WallJumpForceTime / WALLJUMP_FORCE_DURATION;  // may end slightly below 0
     NVec3& v = spatial->Game_Curr.Velocity;
-    NVec3 const l = Lateral(v);
-    v = AlongUp(v) + l + (WallJumpNormal * WALLJUMP_VELOCITY - l) * r;
+    NVec3 const l = LateralToWorldUp(v);
+    v = AlongWorldUp(v) + l + (WallJumpNormal * WALLJUMP_VELOCITY - l) * r;
 }
 
 void NPhysicsComponent::ApplyTerminalVelocity() {
@@ -159,10 +150,10 @@ void NPhysicsComponent::ApplyTerminalVelocity() {
     if (spatial == nullptr || bSuppressTerminalVelocity || !(TERMINAL_VELOCITY > 0.0f)) return;
     float const limit = TERMINAL_VELOCITY * (bWallHugging && bCanWallJump ? kWallSlideFactor : 1.0f);
     NVec3& v = spatial->Game_Curr.Velocity;
-    NVec3 u = AlongUp(v);
+    NVec3 u = AlongWorldUp(v);
     float const s = u.Dot(WorldUpVector);
     if (s < -limit) u *= -limit / s;
-    v = Lateral(v) + u;
+    v = LateralToWorldUp(v) + u;
 }
 
 void NPhysicsComponent::ApplyWallGrip(float& inputX, float dt) {
@@ -181,7 +172,7 @@ void NPhysicsComponent::UpdateTimers(float dt) {
 }
 
 void NPhysicsComponent::UpdateInertiaTaps(NVec3 const& input, float dt) {
-    NVec3 const l = Lateral(input);
+    NVec3 const l = LateralToWorldUp(input);
     if (l.Length() < 0.0001f) {
         for (uint32_t i = 0; i < InertiaTaps.count; ++i) {
             if (InertiaTaps[i].Velocity.Length() < 0.05f) InertiaTaps[i].Velocity = NVec3();
@@ -210,7 +201,7 @@ NVec3 NPhysicsComponent::SampleInertia(NVec3 const& input, float f) {
         }
     }
     if (!found && InertiaTaps.count >= 2 && f > 0.0f && f >= InertiaTaps[InertiaTaps.count - 1].Friction) sample = InertiaTaps[InertiaTaps.count - 1].Velocity;
-    return sample + AlongUp(input);
+    return sample + AlongWorldUp(input);
 }
 
 void NPhysicsComponent::ApplyMovementInput(NVec3 const& input, bool ignoreGround, bool redirect, bool dropThrough, bool direct, float dt) {
@@ -244,7 +235,7 @@ void NPhysicsComponent::ApplyMovementInput(NVec3 const& input, bool ignoreGround
     NSpatialComponent* const spatial = Spatial();
     if (spatial == nullptr) return;
     NVec3& v = spatial->Game_Curr.Velocity;
-    LATERAL_SPEED = Lateral(v).Length();
+    LATERAL_SPEED = LateralToWorldUp(v).Length();
     float const S = MOVEMENT_SPEED;
     bool const friction = air ? MyConstants.bHasAirFriction : (MyConstants.bHasGroundFriction || bEffHasGroundFriction);
     NVec3 target;
@@ -257,7 +248,7 @@ void NPhysicsComponent::ApplyMovementInput(NVec3 const& input, bool ignoreGround
         return;
     }
     if (direct || !air) v = target;
-    else v = Lateral(target) + AlongUp(v);  // gravity and jumps keep the vertical motion
+    else v = LateralToWorldUp(target) + AlongWorldUp(v);  // gravity and jumps keep the vertical motion
 }
 
 void NPhysicsComponent::IntegrateSpatial(float dt) {

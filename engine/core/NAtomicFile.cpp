@@ -28,9 +28,14 @@ NString FolderOf(char const* path) {
     return NString::FromBytes(path, static_cast<int>(slash - path));
 }
 
-bool WriteAll(int fd, unsigned char const* bytes, size_t size) {
+bool WriteAllowed() { return StepAllowed("write"); }
+
+}  // namespace
+
+bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)()) {
+    unsigned char const* bytes = static_cast<unsigned char const*>(data);
     while (size > 0) {
-        if (!StepAllowed("write")) {
+        if (allowWrite != nullptr && !allowWrite()) {
             errno = EIO;
             return false;
         }
@@ -44,8 +49,6 @@ bool WriteAll(int fd, unsigned char const* bytes, size_t size) {
     }
     return true;
 }
-
-}  // namespace
 
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
 
@@ -73,7 +76,7 @@ bool WriteFileAtomically(char const* path, void const* data, size_t size) {
 
     char const* failedStep = nullptr;
     int error = 0;
-    if (!WriteAll(fd, static_cast<unsigned char const*>(data), size)) failedStep = "write";
+    if (!WriteAllBytes(fd, data, size, WriteAllowed)) failedStep = "write";
     else if (!StepAllowed("sync") || fsync(fd) != 0) failedStep = "sync";
     if (failedStep != nullptr) error = errno != 0 ? errno : EIO;
     bool const closeAllowed = StepAllowed("close");

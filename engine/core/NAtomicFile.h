@@ -16,6 +16,10 @@
 bool WriteFileAtomically(char const* path, void const* data, size_t size);
 bool WriteFileAtomically(NString const& path, NString const& contents);
 
+// Writes all of the bytes to the descriptor, retrying short writes and interrupted calls; false when the
+// system refuses. allowWrite, when set, is asked before each write call; false fails it as a refusal (EIO).
+bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)() = nullptr);
+
 // What the names of WriteFileAtomically's temporary files start with: the target's path plus ".tmp-"
 // (six random characters follow).
 NString GetAtomicTempPrefix(char const* path);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "NAtomicFile.h"
 #include "NCore.h"
 #include "NPath.h"
 #include "NStringMgr.h"
@@ -22,21 +23,6 @@ char const* const kLineEnd = "\r\n";
 
 // Failures since the process started: the program's exit status reports them.
 std::atomic<int> sFailureCount{0};
-
-
-// Writes all of the bytes, retrying short writes and interrupted calls; false when the system refuses.
-bool WriteAllBytes(int fd, char const* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t const written = write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // "%010.4f: " of the largest float needs 39 digits, the sign, five for the decimals and two for ": ".
 constexpr int kTimePrefixBuffer = 64;

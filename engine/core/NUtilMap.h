@@ -215,6 +215,20 @@ template <class Node> void RemoveNode(Node*& root, uint32_t count, Node* n) {
     if (count == 0) root = nullptr;
 }
 
+// Unlinks and deletes node n (nothing when null) and lowers the count.
+template <class Node> void Erase(Node*& root, uint32_t& count, Node* n) {
+    if (n == nullptr) return;
+    --count;
+    RemoveNode(root, count, n);
+}
+
+// Deletes the whole tree.
+template <class Node> void Clear(Node*& root, uint32_t& count) {
+    delete root;
+    root = nullptr;
+    count = 0;
+}
+
 // Stores the value under the key (overwriting an equal key's value) and rebalances up the path; added
 // says whether the key was new. Gives the same tree as the recursive insertion, which balances every node
 // of the path bottom-up: above the first node that keeps its height without a rotation nothing changes.
@@ -371,12 +385,7 @@ public:
     bool contains(K const& key) const { return findDeleteNode(key) != nullptr; }
 
     // Removes the entry of the key; nothing when it is missing.
-    void remove(K const& key) {
-        Node* const n = findDeleteNode(key);
-        if (n == nullptr) return;
-        --count;
-        NUtilTree::RemoveNode(root, count, n);
-    }
+    void remove(K const& key) { NUtilTree::Erase(root, count, findDeleteNode(key)); }
 
     // On a real node: steps the iterator back, then removes the entry it stood on, so a following next()
     // continues with the entry after the removed one.
@@ -384,15 +393,10 @@ public:
         if (!it.valid()) return;
         Node* const n = it.node;
         it.prev();
-        --count;
-        NUtilTree::RemoveNode(root, count, n);
+        NUtilTree::Erase(root, count, n);
     }
 
-    void clear() {
-        delete root;
-        root = nullptr;
-        count = 0;
-    }
+    void clear() { NUtilTree::Clear(root, count); }
 
     // Inserts every entry of the other map in its key order (existing keys are overwritten).
     void CopyDataFrom(NUtilMap const& other) {

@@ -99,18 +99,9 @@ public:
     bool contains(K const& key) const { return find(key) != nullptr; }
 
     // Removes the key, replacing its node as the map does; nothing when missing.
-    void remove(K const& key) {
-        Node* const n = find(key);
-        if (n == nullptr) return;
-        --count;
-        NUtilTree::RemoveNode(root, count, n);
-    }
+    void remove(K const& key) { NUtilTree::Erase(root, count, find(key)); }
 
-    void clear() {
-        delete root;
-        root = nullptr;
-        count = 0;
-    }
+    void clear() { NUtilTree::Clear(root, count); }
 
     // Adds every key of the other set.
     void CopyDataFrom(NUtilSet const& other) {

@@ -51,6 +51,21 @@ float WaveStrength(float t, float created, float strength, float attackEnd, floa
     return releaseEnd > holdEnd ? strength * (releaseEnd - t) / (releaseEnd - holdEnd) : 0.0f;
 }
 
+// A wave made at the clock: each motor rises over its attack, holds, then fades over its release.
+NInputHandler::NRumbleWave MakeRumbleWave(float clock, float strength1, float attack1, float hold1, float release1, float strength2, float attack2, float hold2, float release2) {
+    NInputHandler::NRumbleWave w;
+    w.created = clock;
+    w.strength1 = strength1;
+    w.attackEnd1 = clock + attack1;
+    w.holdEnd1 = w.attackEnd1 + hold1;
+    w.releaseEnd1 = w.holdEnd1 + release1;
+    w.strength2 = strength2;
+    w.attackEnd2 = clock + attack2;
+    w.holdEnd2 = w.attackEnd2 + hold2;
+    w.releaseEnd2 = w.holdEnd2 + release2;
+    return w;
+}
+
 }  // namespace
 
 NInputHandler* NInputHandler::instance = nullptr;
@@ -368,31 +383,12 @@ bool NInputHandler::IsMouseButtonDown(CompleteInputState const& state, int index
 }
 
 void NInputHandler::AddRumbleWave(float strength1, float attack1, float hold1, float release1, float strength2, float attack2, float hold2, float release2) {
-    NRumbleWave w;
-    w.created = rumbleClock;
-    w.strength1 = strength1;
-    w.attackEnd1 = rumbleClock + attack1;
-    w.holdEnd1 = w.attackEnd1 + hold1;
-    w.releaseEnd1 = w.holdEnd1 + release1;
-    w.strength2 = strength2;
-    w.attackEnd2 = rumbleClock + attack2;
-    w.holdEnd2 = w.attackEnd2 + hold2;
-    w.releaseEnd2 = w.holdEnd2 + release2;
-    waves.push(w);
+    waves.push(MakeRumbleWave(rumbleClock, strength1, attack1, hold1, release1, strength2, attack2, hold2, release2));
 }
 
 void NInputHandler::StartNamedRumble(NHashedString name, float strength1, float attack1, float strength2, float attack2) {
-    NRumbleWave w;
-    w.created = rumbleClock;
-    w.strength1 = strength1;
-    w.attackEnd1 = rumbleClock + attack1;
-    w.holdEnd1 = w.attackEnd1 + kEndlessRumble;
-    w.releaseEnd1 = w.attackEnd1 + kEndlessRumble;
-    w.strength2 = strength2;
-    w.attackEnd2 = rumbleClock + attack2;
-    w.holdEnd2 = w.attackEnd2 + kEndlessRumble;
-    w.releaseEnd2 = w.attackEnd2 + kEndlessRumble;
-    namedWaves.insert(w, name);
+    // Held until stopped: the release starts only when StopNamedRumble sets it.
+    namedWaves.insert(MakeRumbleWave(rumbleClock, strength1, attack1, kEndlessRumble, 0.0f, strength2, attack2, kEndlessRumble, 0.0f), name);
 }
 
 void NInputHandler::StopNamedRumble(NHashedString name, float hold1, float release1, float hold2, float release2) {

@@ -18,19 +18,13 @@
 #include "NRenderGroup.h"
 #include "NGlyphSetMgr.h"
 #include "NRenderer.h"
-#include "support/GLDriver.h"
-#include "support/TestFiles.h"
+#include "WholeProgramRun.h"
 
 namespace {
 
 TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
-    ScopedUserDir userDir("vork_console_draw");
-    ScopedEnvVar headless("VORK_HEADLESS", "1");
-    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    char folder[4096];
-    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
-
+    WholeProgramRun run("vork_console_draw");
     std::string const config =
         "StartInConsole: true\r\n"
         "\r\n"
@@ -40,16 +34,8 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n"
         "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-
-    NCore* const previous = NCore::PeekInstance();
-    NBaseGame* const game = new NBaseGame();
-    NCore::SetInstance(game);
-    game->preinit();
-    game->init();
-    game->postinit();
-    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-    test_support::KeepGLDriverLoaded();
+    ASSERT_NO_FATAL_FAILURE(run.Start(config));
+    NBaseGame* const game = run.game;
     ASSERT_TRUE(game->console.IsOpen());
     ASSERT_NE(game->GetDefaultConsoleFont(), nullptr);
     int const h = game->GetDefaultConsoleFont()->GetLineHeight();
@@ -96,22 +82,13 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     EXPECT_EQ(textBelow, 0);
     EXPECT_GT(backdrop, 1000) << "the console's backdrop is not on screen";
 
-    game->Exit();
-    EXPECT_FALSE(game->PumpEvents());
-    game->Shutdown();
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
-    ASSERT_EQ(chdir(folder), 0);
+    run.Stop();
+    EXPECT_FALSE(run.pumpedAfterExit);
 }
 
 TEST(BaseGameConsoleDraw, TheFrameRateAndMuteOverlaysDrawInTheHUDFont) {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
-    ScopedUserDir userDir("vork_overlay_draw");
-    ScopedEnvVar headless("VORK_HEADLESS", "1");
-    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    char folder[4096];
-    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
+    WholeProgramRun run("vork_overlay_draw");
     std::string const config =
         "ShowFPS: true\r\n"
         "\r\n"
@@ -124,15 +101,8 @@ TEST(BaseGameConsoleDraw, TheFrameRateAndMuteOverlaysDrawInTheHUDFont) {
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n"
         "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-    NCore* const previous = NCore::PeekInstance();
-    NBaseGame* const game = new NBaseGame();
-    NCore::SetInstance(game);
-    game->preinit();
-    game->init();
-    game->postinit();
-    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-    test_support::KeepGLDriverLoaded();
+    ASSERT_NO_FATAL_FAILURE(run.Start(config));
+    NBaseGame* const game = run.game;
     int const h = game->GetDefaultFont() != nullptr ? game->GetDefaultFont()->GetLineHeight() : 0;
     ASSERT_GT(h, 0);
     game->RunPass();
@@ -154,13 +124,8 @@ TEST(BaseGameConsoleDraw, TheFrameRateAndMuteOverlaysDrawInTheHUDFont) {
     EXPECT_GT(line[0], 20) << "the frame rate is not on screen";
     EXPECT_GT(line[1], 20) << "the mute line is not on screen";
     EXPECT_EQ(line[2], 0);
-    game->Exit();
-    EXPECT_FALSE(game->PumpEvents());
-    game->Shutdown();
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
-    ASSERT_EQ(chdir(folder), 0);
+    run.Stop();
+    EXPECT_FALSE(run.pumpedAfterExit);
 }
 
 }  // namespace

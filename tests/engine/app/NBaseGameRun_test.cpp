@@ -13,18 +13,13 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NRenderer.h"
-#include "support/GLDriver.h"
-#include "support/TestFiles.h"
+#include "WholeProgramRun.h"
 
 namespace {
 
 TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
-    ScopedUserDir userDir("vork_run");
-    ScopedEnvVar headless("VORK_HEADLESS", "1");
-    ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    char folder[4096];
-    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
+    WholeProgramRun run("vork_run");
 
     // A small window, an orange background, a square game image (so the window keeps an orange margin
     // left and right of the final pass's viewport), and the frame kept on the back buffer until the next pass.
@@ -38,16 +33,8 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
         "DelayPresentation: true\r\n"
         "FixedAspectRatio: 1.000000\r\n"
         "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-
-    NCore* const previous = NCore::PeekInstance();
-    NBaseGame* const game = new NBaseGame();
-    NCore::SetInstance(game);
-    game->preinit();
-    game->init();
-    game->postinit();
-    ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-    test_support::KeepGLDriverLoaded();  // the shutdown below closes the display
+    ASSERT_NO_FATAL_FAILURE(run.Start(config));
+    NBaseGame* const game = run.game;
     EXPECT_EQ(game->RequestedWidth, 320);
     EXPECT_EQ(game->RequestedHeight, 240);
 
@@ -74,19 +61,14 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     glReadPixels(10, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 255);
 
-    game->Exit();
-    EXPECT_FALSE(game->PumpEvents());
-    game->Shutdown();
-    EXPECT_FALSE(game->threadsOutlivedShutdown);
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
-    ASSERT_EQ(chdir(folder), 0);
+    run.Stop();
+    EXPECT_FALSE(run.pumpedAfterExit);
+    EXPECT_FALSE(run.threadsOutlivedShutdown);
 
     // The file was read (the window had its size) and written back at shutdown with the colour kept.
-    std::string const saved = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"));
+    std::string const saved = ReadFileBytes(run.ConfigPath());
     EXPECT_NE(saved.find("BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n"), std::string::npos) << saved;
-    std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
+    std::string const log = ReadFileBytes(run.userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
     size_t const lost = log.find("#### NBaseGame::OnLostDevice");
     size_t const reset = log.find("### Resetting due to inability to render due to lost device");
     ASSERT_NE(lost, std::string::npos) << log;

@@ -20,9 +20,8 @@
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
-#include "support/GLDriver.h"
+#include "WholeProgramRun.h"
 #include "support/PushedKeys.h"
-#include "support/TestFiles.h"
 
 namespace {
 
@@ -61,37 +60,19 @@ protected:
         std::string const config = std::string("DoLogging: true\r\nQuickStart: ") + (quickStart ? "true" : "false") +
                                    "\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\nDelayPresentation: true\r\n"
                                    "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
-        ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-        ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);  // the start-up enters the program's folder
-        previous = NCore::PeekInstance();
-        game = new NBaseGame();
-        NCore::SetInstance(game);
-        game->preinit();
-        game->init();
-        game->postinit();
-        ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-        test_support::KeepGLDriverLoaded();
+        run.Start(config);
+        game = run.game;
     }
     void TearDown() override {
         test_support::StopWatchingPushedKeys();
-        if (game == nullptr) return;
-        game->Exit();
-        game->PumpEvents();
-        game->Shutdown();
-        delete game;
-        NCore::SetInstance(previous);
-        NCore::SetQuitting(false);
-        EXPECT_EQ(chdir(folder), 0);
+        run.Stop();
+        game = nullptr;
     }
     NHLVIntroSplashShiny* Logo() {
         return dynamic_cast<NHLVIntroSplashShiny*>(NSubroutineMgr::GetInstance()->FindSubroutine(NDefaultSplashCinematic::SplashName()));
     }
 
-    ScopedUserDir userDir{"vork_splash_run"};
-    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
-    ScopedEnvVar audio{"SDL_AUDIODRIVER", "dummy"};
-    char folder[4096] = {0};
-    NCore* previous = nullptr;
+    WholeProgramRun run{"vork_splash_run"};
     NBaseGame* game = nullptr;
 };
 
