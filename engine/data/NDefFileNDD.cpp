@@ -212,6 +212,22 @@ bool WriteAll(FILE* file, std::vector<uint8_t> const& bytes) {
     return bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// Reads a node tree from the source and puts it in place of the node's content. A damaged tree is logged
+// under the label and leaves the node as it was; its reason goes to why when asked for.
+template <class Source>
+bool ReadNodeInto(Source& source, NDefFileNode& node, char const* label, char const** why = nullptr) {
+    Reader<Source> reader(source);
+    NDefFileNode scratch;
+    if (!reader.ReadNode(scratch, 0)) {
+        char const* const failure = reader.failure != nullptr ? reader.failure : "truncated";
+        LogDamaged(label, failure);
+        if (why != nullptr) *why = failure;
+        return false;
+    }
+    SwapNodes(node, scratch);
+    return true;
+}
+
 }  // namespace
 
 void NDefFileNode::WriteNDDToBuffer(std::vector<uint8_t>& out, NDefFileNode const& node) {
@@ -228,13 +244,7 @@ bool NDefFileNode::WriteNDD(FILE* file, NDefFileNode const& node) {
 bool NDefFileNode::ReadNDDFromBuffer(uint8_t const* bytes, size_t size, NDefFileNode& node, size_t* used) {
     if (bytes == nullptr) size = 0;
     MemorySource source(bytes, size);
-    Reader<MemorySource> reader(source);
-    NDefFileNode scratch;
-    if (!reader.ReadNode(scratch, 0)) {
-        LogDamaged("(in memory)", reader.failure != nullptr ? reader.failure : "truncated");
-        return false;
-    }
-    SwapNodes(node, scratch);
+    if (!ReadNodeInto(source, node, "(in memory)")) return false;
     if (used != nullptr) *used = source.Used(bytes);
     return true;
 }
@@ -242,14 +252,7 @@ bool NDefFileNode::ReadNDDFromBuffer(uint8_t const* bytes, size_t size, NDefFile
 bool NDefFileNode::ReadNDD(FILE* file, NDefFileNode& node) {
     if (file == nullptr) return false;
     FileSource source(file);
-    Reader<FileSource> reader(source);
-    NDefFileNode scratch;
-    if (!reader.ReadNode(scratch, 0)) {
-        LogDamaged("(embedded node)", reader.failure != nullptr ? reader.failure : "truncated");
-        return false;
-    }
-    SwapNodes(node, scratch);
-    return true;
+    return ReadNodeInto(source, node, "(embedded node)");
 }
 
 namespace {
@@ -263,15 +266,11 @@ bool LoadRoot(NDefFile& file, uint8_t const* bytes, size_t size, char const* lab
     }
     // The magic and the version words are read past, never tested: every version loads the same way.
     MemorySource source(bytes + NDefFile::kNDDHeaderSize, size - NDefFile::kNDDHeaderSize);
-    Reader<MemorySource> reader(source);
-    NDefFileNode scratch;
-    if (!reader.ReadNode(scratch, 0)) {
-        char const* const failure = reader.failure != nullptr ? reader.failure : "truncated";
-        LogDamaged(label, failure);
+    char const* failure = nullptr;
+    if (!ReadNodeInto(source, file, label, &failure)) {
         if (why != nullptr) *why = failure;
         return false;
     }
-    SwapNodes(file, scratch);
     file.dummy = 0;
     return true;
 }

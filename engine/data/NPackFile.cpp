@@ -107,11 +107,7 @@ bool NPackFile::OpenAs(char const* newPath, char const* fileMode, bool readDirec
     writable = makeWritable ? 1 : 0;
     if (readDirectory) {
         if (!ReadHeader()) {
-            std::fclose(file);
-            file = nullptr;
-            open = 0;
-            writable = 0;
-            ClearDirectory();
+            AbandonOpen();
             return false;
         }
         // Packing and adding put the stored files after a 16-byte header; an older package whose data
@@ -120,11 +116,7 @@ bool NPackFile::OpenAs(char const* newPath, char const* fileMode, bool readDirec
             for (uint32_t i = 0; i < directory.count; ++i) {
                 if (directory[i].size > 0 && directory[i].offset < kHeaderSize) {
                     Fail("its older layout puts data where the header is written back; it cannot be modified");
-                    std::fclose(file);
-                    file = nullptr;
-                    open = 0;
-                    writable = 0;
-                    ClearDirectory();
+                    AbandonOpen();
                     return false;
                 }
             }
@@ -178,6 +170,14 @@ void NPackFile::Fail(char const* reason) {
 void NPackFile::ClearDirectory() {
     directory.free();
     index.free();
+}
+
+void NPackFile::AbandonOpen() {
+    std::fclose(file);
+    file = nullptr;
+    open = 0;
+    writable = 0;
+    ClearDirectory();
 }
 
 bool NPackFile::ReadHeader() {

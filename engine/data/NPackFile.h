@@ -114,4 +114,5 @@ private:
     bool AppendData(char const* name, FILE* source, void const* data, uint32_t size);
     uint32_t GetWritePosition() const;
     void ClearDirectory();
+    void AbandonOpen();  // closes the file of a refused opening: not open, not writable, no directory
 };

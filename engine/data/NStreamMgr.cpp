@@ -129,6 +129,17 @@ int ErrorOr(int fallback)
     return errno != 0 ? errno : fallback;
 }
 
+// The size of the regular file at the path; -1 when it cannot be opened or measured, or does not fit an int.
+int RegularFileSize(char const* path)
+{
+    FILE* file = OpenRegularFile(path, -1);
+    if (file == nullptr)
+        return -1;
+    long const size = GetOpenFileSize(file);
+    std::fclose(file);
+    return size >= 0 && size <= INT_MAX ? static_cast<int>(size) : -1;
+}
+
 }  // namespace
 
 NStreamMgr* NStreamMgr::GetInstance()
@@ -262,18 +273,12 @@ bool NStreamMgr::FileExists(char const* name, int flags) const
 int NStreamMgr::GetFileSize(char const* name, int flags) const
 {
     NString path;
-    int const index = FindSourceAndPath(name, flags, path);
-    if (index < 0)
+    StreamSource const* const source = GetSource(FindSourceAndPath(name, flags, path));
+    if (source == nullptr)
         return -1;
-    StreamSource const& source = sources[static_cast<uint32_t>(index)];
-    if (source.IsPackage())
-        return source.package->GetFileSize(name);
-    FILE* file = OpenRegularFile(path.text, -1);
-    if (file == nullptr)
-        return -1;
-    long const size = GetOpenFileSize(file);
-    std::fclose(file);
-    return size >= 0 && size <= INT_MAX ? static_cast<int>(size) : -1;
+    if (source->IsPackage())
+        return source->package->GetFileSize(name);
+    return RegularFileSize(path.text);
 }
 
 bool NStreamMgr::ReadFile(char const* name, char** buffer, int* size, int flags, bool addTerminator) const
@@ -283,12 +288,11 @@ bool NStreamMgr::ReadFile(char const* name, char** buffer, int* size, int flags,
     *buffer = nullptr;
     *size = -1;
     NString path;
-    int const index = FindSourceAndPath(name, flags, path);
-    if (index < 0)
+    StreamSource const* const source = GetSource(FindSourceAndPath(name, flags, path));
+    if (source == nullptr)
         return false;
-    StreamSource const& source = sources[static_cast<uint32_t>(index)];
-    if (source.IsPackage())
-        return source.package->ReadFile(name, buffer, size);
+    if (source->IsPackage())
+        return source->package->ReadFile(name, buffer, size);
 
     FILE* file = OpenRegularFile(path.text, -1);
     if (file == nullptr)
@@ -326,13 +330,12 @@ int NStreamMgr::OpenFileSized(FILE** file, int64_t* size, char const* name, int 
     *file = nullptr;
     *size = -1;
     NString path;
-    int const index = FindSourceAndPath(name, flags, path);
-    if (index >= 0) {
-        StreamSource const& source = sources[static_cast<uint32_t>(index)];
-        if (source.IsPackage()) {
-            int const result = source.package->OpenFileAt(file, name);
+    StreamSource const* const source = GetSource(FindSourceAndPath(name, flags, path));
+    if (source != nullptr) {
+        if (source->IsPackage()) {
+            int const result = source->package->OpenFileAt(file, name);
             if (result == 0) {
-                *size = source.package->GetFileSize(name);
+                *size = source->package->GetFileSize(name);
             } else if (*file != nullptr) {
                 std::fclose(*file);  // opened but not positioned at the entry
                 *file = nullptr;
@@ -367,25 +370,20 @@ bool NStreamMgr::GetFileLocation(char const* name, int* size, int* offset, char*
     *size = -1;
     *offset = -1;
     NString path;
-    int const index = FindSourceAndPath(name, flags, path);
-    if (index < 0)
+    StreamSource const* const source = GetSource(FindSourceAndPath(name, flags, path));
+    if (source == nullptr)
         return false;
-    StreamSource const& source = sources[static_cast<uint32_t>(index)];
-    if (source.IsPackage()) {
+    if (source->IsPackage()) {
         char* packagePath = nullptr;
-        bool const found = source.package->GetFileLocation(name, size, offset, &packagePath);
+        bool const found = source->package->GetFileLocation(name, size, offset, &packagePath);
         if (containerPath != nullptr)
             *containerPath = packagePath;
         return found;
     }
-    FILE* file = OpenRegularFile(path.text, -1);
-    if (file == nullptr)
+    int const length = RegularFileSize(path.text);
+    if (length < 0)
         return false;
-    long const length = GetOpenFileSize(file);
-    std::fclose(file);
-    if (length < 0 || length > INT_MAX)
-        return false;
-    *size = static_cast<int>(length);
+    *size = length;
     *offset = 0;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "NBaseGame.h"
 #include "NMenuMgr.h"
+#include "NMenuSharedQuad.h"
 #include "NMenuUnderlay.h"
 #include "NMesh.h"
 #include "NRenderer.h"
@@ -98,11 +99,7 @@ void NDefaultCalibrationMaterial::DestroyImage(NMesh* image) {
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
         if (game != nullptr) renderer->RemoveFromRenderGroup(image, game->GetDefaultTitleScreenGroupName());
     }
-    NMaterialInterface* const material = image->material;
-    image->SetMaterial(nullptr);
-    delete material;
-    image->DeleteGeometry();
-    delete image;
+    NMenuSharedQuad::DeleteWithMaterial(image);
 }
 
 float NDefaultCalibrationMaterial::GetImageAspect(NMesh const* image) {

@@ -8,6 +8,7 @@
 #include "NMenuButton.h"
 #include "NMaterialInterface.h"
 #include "NMenuMgr.h"
+#include "NMenuSharedQuad.h"
 #include "NMesh.h"
 #include "NRenderer.h"
 
@@ -61,11 +62,7 @@ NDefaultTitleScreenMenu::~NDefaultTitleScreenMenu() {
     NBaseGame* const game = Game();
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr && game != nullptr) renderer->RemoveFromRenderGroup(titleQuad, game->GetDefaultTitleScreenGroupName());
-    NMaterialInterface* const material = titleQuad->material;
-    titleQuad->SetMaterial(nullptr);
-    delete material;
-    titleQuad->DeleteGeometry();
-    delete titleQuad;
+    NMenuSharedQuad::DeleteWithMaterial(titleQuad);
     titleQuad = nullptr;
 }
 

@@ -1,7 +1,5 @@
 #include "NMenuButton.h"
 
-#include <cmath>
-
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NDefaultHUDMaterial.h"
@@ -10,6 +8,7 @@
 #include "NHUDMaterials.h"
 #include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMenuPlacement.h"
 #include "NMenuSharedQuad.h"
 #include "NMesh.h"
 #include "NRenderableInst.h"
@@ -89,21 +88,7 @@ void NMenuButton::SetEditing(bool on) {
 
 void NMenuButton::UpdateLayout() {
     UpdateSize();
-    float x = anchorX - width * 0.5f;
-    float y = anchorY - height * 0.5f;
-    switch (alignment) {
-    case 1: x = anchorX; y = anchorY; break;
-    case 2: x = anchorX - width * 0.5f; y = anchorY; break;
-    case 3: x = anchorX - width; y = anchorY; break;
-    case 4: x = anchorX; y = anchorY - height * 0.5f; break;
-    case 5: x = anchorX - width; y = anchorY - height * 0.5f; break;
-    case 6: x = anchorX; y = anchorY - height; break;
-    case 7: x = anchorX - width * 0.5f; y = anchorY - height; break;
-    case 8: x = anchorX - width; y = anchorY - height; break;
-    default: break;
-    }
-    left = std::floor(x);
-    top = std::floor(y);
+    NMenuPlaceRect(alignment, anchorX, anchorY, width, height, left, top);
 }
 
 void NMenuButton::UpdateSize() { MeasureText(width, height, textScale); }
@@ -131,7 +116,7 @@ void NMenuButton::SetTextScale(float scale) {
 }
 
 bool NMenuButton::ContainsPoint(NVec2 const& point) const {
-    return point.x >= left && point.x <= left + width && point.y >= top && point.y <= top + height;
+    return NMenuRectContains(left, top, width, height, point);
 }
 
 float NMenuButton::FontPixelHeight(NFont const* value) {

@@ -10,6 +10,7 @@
 #include "NLogger.h"
 #include "NConsoleBackdropMaterial.h"
 #include "NMenuBackdrop.h"
+#include "NStringMgr.h"
 #include "NRenderer.h"
 #include "NMessageBox.h"
 #include "NDefaultMessageBoxMenu.h"
@@ -103,17 +104,24 @@ bool NMenuMgr::Holds(NGameMenu const* menu) const {
 
 // ---- Requests -------------------------------------------------------------------------------------
 
+bool NMenuMgr::TakesRequests(char const* call) const {
+    if (accepting) return true;
+    LogIfLogging(FormatString("Attempted to call %s during Update().", call).text);
+    return false;
+}
+
+void NMenuMgr::QueueRequest(int kind, NGameMenu* menu, int scroll) {
+    scrollDirection = static_cast<MenuNavigation>(scroll);
+    APIMessage const request = {kind, menu};
+    requests.push(request);
+}
+
 bool NMenuMgr::OpenMenu(NGameMenu* menu, int scroll) {
-    if (!accepting) {
-        LogIfLogging("Attempted to call NMenuMgr::OpenMenu during Update().");
-        return false;
-    }
+    if (!TakesRequests("NMenuMgr::OpenMenu")) return false;
     if (menu == nullptr) return false;
     // A menu handed over twice would be stacked (and deleted) twice; it is already ours.
     if (Holds(menu)) return true;
-    scrollDirection = static_cast<MenuNavigation>(scroll);
-    APIMessage const request = {kRequestOpen, menu};
-    requests.push(request);
+    QueueRequest(kRequestOpen, menu, scroll);
     for (uint32_t i = 0; i < openListeners.count; ++i) {
         if (openListeners[i] != nullptr) openListeners[i]();
     }
@@ -125,23 +133,11 @@ void NMenuMgr::OpenOrDelete(NGameMenu* menu, int scroll) {
 }
 
 void NMenuMgr::CloseMenu(int scroll) {
-    if (!accepting) {
-        LogIfLogging("Attempted to call NMenuMgr::CloseMenu() during Update().");
-        return;
-    }
-    scrollDirection = static_cast<MenuNavigation>(scroll);
-    APIMessage const request = {kRequestClose, nullptr};
-    requests.push(request);
+    if (TakesRequests("NMenuMgr::CloseMenu()")) QueueRequest(kRequestClose, nullptr, scroll);
 }
 
 void NMenuMgr::CloseAll(int scroll) {
-    if (!accepting) {
-        LogIfLogging("Attempted to call NMenuMgr::CloseAll() during Update().");
-        return;
-    }
-    scrollDirection = static_cast<MenuNavigation>(scroll);
-    APIMessage const request = {kRequestCloseAll, nullptr};
-    requests.push(request);
+    if (TakesRequests("NMenuMgr::CloseAll()")) QueueRequest(kRequestCloseAll, nullptr, scroll);
 }
 
 // ---- Messages -------------------------------------------------------------------------------------

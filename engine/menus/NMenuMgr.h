@@ -114,6 +114,9 @@ private:
     NMenuMgr& operator=(NMenuMgr const&) = delete;
 
     bool Holds(NGameMenu const* menu) const;  // on the stack, in an open request or put aside
+    // False, with a log line naming the call, while Update carries out the requests: none is taken then.
+    bool TakesRequests(char const* call) const;
+    void QueueRequest(int kind, NGameMenu* menu, int scroll);  // for the next Update, scrolling that way
     void DeleteMenu(NGameMenu* menu);         // now, or put aside while a message is being handled
     void Send(NGameMenu* menu, MenuMessageType kind);  // to the menu itself, inside a dispatch scope
     void ResetFade();
@@ -123,7 +126,7 @@ private:
     void EndDispatch();  // the outermost end deletes the menus put aside meanwhile
 
     bool pauseHeld = false;     // the manager's pause request is outstanding
-    bool shuttingDown = false;  // the destructor runs  // the manager's pause request is outstanding
+    bool shuttingDown = false;  // the destructor runs
     int dispatchDepth = 0;
     NUtilVector<NMenuInputHandler*> putAside;  // gone during a message; deleted when it returns
 

@@ -38,11 +38,15 @@ void NMenuSharedQuad::RemoveInstance(NRenderableInst*& instance) {
 }
 
 void NMenuSharedQuad::Release() {
+    DeleteWithMaterial(mesh);
+    mesh = nullptr;
+}
+
+void NMenuSharedQuad::DeleteWithMaterial(NMesh* mesh) {
     if (mesh == nullptr) return;
     NMaterialInterface* const material = mesh->material;
     mesh->SetMaterial(nullptr);
     delete material;
     mesh->DeleteGeometry();
     delete mesh;
-    mesh = nullptr;
 }

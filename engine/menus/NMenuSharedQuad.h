@@ -19,6 +19,8 @@ public:
     void RemoveInstance(NRenderableInst*& instance);  // out of the group and deleted; null afterwards
     void Release();                                   // the quad and its material go
     NMesh* GetMesh() const { return mesh; }
+    // Deletes a menu mesh with the material it owns (its geometry freed first); nothing for null.
+    static void DeleteWithMaterial(NMesh* mesh);
 
 private:
     NMesh* mesh = nullptr;

@@ -66,6 +66,27 @@ bool PassReaches(NRenderPassInterface* from, NRenderPassInterface* to) {
 bool HasKey(NDefFileNode const& node, char const* key) { return node.keys.find(NHashedString(key)) != nullptr; }
 char const* Key(NDefFileNode const& node, char const* key) { return node.GetKeyValue(NHashedString(key)).text; }
 
+// An element's Width and Height, both screen-relative (fractions) or both absolute (pixels).
+struct NodeSize {
+    bool relative = false;
+    float fractionW = 1.0f;
+    float fractionH = 1.0f;
+    int pixelsW = 0;
+    int pixelsH = 0;
+};
+
+// Reads the element's Width and Height; false, with a log line, when one is relative and the other not.
+bool ReadNodeSize(char const* element, NDefFileNode const& node, NodeSize& out) {
+    bool relativeH = false;
+    ReadRenderPathSize(Key(node, "Width"), out.relative, out.fractionW, out.pixelsW);
+    ReadRenderPathSize(Key(node, "Height"), relativeH, out.fractionH, out.pixelsH);
+    if (out.relative != relativeH) {
+        Refuse(element, node, "mixes a relative and an absolute size");
+        return false;
+    }
+    return true;
+}
+
 // "Name", "Visible": the keys every pass element shares. Returns the pass, or null when the name
 // belongs to a pass of another class.
 template <class T>
@@ -188,30 +209,20 @@ NRenderPathAsset* MakeRenderTarget(NDefFileNode const& node) {
     int const format = ReadRenderTargetFormat(Key(node, "Format"));
     bool const mips = StringToBool(Key(node, "Mips"));
     bool const depthStencil = StringToBool(Key(node, "DepthStencil"));
-    bool relativeW = false;
-    bool relativeH = false;
-    float fractionW = 1.0f;
-    float fractionH = 1.0f;
-    int pixelsW = 0;
-    int pixelsH = 0;
-    ReadRenderPathSize(Key(node, "Width"), relativeW, fractionW, pixelsW);
-    ReadRenderPathSize(Key(node, "Height"), relativeH, fractionH, pixelsH);
-    if (relativeW != relativeH) {
-        Refuse("rendertarget", node, "mixes a relative and an absolute size");
-        return nullptr;
-    }
-    if (relativeW) {
+    NodeSize size;
+    if (!ReadNodeSize("rendertarget", node, size)) return nullptr;
+    if (size.relative) {
         if (sTargetMaker == nullptr) {
             Refuse("rendertarget", node, "has a screen-relative size and no maker of such targets is installed");
             return nullptr;
         }
-        return sTargetMaker(name, format, mips, depthStencil, fractionW, fractionH);
+        return sTargetMaker(name, format, mips, depthStencil, size.fractionW, size.fractionH);
     }
-    if (pixelsW < 1 || pixelsH < 1) {
+    if (size.pixelsW < 1 || size.pixelsH < 1) {
         Refuse("rendertarget", node, "has no area");
         return nullptr;
     }
-    return new NRenderTarget(kEnforce, name, pixelsW, pixelsH, format, mips, depthStencil);
+    return new NRenderTarget(kEnforce, name, size.pixelsW, size.pixelsH, format, mips, depthStencil);
 }
 
 NMesh* MakeFixedQuad(int width, int height) {
@@ -254,26 +265,16 @@ NRenderPathAsset* MakePostQuad(NDefFileNode const& node, NUtilVector<NRenderPath
             quad = MakeFixedQuad(setter->target->width, setter->target->height);
         }
     } else {
-        bool relativeW = false;
-        bool relativeH = false;
-        float fractionW = 1.0f;
-        float fractionH = 1.0f;
-        int pixelsW = 0;
-        int pixelsH = 0;
-        ReadRenderPathSize(Key(node, "Width"), relativeW, fractionW, pixelsW);
-        ReadRenderPathSize(Key(node, "Height"), relativeH, fractionH, pixelsH);
-        if (relativeW != relativeH) {
-            Refuse("postquad", node, "mixes a relative and an absolute size");
-            return nullptr;
-        }
-        if (relativeW) {
+        NodeSize size;
+        if (!ReadNodeSize("postquad", node, size)) return nullptr;
+        if (size.relative) {
             if (sQuadMaker == nullptr) {
                 Refuse("postquad", node, "has a screen-relative size and no maker of such quads is installed");
                 return nullptr;
             }
-            quad = sQuadMaker(StringToBool(Key(node, "NonVirtual")), fractionW, fractionH);
+            quad = sQuadMaker(StringToBool(Key(node, "NonVirtual")), size.fractionW, size.fractionH);
         } else {
-            quad = MakeFixedQuad(pixelsW, pixelsH);
+            quad = MakeFixedQuad(size.pixelsW, size.pixelsH);
         }
     }
     if (quad == nullptr) return nullptr;

@@ -51,29 +51,23 @@ bool ReadTechniqueFile(char const* name, std::unique_ptr<char[]>& text, int& len
     return true;
 }
 
-NString GetShaderInfoLog(GLuint shader) {
+// The info log GL keeps for a shader or a program, read with that kind's pair of calls; at most
+// kMaxInfoLogBytes of it, and empty when there is none.
+NString GetInfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
     GLint size = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+    getParameter(object, GL_INFO_LOG_LENGTH, &size);
     if (size <= 0) return NString();
     if (size > kMaxInfoLogBytes) size = kMaxInfoLogBytes;
     std::unique_ptr<char[]> log(new char[size + 1]);
     GLsizei written = 0;
-    glGetShaderInfoLog(shader, size, &written, log.get());
+    getLog(object, size, &written, log.get());
     log[written > 0 && written <= size ? written : 0] = '\0';
     return NString(log.get());
 }
 
-NString GetProgramInfoLog(GLuint program) {
-    GLint size = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &size);
-    if (size <= 0) return NString();
-    if (size > kMaxInfoLogBytes) size = kMaxInfoLogBytes;
-    std::unique_ptr<char[]> log(new char[size + 1]);
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, size, &written, log.get());
-    log[written > 0 && written <= size ? written : 0] = '\0';
-    return NString(log.get());
-}
+NString GetShaderInfoLog(GLuint shader) { return GetInfoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+
+NString GetProgramInfoLog(GLuint program) { return GetInfoLog(program, glGetProgramiv, glGetProgramInfoLog); }
 
 // Compiles one stage; on failure shows the error box (stageText names the stage in it) and logs the file.
 GLuint CompileStage(GLenum stage, char const* source, int length, char const* fileName, char const* technique, char const* pass,

@@ -4,6 +4,7 @@
 // keys are watched the input handler reads the keys the pushed events left held.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -22,8 +23,10 @@ inline int WatchPushedKey(void*, SDL_Event* event) {
     return 0;
 }
 
-inline void ReadPushedKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, gPushedKeys, sizeof(state.keys));
+// A keyboard and mouse reader for the input handler that reads the keys held in the array given as its
+// user pointer (kKeyCount bytes, 1 for held) and no mouse.
+inline void ReadHeldKeys(CompleteInputState& state, void* keys) {
+    std::memcpy(state.keys, keys, sizeof(state.keys));
     state.mouseButtons = 0;
     state.mouseDeltaX = 0;
     state.mouseDeltaY = 0;
@@ -34,7 +37,7 @@ inline void WatchPushedKeys() {
     std::memset(gPushedKeys, 0, sizeof(gPushedKeys));
     if (gWatchingPushedKeys) return;
     SDL_AddEventWatch(&WatchPushedKey, nullptr);
-    NInputHandler::SetKeyboardMouseReader(&ReadPushedKeys, nullptr);
+    NInputHandler::SetKeyboardMouseReader(&ReadHeldKeys, gPushedKeys);
     gWatchingPushedKeys = true;
 }
 
@@ -56,5 +59,26 @@ inline bool PushKey(SDL_Scancode scancode, bool down) {
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     return SDL_PushEvent(&event) == 1;
 }
+
+// Keys tapped one at a time, as a player taps them: pressed in one pass of the program's loop and released
+// in the next, so that each press reaches the menus as a new one.
+class KeyTapper {
+public:
+    // Pushes the release of the key pressed last; true when there was one, and the pass is spent on it.
+    bool ReleasePressedKey() {
+        if (pressed == SDL_SCANCODE_UNKNOWN) return false;
+        EXPECT_TRUE(PushKey(pressed, false)) << SDL_GetError();
+        pressed = SDL_SCANCODE_UNKNOWN;
+        return true;
+    }
+    // Pushes the key going down; the next ReleasePressedKey lets it go.
+    void Press(SDL_Scancode key) {
+        EXPECT_TRUE(PushKey(key, true)) << SDL_GetError();
+        pressed = key;
+    }
+
+private:
+    SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN;
+};
 
 }  // namespace test_support

@@ -26,6 +26,7 @@
 #include "support/GLDriver.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
+#include "support/WholeProgram.h"
 
 namespace {
 
@@ -58,23 +59,15 @@ public:
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         NGameMenu* const top = mgr->GetTopMenu();
         bool const ready = mgr->IsIdle() && mgr->requests.count == 0 && top != nullptr;
-        if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
-            EXPECT_TRUE(test_support::PushKey(pendingRelease, false)) << SDL_GetError();
-            pendingRelease = SDL_SCANCODE_UNKNOWN;
-        } else if (ready) {
-            Walk(top);
-        }
+        // A pass that lets the last key go presses none.
+        if (!keys.ReleasePressedKey() && ready) Walk(top);
         return NBaseGame::PumpEvents();
     }
 
 private:
-    void Press(SDL_Scancode key) {
-        EXPECT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        pendingRelease = key;
-    }
     void Visit(char const* page, SDL_Scancode key, int next) {
         visited.push_back(page);
-        Press(key);
+        keys.Press(key);
         step = next;
     }
     void Walk(NGameMenu* top) {
@@ -137,7 +130,7 @@ private:
         }
     }
 
-    SDL_Scancode pendingRelease = SDL_SCANCODE_UNKNOWN;
+    test_support::KeyTapper keys;
 };
 
 struct RunResult {
@@ -148,21 +141,15 @@ struct RunResult {
 };
 
 RunResult RunOnce(bool rebinding) {
-    NCore::SetQuitting(false);
-    NCore* const previous = NCore::PeekInstance();
     RebindingGame* const game = new RebindingGame();
     game->rebinding = rebinding;
-    NCore::SetInstance(game);
-    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
     RunResult result;
-    result.visited = game->visited;
-    result.boundInMenu = game->boundInMenu;
-    result.boundAtStart = game->boundAtStart;
-    result.passes = game->pass;
-    test_support::StopWatchingPushedKeys();
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
+    test_support::RunWholeProgram(game, [&](RebindingGame const& played) {
+        result.visited = played.visited;
+        result.boundInMenu = played.boundInMenu;
+        result.boundAtStart = played.boundAtStart;
+        result.passes = played.pass;
+    });
     return result;
 }
 
@@ -186,13 +173,13 @@ TEST(BindingCaptureEndToEnd, AKeyCapturedThroughTheMenusIsBoundAfterARestart) {
     ASSERT_FALSE(first.visited.empty());
     EXPECT_EQ(first.visited.back(), "groups:leave");
     EXPECT_TRUE(first.boundInMenu);  // in effect at once, listed by the browser
-    EXPECT_LT(first.passes, 3000);
+    EXPECT_LT(first.passes, test_support::kWholeProgramFrameLimit);
     std::string const saved = ReadFileBytes(bindingsPath);
     EXPECT_FALSE(saved.empty());
 
     RunResult const second = RunOnce(false);
     EXPECT_TRUE(second.boundAtStart);  // read back from the bindings file
-    EXPECT_LT(second.passes, 3000);
+    EXPECT_LT(second.passes, test_support::kWholeProgramFrameLimit);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // top, the picture's white band and its black band show side by side above the middle of the window (read
 // back from the frame); once the page has closed, both places look the same again.
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,19 +14,15 @@
 #include "NDefaultTitleScreenMenu.h"
 #include "NMenuMgr.h"
 #include "NMesh.h"
+#include "support/FrameReadBack.h"
 #include "support/GLDriver.h"
 #include "support/TestFiles.h"
+#include "support/WholeProgram.h"
 
 namespace {
 
-// The red of a pixel of the last frame, counted from the window's top left.
-int ReadRed(int x, int yFromTop) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    unsigned char pixel[4] = {0, 0, 0, 0};
-    glReadPixels(x, 239 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return pixel[0];
-}
+// The red of a pixel of the last frame, counted from the 240-row window's top left.
+int ReadRed(int x, int yFromTop) { return test_support::ReadBackRed(x, 239 - yFromTop); }
 
 // On a 320 by 240 window the 64 by 48 picture is 96 pixels tall (0.4 of the height) and 128 wide, its
 // centre 42 pixels above the middle: it spans x 96-223 and y 30-125 from the top, two pixels per texel.
@@ -90,26 +85,26 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n";
     ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-    NCore::SetQuitting(false);
-    NCore* const previous = NCore::PeekInstance();
-    CalibrationViewingGame* const game = new CalibrationViewingGame();
-    NCore::SetInstance(game);
-    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
-    int const whiteOpen = game->whiteOpen, blackOpen = game->blackOpen;
-    int const whiteClosed = game->whiteClosed, blackClosed = game->blackClosed;
-    int const whiteBefore = game->whiteBefore, blackBefore = game->blackBefore;
-    bool const pictureMade = game->pictureMade;
-    int const passes = game->pass;
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
+    int whiteOpen = -1, blackOpen = -1, whiteClosed = -1, blackClosed = -1, whiteBefore = -1, blackBefore = -1;
+    bool pictureMade = false;
+    int passes = 0;
+    test_support::RunWholeProgram(new CalibrationViewingGame(), [&](CalibrationViewingGame const& game) {
+        whiteOpen = game.whiteOpen;
+        blackOpen = game.blackOpen;
+        whiteClosed = game.whiteClosed;
+        blackClosed = game.blackClosed;
+        whiteBefore = game.whiteBefore;
+        blackBefore = game.blackBefore;
+        pictureMade = game.pictureMade;
+        passes = game.pass;
+    });
 
     EXPECT_TRUE(pictureMade);
     EXPECT_GT(whiteOpen, blackOpen + 60) << whiteOpen << " " << blackOpen;  // the picture's bands, through the dimming
     // Gone with the page: the title screen (its own picture included) looks as it did before.
     EXPECT_NEAR(whiteClosed, whiteBefore, 4) << whiteClosed << " " << whiteBefore;
     EXPECT_NEAR(blackClosed, blackBefore, 4) << blackClosed << " " << blackBefore;
-    EXPECT_LT(passes, 3000);
+    EXPECT_LT(passes, test_support::kWholeProgramFrameLimit);
 }
 
 }  // namespace

@@ -17,29 +17,20 @@
 #include "NDefaultLanguageMenu.h"
 #include "NDefaultOptionsMenu.h"
 #include "NDefaultTitleScreenMenu.h"
-#include "NFont.h"
 #include "NLocMgr.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "support/FontQueue.h"
 #include "support/GLDriver.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
+#include "support/WholeProgram.h"
 
 namespace {
 
-bool Holds(std::vector<std::string> const& texts, char const* text) {
-    for (std::string const& t : texts) {
-        if (t == text) return true;
-    }
-    return false;
-}
-
-bool HoldsStart(std::vector<std::string> const& texts, char const* start) {
-    for (std::string const& t : texts) {
-        if (t.compare(0, std::strlen(start), start) == 0) return true;
-    }
-    return false;
-}
+using test_support::HoldsText;
+using test_support::HoldsTextStart;
+using test_support::QueuedTexts;
 
 // The application, walking the menus to a language and recording what the menus and overlays queue.
 class LanguageChoosingGame : public NBaseGame {
@@ -73,18 +64,17 @@ public:
             test_support::WatchPushedKeys();
         }
         ++pass;
-        if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
-            EXPECT_TRUE(test_support::PushKey(pendingRelease, false)) << SDL_GetError();
-            pendingRelease = SDL_SCANCODE_UNKNOWN;
+        if (keys.ReleasePressedKey()) {
+            // The pass lets the last key go and presses none.
         } else if (seen.step < kStops) {
             NMenuMgr* const mgr = NMenuMgr::GetInstance();
             NGameMenu* const top = mgr->GetTopMenu();
             if (mgr->IsIdle() && mgr->requests.count == 0 && OnPage(top, kRoute[seen.step].page) && FadedIn(top)) {
                 if (top->GetSelectedId() != NHashedString(kRoute[seen.step].button)) {
-                    Press(SDL_SCANCODE_DOWN);
+                    keys.Press(SDL_SCANCODE_DOWN);
                 } else if (SampleShown(top)) {
                     if (seen.step == kStops - 1) seen.choicePass = pass;
-                    Press(SDL_SCANCODE_RETURN);
+                    keys.Press(SDL_SCANCODE_RETURN);
                     ++seen.step;
                 }
             }
@@ -96,7 +86,7 @@ public:
 
     // What the menus and the overlays queued this frame, kept before the fonts draw and empty their queues.
     void Render() override {
-        std::vector<std::string> const queued = Queued(menuFont);
+        std::vector<std::string> const queued = QueuedTexts(menuFont);
         bool const german = NLocMgr::GetInstance()->currentLanguage == NString("Deutsch");
         NGameMenu* const top = NMenuMgr::GetInstance()->GetTopMenu();
         if (!german) {
@@ -105,7 +95,7 @@ public:
         } else {
             if (seen.germanPass < 0) {
                 seen.germanPass = pass;
-                seen.firstGermanOverlays = Queued(hudFont);
+                seen.firstGermanOverlays = QueuedTexts(hudFont);
             }
             if (seen.titlePass < 0 && OnPage(top, "title")) {
                 seen.titlePass = pass;
@@ -131,21 +121,10 @@ private:
     // On the language page the cursor rests on a language until a frame has drawn its sample sentence.
     bool SampleShown(NGameMenu* menu) const {
         NDefaultLanguageMenu* const languages = dynamic_cast<NDefaultLanguageMenu*>(menu);
-        return languages == nullptr || (languages->sampleLabel->text.length > 0 && Holds(seen.lastEnglishFrame, languages->sampleLabel->text.text));
-    }
-    static std::vector<std::string> Queued(NFont const* font) {
-        std::vector<std::string> texts;
-        if (font != nullptr) {
-            for (uint32_t i = 0; i < font->queue.count; ++i) texts.push_back(font->queue[i].text);
-        }
-        return texts;
-    }
-    void Press(SDL_Scancode key) {
-        EXPECT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        pendingRelease = key;
+        return languages == nullptr || (languages->sampleLabel->text.length > 0 && HoldsText(seen.lastEnglishFrame, languages->sampleLabel->text.text));
     }
 
-    SDL_Scancode pendingRelease = SDL_SCANCODE_UNKNOWN;
+    test_support::KeyTapper keys;
 };
 
 TEST(LanguageChangeEndToEnd, AChosenLanguageReachesEveryVisibleTextInTheFirstFrameAfterIt) {
@@ -156,37 +135,28 @@ TEST(LanguageChangeEndToEnd, AChosenLanguageReachesEveryVisibleTextInTheFirstFra
     std::string const configPath = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
     ASSERT_TRUE(WriteFileBytes(configPath,
                                "QuickStart: true\r\nShowFPS: true\r\n\r\n[Audio]\r\nMute: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\n"));
-    NCore::SetQuitting(false);
-    NCore* const previous = NCore::PeekInstance();
-    LanguageChoosingGame* const game = new LanguageChoosingGame();
-    NCore::SetInstance(game);
-    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
-
-    LanguageChoosingGame::Seen const seen = game->seen;
-    test_support::StopWatchingPushedKeys();
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
+    LanguageChoosingGame::Seen seen;
+    test_support::RunWholeProgram(new LanguageChoosingGame(), [&](LanguageChoosingGame const& game) { seen = game.seen; });
 
     ASSERT_EQ(seen.step, LanguageChoosingGame::kStops) << "the route through the menus was not walked";
     // On the language menu the cursor on "Deutsch" shows the sample in German beside the English page.
-    EXPECT_TRUE(Holds(seen.sampleFrame, "Deutsch"));
-    EXPECT_TRUE(HoldsStart(seen.sampleFrame, "Dr\xC3\xBC" "cke Start, um zu spielen."));
-    EXPECT_TRUE(Holds(seen.sampleFrame, "Help"));
+    EXPECT_TRUE(HoldsText(seen.sampleFrame, "Deutsch"));
+    EXPECT_TRUE(HoldsTextStart(seen.sampleFrame, "Dr\xC3\xBC" "cke Start, um zu spielen."));
+    EXPECT_TRUE(HoldsText(seen.sampleFrame, "Help"));
 
     // The frame of the choice draws the overlays in the new language.
     ASSERT_GT(seen.germanPass, 0);
     EXPECT_LE(seen.germanPass - seen.choicePass, 1) << "the choice took effect late";
-    EXPECT_TRUE(HoldsStart(seen.firstGermanOverlays, "BpS: ")) << "the frame-rate line";
-    EXPECT_TRUE(Holds(seen.firstGermanOverlays, "Ton aus"));
-    EXPECT_FALSE(HoldsStart(seen.firstGermanOverlays, "FPS: "));
-    EXPECT_FALSE(Holds(seen.firstGermanOverlays, "Sound off"));
+    EXPECT_TRUE(HoldsTextStart(seen.firstGermanOverlays, "BpS: ")) << "the frame-rate line";
+    EXPECT_TRUE(HoldsText(seen.firstGermanOverlays, "Ton aus"));
+    EXPECT_FALSE(HoldsTextStart(seen.firstGermanOverlays, "FPS: "));
+    EXPECT_FALSE(HoldsText(seen.firstGermanOverlays, "Sound off"));
 
     // The returning title screen, in German from its first frame; its English texts never show again.
     ASSERT_GT(seen.titlePass, 0) << "the title screen did not come back";
-    for (char const* german : {"Neues Spiel", "Optionen", "Beenden"}) EXPECT_TRUE(Holds(seen.firstTitleFrame, german)) << german;
-    for (char const* english : {"New Game", "Options", "Quit"}) EXPECT_FALSE(Holds(seen.afterChoice, english)) << english;
-    EXPECT_TRUE(Holds(seen.lastEnglishFrame, "English"));  // the frame before the choice showed the language page
+    for (char const* german : {"Neues Spiel", "Optionen", "Beenden"}) EXPECT_TRUE(HoldsText(seen.firstTitleFrame, german)) << german;
+    for (char const* english : {"New Game", "Options", "Quit"}) EXPECT_FALSE(HoldsText(seen.afterChoice, english)) << english;
+    EXPECT_TRUE(HoldsText(seen.lastEnglishFrame, "English"));  // the frame before the choice showed the language page
     EXPECT_NE(ReadFileBytes(configPath).find("Language: Deutsch"), std::string::npos);
 }
 

@@ -4,12 +4,10 @@
 // window), "Menus" controls pushed as SDL key events move its selection, and the Quit question answered
 // Yes ends the program long before its frame limit.
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "NCore.h"
 #include "NDefaultConfirmationMenu.h"
 #include "NDefaultTitleScreenMenu.h"
-#include "NFont.h"
 #include "NInputHandler.h"
 #include "NMaterial.h"
 #include "NMatrix.h"
@@ -26,9 +23,12 @@
 #include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
+#include "support/FontQueue.h"
+#include "support/FrameReadBack.h"
 #include "support/GLDriver.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
+#include "support/WholeProgram.h"
 
 namespace {
 
@@ -62,22 +62,10 @@ public:
     }
 };
 
-// A pixel of the last frame, which stays on the back buffer until the next pass ("DelayPresentation").
-int ReadRed(int x, int y) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    unsigned char pixel[4] = {0, 0, 0, 0};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return pixel[0];
-}
-
 // Pixels of the last frame brighter than the dimmed white behind the menus (at most 127 at the top): only
 // the menus' white and grey text is.
 int CountBrightPixels() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    std::vector<unsigned char> pixels(320 * 240 * 4);
-    glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> const pixels = test_support::ReadBackBuffer(0, 0, 320, 240);
     int bright = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         if (pixels[i] >= 150) ++bright;
@@ -89,12 +77,9 @@ int CountBrightPixels() {
 // window (rows 135 to 189 from the bottom, columns 52 to 268 of 320): the pixels of those rows that differ
 // from the dimmed white at the window's left edge of the same row.
 int CountTitlePixels() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
     int differing = 0;
     for (int y = 140; y <= 185; y += 5) {
-        std::vector<unsigned char> row(320 * 4);
-        glReadPixels(0, y, 320, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        std::vector<uint8_t> const row = test_support::ReadBackBuffer(0, y, 320, 1);
         for (int x = 60; x < 260; ++x) {
             if (std::abs(int(row[size_t(x) * 4]) - int(row[8])) > 24) ++differing;
         }
@@ -151,44 +136,38 @@ public:
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         NGameMenu* const top = mgr->GetTopMenu();
         bool const ready = mgr->IsIdle() && mgr->requests.count == 0 && top != nullptr;
-        auto press = [this](SDL_Scancode key) {
-            EXPECT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-            pendingRelease = key;
-        };
-        if (pendingRelease != SDL_SCANCODE_UNKNOWN) {
-            EXPECT_TRUE(test_support::PushKey(pendingRelease, false)) << SDL_GetError();
-            pendingRelease = SDL_SCANCODE_UNKNOWN;
-        } else if (ready) {
+        // A pass that lets the last key go presses none.
+        if (!keys.ReleasePressedKey() && ready) {
             NDefaultTitleScreenMenu* const title = dynamic_cast<NDefaultTitleScreenMenu*>(top);
             NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
             if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
                 // Menu units to window rows: 240 / 768 a unit, counted from the bottom.
-                unselectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
+                unselectedHighlightRed = test_support::ReadBackRed(160, 240 - int(670.0f * 0.3125f));
                 titlePixels = CountTitlePixels();
-                panelRed = ReadRed(160, 240 - int(700.0f * 0.3125f));
-                besidePanelRed = ReadRed(4, 240 - int(700.0f * 0.3125f));
-                topRed = ReadRed(160, 236);
-                bottomRed = ReadRed(160, 3);
+                panelRed = test_support::ReadBackRed(160, 240 - int(700.0f * 0.3125f));
+                besidePanelRed = test_support::ReadBackRed(4, 240 - int(700.0f * 0.3125f));
+                topRed = test_support::ReadBackRed(160, 236);
+                bottomRed = test_support::ReadBackRed(160, 3);
                 titleTexts = lastQueued;
                 brightPixels = CountBrightPixels();
                 selections.push_back(title->selected);
-                press(SDL_SCANCODE_DOWN);
+                keys.Press(SDL_SCANCODE_DOWN);
                 step = 1;
             } else if (step == 1 && title != nullptr) {
                 selections.push_back(title->selected);
-                press(SDL_SCANCODE_DOWN);
+                keys.Press(SDL_SCANCODE_DOWN);
                 step = 2;
             } else if (step == 2 && title != nullptr) {
-                selectedHighlightRed = ReadRed(160, 240 - int(670.0f * 0.3125f));
+                selectedHighlightRed = test_support::ReadBackRed(160, 240 - int(670.0f * 0.3125f));
                 selections.push_back(title->selected);
-                press(SDL_SCANCODE_RETURN);  // Quit
+                keys.Press(SDL_SCANCODE_RETURN);  // Quit
                 step = 3;
             } else if (step == 3 && question != nullptr) {
                 questionOpened = question->selected == NDefaultConfirmationMenu::kNo;
-                press(SDL_SCANCODE_LEFT);  // to Yes
+                keys.Press(SDL_SCANCODE_LEFT);  // to Yes
                 step = 4;
             } else if (step == 4 && question != nullptr && question->selected == NDefaultConfirmationMenu::kYes) {
-                press(SDL_SCANCODE_RETURN);
+                keys.Press(SDL_SCANCODE_RETURN);
                 step = 5;
             }
         }
@@ -197,15 +176,12 @@ public:
 
     // What the menus queued this frame, kept before the font draws and empties its queue.
     void Render() override {
-        lastQueued.clear();
-        if (menuFont != nullptr) {
-            for (uint32_t i = 0; i < menuFont->queue.count; ++i) lastQueued.push_back(menuFont->queue[i].text);
-        }
+        lastQueued = test_support::QueuedTexts(menuFont);
         NBaseGame::Render();
     }
 
 private:
-    SDL_Scancode pendingRelease = SDL_SCANCODE_UNKNOWN;
+    test_support::KeyTapper keys;
 };
 
 TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
@@ -222,37 +198,30 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
         "HeightWindowed: 240\r\n"
         "DelayPresentation: true\r\n";
     ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
-    NCore::SetQuitting(false);
-    NCore* const previous = NCore::PeekInstance();
-    MenuPlayingGame* const game = new MenuPlayingGame();
-    NCore::SetInstance(game);
-    game->Run(nullptr, 0, "QuitAfterFrames 3000", 0);
-
-    std::vector<std::string> const texts = game->titleTexts;
-    std::vector<int> const selections = game->selections;
-    bool const questionOpened = game->questionOpened;
-    int const exitPass = game->exitPass;
-    int const passes = game->pass;
-    int const topRed = game->topRed;
-    int const bottomRed = game->bottomRed;
-    int const brightPixels = game->brightPixels;
-    int const titlePixels = game->titlePixels;
-    int const panelRed = game->panelRed;
-    int const besidePanelRed = game->besidePanelRed;
-    int const selectedHighlightRed = game->selectedHighlightRed;
-    int const unselectedHighlightRed = game->unselectedHighlightRed;
-    test_support::StopWatchingPushedKeys();
-    delete game;
-    NCore::SetInstance(previous);
-    NCore::SetQuitting(false);
+    std::vector<std::string> texts;
+    std::vector<int> selections;
+    bool questionOpened = false;
+    int exitPass = -1, passes = 0;
+    int topRed = -1, bottomRed = -1, brightPixels = -1, titlePixels = -1, panelRed = -1, besidePanelRed = -1;
+    int selectedHighlightRed = -1, unselectedHighlightRed = -1;
+    test_support::RunWholeProgram(new MenuPlayingGame(), [&](MenuPlayingGame const& game) {
+        texts = game.titleTexts;
+        selections = game.selections;
+        questionOpened = game.questionOpened;
+        exitPass = game.exitPass;
+        passes = game.pass;
+        topRed = game.topRed;
+        bottomRed = game.bottomRed;
+        brightPixels = game.brightPixels;
+        titlePixels = game.titlePixels;
+        panelRed = game.panelRed;
+        besidePanelRed = game.besidePanelRed;
+        selectedHighlightRed = game.selectedHighlightRed;
+        unselectedHighlightRed = game.unselectedHighlightRed;
+    });
 
     // The title's three buttons, each queued in white (selected) or grey, from the engine's string file.
-    auto queued = [&](char const* text) {
-        for (std::string const& t : texts) {
-            if (t == text) return true;
-        }
-        return false;
-    };
+    auto queued = [&](char const* text) { return test_support::HoldsText(texts, text); };
     EXPECT_TRUE(queued("New Game"));
     EXPECT_TRUE(queued("Options"));
     EXPECT_TRUE(queued("Quit"));
@@ -268,7 +237,7 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
     EXPECT_TRUE(questionOpened);                         // the question opens on No
     EXPECT_GT(exitPass, 0);                              // Yes quit the program
-    EXPECT_LT(passes, 3000);
+    EXPECT_LT(passes, test_support::kWholeProgramFrameLimit);
 }
 
 }  // namespace

@@ -20,17 +20,12 @@
 #include "NMenuLabel.h"
 #include "NNamedControl.h"
 #include "NPath.h"
+#include "support/PushedKeys.h"
 
 namespace {
 
+// The keys the test holds down by hand, read by the input handler at each frame.
 uint8_t sKeys[CompleteInputState::kKeyCount];
-
-void ReadKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
 
 NDefinedInput Key(int scancode) { return NDefinedInput::Button(NDefinedInput::kButtonKey, scancode); }
 
@@ -39,7 +34,7 @@ protected:
     void SetUpGame() override {
         MenuTest::SetUpGame();
         std::memset(sKeys, 0, sizeof(sKeys));
-        NInputHandler::SetKeyboardMouseReader(&ReadKeys, nullptr);
+        NInputHandler::SetKeyboardMouseReader(&test_support::ReadHeldKeys, sKeys);
         controls = NControlConfig::GetInstance();
         controls->AddControlGroup(NHashedString("Play"), false, true, false, false);
         controls->AddNamedControl(NHashedString("Play"), NHashedString("Jump"), false);

@@ -14,17 +14,12 @@
 #include "NInputTranslator.h"
 #include "NInputHandler.h"
 #include "NMenuUnderlay.h"
+#include "support/PushedKeys.h"
 
 namespace {
 
+// The keys the test holds down by hand, read by the input handler at each frame.
 uint8_t sKeys[CompleteInputState::kKeyCount];
-
-void ReadKeys(CompleteInputState& state, void*) {
-    std::memcpy(state.keys, sKeys, sizeof(state.keys));
-    state.mouseButtons = 0;
-    state.mouseDeltaX = 0;
-    state.mouseDeltaY = 0;
-}
 
 class JoysticksMenuTest : public MenuTest {
 protected:
@@ -32,7 +27,7 @@ protected:
         MenuTest::SetUpGame();
         sdlReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
         std::memset(sKeys, 0, sizeof(sKeys));
-        NInputHandler::SetKeyboardMouseReader(&ReadKeys, nullptr);
+        NInputHandler::SetKeyboardMouseReader(&test_support::ReadHeldKeys, sKeys);
     }
     void TearDownGame() override {
         NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);

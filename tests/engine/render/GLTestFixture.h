@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NRenderer.h"
+#include "support/FrameReadBack.h"
 
 template <typename Base = ::testing::Test>
 class GLTestFixture : public Base {
@@ -31,13 +32,7 @@ protected:
     }
     // The back buffer's pixel as red, green, blue, alpha bytes, counted from the bottom left as GL counts. Read
     // before presenting, with the default framebuffer bound for reading.
-    static std::vector<uint8_t> BackBufferPixel(int x, int y) {
-        std::vector<uint8_t> rgba(4, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
+    static std::vector<uint8_t> BackBufferPixel(int x, int y) { return test_support::ReadBackBuffer(x, y, 1, 1); }
     // A parameter of the GL buffer of that name, leaving nothing bound to the target; -1 when GL sets none.
     static GLint BufferParameter(GLenum target, GLuint name, GLenum parameter) {
         GLint value = -1;

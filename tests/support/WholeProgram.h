@@ -1,0 +1,32 @@
+#pragma once
+// One whole run of an application, as the running program makes it, for tests that drive it under a
+// virtual display: the application becomes the core instance, runs until it ends or its frame limit
+// passes, and is read while it still stands; then it goes and the core gets back the instance it had.
+
+#include <string>
+
+#include "NCore.h"
+#include "support/PushedKeys.h"
+
+namespace test_support {
+
+// The frame limit of a whole-program test: a run that reaches it has stalled somewhere.
+constexpr int kWholeProgramFrameLimit = 3000;
+
+// Runs the application (owned from then on) until it ends or the frame limit passes, hands it to read while
+// it stands, then stops any pushed-key watch, deletes it and restores the core instance and quitting flag.
+template <typename Application, typename Reader>
+void RunWholeProgram(Application* application, Reader&& read) {
+    NCore::SetQuitting(false);
+    NCore* const previous = NCore::PeekInstance();
+    NCore::SetInstance(application);
+    std::string const switches = "QuitAfterFrames " + std::to_string(kWholeProgramFrameLimit);
+    application->Run(nullptr, 0, switches.c_str(), 0);
+    read(static_cast<Application const&>(*application));
+    StopWatchingPushedKeys();
+    delete application;
+    NCore::SetInstance(previous);
+    NCore::SetQuitting(false);
+}
+
+}  // namespace test_support
