@@ -83,7 +83,7 @@ struct World {
             sentences.push_back(NString(text));
             NUtilVector<NString> words;
             NString(text).Tokenize(words);
-            isCondition.push_back(words.count == 3 && (words[1] == "ge" || words[1] == "gt" || words[1] == "lt" || words[1] == "eq") ||
+            isCondition.push_back((words.count == 3 && (words[1] == "ge" || words[1] == "gt" || words[1] == "lt" || words[1] == "eq")) ||
                                   words[0] == "hastag" || words[0] == "foundtarget");
         }
     }

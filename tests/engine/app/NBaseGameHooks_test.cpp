@@ -208,7 +208,9 @@ TEST_F(SplashQueueTest, OnADrivenClockEachEntryHandsOverToTheNextAndTheLastToThe
         std::string const kind = running == nullptr ? "none" : (dynamic_cast<NIntroCinematicSpacer*>(running) != nullptr ? "spacer" : "splash");
         if (order.empty() || order.back() != kind) order.push_back(kind);
         // A splash blocks game input while it runs.
-        if (running != nullptr) EXPECT_TRUE(subroutines->IsGameInputBlocked());
+        if (running != nullptr) {
+            EXPECT_TRUE(subroutines->IsGameInputBlocked());
+        }
         subroutines->UpdateSubroutines(NSubroutine::kGroupEngine | NSubroutine::kGroupGameFrame, 0.0f, 1.0f / 60.0f);  // other groups: no time
         subroutines->UpdateSubroutines(NSubroutine::kGroupFixedStep, 0.0f, 1.0f / 60.0f);
         bool const empty = NMenuMgr::GetInstance()->IsEmpty();

@@ -148,7 +148,9 @@ TEST_F(PhysicsSimulation, FullJumpRisesOnTheParabolaToTheJumpHeight) {
     for (int k = 1; k <= 60; ++k) {
         if (k > 1) Step(Hold());
         float const t = static_cast<float>(k) * kStep;
-        if (k <= 30) ASSERT_NEAR(ground - Position().y, kTakeOff * t - 0.5f * kGravity * t * t, 2e-3f) << "step " << k;
+        if (k <= 30) {
+            ASSERT_NEAR(ground - Position().y, kTakeOff * t - 0.5f * kGravity * t * t, 2e-3f) << "step " << k;
+        }
         highest = std::min(highest, Position().y);
     }
     // 0.5 s is a whole number of steps, so the apex itself is a step.
@@ -298,7 +300,9 @@ TEST_F(PhysicsSimulation, WalkingUpASlopeFollowsItsSurface) {
         Step(Move(1.0f));
         float const x = Position().x;
         // Over the crest the slide up the slope carries the walker a little into the air.
-        if (x < 75.0f) ASSERT_TRUE(Physics()->bGrounded) << "step " << k;
+        if (x < 75.0f) {
+            ASSERT_TRUE(Physics()->bGrounded) << "step " << k;
+        }
         if (x > 69.0f && x < 75.0f) {
             onSlope = true;
             // The slope's surface for the centre runs from (68, 88) to (76, 80); the margin is measured

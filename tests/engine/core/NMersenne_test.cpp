@@ -27,6 +27,8 @@ unsigned int Untemper(unsigned int y)
 
 void PutWord(std::vector<unsigned char>& record, size_t at, unsigned int value)
 {
+    if (record.size() < 4 || at > record.size() - 4)
+        return;
     for (int b = 0; b < 4; ++b)
         record[at + b] = static_cast<unsigned char>(value >> (8 * b));
 }

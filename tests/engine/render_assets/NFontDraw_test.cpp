@@ -171,7 +171,9 @@ TEST_F(FontDrawTest, AKnownStringInTheDefaultFontLightsExactlyTheSheetsCells) {
             bool const on = p[0] > 128 && p[1] > 128;
             if (on) ++lit;
             if (on != expected[size_t(y) * kWidth + size_t(x)]) ++wrong;
-            if (on) EXPECT_LT(p[2], 64) << "the text's colour is yellow";
+            if (on) {
+                EXPECT_LT(p[2], 64) << "the text's colour is yellow";
+            }
         }
     }
     EXPECT_GT(lit, 30);

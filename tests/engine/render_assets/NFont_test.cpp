@@ -253,7 +253,9 @@ TEST(FontTableTest, DamagedTablesAreRefusedWholeAndGoodOnesRead) {
         EXPECT_EQ(Load(font, c.bytes), c.ok) << c.what;
         EXPECT_EQ(font.GetLineHeight(), c.lineHeight) << c.what;
         EXPECT_FLOAT_EQ(font.GetCharacterAdvance('A'), c.advanceA) << c.what;
-        if (!c.ok) EXPECT_EQ(font.characters.count, 0u) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(font.characters.count, 0u) << c.what;
+        }
     }
     NFont font;
     ASSERT_TRUE(Load(font, good));
