@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CreateEngineComponent.h"
+#include "FuzzEntityInput.h"
 #include "CreateEngineEntity.h"
 #include "EngineConditionHandler.h"
 #include "NAllegianceComponent.h"
@@ -116,35 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         NLogicCore::InstallEntityHooks();
         registered = true;
     }
-    std::string const text(reinterpret_cast<char const*>(data), size);
-    size_t const split = text.find("\n----\n");
-    std::string const definition = text.substr(0, split);
-    std::string const saved = split == std::string::npos ? std::string() : text.substr(split + 6);
-
-    NHashedString const fileName("fuzz.ndd");
-    NDefMgr* const defs = NDefMgr::GetInstance();
-    defs->existenceCache.insert(true, fileName);
-    NDefFile file;
-    file.LoadXMLFromText(definition.c_str(), static_cast<int>(definition.size()));
-    defs->files.insert(file, fileName);
-    if (!saved.empty()) {
-        NDefFile savedRoot;
-        savedRoot.LoadXMLFromText(saved.c_str(), static_cast<int>(saved.size()));
-        NSerialDataPackage package;
-        package.children = savedRoot.children;
-        NSerialResource::GetInstance()->SetPackage(kFuzzGUID, package, NHashedString());
-    }
-
-    NUtilVector<NHashedString> definitions;
-    definitions.push(fileName);
-    if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) {
+    FuzzEntityInput const input(data, size);
+    input.BuildSaveAndRebuild("fuzz.ndd", kFuzzGUID, [](NEntity* entity) {
         Exercise(entity);
         NLogicCore::ExecuteDeferredActions();
-        NEntityFactory::SaveEntity(entity);
-        NEntityFactory::DestroyEntity(entity);
-        // Restored from what it saved itself.
-        if (NEntity* const again = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) Exercise(again);
-    }
+    });
     NLogicCore::ExecuteDeferredActions();
     NEntityFactory::DestroyAllEntities();
     NDefMgr::DestroyInstance();

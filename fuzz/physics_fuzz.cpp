@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CreateEngineComponent.h"
+#include "FuzzEntityInput.h"
 #include "CreateEngineEntity.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
@@ -92,10 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         registered = true;
     }
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
-    std::string const text(reinterpret_cast<char const*>(data), size);
-    size_t const split = text.find("\n----\n");
-    std::string const definition = text.substr(0, split);
-    std::string const saved = split == std::string::npos ? std::string() : text.substr(split + 6);
+    FuzzEntityInput const input(data, size);
 
     // A floor, a wall and a one-way ledge of the space's own boxes.
     Fixed floorAt(NVec3(0, 40, 0)), wallAt(NVec3(40, 0, 0));
@@ -105,27 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     floor.blockList.functions.push(&Yes);
     wall.blockList.functions.push(&Yes);
 
-    NHashedString const fileName("fuzz_physics.ndd");
-    NDefMgr* const defs = NDefMgr::GetInstance();
-    defs->existenceCache.insert(true, fileName);
-    NDefFile file;
-    file.LoadXMLFromText(definition.c_str(), static_cast<int>(definition.size()));
-    defs->files.insert(file, fileName);
-    if (!saved.empty()) {
-        NDefFile savedRoot;
-        savedRoot.LoadXMLFromText(saved.c_str(), static_cast<int>(saved.size()));
-        NSerialDataPackage package;
-        package.children = savedRoot.children;
-        NSerialResource::GetInstance()->SetPackage(kFuzzGUID, package, NHashedString());
-    }
-    NUtilVector<NHashedString> definitions;
-    definitions.push(fileName);
-    if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) {
-        Exercise(entity);
-        NEntityFactory::SaveEntity(entity);
-        NEntityFactory::DestroyEntity(entity);
-        if (NEntity* const again = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), kFuzzGUID)) Exercise(again);
-    }
+    input.BuildSaveAndRebuild("fuzz_physics.ndd", kFuzzGUID, &Exercise);
     NEntityFactory::DestroyAllEntities();
     NDefMgr::DestroyInstance();
     NSerialResource::DestroyInstance();

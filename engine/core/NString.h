@@ -97,7 +97,7 @@ public:
     int Split(NString const& separator, NUtilVector<NString>& out) const;
     NString Replace(NString const& find, NString const& with) const;  // empty find gives the empty string
     NString ConvertEscapedNewlines() const;  // backslash-n pairs become line feeds
-    NString ParseInlineImages() const;       // "<img>family:name[:no]<img>" specs become escapes
+    NString ParseInlineImages() const;       // "<img>family:name[:no]<img>" tags become escapes
 
     // Character transforms; an escape passes as a unit (its payload bytes are not letters).
     NString ToUpper() const;

@@ -7,8 +7,16 @@
 
 #include "NCore.h"
 #include "support/PushedKeys.h"
+#include "support/TestFiles.h"
 
 namespace test_support {
+
+// The video section of a whole-program test's settings: a small window whose last frame stays on the back
+// buffer until the next pass, where the test can read it. Settings of the section may follow.
+constexpr char kSmallWindowVideo[] = "[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\nDelayPresentation: true\r\n";
+
+// The program's settings file inside a user folder.
+inline std::string ConfigFileIn(ScopedUserDir const& userDir) { return userDir.Join("Halvane/VORK Base Game/Config/Config.ini"); }
 
 // The frame limit of a whole-program test: a run that reaches it has stalled somewhere.
 constexpr int kWholeProgramFrameLimit = 3000;

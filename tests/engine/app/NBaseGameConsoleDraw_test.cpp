@@ -28,11 +28,7 @@ TEST(BaseGameConsoleDraw, StartingInTheConsoleShowsItsTextOverItsBackdrop) {
     std::string const config =
         "StartInConsole: true\r\n"
         "\r\n"
-        "[Video]\r\n"
-        "Fullscreen: false\r\n"
-        "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n"
-        "DelayPresentation: true\r\n"
+        + std::string(test_support::kSmallWindowVideo) +
         "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
     ASSERT_NO_FATAL_FAILURE(run.Start(config));
     NBaseGame* const game = run.game;
@@ -95,11 +91,7 @@ TEST(BaseGameConsoleDraw, TheFrameRateAndMuteOverlaysDrawInTheHUDFont) {
         "[Audio]\r\n"
         "Mute: true\r\n"
         "\r\n"
-        "[Video]\r\n"
-        "Fullscreen: false\r\n"
-        "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n"
-        "DelayPresentation: true\r\n"
+        + std::string(test_support::kSmallWindowVideo) +
         "BackgroundColor: 0.000000, 0.000000, 0.000000, 1.000000\r\n";
     ASSERT_NO_FATAL_FAILURE(run.Start(config));
     NBaseGame* const game = run.game;

@@ -26,11 +26,7 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     std::string const config =
         "DoLogging: true\r\n"
         "\r\n"
-        "[Video]\r\n"
-        "Fullscreen: false\r\n"
-        "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n"
-        "DelayPresentation: true\r\n"
+        + std::string(test_support::kSmallWindowVideo) +
         "FixedAspectRatio: 1.000000\r\n"
         "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
     ASSERT_NO_FATAL_FAILURE(run.Start(config));

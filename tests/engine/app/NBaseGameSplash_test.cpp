@@ -58,7 +58,7 @@ class SplashRunTest : public ::testing::Test {
 protected:
     void Start(bool quickStart) {
         std::string const config = std::string("DoLogging: true\r\nQuickStart: ") + (quickStart ? "true" : "false") +
-                                   "\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\nDelayPresentation: true\r\n"
+                                   "\r\n\r\n" + test_support::kSmallWindowVideo +
                                    "BackgroundColor: 1.000000, 0.500000, 0.000000, 1.000000\r\n";
         run.Start(config);
         game = run.game;

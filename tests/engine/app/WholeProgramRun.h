@@ -14,6 +14,7 @@
 #include "NRenderer.h"
 #include "support/GLDriver.h"
 #include "support/TestFiles.h"
+#include "support/WholeProgram.h"
 
 class WholeProgramRun {
 public:
@@ -52,7 +53,7 @@ public:
         EXPECT_EQ(chdir(folder), 0);
     }
 
-    std::string ConfigPath() const { return userDir.Join("Halvane/VORK Base Game/Config/Config.ini"); }
+    std::string ConfigPath() const { return test_support::ConfigFileIn(userDir); }
 
     ScopedUserDir userDir;
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};

@@ -33,9 +33,9 @@ inline void PutTag(std::string& s, char const* tag) { s.append(tag, 4); }
 
 // A RIFF WAVE file: "RIFF", size, "WAVE", the chunks given before "fmt ", the 16-byte "fmt " chunk, the
 // chunks given between, then "data" with the sample bytes, then trailing bytes.
-struct WaveSpec {
-    WaveSpec() = default;
-    WaveSpec(int c, int b, int r, std::string s) : channels(c), bits(b), rate(r), samples(std::move(s)) {}
+struct WaveRecipe {
+    WaveRecipe() = default;
+    WaveRecipe(int c, int b, int r, std::string s) : channels(c), bits(b), rate(r), samples(std::move(s)) {}
     int channels = 1;
     int bits = 16;
     int rate = 44100;
@@ -54,7 +54,7 @@ inline std::string Chunk(char const* tag, std::string const& body) {
     return s + body;
 }
 
-inline std::string MakeWave(WaveSpec const& wave) {
+inline std::string MakeWave(WaveRecipe const& wave) {
     std::string body;
     PutTag(body, "WAVE");
     body += wave.before;
@@ -161,7 +161,7 @@ inline std::string EncodeOggSine(double frequency, double seconds, int rate = 44
 
 // A ".nm2" file: version major.minor, the record size as given, the data size as given (-1: the true
 // size), loop flag (written from 1.1), loop point, rows of four words.
-struct Nm2Spec {
+struct Nm2Recipe {
     int major = 1;
     int minor = 1;
     int32_t recordSize = 16;
@@ -171,7 +171,7 @@ struct Nm2Spec {
     std::vector<uint32_t> words;  // four per row
 };
 
-inline std::string MakeNm2(Nm2Spec const& tune) {
+inline std::string MakeNm2(Nm2Recipe const& tune) {
     std::string s;
     PutTag(s, "NM2 ");
     Put32(s, static_cast<uint32_t>(tune.major));

@@ -109,13 +109,13 @@ using EffectRenderTest = audiotest::AudioTest;
 
 TEST_F(EffectRenderTest, TheReverbRepeatsATuneAfterItsDelay) {
     // A 20 ms blip, then silence: with one 100 ms link the blip comes back 100 ms later, weaker.
-    audiotest::Nm2Spec spec;
-    spec.loop = false;
+    audiotest::Nm2Recipe recipe;
+    recipe.loop = false;
     std::vector<uint32_t> words = audiotest::PulseRows(audiotest::PulseWord(81, 15, 2), 1);
     std::vector<uint32_t> const quiet = audiotest::PulseRows(audiotest::PulseWord(81, 0, 2), 29);
     words.insert(words.end(), quiet.begin(), quiet.end());
-    spec.words = words;
-    std::string const bytes = audiotest::MakeNm2(spec);
+    recipe.words = words;
+    std::string const bytes = audiotest::MakeNm2(recipe);
     NM2Tune tune;
     ASSERT_TRUE(tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()));
     std::vector<int16_t> dry;

@@ -19,7 +19,7 @@ namespace {
 using audiotest::AudioTest;
 using audiotest::ConstantSamples16;
 using audiotest::MakeWave;
-using audiotest::WaveSpec;
+using audiotest::WaveRecipe;
 
 TEST(AudioMgrTest, SoundGroupsAreCreatedAtFullVolumeAndFoundByName) {
     NAudioMgr* const audio = NAudioMgr::GetInstance();
@@ -94,7 +94,7 @@ TEST(AudioMgrDevice, AThreadNeverReleasedStillStops) {
 using AudioMgrLoadTest = AudioTest;
 
 TEST_F(AudioMgrLoadTest, LoadingByNameCountsReferences) {
-    AddFolder({{"beep.wav", MakeWave(WaveSpec{1, 16, 44100, ConstantSamples16(100, 2000)})}});
+    AddFolder({{"beep.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(100, 2000)})}});
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NAudioInterface* const first = audio->LoadSound("beep.wav", "Beep", "Effects", false);
     ASSERT_NE(first, nullptr);
@@ -115,7 +115,7 @@ TEST_F(AudioMgrLoadTest, LoadingByNameCountsReferences) {
 }
 
 TEST_F(AudioMgrLoadTest, RequestsWithoutAPlayableSourceRegisterNothing) {
-    AddFolder({{"upper.WAV", MakeWave(WaveSpec{1, 16, 44100, ConstantSamples16(1, 100)})}});
+    AddFolder({{"upper.WAV", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(1, 100)})}});
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     uint32_t const buffers = GetAudioBufferCount();
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(AudioMgrLoadTest, TheSynthesizersLoadAsSilentMonoStreams) {
 
 TEST_F(AudioMgrLoadTest, VolumesMultiplyThroughGroupAndMaster) {
     audiotest::DrivenTimer timer;
-    AddFolder({{"beep.wav", MakeWave(WaveSpec{1, 16, 44100, ConstantSamples16(1000, 4000)})}});
+    AddFolder({{"beep.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(1000, 4000)})}});
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NAudioInterface* const sound = audio->LoadSound("beep.wav", "Beep", "Effects", false);
     audio->FindSoundGroup("Effects")->SetVolume(0.5f);
@@ -177,8 +177,8 @@ TEST_F(AudioMgrLoadTest, VolumesMultiplyThroughGroupAndMaster) {
 
 TEST_F(AudioMgrLoadTest, ThirtyTwoOneShotsAndThreeStreamsMixTogether) {
     audiotest::DrivenTimer timer;
-    AddFolder({{"hit.wav", MakeWave(WaveSpec{1, 16, 44100, ConstantSamples16(100, 44100)})},
-               {"hum.wav", MakeWave(WaveSpec{1, 16, 44100, ConstantSamples16(7, 44100)})}});
+    AddFolder({{"hit.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(100, 44100)})},
+               {"hum.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(7, 44100)})}});
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     ASSERT_NE(audio->LoadSound("hit.wav", "Hit", NHashedString(), false), nullptr);
     NAudioInterface* const hum = audio->LoadSound("hum.wav", "Hum", NHashedString(), true);

@@ -70,9 +70,9 @@ TEST_F(MusicThreadTest, TheThreadRefillsWhileTheMainThreadControlsTheStreams) {
     NStreamingAudio_PCS* const speaker = static_cast<NStreamingAudio_PCS*>(speakerSound->GetStreamingSound());
     synth->Play(true);
     speaker->Play(true);
-    Nm2Spec spec;
-    spec.words = PulseRows(PulseWord(69, 15, 2), 30);
-    std::string const bytes = MakeNm2(spec);
+    Nm2Recipe recipe;
+    recipe.words = PulseRows(PulseWord(69, 15, 2), 30);
+    std::string const bytes = MakeNm2(recipe);
     NM2Tune tune;
     ASSERT_TRUE(tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()));
     NPCSTune beep;

@@ -14,7 +14,7 @@ using namespace audiotest;
 class SoundTest : public AudioTest {
 protected:
     NSound* Load() {
-        AddFolder({{"beep.wav", MakeWave(WaveSpec(1, 16, 44100, ConstantSamples16(500, 2048)))}});
+        AddFolder({{"beep.wav", MakeWave(WaveRecipe(1, 16, 44100, ConstantSamples16(500, 2048)))}});
         return static_cast<NSound*>(NAudioMgr::GetInstance()->LoadSound("beep.wav", "Beep", NHashedString(), false));
     }
     static void MixOnce() {

@@ -11,8 +11,8 @@ namespace {
 
 using namespace audiotest;
 
-NM2Tune TuneOf(Nm2Spec const& spec) {
-    std::string const bytes = MakeNm2(spec);
+NM2Tune TuneOf(Nm2Recipe const& recipe) {
+    std::string const bytes = MakeNm2(recipe);
     NM2Tune tune;
     EXPECT_TRUE(tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()));
     return tune;
@@ -34,7 +34,7 @@ TEST(NM2TuneTest, VoiceWordsDecodeToPitchLevelDutyAndNoise) {
 }
 
 TEST(NM2TuneTest, VersionsAndDamagedFiles) {
-    Nm2Spec old;
+    Nm2Recipe old;
     old.major = 1;
     old.minor = 0;
     old.loopPoint = 1.0f;
@@ -46,26 +46,26 @@ TEST(NM2TuneTest, VersionsAndDamagedFiles) {
 
     struct Case {
         char const* what;
-        Nm2Spec spec;
+        Nm2Recipe recipe;
         bool loads;
         uint32_t rows;
     };
-    Nm2Spec zeroRecord = old;
+    Nm2Recipe zeroRecord = old;
     zeroRecord.recordSize = 0;
-    Nm2Spec negativeRecord = old;
+    Nm2Recipe negativeRecord = old;
     negativeRecord.recordSize = -16;
-    Nm2Spec negativeData = old;
+    Nm2Recipe negativeData = old;
     negativeData.dataSize = -1000;  // written as a huge unsigned that reads back negative
     negativeData.dataSize = 0xFFFFFC18;
-    Nm2Spec ragged = old;
+    Nm2Recipe ragged = old;
     ragged.dataSize = 16 * 3 + 5;  // not whole records: whole rows only
-    Nm2Spec tooMany = old;
+    Nm2Recipe tooMany = old;
     tooMany.dataSize = 16 * 1000;  // more rows named than held
-    Nm2Spec smallRecord = old;
+    Nm2Recipe smallRecord = old;
     smallRecord.recordSize = 8;  // six rows named, three held
-    Nm2Spec loopPast = old;
+    Nm2Recipe loopPast = old;
     loopPast.loopPoint = 7.5f;
-    Nm2Spec loopNaN = old;
+    Nm2Recipe loopNaN = old;
     loopNaN.loopPoint = std::nanf("");
     std::vector<Case> const cases = {
         {"record size 0", zeroRecord, false, 0},   {"negative record", negativeRecord, false, 0}, {"negative data", negativeData, false, 0},
@@ -73,7 +73,7 @@ TEST(NM2TuneTest, VersionsAndDamagedFiles) {
         {"loop past the rows", loopPast, true, 3}, {"loop NaN", loopNaN, true, 3},
     };
     for (Case const& c : cases) {
-        std::string const bytes = MakeNm2(c.spec);
+        std::string const bytes = MakeNm2(c.recipe);
         NM2Tune t;
         EXPECT_EQ(t.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size()), c.loads) << c.what;
         EXPECT_EQ(t.rows.count, c.rows) << c.what;
@@ -96,11 +96,11 @@ protected:
 };
 
 TEST_F(MultiSynthTest, APulseAtNoteSixtyNinePlaysAtFourFortyAndSlewsUpIn207Samples) {
-    Nm2Spec spec;
-    spec.loop = false;
-    spec.words = PulseRows(PulseWord(69, 15, 2), 60);  // one second
+    Nm2Recipe recipe;
+    recipe.loop = false;
+    recipe.words = PulseRows(PulseWord(69, 15, 2), 60);  // one second
     std::vector<int16_t> out;
-    ASSERT_TRUE(RenderNM2TuneOffline(TuneOf(spec), 1.2f, 0, out));
+    ASSERT_TRUE(RenderNM2TuneOffline(TuneOf(recipe), 1.2f, 0, out));
     EXPECT_NEAR(MeasureFrequency(out, 1000, 44000), 440.0, 1.0);
     // The level rises by 0.07256236 a sample: 15 after 207 samples. The duty-0.5 pulse is high from
     // output sample 50 to 99, 150 to 199 and 250 to 299: its height follows the level.
@@ -118,14 +118,14 @@ TEST_F(MultiSynthTest, APulseAtNoteSixtyNinePlaysAtFourFortyAndSlewsUpIn207Sampl
 
 TEST_F(MultiSynthTest, ALoopingTuneReturnsToItsLoopPointWithHalfATickElapsed) {
     // Row 0 and 1 at 220 Hz, rows 2 and 3 at 880 Hz; loop point 2.5.
-    Nm2Spec spec;
-    spec.loop = true;
-    spec.loopPoint = 2.5f;
+    Nm2Recipe recipe;
+    recipe.loop = true;
+    recipe.loopPoint = 2.5f;
     std::vector<uint32_t> words = PulseRows(PulseWord(57, 15, 2), 2);
     std::vector<uint32_t> const high = PulseRows(PulseWord(81, 15, 2), 2);
     words.insert(words.end(), high.begin(), high.end());
-    spec.words = words;
-    NM2Tune const tune = TuneOf(spec);
+    recipe.words = words;
+    NM2Tune const tune = TuneOf(recipe);
     NAudioMgr::GetInstance();
     NStreamingAudio_NMS* const synth = Load();
     ASSERT_NE(synth, nullptr);
@@ -154,9 +154,9 @@ TEST_F(MultiSynthTest, ALoopingTuneReturnsToItsLoopPointWithHalfATickElapsed) {
 TEST_F(MultiSynthTest, TunesAreKeptByNameAndTheSilentTuneConvertsToMinusOne) {
     NStreamingAudio_NMS* const synth = Load();
     ASSERT_NE(synth, nullptr);
-    Nm2Spec spec;
-    spec.words = PulseRows(PulseWord(69, 15, 2), 10);
-    NM2Tune const tune = TuneOf(spec);
+    Nm2Recipe recipe;
+    recipe.words = PulseRows(PulseWord(69, 15, 2), 10);
+    NM2Tune const tune = TuneOf(recipe);
     synth->PlayTune(tune, "Theme", NStreamingAudio_NMS::kKindMusic);
     synth->PlayTune(tune, "Theme", NStreamingAudio_NMS::kKindMusic);  // playing already: ignored
     synth->PlayTune(tune, NHashedString(), 0);
@@ -176,10 +176,10 @@ TEST_F(MultiSynthTest, TunesAreKeptByNameAndTheSilentTuneConvertsToMinusOne) {
 }
 
 TEST_F(MultiSynthTest, MusicAndSoundTunesFollowTheirVolumes) {
-    Nm2Spec spec;
-    spec.loop = true;
-    spec.words = PulseRows(PulseWord(69, 15, 2), 4);
-    NM2Tune const tune = TuneOf(spec);
+    Nm2Recipe recipe;
+    recipe.loop = true;
+    recipe.words = PulseRows(PulseWord(69, 15, 2), 4);
+    NM2Tune const tune = TuneOf(recipe);
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     audio->musicVolume = 0.0f;
     audio->soundVolume = 1.0f;

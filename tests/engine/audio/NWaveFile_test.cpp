@@ -20,29 +20,29 @@ std::string Ramp(size_t count) {
 }
 
 TEST_F(WaveFileTest, ChunksBeforeAndAfterTheFormatAreSkippedAndOnlyTheDataIsHeld) {
-    WaveSpec spec;
-    spec.samples = Ramp(300);
-    spec.before = Chunk("LIST", std::string(10, 'x'));
-    spec.after = Chunk("fact", std::string(4, '\0'));
-    spec.trailing = Chunk("cue ", std::string(24, '\x7f'));
-    AddFolder({{"ramp.wav", MakeWave(spec)}});
+    WaveRecipe recipe;
+    recipe.samples = Ramp(300);
+    recipe.before = Chunk("LIST", std::string(10, 'x'));
+    recipe.after = Chunk("fact", std::string(4, '\0'));
+    recipe.trailing = Chunk("cue ", std::string(24, '\x7f'));
+    AddFolder({{"ramp.wav", MakeWave(recipe)}});
     NAudioInterface* const sound = NAudioMgr::GetInstance()->LoadSound("ramp.wav", "Ramp", NHashedString(), false);
     ASSERT_NE(sound, nullptr);
     ZLTMAudioBuffer* const buffer = sound->asset->buffer;
     ASSERT_EQ(buffer->size, 600u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer->data), 600), spec.samples);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer->data), 600), recipe.samples);
     EXPECT_EQ(sound->asset->dataLength, 600);  // trailing chunks are not samples
 }
 
 TEST_F(WaveFileTest, DamagedHeadersAreRefusedWithoutReadingPastTheFile) {
-    std::string const good = MakeWave(WaveSpec{1, 16, 44100, Ramp(50)});
-    WaveSpec noData{1, 16, 44100, ""};
+    std::string const good = MakeWave(WaveRecipe{1, 16, 44100, Ramp(50)});
+    WaveRecipe noData{1, 16, 44100, ""};
     noData.withData = false;
-    WaveSpec hugeChunk{1, 16, 44100, ""};
+    WaveRecipe hugeChunk{1, 16, 44100, ""};
     hugeChunk.before = "JUNK";
     Put32(hugeChunk.before, 0xFFFFFFF0u);
-    WaveSpec wide{3, 16, 44100, Ramp(30)};
-    WaveSpec deep{1, 24, 44100, Ramp(30)};
+    WaveRecipe wide{3, 16, 44100, Ramp(30)};
+    WaveRecipe deep{1, 24, 44100, Ramp(30)};
     struct Case {
         char const* name;
         std::string bytes;
@@ -67,16 +67,16 @@ TEST_F(WaveFileTest, DamagedHeadersAreRefusedWithoutReadingPastTheFile) {
 }
 
 TEST_F(WaveFileTest, ADataSizePastTheFileIsCutToTheBytesThere) {
-    WaveSpec spec{1, 16, 44100, Ramp(100)};
-    spec.dataSizeField = 1000000;
-    AddFolder({{"long.wav", MakeWave(spec)}});
+    WaveRecipe recipe{1, 16, 44100, Ramp(100)};
+    recipe.dataSizeField = 1000000;
+    AddFolder({{"long.wav", MakeWave(recipe)}});
     NAudioInterface* const sound = NAudioMgr::GetInstance()->LoadSound("long.wav", "Long", NHashedString(), false);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->asset->buffer->size, 200u);
 }
 
 TEST_F(WaveFileTest, EightBitSamplesBecomeSignedAroundSilence) {
-    AddFolder({{"byte.wav", MakeWave(WaveSpec{1, 8, 44100, std::string("\x80\x81\x7f\xff\x00", 5)})}});
+    AddFolder({{"byte.wav", MakeWave(WaveRecipe{1, 8, 44100, std::string("\x80\x81\x7f\xff\x00", 5)})}});
     NAudioInterface* const sound = NAudioMgr::GetInstance()->LoadSound("byte.wav", "Byte", NHashedString(), false);
     ASSERT_NE(sound, nullptr);
     int8_t const* const data = reinterpret_cast<int8_t const*>(sound->asset->buffer->data);
@@ -91,7 +91,7 @@ TEST_F(WaveFileTest, AStreamInsideAPackageReadsOnlyItsEntry) {
     // 0.3 seconds of ramp between two entries of loud noise: a read past the entry would hear them.
     std::string const samples = Ramp(13230);
     std::string const noise(20000, '\x55');
-    ASSERT_TRUE(MakePackage(folder.Join("sounds.npk"), {{"before.bin", noise}, {"ramp.wav", MakeWave(WaveSpec{1, 16, 44100, samples})}, {"after.bin", noise}}));
+    ASSERT_TRUE(MakePackage(folder.Join("sounds.npk"), {{"before.bin", noise}, {"ramp.wav", MakeWave(WaveRecipe{1, 16, 44100, samples})}, {"after.bin", noise}}));
     ASSERT_TRUE(NStreamMgr::GetInstance()->AddPackage(folder.Join("sounds.npk").c_str()));
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NAudioInterface* const stream = audio->LoadSound("ramp.wav", "Ramp", NHashedString(), true);
@@ -108,7 +108,7 @@ TEST_F(WaveFileTest, AStreamInsideAPackageReadsOnlyItsEntry) {
 TEST_F(WaveFileTest, ALoopingStreamLongerThanItsRingWrapsToItsFirstSample) {
     // 0.8 s of ramp through a 0.5 s ring: the stream refills from the file and wraps to the data's start.
     std::string const samples = Ramp(35280);
-    AddFolder({{"ramp.wav", MakeWave(WaveSpec{1, 16, 44100, samples})}});
+    AddFolder({{"ramp.wav", MakeWave(WaveRecipe{1, 16, 44100, samples})}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound("ramp.wav", "Ramp", NHashedString(), true);
     ASSERT_NE(stream, nullptr);
     stream->Play(true);
@@ -118,7 +118,7 @@ TEST_F(WaveFileTest, ALoopingStreamLongerThanItsRingWrapsToItsFirstSample) {
 }
 
 TEST_F(WaveFileTest, AOneShotStreamShorterThanItsRingPlaysOnceThenStops) {
-    AddFolder({{"blip.wav", MakeWave(WaveSpec(1, 16, 44100, ConstantSamples16(900, 5000)))}});
+    AddFolder({{"blip.wav", MakeWave(WaveRecipe(1, 16, 44100, ConstantSamples16(900, 5000)))}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound("blip.wav", "Blip", NHashedString(), true);
     ASSERT_NE(stream, nullptr);
     stream->Play(false);
@@ -130,7 +130,7 @@ TEST_F(WaveFileTest, AOneShotStreamShorterThanItsRingPlaysOnceThenStops) {
 }
 
 TEST_F(WaveFileTest, StopRewindsAStreamToItsFirstSample) {
-    AddFolder({{"ramp.wav", MakeWave(WaveSpec{1, 16, 44100, Ramp(30000)})}});
+    AddFolder({{"ramp.wav", MakeWave(WaveRecipe{1, 16, 44100, Ramp(30000)})}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound("ramp.wav", "Ramp", NHashedString(), true);
     stream->Play(true);
     NAudioOfflineRenderer renderer;

@@ -29,7 +29,7 @@ class AudioComponentTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        std::string const wave = audiotest::MakeWave(audiotest::WaveSpec(1, 16, 44100, audiotest::ConstantSamples16(kLevel, kSoundFrames)));
+        std::string const wave = audiotest::MakeWave(audiotest::WaveRecipe(1, 16, 44100, audiotest::ConstantSamples16(kLevel, kSoundFrames)));
         ASSERT_TRUE(WriteFileBytes(folder.Join("hum.wav"), wave));
         ASSERT_TRUE(WriteFileBytes(folder.Join("click.wav"), wave));
         NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());

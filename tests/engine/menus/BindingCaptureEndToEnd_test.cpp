@@ -166,7 +166,7 @@ TEST(BindingCaptureEndToEnd, AKeyCapturedThroughTheMenusIsBoundAfterARestart) {
         "WidthWindowed: 320\r\n"
         "HeightWindowed: 240\r\n";
     std::string const bindingsPath = userDir.Join("Halvane/VORK Base Game/Config/ControlBindings.bnd");
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    ASSERT_TRUE(WriteFileBytes(test_support::ConfigFileIn(userDir), config));
 
     RunResult const first = RunOnce(true);
     EXPECT_EQ(first.visited.size(), 14u);

@@ -76,15 +76,8 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
     ScopedUserDir userDir("vork_calibration_e2e");
     ASSERT_TRUE(userDir.IsValid());
     ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    std::string const config =
-        "QuickStart: true\r\n"
-        "\r\n"
-        "[Video]\r\n"
-        "Fullscreen: false\r\n"
-        "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n"
-        "DelayPresentation: true\r\n";
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    std::string const config = std::string("QuickStart: true\r\n\r\n") + test_support::kSmallWindowVideo;
+    ASSERT_TRUE(WriteFileBytes(test_support::ConfigFileIn(userDir), config));
     int whiteOpen = -1, blackOpen = -1, whiteClosed = -1, blackClosed = -1, whiteBefore = -1, blackBefore = -1;
     bool pictureMade = false;
     int passes = 0;

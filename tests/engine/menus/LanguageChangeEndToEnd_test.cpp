@@ -132,7 +132,7 @@ TEST(LanguageChangeEndToEnd, AChosenLanguageReachesEveryVisibleTextInTheFirstFra
     ScopedUserDir userDir("vork_language_e2e");
     ASSERT_TRUE(userDir.IsValid());
     ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    std::string const configPath = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
+    std::string const configPath = test_support::ConfigFileIn(userDir);
     ASSERT_TRUE(WriteFileBytes(configPath,
                                "QuickStart: true\r\nShowFPS: true\r\n\r\n[Audio]\r\nMute: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\n"));
     LanguageChoosingGame::Seen seen;

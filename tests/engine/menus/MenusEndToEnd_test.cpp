@@ -189,15 +189,8 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     ScopedUserDir userDir("vork_menus_e2e");
     ASSERT_TRUE(userDir.IsValid());
     ScopedEnvVar audio("SDL_AUDIODRIVER", "dummy");
-    std::string const config =
-        "QuickStart: true\r\n"
-        "\r\n"
-        "[Video]\r\n"
-        "Fullscreen: false\r\n"
-        "WidthWindowed: 320\r\n"
-        "HeightWindowed: 240\r\n"
-        "DelayPresentation: true\r\n";
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/VORK Base Game/Config/Config.ini"), config));
+    std::string const config = std::string("QuickStart: true\r\n\r\n") + test_support::kSmallWindowVideo;
+    ASSERT_TRUE(WriteFileBytes(test_support::ConfigFileIn(userDir), config));
     std::vector<std::string> texts;
     std::vector<int> selections;
     bool questionOpened = false;
