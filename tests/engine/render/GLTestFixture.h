@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "NGLObjMgr.h"
+#include "NRenderPathLoader.h"
 #include "NRenderer.h"
+#include "NShaderMgr.h"
+#include "NTexMgr.h"
 #include "support/FrameReadBack.h"
 
 template <typename Base = ::testing::Test>
@@ -29,6 +33,22 @@ protected:
         if (window != nullptr) SDL_DestroyWindow(window);
         window = nullptr;
         renderer = nullptr;
+    }
+    // The end of a test that drew through a render path: every asset, the shader and texture managers, the
+    // window, the GL objects' manager and the render path's asset makers go, in that order.
+    void CloseRenderPathWindow() {
+        if (renderer != nullptr) renderer->DestroyAllAssets();
+        NShaderMgr::DestroyInstance();
+        NTexMgr::DestroyInstance();
+        CloseGLWindow();
+        NGLObjMgr::DestroyInstance();
+        ClearRenderPathAssetCreators();
+    }
+    // One frame through the render path.
+    void Frame() {
+        renderer->BeginScene();
+        renderer->RenderFrame();
+        renderer->EndScene();
     }
     // The back buffer's pixel as red, green, blue, alpha bytes, counted from the bottom left as GL counts. Read
     // before presenting, with the default framebuffer bound for reading.

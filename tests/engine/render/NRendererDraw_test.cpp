@@ -102,12 +102,7 @@ protected:
         RegisterPostMaterialCreator(&CreateCopy);
     }
     void TearDown() override {
-        if (renderer != nullptr) renderer->DestroyAllAssets();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        CloseGLWindow();
-        NGLObjMgr::DestroyInstance();
-        ClearRenderPathAssetCreators();
+        CloseRenderPathWindow();
         ClearPostMaterialCreators();
         NStreamMgr::GetInstance()->RemoveFolder((EngineDataFolder() + "/").c_str());
     }
@@ -115,11 +110,6 @@ protected:
         NDefFile file;
         file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
         BuildRenderPath(file);
-    }
-    void Frame() {
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
     }
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;

@@ -119,12 +119,7 @@ protected:
         ASSERT_NE(Cast<NFinalPassMaterial>(group->renderables[0]->material), nullptr);
     }
     void TearDown() override {
-        if (renderer != nullptr) renderer->DestroyAllAssets();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        CloseGLWindow();
-        NGLObjMgr::DestroyInstance();
-        ClearRenderPathAssetCreators();
+        CloseRenderPathWindow();
         ClearPostMaterialCreators();
         SetRenderPathResSensMakers(nullptr, nullptr);
         NStreamMgr::GetInstance()->RemoveFolder((EngineDataFolder() + "/").c_str());
@@ -137,11 +132,6 @@ protected:
         glBindTexture(GL_TEXTURE_2D, pictureTexture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    void Frame() {
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
     }
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;

@@ -113,19 +113,9 @@ protected:
         BuildRenderPath(file);
     }
     void TearDown() override {
-        if (renderer != nullptr) renderer->DestroyAllAssets();
         NGlyphSetMgr::DestroyInstance();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        CloseGLWindow();
-        NGLObjMgr::DestroyInstance();
-        ClearRenderPathAssetCreators();
+        CloseRenderPathWindow();
         NStreamMgr::DestroyInstance();
-    }
-    void Frame() {
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
     }
     // The window's pixel at (x, y) counted from the top left, as the HUD counts.
     std::vector<uint8_t> Pixel(int x, int y) { return BackBufferPixel(x, kHeight - 1 - y); }

@@ -82,18 +82,8 @@ protected:
         sFont = nullptr;
         font.queue.setSize(0);
         NTexture::SetImageDecoder(nullptr);
-        if (renderer != nullptr) renderer->DestroyAllAssets();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        CloseGLWindow();
-        NGLObjMgr::DestroyInstance();
-        ClearRenderPathAssetCreators();
+        CloseRenderPathWindow();
         NStreamMgr::DestroyInstance();
-    }
-    void Frame() {
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
     }
     NFont font;
     NPopupBackdrop* backdrop = nullptr;

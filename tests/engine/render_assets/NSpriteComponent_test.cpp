@@ -211,12 +211,7 @@ protected:
         delete material;
         if (quad != nullptr) quad->DeleteGeometry();
         delete quad;
-        if (renderer != nullptr) renderer->DestroyAllAssets();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        CloseGLWindow();
-        NGLObjMgr::DestroyInstance();
-        ClearRenderPathAssetCreators();
+        CloseRenderPathWindow();
         NSubPalMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
     }
