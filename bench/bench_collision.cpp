@@ -14,26 +14,12 @@
 #include <random>
 #include <vector>
 
+#include "CollisionBenchPlacement.h"
 #include "NCollisionBox.h"
-#include "NCollisionInterfaceController.h"
 #include "NCollisionSpace.h"
 #include "NFixedStepClock.h"
 
 namespace {
-
-class Place : public NCollisionInterfaceController {
-public:
-    NVec3 position;
-    explicit Place(NVec3 const& p) : position(p) {}
-    NVec3 GetPosition() override { return position; }
-    NQuaternion GetRotation() override { return NQuaternion(); }
-    NVec3 GetScale() override { return NVec3(1, 1, 1); }
-    NRTTIBase* GetCollisionOwner() override { return nullptr; }
-    void AdjustContact(NCollisionResult&) override {}
-    void AdjustResponseScalars(float*, float*, bool) override {}
-};
-
-bool Blocks(NCollisionInterface*, NCollisionInterface*) { return true; }
 
 float gStepTime = 0.0f;
 float StepTime() { return gStepTime; }

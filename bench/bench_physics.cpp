@@ -18,9 +18,9 @@
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
 #include "NActorEntity.h"
+#include "CollisionBenchPlacement.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
-#include "NCollisionInterfaceController.h"
 #include "NCollisionSpace.h"
 #include "NDefMgr.h"
 #include "NEntityFactory.h"
@@ -42,20 +42,6 @@ float gNow = 0.0f;
 float ClockTime() { return gNow; }
 float ClockStep() { return kStep; }
 float ClockFraction() { return 1.0f; }
-
-class Place : public NCollisionInterfaceController {
-public:
-    NVec3 position;
-    explicit Place(NVec3 const& p) : position(p) {}
-    NVec3 GetPosition() override { return position; }
-    NQuaternion GetRotation() override { return NQuaternion(); }
-    NVec3 GetScale() override { return NVec3(1, 1, 1); }
-    NRTTIBase* GetCollisionOwner() override { return nullptr; }
-    void AdjustContact(NCollisionResult&) override {}
-    void AdjustResponseScalars(float*, float*, bool) override {}
-};
-
-bool Blocks(NCollisionInterface*, NCollisionInterface*) { return true; }
 
 // An actor that walks one way for two seconds, then the other, and jumps every 1.5 s (each its own phase).
 class BenchActor : public NActorEntity {
