@@ -36,6 +36,13 @@ private:
     std::string path;
 };
 
+// The folder of the running test program, where the build puts the data packages too; empty when unknown.
+inline std::string ProgramFolder() {
+    std::error_code error;
+    std::filesystem::path const program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
 // Whether anything (file, folder) is at the path.
 inline bool PathExists(std::string const& path) {
     std::error_code ignored;  // an unreadable path counts as absent

@@ -28,15 +28,6 @@
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t const length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    std::string const program(path, static_cast<size_t>(length));
-    size_t const slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash);
-}
-
 uint32_t U32(std::vector<uint8_t> const& d, size_t at) { return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24; }
 float F32(std::vector<uint8_t> const& d, size_t at) {
     uint32_t const bits = U32(d, at);

@@ -30,14 +30,6 @@
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t const length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    std::string const program(path, static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
-
 NEntity* sBackdrop = nullptr;
 NFont* sFont = nullptr;
 

@@ -36,14 +36,6 @@
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t const length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    std::string const program(path, static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
-
 NDefFileNode SpriteNode(char const* name, char const* sheet, char const* group = "Sprites") {
     NDefFileNode node;
     node.SetKeyValueString(NHashedString("Name"), NString(name));

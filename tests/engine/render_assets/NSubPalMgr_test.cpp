@@ -337,16 +337,6 @@ TEST_F(SubpaletteTableTest, EachLoadReplacesTheWholeTable) {
 
 // ---- the shipped data ----
 
-// The folder of the running test program, where the build puts the data packages too.
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t const length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    std::string const program(path, static_cast<size_t>(length));
-    size_t const slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash);
-}
-
 TEST(SubPalMgrShippedData, TheSaveSlotSubpalettesAreDrawnFromThePackedPalette) {
     std::string const bin = ProgramFolder();
     if (bin.empty() || !PathExists(bin + "/Engine.npk") || !PathExists(bin + "/Quenor.npk"))
