@@ -89,15 +89,10 @@ int RunBitmap(int argc, char** argv) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // top row first
     int lineNumber = 0;
-    size_t start = 0;
     enum { kWords, kPalette, kPixels } form = kWords;
     uint32_t palette[256] = {};
     bool inPalette[256] = {};
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string line : SplitLines(text)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (form == kPixels) {

@@ -377,4 +377,16 @@ bool ReadText(char const* path, std::string& text, size_t maxBytes) {
     return ok;
 }
 
+std::vector<std::string> SplitLines(std::string const& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace vorkpack

@@ -33,6 +33,10 @@ bool WriteDDS32(char const* path, int width, int height, std::vector<uint8_t> co
 // Appends the whole file to text; false when it cannot be read or holds more than maxBytes.
 bool ReadText(char const* path, std::string& text, size_t maxBytes);
 
+// The text's lines without their line feeds (a carriage return before one stays); a last line without a
+// line feed counts, an empty one after the last line feed does not.
+std::vector<std::string> SplitLines(std::string const& text);
+
 // Why an entry name may not be written under a folder (absolute, "..", empty parts, too long), or null when it may.
 char const* CheckEntryName(char const* name);
 

@@ -161,13 +161,8 @@ bool ReadDescription(char const* path, FontJob& job, std::vector<bool>& chars, b
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a font description)\n", path);
         return false;
     }
-    size_t start = 0;
     int lineNumber = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string line : SplitLines(text)) {
         ++lineNumber;
         size_t const comment = line.find('#');
         if (comment != std::string::npos) line.erase(comment);

@@ -71,12 +71,7 @@ int RunMesh(int argc, char** argv) {
     float depth = 0, unit = 0, cx = 0, cy = 0;
     std::vector<std::string> rows;
     int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string line : SplitLines(text)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '#') continue;

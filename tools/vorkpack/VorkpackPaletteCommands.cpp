@@ -57,12 +57,7 @@ int RunPalette(int argc, char** argv) {
     }
     std::vector<uint8_t> entries;
     int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string line : SplitLines(text)) {
         ++lineNumber;
         size_t const comment = line.find('#');
         if (comment != std::string::npos) line.erase(comment);
