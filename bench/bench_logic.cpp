@@ -59,10 +59,7 @@ struct World {
         NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
         RegisterComponentCreator(&CreateEngineComponent);
         NString::InitOperatorTokens();
-        NLogicCore::ClearHandlers();
-        NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
-        NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
-        NLogicCore::InstallEntityHooks();
+        InstallEngineLogicHandlers();
         NLogicCore::GameHooks hooks = {};
         hooks.getPlayerEntity = &Player;
         NLogicCore::SetGameHooks(hooks);

@@ -112,9 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (!registered) {
         NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
         RegisterComponentCreator(&CreateEngineComponent);
-        NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
-        NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
-        NLogicCore::InstallEntityHooks();
+        InstallEngineLogicHandlers();
         registered = true;
     }
     FuzzEntityInput const input(data, size);

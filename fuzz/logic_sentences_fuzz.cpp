@@ -60,9 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
         RegisterComponentCreator(&CreateEngineComponent);
         NString::InitOperatorTokens();
-        NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
-        NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
-        NLogicCore::InstallEntityHooks();
+        InstallEngineLogicHandlers();
         NLogicCore::GameHooks hooks = {};
         hooks.getPlayerEntity = &Player;
         NLogicCore::SetGameHooks(hooks);

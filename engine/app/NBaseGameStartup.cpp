@@ -328,10 +328,7 @@ void NBaseGame::preinit() {
     RegisterComponentCreator(&CreateEngineComponent);
     InstallEntityLayerHooks();
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
-    NLogicCore::ClearHandlers();
-    NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
-    NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
-    NLogicCore::InstallEntityHooks();
+    InstallEngineLogicHandlers();
     InstallLogicHooks();
     RegisterRenderAssetFactories();
     InstallRendererHost();

@@ -1,6 +1,7 @@
 // The built-in command table and its handler, and the data-variable commands.
 #include "NBuiltInCommands.h"
 
+#include "EngineConditionHandler.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NLogicCore.h"
@@ -165,3 +166,10 @@ void Clear(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 }
 
 }  // namespace LogicCommands
+
+void InstallEngineLogicHandlers() {
+    NLogicCore::ClearHandlers();
+    NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
+    NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
+    NLogicCore::InstallEntityHooks();
+}

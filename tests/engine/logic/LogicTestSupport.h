@@ -29,10 +29,7 @@ protected:
     void SetUp() override {
         EntityTest::Fixture::SetUp();
         NString::InitOperatorTokens();
-        NLogicCore::ClearHandlers();
-        NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
-        NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
-        NLogicCore::InstallEntityHooks();
+        InstallEngineLogicHandlers();
         NLogicCore::GameHooks hooks = {};
         hooks.getPlayerEntity = &Player;
         hooks.getWorldEntity = &World;
