@@ -417,6 +417,7 @@ void NBaseGame::init() {
     }
 
     CreateRenderPasses();
+    if (startStopped) return;
     UpdateFinalPassViewport();
     CreateSoundGroups();
     CreateControls();
