@@ -270,13 +270,15 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     StoreInt(video, "Tate", tate);
     config->SetDeferCallbacks(false);
 
-    // The pre-HUD material carries the anti-aliasing level: it is rebuilt once the device is back.
+    // The pre-HUD material carries the anti-aliasing level: it is rebuilt once the device is back. The old
+    // one is deleted only after the new one holds its shader, so an unchanged level keeps the compiled
+    // shader instead of building it again.
     NRenderer* const renderer = NRenderer::GetInstance();
     NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
+    NMaterialInterface* oldPreHUDMaterial = nullptr;
     if (preHUDQuad != nullptr) {
-        NMaterialInterface* const old = preHUDQuad->material;
-        if (NPostMaterial* const post = Cast<NPostMaterial>(old)) renderer->UnregisterPostMaterial(post);
-        delete old;
+        oldPreHUDMaterial = preHUDQuad->material;
+        if (NPostMaterial* const post = Cast<NPostMaterial>(oldPreHUDMaterial)) renderer->UnregisterPostMaterial(post);
         preHUDQuad->material = nullptr;
     }
 
@@ -302,6 +304,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
         if (NPostMaterial* const post = Cast<NPostMaterial>(material)) renderer->RegisterPostMaterial(post);
         preHUDQuad->material = material;
     }
+    delete oldPreHUDMaterial;
     UpdateCursorGrab(false);
     --sVideoOptionsDepth;
 }
