@@ -2,7 +2,7 @@
 // it is saved.
 #include "NManaComponent.h"
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NAllegianceComponent.h"
 #include "NTickableManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NStringMgr.h"
 
 using namespace EntityTest;

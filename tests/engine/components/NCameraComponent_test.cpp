@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NCamera.h"
 #include "NRenderer.h"
 #include "NTickableManager.h"

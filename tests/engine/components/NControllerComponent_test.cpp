@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NAIControllerComponent.h"
 #include "NAllegianceComponent.h"
 #include "NCamera.h"

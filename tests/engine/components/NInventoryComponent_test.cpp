@@ -1,7 +1,7 @@
 // The inventory's cycling and ownership of its items, and the surface overrides of contacts.
 #include "NInventoryComponent.h"
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NPickupComponent.h"
 #include "NStringMgr.h"
 #include "NSurfaceOverrideComponent.h"

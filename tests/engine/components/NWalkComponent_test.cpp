@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NPhysicsComponent.h"
 #include "NPusherComponent.h"
 

@@ -2,7 +2,7 @@
 // restored as the definitions and saves give them.
 #include "NFacingComponent.h"
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NAllegianceComponent.h"
 #include "NCollectComponent.h"
 #include "NDeleteComponent.h"

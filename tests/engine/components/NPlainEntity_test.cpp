@@ -2,7 +2,7 @@
 // that tie entities to render groups and to names.
 #include "NPlainEntity.h"
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
 #include "NMaterialInterface.h"

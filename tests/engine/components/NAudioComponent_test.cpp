@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NAudioInterface.h"
 #include "NAudioOfflineRenderer.h"
 #include "NCamera.h"
