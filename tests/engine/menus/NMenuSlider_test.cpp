@@ -36,9 +36,10 @@ TEST_F(SliderTest, StepsMoveByTheStepAndStopAtTheEnds) {
     slider->StepDragPos(-1);
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
     slider->StepDragPos(1);
-    float const travel = slider->width - slider->GetKnobWidth();
-    // A step moves the knob by a step of the full width, a little more than a step of its travel.
-    EXPECT_NEAR(slider->GetValue(), 10.0f * slider->width * 0.1f / travel, 1e-4f);
+    // A step moves the knob by one step of its travel: the value lands on the next step, not past it.
+    EXPECT_NEAR(slider->GetValue(), 1.0f, 1e-4f);
+    slider->StepDragPos(1);
+    EXPECT_NEAR(slider->GetValue(), 2.0f, 1e-4f);
     slider->SetValue(-50.0f);
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
     slider->SetValue(NAN);
