@@ -1,12 +1,13 @@
 // The settings pages' sliders in the started program, measured and queued with the menu font the start-up
 // made and the interface pictures it registered: the track and the knob have their picture widths, the
 // knob stands where the configured value puts it, the value label shows that value, and a step right or
-// left moves the setting by one step from there.
+// left moves the setting by one step from there and writes it to the configuration file.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "NConfigFile.h"
@@ -28,6 +29,16 @@ NConfigSlider* FindSlider(NGameMenu* page, char const* key, int& index) {
         }
     }
     return nullptr;
+}
+
+// The value of "key: value" in the section "[section]" of a configuration file's text; NaN when it is not there.
+float StoredValue(std::string const& file, char const* section, char const* key) {
+    size_t const start = file.find(std::string("[") + section + "]\r\n");
+    if (start == std::string::npos) return NAN;
+    size_t const end = file.find("\r\n[", start + 1);
+    size_t const at = file.find(std::string("\r\n") + key + ": ", start);
+    if (at == std::string::npos || at > end) return NAN;
+    return std::strtof(file.c_str() + at + 2 + std::strlen(key) + 2, nullptr);
 }
 
 struct Page {
@@ -97,14 +108,16 @@ TEST(SliderEngineFont, SlidersMeasureTheirPicturesStartAtTheConfiguredValueAndSt
         EXPECT_NEAR(font->queue[1].x, slider->left + slider->knobPosition - knob * 0.5f, 0.01f);
         font->queue.setSize(0);
 
-        // Right, then Left, from the configured value.
+        // Right, then Left, from the configured value; each step is in the configuration file at once.
         page->SelectButton(index);
         page->StepSelected(kMenuNavRight);
         EXPECT_NEAR(config->GetFloat(NHashedString(p.section), NHashedString(p.key)), p.configured + p.step, 1e-4f);
         EXPECT_STREQ(slider->valueLabel->text.text, p.shownAfter);
+        EXPECT_NEAR(StoredValue(ReadFileBytes(run.ConfigPath()), p.section, p.key), p.configured + p.step, 1e-4f);
         page->StepSelected(kMenuNavLeft);
         EXPECT_NEAR(config->GetFloat(NHashedString(p.section), NHashedString(p.key)), p.configured, 1e-4f);
         EXPECT_STREQ(slider->valueLabel->text.text, p.shown);
+        EXPECT_NEAR(StoredValue(ReadFileBytes(run.ConfigPath()), p.section, p.key), p.configured, 1e-4f);
         delete page;
     }
 }
