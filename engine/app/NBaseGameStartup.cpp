@@ -736,6 +736,9 @@ void NBaseGame::LoadEngineAssets() {
     Milestone("LoadEngineAssets");
     hudFont = MakeDefaultFont<NDefaultFontMaterial>(GetHUDGroupName(), "_hud");
     menuFont = MakeDefaultFont<NDefaultMenuFontMaterial>(GetMenuGroupName(), "_menu");
+    // Menu sliders draw their track and knob as interface pictures in this font; unmapped, the pictures
+    // measure nothing and a slider has no track to place its knob on.
+    menuFont->glyphSetNames.insert(NHashedString("ui_menu"), NHashedString("ui"));
     consoleBackdrop = new NConsoleBackdrop(kEnforce);
     consoleBackdrop->SetMaterial(new NConsoleBackdropMaterial(kEnforce, 0));
     NRenderer::GetInstance()->AddToRenderGroup(consoleBackdrop, GetConsoleBackdropGroupName());

@@ -29,7 +29,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-NConfigSlider::NConfigSlider() : nameLabel(nullptr), valueLabel(nullptr), helpLabel(nullptr), unboundLogged(false), writesEnabled(true) {}
+NConfigSlider::NConfigSlider()
+    : nameLabel(nullptr), valueLabel(nullptr), helpLabel(nullptr), unboundLogged(false), writesEnabled(true), unsaved(false) {}
 
 void NConfigSlider::OnSelected() {
     if (helpLabel != nullptr) helpLabel->SetText(description);
@@ -62,6 +63,15 @@ void NConfigSlider::UpdateValue(int kind) {
     }
     NString const stored = FormatValue(storeFormat, v);
     NConfigFile::GetInstance()->SetVariableFromText(section, key, stored.text);
+    unsaved = true;
+}
+
+void NConfigSlider::CommitDragPos() {
+    NMenuSlider::CommitDragPos();
+    if (!unsaved) return;
+    unsaved = false;
+    // Saved when the knob rests rather than at every drag motion: a drag would write the file a hundred times.
+    if (NBaseGame* const game = Game()) game->SavePreferences();
 }
 
 NString NConfigSlider::FormatValue(NString const& format, float v) {

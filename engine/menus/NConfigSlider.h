@@ -1,8 +1,9 @@
 #pragma once
 // A slider bound to a configuration variable: every knob movement formats the value into the value label
-// and writes it to the configuration; while selected it shows its description in the help label. A slider
-// without a variable name writes nothing (and says so once in the log): a nameless entry must never reach
-// "Config.ini".
+// and writes it to the configuration, and once the knob comes to rest (after a step, at the end of a drag)
+// the configuration file is saved, so a setting the player made survives a program that never ends
+// normally. While selected it shows its description in the help label. A slider without a variable name
+// writes nothing (and says so once in the log): a nameless entry must never reach "Config.ini".
 
 #include "NMenuSlider.h"
 
@@ -19,11 +20,13 @@ public:
     NHashedString key;         // the null name: bound to nothing
     bool unboundLogged;        // the one log line of an unbound slider was written
     bool writesEnabled;        // clear while its row is being built
+    bool unsaved;              // the variable was written since the configuration file was last saved
 
     NConfigSlider();
 
     void OnSelected() override;
     void UpdateValue(int kind) override;
+    void CommitDragPos() override;  // the knob rests: saves the configuration file when the variable changed
 
     void SetName(NString const& value);
     void SetNameLabel(NMenuButton* label);

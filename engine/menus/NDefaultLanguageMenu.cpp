@@ -75,10 +75,10 @@ void NDefaultLanguageMenu::UpdateSample() {
     }
     if (known && language.length > 0 && strcasecmp(language.text, "English") != 0) {
         sampleLabel->SetText(FetchInLanguage(language, "SplashText").ConvertEscapedNewlines());
-        sampleUnderlay->visible = true;
+        sampleUnderlay->SetVisible(true);
     } else {
         sampleLabel->SetText(NString());
-        sampleUnderlay->visible = false;
+        sampleUnderlay->SetVisible(false);
     }
 }
 
