@@ -3,9 +3,13 @@
 # "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.dds.txt" picture
 # texts to 32-bit "*.dds", "*.font.txt" font descriptions to a baked glyph table "*.uv" with its sheet
 # "*.dds", "*.m3d.txt" block masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and
-# "*.wav.txt" tune texts to "*.wav" sounds (rendered once through) by vorkpack; every
+# "*.wav.txt" tune texts to "*.wav" sounds (rendered once through, filtered) by vorkpack; every
 # other file is copied as it is. Each file is staged on its own, so touching one
 # source restages that file and repacks only its package.
+# A rendered tune goes through the multi-synth's filters (the DC remover, low- and high-pass; no reverb):
+# the raw synthesizer output is all positive, and a sound left off centre steps when it starts and stops.
+set(VORK_RENDERED_TUNE_EFFECTS 0xf00)
+
 function(vork_add_data_package package source_dir)
   get_filename_component(source_dir ${source_dir} ABSOLUTE)
   string(REGEX REPLACE "\\.[^.]*$" "" stem ${package})
@@ -41,7 +45,7 @@ function(vork_add_data_package package source_dir)
       add_custom_command(OUTPUT ${staged}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data/${stem}-tunes
         COMMAND $<TARGET_FILE:vorkpack> tune compile ${source} ${tune}
-        COMMAND $<TARGET_FILE:vorkpack> tune render ${tune} ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> tune render ${tune} ${staged} --effects ${VORK_RENDERED_TUNE_EFFECTS}
         DEPENDS ${source} vorkpack
         COMMENT "Rendering ${relative}"
         VERBATIM)

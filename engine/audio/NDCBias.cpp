@@ -1,37 +1,37 @@
 #include "NDCBias.h"
 
 #include <cmath>
-#include <cstring>
 
-NDCBias::NDCBias(float windowSeconds, float biasStrength) : strength(biasStrength) {
+NDCBias::NDCBias(float windowSeconds, float biasStrength, uint32_t previewLead) : strength(biasStrength) {
     float const samples = std::floor(windowSeconds * 44100.0f);
     windowLength = samples >= 1.0f && samples < 1e7f ? static_cast<int32_t>(samples) : 0;
     if (windowLength > 0) {
         inverseLength = 1.0f / static_cast<float>(windowLength);
-        history = new float[static_cast<size_t>(windowLength)]();
-        previewHistory = new float[static_cast<size_t>(windowLength)]();
+        historyLength = static_cast<uint32_t>(windowLength) + (previewLead > 0 ? previewLead : 1);
+        history = new float[historyLength]();
+        sums = new float[historyLength]();
     }
 }
 
 NDCBias::~NDCBias() {
     delete[] history;
-    delete[] previewHistory;
+    delete[] sums;
 }
 
-void NDCBias::SyncChannels() {
-    if (windowLength > 0) memcpy(previewHistory, history, sizeof(float) * static_cast<size_t>(windowLength));
-    previewIndex = index;
-    previewSum = sum;
-}
-
-void NDCBias::ProcessSample(float* sample, int32_t mode) {
+void NDCBias::ProcessBlock(float* samples, uint32_t count, int32_t mode) {
     if (windowLength <= 0) return;
-    float* const values = mode == kCommit ? history : previewHistory;
-    uint32_t& position = mode == kCommit ? index : previewIndex;
-    float& total = mode == kCommit ? sum : previewSum;
-    float const x = *sample;
-    total = total - values[position] + x;
-    values[position] = x;
-    position = (position + 1) % static_cast<uint32_t>(windowLength);
-    *sample = x - total * inverseLength * strength;
+    uint32_t& position = Cursor(mode);
+    uint32_t write = position;
+    uint32_t leaving = Back(write, static_cast<uint32_t>(windowLength));  // the input that leaves the window
+    float total = sums[Back(write, 1)];
+    for (uint32_t i = 0; i < count; ++i) {
+        float const x = samples[i];
+        total = total - history[leaving] + x;
+        history[write] = x;
+        sums[write] = total;
+        samples[i] = x - total * inverseLength * strength;
+        write = Next(write);
+        leaving = Next(leaving);
+    }
+    position = write;
 }

@@ -12,14 +12,14 @@ public:
     float cutoff = 0.0f;  // Hz
     float rc = 0.0f;
     float alpha = 0.0f;
-    float lastIn = 0.0f;
-    float lastOut = 0.0f;
-    float previewLastIn = 0.0f;
-    float previewLastOut = 0.0f;
+    float* inputs = nullptr;   // every input (the high-pass's), for as far as the preview may run ahead and one more
+    float* outputs = nullptr;  // every output, as far
 
-    NFIRFilter() = default;
-    NFIRFilter(int32_t filterMode, float cutoffHz);  // a cutoff of 0 or below passes samples unchanged
+    // A cutoff of 0 or below passes samples unchanged.
+    NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead = kDefaultPreviewLead);
+    ~NFIRFilter() override;
+    NFIRFilter(NFIRFilter const&) = delete;
+    NFIRFilter& operator=(NFIRFilter const&) = delete;
 
-    void SyncChannels() override;
-    void ProcessSample(float* sample, int32_t sampleMode) override;
+    void ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) override;
 };

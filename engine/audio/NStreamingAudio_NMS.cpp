@@ -19,6 +19,12 @@ constexpr float kGoldenRatio = 1.618034f;
 // A chain never holds more delay links than this, whatever the message says.
 constexpr uint32_t kMaxReverbLinks = 32;
 constexpr uint32_t kIgnoredMessageBits = 0xC0000000u;
+// Samples the chain filters at a time: small enough to stay in the nearest cache.
+constexpr uint32_t kChainBlock = 512;
+
+// The triangle's 16 steps, k / 15 for k = 0..15.
+constexpr float kTriangleSteps[16] = {0.0f / 15.0f, 1.0f / 15.0f, 2.0f / 15.0f, 3.0f / 15.0f, 4.0f / 15.0f, 5.0f / 15.0f, 6.0f / 15.0f, 7.0f / 15.0f,
+                                      8.0f / 15.0f, 9.0f / 15.0f, 10.0f / 15.0f, 11.0f / 15.0f, 12.0f / 15.0f, 13.0f / 15.0f, 14.0f / 15.0f, 15.0f / 15.0f};
 
 int16_t ToSample(float value) {
     float const scaled = std::trunc((value + 1.0f) * 0.5f * 65535.0f) - 32768.0f;
@@ -136,7 +142,7 @@ float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
         tune.phase[v] = phase;
         float wave;
         if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
-        else if (v == 2) wave = std::floor(std::fabs(phase - 0.5f) * 2.0f * 15.999f) / 15.0f;
+        else if (v == 2) wave = kTriangleSteps[static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
         else wave = static_cast<float>((noiseRegister >> 14) & 1u);
         float delta = voice.level - tune.currentLevel[v];
         if (delta > kLevelSlew) delta = kLevelSlew;
@@ -154,13 +160,19 @@ float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
     }
     // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0.
     float const pulses = out[0] + out[1];
-    float const pulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+    if (pulses != lastPulses) {
+        lastPulses = pulses;
+        lastPulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+    }
     float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
-    float const tndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
-    return 0.8f * (pulseTerm + tndTerm);
+    if (tnd != lastTnd) {
+        lastTnd = tnd;
+        lastTndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+    }
+    return 0.8f * (lastPulseTerm + lastTndTerm);
 }
 
-void NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size) {
+uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first) {
     NAudioMgr* const manager = NAudioMgr::GetInstance();
     if (tune.writePos < 0) {
         // A tune started now sounds a little after the mixer's next position, never in committed audio.
@@ -173,11 +185,32 @@ void NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, ui
     uint32_t const stopAt = playPos / 2;
     uint32_t const end = ((nextPos + fill) % size) / 2;
     uint32_t index = (static_cast<uint32_t>(tune.writePos) % size) / 2;
+    *first = index;
+    uint32_t rendered = 0;
     while (index != stopAt && index != end) {
         mixBuffer[index] += RenderSample(tune) * scale;
-        index = (index + 1) % half;
+        if (++index == half) index = 0;
+        ++rendered;
     }
     tune.writePos = static_cast<int32_t>(index * 2);
+    return rendered;
+}
+
+void NStreamingAudio_NMS::RunChain(uint32_t index, uint32_t count, int32_t mode) {
+    uint32_t const half = bufferBytes / 2;
+    float block[kChainBlock];
+    while (count > 0) {
+        // Up to the ring's end or a block's worth, whichever comes first.
+        uint32_t n = half - index < count ? half - index : count;
+        if (n > kChainBlock) n = kChainBlock;
+        memcpy(block, mixBuffer + index, n * sizeof(float));
+        for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessBlock(block, n, mode);
+        if (mode == NAudioEffect::kPreview) {
+            for (uint32_t i = 0; i < n; ++i) samples[index + i] = ToSample(block[i]);
+        }
+        index = index + n == half ? 0 : index + n;
+        count -= n;
+    }
 }
 
 void NStreamingAudio_NMS::UpdateStream(StreamFillStats* stats) {
@@ -208,23 +241,44 @@ void NStreamingAudio_NMS::UpdateStream(StreamFillStats* stats) {
                     else ++i;
                 }
                 uint32_t const half = size / 2;
+                uint32_t const next = nextPos / 2;
                 // Samples the mixer has taken are final: they advance the effects' committed state and
-                // are cleared for the ring's next round.
-                uint32_t const commitEnd = nextPos / 2;
-                for (uint32_t k = mixCommitPos % half; k != commitEnd; k = (k + 1) % half) {
-                    float value = mixBuffer[k];
-                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessSample(&value, NAudioEffect::kCommit);
-                    mixBuffer[k] = 0.0f;
+                // are cleared for the ring's next round. Where the preview passed them as they are, the
+                // committed state takes the preview's state there.
+                uint32_t const commitFrom = mixCommitPos % half;
+                uint32_t const commitCount = ForwardDistance(commitFrom, next, half);
+                if (previewCurrent && commitCount <= ForwardDistance(commitFrom, convertedTo, half)) {
+                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->CommitPreview(commitCount);
+                } else {
+                    RunChain(commitFrom, commitCount, NAudioEffect::kCommit);
+                    previewCurrent = false;
                 }
-                for (uint32_t e = 0; e < effects.count; ++e) effects[e]->SyncChannels();
-                for (i = 0; i < tunes.count; ++i) RenderTune(tunes[i], playPos, nextPos, fill, size);
-                for (uint32_t k = 0; k < fill / 2; ++k) {
-                    uint32_t const index = (nextPos / 2 + k) % half;
-                    float value = mixBuffer[index];
-                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessSample(&value, NAudioEffect::kPreview);
-                    samples[index] = ToSample(value);
+                if (commitCount <= half - commitFrom) {
+                    memset(mixBuffer + commitFrom, 0, commitCount * sizeof(float));
+                } else {
+                    memset(mixBuffer + commitFrom, 0, (half - commitFrom) * sizeof(float));
+                    memset(mixBuffer, 0, (commitCount - (half - commitFrom)) * sizeof(float));
                 }
-                mixCommitPos = nextPos / 2;
+                // A tune that adds into samples the preview converted makes its state stale from there.
+                uint32_t const converted = previewCurrent ? ForwardDistance(next, convertedTo, half) : 0;
+                for (i = 0; i < tunes.count; ++i) {
+                    uint32_t first = 0;
+                    uint32_t const rendered = RenderTune(tunes[i], playPos, nextPos, fill, size, &first);
+                    // The rendered run meets the converted samples when it starts among them or wraps round to them.
+                    uint32_t const start = ForwardDistance(next, first, half);
+                    if (rendered > 0 && (start < converted || rendered > half - start)) previewCurrent = false;
+                }
+                uint32_t const count = fill / 2;
+                if (!previewCurrent) {
+                    for (uint32_t e = 0; e < effects.count; ++e) effects[e]->SyncChannels();
+                    RunChain(next, count, NAudioEffect::kPreview);
+                    convertedTo = (next + count) % half;
+                    previewCurrent = true;
+                } else if (converted < count) {
+                    RunChain(convertedTo, count - converted, NAudioEffect::kPreview);
+                    convertedTo = (next + count) % half;
+                }
+                mixCommitPos = next;
                 void* part1 = nullptr;
                 void* part2 = nullptr;
                 uint32_t length1 = 0;
@@ -251,7 +305,7 @@ uint32_t NStreamingAudio_NMS::MakeEffectWord(uint32_t highDelayMs, uint32_t lowD
     return ((highDelayMs & 0x3FFu) << 20) | ((lowDelayMs & 0xFFu) << 12) | ((dry15 & 0xFu) << 8) | ((wet15 & 0xFu) << 4) | (attenuation & 0xFu);
 }
 
-void NStreamingAudio_NMS::BuildEffectChain(uint32_t word, NUtilVector<NAudioEffect*>& chain) {
+void NStreamingAudio_NMS::BuildEffectChain(uint32_t word, NUtilVector<NAudioEffect*>& chain, uint32_t previewLead) {
     for (uint32_t i = 0; i < chain.count; ++i) delete chain[i];
     chain.setSize(0);
     float const high = static_cast<float>((word >> 20) & 0x3FFu);
@@ -259,16 +313,16 @@ void NStreamingAudio_NMS::BuildEffectChain(uint32_t word, NUtilVector<NAudioEffe
     float const dry = static_cast<float>((word >> 8) & 0xFu) / 15.0f;
     float const wet = static_cast<float>((word >> 4) & 0xFu) / 15.0f;
     float const attenuation = static_cast<float>(word & 0xFu);
-    chain.push(new NDCBias(0.005f, 1.0f));
-    chain.push(new NFIRFilter(NFIRFilter::kLowPass, 14000.0f));
-    chain.push(new NFIRFilter(NFIRFilter::kHighPass, 90.0f));
+    chain.push(new NDCBias(0.005f, 1.0f, previewLead));
+    chain.push(new NFIRFilter(NFIRFilter::kLowPass, 14000.0f, previewLead));
+    chain.push(new NFIRFilter(NFIRFilter::kHighPass, 90.0f, previewLead));
     if (high >= low && high > 0.0f && wet > 0.0f) {
         // A low delay of 0 would never be passed: links stop once shorter than one sample.
         float const oneSampleMs = 1000.0f / 44100.0f;
         float delay = high;
         uint32_t links = 0;
         do {
-            chain.push(new NReverbLink(delay, dry, wet, attenuation));
+            chain.push(new NReverbLink(delay, dry, wet, attenuation, previewLead));
             delay /= kGoldenRatio;
             ++links;
         } while (delay >= low && delay >= oneSampleMs && links < kMaxReverbLinks);
@@ -278,5 +332,7 @@ void NStreamingAudio_NMS::BuildEffectChain(uint32_t word, NUtilVector<NAudioEffe
 void NStreamingAudio_NMS::DoPassMsg(uint32_t word) {
     if (word & kIgnoredMessageBits) return;
     NScopedLock hold(GetStreamLock());
-    BuildEffectChain(word, effects);
+    // The preview runs at most a ring ahead of the committed state.
+    BuildEffectChain(word, effects, bufferBytes / 2);
+    previewCurrent = false;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // The device's rate: every buffer's read position is scaled from it.
-constexpr float kOutputRate = 44100.0f;
+constexpr uint32_t kOutputRate = 44100;
 // No real source plays faster than this; a larger rate in a file is damage.
 constexpr int32_t kMaxRate = 384000;
 
@@ -102,6 +102,17 @@ void ZLTMAudioBuffer::SetPositions(uint32_t position) {
     NScopedLock hold(BufferLock());
     playPos = position;
     nextPos = position;
+    playFraction = 0;
+    nextFraction = 0;
+    bytesToEnd = -1;
+}
+
+void ZLTMAudioBuffer::EndAt(uint32_t position) {
+    NScopedLock hold(BufferLock());
+    if (size == 0) return;
+    uint32_t const from = nextPos % size;
+    position %= size;
+    bytesToEnd = position >= from ? position - from : size - from + position;
 }
 
 bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32_t* length1, void** part2, uint32_t* length2, uint32_t flags) {
@@ -178,20 +189,34 @@ void MixAudio(void*, uint8_t* stream, int length) {
         }
         if (b.nextPos >= b.playPos || b.looping) {
             b.playPos = b.nextPos;
+            b.playFraction = b.nextFraction;
         } else {
             b.playPos = 0;
             b.playing = false;
             continue;
         }
-        // The bytes this callback consumes in the buffer's own format, scaled by its rate exactly as the
-        // read positions below are, so a 22,050 Hz source advances by half as many frames.
-        float const ratio = static_cast<float>(b.rate) / kOutputRate;
-        uint32_t const count = static_cast<uint32_t>(ratio * static_cast<float>(frames)) * FrameBytes(b);
+        b.readLimit = UINT32_MAX;
+        if (b.bytesToEnd == 0) {
+            b.playing = false;
+            continue;
+        }
+        // The bytes this callback consumes in the buffer's own format: its rate's share of the frames, the
+        // fraction of a source frame left over carried to the next callback, so a 22,050 Hz source advances
+        // by half as many frames and an 8,000 Hz one neither drifts nor loses pitch.
+        uint64_t const passed = static_cast<uint64_t>(b.playFraction) + static_cast<uint64_t>(frames) * static_cast<uint32_t>(b.rate);
+        uint32_t const count = static_cast<uint32_t>(passed / kOutputRate) * FrameBytes(b);
+        b.nextFraction = static_cast<uint32_t>(passed % kOutputRate);
+        if (b.bytesToEnd > 0) {
+            b.readLimit = b.bytesToEnd < UINT32_MAX ? static_cast<uint32_t>(b.bytesToEnd) : UINT32_MAX;
+            b.bytesToEnd -= b.bytesToEnd < count ? b.bytesToEnd : count;
+        }
         if (count < b.size) {
             b.nextPos = (b.playPos + count) % b.size;
         } else {
             b.nextPos = b.playPos != 0 ? b.playPos : b.size;
         }
+        b.mixFrames = 0;
+        b.mixFraction = b.playFraction;
     }
 
     // Mix pass.
@@ -201,9 +226,22 @@ void MixAudio(void*, uint8_t* stream, int length) {
         for (uint32_t i = 0; i < list.count; ++i) {
             ZLTMAudioBuffer& b = *list[i];
             if (!b.playing) continue;
-            uint32_t const frameBytes = FrameBytes(b);
-            float const ratio = static_cast<float>(b.rate) / kOutputRate;
-            uint32_t position = static_cast<uint32_t>(ratio * static_cast<float>(j)) * frameBytes + b.playPos;
+            // The source frame under output frame j: the rate's share of j frames past playPos, counted
+            // exactly from the carried fraction.
+            uint32_t const offset = b.mixFrames * FrameBytes(b);
+            uint32_t const rate = static_cast<uint32_t>(b.rate);
+            b.mixFrames += rate / kOutputRate;
+            b.mixFraction += rate % kOutputRate;
+            if (b.mixFraction >= kOutputRate) {
+                b.mixFraction -= kOutputRate;
+                ++b.mixFrames;
+            }
+            if (offset >= b.readLimit) {
+                // The end of a stream's source: the rest of the ring is not its sound.
+                b.playing = false;
+                continue;
+            }
+            uint32_t position = offset + b.playPos;
             if (position >= b.size) {
                 if (!b.looping) {
                     b.playPos = 0;

@@ -79,7 +79,13 @@ TEST(NM2TuneTest, VersionsAndDamagedFiles) {
         EXPECT_EQ(t.rows.count, c.rows) << c.what;
         EXPECT_TRUE(t.loopPoint >= 0.0f && (t.rows.count == 0 || t.loopPoint < static_cast<float>(t.rows.count))) << c.what;
     }
+    bool complete = false;
+    std::string const named = MakeNm2(tooMany);
+    EXPECT_TRUE(NM2Tune().Load(reinterpret_cast<uint8_t const*>(named.data()), named.size(), &complete));
+    EXPECT_FALSE(complete);  // plays the rows it holds, and says it was cut
     std::string const whole = MakeNm2(old);
+    EXPECT_TRUE(NM2Tune().Load(reinterpret_cast<uint8_t const*>(whole.data()), whole.size(), &complete));
+    EXPECT_TRUE(complete);
     for (size_t cut = 0; cut < 30; ++cut) {
         NM2Tune t;
         t.Load(reinterpret_cast<uint8_t const*>(whole.data()), cut);
