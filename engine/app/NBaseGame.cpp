@@ -270,13 +270,15 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
     StoreInt(video, "Tate", tate);
     config->SetDeferCallbacks(false);
 
-    // The pre-HUD material carries the anti-aliasing level: it is rebuilt once the device is back.
+    // The pre-HUD material carries the anti-aliasing level: it is rebuilt once the device is back. The old
+    // one is deleted only after the new one holds its shader, so an unchanged level keeps the compiled
+    // shader instead of building it again.
     NRenderer* const renderer = NRenderer::GetInstance();
     NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
+    NMaterialInterface* oldPreHUDMaterial = nullptr;
     if (preHUDQuad != nullptr) {
-        NMaterialInterface* const old = preHUDQuad->material;
-        if (NPostMaterial* const post = Cast<NPostMaterial>(old)) renderer->UnregisterPostMaterial(post);
-        delete old;
+        oldPreHUDMaterial = preHUDQuad->material;
+        if (NPostMaterial* const post = Cast<NPostMaterial>(oldPreHUDMaterial)) renderer->UnregisterPostMaterial(post);
         preHUDQuad->material = nullptr;
     }
 
@@ -302,6 +304,7 @@ void NBaseGame::SetAllVideoOptions(int width, int height, bool vsync, bool fulls
         if (NPostMaterial* const post = Cast<NPostMaterial>(material)) renderer->RegisterPostMaterial(post);
         preHUDQuad->material = material;
     }
+    delete oldPreHUDMaterial;
     UpdateCursorGrab(false);
     --sVideoOptionsDepth;
 }
@@ -406,17 +409,28 @@ void NBaseGame::UpdateCursorGrab(bool force) {
 
 // ---- High-performance mode ------------------------------------------------------------------------
 
+void NBaseGame::RouteScene() {
+    static NHashedString const highPerfName("HighPerfMode");
+    static NHashedString const finalTextureName("__VORK_Final_Pass_Texture");
+    static NHashedString const preHUDTextureName("__VORK_PreHUD_Pass_Texture");
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
+    NRTTIBase* const preHUDMaterial = preHUDQuad != nullptr ? preHUDQuad->material : nullptr;
+    NPostMaterial* const post = Cast<NPostMaterial>(preHUDMaterial);
+    bool const skip = Config()->GetBool(NHashedString(), highPerfName) || (post != nullptr && post->IsPassThrough());
+    NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName());
+    if (preHUD != nullptr) preHUD->visible = !skip;
+    NRenderPass_SetTarget* const preHUDSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetPreHUDRTSetterName());
+    if (preHUDSetter != nullptr) {
+        NTexture* const texture = NTexMgr::GetInstance()->FindTexture(skip ? finalTextureName : preHUDTextureName);
+        if (texture != nullptr && texture->renderTarget != nullptr) preHUDSetter->target = texture->renderTarget;
+    }
+}
+
 void NBaseGame::ApplyHighPerfMode() {
     bool const high = Config()->GetBool(NHashedString(), "HighPerfMode");
     NRenderer* const renderer = NRenderer::GetInstance();
-    NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName());
-    if (preHUD != nullptr) preHUD->visible = !high;
-    // The scene goes straight into the final pass's texture when the pre-HUD pass is skipped.
-    NRenderPass_SetTarget* const preHUDSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetPreHUDRTSetterName());
-    if (preHUDSetter != nullptr) {
-        NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString(high ? "__VORK_Final_Pass_Texture" : "__VORK_PreHUD_Pass_Texture"));
-        if (texture != nullptr && texture->renderTarget != nullptr) preHUDSetter->target = texture->renderTarget;
-    }
+    RouteScene();
     NRenderPass_SetTarget* const actual = renderer->GetRenderPass<NRenderPass_SetTarget>(GetActualRTSetterName());
     if (actual != nullptr) actual->target = nullptr;
     NRenderableInterface* const finalQuad = renderer->GetFirstInRenderGroup(GetFinalGroupName());

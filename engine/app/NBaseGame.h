@@ -94,7 +94,10 @@ public:
     virtual void registerConfigVars();
 
     virtual void OnCameraFOVChanged(float fov);    // the field of view the camera stored; nothing here
-    virtual void ApplyHighPerfMode();              // shows or skips the pre-HUD pass by "HighPerfMode"
+    virtual void ApplyHighPerfMode();              // the final pass's technique and the scene's route by "HighPerfMode"
+    // Before each frame is drawn: the scene goes straight into the final pass's texture, and the pre-HUD
+    // pass is skipped, in high-performance mode and while that pass would copy the scene unchanged.
+    void RouteScene();
     virtual void OnSetScreenRes();                 // after the screen sizes changed: UpdateFinalPassViewport
     virtual void UpdateFinalPassViewport();        // letterboxes the final pass to the game image's aspect
 

@@ -100,7 +100,11 @@ NMaterialInterface* NBaseGame::GetMeshUnderlayMaterial() { return NHUDMaterialFa
 
 void NBaseGame::CreateRenderPasses() {
     Milestone("CreateRenderPasses");
-    LoadRenderPath("RenderPath_Engine.ndd");
+    // Without the engine's render path nothing is ever drawn and the loop would spin on a black window:
+    // the start stops with the file named, as it does for a missing engine package.
+    static char const kEngineRenderPath[] = "RenderPath_Engine.ndd";
+    if (LoadRenderPath(kEngineRenderPath)) return;
+    StopStart(FormatString("The engine's render path \"%s\" is missing or cannot be read from the data packages", kEngineRenderPath));
 }
 
 NString NBaseGame::GetLibConfig() {

@@ -286,6 +286,7 @@ void NBaseGame::Render() {
     static NHashedString const delayPresentationName("DelayPresentation");
     bool const delayPresentation = NConfigFile::GetInstance()->GetBool(videoSection, delayPresentationName);
     if (delayPresentation) renderer->Present();
+    RouteScene();
     renderer->BeginScene();
     renderer->RenderFrame();
     renderer->EndScene();

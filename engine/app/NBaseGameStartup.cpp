@@ -417,6 +417,7 @@ void NBaseGame::init() {
     }
 
     CreateRenderPasses();
+    if (startStopped) return;
     UpdateFinalPassViewport();
     CreateSoundGroups();
     CreateControls();
@@ -532,8 +533,8 @@ void NBaseGame::postinit() {
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window, &width, &height);
+        // Applying the resolution resets the renderer already; a second reset would change nothing.
         SetVideoResolution(width, height);
-        ResetRenderer();
     }
 
     UpdateCursorState(true);

@@ -1,6 +1,7 @@
 #include "NPopupComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "NColor.h"
 #include "NEntityFactory.h"
@@ -53,7 +54,9 @@ void NPopupComponent::AddMessage(NString const& text) {
 }
 
 void NPopupComponent::Update(float dt) {
-    if (queue.count == 0) return;
+    // A step that is no number would leave the remaining time no number, which never falls below 0: the
+    // front message would stay for good. Such a step counts as no time.
+    if (queue.count == 0 || std::isnan(dt)) return;
     queue[0].remaining -= dt;
     if (queue[0].remaining < 0.0f) queue.erase(0, 1);
 }

@@ -35,7 +35,7 @@ public:
     ~NPopupComponent() override;
 
     void AddMessage(NString const& text);  // appended; timed once it reaches the front
-    void Update(float dt);                 // the front message's time runs; below 0 it goes
+    void Update(float dt);                 // the front message's time runs; below 0 it goes; a NaN step is no time
     float GetOpacity() const;              // 0 without a message, else its fade (0 to 1)
     void Draw();                           // queues the front message in the default font; sizes the band
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;  // "BackdropOpacity"

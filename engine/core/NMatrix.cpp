@@ -13,6 +13,19 @@ NMatrix ZeroMatrix()
     return result;
 }
 
+// A projection of a view without width, height or depth (an aspect or height of 0, near equal to far, a
+// field of view of 0) divides by zero: the identity stands in for it, so no infinity or NaN reaches the
+// matrices built on it, the shaders or the points projected through it.
+NMatrix FiniteOrIdentity(NMatrix const& projection)
+{
+    for (float const e : projection.m) {
+        if (!std::isfinite(e)) {
+            return NMatrix();
+        }
+    }
+    return projection;
+}
+
 }  // namespace
 
 NMatrix::NMatrix()
@@ -346,7 +359,7 @@ NMatrix NMatrix::MakePerspective(float fovRadians, float aspect, float zNear, fl
     result.m[10] = zFar / (zNear - zFar);
     result.m[11] = -1.0f;
     result.m[14] = zNear * zFar / (zNear - zFar);
-    return result;
+    return FiniteOrIdentity(result);
 }
 
 NMatrix NMatrix::MakeOrtho(float left, float right, float top, float bottom, float zNear, float zFar)
@@ -359,7 +372,7 @@ NMatrix NMatrix::MakeOrtho(float left, float right, float top, float bottom, flo
     result.m[13] = (top + bottom) / (bottom - top);
     result.m[14] = zNear / (zNear - zFar);
     result.m[15] = 1.0f;
-    return result;
+    return FiniteOrIdentity(result);
 }
 
 NMatrix NMatrix::MakeView(NVec3 const& position, NVec3 const& a, NVec3 const& b, NVec3 const& c)

@@ -63,6 +63,7 @@ public:
     static NMatrix MakePlaneProjection(NVec3 const& n);    // upper 3 by 3 = I - n n^T
     static NMatrix MakeReflection(NVec3 const& n);         // upper 3 by 3 = I - 2 n n^T
     // Vertical fov in radians; below minAspect the horizontal angle of minAspect is held and the vertical view widens.
+    // Both projections are the identity when the view has no width, height or depth (any element would not be finite).
     static NMatrix MakePerspective(float fovRadians, float aspect, float zNear, float zFar, float minAspect);
     static NMatrix MakeOrtho(float left, float right, float top, float bottom, float zNear, float zFar);
     // Columns 0, 1, 2 of the upper 3 by 3 = -b, c, -a; row 3 = (b.p, -(c.p), a.p, 1).

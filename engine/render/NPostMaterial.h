@@ -16,4 +16,7 @@ public:
 
     // The source parameter gets the source texture; every other name goes to the parent chain.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // True while drawing it would give its source's pixels unchanged, so that whoever routes the frame may
+    // draw into its target directly and leave this pass out. False here.
+    virtual bool IsPassThrough() { return false; }
 };

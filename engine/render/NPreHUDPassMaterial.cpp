@@ -34,6 +34,8 @@ NPreHUDPassMaterial::~NPreHUDPassMaterial() {
     if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(shaderName);
 }
 
+bool NPreHUDPassMaterial::IsPassThrough() { return antiAliasLevel == 0 && NRendererHost::FadeOutLevel() == 1.0f; }
+
 bool NPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kBackbuffer("PreHUDPassBackbuffer", true);
     static NHashedString const kRcpFrame("rcpFrame", true);

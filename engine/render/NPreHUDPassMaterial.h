@@ -19,6 +19,8 @@ public:
     // "PreHUDPassBackbuffer" (texture "__VORK_PreHUD_Pass_Texture"), "rcpFrame" (1 / render width,
     // 1 / render height, 0, 0), "bUseFXAA" (true), "FadeOut" (the fade-out level); others go to the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // Without anti-aliasing and with the picture fully shown the pass copies the scene as it is.
+    bool IsPassThrough() override;
 
     static char const* GetShaderFile(int level);  // "__VORK_FXAA_None.fxo" ... "__VORK_FXAA_Ultra.fxo"
     static char const* GetShaderName(int level);  // "__PreHUD_Pass Shader (FXAA: None)" ...

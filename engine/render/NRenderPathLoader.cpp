@@ -354,12 +354,13 @@ NColor32 ReadRenderPathHexColor(char const* text) {
     return color;
 }
 
-void LoadRenderPath(char const* fileName) {
+bool LoadRenderPath(char const* fileName) {
     NDefFile file;
-    if (fileName == nullptr || !file.LoadNDD(fileName)) return;
+    if (fileName == nullptr || !file.LoadNDD(fileName)) return false;
     sCurrentFile = fileName;
     BuildRenderPath(file);
     sCurrentFile = "(render path)";
+    return true;
 }
 
 void BuildRenderPath(NDefFileNode const& root) {

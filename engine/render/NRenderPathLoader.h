@@ -42,8 +42,8 @@ void ClearRenderPathAssetCreators();                                  // forgets
 void SetRenderPathColorReader(RenderPathColorReader reader);          // null: colour names read as opaque black
 
 // Loads the file through the stream sources and hooks its unanchored top-level passes into the root
-// pass. A missing or damaged file builds nothing. Nothing is logged.
-void LoadRenderPath(char const* fileName);
+// pass. A missing or damaged file builds nothing and gives false; what that means is the caller's to say.
+bool LoadRenderPath(char const* fileName);
 // The same for a tree already read (the root is treated like any element).
 void BuildRenderPath(NDefFileNode const& root);
 

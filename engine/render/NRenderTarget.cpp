@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "NGLObjectTexture.h"
 #include "NRenderer.h"
 #include "NTexMgr.h"
 
@@ -46,6 +47,10 @@ void NRenderTarget::Release(bool recreating) {
     }
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr) renderer->DestroyRenderTargetObjects(this, framebuffer, colorTexture, depthBuffer, recreating);
+}
+
+bool NRenderTarget::HasObjectsOfItsSize() const {
+    return framebuffer != nullptr && colorTexture != nullptr && colorTexture->width == width && colorTexture->height == height;
 }
 
 void NRenderTarget::Bind() {

@@ -30,6 +30,7 @@ public:
     void Create(bool recreating);   // the GL objects; listed with the renderer unless recreating
     void Release(bool recreating);  // the GL objects go; taken off the renderer's list unless recreating
     void Bind();                    // draws go here, viewport and scissor cover the whole target
+    bool HasObjectsOfItsSize() const;  // its framebuffer and colour texture exist at width by height
     // Copies up to bytes bytes of the colour texture as 8-bit RGBA (4 bytes per pixel, red first) into
     // destination; nothing when the target has no texture.
     void ReadPixels(void* destination, size_t bytes);

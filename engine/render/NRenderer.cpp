@@ -138,21 +138,31 @@ void NRenderer::ApplyDefaultState() {
 void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
     if (!initialised) return;
     window = w;
-    if (!bDeviceLost) {
+    bool const lost = bDeviceLost;
+    if (!lost) {
         for (uint32_t i = 0; i < preResetHooks.count; ++i) preResetHooks[i]();
     }
     bDeviceLost = false;
     NShaderMgr* const shaders = NShaderMgr::PeekInstance();
     if (shaders != nullptr) shaders->ReleaseAllDynamic();
     ReleaseDynamicResources();
-    // Render targets come back under their names at their current size and format.
-    for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Release(true);
+    // Render targets come back under their names at their current size and format. One whose GL objects
+    // are already of that size keeps them, unless the device was lost with them: remaking a screen-sized
+    // target costs as much as drawing a frame, and a reset at an unchanged size (start-up, window events)
+    // would otherwise remake every one.
+    NUtilVector<NRenderTarget*> remade;
+    for (uint32_t i = 0; i < renderTargets.count; ++i) {
+        NRenderTarget* const target = renderTargets[i];
+        if (!lost && target->HasObjectsOfItsSize()) continue;
+        target->Release(true);
+        remade.push(target);
+    }
     if (shaders != nullptr) {
         shaders->ReleaseAllDynamic();
         shaders->RenewAllDynamic();
     }
     ApplyDefaultState();
-    for (uint32_t i = 0; i < renderTargets.count; ++i) renderTargets[i]->Create(true);
+    for (uint32_t i = 0; i < remade.count; ++i) remade[i]->Create(true);
     Report("BEGIN NRenderer::TryRenewDynamicResourcesAndFullscreen");
     if (!bDeviceLost) {
         Report("!bDeviceLost, calling RenewDynamicResources");

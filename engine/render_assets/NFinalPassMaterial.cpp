@@ -1,6 +1,7 @@
 #include "NFinalPassMaterial.h"
 
 #include "NRenderer.h"
+#include "NShader.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
@@ -22,6 +23,14 @@ NMatrix Rows3(float a0, float a1, float a2, float b0, float b1, float b2, float 
 int Index(char const* section, char const* name, int count) {
     int const value = NRendererHost::ConfigInt(section, name);
     return value >= 0 && value < count ? value : 0;
+}
+
+bool IsIdentity(NMatrix const& m) {
+    NMatrix const identity;
+    for (int i = 0; i < 16; ++i) {
+        if (m.m[i] != identity.m[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,6 +83,24 @@ NFinalPassMaterial::~NFinalPassMaterial() {
 
 void NFinalPassMaterial::SetFastTechnique(bool fast) {
     SetTechnique(shader, NHashedString(fast ? "FinalPassTechnique_Fast" : "FinalPassTechnique"));
+}
+
+bool NFinalPassMaterial::IsColorBlindWorkNeutral() {
+    // The shader's correction works on what the simulated eye loses, and the simulation mixes towards
+    // what it sees: with an identity simulation both give the colour back, and so do zero intensities.
+    bool const unaffectedEye = IsIdentity(ColorBlindSimulationMatrices[Index("Accessibility", "ColorBlindType", 5)]);
+    if (unaffectedEye) return true;
+    return NRendererHost::ConfigFloat("Accessibility", "ColorBlindCorrection") == 0.0f &&
+           NRendererHost::ConfigFloat("Accessibility", "ColorBlindSimulation") == 0.0f;
+}
+
+NTechnique* NFinalPassMaterial::GetTechniqueForPass(NHashedString pass) {
+    static NHashedString const kFast("FinalPassTechnique_Fast");
+    NTechnique* const chosen = NMaterial::GetTechniqueForPass(pass);
+    // A shader forgotten by the material (chosen null) is asked nothing more.
+    if (chosen == nullptr || shader == nullptr || !IsColorBlindWorkNeutral()) return chosen;
+    NTechnique* const fast = shader->FindTechnique(kFast);
+    return fast != nullptr ? fast : chosen;
 }
 
 bool NFinalPassMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

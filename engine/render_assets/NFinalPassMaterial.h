@@ -2,7 +2,8 @@
 // The last post pass of every frame: it draws the finished image onto the window, rotated for the
 // "Tate" (vertical monitor) modes, with the user's brightness and the accessibility colour-blind
 // correction and simulation at their intensities. Every value is read when the shader asks, so a changed
-// setting shows in the next frame.
+// setting shows in the next frame. Colour-blind settings that change no pixel (no simulated eye, or both
+// intensities 0) draw with the fast technique, which leaves that work out.
 
 #include "NMatrix.h"
 #include "NPostMaterial.h"
@@ -30,6 +31,11 @@ public:
 
     // "FinalPassTechnique_Fast" when fast, else "FinalPassTechnique".
     void SetFastTechnique(bool fast);
+    // The fast technique while the colour-blind settings change no pixel, else the chosen one.
+    NTechnique* GetTechniqueForPass(NHashedString pass) override;
+    // True when the colour-blind correction and simulation would give every colour back unchanged: the
+    // simulated eye sees as the unaffected one, or neither is applied.
+    static bool IsColorBlindWorkNeutral();
     // "FinalPassBackbuffer", "tateMat", "Brightness", "CorrectionMatrix", "CorrectionIntensity",
     // "SimulationMatrix", "SimulationIntensity"; others go to the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;

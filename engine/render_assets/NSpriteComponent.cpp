@@ -1,6 +1,9 @@
 #include "NSpriteComponent.h"
 
+#include "NAnimComponent.h"
 #include "NBitmap.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
 #include "NDefFileNode.h"
 #include "NEntity.h"
 #include "NFacingComponent.h"
@@ -8,12 +11,11 @@
 #include "NRenderer.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
+#include "NSpatialComponent.h"
 #include "NSprite.h"
 #include "NSubPalMgr.h"
 #include "NSubpalette.h"
 #include "NVec4.h"
-
-bool (*NSpriteComponent::frameTransformHook)(NEntity* owner, NMatrix& wvp, NMatrix& uv) = nullptr;
 
 namespace {
 
@@ -149,13 +151,37 @@ bool NSpriteComponent::InformShaderParam(NShaderParamMapping* mapping, NHashedSt
         mapping->SetFloat(facing != nullptr && facing->IsFlipped() ? 1.0f : 0.0f);
         return true;
     }
-    if (name == kWvp || name == kUv) {
-        NMatrix wvp, uv;
-        if (frameTransformHook == nullptr || owner == nullptr || !frameTransformHook(owner, wvp, uv)) wvp = uv = NMatrix();
-        mapping->SetMatrix(name == kWvp ? wvp : uv);
+    if (name == kWvp) {
+        mapping->SetMatrix(GetWorldViewProjection());
+        return true;
+    }
+    if (name == kUv) {
+        mapping->SetMatrix(GetFrameUVTransform());
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
+}
+
+NMatrix NSpriteComponent::GetWorldViewProjection() const {
+    if (owner == nullptr) return NMatrix();
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    NCameraComponent* const view = owner->GetComponent<NCameraComponent>();
+    NAnimComponent* const animation = owner->GetComponent<NAnimComponent>();
+    if (spatial == nullptr || view == nullptr || animation == nullptr) return NMatrix();
+    // The position takes the camera's fraction before it is rounded, so a sprite and a camera that move
+    // together land on the same whole pixels and never shimmer against each other.
+    NVec3 const eye = view->camera != nullptr ? view->camera->GetPosition() : NVec3(0.0f, 0.0f, 0.0f);
+    NMatrix const world = spatial->GetPixelSnappedWorldMatrix(true, NVec2(eye.x, eye.y));
+    // Waits for the gameplay components: the animation frame's scale and offset, mirrored while the
+    // sprite is flipped, go before the world matrix; until frames are played the sheet's quad is the frame.
+    NMatrix const frame;
+    return frame * world * view->GetViewProjectionMatrix();
+}
+
+NMatrix NSpriteComponent::GetFrameUVTransform() const {
+    // Waits for the gameplay components: the animation frame's texture offset and scale pick the frame's
+    // rectangle of the sheet; until then the whole sheet is drawn.
+    return NMatrix();
 }
 
 void NSpriteComponent::ApplySubpaletteKeyColors(NBitmap* image) {

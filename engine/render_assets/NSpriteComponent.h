@@ -10,7 +10,6 @@
 #include "NShaderParamInformant.h"
 
 class NBitmap;
-class NEntity;
 class NSprite;
 
 class NSpriteComponent : public NSerialComponent, public NShaderParamInformant {
@@ -25,11 +24,6 @@ public:
     NHashedString materialName;  // "SpriteMat"
     bool ownsSprite;             // no renderable component took the sprite: this component deletes it
 
-    // The frame and placement of the sprite: the animation component's frame transform, the snapped
-    // world matrix and the camera; until it is installed (and when it answers false) both are the identity.
-    // Waits for the gameplay components: their animation frames install this hook.
-    static bool (*frameTransformHook)(NEntity* owner, NMatrix& wvp, NMatrix& uv);
-
     explicit NSpriteComponent(EEnforcement enforcement = kEnforce);
     ~NSpriteComponent() override;
 
@@ -41,8 +35,13 @@ public:
     // The override name when one is set, else the sub-palette name; a name the table lacks changes nothing.
     void RefreshSubpalette();
     void GetTextureSize(float& width, float& height) const;  // (0, 0) without a sprite
-    // "SubPalColorR/G/B", "bMirror", "wvpMat", "uvMat"; others up the chain.
+    // "SubPalColorR/G/B", "bMirror", "wvpMat", "uvMat"; others up the chain. "wvpMat" places the frame
+    // at the entity's pixel-snapped world position as the entity's camera sees it, when the owner has a
+    // spatial, a camera and an animation component; without any of them it is the identity, as "uvMat"
+    // is without an animation component.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    NMatrix GetWorldViewProjection() const;  // what "wvpMat" answers
+    NMatrix GetFrameUVTransform() const;     // what "uvMat" answers
 
     // The sheet's image callback: palette entries 0, 16 and 32 become pure red, green and blue.
     static void ApplySubpaletteKeyColors(NBitmap* image);

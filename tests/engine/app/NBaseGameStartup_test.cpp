@@ -22,6 +22,7 @@
 #include "NLogger.h"
 #include "NMenuMgr.h"
 #include "NRenderer.h"
+#include "NStreamMgr.h"
 #include "NSubroutineMgr.h"
 #include "NWindow.h"
 #include "support/TestFiles.h"
@@ -141,6 +142,21 @@ TEST_F(BaseGameStartupTest, AStoppedStartRunsNoLaterStageAndWritesNothing) {
     game->postinit();
     EXPECT_EQ(game->MainWindow, nullptr);
     EXPECT_EQ(Log().find("init"), std::string::npos);
+    ResetLoggedFailureCount();
+}
+
+// Without the engine's render path nothing would ever be drawn: the start stops there, naming the file.
+TEST_F(BaseGameStartupTest, AMissingEngineRenderPathStopsTheStartNamingTheFile) {
+    NStreamMgr::DestroyInstance();  // no stream sources: nothing can be read
+    ResetLoggedFailureCount();
+    game->CreateRenderPasses();
+    EXPECT_TRUE(game->startStopped);
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_EQ(GetLoggedFailureCount(), 1);
+    std::string const log = Log();
+    EXPECT_NE(log.find("\"RenderPath_Engine.ndd\" is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("the game cannot start"), std::string::npos) << log;
+    EXPECT_EQ(NRenderer::GetInstance()->passes.count, 0u);  // nothing was built
     ResetLoggedFailureCount();
 }
 

@@ -23,6 +23,8 @@
 #include "NRenderPass_SetViewport.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
+#include "NShaderMgr.h"
+#include "NStreamMgr.h"
 #include "NWindow.h"
 #include "support/TestFiles.h"
 
@@ -312,6 +314,30 @@ TEST_F(BaseGameVideoTest, ThePreHUDMaterialIsRebuiltWithTheNewAntiAliasingLevel)
         EXPECT_EQ(renderer->postMaterials[0], material) << c.requested;
     }
     renderer->RemoveFromAllRenderGroups(&quad);
+}
+
+// Applying the video options at an unchanged anti-aliasing level keeps the pre-HUD pass's shader: the new
+// material takes it over before the old one lets it go, so it is not built again.
+TEST_F(BaseGameVideoTest, AnUnchangedAntiAliasingLevelKeepsThePreHUDShader) {
+    NStreamMgr::GetInstance()->AddFolder(VORK_ENGINE_DATA_DIR);
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NHashedString const group("__VORK_PreHUD_Group");
+    renderer->CreateRenderGroup(group);
+    NRenderableInterface quad(kEnforce);
+    renderer->AddToRenderGroup(&quad, group);
+    game->SetAllVideoOptions(1280, 720, true, false, 2, 0);  // the quad's material is made
+    ASSERT_NE(Cast<NPreHUDPassMaterial>(quad.material), nullptr);
+    NHashedString const medium(NPreHUDPassMaterial::GetShaderName(2));
+    NShader* const shader = NShaderMgr::GetInstance()->Find(medium);
+    ASSERT_NE(shader, nullptr);
+    game->SetAllVideoOptions(1280, 720, true, false, 2, 0);
+    EXPECT_EQ(NShaderMgr::GetInstance()->Find(medium), shader);
+    EXPECT_EQ(NShaderMgr::GetInstance()->GetRefCount(medium), 1);
+    game->SetAllVideoOptions(1280, 720, true, false, 0, 0);  // another level: the old shader goes
+    EXPECT_FALSE(NShaderMgr::GetInstance()->Contains(medium));
+    renderer->RemoveFromAllRenderGroups(&quad);  // the renderer deletes the material it lists
+    NShaderMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
 }
 
 }  // namespace

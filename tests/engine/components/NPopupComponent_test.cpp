@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "NEntityFactory.h"
@@ -35,6 +36,18 @@ TEST(PopupComponentTest, AMessageFadesInStaysAndFadesOutAndTheNextWaitsForIt) {
     ASSERT_EQ(popup.queue.count, 1u);
     EXPECT_STREQ(popup.queue[0].text.text, "second");
     EXPECT_FLOAT_EQ(popup.queue[0].remaining, 5.0f);
+}
+
+TEST(PopupComponentTest, AStepThatIsNoNumberCountsAsNoTimeAndTheMessageStillGoes) {
+    NPopupComponent popup;
+    popup.AddMessage(NString("first"));
+    popup.Update(1.0f);
+    popup.Update(std::nanf(""));
+    ASSERT_EQ(popup.queue.count, 1u);
+    EXPECT_FLOAT_EQ(popup.queue[0].remaining, 4.0f);
+    EXPECT_FLOAT_EQ(popup.GetOpacity(), 1.0f);
+    popup.Update(4.01f);
+    EXPECT_EQ(popup.queue.count, 0u);
 }
 
 TEST(PopupComponentTest, OnAWideScreenTheTextStartsInsideTheCentred4By3Area) {

@@ -216,6 +216,23 @@ TEST(NMatrixTest, OrthoMapsTheBoxToClipSpace)
     EXPECT_EQ(o.m[15], 1.0f);
 }
 
+TEST(NMatrixTest, AProjectionOfAViewWithoutWidthHeightOrDepthIsTheIdentity)
+{
+    NMatrix const degenerate[] = {
+        NMatrix::MakePerspective(1.0f, 0.0f, 0.1f, 100.0f, -1.0f),  // aspect 0
+        NMatrix::MakePerspective(0.0f, 1.5f, 0.1f, 100.0f, -1.0f),  // no field of view
+        NMatrix::MakePerspective(1.0f, 1.5f, 7.0f, 7.0f, -1.0f),    // near equal to far
+        NMatrix::MakeOrtho(-5.0f, -5.0f, 4.0f, -4.0f, 1.0f, 10.0f),  // no width
+        NMatrix::MakeOrtho(-5.0f, 5.0f, 4.0f, 4.0f, 1.0f, 10.0f),    // no height
+        NMatrix::MakeOrtho(-5.0f, 5.0f, 4.0f, -4.0f, 3.0f, 3.0f),    // no depth
+        NMatrix::MakeOrtho(-5.0f, 5.0f, 4.0f, -4.0f, std::nanf(""), 3.0f),
+    };
+    for (size_t i = 0; i < sizeof(degenerate) / sizeof(degenerate[0]); ++i) {
+        SCOPED_TRACE(i);
+        ExpectMatrixNear(degenerate[i], NMatrix(), 0.0f);
+    }
+}
+
 TEST(NMatrixTest, ViewPutsTheCameraAtTheOrigin)
 {
     NVec3 const position(3, -2, 7);

@@ -21,6 +21,8 @@
 template <typename Base = ::testing::Test>
 class GLTestFixture : public Base {
 protected:
+    using Base::Base;  // a base fixture that takes arguments keeps its constructor
+
     // Starts video, opens the window and initialises the renderer on it; the warnings of the start are kept in
     // glWarnings. Returns false when the test is skipped or has failed, so the caller's SetUp stops there.
     bool OpenGLWindow(char const* title, int width, int height) {

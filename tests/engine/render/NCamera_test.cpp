@@ -175,6 +175,43 @@ TEST_F(CameraTest, PointsWithoutAFiniteImageProjectToZeroRatherThanNaN) {
     ExpectVecNear(back, NVec3(0.0f, 0.0f, 0.0f));
 }
 
+// A view without width, height or depth has no projection: its matrices are finite (the identity stands in
+// for the projection), never infinities or NaNs that would reach every shader and projected point.
+TEST_F(CameraTest, AProjectionWithoutWidthHeightOrDepthLeavesTheMatricesFinite) {
+    struct Case {
+        char const* name;
+        bool orthographic;
+        float fovOrHeight;
+        float aspect;
+        float nearPlane;
+        float farPlane;
+    };
+    Case const cases[] = {
+        {"perspective, aspect 0", false, 1.0f, 0.0f, 0.1f, 100.0f},
+        {"perspective, near equal to far", false, 1.0f, 1.5f, 10.0f, 10.0f},
+        {"perspective, field of view 0", false, 0.0f, 1.5f, 0.1f, 100.0f},
+        {"orthographic, aspect 0", true, 208.0f, 0.0f, 1.0f, 33.0f},
+        {"orthographic, height 0", true, 0.0f, 1.23f, 1.0f, 33.0f},
+        {"orthographic, near equal to far", true, 208.0f, 1.23f, 5.0f, 5.0f},
+    };
+    for (Case const& c : cases) {
+        NCamera camera(90.0f, 1.0f, 1.0f, 10.0f);
+        camera.SetProjection(c.orthographic, c.fovOrHeight);
+        camera.SetAspectRatio(c.aspect);
+        camera.SetNearPlane(c.nearPlane);
+        camera.SetFarPlane(c.farPlane);
+        camera.SetPosition(NVec3(3.0f, 4.0f, 5.0f));
+        NMatrix const projection = camera.GetProjectionMatrix();
+        NMatrix const viewProjection = camera.GetViewProjMatrix();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_TRUE(std::isfinite(projection.m[i])) << c.name << ", element " << i;
+            EXPECT_TRUE(std::isfinite(viewProjection.m[i])) << c.name << ", element " << i;
+            EXPECT_EQ(projection.m[i], NMatrix().m[i]) << c.name << ", element " << i;
+        }
+        EXPECT_TRUE(IsFinite(camera.Project(NVec3(10.0f, 4.0f, 5.0f)))) << c.name;
+    }
+}
+
 TEST_F(CameraTest, PixelSnapRoundsTheOrthographicEyeOnly) {
     struct Case {
         char const* name;

@@ -153,7 +153,7 @@ TEST_F(RenderPathLoaderTest, LoadingTwiceReusesNamedPassesAndAPassOfAnotherClass
 }
 
 TEST_F(RenderPathLoaderTest, AMissingFileBuildsNothing) {
-    LoadRenderPath("No Such Render Path.ndd");
+    EXPECT_FALSE(LoadRenderPath("No Such Render Path.ndd"));
     EXPECT_EQ(renderer->rootPass->subpasses.count, 0u);
     EXPECT_EQ(renderer->passes.count, 0u);
 }
@@ -265,7 +265,7 @@ TEST_F(RenderPathRefusalTest, ALoadedFilesRefusalNamesTheFileAndADamagedFileBuil
     source.LoadXMLFromText(xml, static_cast<int>(sizeof(xml) - 1));
     ASSERT_TRUE(source.SaveNDD(folder.Join("Broken.ndd").c_str()));
     testing::internal::CaptureStdout();
-    LoadRenderPath("Broken.ndd");
+    EXPECT_TRUE(LoadRenderPath("Broken.ndd"));  // read: its refused element is the file's own fault
     std::string const output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("RenderPath Broken.ndd: <settarget Name=\"Lost\"> targets \"Elsewhere\""), std::string::npos) << output;
 
@@ -274,8 +274,8 @@ TEST_F(RenderPathRefusalTest, ALoadedFilesRefusalNamesTheFileAndADamagedFileBuil
     ASSERT_GT(whole.size(), 8u);
     ASSERT_TRUE(WriteFileBytes(folder.Join("Cut.ndd"), whole.substr(0, whole.size() - 5)));
     ASSERT_TRUE(WriteFileBytes(folder.Join("Garbage.ndd"), "<settarget Name=\"X\" />"));
-    LoadRenderPath("Cut.ndd");
-    LoadRenderPath("Garbage.ndd");
+    EXPECT_FALSE(LoadRenderPath("Cut.ndd"));
+    EXPECT_FALSE(LoadRenderPath("Garbage.ndd"));
     EXPECT_EQ(renderer->passes.count, 0u);
     EXPECT_EQ(renderer->rootPass->subpasses.count, 0u);
 }

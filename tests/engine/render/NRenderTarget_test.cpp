@@ -156,6 +156,32 @@ TEST_F(RenderTargetGLTest, AResetRebuildsEveryTargetAtItsCurrentSizeUnderItsName
     EXPECT_EQ(renderer->renderTargets.count, 0u);
 }
 
+// A reset at an unchanged size keeps a target's GL objects (remaking them costs as much as a frame); a
+// lost device takes them all, so after one every target is remade, its size unchanged or not.
+TEST_F(RenderTargetGLTest, AResetKeepsATargetAlreadyAtItsSizeUnlessTheDeviceWasLost) {
+    NRenderTarget* const kept = new NRenderTarget(kEnforce, NHashedString("Kept"), 32, 16, 2, false, false);
+    ASSERT_NE(kept->framebuffer, nullptr);
+    NGLObjectRenderTarget* const framebuffer = kept->framebuffer;
+    NGLObjectTexture* const texture = kept->colorTexture;
+    int w = kWidth;
+    int h = kHeight;
+    renderer->Reset(window, w, h);
+    renderer->Reset(window, w, h);
+    EXPECT_EQ(kept->framebuffer, framebuffer);
+    EXPECT_EQ(kept->colorTexture, texture);
+    EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Kept"))->renderTarget, kept);
+
+    renderer->SetDeviceLost(true);
+    renderer->Reset(window, w, h);
+    ASSERT_NE(kept->colorTexture, nullptr);
+    EXPECT_NE(kept->colorTexture, texture);
+    EXPECT_EQ(kept->colorTexture->width, 32);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept->framebuffer->glName);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer->DestroyAllAssets();
+}
+
 TEST_F(RenderTargetGLTest, ATargetOfNoKnownFormatHasNoGLObjectsAndBindsTheBackBuffer) {
     int const before = NGLObjMgr::GetCount();
     NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Nameless Format"), 16, 16, 0, false, false);

@@ -23,6 +23,7 @@
 #include "NRenderableInterface.h"
 #include "NRenderPathLoader.h"
 #include "NRenderTarget.h"
+#include "NShader.h"
 #include "NRendererHost.h"
 #include "NShaderMgr.h"
 #include "NStreamMgr.h"
@@ -240,6 +241,63 @@ TEST_F(FinalPassTest, TheFastTechniqueShowsThePictureAndSwitchingBackRestoresThe
     EXPECT_NEAR(pixel[0], luminance, 2.0f);
     EXPECT_NEAR(pixel[1], luminance, 2.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The full pass whatever the settings: what the fast path must match pixel for pixel.
+class FullFinalPass : public NFinalPassMaterial {
+public:
+    FullFinalPass() : NFinalPassMaterial(kEnforce) {}
+    NTechnique* GetTechniqueForPass(NHashedString pass) override { return NMaterial::GetTechniqueForPass(pass); }
+};
+
+TEST_F(FinalPassTest, WithNeutralColourBlindSettingsTheFastPathGivesTheFullPassesPixels) {
+    // Sixteen different colours, dark to bright.
+    std::vector<uint8_t> picture;
+    for (int i = 0; i < 16; ++i) {
+        picture.insert(picture.end(), {static_cast<uint8_t>(i * 17), static_cast<uint8_t>(255 - i * 13), static_cast<uint8_t>((i * 71) % 256), 255});
+    }
+    FillPicture(picture);
+    NRenderableInterface* const quad = renderer->GetRenderGroup(NHashedString("__VORK_Final_Group"))->renderables[0];
+    NFinalPassMaterial* const material = Cast<NFinalPassMaterial>(quad->material);
+    ASSERT_NE(material, nullptr);
+    FullFinalPass full;
+    full.sourceParam = material->sourceParam;
+    full.sourceTexture = material->sourceTexture;
+    NTechnique* const fastTechnique = material->shader->FindTechnique(NHashedString("FinalPassTechnique_Fast"));
+    NTechnique* const fullTechnique = material->shader->FindTechnique(NHashedString("FinalPassTechnique"));
+    ASSERT_NE(fastTechnique, nullptr);
+    ASSERT_NE(fullTechnique, nullptr);
+    struct Case {
+        int type;
+        float correction;
+        float simulation;
+        float brightness;
+        bool neutral;
+    };
+    Case const cases[] = {
+        {0, 0.0f, 0.0f, 1.0f, true},   // the defaults
+        {0, 1.0f, 1.0f, 1.0f, true},   // no simulated eye: the intensities change nothing
+        {3, 0.0f, 0.0f, 1.0f, true},   // an eye, but nothing applied
+        {0, 0.0f, 0.0f, 0.5f, true},   // with a brightness
+        {1, 0.0f, 0.5f, 1.0f, false},  // half-way to the simulated eye: the full pass
+        {4, 1.0f, 0.0f, 2.0f, false},
+    };
+    for (Case const& c : cases) {
+        sColorBlindType = c.type;
+        sCorrection = c.correction;
+        sSimulation = c.simulation;
+        sBrightnessFactor = c.brightness;
+        std::string const name = "type " + std::to_string(c.type) + ", correction " + std::to_string(c.correction) + ", simulation " +
+                                 std::to_string(c.simulation) + ", brightness " + std::to_string(c.brightness);
+        EXPECT_EQ(material->GetTechniqueForPass(NHashedString()), c.neutral ? fastTechnique : fullTechnique) << name;
+        Frame();
+        std::vector<uint8_t> const fast = test_support::ReadBackBuffer(0, 0, kWidth, kHeight);
+        quad->material = &full;
+        Frame();
+        std::vector<uint8_t> const reference = test_support::ReadBackBuffer(0, 0, kWidth, kHeight);
+        quad->material = material;
+        EXPECT_TRUE(fast == reference) << name;
+    }
 }
 
 }  // namespace

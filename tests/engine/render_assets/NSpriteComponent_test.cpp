@@ -1,6 +1,7 @@
 // Sprites: the component's life with its sprite (replaced and deleted sprites leave their render group
 // first), its sub-palette choice and key colours, and, on the virtual display, an indexed sheet drawn with
-// a sub-palette: the three key colours become the sub-palette's colours and black stays transparent.
+// a sub-palette: the three key colours become the sub-palette's colours and black stays transparent; a
+// sprite entity lands on the screen pixels its snapped world position and its camera give.
 
 #include "NSpriteComponent.h"
 
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "NAnimComponent.h"
 #include "NBitmap.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
 #include "NDefFileNode.h"
 #include "NEntity.h"
 #include "NGLObjMgr.h"
@@ -24,6 +28,7 @@
 #include "NRendererHost.h"
 #include "NShaderMgr.h"
 #include "NShaderParamMapping.h"
+#include "NSpatialComponent.h"
 #include "NSprite.h"
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
@@ -130,6 +135,26 @@ TEST(SpriteComponentTest, TheKeyColoursGoIntoPaletteEntries0_16And32) {
     EXPECT_EQ(small[2], 255);
     image.palette = nullptr;
     image.paletteCount = 0;
+}
+
+// Only the three together place a sprite; any one missing draws it with the identity, the frame with it.
+TEST(SpriteComponentTest, TheTransformIsTheIdentityUnlessTheEntityHasASpatialACameraAndAnAnimationComponent) {
+    NCamera camera(90.0f, 1.0f, 1.0f, 33.0f);
+    camera.SetProjection(true, 16.0f);
+    for (int mask = 0; mask < 8; ++mask) {
+        NEntity* const entity = new NEntity();
+        NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
+        if (mask & 1) entity->AddComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(5.0f, 3.0f, 0.0f);
+        if (mask & 1) entity->GetComponent<NSpatialComponent>()->ResetInterpolation();
+        if (mask & 2) entity->AddComponent<NCameraComponent>()->camera = &camera;
+        if (mask & 4) entity->AddComponent<NAnimComponent>();
+        NMatrix const wvp = component->GetWorldViewProjection();
+        bool const identity = std::memcmp(wvp.m, NMatrix().m, sizeof(wvp.m)) == 0;
+        EXPECT_EQ(identity, mask != 7) << "components " << mask;
+        NMatrix const uv = component->GetFrameUVTransform();
+        EXPECT_EQ(std::memcmp(uv.m, NMatrix().m, sizeof(uv.m)), 0) << "components " << mask;
+        delete entity;
+    }
 }
 
 // ---- On screen ----
@@ -253,6 +278,69 @@ TEST_F(SpriteDrawTest, AnIndexedSheetDrawsItsSubpalettesColoursAndBlackStaysTran
     EXPECT_EQ(key[2], 255);
     delete entity;
     g_SubpaletteTable.remove(NHashedString("TestSprite"));
+}
+
+// The game's kind of camera: orthographic, pixel-snapped, looking down +z with world y growing downward on
+// screen. The window is 64 by 16 pixels and the camera shows 64 by 16 units, one unit a pixel; the sheet's
+// quad (two units square) scaled by 4 covers 8 by 8 pixels, each of the four texels two pixels wide.
+TEST_F(SpriteDrawTest, ASpriteEntityIsDrawnAtThePixelsItsWorldPositionAndCameraGive) {
+    NSubPalMgr* const palette = NSubPalMgr::GetInstance();
+    NCamera camera(90.0f, 4.0f, 1.0f, 33.0f);
+    camera.SetProjection(true, 16.0f);
+    camera.SetPixelSnap(true);
+    camera.useWorldUp = false;
+    camera.SetUp(NVec3(0.0f, -1.0f, 0.0f));
+    camera.SetDirection(NVec3(0.0f, 0.0f, 1.0f));
+
+    NEntity* const entity = new NEntity();
+    entity->AddComponent<NRenderableComponent>();
+    NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
+    NSpatialComponent* const spatial = entity->AddComponent<NSpatialComponent>();
+    entity->AddComponent<NCameraComponent>()->camera = &camera;
+    entity->AddComponent<NAnimComponent>();
+    component->ReadDefinition(SpriteNode("PLACED_SHEET", "keys.bmp"), false);  // no sub-palette: the placeholder greys
+    component->PostBuildComponent(NHandle(), false);
+
+    struct Case {
+        NVec3 sprite;
+        NVec3 eye;
+        int left;    // first pixel column of the sprite, from the window's left
+        int bottom;  // first pixel row, from the window's bottom as GL counts
+    };
+    Case const cases[] = {
+        {NVec3(40.0f, 8.0f, 0.0f), NVec3(32.0f, 8.0f, -17.0f), 36, 4},
+        {NVec3(40.4f, 7.6f, 0.0f), NVec3(32.0f, 8.0f, -17.0f), 36, 4},   // snapped to whole units
+        {NVec3(20.0f, 8.0f, 0.0f), NVec3(32.0f, 8.0f, -17.0f), 16, 4},
+        {NVec3(40.0f, 8.0f, 0.0f), NVec3(22.0f, 8.0f, -17.0f), 46, 4},   // the camera went left: the sprite right
+        {NVec3(40.0f, 6.0f, 0.0f), NVec3(32.0f, 8.0f, -17.0f), 36, 6},   // higher in the world: y grows downward
+        {NVec3(40.6f, 8.0f, 0.0f), NVec3(32.2f, 8.0f, -17.0f), 36, 4},   // the sprite takes the camera's fraction first
+    };
+    for (Case const& c : cases) {
+        spatial->Game_Curr.Position = c.sprite;
+        spatial->Game_Curr.Scale = NVec3(4.0f, 4.0f, 1.0f);
+        spatial->ResetInterpolation();
+        camera.SetPosition(c.eye);
+        Frame();
+        std::string const where = "sprite at " + std::to_string(c.sprite.x) + ", " + std::to_string(c.sprite.y);
+        int const row = c.bottom + 4;
+        for (int texel = 0; texel < 3; ++texel) {
+            NColor const expected = palette->GetColor(component->colorKeys[texel]);
+            std::vector<uint8_t> const p = BackBufferPixel(c.left + 2 * texel + 1, row);
+            EXPECT_NEAR(p[0], expected.r * 255.0f, 2.0f) << where << ", texel " << texel;
+            EXPECT_NEAR(p[1], expected.g * 255.0f, 2.0f) << where << ", texel " << texel;
+            EXPECT_NEAR(p[2], expected.b * 255.0f, 2.0f) << where << ", texel " << texel;
+        }
+        // Outside the sprite, and where its black texel is, the clear colour (magenta) shows.
+        int const outside[][2] = {{c.left - 1, row}, {c.left + 7, row}, {c.left + 8, row}, {c.left + 1, c.bottom - 1}, {c.left + 1, c.bottom + 8}};
+        for (auto const& xy : outside) {
+            if (xy[0] < 0 || xy[0] >= 64 || xy[1] < 0 || xy[1] >= 16) continue;
+            std::vector<uint8_t> const p = BackBufferPixel(xy[0], xy[1]);
+            EXPECT_EQ(p[0], 255) << where << " at " << xy[0] << ", " << xy[1];
+            EXPECT_EQ(p[1], 0) << where << " at " << xy[0] << ", " << xy[1];
+            EXPECT_EQ(p[2], 255) << where << " at " << xy[0] << ", " << xy[1];
+        }
+    }
+    delete entity;
 }
 
 }  // namespace

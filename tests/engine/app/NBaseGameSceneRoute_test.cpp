@@ -1,0 +1,184 @@
+// The scene's route through the engine's render path, read back from a small window under the virtual
+// display: while the pre-HUD pass would copy the scene unchanged (no anti-aliasing, the picture fully
+// shown) the scene goes straight into the final pass's texture and the window shows the same pixels as
+// when the pass copies it; a fade brings the pass back, and its pixels with it.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "BaseGameFixture.h"
+#include "NBaseGame.h"
+#include "NMaterial.h"
+#include "NMatrix.h"
+#include "NMesh.h"
+#include "NPostMaterialCreators.h"
+#include "NPreHUDPassMaterial.h"
+#include "NRenderAssetFactories.h"
+#include "NRenderPassInterface.h"
+#include "NRenderPathLoader.h"
+#include "NRendererHost.h"
+#include "NShaderParamMapping.h"
+#include "NStreamMgr.h"
+#include "NVec4.h"
+#include "engine/render/GLTestFixture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A flat colour over a rectangle of the target (clip-space corners), alpha blended.
+class ColouredQuad : public NMesh {
+public:
+    ColouredQuad(float x0, float y0, float x1, float y1) : NMesh(kEnforce), place(NVec4((x1 - x0) / 2, 0, 0, 0), NVec4(0, (y1 - y0) / 2, 0, 0), NVec4(0, 0, 1, 0), NVec4((x0 + x1) / 2, (y0 + y1) / 2, 0, 1)) {
+        CreateQuad(0, 0, false);
+    }
+    ~ColouredQuad() override { DeleteGeometry(); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("wvpMat", true)) {
+            m->SetMatrix(place);
+            return true;
+        }
+        return NMesh::InformShaderParam(m, pass, asker);
+    }
+    NMatrix place;
+};
+
+class ColourMaterial : public NMaterial {
+public:
+    explicit ColourMaterial(NVec4 const& c) : NMaterial(kEnforce), colour(c) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString("Colored"));
+    }
+    ~ColourMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("Color", true)) {
+            m->SetVector(colour);
+            return true;
+        }
+        return NMaterial::InformShaderParam(m, pass, asker);
+    }
+    NVec4 colour;
+};
+
+// The engine's pre-HUD material that never lets itself be left out: the copy the route must match.
+class CopyingPreHUDMaterial : public NPreHUDPassMaterial {
+public:
+    CopyingPreHUDMaterial() : NPreHUDPassMaterial(kEnforce, 0) {}
+    bool IsPassThrough() override { return false; }
+};
+
+class SceneRouteTest : public GLTestFixture<BaseGameFixture<NBaseGame>> {
+protected:
+    SceneRouteTest() : GLTestFixture("vork_scene_route") {}
+
+    void SetUpGame() override {
+        std::string const package = ProgramFolder() + "/Engine.npk";
+        if (access(package.c_str(), R_OK) != 0) GTEST_SKIP() << "Engine.npk is not built";
+        RegisterConfigVars();
+        Set("Video", "Fullscreen", "false");
+        Set("Video", "WidthWindowed", "64");
+        Set("Video", "HeightWindowed", "48");
+        game->SetCurrentScreenRes();
+        if (!OpenGLWindow("scene route", 64, 48)) return;
+        NRendererHost host;
+        host.getRenderWidth = []() { return NBaseGame::GetInstance()->GameWidth; };
+        host.getRenderHeight = []() { return NBaseGame::GetInstance()->GameHeight; };
+        host.getFadeOutLevel = []() { return NBaseGame::GetInstance()->fadeOutLevel; };
+        host.getNewPreHUDPassMaterial = []() { return NBaseGame::GetInstance()->GetNewPreHUDPassMaterial(); };
+        NRendererHost::Install(host);
+        NStreamMgr::GetInstance()->AddPackage(package.c_str());
+        ClearRenderPathAssetCreators();
+        ClearPostMaterialCreators();
+        RegisterRenderAssetFactories();
+        RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+        RegisterPostMaterialCreator(&CreateEnginePostMaterial);
+        game->CreateRenderPasses();
+        ASSERT_FALSE(game->startStopped);
+        // The scene: red on the left half, blue on the right; over it in the HUD a half-transparent white
+        // band across the middle.
+        red = new ColourMaterial(NVec4(1.0f, 0.0f, 0.0f, 1.0f));
+        blue = new ColourMaterial(NVec4(0.0f, 0.0f, 1.0f, 1.0f));
+        white = new ColourMaterial(NVec4(1.0f, 1.0f, 1.0f, 0.5f));
+        left = new ColouredQuad(-1.0f, -1.0f, 0.0f, 1.0f);
+        right = new ColouredQuad(0.0f, -1.0f, 1.0f, 1.0f);
+        band = new ColouredQuad(-1.0f, -0.25f, 1.0f, 0.25f);
+        left->SetMaterial(red);
+        right->SetMaterial(blue);
+        band->SetMaterial(white);
+        renderer->AddToRenderGroup(left, game->GetDefaultGroupName());
+        renderer->AddToRenderGroup(right, game->GetDefaultGroupName());
+        renderer->AddToRenderGroup(band, game->GetHUDGroupName());
+        preHUDQuad = renderer->GetFirstInRenderGroup(game->GetPreHUDGroupName());
+        ASSERT_NE(preHUDQuad, nullptr);
+        preHUDPass = renderer->GetRenderPass<NRenderPassInterface>(game->GetPreHUDPassName());
+        ASSERT_NE(preHUDPass, nullptr);
+    }
+
+    void TearDownGame() override {
+        for (NMesh* quad : {left, right, band}) {
+            if (quad != nullptr) renderer->RemoveFromAllRenderGroups(quad);
+            delete quad;
+        }
+        delete red;
+        delete blue;
+        delete white;
+        if (renderer != nullptr) CloseRenderPathWindow();
+        ClearPostMaterialCreators();
+        SetRenderPathResSensMakers(nullptr, nullptr);
+        NRendererHost::Install(NRendererHost());
+        NStreamMgr::DestroyInstance();
+    }
+
+    std::vector<uint8_t> Draw() {
+        game->RouteScene();
+        Frame();
+        return test_support::ReadBackBuffer(0, 0, 64, 48);
+    }
+
+    ColourMaterial* red = nullptr;
+    ColourMaterial* blue = nullptr;
+    ColourMaterial* white = nullptr;
+    ColouredQuad* left = nullptr;
+    ColouredQuad* right = nullptr;
+    ColouredQuad* band = nullptr;
+    NRenderableInterface* preHUDQuad = nullptr;
+    NRenderPassInterface* preHUDPass = nullptr;
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+};
+
+// A pixel of a read-back window as red, green, blue.
+std::vector<int> At(std::vector<uint8_t> const& pixels, int x, int y) {
+    size_t const i = (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+TEST_F(SceneRouteTest, ASceneThePreHUDPassWouldCopyUnchangedGoesStraightToTheFinalTextureWithTheSamePixels) {
+    std::vector<uint8_t> const direct = Draw();
+    EXPECT_FALSE(preHUDPass->visible);  // nothing for the pass to change: left out
+    EXPECT_EQ(At(direct, 10, 5), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(At(direct, 54, 42), (std::vector<int>{0, 0, 255}));
+    std::vector<int> const banded = At(direct, 10, 24);  // white at half over red
+    EXPECT_EQ(banded[0], 255);
+    EXPECT_NEAR(banded[1], 128, 2);
+
+    NMaterialInterface* const engineMaterial = preHUDQuad->material;
+    CopyingPreHUDMaterial copying;
+    preHUDQuad->material = &copying;
+    std::vector<uint8_t> const copied = Draw();
+    EXPECT_TRUE(preHUDPass->visible);
+    EXPECT_TRUE(direct == copied) << "the scene drawn straight differs from the scene copied by the pass";
+    preHUDQuad->material = engineMaterial;
+
+    // A fade changes the scene's pixels: the pass draws again, the HUD over it unfaded.
+    game->fadeOutLevel = 0.5f;
+    std::vector<uint8_t> const faded = Draw();
+    EXPECT_TRUE(preHUDPass->visible);
+    EXPECT_NEAR(At(faded, 10, 5)[0], 128, 2);
+    game->fadeOutLevel = 1.0f;
+    Draw();
+    EXPECT_FALSE(preHUDPass->visible);
+}
+
+}  // namespace
