@@ -376,7 +376,7 @@ void NBaseGame::init() {
     memset(host, 0, sizeof(host));
     // gethostname need not terminate a name that fills the buffer.
     if (gethostname(host, sizeof(host) - 1) != 0) host[0] = '\0';
-    clientName = NString(host);
+    clientName = NString::FromText(host);
 
     Milestone("Setting up windows...");
     if (DoLogging()) NLogger::GetInstance()->LogToFile("Window class registering");

@@ -66,7 +66,7 @@ public:
     class SavedStateVisitor {
     public:
         virtual ~SavedStateVisitor() = default;
-        virtual void Int(char const* key, int& value) = 0;
+        virtual void Int(char const* key, int& value, int lowest, int highest) = 0;  // a count; a reader refuses one outside lowest..highest
         virtual void Float(char const* key, float& value) = 0;
         virtual void Bool(char const* key, bool& value) = 0;
         virtual void Vec3(char const* key, NVec3& value) = 0;
