@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NAudioInterface.h"
+#include "NCamera.h"
 #include "QuenorGame.h"
 #include "engine/app/BaseGameFixture.h"
 
