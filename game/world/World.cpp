@@ -5,7 +5,7 @@
 
 namespace {
 
-World::Links links = {nullptr, nullptr, nullptr, nullptr};
+World::Links links;
 
 // Empties the vector, its elements giving up what they hold.
 template <class T>
