@@ -101,6 +101,8 @@ MapRegion* World::GetCurrentRegion() {
     return &activeRegions[static_cast<uint32_t>(currentRegion)];
 }
 
+MapRegion const* World::GetCurrentRegion() const { return const_cast<World*>(this)->GetCurrentRegion(); }
+
 float World::GetReviveDelay() {
     // A room outside every region has no region to ask: crumbled tiles there keep the default time.
     MapRegion const* const region = GetCurrentRegion();

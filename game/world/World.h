@@ -137,6 +137,7 @@ public:
     CampaignMap& GetCurrentMap();
     static RoomCoord OffsetRoomCoords(int32_t x, int32_t y, int32_t dx, int32_t dy);  // (x + dx, y + dy), wrapping
     MapRegion* GetCurrentRegion();  // null when no region is current
+    MapRegion const* GetCurrentRegion() const;
     float GetReviveDelay();         // the current region's, else the default
 
     // Brings tile coordinates into 0..31 / 0..25, moving the room by whole rooms. Rooms saturate at the
