@@ -3,6 +3,8 @@
 
 #include <climits>
 
+#include "WorldEntity.h"
+
 namespace {
 
 World::Links links;
@@ -30,7 +32,8 @@ World::~World() { Clear(); }
 
 void World::Clear() {
     Empty(swatches);
-    // Waits for the world entities: the dynamic world entity's animated tiles let go of the animations.
+    NEntity* const dynamic = links.getDynWorldEntity != nullptr ? links.getDynWorldEntity() : nullptr;
+    if (DynWorldEntity* const entity = Cast<DynWorldEntity>(dynamic)) entity->DetachAnimations();
     Empty(removalQueue);
     Empty(crumbleQueue);
     Empty(reviveQueue);

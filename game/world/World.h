@@ -33,7 +33,9 @@
 #include "WorldSwatch.h"
 #include "WorldTile.h"
 
+class NCamera;
 class NEntity;
+class NMaterialInterface;
 class WorldComponent;
 
 // A queued removal of one collision-layer tile: the room current when it was queued and the tile as
@@ -69,6 +71,9 @@ public:
         void (*addGameEntity)(NEntity* entity) = nullptr;          // hands an entity to the game's list of game entities
         // The "World Loot Entity"'s loot component drops the named roll at the position.
         void (*spawnLoot)(NHashedString roll, NVec3 position) = nullptr;
+        bool (*isPlayer)(NEntity* entity) = nullptr;  // the entity is the player (spikes hurt it rather than stop it)
+        NMaterialInterface* (*newWorldMaterial)() = nullptr;  // a new material for one tile mesh (the look's world material)
+        NCamera* (*getSecondCamera)() = nullptr;  // the camera keeping the picture of the rooms being left
     };
     static void SetLinks(Links const& links);
     static Links const& GetLinks();

@@ -7,6 +7,7 @@
 #include "NSpatialComponent.h"
 #include "World.h"
 #include "WorldComponent.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -267,5 +268,15 @@ void World::UpdateTileEdits() {
     }
 }
 
-// Waits for the world entities: they rebuild the collision layer's meshes and the tile collision here.
-void World::RebuildTileLayer() {}
+void World::RebuildTileLayer() {
+    Links const& links = GetLinks();
+    NUtilVector<int> layers;
+    layers.push(WorldRoom::kCollisionLayer);
+    RoomCoord const rectMin = MakeRoomCoord(currentRect.minX, currentRect.minY), rectMax = MakeRoomCoord(currentRect.maxX, currentRect.maxY);
+    if (WorldEntity* const entity = Cast<WorldEntity>(links.getWorldEntity != nullptr ? links.getWorldEntity() : nullptr)) {
+        entity->RebuildLayers(*this, rectMin, rectMax, layers);
+    }
+    if (DynWorldEntity* const entity = Cast<DynWorldEntity>(links.getDynWorldEntity != nullptr ? links.getDynWorldEntity() : nullptr)) {
+        entity->RebuildLayers(*this, rectMin, rectMax, layers);
+    }
+}
