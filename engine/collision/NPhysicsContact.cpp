@@ -36,8 +36,11 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
 
     bEffHasGroundFriction = MyConstants.bHasGroundFriction;
     if (bEffHasGroundFriction) EffGroundFriction = MyConstants.GroundFriction;
-    // Waits for the world's tile collision: a contact that carries a friction of its own (a tile surface
-    // setting) makes that the ground friction, in force.
+    // A surface with a friction of its own (a tile of ice) sets the ground friction, in force.
+    if (contact.element.frictionOverride) {
+        bEffHasGroundFriction = true;
+        EffGroundFriction = contact.element.friction;
+    }
 
     NSpatialComponent* const spatial = Spatial();
     if (c.Dot(up) < kStandableUp) {

@@ -3,9 +3,11 @@
 
 #include <climits>
 
+#include "WorldEntity.h"
+
 namespace {
 
-World::Links links = {nullptr, nullptr, nullptr, nullptr};
+World::Links links;
 
 // Empties the vector, its elements giving up what they hold.
 template <class T>
@@ -30,7 +32,8 @@ World::~World() { Clear(); }
 
 void World::Clear() {
     Empty(swatches);
-    // Waits for the world entities: the dynamic world entity's animated tiles let go of the animations.
+    NEntity* const dynamic = links.getDynWorldEntity != nullptr ? links.getDynWorldEntity() : nullptr;
+    if (DynWorldEntity* const entity = Cast<DynWorldEntity>(dynamic)) entity->DetachAnimations();
     Empty(removalQueue);
     Empty(crumbleQueue);
     Empty(reviveQueue);
@@ -100,6 +103,8 @@ MapRegion* World::GetCurrentRegion() {
     if (currentRegion < 0 || static_cast<uint32_t>(currentRegion) >= activeRegions.count) return nullptr;
     return &activeRegions[static_cast<uint32_t>(currentRegion)];
 }
+
+MapRegion const* World::GetCurrentRegion() const { return const_cast<World*>(this)->GetCurrentRegion(); }
 
 float World::GetReviveDelay() {
     // A room outside every region has no region to ask: crumbled tiles there keep the default time.

@@ -13,7 +13,8 @@
 // them it has no world entity, no event lock and no campaign prefix.
 //
 // Split by concern: World.cpp (life cycle, rooms and maps), WorldLookUp.cpp (tile look-ups),
-// WorldMapFile.cpp (the map file), WorldSwatchFiles.cpp (the swatch files).
+// WorldMapFile.cpp (the map file), WorldSwatchFiles.cpp (the swatch files), WorldTileEdits.cpp (breaking
+// and crumbling tiles).
 //
 // Main thread only; the look-ups never modify the World.
 
@@ -26,12 +27,16 @@
 #include "NString.h"
 #include "NUtilMap.h"
 #include "NUtilVector.h"
+#include "NVec3.h"
 #include "TileTypes.h"
 #include "WorldRoom.h"
 #include "WorldSwatch.h"
 #include "WorldTile.h"
 
+class NCamera;
 class NEntity;
+class NMaterialInterface;
+class WorldComponent;
 
 // A queued removal of one collision-layer tile: the room current when it was queued and the tile as
 // passed in (normalised when it is applied).
@@ -58,10 +63,17 @@ public:
     // What the World asks of the game that holds it; a null member answers none (no entity, event lock off,
     // empty prefix).
     struct Links {
-        NEntity* (*getWorldEntity)();     // the persistent world entity (world component, tile collision), or null
-        NEntity* (*getDynWorldEntity)();  // the entity drawing the animated tiles, or null
-        bool (*isEventLockOn)();          // the world entity's event lock is on (its lock counter is at least 1)
-        NString (*getFilePrefix)();       // the campaign's file prefix: its ID followed by "_"
+        NEntity* (*getWorldEntity)() = nullptr;     // the persistent world entity (world component, tile collision), or null
+        NEntity* (*getDynWorldEntity)() = nullptr;  // the entity drawing the animated tiles, or null
+        bool (*isEventLockOn)() = nullptr;          // the world entity's event lock is on (its lock counter is at least 1)
+        NString (*getFilePrefix)() = nullptr;       // the campaign's file prefix: its ID followed by "_"
+        NString (*resolveDefinitionName)(NString name) = nullptr;  // the game's definition-name resolution; empty: none
+        void (*addGameEntity)(NEntity* entity) = nullptr;          // hands an entity to the game's list of game entities
+        // The "World Loot Entity"'s loot component drops the named roll at the position.
+        void (*spawnLoot)(NHashedString roll, NVec3 position) = nullptr;
+        bool (*isPlayer)(NEntity* entity) = nullptr;  // the entity is the player (spikes hurt it rather than stop it)
+        NMaterialInterface* (*newWorldMaterial)() = nullptr;  // a new material for one tile mesh (the look's world material)
+        NCamera* (*getSecondCamera)() = nullptr;  // the camera keeping the picture of the rooms being left
     };
     static void SetLinks(Links const& links);
     static Links const& GetLinks();
@@ -130,6 +142,7 @@ public:
     CampaignMap& GetCurrentMap();
     static RoomCoord OffsetRoomCoords(int32_t x, int32_t y, int32_t dx, int32_t dy);  // (x + dx, y + dy), wrapping
     MapRegion* GetCurrentRegion();  // null when no region is current
+    MapRegion const* GetCurrentRegion() const;
     float GetReviveDelay();         // the current region's, else the default
 
     // Brings tile coordinates into 0..31 / 0..25, moving the room by whole rooms. Rooms saturate at the
@@ -158,7 +171,33 @@ public:
     void LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch);
     void LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch);
 
+    // Tile edits, all on the collision layer. Positions are pixels relative to the top-left corner of the
+    // world component's current room; tiles are broken and crumbled in 2 by 2 blocks aligned to even tiles.
+    static constexpr float kCrumbleStepSeconds = 0.125f;  // between the steps of a crumbling tile
+    static constexpr int32_t kCrumbleSteps = 3;           // cells it shows after its own before it goes
+
+    // Queues the tile's removal when it is Soft, or Hard and canBreakHard; the block's top-left tile drops
+    // the block's loot and shows the sparkle.
+    void BreakTile(WorldComponent* worldComponent, int32_t tileX, int32_t tileY, bool canBreakHard);
+    void BreakTilesInBox(NVec3 const& centre, NVec3 const& halfExtents, bool canBreakHard);  // the blocks a box covers
+    void BreakTilesInRadius(NVec3 const& centre, bool canBreakHard, float radius);         // blocks centred within the radius
+    // Starts crumbling the crumbling tiles under a box. Refused in a room outside every region, which has
+    // no time for crumbled tiles to come back after.
+    void StartCrumbling(NVec3 const& centre, NVec3 const& halfExtents);
+    // Works off the removal, crumble and revive queues (once per fixed step) and rebuilds the collision
+    // layer's meshes and collision when anything changed or a rebuild was asked for.
+    void UpdateTileEdits();
+    // Clears one collision-layer tile of a room, making the room when it is missing.
+    void ClearCollisionTile(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY);
+    // The world component's current room, (0, 0) without a world entity or component.
+    RoomCoord GetCurrentRoom() const;
+    WorldComponent* GetWorldComponent() const;
+    // Asks the world entities to rebuild the collision layer's meshes and the tile collision for the rect.
+    void RebuildTileLayer();
+
 private:
+    NUtilVector<RoomCell> radiusBlocks;  // BreakTilesInRadius's block list, one buffer reused by every call
+
     bool IsEventLockOn() const;
     // The look-up of layer 1 or 0 with the retry one room lower when the position lies above the rect.
     WorldTile const& LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t tileX, int32_t& tileY, int layer, RoomRect const& rect,

@@ -111,10 +111,13 @@ WorldTile const& World::LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t t
 
 uint8_t World::GetTileTypeAt(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const {
     NormalizeTileCoords(roomX, roomY, tileX, tileY);
-    TileLookUpStatus status;
-    uint8_t const collisionType = ResolveTileType(LookUpWithRetry(roomX, roomY, tileX, tileY, WorldRoom::kCollisionLayer, rect, status), status);
+    // The status is read after the look-up has set it (never as a second argument beside the call).
+    TileLookUpStatus status = TileFound;
+    WorldTile const& collisionTile = LookUpWithRetry(roomX, roomY, tileX, tileY, WorldRoom::kCollisionLayer, rect, status);
+    uint8_t const collisionType = ResolveTileType(collisionTile, status);
     if (collisionType != PM_XTT_None) return collisionType;
-    return ResolveTileType(LookUpWithRetry(roomX, roomY, tileX, tileY, 0, rect, status), status);
+    WorldTile const& background = LookUpWithRetry(roomX, roomY, tileX, tileY, 0, rect, status);
+    return ResolveTileType(background, status);
 }
 
 TileLookUpStatus World::GetTileStatus(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const {

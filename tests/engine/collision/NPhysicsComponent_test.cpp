@@ -147,6 +147,28 @@ TEST(PhysicsMotion, TerminalVelocityAndItsWallSlide) {
     WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
 }
 
+TEST(PhysicsMotion, ASurfaceWithAFrictionOfItsOwnSetsTheGroundFrictionOnLanding) {
+    NEntity e;
+    e.AddComponent<NSpatialComponent>();
+    NPhysicsComponent* const p = e.AddComponent<NPhysicsComponent>();
+    WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
+    p->MyConstants.bHasGroundFriction = true;
+    p->MyConstants.GroundFriction = 8.0f;
+    NCollisionResult floor;
+    floor.responseNormal = NVec3(0.0f, -1.0f, 0.0f);
+    p->Land(floor);
+    EXPECT_EQ(p->EffGroundFriction, 8.0f) << "a plain floor: the constants' friction";
+    floor.element.frictionOverride = true;
+    floor.element.friction = 1.5f;
+    p->Land(floor);
+    EXPECT_TRUE(p->bEffHasGroundFriction);
+    EXPECT_EQ(p->EffGroundFriction, 1.5f) << "ice: its own";
+    p->MyConstants.bHasGroundFriction = false;
+    p->Land(floor);
+    EXPECT_TRUE(p->bEffHasGroundFriction) << "in force even without a ground friction of the constants";
+    WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
+}
+
 class SpatialResponse : public ::testing::Test {
 protected:
     NEntity e;

@@ -23,12 +23,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.IsValid());
         NStreamMgr::GetInstance()->AddFolder(folder.Path().c_str());
-        World::SetLinks(World::Links{nullptr, nullptr, nullptr, &CampaignPrefix});
+        World::Links links;
+        links.getFilePrefix = &CampaignPrefix;
+        World::SetLinks(links);
     }
     void TearDown() override {
         NStreamMgr::DestroyInstance();
         NDefMgr::DestroyInstance();
-        World::SetLinks(World::Links{nullptr, nullptr, nullptr, nullptr});
+        World::SetLinks(World::Links());
     }
     void Load(std::string const& bytes, char const* name = "map.bin") {
         ASSERT_TRUE(WriteFileBytes(folder.Join(name), bytes));

@@ -23,11 +23,13 @@ protected:
 
     void SetUp() override {
         eventLock = false;
-        World::SetLinks(World::Links{nullptr, nullptr, &EventLockAnswer, nullptr});
+        World::Links links;
+        links.isEventLockOn = &EventLockAnswer;
+        World::SetLinks(links);
         world.swatches.push(TypeSwatch());
         world.currentRect = rect;
     }
-    void TearDown() override { World::SetLinks(World::Links{nullptr, nullptr, nullptr, nullptr}); }
+    void TearDown() override { World::SetLinks(World::Links()); }
     void Put(int rx, int ry, int tx, int ty, int type, int layer = WorldRoom::kCollisionLayer) {
         world.GetRoom(rx, ry).Tile(layer, tx, ty) = TypeTile(type);
     }

@@ -1,0 +1,25 @@
+#include "WorldComponent.h"
+
+WorldComponent::WorldComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+WorldComponent::~WorldComponent() {}
+
+void WorldComponent::RecordDestroyedTile(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY) {
+    DestRec[CurLoc.Map][roomX][roomY][tileX][tileY] = true;
+}
+
+bool WorldComponent::IsTileDestroyed(NHashedString map, int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY) const {
+    auto const* rooms = DestRec.find(map);
+    auto const* column = rooms != nullptr ? rooms->value.find(roomX) : nullptr;
+    auto const* room = column != nullptr ? column->value.find(roomY) : nullptr;
+    auto const* tiles = room != nullptr ? room->value.find(tileX) : nullptr;
+    return tiles != nullptr && tiles->value.find(tileY) != nullptr;
+}
+
+NHashedString WorldComponent::GetSerialDataTag() {
+    static NHashedString const tag("World");
+    return tag;
+}
+
+// Waits for travel: the saved keys and the destroyed-tile tree.
+void WorldComponent::WriteSerialData(NDefFileNode&) {}

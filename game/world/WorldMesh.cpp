@@ -1,0 +1,122 @@
+#include "WorldMesh.h"
+
+#include "NIndexBuffer.h"
+#include "NRenderer.h"
+#include "NVertStr.h"
+#include "NVertexStreamSet.h"
+#include "SubpaletteAtlas.h"
+#include "TileRules.h"
+#include "World.h"
+
+namespace {
+
+// The indices of quad batches, the same for every batch: (first, third, second), (second, third, fourth).
+std::vector<unsigned short> const& QuadIndices() {
+    static std::vector<unsigned short> indices;
+    if (indices.empty()) {
+        indices.reserve(size_t(WorldMesh::kQuadsPerBatch) * 6);
+        for (int q = 0; q < WorldMesh::kQuadsPerBatch; ++q) {
+            unsigned short const v = static_cast<unsigned short>(q * 4);
+            unsigned short const quad[6] = {v, static_cast<unsigned short>(v + 2), static_cast<unsigned short>(v + 1),
+                                            static_cast<unsigned short>(v + 1), static_cast<unsigned short>(v + 2), static_cast<unsigned short>(v + 3)};
+            indices.insert(indices.end(), quad, quad + 6);
+        }
+    }
+    return indices;
+}
+
+}  // namespace
+
+WorldMesh::WorldMesh(EEnforcement enforcement) : NMesh(enforcement) {}
+
+WorldMesh::~WorldMesh() { ReleaseBatches(); }
+
+float WorldMesh::LayerDepth(int layer) {
+    switch (layer) {
+        case 0: return 15.0f;
+        case 1: return 14.0f;
+        case 2: return -5.0f;
+        default: return 0.0f;
+    }
+}
+
+void WorldMesh::Build(World const& world, RoomCoord rectMin, RoomCoord rectMax, int layer) {
+    ReleaseBatches();
+    positions.clear();
+    tileUVs.clear();
+    subpaletteUVs.clear();
+    RoomCoord const current = world.GetCurrentRoom();
+    MapRegion const* const region = world.GetCurrentRegion();
+    float const z = LayerDepth(layer);
+    int32_t const minX = RoomCoordX(rectMin), minY = RoomCoordY(rectMin), maxX = RoomCoordX(rectMax), maxY = RoomCoordY(rectMax);
+    // Only rooms the World holds give tiles (a missing room looks up as the empty tile), so the walk goes
+    // over those, in the order of a walk over every room of the rect.
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) {
+        int32_t const roomX = column.node->key;
+        if (roomX < minX || roomX >= maxX) continue;
+        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+            int32_t const roomY = entry.node->key;
+            if (roomY < minY || roomY >= maxY) continue;
+            for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
+                for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
+                    TileLookUpStatus status;
+                    WorldTile const& tile = world.LookUpTile(MakeRoomCoord(roomX, roomY), MakeRoomCoord(tx, ty), layer, status, world.currentRect);
+                    if ((tile.kind != WorldTile::kPlain && tile.kind != WorldTile::kCustom) || !tile.HasCell()) continue;
+                    if (tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= world.swatches.count) continue;
+                    WorldSwatch const& swatch = world.swatches[static_cast<uint32_t>(tile.swatch)];
+                    SwatchCell cell(tile.column, tile.row);
+                    if (tile.kind == WorldTile::kCustom) {
+                        if (tile.column < 0 || static_cast<uint32_t>(tile.column) >= swatch.customTiles.count) continue;
+                        if (!ResolveCustomTileCell(swatch.customTiles[static_cast<uint32_t>(tile.column)], kCustomTileForDrawing, cell)) continue;
+                        cell = SwatchCell(cell.column & 0xFF, cell.row & 0xFF);
+                    }
+                    float const x = static_cast<float>((int64_t(roomX) - RoomCoordX(current)) * WorldRoom::kPixelWidth + tx * WorldRoom::kTileSize);
+                    float const y = static_cast<float>((int64_t(roomY) - RoomCoordY(current)) * WorldRoom::kPixelHeight + ty * WorldRoom::kTileSize);
+                    NVec2 const palette = SubpaletteUV(tile.subpalette, region);
+                    for (int corner = 0; corner < 4; ++corner) {
+                        float const dx = (corner & 1) != 0 ? 8.0f : 0.0f, dy = (corner & 2) != 0 ? 8.0f : 0.0f;
+                        positions.insert(positions.end(), {x + dx, y + dy, z});
+                        tileUVs.push_back(swatch.atlasU + swatch.atlasScaleU * (8.0f * static_cast<float>(cell.column) + dx));
+                        tileUVs.push_back(swatch.atlasV + swatch.atlasScaleV * (8.0f * static_cast<float>(cell.row) + dy));
+                        subpaletteUVs.push_back(palette.x);
+                        subpaletteUVs.push_back(palette.y);
+                    }
+                }
+            }
+        }
+    }
+    MakeBatches();
+}
+
+void WorldMesh::MakeBatches() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr || !(renderer->context != nullptr)) return;
+    int const quads = QuadCount();
+    for (int first = 0; first < quads; first += kQuadsPerBatch) {
+        int const count = quads - first < kQuadsPerBatch ? quads - first : kQuadsPerBatch;
+        size_t const v = size_t(first) * 4;
+        NVertStr const streams[3] = {NVertStr(&positions[v * 3], 12, SU_POSITION, false), NVertStr(&tileUVs[v * 2], 8, SU_TEXCOORD0, false),
+                                     NVertStr(&subpaletteUVs[v * 2], 8, static_cast<StreamUsage>(SU_TEXCOORD0 + 1), false)};
+        Batch batch;
+        batch.streams = new NVertexStreamSet(streams, 3, count * 4, false);
+        batch.indices = new NIndexBuffer(QuadIndices().data(), count * 6, false);
+        batches.push_back(batch);
+    }
+}
+
+void WorldMesh::ReleaseBatches() {
+    for (Batch const& batch : batches) {
+        delete batch.streams;
+        delete batch.indices;
+    }
+    batches.clear();
+}
+
+void WorldMesh::RenderWith(NRenderer* renderer, NRenderableInst*) {
+    if (renderer == nullptr) return;
+    for (Batch const& batch : batches) {
+        renderer->SetVertexStreams(batch.streams);
+        renderer->SetIndexBuffer(batch.indices);
+        renderer->DrawIndexedTriangles(-1);
+    }
+}
