@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "CreateEngineComponent.h"
+#include "InstallEngineComponents.h"
 #include "FuzzEntityInput.h"
-#include "CreateEngineEntity.h"
 #include "EngineConditionHandler.h"
 #include "NAllegianceComponent.h"
 #include "NBuiltInCommands.h"
@@ -110,8 +109,7 @@ void Exercise(NEntity* entity) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     static bool registered = false;
     if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         InstallEngineLogicHandlers();
         registered = true;
     }

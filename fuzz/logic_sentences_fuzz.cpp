@@ -8,8 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NBuiltInCommands.h"
 #include "NDefFileNode.h"
@@ -57,8 +56,7 @@ NHandle Player() { return gPlayer; }
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     static bool registered = false;
     if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         NString::InitOperatorTokens();
         InstallEngineLogicHandlers();
         NLogicCore::GameHooks hooks = {};

@@ -10,9 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CreateEngineComponent.h"
+#include "InstallEngineComponents.h"
 #include "FuzzEntityInput.h"
-#include "CreateEngineEntity.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterfaceController.h"
@@ -88,8 +87,7 @@ void Exercise(NEntity* entity) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     static bool registered = false;
     if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         registered = true;
     }
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);

@@ -20,8 +20,7 @@
 #include <ctime>
 
 #include "ConsoleCommandData.h"
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NBuiltInCommands.h"
 #include "NAudioMgr.h"
@@ -324,8 +323,7 @@ void NBaseGame::preinit() {
     // The engine's creators and handlers, in their order (entity classes, components, logic actions and
     // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
     // subsystems not built yet join here as they arrive.
-    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEngineComponents();
     InstallEntityLayerHooks();
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
     InstallEngineLogicHandlers();
