@@ -8,6 +8,7 @@
 #include "NGameMenu.h"
 #include "NLogger.h"
 #include "NMenuLabel.h"
+#include "NMenuPageLayout.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -72,6 +73,25 @@ void NConfigSlider::CommitDragPos() {
     unsaved = false;
     // Saved when the knob rests rather than at every drag motion: a drag would write the file a hundred times.
     if (NBaseGame* const game = Game()) game->SavePreferences();
+}
+
+void NConfigSlider::PlaceLabels() {
+    float const centreY = top + height * 0.5f;
+    float const reach = width * 0.25f + NMenuPageLayout::kBarGap;  // the track's bar, then the gap
+    if (nameLabel != nullptr) {
+        nameLabel->SetPosition(5, left - reach - nameLabel->width * 0.25f, centreY);
+    }
+    if (valueLabel != nullptr) {
+        float widest = 0.0f;
+        for (float v : {minimum, maximum}) {
+            float w = 0.0f;
+            float h = 0.0f;
+            LayoutText(valueLabel->font, FormatValue(displayFormat, v), valueLabel->textScale, valueLabel->textScale, w, h);
+            if (w > widest) widest = w;
+        }
+        if (valueLabel->width > widest) widest = valueLabel->width;
+        valueLabel->SetPosition(4, left + width + reach + widest * 0.25f, centreY);
+    }
 }
 
 NString NConfigSlider::FormatValue(NString const& format, float v) {
@@ -139,6 +159,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     NBaseGame* const game = Game();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
 
+    // The labels are placed from the measures of their texts once the row is filled (PlaceLabels).
     NMenuLabel* const nameLabel = new NMenuLabel();
     nameLabel->SetFont(font);
     nameLabel->SetTextScale(labelScale);
@@ -180,6 +201,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     slider->section = section;
     slider->key = key;
     slider->writesEnabled = true;
+    slider->PlaceLabels();
     AddButton(slider);
     return slider;
 }
