@@ -129,8 +129,7 @@ public:
 
     bool PumpEvents() override {
         if (pass == 0) {
-            test_support::KeepGLDriverLoaded();
-            test_support::WatchPushedKeys();
+            test_support::StartPushingKeys();
             white = new WhiteMaterial();
             quad = new WhiteQuad();
             quad->SetMaterial(white);

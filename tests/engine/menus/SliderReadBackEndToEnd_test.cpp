@@ -94,10 +94,7 @@ public:
     std::vector<std::string> lastQueued;
 
     bool PumpEvents() override {
-        if (pass == 0) {
-            test_support::KeepGLDriverLoaded();
-            test_support::WatchPushedKeys();
-        }
+        if (pass == 0) test_support::StartPushingKeys();
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         bool const idle = mgr->IsIdle() && mgr->requests.count == 0;
