@@ -109,67 +109,134 @@ uint32_t NStreamingAudio_NMS::GetStartDelayBytes() {
     return static_cast<uint32_t>(bytes) & ~1u;
 }
 
-float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
+// What one output sample of a tune changes: the tune's position and voices, the stream's noise register
+// and the mixing formulas' last results. A run of samples works on a copy in locals, which the compiler
+// keeps in registers (the mix buffer the run writes could otherwise alias the tune's fields).
+struct NStreamingAudio_NMS::SynthState {
+    float tickTime;
+    float elapsed;
+    int32_t row;
+    bool finished;
+    float phase[4];
+    float level[4];
+    uint16_t noiseRegister;
+    bool noiseMode;
+    float lastPulses;
+    float lastPulseTerm;
+    float lastTnd;
+    float lastTndTerm;
+};
+
+namespace {
+
+inline float Synthesize(NStreamingAudio_NMS::SynthState& s, NM2Tune_Playing const& tune) {
     uint32_t const rowCount = tune.rows.count;
-    if (rowCount == 0) tune.finished = true;
-    tune.tickTime += kSampleTime;
-    while (tune.tickTime > NM2Tune::kTickSeconds && !tune.finished) {
-        tune.tickTime -= NM2Tune::kTickSeconds;
-        tune.elapsed += NM2Tune::kTickSeconds;
-        tune.row += 1;
-        if (static_cast<uint32_t>(tune.row) >= rowCount) {
+    if (rowCount == 0) s.finished = true;
+    s.tickTime += kSampleTime;
+    while (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
+        s.tickTime -= NM2Tune::kTickSeconds;
+        s.elapsed += NM2Tune::kTickSeconds;
+        s.row += 1;
+        if (static_cast<uint32_t>(s.row) >= rowCount) {
             if (tune.loop) {
                 float const whole = std::floor(tune.loopPoint);
-                tune.row = static_cast<int32_t>(whole);
-                tune.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
+                s.row = static_cast<int32_t>(whole);
+                s.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
             } else {
-                tune.finished = true;
+                s.finished = true;
             }
         }
     }
-    if (tune.finished) return 0.0f;
-    NM2Datum const& row = tune.rows[static_cast<uint32_t>(tune.row)];
+    if (s.finished) return 0.0f;
+    NM2Datum const& row = tune.rows.data[static_cast<uint32_t>(s.row)];
     float out[4];
     uint32_t noiseClocks = 0;
     for (int v = 0; v < 4; ++v) {
         NM2Voice const& voice = row.voices[v];
-        float phase = tune.phase[v] + voice.phaseStep;
+        float phase = s.phase[v] + voice.phaseStep;
         if (phase >= 1.0f) {
             float const wraps = std::floor(phase);
             phase -= wraps;
             if (v == 3) noiseClocks += static_cast<uint32_t>(wraps);
         }
-        tune.phase[v] = phase;
+        s.phase[v] = phase;
         float wave;
         if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
         else if (v == 2) wave = kTriangleSteps[static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
-        else wave = static_cast<float>((noiseRegister >> 14) & 1u);
-        float delta = voice.level - tune.currentLevel[v];
-        if (delta > kLevelSlew) delta = kLevelSlew;
-        if (delta < -kLevelSlew) delta = -kLevelSlew;
-        float level = tune.currentLevel[v] + delta;
-        level = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
-        tune.currentLevel[v] = level;
-        out[v] = wave * level;
-        if (v == 3) noiseMode = voice.noiseMode;
+        else wave = static_cast<float>((s.noiseRegister >> 14) & 1u);
+        // A level at its target (most samples) stays: the slew below would add 0 to it.
+        if (s.level[v] != voice.level) {
+            float delta = voice.level - s.level[v];
+            if (delta > kLevelSlew) delta = kLevelSlew;
+            if (delta < -kLevelSlew) delta = -kLevelSlew;
+            float level = s.level[v] + delta;
+            s.level[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+        }
+        out[v] = wave * s.level[v];
+        if (v == 3) s.noiseMode = voice.noiseMode;
     }
     for (uint32_t c = 0; c < noiseClocks; ++c) {
-        uint32_t const r = noiseRegister;
-        uint32_t const feedback = (r & 1u) ^ ((noiseMode ? (r >> 6) : (r >> 1)) & 1u);
-        noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+        uint32_t const r = s.noiseRegister;
+        uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
+        s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
     }
     // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0.
     float const pulses = out[0] + out[1];
-    if (pulses != lastPulses) {
-        lastPulses = pulses;
-        lastPulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+    if (pulses != s.lastPulses) {
+        s.lastPulses = pulses;
+        s.lastPulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
     }
     float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
-    if (tnd != lastTnd) {
-        lastTnd = tnd;
-        lastTndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+    if (tnd != s.lastTnd) {
+        s.lastTnd = tnd;
+        s.lastTndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
     }
-    return 0.8f * (lastPulseTerm + lastTndTerm);
+    return 0.8f * (s.lastPulseTerm + s.lastTndTerm);
+}
+
+}  // namespace
+
+NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Playing const& tune) const {
+    SynthState s;
+    s.tickTime = tune.tickTime;
+    s.elapsed = tune.elapsed;
+    s.row = tune.row;
+    s.finished = tune.finished;
+    for (int v = 0; v < 4; ++v) {
+        s.phase[v] = tune.phase[v];
+        s.level[v] = tune.currentLevel[v];
+    }
+    s.noiseRegister = noiseRegister;
+    s.noiseMode = noiseMode;
+    s.lastPulses = lastPulses;
+    s.lastPulseTerm = lastPulseTerm;
+    s.lastTnd = lastTnd;
+    s.lastTndTerm = lastTndTerm;
+    return s;
+}
+
+void NStreamingAudio_NMS::KeepSynthState(SynthState const& s, NM2Tune_Playing& tune) {
+    tune.tickTime = s.tickTime;
+    tune.elapsed = s.elapsed;
+    tune.row = s.row;
+    tune.finished = s.finished;
+    for (int v = 0; v < 4; ++v) {
+        tune.phase[v] = s.phase[v];
+        tune.currentLevel[v] = s.level[v];
+    }
+    noiseRegister = s.noiseRegister;
+    noiseMode = s.noiseMode;
+    lastPulses = s.lastPulses;
+    lastPulseTerm = s.lastPulseTerm;
+    lastTnd = s.lastTnd;
+    lastTndTerm = s.lastTndTerm;
+}
+
+float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
+    SynthState s = TakeSynthState(tune);
+    float const value = Synthesize(s, tune);
+    KeepSynthState(s, tune);
+    return value;
 }
 
 uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first) {
@@ -187,11 +254,19 @@ uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos
     uint32_t index = (static_cast<uint32_t>(tune.writePos) % size) / 2;
     *first = index;
     uint32_t rendered = 0;
+    SynthState s = TakeSynthState(tune);
     while (index != stopAt && index != end) {
-        mixBuffer[index] += RenderSample(tune) * scale;
-        if (++index == half) index = 0;
-        ++rendered;
+        // A run up to the ring's end, playPos or the region's end, whichever comes first.
+        uint32_t limit = half;
+        if (stopAt > index && stopAt < limit) limit = stopAt;
+        if (end > index && end < limit) limit = end;
+        float* const out = mixBuffer + index;
+        uint32_t const count = limit - index;
+        for (uint32_t i = 0; i < count; ++i) out[i] += Synthesize(s, tune) * scale;
+        index = limit == half ? 0 : limit;
+        rendered += count;
     }
+    KeepSynthState(s, tune);
     tune.writePos = static_cast<int32_t>(index * 2);
     return rendered;
 }

@@ -71,7 +71,12 @@ public:
     // One output sample of one tune (the chip mix, before volume); advances the tune and the noise register.
     float RenderSample(NM2Tune_Playing& tune);
 
+    struct SynthState;
+
 private:
+    // A copy of what rendering the tune changes, and its return.
+    SynthState TakeSynthState(NM2Tune_Playing const& tune) const;
+    void KeepSynthState(SynthState const& state, NM2Tune_Playing& tune);
     // Renders the tune forward into mixBuffer; returns the samples rendered and the index of the first.
     uint32_t RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first);
     // Passes count mixBuffer samples from index through the chain in the mode; the preview's results
