@@ -25,33 +25,19 @@ NFIRFilter::~NFIRFilter() {
     delete[] outputs;
 }
 
+NFIRFilter::Kernel NFIRFilter::Take(int32_t sampleMode) {
+    uint32_t const position = Cursor(sampleMode);
+    uint32_t const last = Back(position, 1);
+    return Kernel{inputs, outputs, position, historyLength, alpha, inputs[last], outputs[last]};
+}
+
 void NFIRFilter::ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) {
     if (mode != kHighPass && mode != kLowPass) return;
-    uint32_t& position = Cursor(sampleMode);
-    uint32_t write = position;
-    uint32_t const last = Back(write, 1);
-    float previousIn = inputs[last];
-    float previousOut = outputs[last];
+    Kernel kernel = Take(sampleMode);
     if (mode == kHighPass) {
-        for (uint32_t i = 0; i < count; ++i) {
-            float const x = samples[i];
-            float const y = (previousOut + x - previousIn) * alpha;
-            inputs[write] = x;
-            outputs[write] = y;
-            previousIn = x;
-            previousOut = y;
-            samples[i] = y;
-            write = Next(write);
-        }
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.HighPass(samples[i]);
     } else {
-        for (uint32_t i = 0; i < count; ++i) {
-            float const x = samples[i];
-            float const y = (x - previousOut) * alpha + previousOut;
-            outputs[write] = y;  // the low-pass needs no earlier input
-            previousOut = y;
-            samples[i] = y;
-            write = Next(write);
-        }
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.LowPass(samples[i]);
     }
-    position = write;
+    Keep(kernel, sampleMode);
 }

@@ -279,7 +279,22 @@ void NStreamingAudio_NMS::RunChain(uint32_t index, uint32_t count, int32_t mode)
         uint32_t n = half - index < count ? half - index : count;
         if (n > kChainBlock) n = kChainBlock;
         memcpy(block, mixBuffer + index, n * sizeof(float));
-        for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessBlock(block, n, mode);
+        uint32_t e = 0;
+        if (filtersFirst) {
+            // Each filter waits on its own previous sample; run side by side, they wait together.
+            NDCBias* const bias = static_cast<NDCBias*>(effects[0]);
+            NFIRFilter* const low = static_cast<NFIRFilter*>(effects[1]);
+            NFIRFilter* const high = static_cast<NFIRFilter*>(effects[2]);
+            NDCBias::Kernel b = bias->Take(mode);
+            NFIRFilter::Kernel l = low->Take(mode);
+            NFIRFilter::Kernel h = high->Take(mode);
+            for (uint32_t i = 0; i < n; ++i) block[i] = h.HighPass(l.LowPass(b.Step(block[i])));
+            bias->Keep(b, mode);
+            low->Keep(l, mode);
+            high->Keep(h, mode);
+            e = 3;
+        }
+        for (; e < effects.count; ++e) effects[e]->ProcessBlock(block, n, mode);
         if (mode == NAudioEffect::kPreview) {
             for (uint32_t i = 0; i < n; ++i) samples[index + i] = ToSample(block[i]);
         }
@@ -410,4 +425,9 @@ void NStreamingAudio_NMS::DoPassMsg(uint32_t word) {
     // The preview runs at most a ring ahead of the committed state.
     BuildEffectChain(word, effects, bufferBytes / 2);
     previewCurrent = false;
+    NDCBias const* const bias = effects.count >= 3 ? dynamic_cast<NDCBias const*>(effects[0]) : nullptr;
+    NFIRFilter const* const low = effects.count >= 3 ? dynamic_cast<NFIRFilter const*>(effects[1]) : nullptr;
+    NFIRFilter const* const high = effects.count >= 3 ? dynamic_cast<NFIRFilter const*>(effects[2]) : nullptr;
+    filtersFirst = bias != nullptr && bias->windowLength > 0 && low != nullptr && low->mode == NFIRFilter::kLowPass && high != nullptr &&
+                   high->mode == NFIRFilter::kHighPass;
 }

@@ -89,6 +89,7 @@ private:
     // committed by moving the committed state to where the preview passed, without processing them again.
     uint32_t convertedTo = 0;
     bool previewCurrent = false;
+    bool filtersFirst = false;  // the chain starts with the DC remover, the low-pass and the high-pass
     // The chip's mixing formulas for the last inputs: voices hold their levels for many samples, and the
     // same input gives the same result without its divisions.
     float lastPulses = 0.0f;
