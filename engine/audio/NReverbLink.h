@@ -18,4 +18,7 @@ public:
     NReverbLink& operator=(NReverbLink const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
+
+private:
+    float Filter(float delayed, float input) const;  // one output from the delayed output and the input
 };
