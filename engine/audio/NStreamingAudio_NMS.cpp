@@ -121,10 +121,7 @@ struct NStreamingAudio_NMS::SynthState {
     float level[4];
     uint16_t noiseRegister;
     bool noiseMode;
-    float lastPulses;
-    float lastPulseTerm;
-    float lastTnd;
-    float lastTndTerm;
+    NStreamingAudio_NMS::MixMemo* memo;
 };
 
 namespace {
@@ -151,6 +148,7 @@ inline float Synthesize(NStreamingAudio_NMS::SynthState& s, NM2Tune_Playing cons
     NM2Datum const& row = tune.rows.data[static_cast<uint32_t>(s.row)];
     float out[4];
     uint32_t noiseClocks = 0;
+    int triangleStep = 0;
     for (int v = 0; v < 4; ++v) {
         NM2Voice const& voice = row.voices[v];
         float phase = s.phase[v] + voice.phaseStep;
@@ -162,7 +160,7 @@ inline float Synthesize(NStreamingAudio_NMS::SynthState& s, NM2Tune_Playing cons
         s.phase[v] = phase;
         float wave;
         if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
-        else if (v == 2) wave = kTriangleSteps[static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
+        else if (v == 2) wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
         else wave = static_cast<float>((s.noiseRegister >> 14) & 1u);
         // A level at its target (most samples) stays: the slew below would add 0 to it.
         if (s.level[v] != voice.level) {
@@ -180,23 +178,27 @@ inline float Synthesize(NStreamingAudio_NMS::SynthState& s, NM2Tune_Playing cons
         uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
         s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
     }
-    // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0.
+    // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
+    // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
+    // finds its result again without the divisions.
     float const pulses = out[0] + out[1];
-    if (pulses != s.lastPulses) {
-        s.lastPulses = pulses;
-        s.lastPulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+    NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = s.memo->pulse[(out[0] != 0.0f ? 1 : 0) | (out[1] != 0.0f ? 2 : 0)];
+    if (pulses != pulseEntry.input) {
+        pulseEntry.input = pulses;
+        pulseEntry.result = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
     }
     float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
-    if (tnd != s.lastTnd) {
-        s.lastTnd = tnd;
-        s.lastTndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+    NStreamingAudio_NMS::MixMemo::Entry& tndEntry = s.memo->tnd[triangleStep * 2 + (out[3] != 0.0f ? 1 : 0)];
+    if (tnd != tndEntry.input) {
+        tndEntry.input = tnd;
+        tndEntry.result = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
     }
-    return 0.8f * (s.lastPulseTerm + s.lastTndTerm);
+    return 0.8f * (pulseEntry.result + tndEntry.result);
 }
 
 }  // namespace
 
-NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Playing const& tune) const {
+NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Playing const& tune) {
     SynthState s;
     s.tickTime = tune.tickTime;
     s.elapsed = tune.elapsed;
@@ -208,10 +210,7 @@ NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Play
     }
     s.noiseRegister = noiseRegister;
     s.noiseMode = noiseMode;
-    s.lastPulses = lastPulses;
-    s.lastPulseTerm = lastPulseTerm;
-    s.lastTnd = lastTnd;
-    s.lastTndTerm = lastTndTerm;
+    s.memo = &mixMemo;
     return s;
 }
 
@@ -226,10 +225,6 @@ void NStreamingAudio_NMS::KeepSynthState(SynthState const& s, NM2Tune_Playing& t
     }
     noiseRegister = s.noiseRegister;
     noiseMode = s.noiseMode;
-    lastPulses = s.lastPulses;
-    lastPulseTerm = s.lastPulseTerm;
-    lastTnd = s.lastTnd;
-    lastTndTerm = s.lastTndTerm;
 }
 
 float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {

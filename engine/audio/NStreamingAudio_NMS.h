@@ -72,10 +72,20 @@ public:
     float RenderSample(NM2Tune_Playing& tune);
 
     struct SynthState;
+    // The chip's mixing formulas' last result for each combination of waves: voices hold their levels for
+    // many samples, and the same input gives the same result without its divisions.
+    struct MixMemo {
+        struct Entry {
+            float input = 0.0f;  // 0 gives 0
+            float result = 0.0f;
+        };
+        Entry pulse[4];  // by which pulse voices are high
+        Entry tnd[32];   // by the triangle's step and whether the noise is high
+    };
 
 private:
     // A copy of what rendering the tune changes, and its return.
-    SynthState TakeSynthState(NM2Tune_Playing const& tune) const;
+    SynthState TakeSynthState(NM2Tune_Playing const& tune);
     void KeepSynthState(SynthState const& state, NM2Tune_Playing& tune);
     // Renders the tune forward into mixBuffer; returns the samples rendered and the index of the first.
     uint32_t RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first);
@@ -90,10 +100,5 @@ private:
     uint32_t convertedTo = 0;
     bool previewCurrent = false;
     bool filtersFirst = false;  // the chain starts with the DC remover, the low-pass and the high-pass
-    // The chip's mixing formulas for the last inputs: voices hold their levels for many samples, and the
-    // same input gives the same result without its divisions.
-    float lastPulses = 0.0f;
-    float lastPulseTerm = 0.0f;
-    float lastTnd = 0.0f;
-    float lastTndTerm = 0.0f;
+    MixMemo mixMemo;
 };
