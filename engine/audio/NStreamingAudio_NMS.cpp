@@ -109,8 +109,7 @@ uint32_t NStreamingAudio_NMS::GetStartDelayBytes() {
     return static_cast<uint32_t>(bytes) & ~1u;
 }
 
-// What one output sample of a tune changes: the tune's position and voices, the stream's noise register
-// and the mixing formulas' last results. A run of samples works on a copy in locals, which the compiler
+// What rendering a tune changes: the tune's position and voices, and the stream's noise register. A run of samples works on a copy in locals, which the compiler
 // keeps in registers (the mix buffer the run writes could otherwise alias the tune's fields).
 struct NStreamingAudio_NMS::SynthState {
     float tickTime;
@@ -121,79 +120,108 @@ struct NStreamingAudio_NMS::SynthState {
     float level[4];
     uint16_t noiseRegister;
     bool noiseMode;
-    NStreamingAudio_NMS::MixMemo* memo;
 };
 
 namespace {
 
-inline float Synthesize(NStreamingAudio_NMS::SynthState& s, NM2Tune_Playing const& tune) {
+constexpr int kTriangleVoice = 2;
+constexpr int kNoiseVoice = 3;
+
+// A row's voice records, taken out of the row for the samples it lasts.
+struct RowVoices {
+    float step[4];
+    float duty[4];
+    float target[4];
+    bool noiseMode;
+};
+
+RowVoices LoadRow(NM2Datum const& row) {
+    RowVoices r;
+    for (int v = 0; v < 4; ++v) {
+        r.step[v] = row.voices[v].phaseStep;
+        r.duty[v] = row.voices[v].duty;
+        r.target[v] = row.voices[v].level;
+    }
+    r.noiseMode = row.voices[kNoiseVoice].noiseMode;
+    return r;
+}
+
+// Renders count samples of the tune, each times scale added into out.
+void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo& memo, NM2Tune_Playing const& tune, float* out, uint32_t count, float scale) {
     uint32_t const rowCount = tune.rows.count;
     if (rowCount == 0) s.finished = true;
-    s.tickTime += kSampleTime;
-    while (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
-        s.tickTime -= NM2Tune::kTickSeconds;
-        s.elapsed += NM2Tune::kTickSeconds;
-        s.row += 1;
-        if (static_cast<uint32_t>(s.row) >= rowCount) {
-            if (tune.loop) {
-                float const whole = std::floor(tune.loopPoint);
-                s.row = static_cast<int32_t>(whole);
-                s.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
-            } else {
-                s.finished = true;
+    RowVoices row = LoadRow(s.finished ? NM2Datum() : tune.rows.data[static_cast<uint32_t>(s.row)]);
+    for (uint32_t i = 0; i < count; ++i) {
+        s.tickTime += kSampleTime;
+        if (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
+            while (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
+                s.tickTime -= NM2Tune::kTickSeconds;
+                s.elapsed += NM2Tune::kTickSeconds;
+                s.row += 1;
+                if (static_cast<uint32_t>(s.row) >= rowCount) {
+                    if (tune.loop) {
+                        float const whole = std::floor(tune.loopPoint);
+                        s.row = static_cast<int32_t>(whole);
+                        s.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
+                    } else {
+                        s.finished = true;
+                    }
+                }
             }
+            if (!s.finished) row = LoadRow(tune.rows.data[static_cast<uint32_t>(s.row)]);
         }
-    }
-    if (s.finished) return 0.0f;
-    NM2Datum const& row = tune.rows.data[static_cast<uint32_t>(s.row)];
-    float out[4];
-    uint32_t noiseClocks = 0;
-    int triangleStep = 0;
-    for (int v = 0; v < 4; ++v) {
-        NM2Voice const& voice = row.voices[v];
-        float phase = s.phase[v] + voice.phaseStep;
-        if (phase >= 1.0f) {
-            float const wraps = std::floor(phase);
-            phase -= wraps;
-            if (v == 3) noiseClocks += static_cast<uint32_t>(wraps);
+        if (s.finished) {
+            out[i] += 0.0f * scale;
+            continue;
         }
-        s.phase[v] = phase;
-        float wave;
-        if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
-        else if (v == 2) wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
-        else wave = static_cast<float>((s.noiseRegister >> 14) & 1u);
-        // A level at its target (most samples) stays: the slew below would add 0 to it.
-        if (s.level[v] != voice.level) {
-            float delta = voice.level - s.level[v];
-            if (delta > kLevelSlew) delta = kLevelSlew;
-            if (delta < -kLevelSlew) delta = -kLevelSlew;
-            float level = s.level[v] + delta;
-            s.level[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+        float voices[4];
+        uint32_t noiseClocks = 0;
+        int triangleStep = 0;
+        for (int v = 0; v < 4; ++v) {
+            float phase = s.phase[v] + row.step[v];
+            if (phase >= 1.0f) {
+                float const wraps = std::floor(phase);
+                phase -= wraps;
+                if (v == kNoiseVoice) noiseClocks += static_cast<uint32_t>(wraps);
+            }
+            s.phase[v] = phase;
+            float wave;
+            if (v < kTriangleVoice) wave = phase >= row.duty[v] ? 1.0f : 0.0f;
+            else if (v == kTriangleVoice) wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
+            else wave = static_cast<float>((s.noiseRegister >> 14) & 1u);
+            // A level at its target (most samples) stays: the slew below would add 0 to it.
+            if (s.level[v] != row.target[v]) {
+                float delta = row.target[v] - s.level[v];
+                if (delta > kLevelSlew) delta = kLevelSlew;
+                if (delta < -kLevelSlew) delta = -kLevelSlew;
+                float const level = s.level[v] + delta;
+                s.level[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+            }
+            voices[v] = wave * s.level[v];
         }
-        out[v] = wave * s.level[v];
-        if (v == 3) s.noiseMode = voice.noiseMode;
+        s.noiseMode = row.noiseMode;
+        for (uint32_t c = 0; c < noiseClocks; ++c) {
+            uint32_t const r = s.noiseRegister;
+            uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
+            s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+        }
+        // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
+        // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
+        // finds its result again without the divisions.
+        float const pulses = voices[0] + voices[1];
+        NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = memo.pulse[(voices[0] != 0.0f ? 1 : 0) | (voices[1] != 0.0f ? 2 : 0)];
+        if (pulses != pulseEntry.input) {
+            pulseEntry.input = pulses;
+            pulseEntry.result = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
+        }
+        float const tnd = voices[kTriangleVoice] * 0.00012155099f + voices[kNoiseVoice] * 8.169267e-5f;
+        NStreamingAudio_NMS::MixMemo::Entry& tndEntry = memo.tnd[triangleStep * 2 + (voices[kNoiseVoice] != 0.0f ? 1 : 0)];
+        if (tnd != tndEntry.input) {
+            tndEntry.input = tnd;
+            tndEntry.result = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+        }
+        out[i] += 0.8f * (pulseEntry.result + tndEntry.result) * scale;
     }
-    for (uint32_t c = 0; c < noiseClocks; ++c) {
-        uint32_t const r = s.noiseRegister;
-        uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
-        s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
-    }
-    // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
-    // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
-    // finds its result again without the divisions.
-    float const pulses = out[0] + out[1];
-    NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = s.memo->pulse[(out[0] != 0.0f ? 1 : 0) | (out[1] != 0.0f ? 2 : 0)];
-    if (pulses != pulseEntry.input) {
-        pulseEntry.input = pulses;
-        pulseEntry.result = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
-    }
-    float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
-    NStreamingAudio_NMS::MixMemo::Entry& tndEntry = s.memo->tnd[triangleStep * 2 + (out[3] != 0.0f ? 1 : 0)];
-    if (tnd != tndEntry.input) {
-        tndEntry.input = tnd;
-        tndEntry.result = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
-    }
-    return 0.8f * (pulseEntry.result + tndEntry.result);
 }
 
 }  // namespace
@@ -210,7 +238,6 @@ NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Play
     }
     s.noiseRegister = noiseRegister;
     s.noiseMode = noiseMode;
-    s.memo = &mixMemo;
     return s;
 }
 
@@ -229,7 +256,8 @@ void NStreamingAudio_NMS::KeepSynthState(SynthState const& s, NM2Tune_Playing& t
 
 float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
     SynthState s = TakeSynthState(tune);
-    float const value = Synthesize(s, tune);
+    float value = 0.0f;
+    RenderRun(s, mixMemo, tune, &value, 1, 1.0f);
     KeepSynthState(s, tune);
     return value;
 }
@@ -257,7 +285,7 @@ uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos
         if (end > index && end < limit) limit = end;
         float* const out = mixBuffer + index;
         uint32_t const count = limit - index;
-        for (uint32_t i = 0; i < count; ++i) out[i] += Synthesize(s, tune) * scale;
+        RenderRun(s, mixMemo, tune, out, count, scale);
         index = limit == half ? 0 : limit;
         rendered += count;
     }
