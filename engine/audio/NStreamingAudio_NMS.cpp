@@ -151,6 +151,8 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
     uint32_t const rowCount = tune.rows.count;
     if (rowCount == 0) s.finished = true;
     RowVoices row = LoadRow(s.finished ? NM2Datum() : tune.rows.data[static_cast<uint32_t>(s.row)]);
+    // Whether every level is at its target, which it keeps until the next row.
+    bool settled = false;
     for (uint32_t i = 0; i < count; ++i) {
         s.tickTime += kSampleTime;
         if (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
@@ -169,6 +171,7 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
                 }
             }
             if (!s.finished) row = LoadRow(tune.rows.data[static_cast<uint32_t>(s.row)]);
+            settled = false;
         }
         if (s.finished) {
             out[i] += 0.0f * scale;
@@ -177,6 +180,7 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
         float voices[4];
         uint32_t noiseClocks = 0;
         int triangleStep = 0;
+        uint32_t high = 0;  // which waves are high: bit 0 and 1 the pulses, bit 2 the noise
         for (int v = 0; v < 4; ++v) {
             float phase = s.phase[v] + row.step[v];
             if (phase >= 1.0f) {
@@ -186,19 +190,33 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
             }
             s.phase[v] = phase;
             float wave;
-            if (v < kTriangleVoice) wave = phase >= row.duty[v] ? 1.0f : 0.0f;
-            else if (v == kTriangleVoice) wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
-            else wave = static_cast<float>((s.noiseRegister >> 14) & 1u);
-            // A level at its target (most samples) stays: the slew below would add 0 to it.
-            if (s.level[v] != row.target[v]) {
+            if (v < kTriangleVoice) {
+                uint32_t const on = phase >= row.duty[v] ? 1u : 0u;
+                high |= on << v;
+                wave = static_cast<float>(on);
+            } else if (v == kTriangleVoice) {
+                wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
+            } else {
+                uint32_t const on = (s.noiseRegister >> 14) & 1u;
+                high |= on << 2;
+                wave = static_cast<float>(on);
+            }
+            voices[v] = wave;
+        }
+        // A level at its target (most samples) stays: the slew would add 0 to it.
+        if (!settled) {
+            settled = true;
+            for (int v = 0; v < 4; ++v) {
+                if (s.level[v] == row.target[v]) continue;
                 float delta = row.target[v] - s.level[v];
                 if (delta > kLevelSlew) delta = kLevelSlew;
                 if (delta < -kLevelSlew) delta = -kLevelSlew;
                 float const level = s.level[v] + delta;
                 s.level[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+                settled = settled && s.level[v] == row.target[v];
             }
-            voices[v] = wave * s.level[v];
         }
+        for (int v = 0; v < 4; ++v) voices[v] *= s.level[v];
         s.noiseMode = row.noiseMode;
         for (uint32_t c = 0; c < noiseClocks; ++c) {
             uint32_t const r = s.noiseRegister;
@@ -209,13 +227,13 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
         // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
         // finds its result again without the divisions.
         float const pulses = voices[0] + voices[1];
-        NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = memo.pulse[(voices[0] != 0.0f ? 1 : 0) | (voices[1] != 0.0f ? 2 : 0)];
+        NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = memo.pulse[high & 3u];
         if (pulses != pulseEntry.input) {
             pulseEntry.input = pulses;
             pulseEntry.result = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
         }
         float const tnd = voices[kTriangleVoice] * 0.00012155099f + voices[kNoiseVoice] * 8.169267e-5f;
-        NStreamingAudio_NMS::MixMemo::Entry& tndEntry = memo.tnd[triangleStep * 2 + (voices[kNoiseVoice] != 0.0f ? 1 : 0)];
+        NStreamingAudio_NMS::MixMemo::Entry& tndEntry = memo.tnd[triangleStep * 2 + (high >> 2)];
         if (tnd != tndEntry.input) {
             tndEntry.input = tnd;
             tndEntry.result = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
