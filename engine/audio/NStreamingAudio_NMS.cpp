@@ -133,6 +133,7 @@ struct RowVoices {
     float duty[4];
     float target[4];
     bool noiseMode;
+    bool quiet;  // every level's target is 0
 };
 
 RowVoices LoadRow(NM2Datum const& row) {
@@ -143,7 +144,16 @@ RowVoices LoadRow(NM2Datum const& row) {
         r.target[v] = row.voices[v].level;
     }
     r.noiseMode = row.voices[kNoiseVoice].noiseMode;
+    r.quiet = r.target[0] == 0.0f && r.target[1] == 0.0f && r.target[2] == 0.0f && r.target[3] == 0.0f;
     return r;
+}
+
+void ClockNoise(NStreamingAudio_NMS::SynthState& s, uint32_t clocks) {
+    for (uint32_t c = 0; c < clocks; ++c) {
+        uint32_t const r = s.noiseRegister;
+        uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
+        s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+    }
 }
 
 // Renders count samples of the tune, each times scale added into out.
@@ -177,10 +187,7 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
             out[i] += 0.0f * scale;
             continue;
         }
-        float voices[4];
         uint32_t noiseClocks = 0;
-        int triangleStep = 0;
-        uint32_t high = 0;  // which waves are high: bit 0 and 1 the pulses, bit 2 the noise
         for (int v = 0; v < 4; ++v) {
             float phase = s.phase[v] + row.step[v];
             if (phase >= 1.0f) {
@@ -189,6 +196,20 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
                 if (v == kNoiseVoice) noiseClocks += static_cast<uint32_t>(wraps);
             }
             s.phase[v] = phase;
+        }
+        if (settled && row.quiet) {
+            // Every level rests at 0 (the silent tune, a rest on all voices): the mix is exactly 0, and
+            // only the phases and the noise register move on.
+            s.noiseMode = row.noiseMode;
+            ClockNoise(s, noiseClocks);
+            out[i] += 0.0f * scale;
+            continue;
+        }
+        float voices[4];
+        int triangleStep = 0;
+        uint32_t high = 0;  // which waves are high: bit 0 and 1 the pulses, bit 2 the noise
+        for (int v = 0; v < 4; ++v) {
+            float const phase = s.phase[v];
             float wave;
             if (v < kTriangleVoice) {
                 uint32_t const on = phase >= row.duty[v] ? 1u : 0u;
@@ -218,11 +239,7 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
         }
         for (int v = 0; v < 4; ++v) voices[v] *= s.level[v];
         s.noiseMode = row.noiseMode;
-        for (uint32_t c = 0; c < noiseClocks; ++c) {
-            uint32_t const r = s.noiseRegister;
-            uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
-            s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
-        }
+        ClockNoise(s, noiseClocks);
         // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
         // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
         // finds its result again without the divisions.
