@@ -7,9 +7,8 @@ NDCBias::NDCBias(float windowSeconds, float biasStrength, uint32_t previewLead) 
     windowLength = samples >= 1.0f && samples < 1e7f ? static_cast<int32_t>(samples) : 0;
     if (windowLength > 0) {
         inverseLength = 1.0f / static_cast<float>(windowLength);
-        historyLength = static_cast<uint32_t>(windowLength) + (previewLead > 0 ? previewLead : 1);
-        history = new float[historyLength]();
-        sums = new float[historyLength]();
+        history = NewHistory(static_cast<uint32_t>(windowLength), previewLead);
+        sums = NewHistory(static_cast<uint32_t>(windowLength), previewLead);
     }
 }
 

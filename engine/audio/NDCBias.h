@@ -14,8 +14,6 @@ public:
 
     NDCBias(float windowSeconds, float biasStrength, uint32_t previewLead = kDefaultPreviewLead);
     ~NDCBias() override;
-    NDCBias(NDCBias const&) = delete;
-    NDCBias& operator=(NDCBias const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
 

@@ -15,9 +15,8 @@ NFIRFilter::NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead)
     rc = 1.0f / (kTwoPi * cutoff);
     alpha = mode == kHighPass ? rc / (rc + kSampleTime) : kSampleTime / (rc + kSampleTime);
     if (mode != kHighPass && mode != kLowPass) return;
-    historyLength = 1 + (previewLead > 0 ? previewLead : 1);
-    inputs = new float[historyLength]();
-    outputs = new float[historyLength]();
+    inputs = NewHistory(1, previewLead);
+    outputs = NewHistory(1, previewLead);
 }
 
 NFIRFilter::~NFIRFilter() {

@@ -18,8 +18,6 @@ public:
     // A cutoff of 0 or below passes samples unchanged.
     NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead = kDefaultPreviewLead);
     ~NFIRFilter() override;
-    NFIRFilter(NFIRFilter const&) = delete;
-    NFIRFilter& operator=(NFIRFilter const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) override;
 

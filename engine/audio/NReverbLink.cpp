@@ -18,8 +18,7 @@ NReverbLink::NReverbLink(float delayMs, float dry, float wet, float attenuationS
     double const samples = static_cast<double>(delayMs) / 1000.0 * 44100.0;
     delayLength = samples >= 1.0 && samples < 1e7 ? static_cast<int32_t>(samples) : 0;
     if (delayLength > 0) {
-        historyLength = static_cast<uint32_t>(delayLength) + (previewLead > 0 ? previewLead : 1);
-        line = new float[historyLength]();
+        line = NewHistory(static_cast<uint32_t>(delayLength), previewLead);
     }
 }
 

@@ -14,8 +14,6 @@ public:
 
     NReverbLink(float delayMs, float dry, float wet, float attenuationSpeed, uint32_t previewLead = kDefaultPreviewLead);
     ~NReverbLink() override;
-    NReverbLink(NReverbLink const&) = delete;
-    NReverbLink& operator=(NReverbLink const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
 

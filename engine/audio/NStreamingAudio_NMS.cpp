@@ -117,7 +117,7 @@ struct NStreamingAudio_NMS::SynthState {
     int32_t row;
     bool finished;
     float phase[4];
-    float level[4];
+    float currentLevel[4];
     uint16_t noiseRegister;
     bool noiseMode;
 };
@@ -228,16 +228,16 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
         if (!settled) {
             settled = true;
             for (int v = 0; v < 4; ++v) {
-                if (s.level[v] == row.target[v]) continue;
-                float delta = row.target[v] - s.level[v];
+                if (s.currentLevel[v] == row.target[v]) continue;
+                float delta = row.target[v] - s.currentLevel[v];
                 if (delta > kLevelSlew) delta = kLevelSlew;
                 if (delta < -kLevelSlew) delta = -kLevelSlew;
-                float const level = s.level[v] + delta;
-                s.level[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
-                settled = settled && s.level[v] == row.target[v];
+                float const level = s.currentLevel[v] + delta;
+                s.currentLevel[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+                settled = settled && s.currentLevel[v] == row.target[v];
             }
         }
-        for (int v = 0; v < 4; ++v) voices[v] *= s.level[v];
+        for (int v = 0; v < 4; ++v) voices[v] *= s.currentLevel[v];
         s.noiseMode = row.noiseMode;
         ClockNoise(s, noiseClocks);
         // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
@@ -261,30 +261,33 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
 
 }  // namespace
 
+namespace {
+
+// Copies a tune's changing fields between its record and a run's state, either way.
+template <class From, class To>
+void CopyTuneState(From const& from, To& to) {
+    to.tickTime = from.tickTime;
+    to.elapsed = from.elapsed;
+    to.row = from.row;
+    to.finished = from.finished;
+    for (int v = 0; v < 4; ++v) {
+        to.phase[v] = from.phase[v];
+        to.currentLevel[v] = from.currentLevel[v];
+    }
+}
+
+}  // namespace
+
 NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Playing const& tune) {
     SynthState s;
-    s.tickTime = tune.tickTime;
-    s.elapsed = tune.elapsed;
-    s.row = tune.row;
-    s.finished = tune.finished;
-    for (int v = 0; v < 4; ++v) {
-        s.phase[v] = tune.phase[v];
-        s.level[v] = tune.currentLevel[v];
-    }
+    CopyTuneState(tune, s);
     s.noiseRegister = noiseRegister;
     s.noiseMode = noiseMode;
     return s;
 }
 
 void NStreamingAudio_NMS::KeepSynthState(SynthState const& s, NM2Tune_Playing& tune) {
-    tune.tickTime = s.tickTime;
-    tune.elapsed = s.elapsed;
-    tune.row = s.row;
-    tune.finished = s.finished;
-    for (int v = 0; v < 4; ++v) {
-        tune.phase[v] = s.phase[v];
-        tune.currentLevel[v] = s.level[v];
-    }
+    CopyTuneState(s, tune);
     noiseRegister = s.noiseRegister;
     noiseMode = s.noiseMode;
 }
