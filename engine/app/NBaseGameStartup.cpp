@@ -83,7 +83,7 @@ void ApplyLanguage(bool startupOnly) {
     if (text.length <= 0) return;
     NLocMgr* const loc = NLocMgr::GetInstance();
     if (strcasecmp(text.text, "xxx") == 0) loc->testMode = true;
-    else loc->SetLocalizedPath(text.text, startupOnly);
+    else if (!loc->SetLocalizedPath(text.text, startupOnly)) KeepLanguageInUse();
 }
 
 // Shows a subsystem's start-up warnings when there are any and "ShowInitWarnings" asks for them;
