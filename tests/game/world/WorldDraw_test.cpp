@@ -118,6 +118,7 @@ protected:
     NBitmap sheet;
 
     void SetUp() override {
+        savedHooks = NEntityFactory::GetGameHooks();  // first: TearDown puts them back also after a skip
         if (!WorldTest::MountGamePackage()) GTEST_SKIP() << "Quenor.npk is not built";
         if (!OpenGLWindow("world", kWidth, kHeight)) return;
         ASSERT_TRUE(techniques.IsValid());
@@ -145,7 +146,6 @@ protected:
         camera->SetProjection(true, float(kHeight));
         camera->SetPosition(NVec3(kWidth / 2.0f, kHeight / 2.0f, -100.0f));
         camera->SetDirection(NVec3(0.0f, 0.0f, 1.0f));
-        savedHooks = NEntityFactory::GetGameHooks();
         NEntityFactory::GameHooks hooks = savedHooks;
         hooks.getCamera = &Camera;
         NEntityFactory::SetGameHooks(hooks);
