@@ -27,7 +27,7 @@
 #include "NTexture.h"
 #include "NTextureImageDecoder.h"
 #include "NVec4.h"
-#include "TrialCampaign.h"
+#include "TrialScene.h"
 #include "World.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -37,95 +37,21 @@
 
 namespace {
 
-constexpr int kWidth = WorldRoom::kPixelWidth;    // one screen pixel per world pixel
-constexpr int kHeight = WorldRoom::kPixelHeight;
-
-// The tile atlas as it is, mask colour left out: a test double of the world material.
-char const kVertexShader[] =
-    "#version 120\n"
-    "attribute vec3 inPos;\n"
-    "attribute vec2 inUV;\n"
-    "attribute vec2 inPalUV;\n"
-    "uniform mat4 wvpMat;\n"
-    "varying vec2 uv;\n"
-    "void main() { uv = inUV + inPalUV * 0.0; gl_Position = wvpMat * vec4(inPos, 1.0); }\n";
-char const kPixelShader[] =
-    "#version 120\n"
-    "uniform sampler2D DiffuseSampler;\n"
-    "uniform vec4 MaskColor;\n"
-    "varying vec2 uv;\n"
-    "void main() {\n"
-    "    vec4 t = texture2D(DiffuseSampler, uv);\n"
-    "    if (distance(t.rgb, MaskColor.rgb) < 0.01) discard;\n"
-    "    gl_FragColor = vec4(t.rgb, 1.0);\n"
-    "}\n";
-char const kState[] =
-    "[Attributes]\n"
-    "inPos = POSITION\n"
-    "inUV = TEXCOORD0\n"
-    "inPalUV = TEXCOORD1\n"
-    "[Uniforms]\n"
-    "DiffuseMap = texture,1,material\n"
-    "MaskColor = vector,1,material\n"
-    "wvpMat = matrix,1,renderable\n"
-    "[RenderStates]\n"
-    "ZEnable = False\n"
-    "ZWriteEnable = False\n"
-    "CullMode = None\n"
-    "[DiffuseSampler]\n"
-    "Texture = DiffuseMap\n"
-    "AddressU = Clamp\n"
-    "AddressV = Clamp\n"
-    "MagFilter = Point\n"
-    "MinFilter = Point\n"
-    "MipFilter = None\n";
-
-class AtlasMaterial : public NMaterial {
-public:
-    AtlasMaterial() : NMaterial(kEnforce) {
-        SetTechnique(NRenderer::GetInstance()->LoadShader("TestWorld.fxo", NHashedString("Test World Shader")), NHashedString("WorldTech"));
-    }
-    ~AtlasMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Test World Shader")); }
-    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override {
-        static NHashedString const diffuse("DiffuseMap"), mask("MaskColor");
-        if (mapping->name == diffuse) {
-            mapping->SetTexture(NHashedString("Texture_WorldTiles"));
-            return true;
-        }
-        if (mapping->name == mask) {
-            mapping->SetVector(NVec4(1.0f, 0.0f, 1.0f, 1.0f));
-            return true;
-        }
-        return NMaterial::InformShaderParam(mapping, passName, asker);
-    }
-};
-
-NMaterialInterface* NewAtlasMaterial() { return new AtlasMaterial(); }
-NCamera* camera = nullptr;
-NCamera* Camera() { return camera; }
-WorldEntity* worldEntity = nullptr;
-DynWorldEntity* dynEntity = nullptr;
-NEntity* WorldEntityLink() { return worldEntity; }
-NEntity* DynEntityLink() { return dynEntity; }
-NString TrialPrefix() { return NString("Trial_"); }
-
 class WorldDraw : public GLTestFixture<> {
 protected:
+    static constexpr int kWidth = WorldTest::TrialScene::kWidth;
+    static constexpr int kHeight = WorldTest::TrialScene::kHeight;
     TempFolder techniques{"world_draw"};
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};
-    World world;
-    NEntityFactory::GameHooks savedHooks;
+    WorldTest::TrialScene scene;  // first made, last gone: it puts the game hooks back after a skip too
+    World& world = scene.world;
     NBitmap sheet;
 
     void SetUp() override {
-        savedHooks = NEntityFactory::GetGameHooks();  // first: TearDown puts them back also after a skip
         if (!WorldTest::MountGamePackage()) GTEST_SKIP() << "Quenor.npk is not built";
         if (!OpenGLWindow("world", kWidth, kHeight)) return;
         ASSERT_TRUE(techniques.IsValid());
-        ASSERT_TRUE(WriteFileBytes(techniques.Join("TestWorld_GLSL.xml"), "<technique name=\"WorldTech\"><pass name=\"P0\" /></technique>"));
-        ASSERT_TRUE(WriteFileBytes(techniques.Join("TestWorld_WorldTech_P0_VS.glsl"), kVertexShader));
-        ASSERT_TRUE(WriteFileBytes(techniques.Join("TestWorld_WorldTech_P0_PS.glsl"), kPixelShader));
-        ASSERT_TRUE(WriteFileBytes(techniques.Join("TestWorld_WorldTech_P0_State.ini"), kState));
+        ASSERT_TRUE(WorldTest::WriteAtlasTechnique(techniques.Path()));
         NStreamMgr::GetInstance()->AddFolder(techniques.Path().c_str());
         NTextureImageDecoder::Install();
         ClearRenderPathAssetCreators();
@@ -138,53 +64,16 @@ protected:
         BuildRenderPath(path);
         ASSERT_NE(NTexMgr::GetInstance()->LoadTexture("TrialTiles.bmp", NHashedString("Texture_WorldTiles"), nullptr), nullptr);
         ASSERT_TRUE(sheet.LoadBMP("TrialTiles.bmp"));
-
-        // The game's main camera: orthographic, one world pixel a screen pixel, the room filling the window;
-        // up is -y, as the game sets it once the player is there.
-        WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
-        camera = new NCamera(60.0f, float(kWidth) / float(kHeight), 0.01f, 1000.0f);
-        camera->SetProjection(true, float(kHeight));
-        camera->SetPosition(NVec3(kWidth / 2.0f, kHeight / 2.0f, -100.0f));
-        camera->SetDirection(NVec3(0.0f, 0.0f, 1.0f));
-        NEntityFactory::GameHooks hooks = savedHooks;
-        hooks.getCamera = &Camera;
-        NEntityFactory::SetGameHooks(hooks);
-        World::Links links;
-        links.getWorldEntity = &WorldEntityLink;
-        links.getDynWorldEntity = &DynEntityLink;
-        links.getFilePrefix = &TrialPrefix;
-        links.newWorldMaterial = &NewAtlasMaterial;
-        World::SetLinks(links);
-        worldEntity = new WorldEntity(kEnforce);
-        worldEntity->AddComponent<NRenderableComponent>();
-        worldEntity->AddComponent<NCameraComponent>();
-        worldEntity->AddComponent<NCollisionComponent>();
-        worldEntity->AddComponent<NSpatialComponent>();
-        worldEntity->AddComponent<WorldComponent>();
-        worldEntity->PostBuildEntity();
-        dynEntity = new DynWorldEntity(kEnforce);
-        ASSERT_TRUE(WorldTest::LoadTrialCampaign(world));
+        ASSERT_TRUE(scene.Open());
     }
     void TearDown() override {
-        delete worldEntity;
-        delete dynEntity;
-        worldEntity = nullptr;
-        dynEntity = nullptr;
-        World::SetLinks(World::Links());
-        NEntityFactory::SetGameHooks(savedHooks);
-        delete camera;
-        camera = nullptr;
-        WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
+        scene.Close();
         NTexture::SetImageDecoder(nullptr);
         CloseRenderPathWindow();
         NStreamMgr::DestroyInstance();
         NDefMgr::DestroyInstance();
     }
-    void Rebuild(RoomRect const& rect) {
-        NUtilVector<int> all;
-        worldEntity->RebuildLayers(world, MakeRoomCoord(rect.minX, rect.minY), MakeRoomCoord(rect.maxX, rect.maxY), all);
-        dynEntity->RebuildLayers(world, MakeRoomCoord(rect.minX, rect.minY), MakeRoomCoord(rect.maxX, rect.maxY), all);
-    }
+    void Rebuild(RoomRect const& rect) { scene.Rebuild(rect); }
     // The whole frame as 0xRRGGBB, row 0 at the top.
     std::vector<uint32_t> ReadFrame() {
         std::vector<uint8_t> const rgba = test_support::ReadBackBuffer(0, 0, kWidth, kHeight);
@@ -253,7 +142,7 @@ TEST_F(WorldDraw, AnimatedTilesGoOutInBatchesOf128) {
     }
     Rebuild(world.currentRect);
     Frame();
-    DynWorldMesh* const background = Cast<DynWorldMesh>(dynEntity->meshes.Live(dynEntity->renderables, 0));
+    DynWorldMesh* const background = Cast<DynWorldMesh>(scene.dynEntity->meshes.Live(scene.dynEntity->renderables, 0));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->records.count, 300u);
     EXPECT_EQ(background->DrawCalls(), 3) << "128, 128 and 44";
@@ -273,9 +162,9 @@ TEST_F(WorldDraw, ALayerBeyondWhat16BitIndicesReachIsDrawnWhole) {
         }
     }
     world.currentRect = RoomRect(0, 0, 20, 1);
-    worldEntity->GetComponent<WorldComponent>()->CurLoc.RoomX = 19;  // the last room on screen
+    scene.worldEntity->GetComponent<WorldComponent>()->CurLoc.RoomX = 19;  // the last room on screen
     Rebuild(world.currentRect);
-    WorldMesh* const layer = Cast<WorldMesh>(worldEntity->meshes.Live(worldEntity->renderables, 1));
+    WorldMesh* const layer = Cast<WorldMesh>(scene.worldEntity->meshes.Live(scene.worldEntity->renderables, 1));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->QuadCount(), 20 * 832);
     EXPECT_EQ(layer->BatchCount(), 2);
