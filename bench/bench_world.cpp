@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGLProgram.h"
 #include "NDefFileNode.h"
 #include "NGLObjectTexture.h"
 #include "NRenderPass_Subpasses.h"
@@ -114,16 +115,7 @@ struct Display {
         }
         techniques = folder;
         NStreamMgr::GetInstance()->AddFolder(folder);
-        NTextureImageDecoder::Install();
-        ClearRenderPathAssetCreators();
-        RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
-        char const xml[] =
-            "<settarget><clear Color=\"#000000\" /><draw><group Name=\"World Layer 0 Group\" /><group Name=\"World Layer 1 Group\" />"
-            "<group Name=\"World Layer 2 Group\" /></draw></settarget>";
-        NDefFile path;
-        path.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
-        BuildRenderPath(path);
-        if (NTexMgr::GetInstance()->LoadTexture("TrialTiles.bmp", NHashedString("Texture_WorldTiles"), nullptr) == nullptr) {
+        if (!WorldTest::BuildWorldLayerRenderPath()) {
             error = "the tile sheet did not load";
             return;
         }
@@ -156,15 +148,6 @@ void BM_DrawTrialRoomThroughTheWorldMeshes(benchmark::State& state) {
     }
     CountFrames(state);
     if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL reported an error");
-}
-
-GLuint CompileStage(GLenum stage, char const* source) {
-    GLuint const shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    return ok ? shader : 0;
 }
 
 void BM_DrawTrialRoomHandWritten(benchmark::State& state) {

@@ -210,6 +210,8 @@ private:
     NUtilVector<RoomCell> radiusBlocks;  // BreakTilesInRadius's block list, one buffer reused by every call
 
     bool IsEventLockOn() const;
+    // The collision-layer tile of a queued edit once normalised, or null while its room is not in play.
+    WorldTile* QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY);
     // The look-up of layer 1 or 0 with the retry one room lower when the position lies above the rect.
     WorldTile const& LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t tileX, int32_t& tileY, int layer, RoomRect const& rect,
                                      TileLookUpStatus& status) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "CollisionDynamic.h"
 #include "NCollisionComponent.h"
@@ -42,6 +43,14 @@ std::vector<std::string> const kRoom = {
     "########################################",  // 12
 };
 constexpr float kFloorRest = 96.0f - kHalfHeight - kMargin;
+
+// The room's walls, ceiling and floor with nothing between them, but for the rows given.
+std::vector<std::string> EmptyRoomWith(std::map<int, std::string> const& rows) {
+    std::vector<std::string> room(kRoom.size(), "#......................................#");
+    room.front() = room.back() = std::string(40, '#');
+    for (auto const& row : rows) room[size_t(row.first)] = row.second;
+    return room;
+}
 constexpr float kBlockTopRest = 72.0f - kHalfHeight - kMargin;
 
 World* theWorld = nullptr;
@@ -233,11 +242,7 @@ TEST_F(RoomPhysics, RunningJumpCarriesOntoTheHigherBlock) {
 }
 
 TEST_F(RoomPhysics, IceGivesItsOwnGroundFriction) {
-    Tiles({"########################################", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "###iiiiii###############################"});
+    Tiles(EmptyRoomWith({{12, "###iiiiii###############################"}}));
     ASSERT_NE(Spawn(40.0f, 80.0f), nullptr);
     Steps(5, Move(0.0f));
     ASSERT_TRUE(Physics()->bGrounded);
@@ -246,11 +251,7 @@ TEST_F(RoomPhysics, IceGivesItsOwnGroundFriction) {
 }
 
 TEST_F(RoomPhysics, WaterIsFallenThroughOntoItsBedAndSpikesCarryWhatLandsOnThem) {
-    Tiles({"########################################", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#......................................#", "#....~~~~~............................#", "#....~~~~~.......^^^^.................#",
-           "########################################"});
+    Tiles(EmptyRoomWith({{10, "#....~~~~~............................#"}, {11, "#....~~~~~.......^^^^.................#"}}));
     ASSERT_NE(Spawn(56.0f, 40.0f), nullptr);
     Steps(90, Move(0.0f));
     EXPECT_TRUE(Physics()->bGrounded);
@@ -269,11 +270,7 @@ TEST_F(RoomPhysics, WaterIsFallenThroughOntoItsBedAndSpikesCarryWhatLandsOnThem)
 }
 
 TEST_F(RoomPhysics, CrumblingTilesGiveWayUnderFootAndComeBack) {
-    Tiles({"########################################", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#......................................#", "#......................................#", "#......................................#",
-           "#...%%%%...............................#", "#...%%%%...............................#", "#......................................#",
-           "########################################"});
+    Tiles(EmptyRoomWith({{9, "#...%%%%...............................#"}, {10, "#...%%%%...............................#"}}));
     // The cells a crumbling tile steps through collide as crumbling too, as a real swatch's do.
     WorldSwatch& swatch = world.swatches[0];
     for (int step = 1; step <= 3; ++step) swatch.collision[uint32_t(PM_XTT_Crumbling + step) * swatch.countA] = PM_XTT_Crumbling;

@@ -5,13 +5,18 @@
 // the world's draw tests and its benchmark.
 #pragma once
 
+#include <cstring>
+
 #include "NCamera.h"
 #include "NCameraComponent.h"
 #include "NCollisionComponent.h"
 #include "NCollisionSpace.h"
 #include "NEntityFactory.h"
+#include "NRenderPathLoader.h"
 #include "NRenderableComponent.h"
 #include "NSpatialComponent.h"
+#include "NTexMgr.h"
+#include "NTextureImageDecoder.h"
 #include "TileAtlasMaterial.h"
 #include "TrialCampaign.h"
 #include "World.h"
@@ -19,6 +24,33 @@
 #include "WorldEntity.h"
 
 namespace WorldTest {
+
+// The world entity as "World.ndd" makes it: renderable, camera, collision, spatial and world components.
+inline WorldEntity* NewWorldEntityAsTheGameBuildsIt() {
+    WorldEntity* const entity = new WorldEntity(kEnforce);
+    entity->AddComponent<NRenderableComponent>();
+    entity->AddComponent<NCameraComponent>();
+    entity->AddComponent<NCollisionComponent>();
+    entity->AddComponent<NSpatialComponent>();
+    entity->AddComponent<WorldComponent>();
+    entity->PostBuildEntity();
+    return entity;
+}
+
+// A render path that clears to black and draws the world's three layer groups, and the trial sheet as
+// the tile atlas "Texture_WorldTiles"; needs the renderer on a window and Quenor.npk mounted.
+inline bool BuildWorldLayerRenderPath() {
+    NTextureImageDecoder::Install();
+    ClearRenderPathAssetCreators();
+    RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
+    char const xml[] =
+        "<settarget><clear Color=\"#000000\" /><draw><group Name=\"World Layer 0 Group\" /><group Name=\"World Layer 1 Group\" />"
+        "<group Name=\"World Layer 2 Group\" /></draw></settarget>";
+    NDefFile path;
+    path.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
+    BuildRenderPath(path);
+    return NTexMgr::GetInstance()->LoadTexture("TrialTiles.bmp", NHashedString("Texture_WorldTiles"), nullptr) != nullptr;
+}
 
 class TrialScene {
 public:
@@ -50,13 +82,7 @@ public:
         links.getFilePrefix = &Prefix;
         links.newWorldMaterial = &NewMaterial;
         World::SetLinks(links);
-        worldEntity = new WorldEntity(kEnforce);
-        worldEntity->AddComponent<NRenderableComponent>();
-        worldEntity->AddComponent<NCameraComponent>();
-        worldEntity->AddComponent<NCollisionComponent>();
-        worldEntity->AddComponent<NSpatialComponent>();
-        worldEntity->AddComponent<WorldComponent>();
-        worldEntity->PostBuildEntity();
+        worldEntity = NewWorldEntityAsTheGameBuildsIt();
         dynEntity = new DynWorldEntity(kEnforce);
         return LoadTrialCampaign(world);
     }

@@ -53,16 +53,7 @@ protected:
         ASSERT_TRUE(techniques.IsValid());
         ASSERT_TRUE(WorldTest::WriteAtlasTechnique(techniques.Path()));
         NStreamMgr::GetInstance()->AddFolder(techniques.Path().c_str());
-        NTextureImageDecoder::Install();
-        ClearRenderPathAssetCreators();
-        RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
-        char const xml[] =
-            "<settarget><clear Color=\"#000000\" /><draw><group Name=\"World Layer 0 Group\" /><group Name=\"World Layer 1 Group\" />"
-            "<group Name=\"World Layer 2 Group\" /></draw></settarget>";
-        NDefFile path;
-        path.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
-        BuildRenderPath(path);
-        ASSERT_NE(NTexMgr::GetInstance()->LoadTexture("TrialTiles.bmp", NHashedString("Texture_WorldTiles"), nullptr), nullptr);
+        ASSERT_TRUE(WorldTest::BuildWorldLayerRenderPath());
         ASSERT_TRUE(sheet.LoadBMP("TrialTiles.bmp"));
         ASSERT_TRUE(scene.Open());
     }
