@@ -194,6 +194,13 @@ void World::ClearCollisionTile(int32_t roomX, int32_t roomY, int32_t tileX, int3
     GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY).Clear();
 }
 
+WorldTile* World::QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY) {
+    NormalizeTileCoords(roomX, roomY, tileX, tileY);
+    // A room outside the rooms in play waits; its time keeps running, so its edit completes when it is back.
+    if (!currentRect.Contains(roomX, roomY)) return nullptr;
+    return &GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY);
+}
+
 void World::UpdateTileEdits() {
     float const now = FrameClock();
     bool changed = removalQueue.count > 0;
@@ -214,14 +221,12 @@ void World::UpdateTileEdits() {
             continue;
         }
         changed = true;
-        int32_t roomX = c.roomX, roomY = c.roomY, tileX = c.tileX, tileY = c.tileY;
-        NormalizeTileCoords(roomX, roomY, tileX, tileY);
-        // A room outside the rooms in play waits; its time keeps running, so it completes when it is back.
-        if (!currentRect.Contains(roomX, roomY)) {
+        WorldTile* const inPlay = QueuedTileInPlay(c.roomX, c.roomY, c.tileX, c.tileY);
+        if (inPlay == nullptr) {
             ++i;
             continue;
         }
-        WorldTile& tile = GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY);
+        WorldTile& tile = *inPlay;
         if (c.stepsLeft <= 0) {
             TileRevival revival;
             revival.roomX = c.roomX;
@@ -250,13 +255,12 @@ void World::UpdateTileEdits() {
             continue;
         }
         changed = true;
-        int32_t roomX = revival.roomX, roomY = revival.roomY, tileX = revival.tileX, tileY = revival.tileY;
-        NormalizeTileCoords(roomX, roomY, tileX, tileY);
-        if (!currentRect.Contains(roomX, roomY)) {
+        WorldTile* const inPlay = QueuedTileInPlay(revival.roomX, revival.roomY, revival.tileX, revival.tileY);
+        if (inPlay == nullptr) {
             ++i;
             continue;
         }
-        GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = revival.tile;
+        *inPlay = revival.tile;
         reviveQueue.erase(i, 1);
     }
 
