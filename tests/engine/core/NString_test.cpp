@@ -549,3 +549,44 @@ TEST(NString, SortsByExchangingRawBytes) {
     v.push(NString("kiwi"));
     EXPECT_EQ((std::vector<std::string>{"cherry", "date", "fig", "pear", "kiwi"}), Pieces(v));
 }
+
+// A borrowed text is read in place and never freed by the string; any change, copy or relocation gives
+// the receiving string a buffer of its own and leaves the borrowed bytes as they were.
+TEST(NString, BorrowedTextIsReadInPlaceAndNeverFreedOrChanged) {
+    char bytes[32] = "borrowed";  // the terminator and the zero guard follow
+    {
+        NString s;
+        s = "owned before";
+        s.BorrowText(bytes, 8);  // the owned text is freed
+        EXPECT_EQ(s.text, bytes);
+        EXPECT_EQ(s.length, 8);
+        EXPECT_EQ(s.charCount, 8);
+        EXPECT_TRUE(s.borrowed);
+        NString const copy(s);
+        EXPECT_NE(copy.text, bytes);
+        EXPECT_TRUE(copy == "borrowed");
+        NString relocated;
+        NUtilRelocate<NString>::Move(relocated, s);
+        EXPECT_NE(relocated.text, bytes);
+        EXPECT_TRUE(relocated == "borrowed");
+        EXPECT_EQ(s.text, bytes);
+        s += "!";
+        EXPECT_NE(s.text, bytes);
+        EXPECT_FALSE(s.borrowed);
+        EXPECT_TRUE(s == "borrowed!");
+    }
+    EXPECT_STREQ(bytes, "borrowed");
+    {
+        NString s;
+        s.BorrowText(bytes, 8, 5);  // a count the caller vouches for is taken as it is
+        EXPECT_EQ(s.charCount, 5);
+        s.BorrowText(nullptr, 0);
+        EXPECT_EQ(s.length, 0);
+        EXPECT_FALSE(s.borrowed);
+    }
+    // UTF-8 counted when no count is given; the string is destroyed with the bytes still borrowed.
+    char utf8[32] = "gr\xC3\xBC\xC3\x9F" "e";
+    NString s;
+    s.BorrowText(utf8, 7);
+    EXPECT_EQ(s.charCount, 5);
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NCore.h"
@@ -354,4 +355,180 @@ TEST(NDefFileNDD, RepeatedKeysKeepTheLastValueAndWideNodesReadInOrder) {
     NDefFile reread;
     ASSERT_TRUE(reread.LoadNDDFromMemory(again.data(), again.size()));
     EXPECT_EQ(reread.children.count, 600u);
+}
+
+// Loaded trees keep their keys and children's storage in a few large pieces shared by the whole load.
+// Whatever is taken out of a tree (a copy, a subtree handed over, a swapped package) must stay whole
+// after the tree is gone, in whichever order the trees are freed, and changes made to a loaded tree
+// must free cleanly. The sanitizers report any piece freed too early or never.
+namespace {
+
+// Root{ Name="root"; Row*40 { Index=i, Text=...; Cell{ v=i } } }, keys written in no particular order.
+Bytes RowsFile(int rows) {
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 1, static_cast<uint32_t>(rows));
+    Key(b, "Name", "root");
+    for (int i = 0; i < rows; ++i) {
+        NodeHead(b, "Row", 3, 1);
+        Key(b, "Text", "text of row " + std::to_string(i));
+        Key(b, "Index", std::to_string(i));
+        Key(b, "Extra", std::string(static_cast<size_t>(i % 5) * 9, 'x'));
+        NodeHead(b, "Cell", 1, 0);
+        Key(b, "v", std::to_string(i * 10));
+    }
+    return b;
+}
+
+void ExpectRow(NDefFileNode const& row, int i) {
+    ASSERT_EQ(row.dummy, 0);
+    EXPECT_EQ(std::string(row.GetKeyValue(NHashedString("Index")).text), std::to_string(i));
+    EXPECT_EQ(std::string(row.GetKeyValue(NHashedString("Text")).text), "text of row " + std::to_string(i));
+    EXPECT_EQ(row.GetKeyValue(NHashedString("Extra")).length, (i % 5) * 9);
+    EXPECT_EQ(std::string(row.GetChildByName(NHashedString("Cell"))->GetKeyValue(NHashedString("v")).text), std::to_string(i * 10));
+}
+
+}  // namespace
+
+TEST(NDefFileNDD, WhatIsTakenOutOfALoadedTreeOutlivesIt) {
+    Bytes const file = RowsFile(40);
+    for (bool sourceFirst : {true, false}) {
+        SCOPED_TRACE(sourceFirst ? "the loaded tree freed first" : "the takers freed first");
+        NDefFile* const loaded = new NDefFile();
+        ASSERT_TRUE(loaded->LoadNDDFromMemory(file.data(), file.size()));
+        NDefFileNode copied(loaded->children[3]);  // a deep copy
+        NDefFileNode assigned;
+        assigned = loaded->children[4];
+        NUtilVector<NDefFileNode> const some = loaded->GetAllChildrenByName(NHashedString("Row"));
+        NDefFile other;
+        other.children.setSize(2);
+        // Handed over without copying: the subtrees now belong to the other tree.
+        NUtilRelocate<NDefFileNode>::Move(other.children[0], loaded->children[5]);
+        NUtilRelocate<NUtilMap<NString, NHashedString> >::Move(other.children[1].keys, loaded->children[6].keys);
+        NDefFile* const holder = new NDefFile();
+        NUtilRelocate<NDefFileNode>::Move(*holder, loaded->children[7]);
+        if (sourceFirst) delete loaded;
+        ExpectRow(copied, 3);
+        ExpectRow(assigned, 4);
+        ASSERT_EQ(some.count, 40u);
+        ExpectRow(some[39], 39);
+        ExpectRow(other.children[0], 5);
+        EXPECT_EQ(std::string(other.children[1].GetKeyValue(NHashedString("Index")).text), "6");
+        ExpectRow(*holder, 7);
+        if (!sourceFirst) {
+            other.children.free();
+            delete holder;
+            ExpectRow(loaded->children[8], 8);
+            EXPECT_EQ(loaded->children[6].keys.count, 0u);
+            delete loaded;
+        } else {
+            delete holder;
+        }
+    }
+}
+
+TEST(NDefFileNDD, ALoadedTreeChangedInEveryWayFreesCleanly) {
+    Bytes const file = RowsFile(30);
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    NDefFileNode& row = root.children[2];
+    row.SetKeyValueText(NHashedString("Text"), "rewritten");  // a loaded value replaced
+    row.SetKeyValueInt(NHashedString("Added"), 7);            // a key added beside loaded ones
+    row.keys.remove(NHashedString("Index"));                   // a loaded key removed
+    EXPECT_STREQ(row.GetKeyValue(NHashedString("Text")).text, "rewritten");
+    EXPECT_STREQ(row.GetKeyValue(NHashedString("Added")).text, "7");
+    EXPECT_EQ(row.keys.contains(NHashedString("Index")), false);
+    EXPECT_EQ(row.keys.count, 3u);
+    // A loaded value's text assigned and appended to becomes the string's own.
+    NString& extra = root.children[4].keys.find(NHashedString("Extra"))->value;
+    extra += "!";
+    EXPECT_EQ(extra.length, 37);
+    // Children removed, added past the loaded storage, and the whole list grown.
+    root.children[1].RemoveChildrenWithName(NHashedString("Cell"));
+    EXPECT_EQ(root.children[1].children.count, 0u);
+    for (int i = 0; i < 70; ++i) root.GetChildForOutput(NHashedString(("More" + std::to_string(i)).c_str())).SetKeyValueInt(NHashedString("n"), i);
+    ExpectRow(root.children[29], 29);
+    EXPECT_STREQ(root.children[99].GetKeyValue(NHashedString("n")).text, "69");
+    EXPECT_EQ(root.RemoveChildrenWithName(NHashedString("Row")), 30);
+    EXPECT_EQ(root.children.count, 70u);
+    // Loaded again over itself, and once more from a tree of its own making.
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    ExpectRow(root.children[12], 12);
+    Bytes again;
+    root.WriteNDDToBuffer(again);
+    ASSERT_TRUE(root.LoadNDDFromMemory(again.data(), again.size()));
+    ExpectRow(root.children[29], 29);
+}
+
+// Keys read as the map's own would have them whatever their order in the file; values ending at a zero
+// byte, holding inline-image escapes and UTF-8, and too long to share their node's piece.
+TEST(NDefFileNDD, KeysInAnyOrderAndValuesOfEveryShape) {
+    std::string escape(1, static_cast<char>(kInlineImageMarker));
+    escape += std::string(static_cast<size_t>(kInlineImagePayloadSize), '\0');  // a payload of zero bytes: not the end
+    struct Value {
+        char const* key;
+        std::string bytes;
+        int length;
+        int characters;
+    };
+    std::vector<Value> const values = {
+        {"Plain", "plain ascii text, longer than a word", 36, 36},
+        {"Cut", std::string("cut\0here", 8), 3, 3},
+        {"Escape", "a" + escape + "b", 15, 3},
+        {"Utf8", "gr\xC3\xBC\xC3\x9F" "e", 7, 5},
+        {"Huge", std::string(40000, 'h'), 40000, 40000},
+        {"Empty", "", 0, 0},
+    };
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Shapes", static_cast<uint32_t>(values.size() + 1), 0);
+    for (auto it = values.rbegin(); it != values.rend(); ++it) Key(b, it->key, it->bytes);
+    Key(b, std::string("Zero\0Name", 9), "named up to the zero");  // the name ends at its zero byte too
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(b.data(), b.size()));
+    EXPECT_EQ(root.keys.count, values.size() + 1);
+    for (Value const& v : values) {
+        SCOPED_TRACE(v.key);
+        NString const& value = root.GetKeyValue(NHashedString(v.key));
+        EXPECT_EQ(value.length, v.length);
+        EXPECT_EQ(value.charCount, v.characters);
+        EXPECT_EQ(std::string(value.text, static_cast<size_t>(value.length)), v.bytes.substr(0, static_cast<size_t>(v.length)));
+    }
+    EXPECT_STREQ(root.GetKeyValue(NHashedString("zero")).text, "named up to the zero");
+    // The map iterates in its key order and stays a sound tree under further changes.
+    NHashedString previous;
+    bool first = true;
+    for (NUtilMapIter<NString, NHashedString> it(root.keys); it.valid(); it.next()) {
+        if (!first) EXPECT_TRUE(previous < it.node->key);
+        previous = it.node->key;
+        first = false;
+    }
+    for (Value const& v : values) root.keys.remove(NHashedString(v.key));
+    EXPECT_EQ(root.keys.count, 1u);
+}
+
+// Trees loaded on one thread and freed on others, several at once.
+TEST(NDefFileNDD, TreesLoadedHereFreeOnOtherThreads) {
+    Bytes const file = RowsFile(200);
+    std::vector<NDefFile*> trees;
+    for (int i = 0; i < 8; ++i) {
+        trees.push_back(new NDefFile());
+        ASSERT_TRUE(trees.back()->LoadNDDFromMemory(file.data(), file.size()));
+    }
+    // Halves of each tree's rows go with different threads: the pieces they share are let go by both.
+    std::vector<NDefFile*> halves;
+    for (NDefFile* tree : trees) {
+        halves.push_back(new NDefFile());
+        halves.back()->children.setSize(100);
+        for (uint32_t i = 0; i < 100; ++i) NUtilRelocate<NDefFileNode>::Move(halves.back()->children[i], tree->children[100 + i]);
+    }
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < trees.size(); ++i) {
+        threads.emplace_back([tree = trees[i]] { delete tree; });
+        threads.emplace_back([half = halves[i]] {
+            ExpectRow(half->children[99], 199);
+            delete half;
+        });
+    }
+    for (std::thread& t : threads) t.join();
 }
