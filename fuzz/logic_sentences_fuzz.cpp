@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         }
         NHandle const self = parties[pick % kParties];
         NHandle const other = parties[(pick / kParties + 1) % kParties];
-        NString const words(sentence.c_str());
+        // The sentence's bytes by their count: a stray 0x7F or a zero byte in them is text like any other.
+        NString const words = NString::FromBytes(sentence.data(), static_cast<int>(sentence.size()));
         NLogicCore::ExecuteAction(words, self, other);
         NLogicCore::EvaluateConditionText(words, self, other);
         NLogicCore::QueueAction(words, other, self);
