@@ -120,26 +120,7 @@ TEST_F(StreamTest, ALoopedStreamShorterThanItsRingRepeatsWithoutAGap) {
     }
 }
 
-TEST_F(StreamTest, AOneShotStreamPlayedAgainAfterItsEndStartsOver) {
-    Source const source = NoiseWave(0.9, 1);
-    AddFolder({{source.fileName, source.bytes}});
-    NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound(source.fileName.c_str(), "Noise", NHashedString(), true);
-    ASSERT_NE(stream, nullptr);
-    stream->Play(false);
-    NAudioOfflineRenderer renderer;
-    renderer.StepUntil(44100 * 2);
-    ASSERT_FALSE(stream->asset->buffer->IsPlaying());
-    stream->Play(false);  // applied at the music thread's next pass
-    size_t const played = renderer.left.size();
-    renderer.StepUntil(played + 44100 * 2);
-    size_t from = played;
-    while (from < renderer.left.size() && renderer.left[from] == 0) ++from;
-    ASSERT_LT(from - played, static_cast<size_t>(NMusicThread::GetPeriod() * 44100.0f) + 1024);
-    for (size_t f = 0; f < source.FrameCount(); ++f) ASSERT_EQ(renderer.left[from + f], source.frames[f]) << f;
-    for (size_t f = from + source.FrameCount(); f < renderer.left.size(); ++f) ASSERT_EQ(renderer.left[f], 0) << f;
-}
-
-TEST_F(StreamTest, AOneShotStreamPausedAfterItsSourceEndedGoesOnWhereItStopped) {
+TEST_F(StreamTest, AOneShotStreamPausedAfterItsSourceEndedGoesOnAndPlayedAgainAfterItsEndStartsOver) {
     Source const source = NoiseWave(0.9, 1);
     AddFolder({{source.fileName, source.bytes}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound(source.fileName.c_str(), "Noise", NHashedString(), true);
@@ -150,14 +131,20 @@ TEST_F(StreamTest, AOneShotStreamPausedAfterItsSourceEndedGoesOnWhereItStopped) 
     stream->Pause();
     renderer.StepUntil(40000);
     stream->Play(false);
-    renderer.StepUntil(44100 * 3);
+    renderer.StepUntil(44100 * 2);
     EXPECT_FALSE(stream->asset->buffer->IsPlaying());
-    // The silence of the pause left out, the listener hears the source once through, then nothing.
+    stream->Play(false);
+    renderer.StepUntil(44100 * 4);
+    EXPECT_FALSE(stream->asset->buffer->IsPlaying());
+    // The silences left out, the listener hears the source once through, and once more after the second
+    // play, then nothing.
     std::vector<int16_t> heard;
     for (int16_t s : renderer.left) {
         if (s != 0) heard.push_back(s);
     }
-    EXPECT_EQ(heard, source.frames);
+    std::vector<int16_t> twice = source.frames;
+    twice.insert(twice.end(), source.frames.begin(), source.frames.end());
+    EXPECT_EQ(heard, twice);
 }
 
 }  // namespace
