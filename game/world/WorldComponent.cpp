@@ -1,5 +1,10 @@
 #include "WorldComponent.h"
 
+#include <strings.h>
+
+#include "NEntity.h"
+#include "NString.h"
+
 WorldComponent::WorldComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 
 WorldComponent::~WorldComponent() {}
@@ -23,3 +28,10 @@ NHashedString WorldComponent::GetSerialDataTag() {
 
 // Waits for travel: the saved keys and the destroyed-tile tree.
 void WorldComponent::WriteSerialData(NDefFileNode&) {}
+
+NDefinedComponent* CreateWorldComponent(NEntity* entity, NHashedString name) {
+    if (entity == nullptr) return nullptr;
+    NString const word(name);
+    if (word.text == nullptr || strcasecmp(word.text, "World") != 0) return nullptr;
+    return entity->AddComponent<WorldComponent>();
+}

@@ -46,3 +46,7 @@ public:
     NHashedString GetSerialDataTag() override;  // "World"
     void WriteSerialData(NDefFileNode& block) override;
 };
+
+// The world's component word "World" (any case) for the game's component creator: the entity's
+// WorldComponent, the existing one when there is one; null for another word or a null entity.
+NDefinedComponent* CreateWorldComponent(NEntity* entity, NHashedString name);
