@@ -34,6 +34,7 @@ class NWander;
 class DynWorldEntity;
 class GroupManager;
 class ThreeSlot;
+class SeedComponent;
 class WorldComponent;
 class WorldEntity;
 
@@ -239,6 +240,7 @@ public:
     uint32_t GetFixedTimeSeed() override;                  // the session's seed; 0 without a session
     using NBaseGame::RerollFixedTimeSeed;
     bool RerollFixedTimeSeed(bool flag);                   // now when the session exists, else pending
+    SeedComponent* SessionSeed();                          // the "Session Entity"'s SeedComponent, or null
     NRenderable* GetSpriteRenderableTemplate(NHashedString name) override;
     NMaterialInterface* GetSpriteRenderableMaterial(NHashedString name) override;
     NHashedString GetSpriteRenderableGroupName() const override;  // "World Sprites Group"

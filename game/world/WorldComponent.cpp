@@ -4,6 +4,7 @@
 
 #include "NEntity.h"
 #include "NString.h"
+#include "SeedComponent.h"
 
 WorldComponent::WorldComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 
@@ -32,6 +33,8 @@ void WorldComponent::WriteSerialData(NDefFileNode&) {}
 NDefinedComponent* CreateWorldComponent(NEntity* entity, NHashedString name) {
     if (entity == nullptr) return nullptr;
     NString const word(name);
-    if (word.text == nullptr || strcasecmp(word.text, "World") != 0) return nullptr;
-    return entity->AddComponent<WorldComponent>();
+    if (word.text == nullptr) return nullptr;
+    if (strcasecmp(word.text, "World") == 0) return entity->AddComponent<WorldComponent>();
+    if (strcasecmp(word.text, "Seed") == 0) return entity->AddComponent<SeedComponent>();
+    return nullptr;
 }

@@ -1,7 +1,7 @@
 // The world inside the running game: the scene builds the world's entities, the World reaches the game
 // through its links, the trial campaign's room is edited by the game's fixed step, the console's room
 // commands read where the world is, the quick start aims the world at its room, and the title screen and
-// the shutdown leave no world behind. Also the tile rules the game class answers for the world.
+// the shutdown leave no world behind; the session's seed as the console shows it. Also the tile rules the game class answers for the world.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "NEntityFactory.h"
 #include "QuenorGame.h"
 #include "QuenorGameRunFixture.h"
+#include "SeedComponent.h"
 #include "TileRules.h"
 #include "TileTypes.h"
 #include "WorldComponent.h"
@@ -90,6 +91,27 @@ TEST_F(QuenorGameRunTest, TheGamesWorldHoldsTheTrialRoomAndItsCommandsActOnIt) {
     EXPECT_EQ(component->NextLoc.Map, NHashedString("Trial"));
     EXPECT_EQ(component->NextLoc.RoomX, 1);
     EXPECT_EQ(component->NextLoc.RoomY, -4);
+
+    // The seed command reads the session's seed: none before the session, which then takes the
+    // pending reroll's; a reroll with increment counts it on.
+    game->console.ClearOutput();
+    game->ExecuteConsoleLine("showfixedtimeseed");
+    EXPECT_TRUE(ConsoleShows(game, "Fixed time seed: 0x00000000"));
+    EXPECT_FALSE(game->RerollFixedTimeSeed(true));
+    EXPECT_TRUE(game->bSeedRerollPending) << "without a session the reroll waits";
+    NEntity session(kEnforce);
+    SeedComponent* const seed = Cast<SeedComponent>(CreateWorldComponent(&session, NHashedString("SEED")));
+    ASSERT_NE(seed, nullptr) << "definitions name the seed component \"Seed\"";
+    seed->FixedTimeSeed = 0x1234;
+    game->namedEntities.insert(&session, NHashedString("Session Entity"));
+    EXPECT_TRUE(game->RerollFixedTimeSeed(true));
+    EXPECT_FALSE(game->bSeedRerollPending);
+    game->console.ClearOutput();
+    game->ExecuteConsoleLine("showfixedtimeseed");
+    EXPECT_TRUE(ConsoleShows(game, "Fixed time seed: 0x00001235"));
+    EXPECT_TRUE(game->RerollFixedTimeSeed(false));
+    EXPECT_NE(game->GetFixedTimeSeed(), 0x1236u) << "without increment the clock gives the seed";
+    game->namedEntities.remove(NHashedString("Session Entity"));
 
     // The title screen holds no campaign: swatches and edits go, and the world forgets where it was.
     world.StartCrumbling(NVec3(188.0f, 132.0f, 0.0f), NVec3(4.0f, 4.0f, 0.0f));
