@@ -94,8 +94,8 @@ NString QuenorGame::ResolveContentPath(NString path) {
 NString QuenorGame::ResolveDefFileName(NString name) { return NString("QK_") + name + NString(".ndd"); }
 
 bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) {
-    // Waits for the game components and the world: "pname" answers the player's TitleComponent title
-    // text and "bossmusic" the current map's boss-music name, each as a string value. Until they exist no
-    // word is the game's, and the value is left as it was.
+    // Waits for the game components and the level generator: "pname" answers the player's TitleComponent
+    // title text and "bossmusic" the boss-music name the generator gives world.currentMap, each as a
+    // string value. Until they exist no word is the game's, and the value is left as it was.
     return false;
 }
