@@ -3,9 +3,14 @@
 # "*.pal.txt" palette texts to RIFF "*.pal", "*.bmp.txt" picture texts to "*.bmp", "*.dds.txt" picture
 # texts to 32-bit "*.dds", "*.font.txt" font descriptions to a baked glyph table "*.uv" with its sheet
 # "*.dds", "*.m3d.txt" block masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and
-# "*.wav.txt" tune texts to "*.wav" sounds (rendered once through) by vorkpack; every
-# other file is copied as it is. Each file is staged on its own, so touching one
-# source restages that file and repacks only its package.
+# "*.wav.txt" tune texts to "*.wav" sounds (rendered once through, filtered), "*.map.txt" map texts to
+# "*.map", "*.swatch.txt" swatch texts to the swatch's "*.col", "*.cus" and "*.ani" files and
+# "*.sheet.txt" tile sheets to 8-bit "*.bmp" by vorkpack; every other file is copied as it is. Each file
+# is staged on its own, so touching one source restages that file and repacks only its package.
+# A rendered tune goes through the multi-synth's filters (the DC remover, low- and high-pass; no reverb):
+# the raw synthesizer output is all positive, and a sound left off centre steps when it starts and stops.
+set(VORK_RENDERED_TUNE_EFFECTS 0xf00)
+
 function(vork_add_data_package package source_dir)
   get_filename_component(source_dir ${source_dir} ABSOLUTE)
   string(REGEX REPLACE "\\.[^.]*$" "" stem ${package})
@@ -21,6 +26,38 @@ function(vork_add_data_package package source_dir)
       set(staged ${stage_dir}/${staged_name})
       add_custom_command(OUTPUT ${staged}
         COMMAND $<TARGET_FILE:vorkpack> compile ${source} ${staged}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.map\\.txt$")
+      # Map texts name the swatch texts beside them, whose collision types they are checked against.
+      string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      get_filename_component(map_dir ${source} DIRECTORY)
+      file(GLOB map_swatches CONFIGURE_DEPENDS ${map_dir}/*.swatch.txt)
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> map ${source} ${staged}
+        DEPENDS ${source} ${map_swatches} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+    elseif(relative MATCHES "\\.swatch\\.txt$")
+      # One swatch text gives the swatch's three files.
+      string(REGEX REPLACE "\\.swatch\\.txt$" "" stem_name ${relative})
+      set(staged ${stage_dir}/${stem_name}.col)
+      set(staged_custom ${stage_dir}/${stem_name}.cus)
+      set(staged_animation ${stage_dir}/${stem_name}.ani)
+      add_custom_command(OUTPUT ${staged} ${staged_custom} ${staged_animation}
+        COMMAND $<TARGET_FILE:vorkpack> swatch ${source} ${staged} ${staged_custom} ${staged_animation}
+        DEPENDS ${source} vorkpack
+        COMMENT "Compiling ${relative}"
+        VERBATIM)
+      list(APPEND staged_files ${staged_custom} ${staged_animation})
+    elseif(relative MATCHES "\\.sheet\\.txt$")
+      # Tile sheets become 8-bit indexed pictures.
+      string(REGEX REPLACE "\\.sheet\\.txt$" ".bmp" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> sheet ${source} ${staged}
         DEPENDS ${source} vorkpack
         COMMENT "Compiling ${relative}"
         VERBATIM)
@@ -41,7 +78,7 @@ function(vork_add_data_package package source_dir)
       add_custom_command(OUTPUT ${staged}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data/${stem}-tunes
         COMMAND $<TARGET_FILE:vorkpack> tune compile ${source} ${tune}
-        COMMAND $<TARGET_FILE:vorkpack> tune render ${tune} ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> tune render ${tune} ${staged} --effects ${VORK_RENDERED_TUNE_EFFECTS}
         DEPENDS ${source} vorkpack
         COMMENT "Rendering ${relative}"
         VERBATIM)

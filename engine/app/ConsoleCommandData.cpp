@@ -109,7 +109,7 @@ int BuildConsoleCommandMatches(ConsoleCommandMap const& map, char const* text, b
         if (static_cast<int>(std::strlen(name)) < wordLength) continue;
         int offset = 0;
         if (separated) {
-            if (!NString(name).EqualsNoCase(word)) continue;
+            if (!NString::FromText(name).EqualsNoCase(NString::FromBytes(word, wordLength))) continue;
         } else {
             char const* const found = FindNoCase(name, word);
             if (found == nullptr) continue;

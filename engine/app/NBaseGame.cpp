@@ -478,7 +478,13 @@ void NBaseGame::IgnoreConfigChange() {}
 void NBaseGame::OnConfigLanguageChanged() {
     // Empty: default texts only; "xxx": default texts masked (the test mode); anything else: that language.
     NString const value(NHashedStringTable::GetInstance()->MakeCaseInsensitive(Config()->GetHashedString(NHashedString(), NHashedString("Language"))));
-    NLocMgr::GetInstance()->ApplyLanguageSetting(value.text);
+    if (!NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) NBaseGameInternal::KeepLanguageInUse();
+}
+
+void NBaseGameInternal::KeepLanguageInUse() {
+    NLocMgr const* const loc = NLocMgr::GetInstance();
+    NHashedString const inUse(loc->testMode ? NLocMgr::kTestLanguage : loc->currentLanguage.text);
+    Config()->GetVariable(NHashedString(), NHashedString("Language"))->value.h = inUse.value;
 }
 
 void NBaseGame::OnConfigFPSChanged() {

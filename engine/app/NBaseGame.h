@@ -515,7 +515,7 @@ public:
     NString FormatStopwatchText();    // the stopwatch line and a line per lap
     // True when format's conversions are exactly those listed in expected, in order (letters such as "f",
     // "d", with "%%" allowed anywhere), with no width or precision taken from the arguments. Texts from
-    // the string tables are used as formats only when they pass.
+    // the string tables are used as formats only when they pass, and then with widths and precisions capped.
     static bool FormatConversionsMatch(char const* format, char const* expected);
     virtual NFont* GetDefaultFont() const;         // the HUD font
     virtual NFont* GetDefaultMenuFont() const;     // the menu font

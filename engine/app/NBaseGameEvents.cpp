@@ -72,7 +72,7 @@ NString NBaseGame::GetClientIDString() const {
 NString NBaseGame::GetTembrelHost() const {
     if (tembrelHost.length > 0) return tembrelHost.Trim();
     char const* const fromEnvironment = getenv(kTembrelHostEnvironment);
-    return fromEnvironment != nullptr ? NString(fromEnvironment).Trim() : NString();
+    return fromEnvironment != nullptr ? NString::FromText(fromEnvironment).Trim() : NString();
 }
 
 bool NBaseGame::IsTembrelConversationUnderWay() const { return tembrelPendingHandler != nullptr; }

@@ -9,6 +9,7 @@
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
+#include "NDataFormat.h"
 #include "NDefaultAboutMenu.h"
 #include "NDefaultAccessibilityMenu.h"
 #include "NDefaultAudioMenu.h"
@@ -179,45 +180,27 @@ NString NBaseGame::GetOverlayLabel(EOverlayLabel label) {
 }
 
 bool NBaseGame::FormatConversionsMatch(char const* format, char const* expected) {
-    if (format == nullptr || expected == nullptr) return false;
-    size_t next = 0;
-    size_t const expectedCount = std::strlen(expected);
-    for (char const* p = format; *p != 0; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p == '%') continue;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        // A width or precision taken from the arguments, a length modifier or a conversion of another
-        // kind would read arguments that are not there.
-        char const conversion = *p;
-        if (conversion == 0 || next >= expectedCount) return false;
-        char const wanted = expected[next++];
-        bool const same = conversion == wanted || (wanted == 'd' && conversion == 'i') ||
-                          (wanted == 'f' && (conversion == 'F' || conversion == 'e' || conversion == 'E' || conversion == 'g' || conversion == 'G'));
-        if (!same) return false;
-    }
-    return next == expectedCount;
+    NString rebuilt;
+    return format != nullptr && BuildDataFormat(format, static_cast<int>(std::strlen(format)), expected, rebuilt);
 }
 
 NString NBaseGame::FormatStopwatchText() {
+    // The texts from the tables are used as they are rebuilt: their widths and precisions capped.
     NString const stopwatchText = GetOverlayLabel(kLabelStopwatch);
     NString const lapText = GetOverlayLabel(kLabelLap);
-    char const* const stopwatchFormat = FormatConversionsMatch(stopwatchText.text, kStopwatchConversions) ? stopwatchText.text : kDefaultStopwatchFormat;
-    char const* const lapFormat = FormatConversionsMatch(lapText.text, kLapConversions) ? lapText.text : kDefaultLapFormat;
+    NString stopwatchFormat;
+    NString lapFormat;
+    if (!BuildDataFormat(stopwatchText.text, stopwatchText.length, kStopwatchConversions, stopwatchFormat)) stopwatchFormat = kDefaultStopwatchFormat;
+    if (!BuildDataFormat(lapText.text, lapText.length, kLapConversions, lapFormat)) lapFormat = kDefaultLapFormat;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
     // Both formats were checked against the arguments they get.
-    NString text = FormatString(stopwatchFormat, static_cast<double>(stopwatchTime));
+    NString text = FormatString(stopwatchFormat.text, static_cast<double>(stopwatchTime));
     for (uint32_t i = 0; i < stopwatchLaps.count; ++i) {
         float const previous = i > 0 ? stopwatchLaps[i - 1] : 0.0f;
         text += "\n";
-        text += FormatString(lapFormat, static_cast<int>(i + 1), static_cast<double>(stopwatchLaps[i]), static_cast<double>(stopwatchLaps[i] - previous));
+        text += FormatString(lapFormat.text, static_cast<int>(i + 1), static_cast<double>(stopwatchLaps[i]), static_cast<double>(stopwatchLaps[i] - previous));
     }
 #pragma GCC diagnostic pop
     return text;

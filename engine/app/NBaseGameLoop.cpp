@@ -105,7 +105,8 @@ bool NBaseGame::PumpEvents() {
                 sLastTextInputTimestamp = event.text.timestamp;
                 SDLTextInputMirror mirror;
                 // SDL terminates the text within its array; the bound guards a damaged event all the same.
-                mirror.text = NString(event.text.text, kTextInputBytes - 1);
+                // Typed text is plain bytes: a 0x7F in it is no escape.
+                mirror.text = NString::FromBytes(event.text.text, static_cast<int>(strnlen(event.text.text, kTextInputBytes - 1)));
                 textInputQueue.push(mirror);
             }
             break;

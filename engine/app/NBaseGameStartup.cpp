@@ -20,8 +20,7 @@
 #include <ctime>
 
 #include "ConsoleCommandData.h"
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NBuiltInCommands.h"
 #include "NAudioMgr.h"
@@ -84,7 +83,7 @@ void ApplyLanguage(bool startupOnly) {
     if (text.length <= 0) return;
     NLocMgr* const loc = NLocMgr::GetInstance();
     if (strcasecmp(text.text, "xxx") == 0) loc->testMode = true;
-    else loc->SetLocalizedPath(text.text, startupOnly);
+    else if (!loc->SetLocalizedPath(text.text, startupOnly)) KeepLanguageInUse();
 }
 
 // Shows a subsystem's start-up warnings when there are any and "ShowInitWarnings" asks for them;
@@ -324,8 +323,7 @@ void NBaseGame::preinit() {
     // The engine's creators and handlers, in their order (entity classes, components, logic actions and
     // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
     // subsystems not built yet join here as they arrive.
-    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEngineComponents();
     InstallEntityLayerHooks();
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
     InstallEngineLogicHandlers();
@@ -376,7 +374,7 @@ void NBaseGame::init() {
     memset(host, 0, sizeof(host));
     // gethostname need not terminate a name that fills the buffer.
     if (gethostname(host, sizeof(host) - 1) != 0) host[0] = '\0';
-    clientName = NString(host);
+    clientName = NString::FromText(host);
 
     Milestone("Setting up windows...");
     if (DoLogging()) NLogger::GetInstance()->LogToFile("Window class registering");
@@ -737,6 +735,9 @@ void NBaseGame::LoadEngineAssets() {
     Milestone("LoadEngineAssets");
     hudFont = MakeDefaultFont<NDefaultFontMaterial>(GetHUDGroupName(), "_hud");
     menuFont = MakeDefaultFont<NDefaultMenuFontMaterial>(GetMenuGroupName(), "_menu");
+    // Menu sliders draw their track and knob as interface pictures in this font; unmapped, the pictures
+    // measure nothing and a slider has no track to place its knob on.
+    menuFont->glyphSetNames.insert(NHashedString("ui_menu"), NHashedString("ui"));
     consoleBackdrop = new NConsoleBackdrop(kEnforce);
     consoleBackdrop->SetMaterial(new NConsoleBackdropMaterial(kEnforce, 0));
     NRenderer::GetInstance()->AddToRenderGroup(consoleBackdrop, GetConsoleBackdropGroupName());

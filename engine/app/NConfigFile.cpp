@@ -342,7 +342,7 @@ bool NConfigFile::ParseText(int type, char const* text, ConfigValue& out) {
         }
         case kConfigTypeBool: {
             static char const* const kWords[] = {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"};
-            NString const word = NString(text).Trim();
+            NString const word = NString::FromText(text).Trim();
             bool known = false;
             for (char const* w : kWords) known = known || word.EqualsNoCase(w);
             int32_t number = 0;

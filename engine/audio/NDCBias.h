@@ -9,19 +9,33 @@ public:
     float strength = 0.0f;
     int32_t windowLength = 0;  // samples; a window under one sample passes samples unchanged
     float inverseLength = 0.0f;
-    float* history = nullptr;
-    uint32_t index = 0;
-    float sum = 0.0f;
-    float* previewHistory = nullptr;
-    uint32_t previewIndex = 0;
-    float previewSum = 0.0f;
+    float* history = nullptr;  // every input, windowLength plus the preview lead of them
+    float* sums = nullptr;     // the running sum of the window after each of those inputs
 
-    NDCBias() = default;
-    NDCBias(float windowSeconds, float biasStrength);
+    NDCBias(float windowSeconds, float biasStrength, uint32_t previewLead = kDefaultPreviewLead);
     ~NDCBias() override;
-    NDCBias(NDCBias const&) = delete;
-    NDCBias& operator=(NDCBias const&) = delete;
 
-    void SyncChannels() override;
-    void ProcessSample(float* sample, int32_t mode) override;
+    void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
+
+    // One mode's state taken out for a run of samples (see NFIRFilter::Kernel). Only with a window.
+    struct Kernel {
+        float* history;
+        float* sums;
+        uint32_t write;
+        uint32_t leaving;  // the input that leaves the window
+        uint32_t length;
+        float total;
+        float inverseLength;
+        float strength;
+        float Step(float x) {
+            total = total - history[leaving] + x;
+            history[write] = x;
+            sums[write] = total;
+            if (++write == length) write = 0;
+            if (++leaving == length) leaving = 0;
+            return x - total * inverseLength * strength;
+        }
+    };
+    Kernel Take(int32_t mode);
+    void Keep(Kernel const& kernel, int32_t mode) { Cursor(mode) = kernel.write; }
 };

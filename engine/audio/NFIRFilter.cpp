@@ -7,27 +7,36 @@ constexpr float kTwoPi = 6.2831855f;
 
 }  // namespace
 
-NFIRFilter::NFIRFilter(int32_t filterMode, float cutoffHz) : mode(filterMode), cutoff(cutoffHz) {
+NFIRFilter::NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead) : mode(filterMode), cutoff(cutoffHz) {
     if (!(cutoffHz > 0.0f)) {
         mode = -1;  // no frequency to filter at
         return;
     }
     rc = 1.0f / (kTwoPi * cutoff);
     alpha = mode == kHighPass ? rc / (rc + kSampleTime) : kSampleTime / (rc + kSampleTime);
-}
-
-void NFIRFilter::SyncChannels() {
-    previewLastIn = lastIn;
-    previewLastOut = lastOut;
-}
-
-void NFIRFilter::ProcessSample(float* sample, int32_t sampleMode) {
     if (mode != kHighPass && mode != kLowPass) return;
-    float& previousIn = sampleMode == kCommit ? lastIn : previewLastIn;
-    float& previousOut = sampleMode == kCommit ? lastOut : previewLastOut;
-    float const x = *sample;
-    float const y = mode == kHighPass ? (previousOut + x - previousIn) * alpha : (x - previousOut) * alpha + previousOut;
-    previousIn = x;
-    previousOut = y;
-    *sample = y;
+    inputs = NewHistory(1, previewLead);
+    outputs = NewHistory(1, previewLead);
+}
+
+NFIRFilter::~NFIRFilter() {
+    delete[] inputs;
+    delete[] outputs;
+}
+
+NFIRFilter::Kernel NFIRFilter::Take(int32_t sampleMode) {
+    uint32_t const position = Cursor(sampleMode);
+    uint32_t const last = Back(position, 1);
+    return Kernel{inputs, outputs, position, historyLength, alpha, inputs[last], outputs[last]};
+}
+
+void NFIRFilter::ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) {
+    if (mode != kHighPass && mode != kLowPass) return;
+    Kernel kernel = Take(sampleMode);
+    if (mode == kHighPass) {
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.HighPass(samples[i]);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.LowPass(samples[i]);
+    }
+    Keep(kernel, sampleMode);
 }

@@ -61,7 +61,8 @@ NM2Voice NM2Tune::DecodeVoice(uint32_t word) {
     return voice;
 }
 
-bool NM2Tune::Load(uint8_t const* data, size_t size) {
+bool NM2Tune::Load(uint8_t const* data, size_t size, bool* complete) {
+    if (complete != nullptr) *complete = false;
     rows.setSize(0);
     loop = false;
     loopPoint = 0.0f;
@@ -98,6 +99,8 @@ bool NM2Tune::Load(uint8_t const* data, size_t size) {
     if (count > available) {
         LogLine(FormatTempString("Audio: a tune file names %u rows and holds %u; the rest is dropped", count, static_cast<uint32_t>(available)));
         count = static_cast<uint32_t>(available);
+    } else if (complete != nullptr) {
+        *complete = true;
     }
     if (count > kMaxRows) count = kMaxRows;
     for (uint32_t r = 0; r < count; ++r) {

@@ -35,10 +35,11 @@ public:
     NM2Tune();                          // one silent row, looping: plays silence forever
     explicit NM2Tune(char const* path);  // reads the file through the stream sources; empty (no rows) when unreadable
 
-    // Reads a ".nm2" file's bytes. A damaged file (short header, a record size of 0 or below, a negative data
-    // size, rows past the end of the bytes) is refused with a log line and leaves the tune empty: no rows,
-    // not looping, which plays nothing and finishes at once. A loop point outside the rows becomes 0.
-    bool Load(uint8_t const* data, size_t size);
+    // Reads a ".nm2" file's bytes. A damaged header (short, a record size of 0 or below, a negative data
+    // size) is refused with a log line and leaves the tune empty: no rows, not looping, which plays nothing
+    // and finishes at once. A file cut short of the rows it names plays the rows it holds, with a log line;
+    // complete, when given, receives whether it held them all. A loop point outside the rows becomes 0.
+    bool Load(uint8_t const* data, size_t size, bool* complete = nullptr);
     float GetLength() const;            // seconds of one pass through the rows
 
     static NM2Voice DecodeVoice(uint32_t word);

@@ -74,9 +74,11 @@ bool NOggVorbisFile::OpenDecoder(OggVorbis_File* decoder, NAudioFileRange* range
     return true;
 }
 
-bool NOggVorbisFile::Decode(OggVorbis_File* decoder, void* destination, uint32_t length, bool stopAtEnd) {
+bool NOggVorbisFile::Decode(OggVorbis_File* decoder, void* destination, uint32_t length, bool stopAtEnd, uint32_t* sourceBytes) {
     char* out = static_cast<char*>(destination);
+    if (sourceBytes != nullptr) *sourceBytes = 0;
     if (out == nullptr) return false;
+    char* const first = out;
     bool emptySinceRewind = false;
     int holes = 0;
     while (length > 0) {
@@ -95,10 +97,12 @@ bool NOggVorbisFile::Decode(OggVorbis_File* decoder, void* destination, uint32_t
         if (damaged || !rewound || stopAtEnd || emptySinceRewind) {
             if (damaged) LogLine("Audio: an Ogg Vorbis stream is damaged; the sound ends here");
             memset(out, 0, length);
+            if (sourceBytes != nullptr) *sourceBytes = static_cast<uint32_t>(out - first);
             return true;
         }
         emptySinceRewind = true;
     }
+    if (sourceBytes != nullptr) *sourceBytes = static_cast<uint32_t>(out - first);
     return false;
 }
 

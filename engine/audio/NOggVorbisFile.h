@@ -29,6 +29,7 @@ public:
     // Decodes length bytes of little-endian signed 16-bit samples. At the end of the stream it rewinds to its
     // start; with stopAtEnd it zero-fills the rest and returns true, without it decoding goes on from the
     // start. A damaged stream (a decoder error, an empty stream, a failed rewind) zero-fills the rest and
-    // returns true: the sound ends rather than repeating garbage.
-    static bool Decode(OggVorbis_File* decoder, void* destination, uint32_t length, bool stopAtEnd);
+    // returns true: the sound ends rather than repeating garbage. sourceBytes, when given, receives the
+    // bytes decoded.
+    static bool Decode(OggVorbis_File* decoder, void* destination, uint32_t length, bool stopAtEnd, uint32_t* sourceBytes = nullptr);
 };

@@ -10,17 +10,13 @@ public:
     float dryMix = 1.0f;
     float wetMix = 0.0f;
     int32_t delayLength = 0;  // samples; a link shorter than one sample passes the dry signal only
-    float* line = nullptr;
-    float* previewLine = nullptr;
-    uint32_t index = 0;
-    uint32_t previewIndex = 0;
+    float* line = nullptr;    // every output, delayLength plus the preview lead of them
 
-    NReverbLink() = default;
-    NReverbLink(float delayMs, float dry, float wet, float attenuationSpeed);
+    NReverbLink(float delayMs, float dry, float wet, float attenuationSpeed, uint32_t previewLead = kDefaultPreviewLead);
     ~NReverbLink() override;
-    NReverbLink(NReverbLink const&) = delete;
-    NReverbLink& operator=(NReverbLink const&) = delete;
 
-    void SyncChannels() override;
-    void ProcessSample(float* sample, int32_t mode) override;
+    void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
+
+private:
+    float Filter(float delayed, float input) const;  // one output from the delayed output and the input
 };

@@ -24,9 +24,10 @@ uint32_t NStreamingAudio::ForwardDistance(uint32_t from, uint32_t to, uint32_t s
     return 0;
 }
 
-void NStreamingAudio::RefillRing(bool (*read)(void* reader, void* part, uint32_t length), void* reader) {
+void NStreamingAudio::RefillRing(bool (*read)(void* reader, void* part, uint32_t length, uint32_t* sourceBytes), void* reader) {
     ZLTMAudioBuffer* const buffer = GetBuffer();
-    if (buffer == nullptr || IsStopped()) return;
+    // After its end a source is not read again (a read would start it over): the ring plays out what it holds.
+    if (buffer == nullptr || ending || IsStopped()) return;
     uint32_t playPos = 0;
     uint32_t nextPos = 0;
     buffer->GetPositions(&playPos, &nextPos);
@@ -41,16 +42,38 @@ void NStreamingAudio::RefillRing(bool (*read)(void* reader, void* part, uint32_t
     if (!buffer->Lock(writePos, free, &part1, &length1, &part2, &length2, 0)) return;
     void* const parts[2] = {part1, part2};
     uint32_t const lengths[2] = {length1, length2};
+    void* endPart = nullptr;
+    uint32_t endBytes = 0;
     for (int i = 0; i < 2; ++i) {
         if (parts[i] == nullptr || lengths[i] == 0) continue;
-        if (read(reader, parts[i], lengths[i])) {
-            ending = true;
-            DoPause();
-            DoPlay(!oneShot, true);
+        if (endPart != nullptr) {
+            memset(parts[i], 0, lengths[i]);
+            continue;
+        }
+        uint32_t sourceBytes = lengths[i];
+        if (read(reader, parts[i], lengths[i], &sourceBytes)) {
+            endPart = parts[i];
+            endBytes = sourceBytes;
         }
     }
     buffer->Unlock(part1, part2);
     writePos = playPos;
+    if (endPart != nullptr) SourceEnded(endPart, endBytes);
+}
+
+void NStreamingAudio::SourceEnded(void* part, uint32_t sourceBytes) {
+    NScopedLock hold(GetStreamLock());
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    if (buffer == nullptr || part == nullptr) return;
+    ending = true;
+    uint32_t const offset = static_cast<uint32_t>(static_cast<uint8_t*>(part) - buffer->data);
+    buffer->EndAt(offset + sourceBytes);
+}
+
+void NStreamingAudio::StartAfterPreload(uint32_t preloadedBytes) {
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    uint32_t const size = buffer != nullptr ? buffer->size : 0;
+    writePos = preloadedBytes < size ? preloadedBytes : 0;
 }
 
 void NStreamingAudio::Queue(int32_t kind, MusicMsgWrapper message) {
@@ -131,7 +154,12 @@ bool NStreamingAudio::IsStopped() {
 void NStreamingAudio::DoPlay(bool loop, bool stopAtBufferEnd) {
     oneShot = !loop;
     NScopedLock hold(GetStreamLock());
-    if (ZLTMAudioBuffer* const buffer = GetBuffer()) buffer->Play(!stopAtBufferEnd);
+    ZLTMAudioBuffer* const buffer = GetBuffer();
+    if (buffer == nullptr) return;
+    // A source that ended and has played out is not read any more: playing it again starts it over (one
+    // paused before its end goes on).
+    if (ending && buffer->HasPlayedToEnd()) DoStop();
+    buffer->Play(!stopAtBufferEnd);
 }
 
 void NStreamingAudio::DoPause() {

@@ -35,7 +35,7 @@ class NStreamingAudio : public NAudioInterface {
 public:
     uint32_t writePos = 0;      // ring position up to which the stream has refilled
     bool oneShot = false;       // the source stops at its end instead of wrapping
-    bool ending = false;        // the source ended and the ring was set to stop at its end
+    bool ending = false;        // the source ended and the ring was set to stop after its last sample
     float volume = 1.0f;
     float pan = 0.0f;
     NUtilVector<MusicMsgWrapper> messages;  // under the stream lock
@@ -62,7 +62,7 @@ public:
     virtual void UpdateStream(StreamFillStats* stats);  // applies the queued messages in order
     virtual bool IsStopped();                           // the mixer buffer is not playing
     virtual bool CanPlay() { return true; }
-    virtual void DoPlay(bool loop, bool stopAtBufferEnd);
+    virtual void DoPlay(bool loop, bool stopAtBufferEnd);  // a source that ended and played out starts over
     virtual void DoPause();
     virtual void DoStop();          // rewinds: positions to 0, the whole ring prefilled, writePos 0
     virtual void DoSetVolume(float v);
@@ -79,14 +79,21 @@ public:
 protected:
     void Queue(int32_t kind, MusicMsgWrapper message);
 
-    // Shared by the file streams: refills the played part of the ring with read(part, length) (which
-    // returns whether the source ended) and switches the ring to stop at its end when the source ended.
-    // Under the stream lock.
+    // Shared by the file streams: refills the played part of the ring with read(part, length, &sourceBytes),
+    // which returns whether the source ended after sourceBytes bytes (the rest zero-filled); the ring then
+    // plays on to the source's last sample and stops there. Under the stream lock.
     template <class Reader>
     void Refill(Reader read) {
-        RefillRing([](void* reader, void* part, uint32_t length) { return (*static_cast<Reader*>(reader))(part, length); }, &read);
+        RefillRing([](void* reader, void* part, uint32_t length, uint32_t* sourceBytes) { return (*static_cast<Reader*>(reader))(part, length, sourceBytes); },
+                   &read);
     }
+    // The source ended after sourceBytes bytes written at part (a pointer into the ring): the ring stops
+    // once it has played them.
+    void SourceEnded(void* part, uint32_t sourceBytes);
+    // After loading preloaded this many bytes of the source: a source shorter than the ring left the
+    // rest of it unwritten, which the first refill fills (a looping source continues from its start).
+    void StartAfterPreload(uint32_t preloadedBytes);
 
 private:
-    void RefillRing(bool (*read)(void* reader, void* part, uint32_t length), void* reader);
+    void RefillRing(bool (*read)(void* reader, void* part, uint32_t length, uint32_t* sourceBytes), void* reader);
 };

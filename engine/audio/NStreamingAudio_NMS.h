@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
+#include "NAudioEffect.h"
 #include "NHashedString.h"
 #include "NM2Tune.h"
 #include "NStreamingAudio.h"
 
-class NAudioEffect;
 class NMultiSynth;
 
 struct NM2Tune_Playing {
@@ -61,7 +61,8 @@ public:
 
     // The chain a message word asks for: DC-bias remover, 14 kHz low-pass, 90 Hz high-pass, then delay links
     // from the high delay down by the golden ratio while at least the low delay (and one sample).
-    static void BuildEffectChain(uint32_t word, NUtilVector<NAudioEffect*>& chain);
+    // previewLead: how far the chain's preview may run ahead of its committed state, in samples.
+    static void BuildEffectChain(uint32_t word, NUtilVector<NAudioEffect*>& chain, uint32_t previewLead = NAudioEffect::kDefaultPreviewLead);
     static uint32_t MakeEffectWord(uint32_t highDelayMs, uint32_t lowDelayMs, uint32_t dry15, uint32_t wet15, uint32_t attenuation);
 
     // Bytes after the mixer's next position at which a new tune starts: the even number at or below half
@@ -70,7 +71,34 @@ public:
     // One output sample of one tune (the chip mix, before volume); advances the tune and the noise register.
     float RenderSample(NM2Tune_Playing& tune);
 
+    struct SynthState;  // what rendering a tune changes, held in locals for a run of samples
+    // The chip's mixing formulas' last result for each combination of waves: voices hold their levels for
+    // many samples, and the same input gives the same result without its divisions.
+    struct MixMemo {
+        struct Entry {
+            float input = 0.0f;  // 0 gives 0
+            float result = 0.0f;
+        };
+        Entry pulse[4];  // by which pulse voices are high
+        Entry tnd[32];   // by the triangle's step and whether the noise is high
+    };
+
 private:
-    void RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size);
+    // A copy of what rendering the tune changes, and its return.
+    SynthState TakeSynthState(NM2Tune_Playing const& tune);
+    void KeepSynthState(SynthState const& state, NM2Tune_Playing& tune);
+    // Renders the tune forward into mixBuffer; returns the samples rendered and the index of the first.
+    uint32_t RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first);
+    // Passes count mixBuffer samples from index through the chain in the mode; the preview's results
+    // become the ring image in samples, the commit's are dropped.
+    void RunChain(uint32_t index, uint32_t count, int32_t mode);
     uint32_t bufferBytes = 0;
+    // Each sample is converted once: a refill converts only past where the last one ended (convertedTo),
+    // going on from the preview state left there, as long as that state is current: nothing added into
+    // the samples it converted since and the chain not rebuilt. Samples the mixer has taken are then
+    // committed by moving the committed state to where the preview passed, without processing them again.
+    uint32_t convertedTo = 0;
+    bool previewCurrent = false;
+    bool filtersFirst = false;  // the chain starts with the DC remover, the low-pass and the high-pass
+    MixMemo mixMemo;
 };

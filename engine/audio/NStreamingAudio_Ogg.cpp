@@ -26,7 +26,9 @@ void NStreamingAudio_Ogg::OpenStream() {
         ogg_int64_t const frames = source->bufferLength / static_cast<uint32_t>(frameBytes);
         ogg_int64_t const total = ov_pcm_total(&source->vorbisFile, -1);
         // A sound shorter than the ring was preloaded whole: its stream stands at its end.
-        ov_pcm_seek(&source->vorbisFile, total >= 0 && frames > total ? total : frames);
+        ogg_int64_t const preloaded = total >= 0 && frames > total ? total : frames;
+        ov_pcm_seek(&source->vorbisFile, preloaded);
+        StartAfterPreload(static_cast<uint32_t>(preloaded * frameBytes));
     }
 }
 
@@ -40,7 +42,7 @@ void NStreamingAudio_Ogg::UpdateStream(StreamFillStats* stats) {
     NStreamingAudio::UpdateStream(stats);
     NScopedLock hold(GetStreamLock());
     if (!decoderOpen) return;
-    Refill([this](void* part, uint32_t length) { return NOggVorbisFile::Decode(&source->vorbisFile, part, length, oneShot); });
+    Refill([this](void* part, uint32_t length, uint32_t* sourceBytes) { return NOggVorbisFile::Decode(&source->vorbisFile, part, length, oneShot, sourceBytes); });
 }
 
 void NStreamingAudio_Ogg::PrefillBuffer(void* destination, uint32_t length) {
@@ -48,8 +50,6 @@ void NStreamingAudio_Ogg::PrefillBuffer(void* destination, uint32_t length) {
         if (destination != nullptr) memset(destination, 0, length);
         return;
     }
-    if (NOggVorbisFile::Decode(&source->vorbisFile, destination, length, oneShot)) {
-        DoPause();
-        DoPlay(!oneShot, true);
-    }
+    uint32_t sourceBytes = 0;
+    if (NOggVorbisFile::Decode(&source->vorbisFile, destination, length, oneShot, &sourceBytes)) SourceEnded(destination, sourceBytes);
 }

@@ -15,6 +15,7 @@ void NStreamingAudio_Wave::OpenStream() {
     // whole, so its stream stands at the end of its data (a one-shot ends there, a loop wraps).
     int64_t const preloaded = static_cast<int64_t>(source->bufferLength) < dataLength ? static_cast<int64_t>(source->bufferLength) : dataLength;
     file.Seek(dataStart + preloaded);
+    StartAfterPreload(static_cast<uint32_t>(preloaded));
 }
 
 void NStreamingAudio_Wave::CloseStream() { file.Close(); }
@@ -23,7 +24,7 @@ void NStreamingAudio_Wave::UpdateStream(StreamFillStats* stats) {
     NStreamingAudio::UpdateStream(stats);
     NScopedLock hold(GetStreamLock());
     if (source == nullptr || !file.IsOpen()) return;
-    Refill([this](void* part, uint32_t length) { return NWaveFile::ReadSamples(file, *source, part, length, oneShot); });
+    Refill([this](void* part, uint32_t length, uint32_t* sourceBytes) { return NWaveFile::ReadSamples(file, *source, part, length, oneShot, sourceBytes); });
 }
 
 void NStreamingAudio_Wave::PrefillBuffer(void* destination, uint32_t length) {
@@ -32,8 +33,6 @@ void NStreamingAudio_Wave::PrefillBuffer(void* destination, uint32_t length) {
         return;
     }
     file.Seek(static_cast<int64_t>(source->dataStart) - source->fileOffset);
-    if (NWaveFile::ReadSamples(file, *source, destination, length, oneShot)) {
-        DoPause();
-        DoPlay(!oneShot, true);
-    }
+    uint32_t sourceBytes = 0;
+    if (NWaveFile::ReadSamples(file, *source, destination, length, oneShot, &sourceBytes)) SourceEnded(destination, sourceBytes);
 }

@@ -96,8 +96,10 @@ bool NWaveFile::Open(char const* path) {
     return true;
 }
 
-bool NWaveFile::ReadSamples(NAudioFileRange& range, NSoundAsset const& asset, void* destination, uint32_t length, bool stopAtEnd) {
+bool NWaveFile::ReadSamples(NAudioFileRange& range, NSoundAsset const& asset, void* destination, uint32_t length, bool stopAtEnd,
+                            uint32_t* sourceBytes) {
     uint8_t* out = static_cast<uint8_t*>(destination);
+    if (sourceBytes != nullptr) *sourceBytes = 0;
     if (out == nullptr) return false;
     int64_t const start = static_cast<int64_t>(asset.dataStart) - asset.fileOffset;
     int64_t const end = start + asset.dataLength;
@@ -125,6 +127,7 @@ bool NWaveFile::ReadSamples(NAudioFileRange& range, NSoundAsset const& asset, vo
         // RIFF's 8-bit samples are unsigned with silence at 128; the mixer reads signed bytes.
         for (uint8_t* p = first; p < out; ++p) *p ^= 0x80u;
     }
+    if (sourceBytes != nullptr) *sourceBytes = static_cast<uint32_t>(out - first);
     return filled;
 }
 

@@ -34,6 +34,8 @@ public:
     // Reads sample bytes of the asset's data region from the range's position. At the end of the data it
     // seeks back to the start of the data; with stopAtEnd it zero-fills the rest and returns true when bytes
     // were zero-filled, without it reading goes on from the start. An empty data region always zero-fills.
-    // 8-bit samples come out signed (RIFF stores them unsigned).
-    static bool ReadSamples(NAudioFileRange& range, NSoundAsset const& asset, void* destination, uint32_t length, bool stopAtEnd);
+    // 8-bit samples come out signed (RIFF stores them unsigned). sourceBytes, when given, receives the
+    // bytes taken from the data.
+    static bool ReadSamples(NAudioFileRange& range, NSoundAsset const& asset, void* destination, uint32_t length, bool stopAtEnd,
+                            uint32_t* sourceBytes = nullptr);
 };

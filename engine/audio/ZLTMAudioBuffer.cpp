@@ -11,7 +11,7 @@
 namespace {
 
 // The device's rate: every buffer's read position is scaled from it.
-constexpr float kOutputRate = 44100.0f;
+constexpr uint32_t kOutputRate = 44100;
 // No real source plays faster than this; a larger rate in a file is damage.
 constexpr int32_t kMaxRate = 384000;
 
@@ -32,6 +32,71 @@ void Register(ZLTMAudioBuffer* buffer) {
 }
 
 uint32_t FrameBytes(ZLTMAudioBuffer const& b) { return static_cast<uint32_t>(b.channels * (b.bits / 8)); }
+
+// Output frames the mixer sums at a time, on the stack.
+constexpr uint32_t kMixChunk = 256;
+
+// Adds the next count frames of a playing buffer, with its volume and pan, into interleaved stereo sums;
+// stops the buffer at the end of its data or of its source.
+void MixInto(ZLTMAudioBuffer& b, float* sums, uint32_t count) {
+    uint32_t const frameBytes = FrameBytes(b);
+    uint32_t const rate = static_cast<uint32_t>(b.rate);
+    uint32_t const wholeStep = rate / kOutputRate;
+    uint32_t const fractionStep = rate % kOutputRate;
+    // A pan towards one side quietens the other; the factor of the side kept is exactly 1.
+    float const leftGain = b.pan > 0.0f ? 1.0f - b.pan : 1.0f;
+    float const rightGain = b.pan < 0.0f ? 1.0f + b.pan : 1.0f;
+    float const volume = b.volume;
+    uint32_t mixFrames = b.mixFrames;
+    uint32_t mixFraction = b.mixFraction;
+    for (uint32_t j = 0; j < count; ++j) {
+        // The source frame under this output frame: the rate's share of the frames past playPos, counted
+        // exactly from the carried fraction.
+        uint32_t const offset = mixFrames * frameBytes;
+        mixFrames += wholeStep;
+        mixFraction += fractionStep;
+        if (mixFraction >= kOutputRate) {
+            mixFraction -= kOutputRate;
+            ++mixFrames;
+        }
+        if (offset >= b.readLimit) {
+            // The end of a stream's source: the rest of the ring is not its sound.
+            b.playing = false;
+            break;
+        }
+        uint32_t position = offset + b.playPos;
+        if (position >= b.size) {
+            if (!b.looping) {
+                b.playPos = 0;
+                b.playing = false;
+                break;
+            }
+            position %= b.size;
+        }
+        uint8_t const* const p = b.data + position;
+        float l = 0.0f;
+        float r = 0.0f;
+        if (b.bits == 16) {
+            int16_t s0;
+            memcpy(&s0, p, 2);
+            l = static_cast<float>(s0);
+            if (b.channels == 2) {
+                int16_t s1;
+                memcpy(&s1, p + 2, 2);
+                r = static_cast<float>(s1);
+            } else {
+                r = l;
+            }
+        } else {
+            l = static_cast<float>(static_cast<int8_t>(p[0])) * 256.0f;
+            r = b.channels == 2 ? static_cast<float>(static_cast<int8_t>(p[1])) * 256.0f : l;
+        }
+        sums[j * 2] += l * volume * leftGain;
+        sums[j * 2 + 1] += r * volume * rightGain;
+    }
+    b.mixFrames = mixFrames;
+    b.mixFraction = mixFraction;
+}
 
 }  // namespace
 
@@ -102,6 +167,17 @@ void ZLTMAudioBuffer::SetPositions(uint32_t position) {
     NScopedLock hold(BufferLock());
     playPos = position;
     nextPos = position;
+    playFraction = 0;
+    nextFraction = 0;
+    bytesToEnd = -1;
+}
+
+void ZLTMAudioBuffer::EndAt(uint32_t position) {
+    NScopedLock hold(BufferLock());
+    if (size == 0) return;
+    uint32_t const from = nextPos % size;
+    position %= size;
+    bytesToEnd = position >= from ? position - from : size - from + position;
 }
 
 bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32_t* length1, void** part2, uint32_t* length2, uint32_t flags) {
@@ -125,6 +201,11 @@ bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32
         if (length2 != nullptr) *length2 = 0;
     }
     return true;
+}
+
+bool ZLTMAudioBuffer::HasPlayedToEnd() {
+    NScopedLock hold(BufferLock());
+    return bytesToEnd == 0 && !playing;
 }
 
 void ZLTMAudioBuffer::Unlock(void*, void*) {
@@ -178,73 +259,50 @@ void MixAudio(void*, uint8_t* stream, int length) {
         }
         if (b.nextPos >= b.playPos || b.looping) {
             b.playPos = b.nextPos;
+            b.playFraction = b.nextFraction;
         } else {
             b.playPos = 0;
             b.playing = false;
             continue;
         }
-        // The bytes this callback consumes in the buffer's own format, scaled by its rate exactly as the
-        // read positions below are, so a 22,050 Hz source advances by half as many frames.
-        float const ratio = static_cast<float>(b.rate) / kOutputRate;
-        uint32_t const count = static_cast<uint32_t>(ratio * static_cast<float>(frames)) * FrameBytes(b);
+        b.readLimit = UINT32_MAX;
+        if (b.bytesToEnd == 0) {
+            b.playing = false;
+            continue;
+        }
+        // The bytes this callback consumes in the buffer's own format: its rate's share of the frames, the
+        // fraction of a source frame left over carried to the next callback, so a 22,050 Hz source advances
+        // by half as many frames and an 8,000 Hz one neither drifts nor loses pitch.
+        uint64_t const passed = static_cast<uint64_t>(b.playFraction) + static_cast<uint64_t>(frames) * static_cast<uint32_t>(b.rate);
+        uint32_t const count = static_cast<uint32_t>(passed / kOutputRate) * FrameBytes(b);
+        b.nextFraction = static_cast<uint32_t>(passed % kOutputRate);
+        if (b.bytesToEnd > 0) {
+            b.readLimit = b.bytesToEnd < UINT32_MAX ? static_cast<uint32_t>(b.bytesToEnd) : UINT32_MAX;
+            b.bytesToEnd -= b.bytesToEnd < count ? b.bytesToEnd : count;
+        }
         if (count < b.size) {
             b.nextPos = (b.playPos + count) % b.size;
         } else {
             b.nextPos = b.playPos != 0 ? b.playPos : b.size;
         }
+        b.mixFrames = 0;
+        b.mixFraction = b.playFraction;
     }
 
-    // Mix pass.
-    for (uint32_t j = 0; j < frames; ++j) {
-        float left = 0.0f;
-        float right = 0.0f;
+    // Mix pass: buffer by buffer over a chunk of frames, each frame's sums taking the buffers in list
+    // order as they are registered.
+    float sums[kMixChunk * 2];
+    for (uint32_t first = 0; first < frames; first += kMixChunk) {
+        uint32_t const n = frames - first < kMixChunk ? frames - first : kMixChunk;
+        for (uint32_t k = 0; k < n * 2; ++k) sums[k] = 0.0f;
         for (uint32_t i = 0; i < list.count; ++i) {
             ZLTMAudioBuffer& b = *list[i];
-            if (!b.playing) continue;
-            uint32_t const frameBytes = FrameBytes(b);
-            float const ratio = static_cast<float>(b.rate) / kOutputRate;
-            uint32_t position = static_cast<uint32_t>(ratio * static_cast<float>(j)) * frameBytes + b.playPos;
-            if (position >= b.size) {
-                if (!b.looping) {
-                    b.playPos = 0;
-                    b.playing = false;
-                    continue;
-                }
-                position %= b.size;
-            }
-            uint8_t const* const p = b.data + position;
-            float l = 0.0f;
-            float r = 0.0f;
-            if (b.bits == 16) {
-                int16_t s0;
-                memcpy(&s0, p, 2);
-                l = static_cast<float>(s0);
-                if (b.channels == 2) {
-                    int16_t s1;
-                    memcpy(&s1, p + 2, 2);
-                    r = static_cast<float>(s1);
-                } else {
-                    r = l;
-                }
-            } else {
-                l = static_cast<float>(static_cast<int8_t>(p[0])) * 256.0f;
-                r = b.channels == 2 ? static_cast<float>(static_cast<int8_t>(p[1])) * 256.0f : l;
-            }
-            l *= b.volume;
-            r *= b.volume;
-            if (b.pan < 0.0f) {
-                r *= 1.0f + b.pan;
-            } else if (b.pan > 0.0f) {
-                l *= 1.0f - b.pan;
-            }
-            left += l;
-            right += r;
+            if (b.playing) MixInto(b, sums, n);
         }
-        float const sums[2] = {left, right};
-        for (int side = 0; side < 2; ++side) {
-            float s = sums[side];
+        for (uint32_t k = 0; k < n * 2; ++k) {
+            float s = sums[k];
             if (s < -32768.0f) s = -32768.0f;
-            out[j * 2 + side] = s < 32767.0f ? static_cast<int16_t>(s) : static_cast<int16_t>(32767);
+            out[first * 2 + k] = s < 32767.0f ? static_cast<int16_t>(s) : static_cast<int16_t>(32767);
         }
     }
     // A length that is not a whole number of frames: the odd bytes are silence.

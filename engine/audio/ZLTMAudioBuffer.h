@@ -42,9 +42,25 @@ struct ZLTMAudioBuffer {
     int32_t channels = 0;       // 1 or 2
     int32_t bits = 0;           // 8 or 16
     int32_t rate = 0;           // Hz
+    // A source at another rate than the device's passes a fraction of a frame per output frame; the part
+    // of a source frame already passed at playPos and at nextPos, in 44,100ths, is carried from callback
+    // to callback so the source keeps its pitch.
+    uint32_t playFraction = 0;
+    uint32_t nextFraction = 0;
+    int64_t bytesToEnd = -1;    // bytes still played from nextPos before the buffer stops; -1 plays on
+    // The mixer's own, valid during one callback: source frames and fraction passed since playPos, and
+    // the bytes from playPos this callback may read.
+    uint32_t mixFrames = 0;
+    uint32_t mixFraction = 0;
+    uint32_t readLimit = 0;
 
     void GetPositions(uint32_t* play, uint32_t* next);  // either pointer may be null
-    void SetPositions(uint32_t position);               // both positions to the value
+    void SetPositions(uint32_t position);               // both positions to the value; forgets an end set by EndAt
+    // The buffer plays on from nextPos up to the ring position and stops there: a stream whose source
+    // ended stops after its last sample, wherever in the ring that lies. A position equal to nextPos
+    // stops it at the next callback.
+    void EndAt(uint32_t position);
+    bool HasPlayedToEnd();  // an end was set by EndAt and the buffer has played up to it
     // Reserves length bytes from start (wrapping at size) for writing without the lock: part 1 runs from
     // start, part 2 (or null) from the beginning of the data. Nothing (the outputs untouched) while a
     // reservation is open or for an empty buffer; returns whether a reservation was made.

@@ -17,8 +17,13 @@ struct NExpandedCollision {
     uint32_t kind = 0;
     float geometry[12] = {};  // up to four points of three floats; unused floats stay zero
     NHashedString surface;    // the default name for the engine's shapes; a tile's collision type for tiles
-    uint8_t flag = 0;         // free for the instance kind that made the element (the world's tiles)
-    uint32_t value = 0;       // likewise
+    bool frictionOverride = false;  // the surface has a ground friction of its own (ice), taken by what lands on it
+    float friction = 0.0f;          // that friction
+    uint32_t value = 0;       // free for the instance kind that made the element
+
+    // Equal in kind, surface and friction flag, with the friction and every coordinate agreeing within a
+    // relative 1e-5 (|a - b| <= min(|a|, |b|) x 1e-5): the same face built again compares equal.
+    bool operator==(NExpandedCollision const& o) const;
 
     NVec3 GetPoint(int i) const { return NVec3(geometry[3 * i], geometry[3 * i + 1], geometry[3 * i + 2]); }  // i in 0..3
     void SetPoint(int i, NVec3 const& p) { geometry[3 * i] = p.x; geometry[3 * i + 1] = p.y; geometry[3 * i + 2] = p.z; }
@@ -28,6 +33,19 @@ struct NExpandedCollision {
     static NExpandedCollision MakeTriangle(NVec3 const& p0, NVec3 const& p1, NVec3 const& p2);
     static NExpandedCollision MakeSegment(NVec3 const& p0, NVec3 const& p1);
 };
+
+inline bool NExpandedCollision::operator==(NExpandedCollision const& o) const {
+    auto const near = [](float a, float b) {
+        float const d = a > b ? a - b : b - a;
+        float const ma = a < 0.0f ? -a : a, mb = b < 0.0f ? -b : b;
+        return d <= (ma < mb ? ma : mb) * 1e-5f;
+    };
+    if (kind != o.kind || surface != o.surface || frictionOverride != o.frictionOverride || !near(friction, o.friction)) return false;
+    for (int i = 0; i < 12; ++i) {
+        if (!near(geometry[i], o.geometry[i])) return false;
+    }
+    return true;
+}
 
 inline NExpandedCollision NExpandedCollision::MakeSphere(NVec3 const& centre, float radius) {
     NExpandedCollision e;

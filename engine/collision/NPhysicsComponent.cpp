@@ -2,7 +2,9 @@
 // NPhysicsMotion.cpp, ground and wall contact in NPhysicsContact.cpp.
 #include "NPhysicsComponent.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "NCollisionSpace.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr uint32_t kMaxJumpHeights = 64;
 // Most inertia taps: each is a filter run every step.
 constexpr int kMaxInertiaTaps = 64;
+// Most jumps a character is given: far beyond any design, and it keeps the jump counting (a count less
+// one, plus one, one count minus another) far from overflow.
+constexpr int kMaxJumpCount = 1000;
+// Leaving the ground with no jump left takes the count one below zero.
+constexpr int kLowestJumpsRemaining = -1;
 
 bool sLoggedRepairedConstants = false;
 bool sLoggedRefusedSave = false;
@@ -301,7 +308,7 @@ void NPhysicsComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) 
 
 // The saved keys, in the order they are written; ReadSavedState takes them in the same order.
 void NPhysicsComponent::VisitSavedState(SavedStateVisitor& visitor) {
-    visitor.Int("BouncesRemaining", BouncesRemaining);
+    visitor.Int("BouncesRemaining", BouncesRemaining, INT_MIN, INT_MAX);  // negative: unlimited
     visitor.Float("BounceDampening", BounceDampening);
     visitor.Float("BounceThreshold", BounceThreshold);
     visitor.Constants("MyConstants.", MyConstants);
@@ -315,12 +322,12 @@ void NPhysicsComponent::VisitSavedState(SavedStateVisitor& visitor) {
     visitor.Vec3("WallHugNormal", WallHugNormal);
     visitor.Float("DownJumpTime", DownJumpTime);
     visitor.Float("WallGripTimer", WallGripTimer);
-    visitor.Int("MaxJumps", MaxJumps);
-    visitor.Int("JumpsRemaining", JumpsRemaining);
+    visitor.Int("MaxJumps", MaxJumps, 0, kMaxJumpCount);
+    visitor.Int("JumpsRemaining", JumpsRemaining, kLowestJumpsRemaining, kMaxJumpCount);
     visitor.Float("GravityAlpha", GravityAlpha);
     visitor.Bool("bCanWallJump", bCanWallJump);
     visitor.Bool("bCanDownJump", bCanDownJump);
-    visitor.Int("NUM_JUMPS", NUM_JUMPS);
+    visitor.Int("NUM_JUMPS", NUM_JUMPS, 0, static_cast<int>(kMaxJumpHeights));
     visitor.Float("TERMINAL_VELOCITY", TERMINAL_VELOCITY);
     visitor.Float("MOVEMENT_SPEED", MOVEMENT_SPEED);
     visitor.Float("THIS_JUMP_HEIGHT", THIS_JUMP_HEIGHT);
@@ -389,7 +396,7 @@ void VisitJumpHeights(NPhysicsComponent::SavedStateVisitor& v, char const* prefi
 class StateWriter : public NPhysicsComponent::SavedStateVisitor {
 public:
     explicit StateWriter(NDefFileNode& b) : block(b) {}
-    void Int(char const* key, int& v) override { NSerialComponent::WriteEZInt(block, NHashedString(key), v); }
+    void Int(char const* key, int& v, int, int) override { NSerialComponent::WriteEZInt(block, NHashedString(key), v); }
     void Float(char const* key, float& v) override { NSerialComponent::WriteEZFloat(block, NHashedString(key), v); }
     void Bool(char const* key, bool& v) override { NSerialComponent::WriteEZBool(block, NHashedString(key), v); }
     void Vec3(char const* key, NVec3& v) override { NSerialComponent::WriteEZVec3(block, NHashedString(key), v); }
@@ -397,7 +404,7 @@ public:
     void Constants(char const* prefix, NPhysicsConstants& c) override {
         VisitConstantScalars(*this, prefix, c);
         int size = static_cast<int>(c.JumpHeights.count);
-        Int(Key(prefix, "JumpHeights.size").text, size);
+        Int(Key(prefix, "JumpHeights.size").text, size, 0, static_cast<int>(kMaxJumpHeights));
         VisitJumpHeights(*this, prefix, c);
     }
 
@@ -405,13 +412,13 @@ private:
     NDefFileNode& block;
 };
 
-// Each key present replaces the value; a float that is not finite, or a count of jump heights beyond
-// what a set can hold, is refused (the value stays) and noted.
+// Each key present replaces the value; a float that is not finite, or a count outside its range (jump
+// heights beyond what a set can hold among them), is refused (the value stays) and noted.
 class StateReader : public NPhysicsComponent::SavedStateVisitor {
 public:
     explicit StateReader(NDefFileNode const& b) : block(b) {}
     bool refused = false;
-    void Int(char const* key, int& v) override { NSerialComponent::ReadEZInt(block, NHashedString(key), v); }
+    void Int(char const* key, int& v, int lowest, int highest) override { ReadCount(key, v, lowest, highest); }
     void Float(char const* key, float& v) override {
         float read = v;
         if (!NSerialComponent::ReadEZFloat(block, NHashedString(key), read)) return;
@@ -429,11 +436,7 @@ public:
     void Constants(char const* prefix, NPhysicsConstants& c) override {
         VisitConstantScalars(*this, prefix, c);
         int size = -1;
-        if (!NSerialComponent::ReadEZInt(block, NHashedString(Key(prefix, "JumpHeights.size").text), size)) return;
-        if (size < 0 || static_cast<uint32_t>(size) > kMaxJumpHeights) {
-            refused = true;
-            return;
-        }
+        if (!ReadCount(Key(prefix, "JumpHeights.size").text, size, 0, static_cast<int>(kMaxJumpHeights))) return;
         uint32_t const kept = c.JumpHeights.count;
         c.JumpHeights.setSize(static_cast<uint32_t>(size));
         for (uint32_t i = kept; i < c.JumpHeights.count; ++i) c.JumpHeights[i] = 0.0f;
@@ -442,6 +445,20 @@ public:
 
 private:
     NDefFileNode const& block;
+
+    // The count's leading decimal number (none reads as 0) when it lies in lowest..highest; true when read.
+    // The number is taken wide, so that one too large for an int is refused rather than wrapped.
+    bool ReadCount(char const* key, int& v, int lowest, int highest) {
+        NString text;
+        if (!NSerialComponent::ReadEZString(block, NHashedString(key), text)) return false;
+        long long const read = std::strtoll(text.Trim().text, nullptr, 10);
+        if (read < lowest || read > highest) {
+            refused = true;
+            return false;
+        }
+        v = static_cast<int>(read);
+        return true;
+    }
 };
 
 }  // namespace
@@ -451,7 +468,7 @@ void NPhysicsComponent::ReadSavedState(NDefFileNode const& node) {
     VisitSavedState(reader);
     if (reader.refused && !sLoggedRefusedSave) {
         sLoggedRefusedSave = true;
-        LogWarning("Saved physics state with values that are not numbers, or too many jump heights: those values were kept as they were");
+        LogWarning("Saved physics state with values that are not numbers, or counts out of range: those values were kept as they were");
     }
 }
 

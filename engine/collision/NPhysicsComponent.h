@@ -17,7 +17,6 @@
 #include "NSerialComponent.h"
 #include "NUtilMap.h"
 
-class NBasingComponent;
 class NEntity;
 class NSpatialComponent;
 
@@ -66,7 +65,7 @@ public:
     class SavedStateVisitor {
     public:
         virtual ~SavedStateVisitor() = default;
-        virtual void Int(char const* key, int& value) = 0;
+        virtual void Int(char const* key, int& value, int lowest, int highest) = 0;  // a count; a reader refuses one outside lowest..highest
         virtual void Float(char const* key, float& value) = 0;
         virtual void Bool(char const* key, bool& value) = 0;
         virtual void Vec3(char const* key, NVec3& value) = 0;
@@ -173,7 +172,8 @@ public:
     void HitWall(NCollisionResult const& contact);
     void AdjustContact(NCollisionResult& contact);
     void AdjustResponseScalars(float* lateral, float* alongUp, bool flag);
-    bool AllowBasing(NBasingComponent* moverBasing, NBasingComponent* otherBasing, NCollisionResult const& contact);
+    // The basing components of the mover and of the other (classes of the components library above).
+    bool AllowBasing(NComponent* moverBasing, NComponent* otherBasing, NCollisionResult const& contact);
     void ResetMotion(bool airborne);
     void SnapToGround(float lift, float drop);
 

@@ -44,7 +44,10 @@ void NHealthComponent::SetMaxHealth(float value) {
 
 void NHealthComponent::SetShield(float value) { shield = value > 0.0f ? value : 0.0f; }
 
+NDelegate<VOID_TYPE, DamageInstance&> NHealthComponent::GlobalDamageHooks;
+
 void NHealthComponent::ApplyDamage(DamageInstance& damage) {
+    if (GlobalDamageHooks.functions.count > 0) GlobalDamageHooks(damage);
     if (!damage.CanDamage || !(damage.Damage > 0.0f) || dead) return;
     float rest = damage.Damage;
     float const absorbed = rest < shield ? rest : shield;

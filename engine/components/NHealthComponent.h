@@ -5,6 +5,7 @@
 // healing, refilling, killing, the hurt animation's name and the weak-point link.
 
 #include "DamageInstance.h"
+#include "NDelegate.h"
 #include "NSerialComponent.h"
 
 class NHealthComponent : public NSerialComponent {
@@ -20,6 +21,10 @@ public:
     bool weakPoint;        // "WeakPoint": damage and healing go to the health of the entity it is based on
     bool dead;             // used up by damage or a kill
 
+    // Hooks every damage record passes through first, in order, before the health looks at it: the game
+    // appends its damage rules here at start-up. A hook may change any field of the record.
+    static NDelegate<VOID_TYPE, DamageInstance&> GlobalDamageHooks;
+
     explicit NHealthComponent(EEnforcement enforcement = kEnforce);
     ~NHealthComponent() override;
 
@@ -31,7 +36,7 @@ public:
     void Refill(NHandle instigator);        // health to the maximum
     void SetMaxHealth(float value);         // health clamped into 0..value
     void SetShield(float value);            // at least 0
-    void ApplyDamage(DamageInstance& damage);  // shield first, then health; Applied set when it took effect
+    void ApplyDamage(DamageInstance& damage);  // the global hooks, then shield first, then health; Applied set when it took effect
     void Kill(DamageInstance& damage);      // forced damage of health plus shield
 
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "Health", "MaxHealth", "Shield", "WeakPoint", "HurtAnim"

@@ -48,13 +48,13 @@ char const* NonEmptyEnv(char const* name) {
 
 // The folder the user folders live in, without a trailing "/"; empty when the environment names none.
 NString GetUserRoot() {
-    if (char const* userDir = NonEmptyEnv("VORK_USER_DIR")) return WithoutTrailingSlashes(NString(userDir));
+    if (char const* userDir = NonEmptyEnv("VORK_USER_DIR")) return WithoutTrailingSlashes(NString::FromText(userDir));
     // XDG_DATA_HOME counts only as an absolute path; anything else is to be ignored.
     char const* xdg = NonEmptyEnv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return WithoutTrailingSlashes(NString(xdg));
+    if (xdg != nullptr && xdg[0] == '/') return WithoutTrailingSlashes(NString::FromText(xdg));
     char const* home = NonEmptyEnv("HOME");
     if (home == nullptr) return NString();
-    return WithoutTrailingSlashes(NString(home)) + kDefaultDataHome;
+    return WithoutTrailingSlashes(NString::FromText(home)) + kDefaultDataHome;
 }
 
 // Creates every missing folder along the path (each prefix ending at a "/", and the whole path).
@@ -174,7 +174,7 @@ NString MakeRelativePath(NString const& from, NString const& to, int trailingMod
 NString GetCurrentDirectory() {
     for (size_t size = kInitialPathBuffer;; size *= 2) {
         std::unique_ptr<char[]> buffer(new char[size]);
-        if (getcwd(buffer.get(), size) != nullptr) return NString(buffer.get());
+        if (getcwd(buffer.get(), size) != nullptr) return NString::FromText(buffer.get());
         if (errno != ERANGE) return NString();
     }
 }
@@ -235,7 +235,7 @@ NString GetUserDataFilePath(NString const& relativePath, int trailingMode) {
 }
 
 NString GetBundleResourcesDirectory() {
-    if (char const* dataDir = NonEmptyEnv("VORK_DATA_DIR")) return MakeAbsolutePath(NString(dataDir), kPathNoTrailingSlash, false);
+    if (char const* dataDir = NonEmptyEnv("VORK_DATA_DIR")) return MakeAbsolutePath(NString::FromText(dataDir), kPathNoTrailingSlash, false);
     for (size_t size = kInitialPathBuffer;; size *= 2) {
         std::unique_ptr<char[]> buffer(new char[size]);
         ssize_t const length = readlink("/proc/self/exe", buffer.get(), size);

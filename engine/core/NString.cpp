@@ -94,6 +94,17 @@ bool LivesIn(void const* object, NUtilVector<NString> const& vector) {
     return p >= first && p < last;
 }
 
+// Bytes up to the terminator, a 0x7F counting as one byte (registered names are plain text); 0 for null.
+int PlainLength(char const* text) { return text != nullptr ? static_cast<int>(strlen(text)) : 0; }
+
+// Equality of a string with otherLength bytes at other; a null other equals exactly the empty strings.
+bool EqualsMeasured(NString const& s, char const* other, int otherLength, bool ignoreCase) {
+    if (other == nullptr) return s.length == 0;
+    if (otherLength != s.length) return false;
+    if (s.length <= 0) return true;
+    return ignoreCase ? EqualBytesNoCase(s.text, other, s.length) : memcmp(s.text, other, static_cast<size_t>(s.length)) == 0;
+}
+
 }  // namespace
 
 // A destroyed string (its destructor ran in place) may still be destroyed again or assigned to. The
@@ -211,7 +222,7 @@ NString::NString(char const* source, int maxLength) : text(sEmptyText), length(0
 
 NString::NString(NHashedString const& name) : text(sEmptyText), length(0), charCount(0), encoding(0) {
     char const* source = name.GetString();
-    if (source != nullptr) Assign(source, StringLength(source));
+    if (source != nullptr) Assign(source, PlainLength(source));
 }
 
 VORK_DESTROYED_STRING_PATH NString::~NString() {
@@ -226,6 +237,8 @@ NString NString::FromBytes(char const* bytes, int count) {
     if (bytes != nullptr && count > 0) result.Assign(bytes, count);
     return result;
 }
+
+NString NString::FromText(char const* text) { return FromBytes(text, PlainLength(text)); }
 
 VORK_DESTROYED_STRING_PATH void NString::ReleaseText() {
     if (text != nullptr && text != sEmptyText) delete[] text;
@@ -271,7 +284,7 @@ VORK_DESTROYED_STRING_PATH NString& NString::operator=(char const* source) {
     return *this;
 }
 
-VORK_DESTROYED_STRING_PATH NString& NString::operator=(NHashedString const& name) { return *this = name.GetString(); }
+VORK_DESTROYED_STRING_PATH NString& NString::operator=(NHashedString const& name) { return *this = FromText(name.GetString()); }
 
 NString& NString::operator+=(NString const& other) {
     if (other.text != nullptr && other.length > 0) Append(other.text, other.length);
@@ -283,7 +296,7 @@ NString& NString::operator+=(char const* source) {
     return *this;
 }
 
-NString& NString::operator+=(NHashedString const& name) { return *this += name.GetString(); }
+NString& NString::operator+=(NHashedString const& name) { return *this += FromText(name.GetString()); }
 
 NString NString::operator+(NString const& other) const {
     NString result = FromBytes(text, length);
@@ -298,7 +311,7 @@ NString NString::operator+(char const* source) const {
     return result;
 }
 
-NString NString::operator+(NHashedString const& name) const { return *this + name.GetString(); }
+NString NString::operator+(NHashedString const& name) const { return *this + FromText(name.GetString()); }
 
 // ---------------------------------------------------------------------------------------------------
 // Comparison
@@ -308,28 +321,24 @@ bool NString::operator==(NString const& other) const {
     return length <= 0 || memcmp(text, other.text, static_cast<size_t>(length)) == 0;
 }
 
-bool NString::operator==(char const* other) const {
-    if (other == nullptr) return length == 0;
-    int const otherLength = StringLength(other);
-    if (otherLength != length) return false;
-    return length <= 0 || memcmp(text, other, static_cast<size_t>(length)) == 0;
-}
+bool NString::operator==(char const* other) const { return EqualsMeasured(*this, other, StringLength(other), false); }
 
-bool NString::operator==(NHashedString const& name) const { return *this == name.GetString(); }
+bool NString::operator==(NHashedString const& name) const {
+    char const* const other = name.GetString();
+    return EqualsMeasured(*this, other, PlainLength(other), false);
+}
 
 bool NString::EqualsNoCase(NString const& other) const {
     if (length != other.length) return false;
     return length <= 0 || EqualBytesNoCase(text, other.text, length);
 }
 
-bool NString::EqualsNoCase(char const* other) const {
-    if (other == nullptr) return length == 0;
-    int const otherLength = StringLength(other);
-    if (otherLength != length) return false;
-    return length <= 0 || EqualBytesNoCase(text, other, length);
-}
+bool NString::EqualsNoCase(char const* other) const { return EqualsMeasured(*this, other, StringLength(other), true); }
 
-bool NString::EqualsNoCase(NHashedString const& name) const { return EqualsNoCase(name.GetString()); }
+bool NString::EqualsNoCase(NHashedString const& name) const {
+    char const* const other = name.GetString();
+    return EqualsMeasured(*this, other, PlainLength(other), true);
+}
 
 bool NString::operator<(NString const& other) const {
     int const own = length > 0 ? length : 0;

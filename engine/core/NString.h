@@ -136,6 +136,9 @@ public:
     void ScanOperator(int& cursor, int end, NUtilVector<NString>& tokens) const;
 
     static NString FromBytes(char const* bytes, int count);  // exactly count bytes (escape payloads included)
+    // Plain text up to its terminator, a 0x7F taken as one byte like any other: names, paths, and text
+    // read from outside hold no escapes, and the escape-aware measure would step past their end. Null gives empty.
+    static NString FromText(char const* text);
 
 private:
     void Assign(char const* bytes, int count);  // replaces the text by a copy of count bytes; recounts

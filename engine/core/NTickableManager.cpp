@@ -29,26 +29,78 @@ void LogMidPostTick(bool creating, NTickableBase const* tickable) {
 }
 
 // Empties a list and lets it give back its storage.
-void Empty(NUtilVector<NTickableBase*>& list) {
+void EmptyList(NUtilVector<NTickableBase*>& list) {
     list.count = 0;
     list.checkDeallocate();
 }
 
-// Nulls (keeping the length) or erases every entry equal to the tickable.
-void Remove(NUtilVector<NTickableBase*>& list, NTickableBase* tickable, bool keepLength) {
-    if (keepLength) {
-        for (uint32_t i = 0; i < list.count; ++i) {
-            if (list[i] == tickable) list[i] = nullptr;
-        }
-        return;
-    }
-    uint32_t kept = 0;
+// The bookkeeping slot of a group (the keys 1, 2 and 4 are the only ones).
+int SlotOf(int groupKey) { return groupKey == kTickGroupEngine ? 0 : (groupKey == kTickGroupFixedStep ? 1 : 2); }
+
+// Nulls every entry equal to the tickable in the list; returns how many.
+uint32_t NullAll(NUtilVector<NTickableBase*>& list, NTickableBase* tickable) {
+    uint32_t nulled = 0;
     for (uint32_t i = 0; i < list.count; ++i) {
-        if (list[i] != tickable) list[kept++] = list[i];
+        if (list[i] != tickable) continue;
+        list[i] = nullptr;
+        ++nulled;
     }
-    if (kept == list.count) return;
-    list.count = kept;
-    list.checkDeallocate();
+    return nulled;
+}
+
+// Tells every member where it now stands (after a compaction or a reordering moved them).
+void Reindex(NUtilVector<NTickableBase*>& members, int slot, uint32_t from) {
+    for (uint32_t i = from; i < members.count; ++i) {
+        if (members[i] != nullptr) members[i]->tickSlots[slot].index = i;
+    }
+}
+
+// Erases the null entries of members in one pass, keeping the order of the rest.
+void Compact(NTickableSet& set, int slot) {
+    if (set.emptied == 0) return;
+    NUtilVector<NTickableBase*>& members = set.members;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < members.count; ++i) {
+        NTickableBase* const tickable = members[i];
+        if (tickable == nullptr) continue;
+        if (kept != i) {
+            members[kept] = tickable;
+            tickable->tickSlots[slot].index = kept;
+        }
+        ++kept;
+    }
+    set.emptied = 0;
+    if (kept == members.count) return;
+    members.count = kept;
+    members.checkDeallocate();
+}
+
+// Appends to members or pending, noting where the entry went.
+void Append(NTickableSet& set, int slot, NTickableBase* tickable, bool toPending) {
+    NUtilVector<NTickableBase*>& list = toPending ? set.pending : set.members;
+    NTickableSlot& where = tickable->tickSlots[slot];
+    if (where.entries == 0) where.index = list.count | (toPending ? NTickableSlot::kPending : 0u);
+    ++where.entries;
+    list.push(tickable);
+}
+
+// Nulls the tickable's entries in the set: straight at its noted place when it has one entry there, by
+// a search of both lists when it has several or the note does not match (an object that outlived
+// another manager).
+void NullEntries(NTickableSet& set, int slot, NTickableBase* tickable) {
+    NTickableSlot& where = tickable->tickSlots[slot];
+    if (where.entries == 0) return;
+    bool const inPending = (where.index & NTickableSlot::kPending) != 0;
+    uint32_t const index = where.index & ~NTickableSlot::kPending;
+    NUtilVector<NTickableBase*>& list = inPending ? set.pending : set.members;
+    if (where.entries == 1 && index < list.count && list[index] == tickable) {
+        list[index] = nullptr;
+        if (!inPending) ++set.emptied;
+    } else {
+        set.emptied += NullAll(set.members, tickable);
+        NullAll(set.pending, tickable);
+    }
+    where.entries = 0;
 }
 
 // A member's sort key: its priority, widened so a removed (null) entry can go before every real one.
@@ -58,8 +110,8 @@ int64_t PriorityKey(NTickableBase const* tickable) {
 
 }  // namespace
 
-void SortTickablesByPriority(NUtilVector<NTickableBase*>& list) {
-    if (list.data == nullptr || list.count < 2) return;
+bool SortTickablesByPriority(NUtilVector<NTickableBase*>& list) {
+    if (list.data == nullptr || list.count < 2) return false;
     // One pass reads every priority once (they are virtual and may be computed) and finds out whether the
     // list is already in order, which it is on every tick where nothing was added or re-prioritised.
     thread_local std::vector<std::pair<int64_t, NTickableBase*> > keyed;
@@ -71,11 +123,12 @@ void SortTickablesByPriority(NUtilVector<NTickableBase*>& list) {
         if (i > 0 && key < keyed.back().first) sorted = false;
         keyed.emplace_back(key, list[i]);
     }
-    if (sorted) return;
+    if (sorted) return false;
     // Stable, so equal priorities keep their order and the next tick finds the list sorted.
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](std::pair<int64_t, NTickableBase*> const& a, std::pair<int64_t, NTickableBase*> const& b) { return a.first < b.first; });
     for (uint32_t i = 0; i < list.count; ++i) list[i] = keyed[i].second;
+    return true;
 }
 
 NTickableManager* NTickableManager::GetInstance() {
@@ -103,16 +156,16 @@ NTickableManager::~NTickableManager() {
 }
 
 void NTickableManager::AddTickable(NTickableBase* tickable, uint8_t mask) {
+    // A null entry would only ever be skipped.
+    if (tickable == nullptr) return;
     if (postTicking) LogMidPostTick(true, tickable);
     for (SetIter it(sets); it.valid(); it.next()) {
-        if ((it.node->key & mask) == 0) continue;
-        NTickableSet* const set = it.node->value;
-        if (ticking) set->pending.push(tickable);
-        else set->members.push(tickable);
+        if ((it.node->key & mask) != 0) Append(*it.node->value, SlotOf(it.node->key), tickable, ticking);
     }
 }
 
 void NTickableManager::RemoveTickable(NTickableBase* tickable, uint8_t mask) {
+    if (tickable == nullptr) return;
     if (postTicking) {
         LogMidPostTick(false, tickable);
         destroyedDuringPostTick.push(tickable);
@@ -120,25 +173,30 @@ void NTickableManager::RemoveTickable(NTickableBase* tickable, uint8_t mask) {
     // Every entry goes, not just the first: an object registered twice must leave nothing behind.
     for (SetIter it(sets); it.valid(); it.next()) {
         if ((it.node->key & mask) == 0) continue;
-        NTickableSet* const set = it.node->value;
-        Remove(set->members, tickable, ticking);
-        Remove(set->pending, tickable, ticking);
+        NTickableSet& set = *it.node->value;
+        int const slot = SlotOf(it.node->key);
+        NullEntries(set, slot, tickable);
+        // A running tick walks members by index, so they keep their length until its post pass.
+        if (!ticking && set.emptied * 2 > set.members.count) Compact(set, slot);
     }
 }
 
 void NTickableManager::FlushPending(uint8_t mask, NUtilVector<NTickableBase*>& newcomers) {
-    Empty(newcomers);
+    EmptyList(newcomers);
     for (SetIter it(sets); it.valid(); it.next()) {
         if ((it.node->key & mask) == 0) continue;
         NTickableSet* const set = it.node->value;
-        Remove(set->members, nullptr, false);
+        int const slot = SlotOf(it.node->key);
+        Compact(*set, slot);
+        uint32_t const joined = set->members.count;
         for (uint32_t i = 0; i < set->pending.count; ++i) {
             NTickableBase* const tickable = set->pending[i];
             if (tickable == nullptr) continue;
             set->members.push(tickable);
             newcomers.push(tickable);
         }
-        Empty(set->pending);
+        Reindex(set->members, slot, joined);
+        EmptyList(set->pending);
     }
 }
 
@@ -147,8 +205,13 @@ void NTickableManager::Tick(uint8_t mask, float timeStep) {
     if (ticking) return;
     ticking = true;
 
+    // Entries emptied since the last tick go first, so the sort sees only live tickables.
     for (SetIter it(sets); it.valid(); it.next()) {
-        if ((it.node->key & mask) != 0) SortTickablesByPriority(it.node->value->members);
+        if ((it.node->key & mask) == 0) continue;
+        NTickableSet& set = *it.node->value;
+        int const slot = SlotOf(it.node->key);
+        Compact(set, slot);
+        if (SortTickablesByPriority(set.members)) Reindex(set.members, slot, 0);
     }
 
     // The count is read anew at every step; entries removed meanwhile are null, never erased.
@@ -187,7 +250,7 @@ void NTickableManager::Tick(uint8_t mask, float timeStep) {
         }
     }
     postTicking = false;
-    Empty(destroyedDuringPostTick);
+    EmptyList(destroyedDuringPostTick);
 
     ticking = false;
 }

@@ -64,8 +64,8 @@ void Glob(char const* folder, char const* pattern, NUtilVector<NString>* out, bo
         if (stat(match, &info) != 0) continue;
         char const* relative = std::strlen(match) >= folderLength ? match + folderLength : match;
         bool const isFolder = S_ISDIR(info.st_mode);
-        if (isFolder == wantFolders) out->push(NString(relative));
-        if (isFolder && recursive) folders.push(NString(relative) + "/");
+        if (isFolder == wantFolders) out->push(NString::FromText(relative));
+        if (isFolder && recursive) folders.push(NString::FromText(relative) + "/");
     }
     globfree(&found);
     for (uint32_t i = 0; i < folders.count; ++i) {

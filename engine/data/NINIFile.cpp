@@ -14,8 +14,7 @@ void StoreEntry(char const* section, char const* key, char const* value, void* u
     NINIFile* const file = static_cast<NINIFile*>(user);
     NHashedString const sectionName = section != nullptr ? NHashedString(section, file->caseSensitiveSections) : gNullHashedString;
     NHashedString const keyName(key, file->caseSensitiveKeys);
-    // Bounded by the C length: a stray 0x7F at the end must not send the escape-aware measure past it.
-    file->sections[sectionName].insert(NString(value, static_cast<int>(strlen(value))), keyName);
+    file->sections[sectionName].insert(NString::FromText(value), keyName);
 }
 
 }  // namespace

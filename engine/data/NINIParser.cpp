@@ -124,9 +124,7 @@ namespace {
 
 void StoreInStringMap(char const* section, char const* key, char const* value, void* user) {
     auto* map = static_cast<NUtilMap<NUtilMap<NString, NString>, NString>*>(user);
-    // Bounded by the C length: a stray 0x7F at the end must not send the escape-aware measure past it.
-    (*map)[NString(section, section != nullptr ? static_cast<int>(strlen(section)) : 0)]
-          [NString(key, static_cast<int>(strlen(key)))] = NString(value, static_cast<int>(strlen(value)));
+    (*map)[NString::FromText(section)][NString::FromText(key)] = NString::FromText(value);
 }
 
 }  // namespace

@@ -394,7 +394,7 @@ void NPackFile::ListFiles(NUtilVector<NString>& out, char const* pattern) const 
             size_t const length = std::strlen(name);
             if (length < endingLength || !NamesEqualNoCase(name + length - endingLength, ending)) continue;
         }
-        out.push(NString(name));
+        out.push(NString::FromText(name));
     }
 }
 

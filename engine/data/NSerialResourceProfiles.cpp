@@ -28,8 +28,7 @@ constexpr char const* kDefaultProfileNames[] = {"slot1", "slot2", "slot3", "etc"
 
 // A name as a folder part: its text lower-cased.
 NString FolderPart(NHashedString const& name) {
-    char const* const text = name.GetString();
-    return NString(text != nullptr ? text : "").ToLower();
+    return NString::FromText(name.GetString()).ToLower();
 }
 
 NString ProfileRelativeFolder(NPlayerProfile const& profile) {

@@ -15,13 +15,6 @@ NStreamMgr* NStreamMgr::instance = nullptr;
 
 namespace {
 
-// Names and folders come from data files: taken by their byte length, so that a stray 0x7F (the string
-// class's escape marker) cannot make the measurement step past the terminator.
-NString TextOf(char const* text)
-{
-    return text != nullptr ? NString::FromBytes(text, static_cast<int>(std::strlen(text))) : NString();
-}
-
 bool IsFolderAt(char const* path)
 {
     struct stat info;
@@ -58,11 +51,11 @@ bool FindEntryNoCase(NString const& folder, NString const& part, bool wantFolder
     while (dirent const* entry = readdir(dir)) {
         if (!EqualsNoCase(entry->d_name, part.text))
             continue;
-        NString const candidate = folder + TextOf(entry->d_name);
+        NString const candidate = folder + NString::FromText(entry->d_name);
         if (IsFolderAt(candidate.text) != wantFolder)
             continue;
         if (!any || std::strcmp(entry->d_name, found.text) < 0) {
-            found = TextOf(entry->d_name);
+            found = NString::FromText(entry->d_name);
             any = true;
         }
     }
@@ -118,7 +111,7 @@ bool HasLetter(char const* text)
 // The path of the file for name in a folder source, when there is one.
 bool FindInFolder(NString const& folder, char const* name, NString& path)
 {
-    path = folder + TextOf(name);
+    path = folder + NString::FromText(name);
     if (IsFileAt(path.text))
         return true;
     return HasLetter(name) && ResolveNoCase(folder, name, path);
@@ -188,7 +181,7 @@ void NStreamMgr::AddFolder(char const* folder)
     if (folder == nullptr)
         return;
     StreamSource source;
-    source.folder = TextOf(folder);
+    source.folder = NString::FromText(folder);
     if (source.folder.length > 0 && source.folder.text[source.folder.length - 1] != '/')
         source.folder += "/";
     sources.push(source);
@@ -212,7 +205,7 @@ void NStreamMgr::RemoveFolder(char const* folder)
 {
     if (folder == nullptr)
         return;
-    NString const text = TextOf(folder);
+    NString const text = NString::FromText(folder);
     for (uint32_t i = sources.count; i-- > 0;) {
         if (!sources[i].IsPackage() && sources[i].folder == text)
             sources.erase(i, 1);
@@ -343,7 +336,7 @@ int NStreamMgr::OpenFileSized(FILE** file, int64_t* size, char const* name, int 
             return result;
         }
     } else if ((flags & kOpenPlainPath) != 0 && name != nullptr && name[0] != '\0') {
-        path = TextOf(name);
+        path = NString::FromText(name);
     } else {
         return ENOENT;  // 2: the name is in no source
     }

@@ -29,10 +29,6 @@ char const* TextOf(NHashedString name) {
     return text != nullptr ? text : "";
 }
 
-// Outside text as an NString measured by its C length: a stray escape marker (0x7F) near the end must not
-// make NString's escape-aware measure read past the terminator.
-NString Bounded(char const* text) { return text != nullptr ? NString(text, static_cast<int>(strlen(text))) : NString(); }
-
 bool Logging() {
     NCore* const core = NCore::PeekInstance();
     return core != nullptr && core->DoLogging();
@@ -142,7 +138,7 @@ void NLocMgr::DestroyInstance() {
 void NLocMgr::AddStringFile(char const* path) {
     if (path == nullptr) return;
     TOCEntry entry;
-    entry.path = Bounded(path);
+    entry.path = NString::FromText(path);
     int const nameLength = entry.path.length > kExtensionLength ? entry.path.length - kExtensionLength : 0;
     NString const name = NString::FromBytes(entry.path.text, nameLength);
     entry.name = NHashedString(name.text);
@@ -153,8 +149,8 @@ void NLocMgr::AddStringFile(char const* path) {
 void NLocMgr::AddKnownLanguage(char const* name, char const* prefix) {
     if (name == nullptr) return;
     KnownLanguageEntry entry;
-    entry.name = Bounded(name);
-    entry.prefix = Bounded(prefix);
+    entry.name = NString::FromText(name);
+    entry.prefix = NString::FromText(prefix);
     knownLanguages.insert(entry, NHashedString(name));
 }
 
@@ -238,7 +234,7 @@ bool NLocMgr::SetLocalizedPath(char const* language, bool startupOnly) {
     }
     LogLine("SetLocalizedPath");
     ClearLocalizedFiles();
-    currentLanguage = Bounded(language);
+    currentLanguage = NString::FromText(language);
     localizedPathSet = currentLanguage.length > 0;
     if (!localizedPathSet) return true;
     for (uint32_t i = 0; i < tableOfContents.count; ++i) {
@@ -293,7 +289,7 @@ NString NLocMgr::GetString(NHashedString file, NHashedString section, NHashedStr
 
 NString NLocMgr::GetStringFromKeyPath(char const* keyPath) const {
     NUtilVector<NString> parts;
-    Bounded(keyPath).Split(NString("."), parts);
+    NString::FromText(keyPath).Split(NString("."), parts);
     if (parts.count == 0) return GetString(NHashedString(), NHashedString(), NHashedString());
     NHashedString const file(parts[0].text);
     NHashedString const section = parts.count >= 3 ? NHashedString(parts[1].text) : NHashedString();

@@ -1,13 +1,13 @@
 #include "NConfigSlider.h"
 
-#include <cstdio>
-
 #include "NBaseGame.h"
 #include "NConfigFile.h"
+#include "NDataFormat.h"
 #include "NFont.h"
 #include "NGameMenu.h"
 #include "NLogger.h"
 #include "NMenuLabel.h"
+#include "NMenuPageLayout.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -19,17 +19,10 @@ void LogIfLogging(char const* text) {
     if (core != nullptr && core->DoLogging()) LogLine(text);
 }
 
-// Limits of a menu format's width and precision: enough for any value label, small enough that a
-// careless format cannot ask for a huge text.
-constexpr int kMaxFormatWidth = 64;
-constexpr int kMaxFormatPrecision = 16;
-constexpr int kValueBufferBytes = 160;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
-NConfigSlider::NConfigSlider() : nameLabel(nullptr), valueLabel(nullptr), helpLabel(nullptr), unboundLogged(false), writesEnabled(true) {}
+NConfigSlider::NConfigSlider()
+    : nameLabel(nullptr), valueLabel(nullptr), helpLabel(nullptr), unboundLogged(false), writesEnabled(true), unsaved(false) {}
 
 void NConfigSlider::OnSelected() {
     if (helpLabel != nullptr) helpLabel->SetText(description);
@@ -62,64 +55,47 @@ void NConfigSlider::UpdateValue(int kind) {
     }
     NString const stored = FormatValue(storeFormat, v);
     NConfigFile::GetInstance()->SetVariableFromText(section, key, stored.text);
+    unsaved = true;
+}
+
+void NConfigSlider::CommitDragPos() {
+    NMenuSlider::CommitDragPos();
+    if (!unsaved) return;
+    unsaved = false;
+    // Saved when the knob rests rather than at every drag motion: a drag would write the file a hundred times.
+    if (NBaseGame* const game = Game()) game->SavePreferences();
+}
+
+void NConfigSlider::PlaceLabels() {
+    float const centreY = top + height * 0.5f;
+    float const reach = width * 0.25f + NMenuPageLayout::kBarGap;  // the track's bar, then the gap
+    if (nameLabel != nullptr) {
+        nameLabel->SetPosition(5, left - reach - nameLabel->width * 0.25f, centreY);
+    }
+    if (valueLabel != nullptr) {
+        float widest = 0.0f;
+        for (float v : {minimum, maximum}) {
+            float w = 0.0f;
+            float h = 0.0f;
+            LayoutText(valueLabel->font, FormatValue(displayFormat, v), valueLabel->textScale, valueLabel->textScale, w, h);
+            if (w > widest) widest = w;
+        }
+        if (valueLabel->width > widest) widest = valueLabel->width;
+        valueLabel->SetPosition(4, left + width + reach + widest * 0.25f, centreY);
+    }
 }
 
 NString NConfigSlider::FormatValue(NString const& format, float v) {
-    // The format is checked piece by piece and only a rebuilt conversion of known parts reaches snprintf,
-    // so a format from a data file can never read arguments that are not there.
-    NString out;
-    char const* const text = format.text != nullptr ? format.text : "";
-    int const length = format.text != nullptr ? format.length : 0;
-    int conversions = 0;
-    bool valid = true;
-    for (int i = 0; i < length && valid;) {
-        char const c = text[i];
-        if (c != '%') {
-            out += NString::FromBytes(&text[i], 1);
-            ++i;
-            continue;
-        }
-        if (i + 1 < length && text[i + 1] == '%') {
-            out += "%";
-            i += 2;
-            continue;
-        }
-        int j = i + 1;
-        char conversionText[32];
-        int n = 0;
-        conversionText[n++] = '%';
-        while (j < length && (text[j] == '-' || text[j] == '+' || text[j] == ' ' || text[j] == '#' || text[j] == '0') && n < 8) conversionText[n++] = text[j++];
-        int widthValue = 0;
-        for (; j < length && IsDigit(text[j]); ++j) {
-            if (widthValue < 1000) widthValue = widthValue * 10 + (text[j] - '0');
-        }
-        int precision = -1;
-        if (j < length && text[j] == '.') {
-            ++j;
-            precision = 0;
-            for (; j < length && IsDigit(text[j]); ++j) {
-                if (precision < 1000) precision = precision * 10 + (text[j] - '0');
-            }
-        }
-        char const conversion = j < length ? text[j] : '\0';
-        bool const floating = conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'E' || conversion == 'g' || conversion == 'G';
-        if (!floating || ++conversions > 1) {
-            valid = false;
-            break;
-        }
-        if (widthValue > kMaxFormatWidth) widthValue = kMaxFormatWidth;
-        if (precision > kMaxFormatPrecision) precision = kMaxFormatPrecision;
-        if (widthValue > 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), "%d", widthValue);
-        if (precision >= 0) n += std::snprintf(conversionText + n, sizeof(conversionText) - static_cast<size_t>(n), ".%d", precision);
-        conversionText[n++] = conversion;
-        conversionText[n] = '\0';
-        char buffer[kValueBufferBytes];
-        std::snprintf(buffer, sizeof(buffer), conversionText, static_cast<double>(v));
-        out += buffer;
-        i = j + 1;
+    // Only a format rebuilt from known parts, with its width and precision capped, reaches the formatter,
+    // so a format from a data file can neither read arguments that are not there nor ask for a huge text.
+    NString rebuilt;
+    if (BuildDataFormat(format.text, format.text != nullptr ? format.length : 0, "f", rebuilt)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        return FormatString(rebuilt.text, static_cast<double>(v));
+#pragma GCC diagnostic pop
     }
-    if (valid && conversions == 1) return out;
-    LogIfLogging(FormatTempString("A menu value format (\"%s\") is not one floating-point conversion; the value is shown plainly.", text));
+    LogIfLogging(FormatTempString("A menu value format (\"%s\") is not one floating-point conversion; the value is shown plainly.", format.text != nullptr ? format.text : ""));
     return FormatString("%g", static_cast<double>(v));
 }
 
@@ -129,6 +105,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     NBaseGame* const game = Game();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
 
+    // The labels are placed from the measures of their texts once the row is filled (PlaceLabels).
     NMenuLabel* const nameLabel = new NMenuLabel();
     nameLabel->SetFont(font);
     nameLabel->SetTextScale(labelScale);
@@ -170,6 +147,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     slider->section = section;
     slider->key = key;
     slider->writesEnabled = true;
+    slider->PlaceLabels();
     AddButton(slider);
     return slider;
 }

@@ -100,7 +100,11 @@ void NMenuSlider::UpdateValue(int kind) {
 }
 
 void NMenuSlider::StepDragPos(int direction) {
-    dragPosition += static_cast<float>(direction) * width * step;
+    // One step of the knob's travel, not of the whole track: measured on the track, a step would overshoot
+    // by the knob's share and the values shown would drift off the step grid (1.50, 1.77, 2.03 ...).
+    float const knob = GetKnobWidth();
+    float const travel = width - knob > 0.0f ? width - knob : 0.0f;
+    dragPosition += static_cast<float>(direction) * travel * step;
     UpdateValue(direction < 0 ? kUpdateStepDown : kUpdateStepUp);
     CommitDragPos();
 }

@@ -87,7 +87,8 @@ void NTextEntryBackend::SetText(NString const& text) {
     ResetBlink();
 }
 
-NString NTextEntryBackend::GetText() const { return NString(buffer); }
+// By the byte count: pasted text may leave a stray 0x7F last in the buffer, which a C-string measure takes for an escape.
+NString NTextEntryBackend::GetText() const { return NString::FromBytes(buffer, length); }
 
 void NTextEntryBackend::SetCursor(int index) {
     cursor = index < 0 ? 0 : (index > length ? length : index);

@@ -1,9 +1,62 @@
+// The game object: its construction, the start-up stages with the hooks it installs into the engine,
+// the fixed step and the shutdown with the scene's tear-down.
+
 #include "QuenorGame.h"
 
+#include "DamageRules.h"
+#include "GameActions.h"
+#include "GameComponentFactory.h"
+#include "GameConditions.h"
+#include "GameEntityClasses.h"
+#include "GameLookCreators.h"
+#include "NAudioMgr.h"
+#include "NCamera.h"
+#include "NDefFileNode.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NFont.h"
+#include "NGlyphSet.h"
+#include "NHealthComponent.h"
+#include "NIndexBuffer.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
 #include "NLogicCore.h"
+#include "NMaterialInterface.h"
+#include "NMenuMgr.h"
+#include "NMesh.h"
 #include "NPath.h"
+#include "NPostMaterialCreators.h"
+#include "NRenderer.h"
+#include "NRenderPathLoader.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
+#include "NVertexStreamSet.h"
+#include "NWander.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+// The game's string tables, in the order the table of contents lists them.
+char const* const kGameStringFiles[] = {"Controls.txt", "QuenorMenus.txt", "QuenorGame.txt", "Vendors.txt", "SessionEvents.txt"};
+
+// Deletes a mesh the game built, with its material and the buffers the mesh does not own.
+void DeleteSceneMesh(NMesh*& mesh) {
+    if (mesh == nullptr) return;
+    delete mesh->material;
+    delete mesh->vertexStreams;
+    delete mesh->indexBuffer;
+    delete mesh;
+    mesh = nullptr;
+}
+
+void DestroySceneEntity(NEntity*& entity) {
+    if (entity == nullptr) return;
+    NEntityFactory::DestroyEntity(entity);
+    entity = nullptr;
+}
+
+}  // namespace
 
 QuenorGame* QuenorGame::GetInstance() {
     NCore* const core = NCore::PeekInstance();
@@ -13,31 +66,77 @@ QuenorGame* QuenorGame::GetInstance() {
     return game;
 }
 
-QuenorGame::QuenorGame() {}
-
-QuenorGame::~QuenorGame() {}
-
-void QuenorGame::preinit() { NBaseGame::preinit(); }
-
-void QuenorGame::init() { NBaseGame::init(); }
-
-void QuenorGame::postinit() { NBaseGame::postinit(); }
-
-bool QuenorGame::PumpEvents() { return NBaseGame::PumpEvents(); }
-
-void QuenorGame::BeginFrame() { NBaseGame::BeginFrame(); }
-
-void QuenorGame::Update() { NBaseGame::Update(); }
-
-void QuenorGame::FixedUpdate() {
-    NBaseGame::FixedUpdate();
-    // Actions deferred by events run at the end of the step that queued them, after the engine's work.
-    NLogicCore::ExecuteDeferredActions();
+QuenorGame::QuenorGame()
+    : GameMenuFont(nullptr),
+      DemoHashtagFont(nullptr),
+      GameInGameFont(nullptr),
+      bCompositeFrameParity(false),
+      ScreenMesh(nullptr),
+      ScreenEntity(nullptr),
+      MonitorMesh(nullptr),
+      MonitorEntity(nullptr),
+      TunerBackMesh(nullptr),
+      TunerBallMesh(nullptr),
+      TunerBackEntity(nullptr),
+      TunerBallEntity(nullptr),
+      HUDClearQuad(nullptr),
+      bTunerShown(false),
+      NTSCLUTTexture(nullptr),
+      GameCamera(nullptr),
+      TransitionCamera(nullptr),
+      bScreenGroupsReady(false),
+      PlayerEntity(nullptr),
+      worldEntity(nullptr),
+      dynWorldEntity(nullptr),
+      MultiSynthStream(nullptr),
+      bMusicDuckingSuspended(false),
+      bSeedRerollPending(false),
+      bSeedRerollArgument(false),
+      GroupManagerEntity(nullptr),
+      ActiveThreeSlot(nullptr),
+      DailiesReplyCallback(nullptr),
+      duckingTimer(0.0f),
+      lastDuckingVolume(0.0f),
+      playTimeLabelFetched(false) {
+    for (NGlyphSet*& set : GameGlyphSets) set = nullptr;
+    for (NWander*& wander : ShakeWanders) wander = nullptr;
+    CurrentProfile = NHashedString("etc");
+    ResetDefinitionFileNames();
 }
 
-void QuenorGame::Render() { NBaseGame::Render(); }
+QuenorGame::~QuenorGame() {
+    // The scene's objects were freed by the shutdown; a game that never started has none.
+    EntryCandidates.free();
+    SpriteTemplates.clear();
+    SpriteMaterials.clear();
+}
 
-void QuenorGame::Shutdown() { NBaseGame::Shutdown(); }
+// ---- Start-up -------------------------------------------------------------------------------------
+
+void QuenorGame::preinit() {
+    NBaseGame::preinit();
+    if (startStopped) return;
+    // The engine's own creators and handlers were installed by the engine's stage; the game's follow
+    // them, so an engine name always wins.
+    NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
+    NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
+    RegisterComponentCreator(&CreateGameComponent);
+    RegisterComponentCreator(&CreateWorldComponent);
+    InstallWorldLinks();
+    NLogicCore::RegisterActionHandler(&DispatchGameAction);
+    NLogicCore::RegisterConditionHandler(&HandleGameCondition);
+    RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);
+    RegisterPostMaterialCreator(&CreateGamePostMaterial);
+    // The hook list lives for the whole process: a second start-up in one run must not add it twice.
+    NHealthComponent::GlobalDamageHooks.functions.pushUniqueElement(&ApplyDamageRulesHook);
+}
+
+void QuenorGame::init() {
+    NBaseGame::init();
+    if (startStopped) return;
+    SetUpScene();
+    ApplyHighPerfMode();
+}
 
 void QuenorGame::addStreamSources() {
     NBaseGame::addStreamSources();
@@ -49,18 +148,119 @@ void QuenorGame::addStreamSources() {
         StopStart(FormatString("The game package \"%s\" is missing or cannot be read in the data folder \"%s\"", kGamePackageName, folder.text));
         return;
     }
-    streams->AddPackage("QuenorVersion.npk");
+    streams->AddPackage(kVersionPackageName);
+    // Further content packages, in the order the sources list them.
+    NUtilVector<NString> extraPackages;
+    streams->ListFiles(extraPackages, "*.qpk", false);
+    for (uint32_t i = 0; i < extraPackages.count; ++i) streams->AddPackage(extraPackages[i].text);
 }
 
-void QuenorGame::RegisterConsoleCommands() { NBaseGame::RegisterConsoleCommands(); }
+void QuenorGame::CreateRenderPasses() {
+    NBaseGame::CreateRenderPasses();
+    // Waits for the CRT look: the game's render path and its content. A missing file adds no passes.
+    LoadRenderPath("RenderPath_Quenor.ndd");
+}
 
-void QuenorGame::RunConsoleCommand(NUtilVector<char*>& tokens) { NBaseGame::RunConsoleCommand(tokens); }
+void QuenorGame::AddLocStringFiles() {
+    NBaseGame::AddLocStringFiles();
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    for (char const* file : kGameStringFiles) loc->AddStringFile(file);
 
-void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) { NBaseGame::HandleCommandLine(tokens, secondPass); }
+    // Each campaign definition brings the string table of its campaign or kernel.
+    static NHashedString const campaignName("Campaign"), kernelName("Kernel"), idKey("ID");
+    NUtilVector<NString> campaigns;
+    NStreamMgr::GetInstance()->ListFiles(campaigns, "*.qdd", false);
+    for (uint32_t i = 0; i < campaigns.count; ++i) {
+        NDefFile definition;
+        definition.LoadNDD(campaigns[i].text);
+        NString const& campaignID = definition.GetChildByName(campaignName)->GetKeyValue(idKey);
+        NString const& kernelID = definition.GetChildByName(kernelName)->GetKeyValue(idKey);
+        NString const& id = campaignID.length > 0 ? campaignID : kernelID;
+        if (id.length <= 0) continue;
+        NString const stringFile = id + NString("_Strings.txt");
+        loc->AddStringFile(stringFile.text);
+    }
+}
 
-char const* QuenorGame::GetLocalAppDataPathName() const { return "Quenor"; }
-char const* QuenorGame::GetLanguageListFileName() const { return "Quenor Language List.ini"; }
+// ---- The fixed step -------------------------------------------------------------------------------
 
-char const* QuenorGame::GetProjectName() const { return "Quenor"; }
+void QuenorGame::FixedUpdate() {
+    NBaseGame::FixedUpdate();
+    // Actions deferred by events run at the end of the step that queued them, after the engine's work.
+    NLogicCore::ExecuteDeferredActions();
+    world.UpdateTileEdits();
+    // Quick save and quick load would be asked of the control group "GameUtil" here while not paused; the
+    // game creates no such group, so the keys stay unbound and the saves are reached through the menus.
+}
 
-int QuenorGame::GetTembrelID() const { return kTembrelID; }
+// ---- Shutdown -------------------------------------------------------------------------------------
+
+void QuenorGame::Shutdown() {
+    if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
+    TearDownScene();
+    NBaseGame::Shutdown();
+}
+
+void QuenorGame::TearDownScene() {
+    // Each entity goes before its mesh: the entity takes the mesh out of its render groups as it goes.
+    DestroySceneEntity(TunerBackEntity);
+    DeleteSceneMesh(TunerBackMesh);
+    DestroySceneEntity(TunerBallEntity);
+    DeleteSceneMesh(TunerBallMesh);
+    DeleteSceneMesh(HUDClearQuad);
+    DestroySceneEntity(ScreenEntity);
+    DeleteSceneMesh(ScreenMesh);
+    DestroySceneEntity(MonitorEntity);
+    DeleteSceneMesh(MonitorMesh);
+
+    for (NGlyphSet*& set : GameGlyphSets) {
+        if (set == nullptr) continue;
+        delete set->material;
+        delete set;
+        set = nullptr;
+    }
+    for (NFont** font : {&GameMenuFont, &DemoHashtagFont, &GameInGameFont}) {
+        if (*font == nullptr) continue;
+        delete (*font)->material;
+        delete *font;
+        *font = nullptr;
+    }
+
+    DestroySceneEntity(PlayerEntity);
+    DestroyGameEntities(false);
+
+    for (NUtilMapIter<NMesh*, NHashedString> it(SpriteTemplates); it.valid(); it.next()) DeleteSceneMesh(it.node->value);
+    SpriteTemplates.clear();
+    for (NUtilMapIter<NMaterialInterface*, NHashedString> it(SpriteMaterials); it.valid(); it.next()) delete it.node->value;
+    SpriteMaterials.clear();
+
+    for (NWander*& wander : ShakeWanders) {
+        delete wander;
+        wander = nullptr;
+    }
+    delete GameCamera;
+    GameCamera = nullptr;
+    delete TransitionCamera;
+    TransitionCamera = nullptr;
+
+    // The world's queues and animated tiles refer to the entities; they go first.
+    world.Clear();
+    NEntity* worldEntities[2] = {worldEntity, dynWorldEntity};
+    for (NEntity*& entity : worldEntities) DestroySceneEntity(entity);
+    worldEntity = nullptr;
+    dynWorldEntity = nullptr;
+
+    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) {
+        static NHashedString const boop("Boop"), multiSynth("MultiSynth");
+        if (audio->FindSound(boop) != nullptr) audio->ReleaseSound(boop);
+        if (MultiSynthStream != nullptr) audio->ReleaseSound(multiSynth);
+    }
+    MultiSynthStream = nullptr;
+
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) {
+        for (char const* texture : {"Texture_WorldTiles", "NTSC_LUT_Texture", "Texture_Subpalette_Atlas"}) renderer->ReleaseTexture(NHashedString(texture));
+    }
+    NTSCLUTTexture = nullptr;
+
+    // Waits for the game components: the group manager entity is destroyed here.
+}

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The build's data packages hold exactly their sources: "*.ndd.xml" and "*.qdd.xml" compiled (and dumping
-# back to the same tree as the source), "*.pal.txt", "*.bmp.txt", "*.m3d.txt" and "*.wav.txt" compiled to
-# the same palette, picture, mesh or sound again, every other file byte for byte. The engine package must hold the console palette.
-# Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR
+# back to the same tree as the source), "*.pal.txt", "*.bmp.txt", "*.m3d.txt", "*.wav.txt", "*.map.txt",
+# "*.swatch.txt" and "*.sheet.txt" compiled to the same palette, picture, mesh, sound (rendered through the
+# build's effect word), map, swatch files or tile sheet again (and the map and swatch texts dump back to
+# themselves), every other file byte for byte. The engine package must hold the console palette.
+# Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR RENDER_EFFECT_WORD
 set -euo pipefail
 vorkpack=$1
 bin=$2
 data=$3
+effects=$4  # the effect word the build renders "*.wav.txt" tunes through
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +18,7 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav|dds)\.txt$#.\1#; s#^(.*)\.font\.txt$#\1.uv\n\1.dds#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav|dds)\.txt$#.\1#; s#^(.*)\.font\.txt$#\1.uv\n\1.dds#; s#\.map\.txt$#.map#; s#\.sheet\.txt$#.bmp#; s#^(.*)\.swatch\.txt$#\1.col\n\1.cus\n\1.ani#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
@@ -44,7 +47,32 @@ check_package() {
         else
           cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
         fi ;;
-      *.pal|*.bmp)
+      *.map)
+        "$vorkpack" map "$sources/$name.txt" "$work/again" >/dev/null
+        cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        "$vorkpack" map dump "$out/$name" "$work/again.txt" --like "$sources/$name.txt" >/dev/null
+        cmp -s "$sources/$name.txt" "$work/again.txt" || { echo "FAIL: $package: $name does not dump back to its source"; exit 1; } ;;
+      *.col)
+        stem=${name%.col}
+        "$vorkpack" swatch "$sources/$stem.swatch.txt" "$work/again.col" "$work/again.cus" "$work/again.ani" >/dev/null
+        cmp -s "$out/$stem.col" "$work/again.col" && cmp -s "$out/$stem.cus" "$work/again.cus" && cmp -s "$out/$stem.ani" "$work/again.ani" ||
+          { echo "FAIL: $package: the files of $stem.swatch.txt differ from its compiled source"; exit 1; }
+        "$vorkpack" swatch dump "$out/$stem.col" "$out/$stem.cus" "$out/$stem.ani" "$work/again.txt" --like "$sources/$stem.swatch.txt" >/dev/null
+        cmp -s "$sources/$stem.swatch.txt" "$work/again.txt" || { echo "FAIL: $package: $stem.swatch.txt does not dump back to itself"; exit 1; } ;;
+      *.cus|*.ani)
+        :  # checked with the collision file of their swatch
+        ;;
+      *.bmp)
+        if [ -f "$sources/${name%.bmp}.sheet.txt" ]; then
+          "$vorkpack" sheet "$sources/${name%.bmp}.sheet.txt" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled tile sheet"; exit 1; }
+        elif [ -f "$sources/$name.txt" ]; then
+          "$vorkpack" bitmap "$sources/$name.txt" "$work/again" >/dev/null
+          cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its compiled source"; exit 1; }
+        else
+          cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }
+        fi ;;
+      *.pal)
         if [ -f "$sources/$name.txt" ]; then
           if [ "${name##*.}" = pal ]; then compiler=palette; else compiler=bitmap; fi
           "$vorkpack" "$compiler" "$sources/$name.txt" "$work/again" >/dev/null
@@ -55,7 +83,7 @@ check_package() {
       *.wav)
         if [ -f "$sources/$name.txt" ]; then
           "$vorkpack" tune compile "$sources/$name.txt" "$work/again.nm2" >/dev/null
-          "$vorkpack" tune render "$work/again.nm2" "$work/again" >/dev/null
+          "$vorkpack" tune render "$work/again.nm2" "$work/again" --effects "$effects" >/dev/null
           cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its rendered source"; exit 1; }
         else
           cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }

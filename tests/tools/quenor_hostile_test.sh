@@ -50,7 +50,7 @@ begin_case() {
     name=$1
     cases=$((cases + 1))
     user=$work/$name/user
-    product=$user/Halvane/Quenor
+    product=$user/Halvane/Ferrowyn
     config=$product/Config/Config.ini
     bindings=$product/Config/ControlBindings.bnd
     log=$product/Logs/Log.txt

@@ -29,11 +29,12 @@ unset VORK_DATA_DIR  # the packages sit beside the program
 
 source "$(dirname "$0")/gl_preload.sh"
 
-config=$VORK_USER_DIR/Halvane/Quenor/Config/Config.ini
-log=$VORK_USER_DIR/Halvane/Quenor/Logs/Log.txt
+config=$VORK_USER_DIR/Halvane/Ferrowyn/Config/Config.ini
+log=$VORK_USER_DIR/Halvane/Ferrowyn/Logs/Log.txt
 frames=120
-# A run that hangs is a failure too; the program needs well under a second on a software renderer.
-limit_seconds=60
+# A run that hangs is a failure too. The program needs well under a second on a software renderer, but
+# under the sanitizers, beside the rest of the suite on a busy machine, a run has taken close to a minute.
+limit_seconds=120
 
 run() {
     local name=$1
@@ -84,7 +85,7 @@ milestones=(
     "addStreamSources"
     "#### Show splash screen!!! (This needs to happen as soon as possible!)"
     "#### Load version info."
-    "Quenor (1.00.0000) ZLTM Game Engine (1.12."
+    "Ferrowyn (0.01.0001) ZLTM Game Engine (1.12."
     "Lib config:"
     "VORK Math:  _ZLTM _FINALRELEASE _PLAT_MAC"
     "VORK Game:  _ZLTM _FINALRELEASE _PLAT_MAC"

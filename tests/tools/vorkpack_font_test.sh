@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the font baker end to end on the DejaVu font Debian ships: its help, a small bake checked against
 # the glyph-table format, characters the font lacks left out, and refusals of bad input with a one-line
-# reason; then the picture compiler's DDS output with alpha.
+# reason (a FIFO for a font, a sheet that cannot be written); then the picture compiler's DDS output with alpha.
 # Usage: vorkpack_font_test.sh PATH-TO-VORKPACK
 set -euo pipefail
 tool=$1
@@ -46,10 +46,20 @@ if [ -r "$font" ]; then
     cmp -s "$work/ab.uv" "$work/ab2.uv" || fail "the description file bakes a different table"
     expect_status 1 "$tool" font --font "$font" --size 40 --sheet 8x8 "$work/big.uv" "$work/big.dds"
     [ ! -e "$work/big.uv" ] || fail "a failed bake left a table behind"
+    # The sheet cannot be written (its folder is missing): the table written just before it goes too.
+    status=0
+    "$tool" font --font "$font" --size 10 --sheet 64x32 --chars "41-42" "$work/nosheet.uv" "$work/missing/nosheet.dds" 2>"$work/stderr" || status=$?
+    [ "$status" -eq 1 ] || fail "a sheet that cannot be written: status $status"
+    grep -q "nosheet.dds cannot be written" "$work/stderr" || fail "a sheet that cannot be written gave no reason: $(cat "$work/stderr")"
+    [ ! -e "$work/nosheet.uv" ] || fail "a bake whose sheet failed left its table behind"
 else
     echo "skipping the bakes: $font is not installed" >&2
 fi
 expect_status 1 "$tool" font --font "$work/missing.ttf" "$work/x.uv" "$work/x.dds"
+# A font that is a FIFO is refused at once instead of waiting for a writer.
+mkfifo "$work/fifo.ttf"
+expect_status 1 timeout 20 "$tool" font --font "$work/fifo.ttf" "$work/x.uv" "$work/x.dds"
+grep -q "not a regular file" "$work/stderr" || fail "a FIFO font gave no reason: $(cat "$work/stderr")"
 expect_status 2 "$tool" font --font "$font" --size 1000 "$work/x.uv" "$work/x.dds"
 expect_status 2 "$tool" font --font "$font" --chars "zz" "$work/x.uv" "$work/x.dds"
 expect_status 2 "$tool" font "$work/x.uv"

@@ -83,6 +83,12 @@ expect_refusal 1 "no notes" "$tool" tune compile "$work/empty.txt" "$work/bad.nm
 [ ! -e "$work/bad.nm2" ] || fail "a refused tune left a file behind"
 head -c 10 "$work/a.nm2" >"$work/short.nm2"
 expect_refusal 1 "not a readable tune" "$tool" tune render "$work/short.nm2" "$work/short.wav"
+# Cut after the loop point (no whole row left) or inside the rows: refused, and no sound is written.
+for size in 29 33 40 45 300; do
+    head -c "$size" "$work/a.nm2" >"$work/cut.nm2"
+    expect_refusal 1 "damaged" "$tool" tune render "$work/cut.nm2" "$work/cut.wav"
+    [ ! -e "$work/cut.wav" ] || fail "a tune cut to $size bytes left a sound behind"
+done
 expect_refusal 2 "--seconds" "$tool" tune render "$work/a.nm2" "$work/x.wav" --seconds -1
 expect_refusal 2 "neither" "$tool" tune render "$work/a.txt" "$work/x.wav"
 expect_refusal 2 "compile and render" "$tool" tune play "$work/a.nm2"

@@ -22,6 +22,22 @@ int RunPalette(int argc, char** argv);  // palette IN.txt OUT.pal
 int RunBitmap(int argc, char** argv);   // bitmap IN.txt OUT.bmp|OUT.dds
 int RunMesh(int argc, char** argv);     // mesh IN.txt OUT.m3d [--upright]
 int RunFont(int argc, char** argv);     // font DESCRIPTION.font.txt OUT.uv OUT.dds, or with options (font --help)
+int RunMap(int argc, char** argv);      // map IN.txt OUT.map | map dump IN.map OUT.txt [--like SOURCE.txt]
+
+int RunSheet(int argc, char** argv);    // sheet IN.txt OUT.bmp (an 8-bit indexed tile sheet)
+
+// A picture text as "vorkpack bitmap" reads it: the size, the colours (0xAARRGGBB, top row first) and, for
+// the palette form, each pixel's palette index with the palette in the order of its lines.
+struct PictureText {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool paletteForm = false;
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+};
+// False, with a line on standard error naming source and line, when the text is wrong.
+bool ParsePictureText(char const* source, std::string const& text, PictureText& picture);
 
 // Little-endian writers for the binary files the text commands build.
 void PutU16(std::vector<uint8_t>& out, uint32_t v);

@@ -33,6 +33,8 @@ int const kMetricsBytes = 56;
 int const kRecordBytes = 30;
 uint32_t const kMaxCode = 0xFFFF;     // the table keys characters by 16-bit code
 long const kMaxDescriptionBytes = 64 * 1024;
+// Larger than the largest font families with every script (some tens of megabytes); more is not a font.
+size_t const kMaxFontBytes = size_t(256) * 1024 * 1024;
 
 struct FontJob {
     std::string fontPath;
@@ -268,8 +270,16 @@ int RunFont(int argc, char** argv) {
         std::fprintf(stderr, "vorkpack: FreeType cannot start\n");
         return kExitFailed;
     }
+    // The font is read whole through the text reader, which opens only regular files: FreeType's own
+    // opening would wait for ever on a FIFO. The bytes stay alive until the face is done.
+    std::string fontBytes;
+    if (!ReadText(job.fontPath.c_str(), fontBytes, kMaxFontBytes)) {
+        std::fprintf(stderr, "vorkpack: %s cannot be read (not a regular file, or far too large for a font)\n", job.fontPath.c_str());
+        FT_Done_FreeType(library);
+        return kExitFailed;
+    }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, job.fontPath.c_str(), 0, &face) != 0) {
+    if (FT_New_Memory_Face(library, reinterpret_cast<FT_Byte const*>(fontBytes.data()), static_cast<FT_Long>(fontBytes.size()), 0, &face) != 0) {
         std::fprintf(stderr, "vorkpack: %s cannot be read as a font\n", job.fontPath.c_str());
         FT_Done_FreeType(library);
         return kExitFailed;
@@ -369,6 +379,8 @@ int RunFont(int argc, char** argv) {
         return kExitFailed;
     }
     if (!WriteDDS32(outputs[1], job.sheetWidth, job.sheetHeight, bgra)) {
+        // A table without its sheet is no font: the table goes too, so that nothing takes the pair for a bake.
+        std::remove(outputs[0]);
         std::fprintf(stderr, "vorkpack: %s cannot be written\n", outputs[1]);
         return kExitFailed;
     }

@@ -292,8 +292,14 @@ int RunRenderTune(int argc, char** argv) {
     std::vector<int16_t> samples;
     if (EndsWith(input, ".nm2")) {
         NM2Tune tune;
-        if (!tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size())) {
+        bool complete = false;
+        if (!tune.Load(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), &complete)) {
             std::fprintf(stderr, "vorkpack: %s is not a readable tune file\n", argv[0]);
+            return kExitFailed;
+        }
+        // A build renders what it ships: a tune cut short would become a truncated or empty sound.
+        if (!complete || tune.rows.count == 0) {
+            std::fprintf(stderr, "vorkpack: %s is damaged: %s\n", argv[0], complete ? "it has no rows" : "it holds fewer rows than it names");
             return kExitFailed;
         }
         if (seconds <= 0.0f) seconds = tune.GetLength();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "VorkpackCommands.h"
+#include "VorkpackSwatchCommands.h"
 #include "VorkpackTuneCommands.h"
 
 namespace {
@@ -27,6 +28,9 @@ Command const kCommands[] = {
     {"bitmap", "IN.txt OUT.bmp|OUT.dds", "compile a picture from its text form (\"W H\", then rows of RRGGBB or RRGGBBAA colours, top row first) to a 24-bit BMP, or to a 32-bit DDS with alpha when OUT ends in .dds", vorkpack::RunBitmap},
     {"mesh", "IN.txt OUT.m3d [--upright]", "extrude a text mask of cells (\"W H DEPTH UNIT CX CY\", then rows of X and .) into a block mesh file (.m3d 2.1)", vorkpack::RunMesh},
     {"font", "DESCRIPTION.font.txt OUT.uv OUT.dds", "bake a glyph table and its sheet from a font file through FreeType (vorkpack font --help)", vorkpack::RunFont},
+    {"map", "IN.txt OUT.map | dump IN.map OUT.txt [--like TEXT]", "compile a map text (chunks, regions, placed instances) to a map file, or dump one back to text (vorkpack map --help)", vorkpack::RunMap},
+    {"sheet", "IN.txt OUT.bmp", "compile a tile sheet drawn in the palette form of \"bitmap\" to an 8-bit indexed BMP (vorkpack sheet --help)", vorkpack::RunSheet},
+    {"swatch", "IN.txt OUT.col OUT.cus OUT.ani | dump COL CUS ANI OUT.txt [--like TEXT]", "compile a swatch text to its collision, custom-tile and animation files, or dump them back to text (vorkpack swatch --help)", vorkpack::RunSwatch},
     {"tune", "compile SOURCE.txt OUT.nm2 | render IN OUT.wav [--seconds S]", "compile a four-voice tune text to a \".nm2\" file, or render a tune to a WAVE file (vorkpack tune --help)", vorkpack::RunTune},
 };
 

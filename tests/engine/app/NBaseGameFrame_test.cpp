@@ -98,6 +98,18 @@ TEST_F(BaseGameFrameTest, StopwatchTextsFromTheTablesAreUsedOnlyWhenTheyFitTheAr
     EXPECT_EQ(std::string(game->FormatStopwatchText().text), "Stopwatch: 5.250\nLap 1: 1.500 (+1.500)\nLap 2: 4.000 (+2.500)");
 }
 
+TEST_F(BaseGameFrameTest, StopwatchWidthsAndPrecisionsFromTheTablesAreCapped) {
+    // A width of a billion would format a gigabyte every frame.
+    game->ToggleStopwatch();
+    game->stopwatchTime = 1.5f;
+    game->StopwatchLap();
+    SetLabel(NBaseGame::kLabelStopwatch, "%999999999.3f");
+    SetLabel(NBaseGame::kLabelLap, "%999999999d %.999999999f %f");
+    NString const text = game->FormatStopwatchText();
+    std::string const expected = std::string(59, ' ') + "1.500\n" + std::string(63, ' ') + "1 1.5000000000000000 1.500000";
+    EXPECT_EQ(std::string(text.text, static_cast<size_t>(text.length)), expected);
+}
+
 TEST_F(BaseGameFrameTest, WithoutStringTablesTheStopwatchShowsTheBuiltInTexts) {
     // The tables' placeholder for a missing string holds no conversion, so it is not a format.
     game->ToggleStopwatch();

@@ -79,7 +79,13 @@ TEST(NM2TuneTest, VersionsAndDamagedFiles) {
         EXPECT_EQ(t.rows.count, c.rows) << c.what;
         EXPECT_TRUE(t.loopPoint >= 0.0f && (t.rows.count == 0 || t.loopPoint < static_cast<float>(t.rows.count))) << c.what;
     }
+    bool complete = false;
+    std::string const named = MakeNm2(tooMany);
+    EXPECT_TRUE(NM2Tune().Load(reinterpret_cast<uint8_t const*>(named.data()), named.size(), &complete));
+    EXPECT_FALSE(complete);  // plays the rows it holds, and says it was cut
     std::string const whole = MakeNm2(old);
+    EXPECT_TRUE(NM2Tune().Load(reinterpret_cast<uint8_t const*>(whole.data()), whole.size(), &complete));
+    EXPECT_TRUE(complete);
     for (size_t cut = 0; cut < 30; ++cut) {
         NM2Tune t;
         t.Load(reinterpret_cast<uint8_t const*>(whole.data()), cut);
@@ -194,6 +200,78 @@ TEST_F(MultiSynthTest, MusicAndSoundTunesFollowTheirVolumes) {
     int peak = -1;
     for (size_t i = 50000; i < 80000; ++i) peak = std::max(peak, static_cast<int>(renderer.left[i]));
     EXPECT_GT(peak, 3000);  // a lone pulse at level 15 peaks near 3,915
+}
+
+
+// A tune of 240 rows with every voice sounding and a new note on each row, as a busy game scene has.
+NM2Tune BusyTune(int offset, bool loop) {
+    NM2Tune tune;
+    tune.rows.setSize(0);
+    for (int r = 0; r < 240; ++r) {
+        uint32_t const note = static_cast<uint32_t>(48 + (r * 7 + offset) % 36);
+        uint32_t const words[4] = {PulseWord(static_cast<int>(note), 12, r % 4, static_cast<uint32_t>(r * 997) & 0xFFFFu),
+                                   PulseWord(static_cast<int>(note) + 4, 9 - r % 7, 1), TriangleWord(static_cast<int>(note) - 12, 15),
+                                   NoiseWord(60 + (r + offset) % 40, 6, r % 20 < 10 ? 1 : 0)};
+        NM2Datum row;
+        for (int v = 0; v < 4; ++v) row.voices[v] = NM2Tune::DecodeVoice(words[v]);
+        tune.rows.push(row);
+    }
+    tune.loop = loop;
+    return tune;
+}
+
+uint64_t Fnv1a(std::vector<int16_t> const& samples) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int16_t s : samples) {
+        for (int shift = 0; shift < 16; shift += 8) {
+            hash ^= (static_cast<uint16_t>(s) >> shift) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+TEST_F(MultiSynthTest, TheOutputOfABusySessionStaysSampleForSampleTheSame) {
+    // Tunes started before and while the stream plays (a new tune adds into samples converted already),
+    // stopped, the chain rebuilt in mid-play and the music volume changed: the three seconds mixed must stay
+    // identical, sample for sample, whatever is done to make the synthesizer faster.
+    struct Case {
+        char const* what;
+        uint32_t firstWord;
+        uint32_t secondWord;
+        uint64_t hash;
+    };
+    Case const cases[] = {
+        {"no effects", 0, 0, 0x7f94ae2970725aafull},
+        {"filters only", NStreamingAudio_NMS::MakeEffectWord(0, 0, 15, 0, 0), 0, 0x04339cb5b2bb2f68ull},
+        {"reverb, rebuilt", NStreamingAudio_NMS::MakeEffectWord(100, 20, 10, 4, 10), NStreamingAudio_NMS::MakeEffectWord(60, 20, 12, 5, 2), 0x35b5d7373e6b9118ull},
+    };
+    for (Case const& c : cases) {
+        NAudioMgr* const audio = NAudioMgr::GetInstance();
+        NStreamingAudio_NMS* const synth = Load();
+        ASSERT_NE(synth, nullptr) << c.what;
+        if (c.firstWord != 0) synth->PassMsg(c.firstWord);
+        synth->Play(true);
+        synth->PlayTune(BusyTune(0, true), "Theme", NStreamingAudio_NMS::kKindMusic);
+        NAudioOfflineRenderer renderer;
+        renderer.StepUntil(30000);
+        synth->PlayTune(BusyTune(5, false), "Effect", NStreamingAudio_NMS::kKindSound);
+        renderer.StepUntil(50000);
+        synth->PlayTune(BusyTune(11, true), NHashedString(), 0);
+        renderer.StepUntil(70000);
+        if (c.secondWord != 0) synth->PassMsg(c.secondWord);
+        renderer.StepUntil(90000);
+        synth->StopTune("Theme");
+        audio->musicVolume = 0.5f;
+        synth->PlayTune(BusyTune(17, true), "Theme", NStreamingAudio_NMS::kKindMusic);
+        renderer.StepUntil(132300);
+        EXPECT_EQ(renderer.left, renderer.right) << c.what;
+        int peak = 0;
+        for (int16_t s : renderer.left) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 4000) << c.what;  // the tunes sound: the hash pins music, not silence
+        EXPECT_EQ(Fnv1a(renderer.left), c.hash) << c.what << std::hex << ": 0x" << Fnv1a(renderer.left);
+        NAudioMgr::DestroyInstance();
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "AudioTestSupport.h"
 
 namespace {
 
@@ -114,6 +117,44 @@ TEST(MixerTest, ASourceAtHalfTheRateAdvancesAtHalfTheSpeed) {
     out = Mix(1024);
     EXPECT_EQ(out[0], 512);  // continues where the last callback stopped, no gap and no repeat
     DestroyAudioBuffer(b);
+}
+
+TEST(MixerTest, SourcesAtOtherRatesKeepTheirPitchAcrossCallbacks) {
+    // A source frame does not fit a whole number of times into a callback: 1,024 frames at 8,000 Hz pass
+    // 185.76 source frames. A ramp source (each sample its own frame number) shows which frame every output
+    // frame reads, and a sine shows the pitch a listener hears.
+    int const rates[] = {8000, 11025, 32000, 48000};
+    for (int rate : rates) {
+        ZLTMAudioFormat const format{1, 16, rate};
+        ZLTMAudioBuffer* const ramp = CreateAudioBuffer(ZLTMAudioBufferDesc{32768 * 2, &format});
+        for (int16_t i = 0; i < 32767; ++i) memcpy(ramp->data + i * 2, &i, 2);
+        ramp->Play(true);
+        std::vector<int16_t> heard;
+        for (int block = 0; block < 25; ++block) {
+            std::vector<int16_t> const out = Mix(1024);
+            for (size_t j = 0; j < out.size(); j += 2) heard.push_back(out[j]);
+        }
+        DestroyAudioBuffer(ramp);
+        for (size_t n = 0; n < heard.size(); ++n) {
+            ASSERT_EQ(heard[n], static_cast<int16_t>(n * static_cast<size_t>(rate) / 44100)) << rate << " Hz, output frame " << n;
+        }
+
+        // One second of a 1,000 Hz sine, looped for five: heard at 1,000 Hz (dropping the fraction gave
+        // 995.9 Hz at 8,000 Hz and 999.5 Hz at 48,000 Hz).
+        ZLTMAudioBuffer* const sine = CreateAudioBuffer(ZLTMAudioBufferDesc{static_cast<uint32_t>(rate) * 2, &format});
+        for (int i = 0; i < rate; ++i) {
+            int16_t const v = static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate)));
+            memcpy(sine->data + i * 2, &v, 2);
+        }
+        sine->Play(true);
+        heard.clear();
+        while (heard.size() < 44100 * 5) {
+            std::vector<int16_t> const out = Mix(1024);
+            for (size_t j = 0; j < out.size(); j += 2) heard.push_back(out[j]);
+        }
+        DestroyAudioBuffer(sine);
+        EXPECT_NEAR(audiotest::MeasureFrequency(heard, 0, heard.size()), 1000.0, 0.25) << rate << " Hz";
+    }
 }
 
 TEST(MixerTest, EmptyBuffersAndUnplayableFormatsNeverReachTheMixer) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "NCollisionComponent.h"
 #include "NSerialResource.h"
@@ -143,6 +144,28 @@ TEST(PhysicsMotion, TerminalVelocityAndItsWallSlide) {
     p->TERMINAL_VELOCITY = 0.0f;
     p->CANON_JUMP_UP = 0.0f;
     EXPECT_EQ(p->GetAirFrame(8), 0) << "no take-off speed: no arc to divide";
+    WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
+}
+
+TEST(PhysicsMotion, ASurfaceWithAFrictionOfItsOwnSetsTheGroundFrictionOnLanding) {
+    NEntity e;
+    e.AddComponent<NSpatialComponent>();
+    NPhysicsComponent* const p = e.AddComponent<NPhysicsComponent>();
+    WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
+    p->MyConstants.bHasGroundFriction = true;
+    p->MyConstants.GroundFriction = 8.0f;
+    NCollisionResult floor;
+    floor.responseNormal = NVec3(0.0f, -1.0f, 0.0f);
+    p->Land(floor);
+    EXPECT_EQ(p->EffGroundFriction, 8.0f) << "a plain floor: the constants' friction";
+    floor.element.frictionOverride = true;
+    floor.element.friction = 1.5f;
+    p->Land(floor);
+    EXPECT_TRUE(p->bEffHasGroundFriction);
+    EXPECT_EQ(p->EffGroundFriction, 1.5f) << "ice: its own";
+    p->MyConstants.bHasGroundFriction = false;
+    p->Land(floor);
+    EXPECT_TRUE(p->bEffHasGroundFriction) << "in force even without a ground friction of the constants";
     WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
 }
 
@@ -283,6 +306,45 @@ TEST(PhysicsSave, DamagedSavedStateIsRefusedValueByValue) {
     EXPECT_EQ(q.DefConstants.JumpHeights.count, 0u);
     EXPECT_EQ(q.MaxJumps, 3) << "the sound values around them still come back";
     EXPECT_FLOAT_EQ(q.MyConstants.FootSpeed, 60.0f);
+}
+
+TEST(PhysicsSave, CountsOutsideTheirRangeAreRefused) {
+    // Each text is out of range for the key; the default value stays and the jump arithmetic after
+    // the read (a count less one) stays defined.
+    struct Case {
+        char const* key;
+        char const* text;
+    } const cases[] = {
+        {"MaxJumps", "2147483648"},      // wraps to the lowest int through a 32-bit read
+        {"MaxJumps", "-1"},
+        {"MaxJumps", "99999999999999999999"},
+        {"JumpsRemaining", "-2147483648"},
+        {"JumpsRemaining", "4294967297"},  // wraps to 1 through a 32-bit read
+        {"NUM_JUMPS", "65"},
+        {"BouncesRemaining", "2147483648"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        NDefFile file;
+        std::string const xml = std::string("<Physics><EZNode ") + c.key + "=\"" + c.text + "\"/></Physics>";
+        file.LoadXMLFromText(xml.c_str(), static_cast<int>(xml.size()));
+        NPhysicsComponent p;
+        p.ReadDefinition(file.children[0], false);
+        EXPECT_EQ(p.MaxJumps, 1);
+        EXPECT_EQ(p.JumpsRemaining, 1);
+        EXPECT_EQ(p.NUM_JUMPS, 0);
+        EXPECT_EQ(p.BouncesRemaining, 0);
+        p.ResetMotion(true);
+        EXPECT_EQ(p.JumpsRemaining, 0);
+    }
+    NDefFile file;
+    char const xml[] = "<Physics><EZNode MaxJumps=\" 1000 \" JumpsRemaining=\"-1\" BouncesRemaining=\"-7\"/></Physics>";
+    file.LoadXMLFromText(xml, static_cast<int>(sizeof(xml) - 1));
+    NPhysicsComponent p;
+    p.ReadDefinition(file.children[0], false);
+    EXPECT_EQ(p.MaxJumps, 1000) << "the ends of the ranges are read";
+    EXPECT_EQ(p.JumpsRemaining, -1);
+    EXPECT_EQ(p.BouncesRemaining, -7);
 }
 
 }  // namespace

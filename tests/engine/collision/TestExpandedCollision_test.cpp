@@ -109,4 +109,28 @@ TEST(SweptElementTests, PullBackStopsTheMarginInFrontOfThePlaneAlongItsNormal) {
     EXPECT_FLOAT_EQ(t, 1.5f);
 }
 
+TEST(SweptElementTests, ElementsCompareEqualWithinARelativeTolerance) {
+    NExpandedCollision const a = NExpandedCollision::MakeSegment(NVec3(8.0f, 16.0f, 0.0f), NVec3(16.0f, 16.0f, 0.0f));
+    struct Case {
+        char const* what;
+        void (*change)(NExpandedCollision&);
+        bool equal;
+    } const cases[] = {
+        {"the same", [](NExpandedCollision&) {}, true},
+        {"a coordinate off by a relative 1e-6", [](NExpandedCollision& e) { e.geometry[0] *= 1.000001f; }, true},
+        {"a coordinate off by a relative 1e-4", [](NExpandedCollision& e) { e.geometry[0] *= 1.0001f; }, false},
+        {"a zero coordinate off by anything", [](NExpandedCollision& e) { e.geometry[2] = 1e-30f; }, false},
+        {"another surface", [](NExpandedCollision& e) { e.surface = NHashedString("PM_XTT_Water"); }, false},
+        {"another kind", [](NExpandedCollision& e) { e.kind = NExpandedCollision::kTriangle; }, false},
+        {"a friction of its own", [](NExpandedCollision& e) { e.frictionOverride = true; }, false},
+        {"another friction", [](NExpandedCollision& e) { e.friction = 1.5f; }, false},
+        {"another free value", [](NExpandedCollision& e) { e.value = 7; }, true},
+    };
+    for (Case const& k : cases) {
+        NExpandedCollision b = a;
+        k.change(b);
+        EXPECT_EQ(a == b, k.equal) << k.what;
+    }
+}
+
 }  // namespace

@@ -146,6 +146,26 @@ TEST(NString, ConstructionFromHashedName) {
     EXPECT_EQ(0, NString(NHashedString::FromValue(0x7FFFFC00u | 5u)).length);
 }
 
+TEST(NString, NameHoldingTheMarkerByteIsPlainText) {
+    // A registered name is stored in a buffer of its own length; a 0x7F in it is one byte of text, and
+    // taking it for an escape would read past the stored name.
+    NHashedString const name("rng\x7F");
+    std::string const expected = "rng\x7F";
+    EXPECT_EQ(expected, Bytes(NString(name)));
+    NString assigned;
+    assigned = name;
+    EXPECT_EQ(expected, Bytes(assigned));
+    NString appended("<");
+    appended += name;
+    EXPECT_EQ("<" + expected, Bytes(appended));
+    EXPECT_EQ("<" + expected, Bytes(NString("<") + name));
+    EXPECT_TRUE(NString::FromText("rng\x7F") == name);
+    EXPECT_TRUE(NString::FromText("RNG\x7F").EqualsNoCase(name));
+    EXPECT_FALSE(NString("rng") == name);
+    EXPECT_EQ(expected, Bytes(NString::FromText("rng\x7F")));
+    EXPECT_EQ(0, NString::FromText(nullptr).length);
+}
+
 namespace {
 
 struct DestroyedState {

@@ -310,3 +310,96 @@ TEST(SortTickablesByPriority, AscendingWithNullsFirstAndEqualPrioritiesInTheirOr
     EXPECT_EQ(std::vector<NTickableBase*>(list.data, list.data + list.count), sorted);
     NTickableManager::DestroyInstance();
 }
+
+// A room unloading: many tickables destroyed at once, idle and from inside a tick, in an order unlike
+// the order they came in. The survivors keep their order (equal priorities tick in registration order),
+// nothing destroyed is called again, and the group ends up holding exactly the survivors.
+TEST_F(NTickableManagerTest, ManyRemovalsKeepTheSurvivorsInOrder) {
+    constexpr int kCount = 600;
+    struct Case {
+        char const* name;
+        bool duringTick;
+        int keepEvery;  // every keepEvery-th probe survives
+    };
+    for (Case const& c : {Case{"idle, most go", false, 5}, Case{"idle, half go", false, 2},
+                          Case{"during a tick, most go", true, 5}, Case{"during a tick, half go", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<EngineProbe>> probes;
+        for (int i = 0; i < kCount; ++i) probes.push_back(std::make_unique<EngineProbe>("p" + std::to_string(i)));
+        // Destroyed from the back, then from the front, alternately: each removal lands far from the last.
+        std::vector<int> doomed;
+        for (int lo = 0, hi = kCount - 1; lo <= hi; ++lo, --hi) {
+            if (hi % c.keepEvery != 0) doomed.push_back(hi);
+            if (lo != hi && lo % c.keepEvery != 0) doomed.push_back(lo);
+        }
+        auto unload = [&] { for (int i : doomed) probes[i].reset(); };
+        EngineProbe unloader("unloader", -1);
+        bool done = false;
+        if (c.duringTick) {
+            unloader.onTick = [&] { if (!done) unload(); done = true; };
+        } else {
+            unload();
+        }
+        sEvents.clear();
+        Tick(kTickGroupEngine, 1.0f);
+        Events expected{"unloader.T1@1"};
+        for (int i = 0; i < kCount; i += c.keepEvery) expected.push_back("p" + std::to_string(i) + ".T1@1");
+        expected.push_back("unloader.P1@1");
+        for (int i = 0; i < kCount; i += c.keepEvery) expected.push_back("p" + std::to_string(i) + ".P1@1");
+        EXPECT_EQ(expected, sEvents);
+        EXPECT_EQ(static_cast<uint32_t>(kCount / c.keepEvery + 1), Set(kTickGroupEngine)->members.count);
+
+        // The survivors can still be removed one by one, and a later tick calls only what is left.
+        for (int i = 0; i < kCount; i += 2 * c.keepEvery) probes[i].reset();
+        sEvents.clear();
+        unloader.onTick = nullptr;
+        Tick(kTickGroupEngine, 1.0f);
+        Events rest{"unloader.T1@1"};
+        for (int i = c.keepEvery; i < kCount; i += 2 * c.keepEvery) rest.push_back("p" + std::to_string(i) + ".T1@1");
+        rest.push_back("unloader.P1@1");
+        for (int i = c.keepEvery; i < kCount; i += 2 * c.keepEvery) rest.push_back("p" + std::to_string(i) + ".P1@1");
+        EXPECT_EQ(rest, sEvents);
+        probes.clear();
+    }
+}
+
+// Removals mixed with registrations inside one tick: a newcomer destroyed before the post pass never
+// runs, one destroyed in the post pass is skipped, and members that stay keep their order.
+TEST_F(NTickableManagerTest, RemovalsAndNewcomersInOneTickKeepTheOrder) {
+    EngineProbe a("a"), b("b"), c("c"), d("d");
+    EngineProbe* doomedNewcomer = nullptr;
+    std::unique_ptr<EngineProbe> keptNewcomer;
+    std::unique_ptr<EngineProbe> victim = std::make_unique<EngineProbe>("victim");
+    a.onTick = [&] {
+        if (keptNewcomer) return;
+        keptNewcomer = std::make_unique<EngineProbe>("kept");
+        doomedNewcomer = new EngineProbe("doomed");
+        victim.reset();  // registered after d: the last member
+    };
+    c.onTick = [&] {
+        delete doomedNewcomer;  // still pending: it never joins
+        doomedNewcomer = nullptr;
+    };
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"a.T1@1", "b.T1@1", "c.T1@1", "d.T1@1", "a.P1@1", "b.P1@1", "c.P1@1", "d.P1@1", "kept.T1@0", "kept.P1@0"}), sEvents);
+    EXPECT_EQ(5u, Set(kTickGroupEngine)->members.count);
+    EXPECT_EQ(0u, Set(kTickGroupEngine)->pending.count);
+    sEvents.clear();
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"a.T1@1", "b.T1@1", "c.T1@1", "d.T1@1", "kept.T1@1", "a.P1@1", "b.P1@1", "c.P1@1", "d.P1@1", "kept.P1@1"}), sEvents);
+}
+
+// A tickable registered with another manager (one destroyed since) carries a stale note of where it
+// was: removing it from the new manager must not empty whatever entry now stands at that place.
+TEST_F(NTickableManagerTest, ANoteFromAnEarlierManagerEmptiesNothingElse) {
+    std::unique_ptr<EngineProbe> old0 = std::make_unique<EngineProbe>("old0");
+    std::unique_ptr<EngineProbe> old1 = std::make_unique<EngineProbe>("old1");
+    NTickableManager::DestroyInstance();
+    EngineProbe fresh0("fresh0"), fresh1("fresh1");  // at the places old0 and old1 had
+    NTickableManager::GetInstance()->AddTickable(old1.get(), kTickGroupEngine);
+    old0.reset();  // never in this manager
+    old1.reset();  // in it once, noted twice
+    Tick(kTickGroupEngine, 1.0f);
+    EXPECT_EQ((Events{"fresh0.T1@1", "fresh1.T1@1", "fresh0.P1@1", "fresh1.P1@1"}), sEvents);
+    EXPECT_EQ(2u, Set(kTickGroupEngine)->members.count);
+}

@@ -6,6 +6,8 @@
 #include "MenuTestSupport.h"
 #include "NConfigSlider.h"
 #include "NMenuLabel.h"
+#include "NMenuPageLayout.h"
+#include "NStringMgr.h"
 
 namespace {
 
@@ -36,9 +38,10 @@ TEST_F(SliderTest, StepsMoveByTheStepAndStopAtTheEnds) {
     slider->StepDragPos(-1);
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
     slider->StepDragPos(1);
-    float const travel = slider->width - slider->GetKnobWidth();
-    // A step moves the knob by a step of the full width, a little more than a step of its travel.
-    EXPECT_NEAR(slider->GetValue(), 10.0f * slider->width * 0.1f / travel, 1e-4f);
+    // A step moves the knob by one step of its travel: the value lands on the next step, not past it.
+    EXPECT_NEAR(slider->GetValue(), 1.0f, 1e-4f);
+    slider->StepDragPos(1);
+    EXPECT_NEAR(slider->GetValue(), 2.0f, 1e-4f);
     slider->SetValue(-50.0f);
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
     slider->SetValue(NAN);
@@ -97,7 +100,12 @@ TEST_F(SliderTest, AConfigurationRowWritesItsVariableAtEveryMoveButNotWhileItIsB
     EXPECT_FLOAT_EQ(config->GetFloat(audio, volume), before);  // not written while built
     EXPECT_STREQ(menu.buttons[1]->text.text, "Effects");
     EXPECT_EQ(menu.buttons[1]->alignment, 5);
-    EXPECT_FLOAT_EQ(menu.buttons[2]->anchorX, 400.0f + 56.0f * 8.0f + 16.0f);
+    // The labels stand either side of the track, on its line, each bar clear of the track's.
+    EXPECT_LE(NMenuPageLayout::GetBar(menu.buttons[1]).right, NMenuPageLayout::GetBar(slider).left - NMenuPageLayout::kBarGap + 0.5f);
+    EXPECT_GE(NMenuPageLayout::GetBar(menu.buttons[2]).left, NMenuPageLayout::GetBar(slider).right + NMenuPageLayout::kBarGap - 0.5f);
+    EXPECT_EQ(menu.buttons[2]->alignment, 4);
+    EXPECT_NEAR(menu.buttons[1]->anchorY, 300.0f, 1.0f);
+    EXPECT_NEAR(menu.buttons[2]->anchorY, 300.0f, 1.0f);
     EXPECT_NEAR(slider->GetValue(), before, 0.01f);
     slider->OnSelected();
     EXPECT_STREQ(help->text.text, "Line one\nline two");
@@ -110,6 +118,30 @@ TEST_F(SliderTest, AConfigurationRowWritesItsVariableAtEveryMoveButNotWhileItIsB
     float const stepped = config->GetFloat(audio, volume);
     EXPECT_LT(stepped, 1.0f);
     EXPECT_GT(stepped, 0.9f);
+}
+
+TEST_F(SliderTest, TheConfigurationFileIsWrittenWhenTheKnobComesToRest) {
+    std::string const file = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
+    NHashedString const audio("Audio");
+    NHashedString const volume("MusicVolume");
+    NConfigSlider* const slider = menu.AddConfigSlider(audio, volume, NString("Music"), NString(), nullptr, 400.0f, 300.0f, 1.0f, 1.0f, 1.0f,
+                                                       NString("%.2f"), NString("%.2f"));
+    EXPECT_FALSE(PathExists(file)) << "building the row saved the file";
+
+    // A drag changes the variable as it goes and the file once the knob is let go.
+    slider->SetDragPos(slider->left + slider->width * 0.25f);
+    for (int i = 0; i < 5; ++i) slider->AdjustDragPos(4.0f);
+    float const dragged = config->GetFloat(audio, volume);
+    EXPECT_FALSE(PathExists(file)) << "saved during the drag";
+    slider->CommitDragPos();
+    ASSERT_TRUE(PathExists(file));
+    EXPECT_NE(ReadFileBytes(file).find(FormatTempString("MusicVolume: %f", static_cast<double>(dragged))), std::string::npos);
+
+    // A step saves at once.
+    slider->StepDragPos(1);
+    float const stepped = config->GetFloat(audio, volume);
+    EXPECT_NEAR(stepped, dragged + 0.05f, 0.006f);
+    EXPECT_NE(ReadFileBytes(file).find(FormatTempString("MusicVolume: %f", static_cast<double>(stepped))), std::string::npos);
 }
 
 TEST_F(SliderTest, ASliderBoundToNothingWritesNothingAndSaysSoOnce) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "MenuTestSupport.h"
 #include "NConfigSlider.h"
@@ -98,6 +99,16 @@ TEST_F(TextEntryTest, EditingKeysMoveAndDeleteInsideTheText) {
     // A cut never splits a character: two-byte letters fill 24 bytes only as far as whole ones fit.
     backend.SetText(NString("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\xC3\xA9"));
     EXPECT_EQ(backend.length, 23);
+}
+
+TEST(TextEntryBackend, PastedMarkerByteLastInTheFieldIsOneByteOfText) {
+    // Pasted text is plain bytes: a 0x7F that fills the field's last place is no escape to step over.
+    NTextEntryBackend backend;
+    std::string const pasted = std::string(static_cast<size_t>(backend.capacity - 1), 'a') + "\x7F";
+    backend.pasteSource = NString::FromText(pasted.c_str());
+    backend.Paste();
+    NString const text = backend.GetText();
+    EXPECT_EQ(std::string(text.text, static_cast<size_t>(text.length)), pasted);
 }
 
 TEST_F(TextEntryTest, AcceptCommitsCancelRestoresAndThePlaceholderShowsOnlyWhenIdle) {

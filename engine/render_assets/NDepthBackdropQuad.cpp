@@ -1,0 +1,56 @@
+#include "NDepthBackdropQuad.h"
+
+#include "NIndexBuffer.h"
+#include "NRenderer.h"
+#include "NRendererHost.h"
+#include "NShaderParamMapping.h"
+#include "NVec4.h"
+#include "NVertStr.h"
+#include "NVertexStreamSet.h"
+
+namespace {
+
+char const* const kShaderFile = "__VORK_Depth_Backdrop.fxo";
+char const* const kShaderName = "__Depth_Backdrop Shader";
+float const kPositions[4][3] = {{-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}};
+float const kTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+unsigned short const kIndices[6] = {0, 2, 1, 1, 2, 3};
+
+}  // namespace
+
+NDepthBackdropQuad::NDepthBackdropQuad(EEnforcement enforcement) : NMesh(enforcement) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr && renderer->context != nullptr) {
+        NVertStr const streams[2] = {NVertStr(kPositions, sizeof(kPositions[0]), SU_POSITION, false),
+                                     NVertStr(kTexCoords, sizeof(kTexCoords[0]), SU_TEXCOORD0, false)};
+        vertexStreams = new NVertexStreamSet(streams, 2, 4, false);
+        indexBuffer = new NIndexBuffer(kIndices, 6, false);
+    }
+    NMaterialInterface* own = NRendererHost::NewDepthBackdropMaterial();
+    if (own == nullptr) own = new NDepthBackdropMaterial(kEnforce);
+    SetMaterial(own);
+}
+
+NDepthBackdropQuad::~NDepthBackdropQuad() {
+    NMaterialInterface* const owned = material;
+    SetMaterial(nullptr);
+    delete owned;
+    DeleteGeometry();
+}
+
+NDepthBackdropMaterial::NDepthBackdropMaterial(EEnforcement enforcement) : NMaterial(enforcement) {
+    SetTechnique(NRenderer::GetInstance()->LoadShader(kShaderFile, NHashedString(kShaderName)), NHashedString("BackdropTech"));
+}
+
+NDepthBackdropMaterial::~NDepthBackdropMaterial() {
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(NHashedString(kShaderName));
+}
+
+bool NDepthBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kColor("BackdropColor", true);
+    if (mapping->name == kColor) {
+        mapping->SetVector(NVec4(0.5f, 0.5f, 0.5f, 0.5f));
+        return true;
+    }
+    return NMaterial::InformShaderParam(mapping, passName, asker);
+}

@@ -1,0 +1,368 @@
+// The game's developer commands: save-data experiments, the attract-mode recordings, cheats on the
+// player, the daily-challenge service, CRT presets for capturing animated pictures, and a packing test of
+// the text codes used for short shareable values. Some are registered in the console's table; others
+// are recognised by name before the table is asked.
+//
+// Words typed at the console are data: they reach output only as "%s" arguments, never as a format.
+
+#include "QuenorGame.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ConsoleCommandData.h"
+#include "GenericData.h"
+#include "NAudioInterface.h"
+#include "NBitPacker.h"
+#include "NCamera.h"
+#include "NConfigFile.h"
+#include "NDataComponent.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NGodModeComponent.h"
+#include "NInputRecorder.h"
+#include "NMathUtils.h"
+#include "NMersenne.h"
+#include "NPackedBits.h"
+#include "NPath.h"
+#include "NPlayerProfile.h"
+#include "NRenderableComponent.h"
+#include "NRenderableInterface.h"
+#include "NSavedGame.h"
+#include "NSerialResource.h"
+#include "NStreamingAudio_NMS.h"
+#include "NStringMgr.h"
+#include "NTextCode.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+QuenorGame* Game() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
+
+void Print(NString const& text) {
+    if (QuenorGame* const game = Game()) game->console.Print(text);
+}
+
+// The saved game the force commands use.
+char const* const kTestSaveName = "CC_Test_Save";
+
+// Packs the fields of the signature, byte-swaps the words so the code reads most significant byte first,
+// and returns the text code of every whole word.
+NString PackToTextCode(NBitPackerSignature const& signature) {
+    NPackedBits bits;
+    NBitPacker().Pack(bits, signature);
+    bits.SwapWordBytes();
+    int const bitCount = bits.GetWordCount() * NPackedBits::WORD_BITS;
+    char* text = nullptr;
+    int textBits = 0;
+    EncodeTextCode(reinterpret_cast<unsigned char const*>(bits.GetWords()), bitCount, &text, &textBits);
+    NString const code(text != nullptr ? text : "");
+    delete[] text;
+    return code;
+}
+
+// Reads a text code back into the signature's fields (missing bits read as zero).
+void UnpackTextCode(char const* code, NBitPackerSignature& signature) {
+    int const length = static_cast<int>(strlen(code));
+    unsigned char* bytes = nullptr;
+    int bitLength = 0;
+    DecodeTextCode(code, length * 8, &bytes, &bitLength);
+    NPackedBits bits(bytes, bitLength);
+    delete[] bytes;
+    bits.SwapWordBytes();
+    NBitPacker().Unpack(bits, signature);
+}
+
+// ---- Commands recognised before the table ---------------------------------------------------------
+
+void ToggleCRTReference(QuenorGame* game) {
+    auto* const node = game->namedEntities.find(NHashedString("Debug Background Entity"));
+    if (node == nullptr || node->value == nullptr) return;
+    NRenderableComponent* const renderables = node->value->GetComponent<NRenderableComponent>();
+    if (renderables == nullptr) return;
+    NRenderableInterface* const renderable = renderables->GetRenderable(NHashedString());
+    if (renderable != nullptr) renderable->visible = !renderable->visible;
+}
+
+// Runs the lines with the configuration callbacks held back, then runs the queued callbacks once.
+void RunDeferred(QuenorGame* game, char const* const* lines, int count) {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    config->SetDeferCallbacks(true);
+    for (int i = 0; i < count; ++i) game->ExecuteConsoleLine(lines[i]);
+    config->SetDeferCallbacks(false);
+}
+
+// Settings for capturing small animated pictures: a flat 512 by 480 picture at a steady rate, silent,
+// without overlays.
+char const* const kGifModeLines[] = {"resetall crt", "set crt sim 0", "set crt pixelaspectrationocrt 1", "set crt pixelsharpness 1",
+                                     "setres 512x480", "set video vsync 1", "set showfps 0", "set audio volume 0",
+                                     "set audio mute 0", "set showplaytime 0", "set fixedgamefps 0"};
+char const* const kUngifModeLines[] = {"resetall crt", "setres 1600x1000", "resetall audio", "set fixedgamefps 0"};
+
+void PackCommand(NUtilVector<char*> const& tokens) {
+    // A missing value counts as 0.
+    unsigned int const value = tokens.count >= 2 ? HexStringToUInt(tokens[1]) : 0u;
+    // A random mask makes every code of the same value look different.
+    NMersenne random;
+    unsigned int const mask = random.GetUInt32();
+    NBitPackerSignature signature;
+    signature.AddField(mask, 32);
+    signature.AddField(value ^ mask, 32);
+    Print(FormatString("Base 32 string: %s", PackToTextCode(signature).text));
+}
+
+void UnpackCommand(NUtilVector<char*> const& tokens) {
+    if (tokens.count < 2) {
+        Print(NString("\"unpack\" command requires a code"));
+        return;
+    }
+    NBitPackerSignature signature;
+    signature.AddField(0, 32);
+    signature.AddField(0, 32);
+    UnpackTextCode(tokens[1], signature);
+    Print(FormatString("Recovered value: 0x%08x", signature.GetValue(0) ^ signature.GetValue(1)));
+}
+
+void TestPackCommand() {
+    NBitPackerSignature signature;
+    signature.AddField(0xDEADBEEFu, 32);
+    NString const code = PackToTextCode(signature);
+    Print(FormatString("Base 32 string: %s", code.text));
+    UnpackTextCode(code.text, signature);
+    Print(FormatString("Recovered value: 0x%08x", signature.GetValue(0)));
+}
+
+void CurrentRoomCommand(QuenorGame* game) {
+    WorldComponent const* const component = game->GetWorldComponent();
+    if (component == nullptr) return;
+    Print(FormatString("The active room is located at ( %d, %d ).", static_cast<int>(component->CurLoc.RoomX), static_cast<int>(component->CurLoc.RoomY)));
+}
+
+// Builds the world entity's state again from the save-data store, as a load does after a rebuild.
+void RestoreWorldEntity(QuenorGame* game) {
+    if (game == nullptr || game->worldEntity == nullptr) return;
+    NEntityFactory::FinishEntityCreation(game->worldEntity, NUtilVector<NHashedString>(), NHandle());
+}
+
+void GlitchCommand(QuenorGame* game, NUtilVector<char*> const& tokens) {
+    NCamera* const camera = game->GameCamera;
+    if (camera == nullptr) return;
+    NVec3 position = camera->GetPosition();
+    Print(FormatString("Camera position is: %f %f %f", static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z)));
+    if (tokens.count >= 2) {
+        position.y = static_cast<float>(atof(tokens[1]));
+        camera->SetPosition(position);
+    }
+    if (tokens.count >= 3) {
+        position.x = static_cast<float>(atof(tokens[2]));
+        camera->SetPosition(position);
+    }
+}
+
+// ---- Registered commands --------------------------------------------------------------------------
+
+NPlayerProfile CurrentProfile() {
+    QuenorGame* const game = Game();
+    return NPlayerProfile(game != nullptr ? game->CurrentProfile : NHashedString("etc"));
+}
+
+void ConsoleNukeSave(NUtilVector<char*>&, void*) {
+    NSerialResource* const saves = NSerialResource::GetInstance();
+    NPlayerProfile const profile = CurrentProfile();
+    saves->DeleteSavedGame(profile, saves->CreateSavedGame(profile, NHashedString(kTestSaveName)));
+}
+
+void ConsoleForceSave(NUtilVector<char*>&, void*) {
+    NEntityFactory::SaveAllEntities();
+    NSerialResource* const saves = NSerialResource::GetInstance();
+    NPlayerProfile const profile = CurrentProfile();
+    if (!saves->Save(profile, saves->CreateSavedGame(profile, NHashedString(kTestSaveName)))) Print(NString("The test save could not be written."));
+}
+
+void ConsoleForceLoad(NUtilVector<char*>&, void*) {
+    NSerialResource* const saves = NSerialResource::GetInstance();
+    NPlayerProfile const profile = CurrentProfile();
+    if (!saves->Load(profile, NSavedGame(NHashedString(kTestSaveName)))) Print(NString("The test save could not be read."));
+}
+
+void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
+    // Waits for the saves: the session tear-down runs here first.
+    ConsoleForceLoad(tokens, reserved);
+    RestoreWorldEntity(Game());
+}
+
+void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
+    QuenorGame* const game = Game();
+    if (game == nullptr || game->MultiSynthStream == nullptr) return;
+    NStreamingAudio_NMS* const stream = dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream);
+    if (stream == nullptr) return;
+    NUtilVector<NM2Tune_Playing> tunes;
+    stream->GetPlayingTunes(tunes);
+    Print(FormatString("The multisynth is playing %d tunes:", static_cast<int>(tunes.count)));
+}
+
+void ConsoleKillPlayer(NUtilVector<char*>&, void*) {
+    // Waits for the player: when PlayerEntity is a Player, Player::InstaKill with the world entity's
+    // handle as causer and the damage type "Respawn".
+}
+
+void ConsoleDaily(NUtilVector<char*>& tokens, void*) {
+    if (tokens.count < 2) {
+        Print(NString("\"daily\" command requires action"));
+        return;
+    }
+    if (strcasecmp(tokens[1], "Check") != 0 && strcasecmp(tokens[1], "Claim") != 0) return;
+    // Waits for the daily-challenge client: SendDailiesRequest with "action" = "canclaimdaily" (Check)
+    // or "claimdaily" (Claim), its reply printed as "%s: %s" lines.
+}
+
+// The player's god-mode component, or null.
+NGodModeComponent* PlayerGodMode() {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return nullptr;
+    NRTTIBase* const player = game->GetPlayerEntity().GetObject();
+    NEntity* const entity = Cast<NEntity>(player);
+    return entity != nullptr ? entity->GetComponent<NGodModeComponent>() : nullptr;
+}
+
+void ConsoleGodMode(NUtilVector<char*>&, void*) {
+    if (NGodModeComponent* const god = PlayerGodMode()) god->bEnabled = !god->bEnabled;
+}
+
+void ConsoleInfiniteLives(NUtilVector<char*>&, void*) {
+    if (NGodModeComponent* const god = PlayerGodMode()) god->bInfiniteLivesEnabled = !god->bInfiniteLivesEnabled;
+}
+
+void ConsoleNoGameOver(NUtilVector<char*>&, void*) {
+    if (NGodModeComponent* const god = PlayerGodMode()) god->bNoGameOverEnabled = !god->bNoGameOverEnabled;
+}
+
+void ConsoleRefill(NUtilVector<char*>&, void*) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    NEntity* const entity = Cast<NEntity>(game->GetPlayerEntity().GetObject());
+    NDataComponent* const data = entity != nullptr ? entity->GetComponent<NDataComponent>() : nullptr;
+    if (data == nullptr) return;
+    struct Fill {
+        char const* name;
+        int value;
+    };
+    static Fill const kFills[] = {{"CoinsCap", 9999}, {"Coins", 9999}, {"KeysCap", 99}, {"Keys", 99}, {"AmmoCap", 99}, {"Ammo", 99}, {"BombsCap", 99}, {"Bombs", 99}};
+    for (Fill const& fill : kFills) data->SetDatum(NHashedString(fill.name), GenericData(fill.value));
+}
+
+void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
+    if (tokens.count < 3) return;
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    char const* const name = tokens[2];
+    if (!QuenorGame::IsAttractName(name)) {
+        Print(NString("\"attract\" needs a single name, without \"/\", \"\\\" or \"..\""));
+        return;
+    }
+    NSerialResource* const saves = NSerialResource::GetInstance();
+    NUtilVector<NPlayerProfile> profiles;
+    saves->GetProfiles(profiles);
+    if (profiles.count == 0) {
+        Print(NString("There is no player profile to keep the attract recording in."));
+        return;
+    }
+    NPlayerProfile const profile = profiles[profiles.count - 1];
+    NHashedString const savedGameName(FormatString("ATTR_%s", name).text);
+    NString const recordingPath = GetUserDataFilePath(FormatString("TEMP_Attract/attr_%s.nir", name), kPathNoTrailingSlash);
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    char const* const action = tokens[1];
+    if (strcasecmp(action, "record") == 0) {
+        NEntityFactory::SaveAllEntities();
+        saves->Save(profile, saves->CreateSavedGame(profile, savedGameName));
+        recorder->timeStep = game->recordingStep;
+        recorder->ToggleRecording();
+    } else if (strcasecmp(action, "play") == 0) {
+        recorder->LoadFromFile(recordingPath.text);
+        // Waits for the saves: the session tear-down runs here.
+        saves->Load(profile, NSavedGame(savedGameName));
+        RestoreWorldEntity(game);
+        recorder->TogglePlayback();
+    } else if (strcasecmp(action, "stop") == 0) {
+        if (recorder->mode == NInputRecorder::kRecording) {
+            recorder->ToggleRecording();
+            if (recordingPath.length <= 0 || !recorder->SaveToFile(recordingPath.text)) Print(NString("The attract recording could not be written."));
+        } else if (recorder->mode == NInputRecorder::kPlaying) {
+            recorder->TogglePlayback();
+        }
+    }
+}
+
+struct GameCommandRow {
+    char const* name;
+    char const* usage;
+    bool devOnly;
+    ConsoleCommandHandler handler;
+};
+
+GameCommandRow const kGameCommands[] = {
+    {"nukesave", "", false, &ConsoleNukeSave},
+    {"forcesave", "", false, &ConsoleForceSave},
+    {"forceload", "", false, &ConsoleForceLoad},
+    {"forcerebuild", "", false, &ConsoleForceRebuild},
+    {"multisynth", "", false, &ConsoleMultiSynth},
+    {"stuck", "", false, &ConsoleKillPlayer},
+    {"unstuck", "", false, &ConsoleKillPlayer},
+    {"spawn", "", false, &ConsoleKillPlayer},
+    {"respawn", "", false, &ConsoleKillPlayer},
+    {"die", "", false, &ConsoleKillPlayer},
+    {"kill", "", false, &ConsoleKillPlayer},
+    {"daily", "check|claim", true, &ConsoleDaily},
+    {"god", "", true, &ConsoleGodMode},
+    {"godmode", "", true, &ConsoleGodMode},
+    {"infinitelives", "", true, &ConsoleInfiniteLives},
+    {"nogameover", "", true, &ConsoleNoGameOver},
+    {"refill", "", true, &ConsoleRefill},
+    {"attract", "record|play|stop name", true, &ConsoleAttract},
+};
+
+}  // namespace
+
+bool QuenorGame::IsAttractName(char const* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (strchr(name, '/') != nullptr || strchr(name, '\\') != nullptr) return false;
+    return strstr(name, "..") == nullptr;
+}
+
+void QuenorGame::RegisterConsoleCommands() {
+    NBaseGame::RegisterConsoleCommands();
+    for (GameCommandRow const& row : kGameCommands) AddConsoleCommand(NHashedString(row.name), row.handler, NString(row.usage), row.devOnly);
+}
+
+void QuenorGame::RunConsoleCommand(NUtilVector<char*>& tokens) {
+    if (RunGameConsoleWord(tokens)) return;
+    NBaseGame::RunConsoleCommand(tokens);
+}
+
+bool QuenorGame::RunGameConsoleWord(NUtilVector<char*>& tokens) {
+    if (tokens.count == 0) return false;
+    char const* const word = tokens[0];
+    if (strcasecmp(word, "crtref") == 0) {
+        ToggleCRTReference(this);
+    } else if (strcasecmp(word, "gifmode") == 0) {
+        RunDeferred(this, kGifModeLines, static_cast<int>(sizeof(kGifModeLines) / sizeof(kGifModeLines[0])));
+    } else if (strcasecmp(word, "ungifmode") == 0) {
+        RunDeferred(this, kUngifModeLines, static_cast<int>(sizeof(kUngifModeLines) / sizeof(kUngifModeLines[0])));
+    } else if (strcasecmp(word, "pack") == 0) {
+        PackCommand(tokens);
+    } else if (strcasecmp(word, "unpack") == 0) {
+        UnpackCommand(tokens);
+    } else if (strcasecmp(word, "testpack") == 0) {
+        TestPackCommand();
+    } else if (strcasecmp(word, "currentroom") == 0 || strcasecmp(word, "room") == 0 || strcasecmp(word, "which") == 0) {
+        CurrentRoomCommand(this);
+    } else if (strcasecmp(word, "glitch") == 0) {
+        GlitchCommand(this, tokens);
+    } else {
+        return false;
+    }
+    return true;
+}

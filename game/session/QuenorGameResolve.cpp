@@ -1,0 +1,101 @@
+// The quick start from the command line, and the resolvers that turn the engine's generic look-ups into
+// the current campaign's: strings, content paths, definition names and the game's logic words.
+
+#include "QuenorGame.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NStreamMgr.h"
+#include "NStringMgr.h"
+#include "WorldComponent.h"
+
+namespace {
+
+char const* const kQuickStartWord = "QuickStart";
+char const* const kUsePrefabWord = "useprefab";
+
+NString Prefixed(NString const& prefix, char const* name) { return prefix + NString(name != nullptr ? name : ""); }
+
+}  // namespace
+
+bool QuenorGame::ParseQuickStart(NUtilVector<char*> const& tokens, uint32_t index, QuickStartRequest& out) {
+    if (index >= tokens.count || strcasecmp(tokens[index], kQuickStartWord) != 0) return false;
+    // The word needs campaign, map, room x and room y after it; a line that stops short is refused
+    // rather than read past its end.
+    if (tokens.count - index < 5) return false;
+    out.campaign = NHashedString(tokens[index + 1]);
+    out.map = NHashedString(tokens[index + 2]);
+    out.roomX = atoi(tokens[index + 3]);
+    out.roomY = atoi(tokens[index + 4]);
+    out.usePrefab = tokens.count - index > 5 && strcasecmp(tokens[index + 5], kUsePrefabWord) == 0;
+    return true;
+}
+
+void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) {
+    NBaseGame::HandleCommandLine(tokens, secondPass);
+    for (uint32_t i = 0; i < tokens.count; ++i) {
+        if (strcasecmp(tokens[i], kQuickStartWord) != 0) continue;
+        if (!secondPass) {
+            startGameDirectly = true;
+            fadeOutLevel = 1.0f;
+            continue;
+        }
+        QuickStartRequest request;
+        if (!ParseQuickStart(tokens, i, request)) {
+            LogWarning("\"QuickStart\" needs a campaign, a map, a room x and a room y after it; the quick start is skipped");
+            continue;
+        }
+        SetUpScreenGroups();
+        startGameDirectly = true;
+        fadeOutLevel = 1.0f;
+        // Waits for the front end: the first character of the character list gives the player and
+        // map-player definitions.
+        if (WorldComponent* const component = GetWorldComponent()) {
+            component->NextLoc.Campaign = request.campaign;
+            component->NextLoc.Map = request.map;
+            component->NextLoc.RoomX = request.roomX;
+            component->NextLoc.RoomY = request.roomY;
+        }
+        // Waits for travel and the player: the world component commits travel there ("QuickStart":
+        // early-only load, start room, fresh maps, the named map when usePrefab, room x as the request's
+        // number); the pending entity instances are spawned; the player is placed at the entry
+        // candidates and respawned.
+    }
+}
+
+NString QuenorGame::ResolveLocSource(char const* fileName, NHashedString section, NHashedString key) {
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    bool inLocalized = false;
+    // The kernel's strings take priority over the campaign's.
+    for (NString const* prefix : {&KernelPrefix, &CampaignPrefix}) {
+        NHashedString const file(Prefixed(*prefix, fileName).text);
+        if (loc->LookupRawString(file, section, key, inLocalized)) return loc->GetString(file, section, key);
+    }
+    NString const sectionText(section);
+    NString const keyText(key);
+    return FormatString("[Unable to resolve string %s.%s.%s.]", fileName != nullptr ? fileName : "", sectionText.text, keyText.text);
+}
+
+NHashedString QuenorGame::GetDialogLocFilename() const { return NHashedString(Prefixed(CampaignPrefix, "Strings").text); }
+
+NString QuenorGame::ResolveContentPath(NString path) {
+    NStreamMgr const* const streams = NStreamMgr::GetInstance();
+    NString const candidates[] = {path, KernelPrefix + path, CampaignPrefix + path};
+    for (NString const& candidate : candidates) {
+        if (streams->FileExists(candidate.text, 3)) return candidate;
+    }
+    return NString();
+}
+
+NString QuenorGame::ResolveDefFileName(NString name) { return NString("QK_") + name + NString(".ndd"); }
+
+bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) {
+    // Waits for the game components and the level generator: "pname" answers the player's TitleComponent
+    // title text and "bossmusic" the boss-music name the generator gives world.currentMap, each as a
+    // string value. Until they exist no word is the game's, and the value is left as it was.
+    return false;
+}

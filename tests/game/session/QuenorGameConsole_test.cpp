@@ -1,0 +1,212 @@
+// The game's console commands, each run as a typed line with its arguments and without: the text-code
+// packing, the camera glitch, the cheats on the player, the attract recordings (whose name must stay a
+// single file name), the CRT reference toggle, the capture presets and the daily-challenge requirement.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GenericData.h"
+#include "NConfigFile.h"
+#include "NDataComponent.h"
+#include "NEntity.h"
+#include "NGodModeComponent.h"
+#include "NInputRecorder.h"
+#include "NMesh.h"
+#include "NRenderableComponent.h"
+#include "QuenorGameFixture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+class QuenorGameConsoleTest : public QuenorGameTest {
+protected:
+    void SetUpGame() override {
+        RegisterConfigVars();
+        game->RegisterConsoleCommands();
+    }
+
+    void TearDownGame() override {
+        QuenorGameTest::TearDownGame();
+        delete game->GameCamera;
+        game->GameCamera = nullptr;
+        delete game->PlayerEntity;
+        game->PlayerEntity = nullptr;
+    }
+
+    // Runs the line as typed at the console; returns the newest output line.
+    std::string Run(char const* line) {
+        game->ExecuteConsoleLine(line);
+        return game->console.GetOutputLine(23);
+    }
+
+    std::string Line(int fromNewest) { return game->console.GetOutputLine(23 - fromNewest); }
+
+    // The code of a "Base 32 string: <code>" line.
+    static std::string CodeOf(std::string const& line) {
+        std::string const prefix = "Base 32 string: ";
+        EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
+        return line.size() > prefix.size() ? line.substr(prefix.size()) : std::string();
+    }
+
+    NEntity* MakePlayer() {
+        game->PlayerEntity = new NEntity(kEnforce);
+        return game->PlayerEntity;
+    }
+};
+
+TEST_F(QuenorGameConsoleTest, TheGamesCommandsAreRegisteredAfterTheEnginesWithTheirUsageTexts) {
+    struct Case {
+        char const* name;
+        char const* usage;
+        bool devOnly;
+    };
+    Case const cases[] = {{"nukesave", "", false},     {"forcesave", "", false}, {"kill", "", false},
+                          {"daily", "check|claim", true}, {"godmode", "", true},   {"attract", "record|play|stop name", true}};
+    for (Case const& c : cases) {
+        auto const* const entry = game->consoleCommands.find(NHashedString(c.name));
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_STREQ(NString(entry->value.usage).text, c.usage) << c.name;
+        EXPECT_EQ(entry->value.devOnly, c.devOnly) << c.name;
+    }
+    EXPECT_NE(game->consoleCommands.find(NHashedString("set")), nullptr);  // the engine's are kept
+    EXPECT_EQ(Run("nosuchcommand"), "command \"nosuchcommand\" unrecognized");
+}
+
+TEST_F(QuenorGameConsoleTest, UnpackingThePackedCodeGivesTheValueBack) {
+    std::string const code = CodeOf(Run("pack 1A2B"));
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(Run(("unpack " + code).c_str()), "Recovered value: 0x00001a2b");
+    // Codes are read without regard to case.
+    std::string lower = code;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(Run(("UNPACK " + lower).c_str()), "Recovered value: 0x00001a2b");
+
+    // Letters beyond F count as the digit 0; a missing value as 0.
+    EXPECT_EQ(Run(("unpack " + CodeOf(Run("pack 1G"))).c_str()), "Recovered value: 0x00000010");
+    EXPECT_EQ(Run(("unpack " + CodeOf(Run("pack"))).c_str()), "Recovered value: 0x00000000");
+    // Typed words are values, never formats.
+    EXPECT_EQ(Run(("unpack " + CodeOf(Run("pack %s%n%x"))).c_str()), "Recovered value: 0x00000000");
+    EXPECT_EQ(Run("unpack"), "\"unpack\" command requires a code");
+    EXPECT_EQ(Run("unpack %s%s%n").rfind("Recovered value: 0x", 0), 0u);  // not a code: some value, without harm
+}
+
+TEST_F(QuenorGameConsoleTest, TestpackPrintsACodeAndTheValueItUnpacksTo) {
+    EXPECT_EQ(Run("testpack"), "Recovered value: 0xdeadbeef");
+    std::string const code = CodeOf(Line(1));
+    EXPECT_EQ(Run(("unpack " + code).c_str()), "Recovered value: 0xdeadbeef") << "a single field: the second reads as 0";
+}
+
+TEST_F(QuenorGameConsoleTest, GlitchShowsTheGameCameraAndMovesItsYThenItsX) {
+    EXPECT_EQ(Run("glitch"), "> glitch");  // no game camera yet: nothing printed
+    game->GameCamera = new NCamera(90.0f, 1.0f, 0.1f, 100.0f);
+    game->GameCamera->SetPosition(NVec3(128.0f, 104.0f, -17.0f));
+    EXPECT_EQ(Run("glitch"), "Camera position is: 128.000000 104.000000 -17.000000");
+    Run("glitch 5");
+    EXPECT_EQ(game->GameCamera->GetPosition().y, 5.0f);
+    EXPECT_EQ(game->GameCamera->GetPosition().x, 128.0f);
+    EXPECT_EQ(Run("glitch 6 7"), "Camera position is: 128.000000 5.000000 -17.000000");
+    EXPECT_EQ(game->GameCamera->GetPosition().y, 6.0f);
+    EXPECT_EQ(game->GameCamera->GetPosition().x, 7.0f);
+    EXPECT_EQ(game->GameCamera->GetPosition().z, -17.0f);
+}
+
+TEST_F(QuenorGameConsoleTest, TheGodModeCheatsFlipTheirSwitchAndTwiceLeaveItAsItWas) {
+    Run("god");  // no player: nothing happens
+    NGodModeComponent* const god = MakePlayer()->AddComponent<NGodModeComponent>();
+    Run("god");
+    EXPECT_TRUE(god->bEnabled);
+    Run("godmode");
+    EXPECT_FALSE(god->bEnabled);
+    Run("infinitelives");
+    EXPECT_TRUE(god->bInfiniteLivesEnabled);
+    Run("nogameover");
+    EXPECT_TRUE(god->bNoGameOverEnabled);
+    Run("nogameover");
+    EXPECT_FALSE(god->bNoGameOverEnabled);
+}
+
+TEST_F(QuenorGameConsoleTest, RefillFillsTheValuesThePlayerHoldsAndAddsNoOthers) {
+    NDataComponent* const data = MakePlayer()->AddComponent<NDataComponent>();
+    data->CreateDatum(NHashedString("Coins"));
+    data->SetDatum(NHashedString("Coins"), GenericData(5));
+    data->CreateDatum(NHashedString("Bombs"));
+    Run("refill");
+    GenericData value;
+    ASSERT_TRUE(data->GetDatum(NHashedString("Coins"), value));
+    EXPECT_EQ(value.GetInt(), 9999);
+    ASSERT_TRUE(data->GetDatum(NHashedString("Bombs"), value));
+    EXPECT_EQ(value.GetInt(), 99);
+    EXPECT_FALSE(data->HasDatum(NHashedString("Keys")));
+}
+
+TEST(QuenorGameAttract, AnAttractNameIsOnePlainName) {
+    struct Case {
+        char const* name;
+        bool accepted;
+    };
+    Case const cases[] = {{"demo", true},      {"Level_1-b", true}, {"a.b", true},      {"%s%n", true},  {"", false},
+                          {"../demo", false},  {"..", false},       {"a..b", false},    {"sub/demo", false},
+                          {"/etc/x", false},   {"sub\\demo", false}, {nullptr, false}};
+    for (Case const& c : cases) EXPECT_EQ(QuenorGame::IsAttractName(c.name), c.accepted) << (c.name != nullptr ? c.name : "(null)");
+}
+
+TEST_F(QuenorGameConsoleTest, AttractRecordsUnderItsNameAndRefusesANameThatIsAPath) {
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    Run("attract record");  // too few words: nothing
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+
+    EXPECT_EQ(Run("attract record ../../escape"), "\"attract\" needs a single name, without \"/\", \"\\\" or \"..\"");
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+
+    Run("attract RECORD demo");
+    EXPECT_EQ(recorder->mode, NInputRecorder::kRecording);
+    Run("attract stop demo");
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+    EXPECT_TRUE(PathExists(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_demo.nir")));
+    EXPECT_FALSE(AnyPathStartsWith(userDir.Join("escape")));
+    EXPECT_FALSE(AnyPathStartsWith(userDir.Join("Halvane/escape")));
+
+    Run("attract stop ../x");  // refused before anything stops or is written
+    Run("attract dance demo");  // an unknown action does nothing
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+}
+
+TEST_F(QuenorGameConsoleTest, CrtrefTogglesTheDebugBackgroundsDefaultRenderable) {
+    Run("crtref");  // no entity: nothing
+    NEntity background(kEnforce);
+    NRenderableComponent* const renderables = background.AddComponent<NRenderableComponent>();
+    NMesh* const mesh = new NMesh(kEnforce);  // owned by the component from here
+    renderables->SetRenderable(mesh, NHashedString());
+    game->namedEntities.insert(&background, NHashedString("Debug Background Entity"));
+    Run("CRTREF");
+    EXPECT_FALSE(mesh->visible);
+    Run("crtref");
+    EXPECT_TRUE(mesh->visible);
+    game->namedEntities.remove(NHashedString("Debug Background Entity"));
+}
+
+TEST_F(QuenorGameConsoleTest, GifmodeSetsTheCapturePresetAndUngifmodeTakesItBack) {
+    Set("CRT", "Sim", "true");
+    Set(nullptr, "ShowPlayTime", "true");
+    Set("Audio", "Volume", "0.5");
+    Run("gifmode");
+    EXPECT_FALSE(config->GetBool(NHashedString("CRT"), NHashedString("Sim")));
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("CRT"), NHashedString("PixelSharpness")), 1.0f);
+    EXPECT_FALSE(config->GetBool(NHashedString(), NHashedString("ShowPlayTime")));
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Audio"), NHashedString("Volume")), 0.0f);
+    EXPECT_FALSE(config->deferCallbacks);
+    EXPECT_EQ(config->deferredCallbacks.count, 0u);
+
+    Run("ungifmode");
+    EXPECT_TRUE(config->GetBool(NHashedString("CRT"), NHashedString("Sim")));
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("CRT"), NHashedString("PixelSharpness")), 0.3f);
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Audio"), NHashedString("Volume")), 0.7f);
+}
+
+TEST_F(QuenorGameConsoleTest, DailyWithoutAnActionSaysWhatItNeeds) {
+    EXPECT_EQ(Run("daily"), "\"daily\" command requires action");
+    EXPECT_EQ(Run("daily dance"), "> daily dance");  // an unknown action does nothing
+}
+
+}  // namespace
