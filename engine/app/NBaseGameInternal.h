@@ -16,6 +16,8 @@ namespace NBaseGameInternal {
 // serialisation hooks, the fixed time seed, the frame's game time, the running changelists).
 void InstallEntityLayerHooks();
 void InstallLogicHooks();  // what the logic core asks of the application: player, world, achievements, dialog audio
+// What the dialogs ask of the logic core, the components and the application (NBaseGameDialog.cpp).
+void InstallDialogHooks();
 
 inline NHashedString VideoSection() { return NHashedString("Video"); }
 inline NHashedString AudioSection() { return NHashedString("Audio"); }
