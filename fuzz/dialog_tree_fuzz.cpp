@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     NEntityFactory::GameHooks game = {};
     game.findNamedEntity = &Backdrop;
     NEntityFactory::SetGameHooks(game);
-    gBackdrop = new NDialogBackdrop(kEnforce);
-    gBackdrop->CreatePanels(NHashedString("HUD Backdrop Group"));
+    gBackdrop = NEntityFactory::BuildEntity<NDialogBackdrop>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
+    if (gBackdrop != nullptr) gBackdrop->CreatePanels(NHashedString("HUD Backdrop Group"));
 
     std::string const text(reinterpret_cast<char const*>(data), size);
     size_t const split = text.find("\n----\n");
@@ -133,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     }
     NLogicCore::ExecuteDeferredActions();
     NEntityFactory::DestroyAllEntities();
-    delete gBackdrop;
     gBackdrop = nullptr;
     NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
     NDefMgr::DestroyInstance();

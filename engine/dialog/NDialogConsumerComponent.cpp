@@ -61,7 +61,9 @@ void NDialogConsumerComponent::WriteSerialData(NDefFileNode&) {}
 NDialogBackdrop* NDialogConsumerComponent::FindBackdrop() {
     static NHashedString const name("Dialog Backdrop");
     NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
-    return hooks.findNamedEntity != nullptr ? Cast<NDialogBackdrop>(hooks.findNamedEntity(name)) : nullptr;
+    NEntity* const found = hooks.findNamedEntity != nullptr ? hooks.findNamedEntity(name) : nullptr;
+    // At shutdown the entities go in no order: a listener may outlive the backdrop its name still leads to.
+    return found != nullptr && NEntityFactory::IsLive(found) ? Cast<NDialogBackdrop>(found) : nullptr;
 }
 
 int NDialogConsumerComponent::CharacterCount(NString const& text) { return text.charCount > 0 ? text.charCount : 0; }
@@ -156,7 +158,7 @@ void NDialogConsumerComponent::UpdateReveal() {
         return;
     }
     NDialogProviderComponent* const p = GetProvider();
-    if (p != nullptr) NDialogHooks::SetRenderablesVisible(p->portraitEntity, true);
+    if (p != nullptr) NDialogHooks::SetRenderablesVisible(p->GetPortraitEntity(), true);
     int const target = CharacterCount(dialogText) - CharacterCount(remainder);
     if (revealed >= target) return;
     revealProgress += dt * kRevealRate;
@@ -294,19 +296,23 @@ bool NDialogConsumerComponent::MoveSelection(int delta) {
 
 // ---- Closing ---------------------------------------------------------------------------------------------
 
-void NDialogConsumerComponent::BeginClose() {
-    closing = true;
+void NDialogConsumerComponent::ClearTexts() {
     dialogText = NString();
     descriptionText = NString();
     remainder = NString();
     revealProgress = 0.0f;
     revealed = 0;
     acceptDelay = -1.0f;
+}
+
+void NDialogConsumerComponent::BeginClose() {
+    closing = true;
+    ClearTexts();
     StartTransition(kTransitionClosing);
     if (currentPlacements.count > 0) MovePlacementsToPrevious();
     if (NDialogProviderComponent* const p = GetProvider()) {
-        NDialogHooks::SetRenderablesVisible(p->portraitEntity, false);
-        NDialogHooks::SetRenderablesVisible(p->itemIconEntity, false);
+        NDialogHooks::SetRenderablesVisible(p->GetPortraitEntity(), false);
+        NDialogHooks::SetRenderablesVisible(p->GetItemIconEntity(), false);
     }
 }
 
@@ -316,14 +322,9 @@ void NDialogConsumerComponent::FinishConversation() {
     NHandle const self = GetHandle();
     if (NDialogBackdrop* const backdrop = FindBackdrop()) backdrop->HidePanels();
     provider = NHandle();
-    dialogText = NString();
-    descriptionText = NString();
-    remainder = NString();
-    revealProgress = 0.0f;
-    revealed = 0;
+    ClearTexts();
     selected = -1;
     firstVisible = 0;
-    acceptDelay = -1.0f;
     StartTransition(kTransitionNone);
     shownTexts.clear();
     previousPlacements.clear();

@@ -98,6 +98,8 @@ public:
 
 private:
     void StartTransition(int kind);
+    void ClearTexts();  // no texts, nothing revealed, no pause before presses
+
     void RevealFromStart();  // 0 of the text, or all of a text of one space
     void PlaceSelection(int numOptions);
     void MovePlacementsToPrevious();

@@ -179,7 +179,7 @@ void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo cons
 
 void NDialogConsumerComponent::DrawItemDescPanel(NFont* font, DialogPanelInfo const&, DialogPlacement const& rect) {
     NDialogProviderComponent* const p = GetProvider();
-    NEntity* const icon = p != nullptr ? p->itemIconEntity : nullptr;
+    NEntity* const icon = p != nullptr ? p->GetItemIconEntity() : nullptr;
     NUtilVector<DialogOption> const& options = GetOptions();
     bool optionsDescribed = false;
     for (uint32_t i = 0; i < options.count && !optionsDescribed; ++i) optionsDescribed = HasDescriptions(options[i].node);

@@ -47,12 +47,16 @@ NEntity* BuildHiddenEntity(NHashedString definition) {
     return entity;
 }
 
-void DestroyOwnedEntity(NEntity*& entity) {
-    if (entity == nullptr) return;
-    NDialogHooks::DestroyRenderables(entity);
-    NEntityFactory::DestroyEntity(entity);
+// The entity, when its handle still leads to it, loses its renderables and goes.
+void DestroyOwnedEntity(NEntity*& entity, NHandle handle) {
+    if (entity != nullptr && handle.GetObject() == entity) {
+        NDialogHooks::DestroyRenderables(entity);
+        NEntityFactory::DestroyEntity(entity);
+    }
     entity = nullptr;
 }
+
+NEntity* Alive(NEntity* entity, NHandle handle) { return entity != nullptr && handle.GetObject() == entity ? entity : nullptr; }
 
 }  // namespace
 
@@ -83,8 +87,8 @@ NDialogProviderComponent::~NDialogProviderComponent() {
     templateTree = nullptr;
     runningTree = nullptr;
     currentDialogNode = nullptr;
-    DestroyOwnedEntity(portraitEntity);
-    DestroyOwnedEntity(itemIconEntity);
+    DestroyOwnedEntity(portraitEntity, portraitHandle);
+    DestroyOwnedEntity(itemIconEntity, itemIconHandle);
     ClearStackedTemplates();
 }
 
@@ -127,9 +131,13 @@ void NDialogProviderComponent::ReadFormat(NDefFileNode const& format) {
         if (character.keys.contains(n.portrait) && portraitEntity == nullptr) {
             NString const file = character.GetKeyValue(n.portrait) + ".ndd";
             portraitEntity = BuildHiddenEntity(file.ToHashedString(false));
+            portraitHandle = portraitEntity != nullptr ? portraitEntity->GetHandle() : NHandle();
         }
     }
-    if (itemIconEntity == nullptr) itemIconEntity = BuildHiddenEntity(n.itemIconFile);
+    if (itemIconEntity == nullptr) {
+        itemIconEntity = BuildHiddenEntity(n.itemIconFile);
+        itemIconHandle = itemIconEntity != nullptr ? itemIconEntity->GetHandle() : NHandle();
+    }
     if (itemIcons.count == 0) {
         NDefFileNode const* const atlas = NDefMgr::GetInstance()->GetDefFile(n.itemIconAtlas);
         for (NDefFileNodeIter it(atlas, n.icon); it.IsValid(); it.Next()) {
@@ -141,6 +149,10 @@ void NDialogProviderComponent::ReadFormat(NDefFileNode const& format) {
         }
     }
 }
+
+NEntity* NDialogProviderComponent::GetPortraitEntity() const { return Alive(portraitEntity, portraitHandle); }
+
+NEntity* NDialogProviderComponent::GetItemIconEntity() const { return Alive(itemIconEntity, itemIconHandle); }
 
 // ---- The conversation ------------------------------------------------------------------------------------
 

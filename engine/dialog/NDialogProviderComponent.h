@@ -70,8 +70,8 @@ public:
 
     NHandle consumer;  // the bound NDialogConsumerComponent; null when no conversation is bound
     NString speakerName;
-    NEntity* portraitEntity;  // owned; built once from the definition, hidden until shown
-    NEntity* itemIconEntity;  // owned; built once from "ItemIcon.ndd", hidden until shown
+    NEntity* portraitEntity;  // owned; built once from the definition, hidden until shown (see GetPortraitEntity)
+    NEntity* itemIconEntity;  // owned; built once from "ItemIcon.ndd", hidden until shown (see GetItemIconEntity)
     NUtilMap<ItemIconInfo, NHashedString> itemIcons;  // by icon name
     NDefFileNode pendingDescription;  // handed from a template source to the next dialog node
     NUtilMap<Callback, NHashedString> callbacks;
@@ -133,6 +133,10 @@ public:
     static NString NodeText(NString const& text, NString const& section, NString const& file, bool noLoc);
 
     NEntity* GetOwnerEntity() const { return owner; }
+    // The portrait and item-icon entities while they live: the shutdown destroys every entity in no order,
+    // so they may go before their provider.
+    NEntity* GetPortraitEntity() const;
+    NEntity* GetItemIconEntity() const;
 
 private:
     // Warnings about formats from data, once per format text (descriptions are substituted every frame).
@@ -153,5 +157,7 @@ private:
     int walkStepsLeft;    // steps the running walk may still take
     bool walkLoopLogged;  // the running advance already told of a stopped walk
     bool walking;         // an advance runs: actions and callbacks of the tree may not restart or drop it
+    NHandle portraitHandle;  // of portraitEntity and itemIconEntity: null once they are gone
+    NHandle itemIconHandle;
     NUtilVector<NString> warnedFormats;
 };

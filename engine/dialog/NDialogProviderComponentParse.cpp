@@ -55,6 +55,15 @@ void CopyKeyIfPresent(NDefFileNode const& node, NHashedString const& key, NStrin
     if (auto* const entry = node.keys.find(key)) out = entry->value;
 }
 
+// "Text", "Section" and "File" of a dialog or an option (absent ones stay empty) and its "NoLoc".
+template <class TextNode>
+void ReadTextKeys(NDefFileNode const& node, TextNode* made) {
+    CopyKeyIfPresent(node, V().text, made->Text);
+    CopyKeyIfPresent(node, V().section, made->Section);
+    CopyKeyIfPresent(node, V().file, made->File);
+    made->NoLoc = TrueFlag(node, V().noLoc);
+}
+
 // Children of a dialog or option: "OptDesc" ones become descriptions, the others nodes under it.
 void ParseTextChildren(NDialogProviderComponent* provider, NDefFileNode const& node, BaseNode* made, NDefFileNode& descriptions) {
     for (uint32_t i = 0; i < node.children.count; ++i) {
@@ -139,23 +148,17 @@ BaseNode* NDialogProviderComponent::ParseTreeNode(NDialogProviderComponent* prov
         ParseChildren(provider, node, made);
     } else if (kind == v.dialog) {
         DialogNode* const dialog = new DialogNode();
-        CopyKeyIfPresent(node, v.text, dialog->Text);
-        CopyKeyIfPresent(node, v.section, dialog->Section);
-        CopyKeyIfPresent(node, v.file, dialog->File);
+        ReadTextKeys(node, dialog);
         dialog->NoClose = TrueFlag(node, v.noClose);
         dialog->NoStop = TrueFlag(node, v.noStop);
         dialog->NoBreak = TrueFlag(node, v.noBreak);
-        dialog->NoLoc = TrueFlag(node, v.noLoc);
         dialog->Unstack = TrueFlag(node, v.unstack);
         ParseTextChildren(provider, node, dialog, dialog->descriptions);
         made = dialog;
     } else if (kind == v.option) {
         OptionNode* const option = new OptionNode();
-        CopyKeyIfPresent(node, v.text, option->Text);
-        CopyKeyIfPresent(node, v.section, option->Section);
-        CopyKeyIfPresent(node, v.file, option->File);
+        ReadTextKeys(node, option);
         option->Default = TrueFlag(node, v.defaultFlag);
-        option->NoLoc = TrueFlag(node, v.noLoc);
         option->Hidden = TrueFlag(node, v.hidden);
         option->NoSelect = TrueFlag(node, v.noSelect);
         ParseTextChildren(provider, node, option, option->descriptions);

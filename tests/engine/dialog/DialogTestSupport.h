@@ -81,8 +81,7 @@ protected:
         hooks.getInGameFont = []() { return R().font; };
         hooks.areDialogBoxesOpaque = []() { return R().opaque; };
         NDialogHooks::Install(hooks);
-        backdrop = new NDialogBackdrop(kEnforce);
-        backdrop->CreatePanels(NHashedString("HUD Backdrop Group"));
+        backdrop = MakeBackdrop();
         R().backdrop = backdrop;
         NEntityFactory::GameHooks game = {};
         game.findNamedEntity = [](NHashedString name) -> NEntity* { return name == NHashedString("Dialog Backdrop") ? R().backdrop : nullptr; };
@@ -90,12 +89,19 @@ protected:
     }
     void TearDown() override {
         NEntityFactory::DestroyAllEntities();
-        delete backdrop;
+        backdrop = nullptr;
         R() = Recorder();
         NDialogHooks::Install(NDialogHooks());
         NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
         font.queue.setSize(0);
         LogicTest::Fixture::TearDown();
+    }
+
+    // The "Dialog Backdrop" as the game makes it: built through the entity factory, its panels in a group.
+    static NDialogBackdrop* MakeBackdrop() {
+        NDialogBackdrop* const made = NEntityFactory::BuildEntity<NDialogBackdrop>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
+        if (made != nullptr) made->CreatePanels(NHashedString("HUD Backdrop Group"));
+        return made;
     }
 
     // An entity that speaks: a data component with "coins" 5 and a provider of the given inner XML

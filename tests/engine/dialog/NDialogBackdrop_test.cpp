@@ -21,31 +21,17 @@
 #include "NRenderPathLoader.h"
 #include "NRenderableInst.h"
 #include "NRendererHost.h"
-#include "NShaderParamMapping.h"
 #include "NStreamMgr.h"
 #include "NTexture.h"
 #include "NTextureImageDecoder.h"
 #include "NVec4.h"
 #include "engine/render/GLTestFixture.h"
+#include "support/CapturedShaderParam.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 using DialogTest::R;
-
-// A parameter as the renderer would offer it, keeping what the informants set.
-class RecordingMapping : public NShaderParamMapping {
-public:
-    explicit RecordingMapping(char const* name) : NShaderParamMapping(name, nullptr, kShaderParamFloat, 1) {}
-    void SetFloat(float v) override { value = v; }
-    void SetVector(NVec4 const& v) override { vector = v; }
-    void SetMatrix(NMatrix const& m) override { matrix = m; }
-    void SetTexture(NHashedString t) override { texture = t; }
-    float value = -1.0f;
-    NVec4 vector;
-    NMatrix matrix;
-    NHashedString texture;
-};
 
 // What one parameter was answered with.
 struct Answer {
@@ -58,12 +44,12 @@ struct Answer {
 
 template <class Informant>
 Answer AskOf(Informant* informant, char const* name, NShaderParamInformant* asker) {
-    RecordingMapping mapping(name);
+    test_support::CapturedShaderParam mapping(name);
     Answer answer;
     answer.answered = informant->InformShaderParam(&mapping, NHashedString("P0"), asker);
-    answer.value = mapping.value;
-    answer.vector = mapping.vector;
-    answer.matrix = mapping.matrix;
+    answer.value = mapping.f;
+    answer.vector = mapping.v;
+    answer.matrix = mapping.m;
     answer.texture = mapping.texture;
     return answer;
 }
@@ -85,20 +71,17 @@ TEST_F(DialogBackdropParamsTest, EachPanelAnswersItsPlaceAndProportions) {
     Answer const wvp = Ask("wvpMat", dialog);
     EXPECT_TRUE(answered);
     // The quad's corners (-1, 1) and (1, -1) land on the panel's edges in clip space.
-    float const m[16] = {wvp.matrix.m[0], wvp.matrix.m[1], wvp.matrix.m[2], wvp.matrix.m[3], wvp.matrix.m[4], wvp.matrix.m[5], wvp.matrix.m[6], wvp.matrix.m[7],
-                         wvp.matrix.m[8], wvp.matrix.m[9], wvp.matrix.m[10], wvp.matrix.m[11], wvp.matrix.m[12], wvp.matrix.m[13], wvp.matrix.m[14], wvp.matrix.m[15]};
-    auto transform = [&m](float x, float y) { return std::make_pair(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]); };
-    auto const topLeft = transform(-1.0f, 1.0f);
-    auto const bottomRight = transform(1.0f, -1.0f);
-    EXPECT_NEAR(topLeft.first, -1.0f + 2.0f * 8.0f / 256.0f, 1e-5f);
-    EXPECT_NEAR(topLeft.second, 1.0f - 2.0f * 8.0f / 208.0f, 1e-5f);
-    EXPECT_NEAR(bottomRight.first, -1.0f + 2.0f * 248.0f / 256.0f, 1e-5f);
-    EXPECT_NEAR(bottomRight.second, 1.0f - 2.0f * 112.0f / 208.0f, 1e-5f);
+    NVec3 const topLeft = test_support::TransformPoint(wvp.matrix, -1.0f, 1.0f);
+    NVec3 const bottomRight = test_support::TransformPoint(wvp.matrix, 1.0f, -1.0f);
+    EXPECT_NEAR(topLeft.x, -1.0f + 2.0f * 8.0f / 256.0f, 1e-5f);
+    EXPECT_NEAR(topLeft.y, 1.0f - 2.0f * 8.0f / 208.0f, 1e-5f);
+    EXPECT_NEAR(bottomRight.x, -1.0f + 2.0f * 248.0f / 256.0f, 1e-5f);
+    EXPECT_NEAR(bottomRight.y, 1.0f - 2.0f * 112.0f / 208.0f, 1e-5f);
     EXPECT_FLOAT_EQ(Ask("AspectRatio", dialog).value, 240.0f / 104.0f);
     EXPECT_FLOAT_EQ(Ask("CornerScale", dialog).value, 8.0f / 104.0f);
     EXPECT_FLOAT_EQ(Ask("CenterScale", dialog).value, 3.0f);
     // Another asker (not a panel) and other names pass on.
-    RecordingMapping other("AspectRatio");
+    test_support::CapturedShaderParam other("AspectRatio");
     EXPECT_FALSE(backdrop->InformShaderParam(&other, NHashedString("P0"), nullptr));
     Ask("SomethingElse", dialog);
     EXPECT_FALSE(answered);
@@ -204,9 +187,8 @@ protected:
         path.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
         BuildRenderPath(path);
         // The fixture's headless backdrop made no quad; this one is made with the window.
-        delete backdrop;
-        backdrop = new NDialogBackdrop(kEnforce);
-        backdrop->CreatePanels(NHashedString("HUD Backdrop Group"));
+        NEntityFactory::DestroyEntity(backdrop);
+        backdrop = MakeBackdrop();
         R().backdrop = backdrop;
         realFont = new NDefaultFont(kEnforce);
         realFont->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<NDefaultFontMaterial>());
@@ -222,7 +204,7 @@ protected:
             delete realFont;
             realFont = nullptr;
         }
-        delete backdrop;
+        NEntityFactory::DestroyAllEntities();
         backdrop = nullptr;
         R().backdrop = nullptr;
         R().font = nullptr;
