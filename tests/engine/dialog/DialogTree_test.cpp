@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "NLocMgr.h"
+#include "NScriptComponent.h"
+#include "NStreamMgr.h"
 
 namespace {
 
@@ -378,6 +383,53 @@ TEST_F(DialogTreeTest, ReadingAFormatKeepsPanelValuesItDoesNotGiveAndBuildsTheSh
     EXPECT_EQ(p->itemIcons.count, 1u);
     EXPECT_FLOAT_EQ(p->panels[NHashedString("Dialog")].Y, 30.0f);
     EXPECT_FLOAT_EQ(p->panels[NHashedString("Dialog")].X, 20.0f);
+    // The shutdown destroys entities in no order: an icon that went first is not destroyed again.
+    NEntityFactory::DestroyEntity(icon);
+    EXPECT_EQ(p->GetItemIconEntity(), nullptr);
+    NEntityFactory::DestroyEntity(speaker);
+}
+
+// The game's signpost, read from the game's data with the game's strings, spoken to through its script as
+// the player's interaction would.
+TEST_F(DialogTreeTest, TheGamesSignpostSpeaksItsOwnStrings) {
+    std::string const gameData = std::string(VORK_ENGINE_DATA_DIR) + "/../game";
+    NStreamMgr::GetInstance()->AddFolder(gameData.c_str());
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    loc->AddStringFile("QuenorGame.txt");
+    loc->SetDefaultPath(true);
+    loc->SetDefaultPath(false);
+    std::ifstream in(gameData + "/entities/Signpost.ndd.xml");
+    std::stringstream xml;
+    xml << in.rdbuf();
+    NEntity* const sign = Build("Signpost.ndd", xml.str().c_str());
+    ASSERT_NE(sign, nullptr);
+    NDialogConsumerComponent* const c = ConsumerOf(listener);
+    auto text = [loc](char const* key) { return loc->GetString(NHashedString("QuenorGame"), NHashedString("Signpost"), NHashedString(key)); };
+    auto read = [sign, this]() { sign->GetComponent<NScriptComponent>()->CallFunction(NString("Read"), sign->GetHandle(), listener->GetHandle()); };
+
+    read();
+    EXPECT_EQ(c->dialogText, text("Greeting"));
+    ASSERT_EQ(c->GetNumOptions(), 1);
+    EXPECT_EQ(c->GetOptions()[0].text, text("AskWay"));
+    Settle(c);
+    ASSERT_TRUE(c->Advance(true));
+    std::string const way(c->dialogText.text);
+    EXPECT_EQ(way.rfind("West: the Hollow Road.\nNorth", 0), 0u) << way;  // its "\n" are line breaks
+    EXPECT_EQ(way.find('{'), std::string::npos) << way;                     // and its button markup is gone
+    Settle(c);
+    ASSERT_TRUE(c->Advance(true));
+    EXPECT_EQ(c->dialogText, NString("Visits to this signpost: 1."));
+    Settle(c);
+    EXPECT_FALSE(c->Advance(true));
+    for (int i = 0; i < 60 && c->IsShown(); ++i) Step(c, 1.0f / 60.0f);
+
+    // Read again and walked away from: the back button takes the hidden option.
+    read();
+    Settle(c);
+    c->Cancel();
+    EXPECT_EQ(c->dialogText, NString("Visits to this signpost: 2."));
+    NLocMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
 }
 
 }  // namespace
