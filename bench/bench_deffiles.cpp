@@ -1,15 +1,11 @@
 // Loading a definition tree of about 1 MB, beside a plain read of the same bytes (what parsing, hashing
 // names and building the tree cost over just moving the bytes) and beside pugixml parsing the XML text of
 // the same tree (the reference for a loader). Forms: binary ".ndd" from memory and from a file, and the
-// XML text; each load is freed within the iteration, as pugixml's document is. Freeing trees of 1, 10
-// and 20 MB, beside loading them.
+// XML text. Freeing trees of 1 and 10 MB, beside loading the 10 MB one.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <malloc.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,11 +21,6 @@ namespace {
 
 // Roughly the shape of entity and menu definitions: many small nodes with a few short keys each.
 constexpr size_t kTargetBytes = 1 << 20;
-
-// Freed memory stays with the process for the whole run. Otherwise the C library hands it back to the
-// system or not depending on what ran before, and faulting it in anew (costly on a virtual machine)
-// swamps what the loaders themselves cost. Both loaders are measured alike.
-[[maybe_unused]] bool const kFreedMemoryKept = mallopt(M_TRIM_THRESHOLD, INT_MAX) != 0 && mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0;
 
 // A tree of about the given size (its ".ndd" form), built once per size.
 void BuildTree(NDefFile& root, size_t targetBytes) {

@@ -49,7 +49,6 @@ public:
     int32_t length;     // bytes before the terminator, escape payloads included; -1 once destroyed
     int32_t charCount;  // characters (an escape and a UTF-8 sequence are one each); -1 once destroyed
     int32_t encoding;   // 0 not examined, 1 all bytes below 0x80, 2 some byte of 0x80 or above (DetectEncoding)
-    bool borrowed;      // the text lies in memory the string does not own (BorrowText): never freed by it
 
     NString();                                        // the shared empty text
     NString(NString const& other);                    // own copy; length and encoding carried over
@@ -141,12 +140,6 @@ public:
     // read from outside hold no escapes, and the escape-aware measure would step past their end. Null gives empty.
     static NString FromText(char const* text);
 
-    // Takes count bytes at text as its text without copying them (the text's old buffer is freed). The bytes
-    // must be followed by a zero terminator and kInlineImagePayloadSize zero bytes, and must outlive the
-    // string unchanged by anyone else. Any later change of the string gives it a buffer of its own again.
-    // characters: their character count when the caller has it already, negative to have them counted.
-    void BorrowText(char* bytes, int count, int characters = -1);
-
 private:
     void Assign(char const* bytes, int count);  // replaces the text by a copy of count bytes; recounts
     void Append(char const* bytes, int count);  // appends count bytes; recounts
@@ -157,12 +150,11 @@ private:
 };
 // A vector's reallocation hands the text over instead of copying it (the slot taking it is a fresh empty
 // string, and the source is destroyed right after). An empty or destroyed source is assigned, as that
-// gives a valid empty string either way; so is a borrowed text, which must never outlive its owner's
-// string through another.
+// gives a valid empty string either way.
 template <>
 struct NUtilRelocate<NString> {
     static void Move(NString& to, NString& from) {
-        if (from.text == nullptr || from.length <= 0 || from.borrowed || to.borrowed) {
+        if (from.text == nullptr || from.length <= 0) {
             to = from;
             return;
         }

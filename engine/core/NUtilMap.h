@@ -11,19 +11,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "NBlockArena.h"
 #include "NUtilVector.h"
-
-template <class V, class K> class NUtilMapNode;
 
 // Tree algorithms shared by the map and set families. Node types provide key, left, right, parent,
 // leftHeight and rightHeight.
 namespace NUtilTree {
-
-// Frees a node and its subtrees (nothing when null): deleted, or released to its block when a loader
-// carved it from an NBlockArena.
-template <class Node> void DeleteNode(Node* n);
-template <class V, class K> void DeleteNode(NUtilMapNode<V, K>* n);
 
 // Iterator positions that are not nodes: before the first entry and past the last.
 template <class Node> inline Node* BeforeFirst() { return reinterpret_cast<Node*>(static_cast<intptr_t>(-1)); }
@@ -206,7 +198,7 @@ template <class Node> void RemoveNode(Node*& root, uint32_t count, Node* n) {
     n->left = nullptr;  // the node's destructor would free its subtrees
     n->right = nullptr;
     n->parent = nullptr;
-    DeleteNode(n);
+    delete n;
 
     // Balance every node from the start upwards. Once a node keeps its height without a rotation, nothing
     // above it can change (the tree above was balanced and its heights current), so the walk may end
@@ -232,7 +224,7 @@ template <class Node> void Erase(Node*& root, uint32_t& count, Node* n) {
 
 // Deletes the whole tree.
 template <class Node> void Clear(Node*& root, uint32_t& count) {
-    DeleteNode(root);
+    delete root;
     root = nullptr;
     count = 0;
 }
@@ -288,15 +280,14 @@ class NUtilMapNode {
 public:
     V value;
     K key;
-    uint32_t blockOffset;  // 0: allocated alone; else carved from an NBlockArena block that starts this many bytes before it
     NUtilMapNode* left;
     NUtilMapNode* right;
     NUtilMapNode* parent;
     int32_t leftHeight;   // edges on the longest path down the left subtree; 0 when empty
     int32_t rightHeight;  // the same on the right
 
-    NUtilMapNode() : value(), key(), blockOffset(0), left(nullptr), right(nullptr), parent(nullptr), leftHeight(0), rightHeight(0) {}
-    ~NUtilMapNode() { NUtilTree::DeleteNode(left); NUtilTree::DeleteNode(right); }  // frees both subtrees
+    NUtilMapNode() : value(), key(), left(nullptr), right(nullptr), parent(nullptr), leftHeight(0), rightHeight(0) {}
+    ~NUtilMapNode() { delete left; delete right; }  // frees both subtrees
     NUtilMapNode(NUtilMapNode const&) = delete;
     NUtilMapNode& operator=(NUtilMapNode const&) = delete;
 
@@ -332,35 +323,6 @@ private:
         return n;
     }
 };
-
-namespace NUtilTree {
-
-template <class Node> void DeleteNode(Node* n) { delete n; }
-
-// Frees the subtree bottom-up; the caller has a release batch open (a loader carves a map's nodes one
-// after another, so they mostly share a block).
-template <class V, class K> void ReleaseSubtree(NUtilMapNode<V, K>* n) {
-    if (n == nullptr) return;
-    ReleaseSubtree(n->left);
-    ReleaseSubtree(n->right);
-    n->left = nullptr;
-    n->right = nullptr;
-    uint32_t const offset = n->blockOffset;
-    if (offset == 0) {
-        delete n;
-        return;
-    }
-    n->~NUtilMapNode();
-    NBlockArena::Release(n, offset, sizeof(NUtilMapNode<V, K>));
-}
-
-template <class V, class K> void DeleteNode(NUtilMapNode<V, K>* n) {
-    if (n == nullptr) return;
-    NBlockArena::Batch const batch;
-    ReleaseSubtree(n);
-}
-
-}  // namespace NUtilTree
 
 template <class V, class K>
 class NUtilMapIter {

@@ -1,21 +1,8 @@
 #include "NDefFileNode.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 namespace {
-
-// The arena an open ArenaScope gives node arrays to, on this thread.
-thread_local NBlockArena* tArrayArena = nullptr;
-
-// Every node array is preceded by this header: where its block starts (0: allocated alone), padded so
-// the array keeps the alignment nodes need.
-struct ArrayHeader {
-    uint32_t blockOffset;
-    uint32_t unused[3];
-};
-static_assert(sizeof(ArrayHeader) % alignof(NDefFileNode) == 0, "node arrays stay aligned");
 
 // Room for "%f" of any float: the largest finite one takes 39 digits, a sign, a point and six decimals.
 constexpr int kFloatTextSize = 64;
@@ -28,38 +15,6 @@ NString const& EmptyValue() {
 }
 
 }  // namespace
-
-void* NDefFileNode::operator new[](size_t bytes) {
-    size_t const total = sizeof(ArrayHeader) + bytes;
-    uint32_t offset = 0;
-    void* memory = tArrayArena != nullptr ? tArrayArena->Allocate(total, offset) : nullptr;
-    if (memory == nullptr) {
-        memory = malloc(total);
-        // Out of memory ends the program, as a failed new does for every other container.
-        if (memory == nullptr) abort();
-        offset = 0;
-    }
-    ArrayHeader* const header = static_cast<ArrayHeader*>(memory);
-    header->blockOffset = offset;
-    return header + 1;
-}
-
-void NDefFileNode::operator delete[](void* memory) {
-    if (memory == nullptr) return;
-    ArrayHeader* const header = static_cast<ArrayHeader*>(memory) - 1;
-    if (header->blockOffset == 0) free(header);
-    else NBlockArena::Release(header, header->blockOffset, sizeof(ArrayHeader));
-}
-
-NDefFileNode::~NDefFileNode() {
-    NBlockArena::Batch const batch;
-    children.free();
-    keys.clear();
-}
-
-NDefFileNode::ArenaScope::ArenaScope(NBlockArena* arena) : previous(tArrayArena) { tArrayArena = arena; }
-
-NDefFileNode::ArenaScope::~ArenaScope() { tArrayArena = previous; }
 
 NDefFileNode* NDefFileNode::GetChildByName(NHashedString const& childName, int start) const {
     if (start < 0) start = 0;

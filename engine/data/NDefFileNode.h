@@ -8,16 +8,13 @@
 //
 // Stored forms: the binary ".ndd" form (NDefFileNDD.cpp), XML (NDefFileXML.cpp) and INI
 // (NDefFileINI.cpp). The ".ndd" reader checks every length and count against the bytes left and
-// refuses a damaged file as a whole, leaving the target untouched. Its key nodes, value texts and
-// children's storage come from large shared blocks (NBlockArena) that free themselves with their last
-// piece; nothing about a node's use changes with that.
+// refuses a damaged file as a whole, leaving the target untouched.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "NBlockArena.h"
 #include "NHashedString.h"
 #include "NString.h"
 #include "NUtilMap.h"
@@ -45,25 +42,6 @@ public:
     NUtilVector<NDefFileNode> children;      // in order, by value
 
     NDefFileNode() : dummy(0) {}
-    NDefFileNode(NDefFileNode const&) = default;
-    NDefFileNode& operator=(NDefFileNode const&) = default;
-    ~NDefFileNode();  // frees the subtree with one release batch for its arena pieces
-
-    // Arrays of nodes (the children's storage) made while a reader has an arena open on this thread come
-    // from that arena, like the key nodes; all others from the heap. Either kind is freed by delete[].
-    static void* operator new[](size_t bytes);
-    static void operator delete[](void* memory);
-    // Opens the arena for the arrays made on this thread until the scope closes (scopes nest).
-    class ArenaScope {
-    public:
-        explicit ArenaScope(NBlockArena* arena);
-        ~ArenaScope();
-        ArenaScope(ArenaScope const&) = delete;
-        ArenaScope& operator=(ArenaScope const&) = delete;
-
-    private:
-        NBlockArena* previous;
-    };
 
     // The first child at a position >= start with that name, or the dummy node.
     NDefFileNode* GetChildByName(NHashedString const& childName, int start = 0) const;
