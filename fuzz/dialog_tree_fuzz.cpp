@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "InstallEngineComponents.h"
+#include "FuzzEngine.h"
 #include "NBaseGameInternal.h"
-#include "NBuiltInCommands.h"
 #include "NDefMgr.h"
 #include "NDialogBackdrop.h"
 #include "NDialogConsumerComponent.h"
@@ -21,8 +20,6 @@
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NFont.h"
-#include "NLogicCore.h"
-#include "NSerialResource.h"
 
 namespace {
 
@@ -89,10 +86,8 @@ void Press(uint8_t press, NDialogProviderComponent* provider, NDialogConsumerCom
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     static bool installed = false;
     static NFont font;
+    FuzzEngine::SetUp();
     if (!installed) {
-        InstallEngineComponents();
-        InstallEngineLogicHandlers();
-        NString::InitOperatorTokens();
         NBaseGameInternal::InstallDialogHooks();
         // A font of no glyphs whose lines are 8 pixels: the box measures lines, pages and options.
         uint8_t table[4 + NFont::kMetricsBytes] = {};
@@ -131,11 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         for (size_t i = 0; i < presses.size() && i < kMaxPresses; ++i) Press(static_cast<uint8_t>(presses[i]), provider, consumer);
         consumer->FinishConversation();
     }
-    NLogicCore::ExecuteDeferredActions();
-    NEntityFactory::DestroyAllEntities();
+    FuzzEngine::EndInput();
     gBackdrop = nullptr;
     NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
     return 0;
 }
