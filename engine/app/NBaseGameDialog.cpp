@@ -55,10 +55,6 @@ NString ResolveLocSource(NHashedString file, NHashedString section, NHashedStrin
     return game != nullptr ? game->ResolveLocSource(fileText.text, section, key) : NString();
 }
 
-void PlayDialogAudio(int cue) {
-    if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
-}
-
 void SetTimeDilation(float factor) {
     static NHashedString const name("DialogTimeDilation");
     if (NBaseGame* const game = NBaseGame::GetInstance()) game->timeDilations[name] = factor;
@@ -78,6 +74,10 @@ bool DialogBoxesOpaque() { return Config()->GetBool(NHashedString(), "OpaqueDial
 
 }  // namespace
 
+void NBaseGameInternal::PlayDialogAudio(int cue) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
+}
+
 void NBaseGameInternal::InstallDialogHooks() {
     NDialogHooks hooks;
     hooks.resolveValue = &ResolveValue;
@@ -87,7 +87,7 @@ void NBaseGameInternal::InstallDialogHooks() {
     hooks.destroyRenderables = &DestroyRenderables;
     hooks.showItemIcon = &ShowItemIcon;
     hooks.resolveLocSource = &ResolveLocSource;
-    hooks.playDialogAudio = &PlayDialogAudio;
+    hooks.playDialogAudio = &NBaseGameInternal::PlayDialogAudio;
     hooks.setTimeDilation = &SetTimeDilation;
     hooks.getFrameTime = &FrameTime;
     hooks.getInGameFont = &InGameFont;
