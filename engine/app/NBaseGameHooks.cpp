@@ -371,10 +371,6 @@ NHashedString SoundEffectsGroupName() {
     return game != nullptr ? game->GetAudioGroupSFX() : NHashedString();
 }
 
-void PlayDialogAudioHook(int cue) {
-    if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
-}
-
 }  // namespace
 
 void NBaseGameInternal::InstallLogicHooks() {
@@ -384,7 +380,7 @@ void NBaseGameInternal::InstallLogicHooks() {
     hooks.getWorldEntity = &WorldEntity;
     hooks.checkAchievement = &CheckAchievementHook;
     hooks.unlockAchievement = &UnlockAchievementHook;
-    hooks.playDialogAudio = &PlayDialogAudioHook;
+    hooks.playDialogAudio = &NBaseGameInternal::PlayDialogAudio;
     NLogicCore::SetGameHooks(hooks);
     NTimedSubroutine::AppHooks appHooks = {};
     appHooks.isPaused = &GamePaused;

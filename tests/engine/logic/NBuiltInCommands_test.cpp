@@ -42,7 +42,8 @@ char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
     "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
     "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
-    "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
+    "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/>"
+    "<DialogProvider><Tree><Dialog Text=\"Hello\" NoLoc=\"True\"/></Tree></DialogProvider><DialogConsumer/>"
     "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
 
 std::string State(NEntity* e) {
@@ -78,7 +79,7 @@ std::string State(NEntity* e) {
         out << " timers" << t->timers.count;
         for (NUtilMapIter<TimerRecord, NHashedString> it(t->timers); it.valid(); it.next()) out << ":" << it.node->value.remaining << it.node->value.running;
     }
-    if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << p->dialogActive;
+    if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << (p->currentDialogNode != nullptr);
     if (NDialogConsumerComponent* const c = e->GetComponent<NDialogConsumerComponent>()) out << " talking" << (c->provider.GetObject() != nullptr);
     if (NSpriteComponent* const s = e->GetComponent<NSpriteComponent>()) {
         out << " pal" << s->subpaletteName.value << "/" << s->subpaletteOverrideName.value << "/" << s->colorKeys[0] << "," << s->colorKeys[1] << "," << s->colorKeys[2];
@@ -359,8 +360,10 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     EXPECT_EQ(Datum(e, "coins").GetInt(), 6);
 
     Run("initdialog", e, other);
-    EXPECT_TRUE(e->GetComponent<NDialogProviderComponent>()->dialogActive);
+    EXPECT_NE(e->GetComponent<NDialogProviderComponent>()->currentDialogNode, nullptr);
     EXPECT_EQ(other->GetComponent<NDialogConsumerComponent>()->provider.GetObject(), e->GetComponent<NDialogProviderComponent>());
+    EXPECT_EQ(e->GetComponent<NDialogProviderComponent>()->consumer.GetObject(), other->GetComponent<NDialogConsumerComponent>());
+    EXPECT_EQ(other->GetComponent<NDialogConsumerComponent>()->dialogText, NString("Hello"));
 }
 
 TEST_F(BuiltInCommandsTest, TryCollectFiresOnlyForACollectableTouchingACollector) {
