@@ -296,6 +296,7 @@ NEntity* NamedEntity(NHashedString name) {
 }
 
 float ScreenShakeSetting() { return Config()->GetVariable(AccessibilitySection(), "ScreenShake")->value.f; }
+float FlashingSetting() { return Config()->GetVariable(AccessibilitySection(), "Flashing")->value.f; }
 
 // The fixed step as motion sees it: the simulation time of the running step, its length, and where the
 // frame being drawn lies between the last two steps.
@@ -416,6 +417,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getCameraForPass = &PassCamera;
     hooks.getScreenShake = &ScreenShakeSetting;
     hooks.findNamedEntity = &NamedEntity;
+    hooks.getFlashing = &FlashingSetting;
     NEntityFactory::SetGameHooks(hooks);
     NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
