@@ -66,7 +66,7 @@ std::string State(NEntity* e) {
     if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
     if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
     if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
-    if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
+    if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->bShadowEnabled;
     if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
     if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->Game_Curr.Velocity.x << "," << s->Game_Curr.Velocity.y;
     if (NPhysicsComponent* const p = e->GetComponent<NPhysicsComponent>()) out << " suppress" << p->bSuppressPhysics << " rest" << p->bPhysicsDisabled << " rejump" << p->bAllowRejump << " speed" << p->MOVEMENT_SPEED;
@@ -292,7 +292,7 @@ TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
     Run("suppressphysics no", self);
     EXPECT_FALSE(self->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
     Run("rest", self, other);
-    EXPECT_TRUE(self->GetComponent<NShadowComponent>()->fixed);
+    EXPECT_TRUE(self->GetComponent<NShadowComponent>()->bShadowEnabled);
     NPhysicsComponent* const physics = self->GetComponent<NPhysicsComponent>();
     EXPECT_TRUE(physics->bPhysicsDisabled);
     Run("initphysics Self", self);
