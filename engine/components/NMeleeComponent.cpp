@@ -10,11 +10,10 @@
 #include "NCollisionSphere.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
-#include "NRenderableInst.h"
-#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NShieldComponent.h"
 #include "NSpatialComponent.h"
+#include "OwnedRenderable.h"
 #include "ResolveComponent.h"
 
 namespace {
@@ -46,15 +45,7 @@ NMeleeComponent::~NMeleeComponent() {
     hitContacts.free();
 }
 
-void NMeleeComponent::SetDebugRenderable(NRenderableInst* renderable) {
-    if (DebugRenderable == renderable) return;
-    if (DebugRenderable != nullptr) {
-        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromAllRenderGroups(DebugRenderable);
-        delete DebugRenderable;
-    }
-    DebugRenderable = renderable;
-    if (DebugRenderable != nullptr) DebugRenderable->SetParentInformant(this);
-}
+void NMeleeComponent::SetDebugRenderable(NRenderableInst* renderable) { ReplaceOwnedRenderable(DebugRenderable, renderable, this); }
 
 NSpatialComponent* NMeleeComponent::Spatial() const { return ResolveComponent<NSpatialComponent>(owner); }
 

@@ -4,10 +4,9 @@
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
 #include "NEntity.h"
-#include "NRenderableInst.h"
-#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 #include "NSpatialComponent.h"
+#include "OwnedRenderable.h"
 #include "ResolveComponent.h"
 
 NShadowComponent::NShadowComponent(EEnforcement enforcement)
@@ -25,15 +24,7 @@ NShadowComponent::~NShadowComponent() {
     probeContacts.free();
 }
 
-void NShadowComponent::SetShadowRenderable(NRenderableInst* renderable) {
-    if (ShadowRenderable == renderable) return;
-    if (ShadowRenderable != nullptr) {
-        if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromAllRenderGroups(ShadowRenderable);
-        delete ShadowRenderable;
-    }
-    ShadowRenderable = renderable;
-    if (ShadowRenderable != nullptr) ShadowRenderable->SetParentInformant(this);
-}
+void NShadowComponent::SetShadowRenderable(NRenderableInst* renderable) { ReplaceOwnedRenderable(ShadowRenderable, renderable, this); }
 
 void NShadowComponent::SetEnabled(bool enabled) {
     if (enabled && !bShadowEnabled) ShadowMatrix = ComputeShadowMatrix();

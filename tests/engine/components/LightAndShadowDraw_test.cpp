@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "NEntity.h"
-#include "NEntityFactory.h"
+#include "LightTestSupport.h"
 #include "NLightComponent.h"
 #include "NLightMgr.h"
 #include "NMaterial.h"
@@ -52,9 +52,6 @@ public:
     QuadTemplate() : NMesh(kEnforce) { CreateQuad(0, 0, false); }
     ~QuadTemplate() override { DeleteGeometry(); }
 };
-
-NEntity* sNamed = nullptr;
-NEntity* FindNamed(NHashedString name) { return name == NHashedString("Light Manager") ? sNamed : nullptr; }
 
 // A light manager that shows each light as a small quad at its entity's position (clip space), sized by
 // its first setting, so that the picture tells which lights the list holds.
@@ -107,13 +104,8 @@ protected:
         BuildRenderPath(file);
         group = renderer->GetRenderGroup(NHashedString("Scene"));
         ASSERT_NE(group, nullptr);
-        NEntityFactory::GameHooks hooks = {};
-        hooks.findNamedEntity = &FindNamed;
-        NEntityFactory::SetGameHooks(hooks);
     }
     void TearDown() override {
-        sNamed = nullptr;
-        NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
         CloseRenderPathWindow();
         NStreamMgr::GetInstance()->RemoveFolder((std::string(VORK_ENGINE_DATA_DIR) + "/").c_str());
     }
@@ -138,6 +130,7 @@ protected:
     }
 
     NRenderGroup* group = nullptr;
+    LightTest::NamedEntityLookup lookup;
     ScopedUserDir userDir{"vork_shadow_user"};
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};
 };
@@ -183,7 +176,7 @@ TEST_F(LightAndShadowDraw, TheLightManagersListShowsEveryLiveLightAndNoneDestroy
     QuadTemplate shape;
     FlatMaterial grey(NVec4(0.8f, 0.8f, 0.8f, 1.0f));
     DrawingLightMgr manager;
-    sNamed = &manager;
+    LightTest::NamedManager() = &manager;
     NEntity left;
     Place(&left, -0.5f, 0.0f, 1.0f)->AddComponent<NLightComponent>();
     NEntity* const right = Place(new NEntity(), 0.5f, 0.0f, 1.0f);

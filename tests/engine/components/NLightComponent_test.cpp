@@ -2,32 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "NEntityFactory.h"
+#include "LightTestSupport.h"
 #include "NLightComponent.h"
 #include "NLightMgr.h"
 
 namespace {
 
-NEntity* sNamed = nullptr;
-
-NEntity* FindNamed(NHashedString name) { return name == NHashedString("Light Manager") ? sNamed : nullptr; }
-
 class LightComponentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NEntityFactory::GameHooks hooks = {};
-        hooks.findNamedEntity = &FindNamed;
-        NEntityFactory::SetGameHooks(hooks);
-    }
-    void TearDown() override {
-        sNamed = nullptr;
-        NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
-    }
+    LightTest::NamedEntityLookup lookup;
 };
 
 TEST_F(LightComponentTest, TheManagerListsExactlyTheLightsStillAlive) {
     NLightMgr manager;
-    sNamed = &manager;
+    LightTest::NamedManager() = &manager;
     NLightComponent* const first = new NLightComponent();
     NLightComponent* const second = new NLightComponent();
     ASSERT_EQ(manager.Lights.count, 2u);
@@ -48,7 +36,7 @@ TEST_F(LightComponentTest, WithoutAManagerOrWithAnotherEntityUnderTheNameALightR
         EXPECT_FLOAT_EQ(alone.Settings[0], 24.0f);
     }
     NEntity impostor;  // an entity of another class under the manager's name
-    sNamed = &impostor;
+    LightTest::NamedManager() = &impostor;
     NLightComponent light;
     EXPECT_EQ(NLightMgr::Find(), nullptr);
     NDefFileNode block;
