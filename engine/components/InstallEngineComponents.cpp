@@ -48,11 +48,16 @@ void StopKnockbackAtWall(NEntity* entity, NCollisionResult const& contact) {
     if (health != nullptr) health->StopKnockbackAgainstWall(contact);
 }
 
+bool IsIncapacitated(NEntity* entity) {
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(entity != nullptr ? entity->GetComponent<NHealthComponent>() : nullptr);
+    return health != nullptr && health->IsIncapacitated();
+}
+
 }  // namespace
 
 void InstallEngineComponents() {
     NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
     RegisterComponentCreator(&CreateEngineComponent);
     NEntityFactory::SetComponentHooks(NEntityFactory::ComponentHooks{&IsDead, &OnFullyLoaded});
-    NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum, &StopKnockbackAtWall});
+    NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum, &StopKnockbackAtWall, &IsIncapacitated});
 }

@@ -1,5 +1,6 @@
 // Knockback in the physics harness: a standing actor struck toward a wall slides there and the wall ends
-// the push at once; struck away from it, the push runs out by its own falloff.
+// the push at once; struck away from it, the push runs out by its own falloff. A health that holds its
+// entity (stunned and freezing, or hurt to nothing) keeps the actor where it stands.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,37 @@ TEST_F(KnockbackSimulation, KnockedAwayFromTheWallThePushDecaysOverTheFloor) {
     }
     EXPECT_FLOAT_EQ(health->KnockbackSpeed, 0.0f);
     EXPECT_LT(Position().x, 200.0f - 25.0f) << "about 128 / 4 units in all, minus the weak tail";
+}
+
+TEST_F(KnockbackSimulation, AnActorHeldByItsHurtHealthDoesNotMoveWhileOneMerelyHurtWalksOn) {
+    struct Case {
+        char const* name;
+        bool freeze;
+        int hurtState;
+        float health;
+        bool moves;
+    };
+    Case const cases[] = {
+        {"not hurt", false, NHealthComponent::kNotHurt, 1.0f, true},
+        {"hurt, still standing", false, NHealthComponent::kHurt, 1.0f, true},
+        {"hurt and freezing", true, NHealthComponent::kHurt, 1.0f, false},
+        {"hurt to nothing", false, NHealthComponent::kHurt, 0.0f, false},
+        {"dying boss", false, NHealthComponent::kBossDying, 0.0f, false},
+    };
+    for (Case const& c : cases) {
+        ASSERT_NE(Spawn(100.0f, 10.0f), nullptr) << c.name;
+        Step(Move(0.0f));
+        NHealthComponent* const health = actor->AddComponent<NHealthComponent>();
+        health->bFreezeWhenStunned = c.freeze;
+        health->MyHurtState = c.hurtState;
+        health->Health = c.health;
+        float const start = Position().x;
+        Steps(10, Move(1.0f));
+        if (c.moves) EXPECT_GT(Position().x, start + 1.0f) << c.name;
+        else EXPECT_FLOAT_EQ(Position().x, start) << c.name;
+        NEntityFactory::DestroyEntity(actor);
+        actor = nullptr;
+    }
 }
 
 }  // namespace
