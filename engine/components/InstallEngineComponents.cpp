@@ -3,6 +3,7 @@
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
 #include "GenericData.h"
+#include "NBasingComponent.h"
 #include "NCollisionHooks.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
@@ -49,4 +50,5 @@ void InstallEngineComponents() {
     RegisterComponentCreator(&CreateEngineComponent);
     NEntityFactory::SetComponentHooks(NEntityFactory::ComponentHooks{&IsDead, &OnFullyLoaded});
     NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum});
+    NBasingComponent::InstallCollisionHooks();
 }

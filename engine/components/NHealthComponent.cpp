@@ -14,7 +14,7 @@ NHealthComponent* NHealthComponent::ResolveWeakPoint(NHealthComponent* component
     NHealthComponent* current = component;
     for (int step = 0; step < kMaxWeakPointSteps && current != nullptr && current->weakPoint; ++step) {
         NBasingComponent* const basing = CastRelated<NBasingComponent>(current);
-        NHealthComponent* const next = basing != nullptr ? CastRelated<NHealthComponent>(basing->base.GetObject()) : nullptr;
+        NHealthComponent* const next = basing != nullptr ? CastRelated<NHealthComponent>(basing->BaseParent) : nullptr;
         if (next == nullptr || next == current) return current;
         current = next;
     }

@@ -120,7 +120,8 @@ void RunFunctionOnAttachments(NUtilVector<NString> const& words, NHandle self, N
     NEntity* const selfEntity = EntityOf(self);
     if (basing == nullptr || selfEntity == nullptr) return;
     // A copy: a function may change what is based on self while the list is walked.
-    NUtilVector<NHandle> const children = basing->children;
+    NUtilVector<NHandle> children;
+    for (uint32_t i = 0; i < basing->BasedChildren.count; ++i) children.push(basing->BasedChildren[i]->GetHandle());
     for (uint32_t i = 0; i < children.count; ++i) {
         NAttachmentComponent* const attachment = ResolveComponent<NAttachmentComponent>(children[i].GetObject());
         if (attachment == nullptr || attachment->GetBasingParent().GetObject() != selfEntity || attachment->owner == nullptr) continue;

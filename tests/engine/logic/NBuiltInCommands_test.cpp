@@ -205,7 +205,7 @@ TEST_F(BuiltInCommandsTest, HealthCommands) {
     EXPECT_EQ(h->hurtAnim, NHashedString("Ouch"));
     // Healing a weak point heals the health of the entity it is based on.
     NEntity* const shell = Build("shell.ndd", "<Health WeakPoint=\"true\" MaxHealth=\"9\" Health=\"9\"/><Basing/>");
-    shell->GetComponent<NBasingComponent>()->base = self->GetHandle();
+    shell->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());
     reset(1, 3);
     Run("heal Other 1", nullptr, shell);
     EXPECT_FLOAT_EQ(h->health, 2.0f);
@@ -374,17 +374,16 @@ TEST_F(BuiltInCommandsTest, TryCollectFiresOnlyForACollectableTouchingACollector
 }
 
 TEST_F(BuiltInCommandsTest, AttachmentsRunTheirFunctionWithThemselvesAsSelf) {
-    NEntity* const hat = Build("hat.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+    NEntity* const hat = Build("hat.ndd", "<Attachment/><Basing/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
                                           "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
-    NEntity* const stray = Build("stray.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+    NEntity* const rider = Build("rider.ndd", "<Basing/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
                                               "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
+    hat->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());
+    rider->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());  // based on self but not attached
     hat->GetComponent<NAttachmentComponent>()->basingParent = self->GetHandle();
-    NBasingComponent* const basing = self->GetComponent<NBasingComponent>();
-    basing->children.push(hat->GetHandle());
-    basing->children.push(stray->GetHandle());  // based on self but attached elsewhere
     Run("runfunctiononattachments Wave", self);
     EXPECT_EQ(Datum(hat, "n").GetInt(), 1);
-    EXPECT_EQ(Datum(stray, "n").GetInt(), 0);
+    EXPECT_EQ(Datum(rider, "n").GetInt(), 0);
 }
 
 // "setpal" and "setsubpal" name the sprite's sub-palette, or with "override" (any case) its override, and
