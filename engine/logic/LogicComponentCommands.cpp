@@ -124,7 +124,7 @@ void RunFunctionOnAttachments(NUtilVector<NString> const& words, NHandle self, N
     for (uint32_t i = 0; i < basing->BasedChildren.count; ++i) children.push(basing->BasedChildren[i]->GetHandle());
     for (uint32_t i = 0; i < children.count; ++i) {
         NAttachmentComponent* const attachment = ResolveComponent<NAttachmentComponent>(children[i].GetObject());
-        if (attachment == nullptr || attachment->GetBasingParent().GetObject() != selfEntity || attachment->owner == nullptr) continue;
+        if (attachment == nullptr || GetBasingParent(attachment) != selfEntity || attachment->owner == nullptr) continue;
         NScriptComponent* const script = attachment->owner->GetComponent<NScriptComponent>();
         if (script != nullptr) script->CallFunction(words[1], attachment->owner->GetHandle(), self);
     }

@@ -380,7 +380,6 @@ TEST_F(BuiltInCommandsTest, AttachmentsRunTheirFunctionWithThemselvesAsSelf) {
                                               "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
     hat->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());
     rider->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());  // based on self but not attached
-    hat->GetComponent<NAttachmentComponent>()->basingParent = self->GetHandle();
     Run("runfunctiononattachments Wave", self);
     EXPECT_EQ(Datum(hat, "n").GetInt(), 1);
     EXPECT_EQ(Datum(rider, "n").GetInt(), 0);
