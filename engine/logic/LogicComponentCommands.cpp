@@ -149,7 +149,7 @@ void Anim(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (anim == nullptr) return;
     NString const& op = words[2];
     if (op.EqualsNoCase("play")) {
-        if (words.count >= 4) anim->Play(words[3].ToHashedString(false), -1.0f, false);
+        if (words.count >= 4) anim->Play(words[3].ToHashedString(false), false, -1.0f);
     } else if (op.EqualsNoCase("stop")) {
         if (words.count >= 4) anim->Stop(words[3].ToHashedString(false), true);
     } else if (op.EqualsNoCase("stopall")) {

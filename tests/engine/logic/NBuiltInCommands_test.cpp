@@ -40,7 +40,7 @@ namespace {
 // Every component a command may touch, so that any change shows in the entity's state.
 char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
-    "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
+    "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim><Sequence Name=\"Idle\"/><Sequence Name=\"Walk\"/><Sequence Name=\"Run\"/></Anim><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
     "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
     "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
     "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
@@ -60,7 +60,10 @@ std::string State(NEntity* e) {
         out << " ai" << a->moveAttempt.x << "," << a->moveAttempt.y << "/" << a->jumpAttempt << "/" << a->moveAttemptDist << "/" << a->waitTime << "/"
             << a->fakingNonSentience << a->aiDead << "/" << a->currentBehavior.value << "/" << a->behaviorChoices;
     }
-    if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) out << " anim" << a->sequences.count << "/" << a->defaultSeqName.value;
+    if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) {
+        out << " anim" << a->DefaultSeqName.value;
+        for (uint32_t i = 0; i < a->Sequences.count; ++i) out << "/" << a->Sequences[i]->bPlaying << a->Sequences[i]->Position;
+    }
     if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->frobbable;
     if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->active << s->spawnRequests;
     if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
@@ -317,16 +320,16 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
     Run("anim Self play Walk", e);
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Walk")));
-    anim->sequences[NHashedString("Walk")].position = 1.0f;
+    anim->FindSequence(NHashedString("Walk"))->Position = 1.0f;
     Run("anim Self stopall false", e);
     EXPECT_FALSE(anim->IsPlaying(NHashedString("Walk")));
-    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 1.0f);
+    EXPECT_FLOAT_EQ(anim->FindSequence(NHashedString("Walk"))->Position, 1.0f);
     Run("anim Self stopall", e);
-    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 0.0f);
+    EXPECT_FLOAT_EQ(anim->FindSequence(NHashedString("Walk"))->Position, 0.0f);
     Run("anim Self stopallandplay Run", e);
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Run")));
     Run("setidleanim Self Idle", e);
-    EXPECT_EQ(anim->defaultSeqName, NHashedString("Idle"));
+    EXPECT_EQ(anim->DefaultSeqName, NHashedString("Idle"));
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Idle")));
 
     Run("render Self disable", e);
