@@ -40,7 +40,7 @@ namespace {
 // Every component a command may touch, so that any change shows in the entity's state.
 char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
-    "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim><Sequence Name=\"Idle\"/><Sequence Name=\"Walk\"/><Sequence Name=\"Run\"/></Anim><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
+    "<Health MaxHealth=\"3\" Health=\"2\"/><AI><BehaviorSet><Behavior Name=\"Idle\" Weight=\"1\"/><Behavior Name=\"Patrol\" Weight=\"1\"/></BehaviorSet></AI><Anim><Sequence Name=\"Idle\"/><Sequence Name=\"Walk\"/><Sequence Name=\"Run\"/></Anim><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
     "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
     "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
     "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
@@ -57,8 +57,8 @@ std::string State(NEntity* e) {
         out << " health" << h->health << "/" << h->maxHealth << "/" << h->shield << "/" << h->hurtAnim.value << "/" << h->dead;
     }
     if (NAIComponent* const a = e->GetComponent<NAIComponent>()) {
-        out << " ai" << a->moveAttempt.x << "," << a->moveAttempt.y << "/" << a->jumpAttempt << "/" << a->moveAttemptDist << "/" << a->waitTime << "/"
-            << a->fakingNonSentience << a->aiDead << "/" << a->currentBehavior.value << "/" << a->behaviorChoices;
+        out << " ai" << a->MoveAttempt.x << "," << a->MoveAttempt.y << "/" << a->bJumpAttempt << "/" << a->MoveAttemptDist << "/" << a->ActiveSet.WaitTime
+            << "/" << a->bFakingNonSentience << a->bDead << "/" << a->ActiveSet.MyBehaviorIndex << "/" << a->ActiveSet.MyBehaviorTagIndex;
     }
     if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) {
         out << " anim" << a->DefaultSeqName.value;
@@ -235,32 +235,32 @@ TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
     NAIComponent* const ai = self->GetComponent<NAIComponent>();
     NFacingComponent* const facing = self->GetComponent<NFacingComponent>();
     Run("ai Self walk forward 40", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 40.0f);
-    EXPECT_FALSE(ai->jumpAttempt);
-    EXPECT_FLOAT_EQ(ai->moveAttemptDist, -1.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, 40.0f);
+    EXPECT_FALSE(ai->bJumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, -1.0f);
     Run("ai Self walk backward 40 16", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -40.0f);
-    EXPECT_FLOAT_EQ(ai->moveAttemptDist, 16.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -40.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, 16.0f);
     Run("ai Self jump backward 60", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -60.0f);
-    EXPECT_TRUE(ai->jumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -60.0f);
+    EXPECT_TRUE(ai->bJumpAttempt);
     Run("ai Self stop", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 0.0f);
-    EXPECT_FALSE(ai->jumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, 0.0f);
+    EXPECT_FALSE(ai->bJumpAttempt);
     Run("ai Self walk forward 10", self);
     Run("ai Self turn", self);
     EXPECT_EQ(facing->facing, NFacingComponent::kLeft);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -10.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -10.0f);
     Run("ai Self wait 1.5", self);
-    EXPECT_FLOAT_EQ(ai->waitTime, 1.5f);
+    EXPECT_FLOAT_EQ(ai->ActiveSet.WaitTime, 1.5f);
     Run("ai Self sleep", self);
-    EXPECT_TRUE(ai->fakingNonSentience);
+    EXPECT_TRUE(ai->bFakingNonSentience);
     Run("ai Self WAKE", self);
-    EXPECT_FALSE(ai->fakingNonSentience);
+    EXPECT_FALSE(ai->bFakingNonSentience);
     Run("ai Self runbehavior Patrol", self);
-    EXPECT_EQ(ai->currentBehavior, NHashedString("Patrol"));
+    EXPECT_EQ(ai->ActiveSet.MyBehaviorIndex, 1);
     Run("ai Self kill", self);
-    EXPECT_TRUE(ai->aiDead);
+    EXPECT_TRUE(ai->bDead);
 
     Run("face right", self);
     EXPECT_EQ(facing->facing, NFacingComponent::kRight);
