@@ -19,6 +19,7 @@
 #include "NMathUtils.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
+#include "NSpawnComponent.h"
 
 namespace {
 
@@ -211,7 +212,9 @@ NEntity* NAnimSequence::SpawnAtPoint(NAttachmentPointInstance const& p, NHashedS
     if (entityAnim != nullptr && p.Play != gNullHashedString && p.Play != gEmptyHashedString && entityAnim->HasSequence(p.Play)) {
         entityAnim->PlayExclusive(p.Play, false);
     }
-    // Waits for the spawn component's trap spawns: the owner's spawner adopts an entity whose spawn name is one of its trap names.
+    NEntity* const alive = CastRelated<NEntity>(entityHandle.GetObject());
+    NSpawnComponent* const spawner = owner != nullptr ? owner->GetComponent<NSpawnComponent>() : nullptr;
+    if (alive != nullptr && spawner != nullptr) spawner->AdoptTrapSpawn(alive, spawnName);
     return CastRelated<NEntity>(entityHandle.GetObject());
 }
 

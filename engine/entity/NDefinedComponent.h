@@ -56,6 +56,9 @@ public:
     // actions are dropped and conditions are false.
     static void SetLogicHooks(LogicHooks const& hooks);
     static LogicHooks const& GetLogicHooks();
+    // How many action sentences of components are running right now (nested): above 0, some
+    // component's event or step is in the middle of running one.
+    static int GetRunningActionDepth();
 };
 
 // Key and node names used by the component layer, hashed once.

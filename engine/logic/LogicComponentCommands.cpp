@@ -94,7 +94,7 @@ void Spawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void Spawner(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     int const on = Switch(words);
     if (on < 0) return;
-    if (NSpawnComponent* const spawn = Target<NSpawnComponent>(words, self, other)) spawn->active = on == 1;
+    if (NSpawnComponent* const spawn = Target<NSpawnComponent>(words, self, other)) spawn->Active = on == 1;
 }
 
 void Respawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {

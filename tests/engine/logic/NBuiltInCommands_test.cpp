@@ -65,8 +65,8 @@ std::string State(NEntity* e) {
         for (uint32_t i = 0; i < a->Sequences.count; ++i) out << "/" << a->Sequences[i]->bPlaying << a->Sequences[i]->Position;
     }
     if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->frobbable;
-    if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->active << s->spawnRequests;
-    if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
+    if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->Active << s->NumEver;
+    if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->definitions.count;
     if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
     if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
     if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
@@ -342,11 +342,16 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     Run("frob Self maybe", e);
     EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
     Run("spawner Self disable", e);
-    EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->active);
+    EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->Active);
+    EntityTest::AddDefinition("spawnling.ndd", "<Tag Name=\"Spawnling\"/>");
+    e->GetComponent<NSpawnComponent>()->Template = "spawnling.ndd";
     Run("spawn Self", e);
-    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->spawnRequests, 1);
-    Run("respawn Self", e);
-    EXPECT_EQ(e->GetComponent<NRespawnComponent>()->respawnRequests, 1);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 1);
+    NSpawnComponent const* const before = e->GetComponent<NSpawnComponent>();
+    Run("respawn Self", e);  // every component new, built from the definitions again
+    EXPECT_NE(e->GetComponent<NSpawnComponent>(), before);
+    EXPECT_TRUE(e->GetComponent<NSpawnComponent>()->Active);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 0);
     Run("checkpoint Self", e);
     EXPECT_TRUE(e->GetComponent<NCheckpointComponent>()->activated);
     Run("setallegiance Self Passive", e);
