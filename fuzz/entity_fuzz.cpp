@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "InstallEngineComponents.h"
+#include "FuzzEngine.h"
 #include "FuzzEntityInput.h"
-#include "EngineConditionHandler.h"
 #include "NAllegianceComponent.h"
 #include "NBuiltInCommands.h"
 #include "NLogicCore.h"
@@ -107,20 +106,12 @@ void Exercise(NEntity* entity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool registered = false;
-    if (!registered) {
-        InstallEngineComponents();
-        InstallEngineLogicHandlers();
-        registered = true;
-    }
+    FuzzEngine::SetUp();
     FuzzEntityInput const input(data, size);
     input.BuildSaveAndRebuild("fuzz.ndd", kFuzzGUID, [](NEntity* entity) {
         Exercise(entity);
         NLogicCore::ExecuteDeferredActions();
     });
-    NLogicCore::ExecuteDeferredActions();
-    NEntityFactory::DestroyAllEntities();
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
+    FuzzEngine::EndInput();
     return 0;
 }

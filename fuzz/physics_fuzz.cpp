@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "InstallEngineComponents.h"
+#include "FuzzEngine.h"
 #include "FuzzEntityInput.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
@@ -85,11 +85,7 @@ void Exercise(NEntity* entity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool registered = false;
-    if (!registered) {
-        InstallEngineComponents();
-        registered = true;
-    }
+    FuzzEngine::SetUp();
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
     FuzzEntityInput const input(data, size);
 
@@ -102,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     wall.blockList.functions.push(&Yes);
 
     input.BuildSaveAndRebuild("fuzz_physics.ndd", kFuzzGUID, &Exercise);
-    NEntityFactory::DestroyAllEntities();
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
+    FuzzEngine::EndInput();
     WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
     return 0;
 }

@@ -22,7 +22,8 @@ constexpr uint32_t kIgnoredMessageBits = 0xC0000000u;
 // Samples the chain filters at a time: small enough to stay in the nearest cache.
 constexpr uint32_t kChainBlock = 512;
 
-// The triangle's 16 steps, k / 15 for k = 0..15.
+// The triangle's 16 steps, k / 15 for k = 0..15: the values the step number divided by 15 gives, without
+// a division a sample.
 constexpr float kTriangleSteps[16] = {0.0f / 15.0f, 1.0f / 15.0f, 2.0f / 15.0f, 3.0f / 15.0f, 4.0f / 15.0f, 5.0f / 15.0f, 6.0f / 15.0f, 7.0f / 15.0f,
                                       8.0f / 15.0f, 9.0f / 15.0f, 10.0f / 15.0f, 11.0f / 15.0f, 12.0f / 15.0f, 13.0f / 15.0f, 14.0f / 15.0f, 15.0f / 15.0f};
 

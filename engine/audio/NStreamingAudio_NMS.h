@@ -71,7 +71,7 @@ public:
     // One output sample of one tune (the chip mix, before volume); advances the tune and the noise register.
     float RenderSample(NM2Tune_Playing& tune);
 
-    struct SynthState;
+    struct SynthState;  // what rendering a tune changes, held in locals for a run of samples
     // The chip's mixing formulas' last result for each combination of waves: voices hold their levels for
     // many samples, and the same input gives the same result without its divisions.
     struct MixMemo {

@@ -203,6 +203,11 @@ bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32
     return true;
 }
 
+bool ZLTMAudioBuffer::HasPlayedToEnd() {
+    NScopedLock hold(BufferLock());
+    return bytesToEnd == 0 && !playing;
+}
+
 void ZLTMAudioBuffer::Unlock(void*, void*) {
     NScopedLock hold(BufferLock());
     locked = false;

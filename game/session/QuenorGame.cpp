@@ -32,6 +32,8 @@
 #include "NStringMgr.h"
 #include "NVertexStreamSet.h"
 #include "NWander.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -117,7 +119,10 @@ void QuenorGame::preinit() {
     // The engine's own creators and handlers were installed by the engine's stage; the game's follow
     // them, so an engine name always wins.
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
+    NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
     RegisterComponentCreator(&CreateGameComponent);
+    RegisterComponentCreator(&CreateWorldComponent);
+    InstallWorldLinks();
     NLogicCore::RegisterActionHandler(&DispatchGameAction);
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);
     RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);
@@ -183,7 +188,7 @@ void QuenorGame::FixedUpdate() {
     NBaseGame::FixedUpdate();
     // Actions deferred by events run at the end of the step that queued them, after the engine's work.
     NLogicCore::ExecuteDeferredActions();
-    // Waits for the world: the queued tile edits (World::UpdateTileEdits with the step's time).
+    world.UpdateTileEdits();
     // Quick save and quick load would be asked of the control group "GameUtil" here while not paused; the
     // game creates no such group, so the keys stay unbound and the saves are reached through the menus.
 }
@@ -238,7 +243,12 @@ void QuenorGame::TearDownScene() {
     delete TransitionCamera;
     TransitionCamera = nullptr;
 
-    // Waits for the world: the world entity and the dynamic world entity are destroyed here.
+    // The world's queues and animated tiles refer to the entities; they go first.
+    world.Clear();
+    NEntity* worldEntities[2] = {worldEntity, dynWorldEntity};
+    for (NEntity*& entity : worldEntities) DestroySceneEntity(entity);
+    worldEntity = nullptr;
+    dynWorldEntity = nullptr;
 
     if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) {
         static NHashedString const boop("Boop"), multiSynth("MultiSynth");

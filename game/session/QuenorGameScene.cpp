@@ -25,6 +25,7 @@
 #include "NVertexStreamSet.h"
 #include "NVertStr.h"
 #include "NWander.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -188,7 +189,13 @@ void QuenorGame::SetUpScene() {
     TransitionCamera = MakeSceneCamera();
 
     // Waits for the game components: GroupManagerEntity, a new GroupManager entity.
-    // Waits for the world: the world entity built from "World.ndd" and a new dynamic world entity.
+    // The world's entities: "World.ndd" gives the static one its components (renderable, camera, collision,
+    // spatial, world); the dynamic one makes its own.
+    NUtilVector<NHashedString> worldDefinitions;
+    worldDefinitions.push(NHashedString("World.ndd"));
+    worldEntity = NEntityFactory::BuildEntity<WorldEntity>(worldDefinitions, NHandle(), kNoGUID);
+    if (worldEntity == nullptr) LogWarning("The world entity could not be built from \"World.ndd\"; no room is drawn or collides");
+    dynWorldEntity = NEntityFactory::BuildEntity<DynWorldEntity>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
     // Waits for the CRT look: a new CRTRef entity under "Debug Background Entity", its default
     // renderable hidden.
 
