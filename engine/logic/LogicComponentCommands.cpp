@@ -63,7 +63,7 @@ void Delete(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 
 void Pickup(NUtilVector<NString> const&, NHandle self, NHandle other) {
     NPickupComponent* const pickup = Own<NPickupComponent>(self);
-    if (pickup != nullptr) pickup->PickUp(EntityOf(other));
+    if (pickup != nullptr) pickup->Pickup(EntityOf(other));
 }
 
 void TryCollect(NUtilVector<NString> const&, NHandle self, NHandle other) {
@@ -102,7 +102,7 @@ void Respawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 }
 
 void Checkpoint(NUtilVector<NString> const& words, NHandle self, NHandle other) {
-    if (NCheckpointComponent* const checkpoint = Target<NCheckpointComponent>(words, self, other)) checkpoint->Activate(self);
+    if (NCheckpointComponent* const checkpoint = Target<NCheckpointComponent>(words, self, other)) checkpoint->TriggerCheckpoint(self);
 }
 
 void Run(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -179,7 +179,7 @@ void Collision(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void Frob(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     int const on = Switch(words);
     if (on < 0) return;
-    if (NFrobComponent* const frob = Target<NFrobComponent>(words, self, other)) frob->frobbable = on == 1;
+    if (NFrobComponent* const frob = Target<NFrobComponent>(words, self, other)) frob->bFrobbable = on == 1;
 }
 
 void SetPal(NUtilVector<NString> const& words, NHandle self, NHandle) {

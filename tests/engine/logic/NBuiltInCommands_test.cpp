@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LogicTestSupport.h"
 #include "NAIComponent.h"
@@ -20,6 +21,7 @@
 #include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NGameplayHooks.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
@@ -64,11 +66,11 @@ std::string State(NEntity* e) {
         out << " anim" << a->DefaultSeqName.value;
         for (uint32_t i = 0; i < a->Sequences.count; ++i) out << "/" << a->Sequences[i]->bPlaying << a->Sequences[i]->Position;
     }
-    if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->frobbable;
+    if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->bFrobbable;
     if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->Active << s->NumEver;
     if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->definitions.count;
-    if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
-    if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
+    if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->CheckpointEntries.count;
+    if (NBasingComponent* const b = e->GetComponent<NBasingComponent>()) out << " carried" << (b->BaseParent != nullptr);
     if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
     if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
     if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->Game_Curr.Velocity.x << "," << s->Game_Curr.Velocity.y;
@@ -338,9 +340,9 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     ASSERT_NE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), nullptr);
     EXPECT_FALSE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive()->GetCollision());
     Run("frob Self disable", e);
-    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->bFrobbable);
     Run("frob Self maybe", e);
-    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->bFrobbable);
     Run("spawner Self disable", e);
     EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->Active);
     EntityTest::AddDefinition("spawnling.ndd", "<Tag Name=\"Spawnling\"/>");
@@ -352,12 +354,26 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     EXPECT_NE(e->GetComponent<NSpawnComponent>(), before);
     EXPECT_TRUE(e->GetComponent<NSpawnComponent>()->Active);
     EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 0);
+    static std::vector<std::string> checkpoints;
+    checkpoints.clear();
+    NGameplayHooks hooks{};
+    hooks.onCheckpoint = [](NHandle self, NHandle other, NString const& entry) {
+        NComponent* const checkpoint = CastRelated<NComponent>(self.GetObject());
+        checkpoints.push_back(std::string(entry.text) + (checkpoint != nullptr ? "@" + std::string(checkpoint->owner == other.GetObject() ? "own" : "other") : ""));
+    };
+    NGameplayHooks::Set(hooks);
     Run("checkpoint Self", e);
-    EXPECT_TRUE(e->GetComponent<NCheckpointComponent>()->activated);
+    EXPECT_TRUE(checkpoints.empty());  // no entries: the game hears nothing
+    e->GetComponent<NCheckpointComponent>()->CheckpointEntries.push(NString("Gate"));
+    Run("checkpoint Other", e, other);
+    EXPECT_TRUE(checkpoints.empty());  // the other's checkpoint has no entries
+    Run("checkpoint Self", e, other);
+    EXPECT_EQ(checkpoints, (std::vector<std::string>{"Gate@own"}));  // the script's self is the one who triggered it
+    NGameplayHooks::Set(NGameplayHooks{});
     Run("setallegiance Self Passive", e);
     EXPECT_EQ(e->GetComponent<NAllegianceComponent>()->allegiance, NAllegianceComponent::kPassive);
     Run("pickup", e, other);
-    EXPECT_EQ(e->GetComponent<NPickupComponent>()->holder.GetObject(), other);
+    EXPECT_EQ(e->GetComponent<NBasingComponent>()->BaseParent, other);  // carried by the other
 
     // "run" on another's script runs it with that entity as self.
     Run("run Other Hit", e, other);
