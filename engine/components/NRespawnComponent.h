@@ -1,9 +1,9 @@
 #pragma once
 // Rebuilds its entity in place from the definition files the entity was built from (the entity
 // factory copies them in at every build): every component is replaced, the saved state is restored by
-// GUID, and the entity object and its handle stay. Asked for from an action sentence (some component of
-// the entity may be running it), the rebuild waits for the end of the running tick pass, or for the
-// next fixed step outside one, so that no component is destroyed under its own code.
+// GUID, and the entity object and its handle stay. Asked for while an action sentence runs (some
+// component of the entity may be running it), the rebuild is queued as the deferred sentence
+// "respawn Self", which runs when no component code is on the way.
 
 #include "NSerialComponent.h"
 

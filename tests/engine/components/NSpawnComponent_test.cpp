@@ -22,14 +22,30 @@ using namespace EntityTest;
 
 namespace {
 
-// Sentences go to the record; "respawn" rebuilds the entity of the sentence's self.
+// Sentences go to the record; "respawn..." rebuilds the entity of the sentence's self.
 void Act(NString const& text, NHandle self, NHandle other) {
     Ran().push_back(text.text);
     NComponent* const component = CastRelated<NComponent>(self.GetObject());
-    if (std::string(text.text) == "respawn" && component != nullptr && component->owner != nullptr) {
+    if (std::string(text.text).rfind("respawn", 0) == 0 && component != nullptr && component->owner != nullptr) {
         if (NRespawnComponent* const respawn = component->owner->GetComponent<NRespawnComponent>()) respawn->Respawn();
     }
     (void)other;
+}
+
+// The logic core's deferred queue: sentences kept until Drain runs them as the end of a step does.
+struct Deferred {
+    std::string text;
+    NHandle self, other;
+};
+std::vector<Deferred>& DeferredQueue() {
+    static std::vector<Deferred> queue;
+    return queue;
+}
+void Defer(NString const& text, NHandle self, NHandle other) { DeferredQueue().push_back(Deferred{text.text, self, other}); }
+void Drain() {
+    std::vector<Deferred> const queued = DeferredQueue();
+    DeferredQueue().clear();
+    for (Deferred const& d : queued) Act(NString(d.text.c_str()), d.self, d.other);
 }
 
 std::string At(float x, float y) {
@@ -40,7 +56,8 @@ class SpawnTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Act, &Queue, &Condition, nullptr, nullptr, nullptr});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Act, &Defer, &Condition, nullptr, nullptr, nullptr});
+        DeferredQueue().clear();
         AddDefinition("kid.ndd", "<GUID GUID=\"assign\"/><Delete/><Handler/>");
         AddDefinition("loose.ndd", "<Delete/>");
     }
@@ -293,7 +310,8 @@ TEST_F(RespawnTest, ARespawnAskedForByTheEntitysOwnEventWaitsUntilTheEventHasRun
     ASSERT_NE(s->Spawn(), nullptr);
     EXPECT_EQ(Ran(), (std::vector<std::string>{"respawn", "after"}));
     EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 1);
-    Step(0.25f);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>(), s);
+    Drain();  // the end of the step
     EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 0);  // rebuilt from the definition
     EXPECT_EQ(NEntityFactory::IsLive(e), true);
 }
