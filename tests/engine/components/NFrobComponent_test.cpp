@@ -3,10 +3,24 @@
 // frobbing fires "OnFrobbed"; a switched-off interactable is saved as such.
 #include "NFrobComponent.h"
 
+#include <cmath>
+
+#include <SDL.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "NCamera.h"
+#include "NCameraComponent.h"
 #include "NCollisionSpace.h"
+#include "NControlConfig.h"
+#include "NFont.h"
+#include "NGameplayHooks.h"
+#include "NINIFile.h"
+#include "NInputHandler.h"
+#include "NLangMgr.h"
+#include "NLocMgr.h"
 #include "NFacingComponent.h"
 #include "NSpatialComponent.h"
 #include "engine/entity/EntityTestSupport.h"
@@ -119,6 +133,83 @@ TEST_F(FrobTest, OnlyASwitchedOffInteractableSavesItsSwitchAndLoadsBackOff) {
     EXPECT_TRUE(g->bFrobbable);
     g->ReadDefinition(off, true);
     EXPECT_FALSE(g->bFrobbable);
+}
+
+// A font whose printable characters are each one unit wide, eight high: a text of n characters
+// measures n by 8.
+void Put32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+bool LoadUnitFont(NFont& font) {
+    std::string s = "font";
+    Put32(s, 1);
+    Put32(s, 95);
+    std::string metrics(56, '\0');
+    metrics[0] = 8;
+    s += metrics;
+    for (int code = 32; code < 127; ++code) {
+        s += static_cast<char>(code);
+        s += '\0';
+        Put32(s, 1);
+        for (int i = 0; i < 6; ++i) Put32(s, 0);  // the sheet cell and the lead and trail
+    }
+    return font.LoadFontDataFromBytes(reinterpret_cast<uint8_t const*>(s.data()), static_cast<int64_t>(s.size()), "unit.uv");
+}
+
+NFont* gFont = nullptr;
+
+TEST_F(FrobTest, ThePromptShowsTheInteractionKeyCentredOverTheTargetWithItsShadowFirst) {
+    NFont font;
+    ASSERT_TRUE(LoadUnitFont(font));
+    gFont = &font;
+    NGameplayHooks hooks{};
+    hooks.getDefaultInGameFont = []() { return gFont; };
+    NGameplayHooks::Set(hooks);
+    NLocMgr::GetInstance()->defaultFiles.insert(new NINIFile(), NHashedString("Input"));
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NHashedString const group("Gameplay"), interact("Interact");
+    config->AddControlGroup(group, false, true, false, false);
+    config->AddNamedControl(group, interact, false);
+    config->AddDefinedInput(group, interact, NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_E));
+    config->activeCategory = NDefinedInput::kCategoryKeyboardMouse;
+
+    NCamera camera(90.0f, 1.0f, 1.0f, 100.0f);
+    camera.SetPosition(NVec3(40.0f, 30.0f, 0.0f));
+    NCameraComponent* const view = actor->AddComponent<NCameraComponent>();
+    view->camera = &camera;
+    NEntity* const chest = Place("chest.ndd", 15.0f, 4.0f, "<Frob/>");
+    NSpatialComponent* const at = chest->GetComponent<NSpatialComponent>();
+    at->Render_Curr.Position = NVec3(50.0f, 50.0f, 0.0f);  // 10 right of the camera's centre, 20 below it
+    frob->DrawFrobPrompt();
+    EXPECT_EQ(font.queue.count, 0u);  // no target yet
+    ASSERT_EQ(Target(), chest);
+    frob->DrawFrobPrompt();
+    ASSERT_EQ(font.queue.count, 2u);
+    std::string const text = font.queue[1].text;
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(std::string(font.queue[0].text), text);
+    float const w = static_cast<float>(text.size());
+    // The anchor is (138, 108); the text is centred on it and dropped 32.
+    EXPECT_FLOAT_EQ(font.queue[1].x, std::floor(138.0f - w / 2.0f));
+    EXPECT_FLOAT_EQ(font.queue[1].y, 108.0f - 4.0f + 32.0f);
+    EXPECT_FLOAT_EQ(font.queue[0].x, font.queue[1].x + 1.0f);
+    EXPECT_FLOAT_EQ(font.queue[0].y, font.queue[1].y + 1.0f);
+    EXPECT_EQ(font.queue[1].topColor.r, 0xf8);
+    EXPECT_EQ(font.queue[1].topColor.a, 0xff);
+    EXPECT_EQ(font.queue[0].topColor.r, 0);  // the shadow is black
+
+    font.queue.setSize(0);
+    chest->GetComponent<NFrobComponent>()->Offset = -10.0f;
+    frob->DrawFrobPrompt();
+    ASSERT_EQ(font.queue.count, 2u);
+    EXPECT_FLOAT_EQ(font.queue[1].y, 98.0f - 4.0f + 32.0f);
+
+    view->camera = nullptr;
+    NGameplayHooks::Set(NGameplayHooks{});
+    NControlConfig::DestroyInstance();
+    NInputHandler::DestroyInstance();
+    NLangMgr::DestroyInstance();
+    NLocMgr::DestroyInstance();
 }
 
 }  // namespace
