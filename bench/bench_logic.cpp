@@ -41,7 +41,7 @@ char const* const kDefinition =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"score\" Type=\"int\" Value=\"0\"/>"
     "<Datum Name=\"flag\" Type=\"bool\" Value=\"false\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/>"
     "<Datum Name=\"health\" Type=\"int\" Value=\"3\"/></Data>"
-    "<Health Max=\"3\" Default=\"3\"/><AI/><Anim/><Facing Facing=\"right\"/><Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer>"
+    "<Health Max=\"3\" Default=\"3\"/><AI/><Anim><Sequence Name=\"Idle\"/><Sequence Name=\"Walk\"/></Anim><Facing Facing=\"right\"/><Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer>"
     "<Tag><Tag Name=\"Crate\"/></Tag>";
 
 NHandle gPlayer;
@@ -134,7 +134,7 @@ void BM_ReferenceDirectCalls(benchmark::State& state) {
                     break;
                 }
                 case 6: timers->StartTimer(fuse, true); break;
-                case 7: anim->Play(walk, -1.0f, false); break;
+                case 7: anim->Play(walk, false, -1.0f); break;
                 case 8: held += tags->tags.contains(crate); break;
                 case 9: {
                     NVec2 const d = facing->GetFacingDirection();

@@ -10,7 +10,16 @@
 
 #include "FuzzEngine.h"
 #include "FuzzEntityInput.h"
+#include "NAIComponent.h"
 #include "NAllegianceComponent.h"
+#include "NAnimComponent.h"
+#include "NAttachmentComponent.h"
+#include "NBasingComponent.h"
+#include "NCheckpointComponent.h"
+#include "NFrobComponent.h"
+#include "NPickupComponent.h"
+#include "NRespawnComponent.h"
+#include "NSpawnComponent.h"
 #include "NBuiltInCommands.h"
 #include "NLogicCore.h"
 #include "NCameraComponent.h"
@@ -37,6 +46,48 @@ namespace {
 constexpr unsigned int kFuzzGUID = 0x77;
 // Step lengths a game could pass, and ones it never should.
 float const kSteps[] = {1.0f / 60.0f, 0.0f, -1.0f, 1e30f, 3.5f};
+
+// The animating, thinking, riding and spawning components: each stepped with every step length, the
+// definitions' names played and run, and a respawn last, since it replaces every component.
+void ExerciseGameplay(NEntity* entity) {
+    if (NAnimComponent* const anim = entity->GetComponent<NAnimComponent>()) {
+        for (uint32_t i = 0; i < anim->Sequences.count; ++i) anim->Play(anim->Sequences[i]->Name, true, -1.0f);
+        for (float dt : kSteps) anim->Tick(kTickGroupFixedStep, dt);
+        anim->ApplyFrameTransform();
+        anim->ApplyFrameUVTransform();
+    }
+    if (NAIComponent* const ai = entity->GetComponent<NAIComponent>()) {
+        ai->ChooseBehavior();
+        for (float dt : kSteps) {
+            ai->UpdateBehavior(dt);
+            ai->PostTick(kTickGroupFixedStep, dt);
+        }
+        ai->Turn();
+        ai->IsFacingPlayer();
+    }
+    if (NBasingComponent* const basing = entity->GetComponent<NBasingComponent>()) {
+        basing->BaseOn(entity->GetHandle());  // never based on itself
+        basing->MakeHardAttach();
+        basing->Unbase(true);
+    }
+    if (NAttachmentComponent* const attachment = entity->GetComponent<NAttachmentComponent>()) attachment->FollowParent(kTickGroupFixedStep, 0.0f);
+    if (NSpawnComponent* const spawn = entity->GetComponent<NSpawnComponent>()) {
+        for (float dt : kSteps) spawn->Tick(kTickGroupFixedStep, dt);
+        spawn->CanSpawn(2147483647);
+        spawn->Spawn();
+    }
+    if (NFrobComponent* const frob = entity->GetComponent<NFrobComponent>()) {
+        frob->UpdateFrobTarget();
+        frob->FrobCurrentTarget();
+        frob->Frob(entity->GetHandle());
+    }
+    if (NCheckpointComponent* const checkpoint = entity->GetComponent<NCheckpointComponent>()) checkpoint->TriggerCheckpoint(entity->GetHandle());
+    if (NPickupComponent* const pickup = entity->GetComponent<NPickupComponent>()) {
+        pickup->Throw(entity, 1e30f);
+        pickup->Stow(entity);
+    }
+    if (NRespawnComponent* const respawn = entity->GetComponent<NRespawnComponent>()) respawn->Respawn();
+}
 
 void Exercise(NEntity* entity) {
     if (NTimerComponent* const timers = entity->GetComponent<NTimerComponent>()) {
@@ -91,6 +142,7 @@ void Exercise(NEntity* entity) {
         facing->FaceToward(entity->GetHandle());
     }
     if (NAllegianceComponent* const allegiance = entity->GetComponent<NAllegianceComponent>()) allegiance->IsEnemyOf(allegiance);
+    ExerciseGameplay(entity);
     // Every condition the definition names, through the logic core and the engine's keywords.
     NUtilVector<NComponent*> components;
     entity->FillOutComponentList(components);

@@ -578,6 +578,7 @@ public:
     virtual NHandle GetWorldEntity();           // the null handle
     virtual NHandle GetAchievementsEntity();    // the null handle
     virtual NString ResolveContentPath(NString path);  // a copy of the path
+    virtual void OnCheckpoint(NHandle self, NHandle other, NString entry);  // a checkpoint was reached; nothing here
     virtual NString ResolveDefFileName(NString name);  // a copy of the name
     virtual bool ResolveLogicToken(NHandle self, NHandle other, NString const& token, GenericData& result);  // false
     static bool ResolveLogicTokenCallback(NHandle self, NHandle other, NString const& token, GenericData& result);

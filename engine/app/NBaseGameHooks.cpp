@@ -11,6 +11,7 @@
 #include "NCore.h"
 #include "NEntityFactory.h"
 #include "NFixedStepClock.h"
+#include "NGameplayHooks.h"
 #include "NConsoleBackdrop.h"
 #include "NEntity.h"
 #include "NRenderableComponent.h"
@@ -144,6 +145,7 @@ NHandle NBaseGame::GetFallbackPlayerEntity() { return NHandle(); }
 NHandle NBaseGame::GetWorldEntity() { return NHandle(); }
 NHandle NBaseGame::GetAchievementsEntity() { return NHandle(); }
 NString NBaseGame::ResolveContentPath(NString path) { return path; }
+void NBaseGame::OnCheckpoint(NHandle, NHandle, NString) {}
 NString NBaseGame::ResolveDefFileName(NString name) { return name; }
 bool NBaseGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) { return false; }
 
@@ -327,6 +329,29 @@ NHandle PlayerEntity() {
     return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
+void AddGameEntity(NEntity* entity) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (game != nullptr && !game->gameEntities.contains(entity)) game->gameEntities.push(entity);
+}
+
+void RemoveGameEntity(NEntity* entity) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->gameEntities.eraseElement(entity);
+}
+
+void CheckpointReached(NHandle self, NHandle other, NString const& entry) {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->OnCheckpoint(self, other, entry);
+}
+
+NString ContentPath(NString const& name) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->ResolveContentPath(name) : name;
+}
+
+NFont* InGameFont() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? game->GetDefaultInGameFont() : nullptr;
+}
+
 NHandle FallbackPlayerEntity() {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? game->GetFallbackPlayerEntity() : NHandle();
@@ -416,6 +441,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getFlashing = &FlashingSetting;
     NEntityFactory::SetGameHooks(hooks);
     NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
+    NGameplayHooks::Set(NGameplayHooks{&PlayerEntity, &AddGameEntity, &RemoveGameEntity, &CheckpointReached, &ContentPath, &InGameFont});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
     NSerialResource::SetChangelistQuery(&RunningChangelists);
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NBasingHooks.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NComponent.h"
+#include "NEntity.h"
 #include "NFixedStepClock.h"
 #include "NLogger.h"
 #include "NSpatialComponent.h"
@@ -257,9 +259,14 @@ bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, N
         if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
             // An entity never collides with itself.
             if (a == b || a->owner == b->owner) return true;
-            // Waits for the gameplay components' basing and attachment components: when both owners have
-            // a basing component, the pair is skipped when the other is based on the mover, or when the
-            // mover is based on the other and has an attachment component.
+            // What stands on or hangs from the mover never blocks it, and an attached entity never
+            // collides with what carries it.
+            NBasingHooks const& basing = NBasingHooks::Get();
+            if (basing.getBase != nullptr) {
+                if (basing.getBase(b->owner, nullptr) == a->owner) return true;
+                static NHashedString const attachment("NAttachmentComponent");
+                if (basing.getBase(a->owner, nullptr) == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
+            }
         }
     }
 

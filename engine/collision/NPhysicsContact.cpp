@@ -2,6 +2,7 @@
 // adjustments for walkers, basing between rising entities, sticky walking and placing on the ground.
 #include <cmath>
 
+#include "NBasingHooks.h"
 #include "NCollisionComponent.h"
 #include "NCollisionHooks.h"
 #include "NCollisionInterface.h"
@@ -31,8 +32,14 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
     static NHashedString const onLand("OnLand");
     NVec3 const up = WorldUpVector;
     NVec3 const c = contact.responseNormal;
-    // Waits for the gameplay components: an owner based on an entity other than the contact object's is
-    // unbased here (not forced).
+    // Landing on something else than the base releases the owner from it.
+    static NHashedString const basingName("NBasingComponent");
+    NBasingHooks const& hooks = NBasingHooks::Get();
+    NEntity* const oldBase = hooks.getBase != nullptr ? hooks.getBase(owner, nullptr) : nullptr;
+    if (oldBase != nullptr && hooks.unbase != nullptr) {
+        NComponent* const contactBasing = Cast<NComponent>(ResolveComponentByName(contact.other.GetObject(), basingName));
+        if (contactBasing == nullptr || contactBasing->owner != oldBase) hooks.unbase(owner, false);
+    }
 
     bEffHasGroundFriction = MyConstants.bHasGroundFriction;
     if (bEffHasGroundFriction) EffGroundFriction = MyConstants.GroundFriction;
@@ -78,8 +85,7 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
     bool const effects = EFFECTS_THRESHOLD > spatial->Game_Prev.Velocity.Dot(up) ||
                          (THIS_JUMP_START_TIME > 0.0f && GameTime() - THIS_JUMP_START_TIME >= CANON_JUMP_TIME);
     // The basing component lives in the components library above: it is looked for by class name.
-    static NHashedString const basing("NBasingComponent");
-    NRTTIBase* const base = ResolveComponentByName(contact.other.GetObject(), basing);
+    NRTTIBase* const base = ResolveComponentByName(contact.other.GetObject(), basingName);
     FireEvent(onLand, GetHandle(), base != nullptr ? base->GetHandle() : NHandle());
     OnLandHooks(owner, contact, effects && bEffectsReady_Land);
     bEffectsReady_Land = false;
@@ -104,7 +110,8 @@ void NPhysicsComponent::Unground() {
         // The first departure since the last landing; walking off (not moving away from the ground)
         // opens the grace time for a late jump.
         if (spatial != nullptr && spatial->Game_Curr.Velocity.Dot(GroundNormal) <= 0.0f) JumpTimers[kGraceTimer] = kGraceTime;
-        // Waits for the gameplay components: an owner based on something is unbased here (not forced).
+        NBasingHooks const& basing = NBasingHooks::Get();
+        if (basing.getBase != nullptr && basing.unbase != nullptr && basing.getBase(owner, nullptr) != nullptr) basing.unbase(owner, false);
         FireEvent(onUnground, GetHandle(), NHandle());
         OnUngroundHooks(owner);
     }

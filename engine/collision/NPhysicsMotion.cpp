@@ -2,6 +2,7 @@
 // wall-jump push, the falling-speed limit, bounce responses and the call into the integration.
 #include <cmath>
 
+#include "NBasingHooks.h"
 #include "NCollisionComponent.h"
 #include "NCollisionHooks.h"
 #include "NCollisionInterface.h"
@@ -119,19 +120,28 @@ void NPhysicsComponent::DoJump() {
     if (NSpatialComponent* const spatial = Spatial()) {
         NVec3& v = spatial->Game_Curr.Velocity;
         v = LateralToWorldUp(v) + WorldUpVector * THIS_JUMP_UP;
-        // Waits for the gameplay components: when the owner is based on an object whose basing component
-        // has an impart factor above 0 and which has a spatial component, the rising part of that object's
-        // velocity along up, times the factor, is added here.
+        // A jump from a rising base takes a share of the base's rise along.
+        NBasingHooks const& basing = NBasingHooks::Get();
+        NEntity* const base = basing.getBase != nullptr ? basing.getBase(owner, nullptr) : nullptr;
+        float const impart = base != nullptr && basing.getImpart != nullptr ? basing.getImpart(base) : 0.0f;
+        NSpatialComponent* const baseSpatial = base != nullptr ? base->GetComponent<NSpatialComponent>() : nullptr;
+        if (impart > 0.0f && baseSpatial != nullptr) {
+            NVec3 const rise = AlongWorldUp(baseSpatial->Game_Curr.Velocity);
+            if (rise.Dot(WorldUpVector) > 0.0f) v += rise * impart;
+        }
         if ((bWallHugging || JumpTimers[kWallJumpTimer] > 0.0f) && bCanWallJump) {
             JumpTimers[kWallJumpTimer] = -1.0f;
             v = AlongWorldUp(v) + WallJumpNormal * WALLJUMP_VELOCITY;
             WallJumpForceTime = WALLJUMP_FORCE_DURATION;
         }
     }
-    // Waits for the gameplay components: an owner based on something is unbased here (not forced)
-    // instead; until the basing component keeps its base nothing is ever based.
     // A jump from the ground uses up its jump when the next sweep finds no ground; one in the air at once.
-    if (!bGrounded) Unground();
+    NBasingHooks const& basing = NBasingHooks::Get();
+    if (basing.getBase != nullptr && basing.getBase(owner, nullptr) != nullptr) {
+        if (basing.unbase != nullptr) basing.unbase(owner, false);
+    } else if (!bGrounded) {
+        Unground();
+    }
     OnJumpHooks(owner, n);
 }
 
@@ -255,8 +265,10 @@ void NPhysicsComponent::ApplyMovementInput(NVec3 const& input, bool ignoreGround
 void NPhysicsComponent::IntegrateSpatial(float dt) {
     NSpatialComponent* const spatial = Spatial();
     if (spatial == nullptr) return;
-    // Waits for the gameplay components: nothing happens while the owner's basing component is based on
-    // something and hard-attached.
+    // A hard-attached entity is placed by its attachment, not by its own motion.
+    bool hardAttached = false;
+    NBasingHooks const& basing = NBasingHooks::Get();
+    if (basing.getBase != nullptr && basing.getBase(owner, &hardAttached) != nullptr && hardAttached) return;
     // A stunned or dying entity stays where the blow left it, though its velocity and timers run on.
     NCollisionHooks const& hooks = NCollisionHooks::Get();
     if (bSuppressPhysics || (hooks.isIncapacitated != nullptr && hooks.isIncapacitated(owner))) dt = 0.0f;

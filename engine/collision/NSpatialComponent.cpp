@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "NBasingHooks.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
@@ -101,6 +102,8 @@ void NSpatialComponent::AdjustResponseScalars(float* lateral, float* alongUp, bo
 }
 
 void NSpatialComponent::Integrate(float dt) {
+    // The turn of the last step, which whatever is based on this entity turns by as well.
+    NQuaternion const turn = Game_Curr.Rotation * Game_Prev.Rotation.GetNormalizedConjugate();
     NVec3 const a0 = Game_Prev.Acceleration;
     Game_Prev = Game_Curr;
 
@@ -130,12 +133,7 @@ void NSpatialComponent::Integrate(float dt) {
             }
             pusher->ClearPushAttempts();
         }
-        // Waits for the gameplay components: the basing component's list of entities based on this one.
-        // Each is carried by this entity's displacement (Game_Curr minus Game_Prev position, unless it is
-        // hard-attached) through its own SweepMove, with what it really moved appended to its
-        // ExternalOffsets and the basing component's carried notification; every one, hard-attached or
-        // not, turns by the rotation change of the last step, Game_Curr.Rotation times the inverse of
-        // Game_Prev.Rotation, taken before Game_Prev is overwritten above.
+        CarryBasedChildren(turn);
     }
 
     for (uint32_t i = 0; i < ExternalOffsets.count; ++i) Game_Prev.Position -= ExternalOffsets[i];
@@ -196,9 +194,7 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
                 NCollisionResult const contact = results[i];
                 self->IHitOther(self, other, contact);
                 other->OtherHitMe(other, self, contact);
-                // Waits for the gameplay components: when both the mover and the other resolve to a basing
-                // component (and the other's physics component's AllowBasing agrees), they try to base one on
-                // the other with this contact (NBasingComponent::TryBaseEither).
+                TryBaseOnContact(self, other, contact);
             }
             if (bBlockedByCollision) {
                 Game_Curr.Position = results[results.count - 1].point;
@@ -278,11 +274,57 @@ void NSpatialComponent::SnapToWholePixels() {
     TranslateWithChildren(NVec3(std::floor(p.x + 0.5f) - p.x, std::floor(p.y + 0.5f) - p.y, 0.0f));
 }
 
-void NSpatialComponent::TranslateWithChildren(NVec3 const& offset) {
+void NSpatialComponent::TranslateWithChildren(NVec3 const& offset) { TranslateWithChildren(offset, 0); }
+
+void NSpatialComponent::TranslateWithChildren(NVec3 const& offset, int depth) {
     Game_Curr.Position += offset;
     NotifyPrimitivesMoved();
-    // Waits for the gameplay components: the same translation recurses into the spatial component of
-    // each entity in the basing component's list of entities based on this one.
+    NBasingHooks const& basing = NBasingHooks::Get();
+    // Two entities based on each other would recurse for ever: a chain stops at a fixed depth.
+    if (basing.getBasedChildren == nullptr || owner == nullptr || depth >= kMaxCarryDepth) return;
+    NUtilVector<NHandle> children;
+    basing.getBasedChildren(owner, children);
+    for (uint32_t i = 0; i < children.count; ++i) {
+        NSpatialComponent* const child = CastRelated<NSpatialComponent>(children[i].GetObject());
+        if (child != nullptr && child != this) child->TranslateWithChildren(offset, depth + 1);
+    }
+}
+
+void NSpatialComponent::CarryBasedChildren(NQuaternion const& turn) {
+    NBasingHooks const& basing = NBasingHooks::Get();
+    if (basing.getBasedChildren == nullptr || owner == nullptr) return;
+    // Handles: carrying one child runs game code (touches, callbacks) that may release or remove another.
+    NUtilVector<NHandle> children;
+    basing.getBasedChildren(owner, children);
+    NVec3 const moved = Game_Curr.Position - Game_Prev.Position;
+    for (uint32_t i = 0; i < children.count; ++i) {
+        NSpatialComponent* const child = CastRelated<NSpatialComponent>(children[i].GetObject());
+        if (child == nullptr || child == this) continue;
+        bool hardAttached = false;
+        NEntity* const base = basing.getBase != nullptr ? basing.getBase(child->owner, &hardAttached) : nullptr;
+        if (base != owner) continue;  // released meanwhile
+        if (!hardAttached && moved.LengthSquared() > 0.0f) {
+            NVec3 const before = child->Game_Curr.Position;
+            child->SweepMove(before, before + moved);
+            child->ExternalOffsets.push(child->Game_Curr.Position - before);
+            if (basing.notifyCarried != nullptr) basing.notifyCarried(child->owner);
+        }
+        child->Game_Curr.Rotation = child->Game_Curr.Rotation * turn;
+    }
+}
+
+void NSpatialComponent::TryBaseOnContact(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
+    NBasingHooks const& basing = NBasingHooks::Get();
+    if (basing.tryBaseOnContact == nullptr) return;
+    // The basing component lives in the components library above: it is looked for by class name.
+    static NHashedString const basingName("NBasingComponent");
+    NComponent* const moverBasing = Cast<NComponent>(ResolveComponentByName(self, basingName));
+    NComponent* const otherBasing = Cast<NComponent>(ResolveComponentByName(other, basingName));
+    if (moverBasing == nullptr || otherBasing == nullptr) return;
+    // An entity does not base on something that rises faster than itself while both rise.
+    NPhysicsComponent* const otherPhysics = ResolveComponent<NPhysicsComponent>(other);
+    if (otherPhysics != nullptr && !otherPhysics->AllowBasing(moverBasing, otherBasing, contact)) return;
+    basing.tryBaseOnContact(moverBasing, otherBasing, contact);
 }
 
 NMatrix NSpatialComponent::GetWorldMatrix() const {

@@ -17,6 +17,7 @@
 #include "NTickableBase.h"
 #include "NVec2.h"
 
+class NCollisionInterface;
 class NEntity;
 
 // One snapshot of an entity's motion (16 floats).
@@ -36,6 +37,8 @@ public:
 
     // A contact whose normal is closer than this to horizontal (the sine of 15 degrees) is a wall.
     static constexpr float kWallSine = 0.258819f;
+    // Entities based on entities based on ... this one are moved along this many levels deep at most.
+    static constexpr int kMaxCarryDepth = 16;
 
     SpatialState Game_Prev;    // the state at the start of the current fixed step
     SpatialState Game_Curr;    // the current state
@@ -91,4 +94,10 @@ public:
 
 private:
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
+    void TranslateWithChildren(NVec3 const& offset, int depth);
+    // Moves each entity based on this one (not hard-attached) by this step's displacement through its
+    // own sweep, and turns every one of them by the turn.
+    void CarryBasedChildren(NQuaternion const& turn);
+    // The basing components of the two shapes' entities try to base one on the other over the contact.
+    static void TryBaseOnContact(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact);
 };

@@ -3,6 +3,7 @@
 #include "CreateEngineComponent.h"
 #include "CreateEngineEntity.h"
 #include "GenericData.h"
+#include "NBasingComponent.h"
 #include "NCollisionHooks.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
@@ -60,4 +61,5 @@ void InstallEngineComponents() {
     RegisterComponentCreator(&CreateEngineComponent);
     NEntityFactory::SetComponentHooks(NEntityFactory::ComponentHooks{&IsDead, &OnFullyLoaded});
     NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum, &StopKnockbackAtWall, &IsIncapacitated});
+    NBasingComponent::InstallCollisionHooks();
 }

@@ -1,21 +1,22 @@
 #pragma once
-// A place the player restarts from.
-// Waits for the gameplay components: what activating it does for the player and the saved state; who
-// activated it is kept now.
+// Makes its entity a checkpoint: a list of entry names that, when the checkpoint is triggered, are
+// handed one by one to the game's checkpoint hook, which records where the player restarts and saves.
+// The entries come from the definitions only; nothing is saved.
 
 #include "NSerialComponent.h"
 
 class NCheckpointComponent : public NSerialComponent {
     N_DECLARE_RTTI(NCheckpointComponent, NSerialComponent)
 public:
-    bool activated;
-    NHandle activator;  // who activated it last
+    NUtilVector<NString> CheckpointEntries;  // in the order read; every definition file adds its own
 
     explicit NCheckpointComponent(EEnforcement enforcement = kEnforce);
     ~NCheckpointComponent() override;
 
-    void Activate(NHandle by);
+    // Each entry in order to the game's hook, with this component's handle and other; none: nothing.
+    void TriggerCheckpoint(NHandle other);
 
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "Hint" key, then "Hint" children's "Name"
     NHashedString GetSerialDataTag() override;  // "Checkpoint"
-    void WriteSerialData(NDefFileNode& block) override;
+    void WriteSerialData(NDefFileNode& block) override;  // nothing
 };

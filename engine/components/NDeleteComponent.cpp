@@ -59,7 +59,6 @@ void NDeleteComponent::MarkDeleted(bool permanentDeletion) {
     if (NRenderableComponent* const renderable = owner->GetComponent<NRenderableComponent>()) renderable->SetVisible(false);
     if (NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>()) collision->EnableCollision(false);
     if (NBasingComponent* const basing = owner->GetComponent<NBasingComponent>()) {
-        basing->isParent = false;
         basing->UnbaseChildren(true);
         basing->Unbase(true);
     }

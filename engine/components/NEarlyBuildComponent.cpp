@@ -1,5 +1,8 @@
 #include "NEarlyBuildComponent.h"
 
+#include "NEntity.h"
+#include "NGUIDComponent.h"
+
 NEarlyBuildComponent::NEarlyBuildComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 
 NEarlyBuildComponent::~NEarlyBuildComponent() {}
@@ -9,4 +12,8 @@ NHashedString NEarlyBuildComponent::GetSerialDataTag() {
     return StdTagEarlyBuild;
 }
 
-void NEarlyBuildComponent::WriteSerialData(NDefFileNode&) {}
+void NEarlyBuildComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const noKill("NoKill");
+    NGUIDComponent const* const guid = owner != nullptr ? owner->GetComponent<NGUIDComponent>() : nullptr;
+    if (guid != nullptr && guid->GetGUID() >= kNoKillGUIDs) block.SetKeyValueBool(noKill, true);
+}

@@ -95,7 +95,7 @@ NHealthComponent* NHealthComponent::BaseHealth(NHealthComponent const* weakPoint
     NEntity* const entity = weakPoint->owner;
     if (entity == nullptr || entity->GetComponent<NAttachmentComponent>() == nullptr) return nullptr;
     NBasingComponent* const basing = entity->GetComponent<NBasingComponent>();
-    return basing != nullptr ? ResolveComponent<NHealthComponent>(basing->base.GetObject()) : nullptr;
+    return basing != nullptr ? ResolveComponent<NHealthComponent>(basing->BaseParent) : nullptr;
 }
 
 NHealthComponent* NHealthComponent::ResolveWeakPoint(NHealthComponent* component, bool* redirected) {

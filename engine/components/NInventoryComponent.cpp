@@ -36,7 +36,7 @@ void NInventoryComponent::DropVanishedItems() {
 int NInventoryComponent::TakeOut(int index) {
     NEntity* const item = Cast<NEntity>(items[index].GetObject());
     items.erase(static_cast<uint32_t>(index), 1);
-    if (NPickupComponent* const pickup = CastRelated<NPickupComponent>(item)) pickup->Unstow(owner);
+    if (NPickupComponent* const pickup = CastRelated<NPickupComponent>(item)) pickup->Hold(owner);
     return static_cast<int>(items.count);
 }
 
@@ -46,7 +46,7 @@ int NInventoryComponent::CycleItems(NUtilVector<NEntity*>& held, int direction) 
     bool putAway = false;
     // An item in hand that is already stored (or is the owner) would be listed twice: it stays in hand.
     if (inHand != nullptr && inHand != owner && !items.contains(inHand->GetHandle())) {
-        if (NPickupComponent* const pickup = CastRelated<NPickupComponent>(inHand)) pickup->Stow();
+        if (NPickupComponent* const pickup = CastRelated<NPickupComponent>(inHand)) pickup->Stow(owner);
         NHandle const handle = inHand->GetHandle();
         if (selected >= 0) {
             uint32_t const at = static_cast<uint32_t>(selected) < items.count ? static_cast<uint32_t>(selected) : items.count;

@@ -172,16 +172,14 @@ NMatrix NSpriteComponent::GetWorldViewProjection() const {
     // together land on the same whole pixels and never shimmer against each other.
     NVec3 const eye = view->camera != nullptr ? view->camera->GetPosition() : NVec3(0.0f, 0.0f, 0.0f);
     NMatrix const world = spatial->GetPixelSnappedWorldMatrix(true, NVec2(eye.x, eye.y));
-    // Waits for the gameplay components: the animation frame's scale and offset, mirrored while the
-    // sprite is flipped, go before the world matrix; until frames are played the sheet's quad is the frame.
-    NMatrix const frame;
-    return frame * world * view->GetViewProjectionMatrix();
+    // The frame's size and offset (mirrored while the sprite is flipped) go before the world matrix.
+    return animation->ApplyFrameTransform() * world * view->GetViewProjectionMatrix();
 }
 
 NMatrix NSpriteComponent::GetFrameUVTransform() const {
-    // Waits for the gameplay components: the animation frame's texture offset and scale pick the frame's
-    // rectangle of the sheet; until then the whole sheet is drawn.
-    return NMatrix();
+    // The frame's rectangle of the sheet; without an animation the whole sheet is drawn.
+    NAnimComponent* const animation = owner != nullptr ? owner->GetComponent<NAnimComponent>() : nullptr;
+    return animation != nullptr ? animation->ApplyFrameUVTransform() : NMatrix();
 }
 
 void NSpriteComponent::ApplySubpaletteKeyColors(NBitmap* image) {

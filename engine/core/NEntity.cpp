@@ -6,6 +6,12 @@ NEntity::NEntity(EEnforcement enforcement) : NRTTIBase(enforcement) {}
 
 NEntity::~NEntity() {
     if (onDeleted != nullptr) onDeleted(this);
+    DestroyAllComponents();
+    defFiles.free();
+    templateDefFiles.free();
+}
+
+void NEntity::DestroyAllComponents() {
     typedef NUtilMap<NComponent*, NHashedString>::Iter Iter;
     for (Iter it(components); it.valid(); it.next()) {
         NComponent* const component = it.node->value;
@@ -17,8 +23,6 @@ NEntity::~NEntity() {
         }
         delete component;
     }
-    defFiles.free();
-    templateDefFiles.free();
     components.clear();
 }
 

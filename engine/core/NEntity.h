@@ -22,6 +22,7 @@ public:
     explicit NEntity(EEnforcement enforcement = kEnforce);
     ~NEntity() override;            // deletes every component exactly once
     virtual void PostBuildEntity(); // called once all components are built; empty here
+    void DestroyAllComponents();    // deletes every component once and empties the map; the entity stays
 
     // The component of class T or derived from it, or null. A component found through a base name
     // is registered under T's name too, so the next lookup is direct.

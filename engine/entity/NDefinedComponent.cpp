@@ -5,6 +5,8 @@ namespace {
 // Installed by the logic core (NLogicCore::InstallEntityHooks) at start-up; before that actions do nothing
 // and conditions are false.
 NDefinedComponent::LogicHooks gLogicHooks = {};
+// Action sentences running right now: a component destroyed under one would be read after its end.
+int gRunningActionDepth = 0;
 
 NHashedString const& StaticName(NHashedString const*& slot, char const* text) {
     if (slot == nullptr) slot = new NHashedString(text);  // kept for the run: hashed names outlive every component
@@ -82,8 +84,14 @@ void NDefinedComponent::ExecuteActionNode(NDefFileNode const& node, NHandle self
         if (gLogicHooks.queueDeferredAction != nullptr) gLogicHooks.queueDeferredAction(text, self, other);
         return;
     }
-    if (text.length > 0 && gLogicHooks.executeAction != nullptr) gLogicHooks.executeAction(text, self, other);
+    if (text.length > 0 && gLogicHooks.executeAction != nullptr) {
+        ++gRunningActionDepth;
+        gLogicHooks.executeAction(text, self, other);
+        --gRunningActionDepth;
+    }
 }
+
+int NDefinedComponent::GetRunningActionDepth() { return gRunningActionDepth; }
 
 void NDefinedComponent::ExecuteQueryNode(NDefFileNode const& node, NHandle self, NHandle other) {
     bool const result = gLogicHooks.evaluateCondition != nullptr && gLogicHooks.evaluateCondition(node, self, other);

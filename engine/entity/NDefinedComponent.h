@@ -13,6 +13,7 @@
 #include "NUtilVector.h"
 #include "NVec3.h"
 
+class GenericData;
 class NEntity;
 
 class NDefinedComponent : public NComponent {
@@ -27,6 +28,8 @@ public:
         NEntity* (*resolveEntityToken)(NHashedString token, NHandle self, NHandle other);
         // A three-word comparison of resolved values ("Coins ge 5"); false when the words do not compare.
         bool (*evaluateComparison)(NUtilVector<NString> const& words, NHandle self, NHandle other);
+        // A value expression ("0.5", "Self.Delay") into value; the value stays as it was when the words name nothing.
+        void (*resolveValue)(NHandle self, NHandle other, NString const& text, GenericData& value);
     };
 
     NUtilMap<NDefFileNode, NHashedString> events;  // event name -> block whose children are the event's nodes
@@ -53,6 +56,9 @@ public:
     // actions are dropped and conditions are false.
     static void SetLogicHooks(LogicHooks const& hooks);
     static LogicHooks const& GetLogicHooks();
+    // How many action sentences of components are running right now (nested): above 0, some
+    // component's event or step is in the middle of running one.
+    static int GetRunningActionDepth();
 };
 
 // Key and node names used by the component layer, hashed once.

@@ -63,7 +63,7 @@ void Delete(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 
 void Pickup(NUtilVector<NString> const&, NHandle self, NHandle other) {
     NPickupComponent* const pickup = Own<NPickupComponent>(self);
-    if (pickup != nullptr) pickup->PickUp(EntityOf(other));
+    if (pickup != nullptr) pickup->Pickup(EntityOf(other));
 }
 
 void TryCollect(NUtilVector<NString> const&, NHandle self, NHandle other) {
@@ -94,7 +94,7 @@ void Spawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void Spawner(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     int const on = Switch(words);
     if (on < 0) return;
-    if (NSpawnComponent* const spawn = Target<NSpawnComponent>(words, self, other)) spawn->active = on == 1;
+    if (NSpawnComponent* const spawn = Target<NSpawnComponent>(words, self, other)) spawn->Active = on == 1;
 }
 
 void Respawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -102,7 +102,7 @@ void Respawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 }
 
 void Checkpoint(NUtilVector<NString> const& words, NHandle self, NHandle other) {
-    if (NCheckpointComponent* const checkpoint = Target<NCheckpointComponent>(words, self, other)) checkpoint->Activate(self);
+    if (NCheckpointComponent* const checkpoint = Target<NCheckpointComponent>(words, self, other)) checkpoint->TriggerCheckpoint(self);
 }
 
 void Run(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -120,10 +120,11 @@ void RunFunctionOnAttachments(NUtilVector<NString> const& words, NHandle self, N
     NEntity* const selfEntity = EntityOf(self);
     if (basing == nullptr || selfEntity == nullptr) return;
     // A copy: a function may change what is based on self while the list is walked.
-    NUtilVector<NHandle> const children = basing->children;
+    NUtilVector<NHandle> children;
+    for (uint32_t i = 0; i < basing->BasedChildren.count; ++i) children.push(basing->BasedChildren[i]->GetHandle());
     for (uint32_t i = 0; i < children.count; ++i) {
         NAttachmentComponent* const attachment = ResolveComponent<NAttachmentComponent>(children[i].GetObject());
-        if (attachment == nullptr || attachment->GetBasingParent().GetObject() != selfEntity || attachment->owner == nullptr) continue;
+        if (attachment == nullptr || GetBasingParent(attachment) != selfEntity || attachment->owner == nullptr) continue;
         NScriptComponent* const script = attachment->owner->GetComponent<NScriptComponent>();
         if (script != nullptr) script->CallFunction(words[1], attachment->owner->GetHandle(), self);
     }
@@ -148,7 +149,7 @@ void Anim(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (anim == nullptr) return;
     NString const& op = words[2];
     if (op.EqualsNoCase("play")) {
-        if (words.count >= 4) anim->Play(words[3].ToHashedString(false), -1.0f, false);
+        if (words.count >= 4) anim->Play(words[3].ToHashedString(false), false, -1.0f);
     } else if (op.EqualsNoCase("stop")) {
         if (words.count >= 4) anim->Stop(words[3].ToHashedString(false), true);
     } else if (op.EqualsNoCase("stopall")) {
@@ -178,7 +179,7 @@ void Collision(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void Frob(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     int const on = Switch(words);
     if (on < 0) return;
-    if (NFrobComponent* const frob = Target<NFrobComponent>(words, self, other)) frob->frobbable = on == 1;
+    if (NFrobComponent* const frob = Target<NFrobComponent>(words, self, other)) frob->bFrobbable = on == 1;
 }
 
 void SetPal(NUtilVector<NString> const& words, NHandle self, NHandle) {

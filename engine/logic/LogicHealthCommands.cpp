@@ -93,7 +93,7 @@ void Kill(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (NHandlerComponent* const handler = otherEntity != nullptr ? otherEntity->GetComponent<NHandlerComponent>() : nullptr) {
         kill.Instigator = handler->ResolveHandler();
     } else if (NBasingComponent* const basing = otherEntity != nullptr ? otherEntity->GetComponent<NBasingComponent>() : nullptr) {
-        if (NEntity* const base = CastRelated<NEntity>(basing->base.GetObject())) kill.Instigator = base->GetHandle();
+        if (basing->BaseParent != nullptr) kill.Instigator = basing->BaseParent->GetHandle();
     }
     health->SetMaxHealth(1.0f);
     health->Refill(NHandle());

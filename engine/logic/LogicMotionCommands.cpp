@@ -52,12 +52,12 @@ void AI(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     else if (sub.EqualsNoCase("stop")) ai->SetMoveAttempt(NVec3(0.0f, 0.0f, 0.0f), false, -1.0f);
     else if (sub.EqualsNoCase("turn")) ai->Turn();
     else if (sub.EqualsNoCase("wait")) {
-        if (words.count >= 4) ai->waitTime = NLogicCore::GetValue(self, other, words[3]).GetFloat();
+        if (words.count >= 4) ai->SetWaitTime(NLogicCore::GetValue(self, other, words[3]).GetFloat());
     } else if (sub.EqualsNoCase("runbehavior")) {
         if (words.count >= 4) ai->RunBehavior(words[3].ToHashedString(false));
     } else if (sub.EqualsNoCase("kill")) ai->Kill();
-    else if (sub.EqualsNoCase("sleep")) ai->fakingNonSentience = true;
-    else if (sub.EqualsNoCase("wake")) ai->fakingNonSentience = false;
+    else if (sub.EqualsNoCase("sleep")) ai->SetFakingNonSentience(true);
+    else if (sub.EqualsNoCase("wake")) ai->SetFakingNonSentience(false);
 }
 
 void Face(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -264,6 +264,7 @@ void HookQueue(NString const& text, NHandle self, NHandle other) { NLogicCore::Q
 bool HookCondition(NDefFileNode const& node, NHandle self, NHandle other) { return NLogicCore::EvaluateCondition(node, self, other); }
 NEntity* HookResolve(NHashedString token, NHandle self, NHandle other) { return NLogicCore::ResolveEntityToken(token, self, other); }
 bool HookCompare(NUtilVector<NString> const& words, NHandle self, NHandle other) { return NLogicCore::EvaluateComparison(words, self, other); }
+void HookValue(NHandle self, NHandle other, NString const& text, GenericData& value) { NLogicCore::ResolveValue(self, other, text, value); }
 
 }  // namespace
 
@@ -289,7 +290,7 @@ void NLogicCore::SetGameHooks(GameHooks const& hooks) { gGameHooks = hooks; }
 NLogicCore::GameHooks const& NLogicCore::GetGameHooks() { return gGameHooks; }
 
 void NLogicCore::InstallEntityHooks() {
-    NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&HookExecute, &HookQueue, &HookCondition, &HookResolve, &HookCompare});
+    NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&HookExecute, &HookQueue, &HookCondition, &HookResolve, &HookCompare, &HookValue});
 }
 
 bool NLogicCore::DispatchAction(NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -263,14 +263,16 @@ bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionR
         }
         case PM_XTT_HintEdge: {
             // Walking enemies are held at a platform's end while on the ground; the player never is.
-            // Waits for the gameplay components: enemies whose AI ignores hint walls walk past them.
+            // Enemies whose AI ignores hint walls walk past them.
             NAIComponent* const ai = ResolveComponent<NAIComponent>(other);
             NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(other);
-            return ai != nullptr && physics != nullptr && (physics->bGrounded || physics->bOldGrounded);
+            return ai != nullptr && physics != nullptr && !ai->IgnoresHintWalls() && !ai->IgnoresAllHintWalls() && (physics->bGrounded || physics->bOldGrounded);
         }
-        case PM_XTT_HintWall:
-            // Waits for the gameplay components: enemies whose AI ignores every hint wall pass them.
-            return ResolveComponent<NAIComponent>(other) != nullptr && ResolveComponent<NPhysicsComponent>(other) != nullptr;
+        case PM_XTT_HintWall: {
+            // Enemies whose AI ignores every hint wall pass them.
+            NAIComponent* const ai = ResolveComponent<NAIComponent>(other);
+            return ai != nullptr && ResolveComponent<NPhysicsComponent>(other) != nullptr && !ai->IgnoresAllHintWalls();
+        }
         default:
             return false;
     }

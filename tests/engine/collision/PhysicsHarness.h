@@ -215,8 +215,9 @@ protected:
 
     void Room(std::vector<std::string> rows) { room.reset(new TextRoom(std::move(rows))); }
 
-    // The actor at (x, y) with the scenarios' constants; `ez` is extra "EZNode" presets (attributes).
-    HarnessActor* Spawn(float x, float y, std::string const& ez = "", std::string const& constants = "") {
+    // The actor at (x, y) with the scenarios' constants; `ez` is extra "EZNode" presets (attributes),
+    // `components` more component blocks of its definition.
+    HarnessActor* Spawn(float x, float y, std::string const& ez = "", std::string const& constants = "", std::string const& components = "") {
         std::string const name = "actor" + std::to_string(definitions++) + ".ndd";
         std::string xml = "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) + "\"/></Position></Spatial>";
         xml += "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" + std::to_string(kHalfWidth) + "\" Y=\"" +
@@ -227,7 +228,7 @@ protected:
         xml += "<Event Name=\"OnLand\"><Action Text=\"landed\"/></Event><Event Name=\"OnUnground\"><Action Text=\"ungrounded\"/></Event>";
         xml += "<Event Name=\"OnHitWall\"><Action Text=\"wall\"/></Event><Event Name=\"OnSpawnGrounded\"><Action Text=\"spawned\"/></Event>";
         if (!ez.empty()) xml += "<EZNode " + ez + "/>";
-        xml += "</Physics>";
+        xml += "</Physics>" + components;
         EntityTest::AddDefinition(name.c_str(), xml.c_str());
         NEntity* const entity = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), HarnessActor::StaticGetClassName(), NHandle(), kNoGUID);
         actor = Cast<HarnessActor>(entity);

@@ -243,9 +243,9 @@ TEST_F(HealthDamage, ABossDepletedWantingToDieSlowlyEntersTheDyingState) {
 }
 
 TEST_F(HealthDamage, AWeakPointPassesItsBlowToTheBossMarkedAsThroughAWeakPoint) {
-    NEntity* const boss = MakeEnemy("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/>");
+    NEntity* const boss = MakeEnemy("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/><Basing/>");
     NEntity* const eye = MakeEnemy("<Health Max=\"1\" Default=\"1\" WeakPoint=\"true\"/><Attach/><Basing/>");
-    eye->GetComponent<NBasingComponent>()->base = boss->GetHandle();
+    eye->GetComponent<NBasingComponent>()->BaseOn(boss->GetHandle());
     NEntity* const attacker = MakeAttacker();
     HealthOf(boss)->OnDamagedHooks.functions.push(&RecordDamaged);
     DamageInstance blow = Blow(attacker, 4.0f);
@@ -256,7 +256,7 @@ TEST_F(HealthDamage, AWeakPointPassesItsBlowToTheBossMarkedAsThroughAWeakPoint) 
     EXPECT_FLOAT_EQ(HealthOf(boss)->Health, 16.0f);
     EXPECT_EQ(gSeen, std::vector<std::string>{"damaged 4 via weak point"});
     // Without its base the weak point swallows the blow.
-    eye->GetComponent<NBasingComponent>()->base = NHandle();
+    eye->GetComponent<NBasingComponent>()->Unbase(true);
     DamageInstance lost = Blow(attacker, 4.0f);
     HealthOf(eye)->ApplyDamage(lost);
     EXPECT_FALSE(lost.Applied);

@@ -152,13 +152,13 @@ TEST_F(HealthData, DamagedSavedValuesAreRefusedOneByOne) {
 }
 
 TEST_F(HealthData, WeakPointsLeadAlongTheirBasesToTheHealthThatTakesTheDamage) {
-    NEntity* const boss = Make("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/>");
+    NEntity* const boss = Make("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/><Basing/>");
     NEntity* const arm = Make("<Health WeakPoint=\"true\"/><Attach/><Basing/>");
     NEntity* const hand = Make("<Health WeakPoint=\"true\"/><Attach/><Basing/>");
     NEntity* const loose = Make("<Health WeakPoint=\"true\"/><Basing/>");  // no attachment component: the chain breaks
-    arm->GetComponent<NBasingComponent>()->base = boss->GetHandle();
-    hand->GetComponent<NBasingComponent>()->base = arm->GetHandle();
-    loose->GetComponent<NBasingComponent>()->base = boss->GetHandle();
+    arm->GetComponent<NBasingComponent>()->BaseOn(boss->GetHandle());
+    hand->GetComponent<NBasingComponent>()->BaseOn(arm->GetHandle());
+    loose->GetComponent<NBasingComponent>()->BaseOn(boss->GetHandle());
     bool redirected = false;
     EXPECT_EQ(NHealthComponent::ResolveWeakPoint(HealthOf(hand), &redirected), HealthOf(boss));
     EXPECT_TRUE(redirected);
@@ -168,7 +168,7 @@ TEST_F(HealthData, WeakPointsLeadAlongTheirBasesToTheHealthThatTakesTheDamage) {
     EXPECT_FALSE(redirected);
     EXPECT_EQ(NHealthComponent::ResolveWeakPoint(nullptr, &redirected), nullptr);
     // Two weak points based on each other: the chain is taken for a loop and ends.
-    arm->GetComponent<NBasingComponent>()->base = hand->GetHandle();
+    arm->GetComponent<NBasingComponent>()->BaseOn(hand->GetHandle());
     NHealthComponent* const end = NHealthComponent::ResolveWeakPoint(HealthOf(hand));
     EXPECT_TRUE(end == HealthOf(hand) || end == HealthOf(arm));
 }

@@ -2,7 +2,9 @@
 #include "NInventoryComponent.h"
 
 #include "engine/entity/EntityTestSupport.h"
+#include "NBasingComponent.h"
 #include "NPickupComponent.h"
+#include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "NSurfaceOverrideComponent.h"
 
@@ -19,8 +21,8 @@ protected:
 
     void SetUp() override {
         Fixture::SetUp();
-        AddDefinition("holder.ndd", "<Inventory/>");
-        AddDefinition("item.ndd", "<Pickup/><Render/>");
+        AddDefinition("holder.ndd", "<Inventory/><Spatial/><Basing/>");
+        AddDefinition("item.ndd", "<Pickup/><Render/><Spatial/><Basing/>");
         holder = NEntityFactory::BuildEntity(Defs({"holder.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
         a = NEntityFactory::BuildEntity(Defs({"item.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
         b = NEntityFactory::BuildEntity(Defs({"item.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
@@ -41,7 +43,10 @@ protected:
         EXPECT_EQ(inventory->selected, -1);
     }
 
-    bool Stowed(NEntity* item) { return item->GetComponent<NPickupComponent>()->stowed; }
+    // Stowing parks an item far out of the room, unbased; holding brings it back in front of the holder.
+    static bool Stowed(NEntity* item) {
+        return item->GetComponent<NSpatialComponent>()->Game_Curr.Position.z == NPickupComponent::kStowedDepth && item->GetComponent<NBasingComponent>()->BaseParent == nullptr;
+    }
 };
 
 TEST_F(InventoryTest, CyclingForwardPassesThroughAnEmptyHand) {
@@ -52,7 +57,7 @@ TEST_F(InventoryTest, CyclingForwardPassesThroughAnEmptyHand) {
     inventory->NextItem(hand);  // empty hand: A comes out
     EXPECT_EQ(inventory->selected, 0);
     EXPECT_FALSE(Stowed(a));
-    EXPECT_EQ(a->GetComponent<NPickupComponent>()->holder.GetObject(), holder);
+    EXPECT_EQ(a->GetComponent<NBasingComponent>()->BaseParent, holder);
     ASSERT_EQ(inventory->GetItemCount(), 1);
     EXPECT_EQ(inventory->GetItem(0), b);
 

@@ -281,25 +281,42 @@ TEST_F(SpriteDrawTest, AnIndexedSheetDrawsItsSubpalettesColoursAndBlackStaysTran
 }
 
 // The game's kind of camera: orthographic, pixel-snapped, looking down +z with world y growing downward on
-// screen. The window is 64 by 16 pixels and the camera shows 64 by 16 units, one unit a pixel; the sheet's
-// quad (two units square) scaled by 4 covers 8 by 8 pixels, each of the four texels two pixels wide.
-TEST_F(SpriteDrawTest, ASpriteEntityIsDrawnAtThePixelsItsWorldPositionAndCameraGive) {
-    NSubPalMgr* const palette = NSubPalMgr::GetInstance();
-    NCamera camera(90.0f, 4.0f, 1.0f, 33.0f);
+// screen. The window is 64 by 16 pixels and the camera shows 64 by 16 units, one unit a pixel.
+void UseGameCamera(NCamera& camera) {
     camera.SetProjection(true, 16.0f);
     camera.SetPixelSnap(true);
     camera.useWorldUp = false;
     camera.SetUp(NVec3(0.0f, -1.0f, 0.0f));
     camera.SetDirection(NVec3(0.0f, 0.0f, 1.0f));
+}
+
+// An animation of one frame: the sheet rectangle x, w (the sheet is one texel high) drawn at size by
+// size pixels, moved right by offset.
+NDefFileNode OneFrame(int x, int w, int size, int offset) {
+    std::string const xml = "<Sequence Name=\"Still\" Duration=\"1\" Loop=\"true\"><Frame X=\"" + std::to_string(x) + "\" Y=\"0\" W=\"" +
+                            std::to_string(w) + "\" H=\"1\" SpSclX=\"" + std::to_string(size) + "\" SpSclY=\"" + std::to_string(size) +
+                            "\" SpOffX=\"" + std::to_string(offset) + "\"/></Sequence>";
+    NDefFile file;
+    file.LoadXMLFromText(xml.c_str(), static_cast<int>(xml.size()));
+    return file;
+}
+
+// The sheet's quad (two units square) drawn at the frame's size 4 covers 8 by 8 pixels, each of the
+// four texels two pixels wide.
+TEST_F(SpriteDrawTest, ASpriteEntityIsDrawnAtThePixelsItsWorldPositionAndCameraGive) {
+    NSubPalMgr* const palette = NSubPalMgr::GetInstance();
+    NCamera camera(90.0f, 4.0f, 1.0f, 33.0f);
+    UseGameCamera(camera);
 
     NEntity* const entity = new NEntity();
     entity->AddComponent<NRenderableComponent>();
     NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
     NSpatialComponent* const spatial = entity->AddComponent<NSpatialComponent>();
     entity->AddComponent<NCameraComponent>()->camera = &camera;
-    entity->AddComponent<NAnimComponent>();
+    NAnimComponent* const animation = entity->AddComponent<NAnimComponent>();
     component->ReadDefinition(SpriteNode("PLACED_SHEET", "keys.bmp"), false);  // no sub-palette: the placeholder greys
     component->PostBuildComponent(NHandle(), false);
+    animation->ReadDefinition(OneFrame(0, 4, 4, 0), false);
 
     struct Case {
         NVec3 sprite;
@@ -317,7 +334,6 @@ TEST_F(SpriteDrawTest, ASpriteEntityIsDrawnAtThePixelsItsWorldPositionAndCameraG
     };
     for (Case const& c : cases) {
         spatial->Game_Curr.Position = c.sprite;
-        spatial->Game_Curr.Scale = NVec3(4.0f, 4.0f, 1.0f);
         spatial->ResetInterpolation();
         camera.SetPosition(c.eye);
         Frame();
@@ -339,6 +355,45 @@ TEST_F(SpriteDrawTest, ASpriteEntityIsDrawnAtThePixelsItsWorldPositionAndCameraG
             EXPECT_EQ(p[1], 0) << where << " at " << xy[0] << ", " << xy[1];
             EXPECT_EQ(p[2], 255) << where << " at " << xy[0] << ", " << xy[1];
         }
+    }
+    delete entity;
+}
+
+// The frame cuts texels 1 and 2 (the green and blue keys) out of the sheet and draws them 8 pixels wide,
+// 2 pixels right of the entity; a frame without a sheet rectangle would draw nothing at all.
+TEST_F(SpriteDrawTest, ASpriteShowsItsFramesCellOfTheSheetAtTheFramesSizeAndOffset) {
+    NSubPalMgr* const palette = NSubPalMgr::GetInstance();
+    NCamera camera(90.0f, 4.0f, 1.0f, 33.0f);
+    UseGameCamera(camera);
+    camera.SetPosition(NVec3(32.0f, 8.0f, -17.0f));
+
+    NEntity* const entity = new NEntity();
+    entity->AddComponent<NRenderableComponent>();
+    NSpriteComponent* const component = entity->AddComponent<NSpriteComponent>();
+    NSpatialComponent* const spatial = entity->AddComponent<NSpatialComponent>();
+    entity->AddComponent<NCameraComponent>()->camera = &camera;
+    NAnimComponent* const animation = entity->AddComponent<NAnimComponent>();
+    component->ReadDefinition(SpriteNode("CELL_SHEET", "keys.bmp"), false);
+    component->PostBuildComponent(NHandle(), false);
+    animation->ReadDefinition(OneFrame(1, 2, 4, 2), false);
+    ASSERT_NE(animation->GetCurrentFrame(), nullptr);
+    spatial->Game_Curr.Position = NVec3(40.0f, 8.0f, 0.0f);
+    spatial->ResetInterpolation();
+    Frame();
+    // The sprite spans columns 38..45 (centre 40 plus the offset 2); rows 4..11.
+    NColor const green = palette->GetColor(component->colorKeys[1]);
+    NColor const blue = palette->GetColor(component->colorKeys[2]);
+    struct Probe {
+        int x;
+        NColor const* colour;  // null: the clear colour
+    };
+    Probe const probes[] = {{37, nullptr}, {39, &green}, {41, &green}, {42, &blue}, {45, &blue}, {46, nullptr}};
+    for (Probe const& probe : probes) {
+        std::vector<uint8_t> const p = BackBufferPixel(probe.x, 8);
+        NColor const expected = probe.colour != nullptr ? *probe.colour : NColor(1.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_NEAR(p[0], expected.r * 255.0f, 2.0f) << "column " << probe.x;
+        EXPECT_NEAR(p[1], expected.g * 255.0f, 2.0f) << "column " << probe.x;
+        EXPECT_NEAR(p[2], expected.b * 255.0f, 2.0f) << "column " << probe.x;
     }
     delete entity;
 }

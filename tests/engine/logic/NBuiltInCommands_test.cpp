@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LogicTestSupport.h"
 #include "NAIComponent.h"
@@ -20,6 +21,7 @@
 #include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NGameplayHooks.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
@@ -40,7 +42,7 @@ namespace {
 // Every component a command may touch, so that any change shows in the entity's state.
 char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
-    "<Health Max=\"3\" Default=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
+    "<Health Max=\"3\" Default=\"2\"/><AI><BehaviorSet><Behavior Name=\"Idle\" Weight=\"1\"/><Behavior Name=\"Patrol\" Weight=\"1\"/></BehaviorSet></AI><Anim><Sequence Name=\"Idle\"/><Sequence Name=\"Walk\"/><Sequence Name=\"Run\"/></Anim><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
     "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
     "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/>"
     "<DialogProvider><Tree><Dialog Text=\"Hello\" NoLoc=\"True\"/></Tree></DialogProvider><DialogConsumer/>"
@@ -58,15 +60,18 @@ std::string State(NEntity* e) {
         out << " health" << h->Health << "/" << h->MaxHealth << "/" << h->Shield << "/" << h->MyHurtAnim.value << "/" << h->MyHurtState;
     }
     if (NAIComponent* const a = e->GetComponent<NAIComponent>()) {
-        out << " ai" << a->moveAttempt.x << "," << a->moveAttempt.y << "/" << a->jumpAttempt << "/" << a->moveAttemptDist << "/" << a->waitTime << "/"
-            << a->fakingNonSentience << a->aiDead << "/" << a->currentBehavior.value << "/" << a->behaviorChoices;
+        out << " ai" << a->MoveAttempt.x << "," << a->MoveAttempt.y << "/" << a->bJumpAttempt << "/" << a->MoveAttemptDist << "/" << a->ActiveSet.WaitTime
+            << "/" << a->bFakingNonSentience << a->bDead << "/" << a->ActiveSet.MyBehaviorIndex << "/" << a->ActiveSet.MyBehaviorTagIndex;
     }
-    if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) out << " anim" << a->sequences.count << "/" << a->defaultSeqName.value;
-    if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->frobbable;
-    if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->active << s->spawnRequests;
-    if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
-    if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
-    if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
+    if (NAnimComponent* const a = e->GetComponent<NAnimComponent>()) {
+        out << " anim" << a->DefaultSeqName.value;
+        for (uint32_t i = 0; i < a->Sequences.count; ++i) out << "/" << a->Sequences[i]->bPlaying << a->Sequences[i]->Position;
+    }
+    if (NFrobComponent* const f = e->GetComponent<NFrobComponent>()) out << " frob" << f->bFrobbable;
+    if (NSpawnComponent* const s = e->GetComponent<NSpawnComponent>()) out << " spawn" << s->Active << s->NumEver;
+    if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->definitions.count;
+    if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->CheckpointEntries.count;
+    if (NBasingComponent* const b = e->GetComponent<NBasingComponent>()) out << " carried" << (b->BaseParent != nullptr);
     if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->bShadowEnabled;
     if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
     if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->Game_Curr.Velocity.x << "," << s->Game_Curr.Velocity.y;
@@ -215,7 +220,7 @@ TEST_F(BuiltInCommandsTest, HealthCommands) {
     EXPECT_EQ(h->MyHurtAnim, NHashedString("Ouch"));
     // Healing a weak point heals the health of the entity it is based on.
     NEntity* const shell = Build("shell.ndd", "<Health WeakPoint=\"true\" Max=\"9\" Default=\"9\"/><Basing/><Attach/><Allegiance Name=\"Enemy\"/>");
-    shell->GetComponent<NBasingComponent>()->base = self->GetHandle();
+    shell->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());
     reset(1, 3);
     Run("heal Other 1", nullptr, shell);
     EXPECT_FLOAT_EQ(h->Health, 2.0f);
@@ -246,32 +251,32 @@ TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
     NAIComponent* const ai = self->GetComponent<NAIComponent>();
     NFacingComponent* const facing = self->GetComponent<NFacingComponent>();
     Run("ai Self walk forward 40", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 40.0f);
-    EXPECT_FALSE(ai->jumpAttempt);
-    EXPECT_FLOAT_EQ(ai->moveAttemptDist, -1.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, 40.0f);
+    EXPECT_FALSE(ai->bJumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, -1.0f);
     Run("ai Self walk backward 40 16", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -40.0f);
-    EXPECT_FLOAT_EQ(ai->moveAttemptDist, 16.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -40.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, 16.0f);
     Run("ai Self jump backward 60", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -60.0f);
-    EXPECT_TRUE(ai->jumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -60.0f);
+    EXPECT_TRUE(ai->bJumpAttempt);
     Run("ai Self stop", self);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, 0.0f);
-    EXPECT_FALSE(ai->jumpAttempt);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, 0.0f);
+    EXPECT_FALSE(ai->bJumpAttempt);
     Run("ai Self walk forward 10", self);
     Run("ai Self turn", self);
     EXPECT_EQ(facing->facing, NFacingComponent::kLeft);
-    EXPECT_FLOAT_EQ(ai->moveAttempt.x, -10.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttempt.x, -10.0f);
     Run("ai Self wait 1.5", self);
-    EXPECT_FLOAT_EQ(ai->waitTime, 1.5f);
+    EXPECT_FLOAT_EQ(ai->ActiveSet.WaitTime, 1.5f);
     Run("ai Self sleep", self);
-    EXPECT_TRUE(ai->fakingNonSentience);
+    EXPECT_TRUE(ai->bFakingNonSentience);
     Run("ai Self WAKE", self);
-    EXPECT_FALSE(ai->fakingNonSentience);
+    EXPECT_FALSE(ai->bFakingNonSentience);
     Run("ai Self runbehavior Patrol", self);
-    EXPECT_EQ(ai->currentBehavior, NHashedString("Patrol"));
+    EXPECT_EQ(ai->ActiveSet.MyBehaviorIndex, 1);
     Run("ai Self kill", self);
-    EXPECT_TRUE(ai->aiDead);
+    EXPECT_TRUE(ai->bDead);
 
     Run("face right", self);
     EXPECT_EQ(facing->facing, NFacingComponent::kRight);
@@ -331,16 +336,16 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
     Run("anim Self play Walk", e);
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Walk")));
-    anim->sequences[NHashedString("Walk")].position = 1.0f;
+    anim->FindSequence(NHashedString("Walk"))->Position = 1.0f;
     Run("anim Self stopall false", e);
     EXPECT_FALSE(anim->IsPlaying(NHashedString("Walk")));
-    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 1.0f);
+    EXPECT_FLOAT_EQ(anim->FindSequence(NHashedString("Walk"))->Position, 1.0f);
     Run("anim Self stopall", e);
-    EXPECT_FLOAT_EQ(anim->sequences[NHashedString("Walk")].position, 0.0f);
+    EXPECT_FLOAT_EQ(anim->FindSequence(NHashedString("Walk"))->Position, 0.0f);
     Run("anim Self stopallandplay Run", e);
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Run")));
     Run("setidleanim Self Idle", e);
-    EXPECT_EQ(anim->defaultSeqName, NHashedString("Idle"));
+    EXPECT_EQ(anim->DefaultSeqName, NHashedString("Idle"));
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Idle")));
 
     Run("render Self disable", e);
@@ -349,21 +354,40 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     ASSERT_NE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), nullptr);
     EXPECT_FALSE(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive()->GetCollision());
     Run("frob Self disable", e);
-    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->bFrobbable);
     Run("frob Self maybe", e);
-    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->frobbable);
+    EXPECT_FALSE(e->GetComponent<NFrobComponent>()->bFrobbable);
     Run("spawner Self disable", e);
-    EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->active);
+    EXPECT_FALSE(e->GetComponent<NSpawnComponent>()->Active);
+    EntityTest::AddDefinition("spawnling.ndd", "<Tag Name=\"Spawnling\"/>");
+    e->GetComponent<NSpawnComponent>()->Template = "spawnling.ndd";
     Run("spawn Self", e);
-    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->spawnRequests, 1);
-    Run("respawn Self", e);
-    EXPECT_EQ(e->GetComponent<NRespawnComponent>()->respawnRequests, 1);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 1);
+    NSpawnComponent const* const before = e->GetComponent<NSpawnComponent>();
+    Run("respawn Self", e);  // every component new, built from the definitions again
+    EXPECT_NE(e->GetComponent<NSpawnComponent>(), before);
+    EXPECT_TRUE(e->GetComponent<NSpawnComponent>()->Active);
+    EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 0);
+    static std::vector<std::string> checkpoints;
+    checkpoints.clear();
+    NGameplayHooks hooks{};
+    hooks.onCheckpoint = [](NHandle self, NHandle other, NString const& entry) {
+        NComponent* const checkpoint = CastRelated<NComponent>(self.GetObject());
+        checkpoints.push_back(std::string(entry.text) + (checkpoint != nullptr ? "@" + std::string(checkpoint->owner == other.GetObject() ? "own" : "other") : ""));
+    };
+    NGameplayHooks::Set(hooks);
     Run("checkpoint Self", e);
-    EXPECT_TRUE(e->GetComponent<NCheckpointComponent>()->activated);
+    EXPECT_TRUE(checkpoints.empty());  // no entries: the game hears nothing
+    e->GetComponent<NCheckpointComponent>()->CheckpointEntries.push(NString("Gate"));
+    Run("checkpoint Other", e, other);
+    EXPECT_TRUE(checkpoints.empty());  // the other's checkpoint has no entries
+    Run("checkpoint Self", e, other);
+    EXPECT_EQ(checkpoints, (std::vector<std::string>{"Gate@own"}));  // the script's self is the one who triggered it
+    NGameplayHooks::Set(NGameplayHooks{});
     Run("setallegiance Self Passive", e);
     EXPECT_EQ(e->GetComponent<NAllegianceComponent>()->allegiance, NAllegianceComponent::kPassive);
     Run("pickup", e, other);
-    EXPECT_EQ(e->GetComponent<NPickupComponent>()->holder.GetObject(), other);
+    EXPECT_EQ(e->GetComponent<NBasingComponent>()->BaseParent, other);  // carried by the other
 
     // "run" on another's script runs it with that entity as self.
     Run("run Other Hit", e, other);
@@ -390,17 +414,15 @@ TEST_F(BuiltInCommandsTest, TryCollectFiresOnlyForACollectableTouchingACollector
 }
 
 TEST_F(BuiltInCommandsTest, AttachmentsRunTheirFunctionWithThemselvesAsSelf) {
-    NEntity* const hat = Build("hat.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+    NEntity* const hat = Build("hat.ndd", "<Attachment/><Basing/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
                                           "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
-    NEntity* const stray = Build("stray.ndd", "<Attachment/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
+    NEntity* const rider = Build("rider.ndd", "<Basing/><Data><Datum Name=\"n\" Type=\"int\" Value=\"0\"/></Data>"
                                               "<Script><Function Name=\"Wave\"><Action Text=\"add Self n 1\"/></Function></Script>");
-    hat->GetComponent<NAttachmentComponent>()->basingParent = self->GetHandle();
-    NBasingComponent* const basing = self->GetComponent<NBasingComponent>();
-    basing->children.push(hat->GetHandle());
-    basing->children.push(stray->GetHandle());  // based on self but attached elsewhere
+    hat->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());
+    rider->GetComponent<NBasingComponent>()->BaseOn(self->GetHandle());  // based on self but not attached
     Run("runfunctiononattachments Wave", self);
     EXPECT_EQ(Datum(hat, "n").GetInt(), 1);
-    EXPECT_EQ(Datum(stray, "n").GetInt(), 0);
+    EXPECT_EQ(Datum(rider, "n").GetInt(), 0);
 }
 
 // "setpal" and "setsubpal" name the sprite's sub-palette, or with "override" (any case) its override, and
