@@ -3,5 +3,5 @@ uniform sampler2D RefSampler;
 uniform float Scroll;
 varying vec2 uv;
 void main() {
-    gl_FragColor = vec4(texture2D(RefSampler, vec2(uv.x + Scroll, 1.0 - uv.y)).rgb, 1.0);
+    gl_FragColor = vec4(texture2D(RefSampler, vec2(uv.x + Scroll, uv.y)).rgb, 1.0);
 }

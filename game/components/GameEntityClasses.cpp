@@ -1,9 +1,12 @@
 #include "GameEntityClasses.h"
 
-NEntity* CreateGameEntity(NHashedString) {
+#include "CRTRef.h"
+
+NEntity* CreateGameEntity(NHashedString className) {
     // Waits for the game's entity classes: "QuenorEntity" (game components), "MapPlayer" and "Player"
-    // (player), "GroupManager" (game components), "CRTRef" (CRT look), "WorldEntity" and
-    // "DynWorldEntity" (world) and "IntroCard" (front end), compared in that order. Until they exist
-    // every name is declined and the engine's default class is built.
+    // (player), "GroupManager" (game components), "WorldEntity" and "DynWorldEntity" (world) and
+    // "IntroCard" (front end), compared in that order around "CRTRef" (CRT look). Until they exist those
+    // names are declined and the engine's default class is built.
+    if (className == CRTRef::StaticGetClassName()) return new CRTRef(kEnforce);
     return nullptr;
 }
