@@ -32,7 +32,8 @@ void main() {
     vec3 colour = Light(MonitorColor.rgb, n);
     // Where this point of the casing lies against the glass, in picture coordinates; beyond the rim the
     // picture is mirrored back, fading with the distance from the rim.
-    vec2 p = worldPos.yz / kGlass;
+    // The viewer sees -y to the right.
+    vec2 p = vec2(-worldPos.y, worldPos.z) / kGlass;
     vec2 over = max(abs(p) - 1.0, 0.0);
     float distance = length(over);
     vec2 mirrored = sign(p) * (1.0 - over);

@@ -45,7 +45,7 @@ void main() {
         vec2 cell = vec2(picture.x, 1.0 - picture.y) * CRTMask_Scale.xy + CRTMask_Offset.xy;
         vec4 scan = texture2D(ScanSampler, cell);
         float beam = mix(1.0, scan.a, clamp(Tuning_Scanline_Opacity, 0.0, 1.0));
-        c *= beam * (1.0 + Tuning_Scanline_Brightness) * mix(vec3(1.0), scan.rgb, 0.5);
+        c *= beam * (1.0 + Tuning_Scanline_Brightness) * mix(vec3(1.0), scan.rgb, 0.3);
         float luma = dot(c, vec3(0.299, 0.587, 0.114));
         c = max(mix(vec3(luma), c, Tuning_Satur), 0.0);
         c *= 1.0 - 0.25 * Tuning_Dimming * dot(bent, bent) * 0.5;

@@ -1,6 +1,6 @@
 // The simulated television's meshes: the curved glass of the screen and the casing around it, in the
 // place the game's main camera looks at (the camera stands on the negative x axis looking along +x, z up,
-// y to the right). Texture coordinates run with v up; the game turns them over as it loads a monitor model.
+// and sees -y to its right). Texture coordinates run with v up; the game turns them over as it loads a model.
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +50,7 @@ void AddQuad(PlainMesh& mesh, Vec3 const (&c)[4], Vec3 hint, float outerHalfWidt
     Vec3 n = Normalize(Cross(Sub(c[1], c[0]), Sub(c[3], c[0])));
     if (Dot(n, hint) < 0.0f) n = Vec3{-n.x, -n.y, -n.z};
     uint16_t const first = static_cast<uint16_t>(mesh.positions.size() / 3);
-    for (Vec3 const& p : c) AddVertex(mesh, p, n, (p.y + outerHalfWidth) / (2.0f * outerHalfWidth), (p.z + outerHalfHeight) / (2.0f * outerHalfHeight));
+    for (Vec3 const& p : c) AddVertex(mesh, p, n, (outerHalfWidth - p.y) / (2.0f * outerHalfWidth), (p.z + outerHalfHeight) / (2.0f * outerHalfHeight));
     mesh.indices.insert(mesh.indices.end(), {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2), first,
                                              static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
 }
@@ -71,7 +71,7 @@ PlainMesh Screen(Options const& o) {
             float const s = -1.0f + 2.0f * static_cast<float>(c) / static_cast<float>(o.columns);
             Vec3 const p{-o.bulge * (1.0f - s * s) * (1.0f - t * t), s * o.halfWidth, t * o.halfHeight};
             Vec3 const n = Normalize(Vec3{-1.0f, 2.0f * o.bulge * s * (1.0f - t * t) / o.halfWidth, 2.0f * o.bulge * t * (1.0f - s * s) / o.halfHeight});
-            AddVertex(mesh, p, n, (s + 1.0f) * 0.5f, (t + 1.0f) * 0.5f);
+            AddVertex(mesh, p, n, (1.0f - s) * 0.5f, (t + 1.0f) * 0.5f);
         }
     }
     int const stride = o.columns + 1;
@@ -121,7 +121,7 @@ void PrintHelp(FILE* out) {
                  "usage:\n"
                  "  vorkpack crtmesh screen OUT.m3d [--width HW] [--height HH] [--bulge B] [--columns C] [--rows R]\n"
                  "      the curved glass: a grid of C x R cells (32 x 24) over y -HW..HW and z -HH..HH (1.2267 and\n"
-                 "      0.92: 4:3), its middle B (0.06) nearer the viewer at -x; u across, v up the glass\n"
+                 "      0.92: 4:3), its middle B (0.06) nearer the viewer at -x; u across (towards -y), v up the glass\n"
                  "  vorkpack crtmesh monitor OUT.m3d [--width HW] [--height HH]\n"
                  "      the casing around a glass of that size: a bevel from the glass's rim to the front, the front\n"
                  "      (0.36 wide) and the sides going back; flat normals; u and v across the front\n"

@@ -194,4 +194,164 @@ TEST_F(QuenorGameLookTest, TheFlatPictureShowsEveryConsolePixelAsATwoByTwoBlock)
     if (wrong > 0) SaveShot("look_flat");
 }
 
+// Where the lit picture lies on the window: the first and last pixel along a row or column brighter than
+// the threshold.
+struct Extent {
+    int first = -1;
+    int last = -1;
+    int Size() const { return last - first + 1; }
+};
+
+class TelevisionTest : public QuenorGameLookTest {
+protected:
+    Extent Row(int y, int threshold) const {
+        Extent e;
+        for (int x = 0; x < width; ++x) {
+            if (Luma(x, y) <= threshold) continue;
+            if (e.first < 0) e.first = x;
+            e.last = x;
+        }
+        return e;
+    }
+    Extent Column(int x, int threshold) const {
+        Extent e;
+        for (int y = 0; y < height; ++y) {
+            if (Luma(x, y) <= threshold) continue;
+            if (e.first < 0) e.first = y;
+            e.last = y;
+        }
+        return e;
+    }
+    // The share of rows of the column, inside the extent's middle, darker than 3/4 of both neighbours.
+    double DarkRowShare(int x, Extent const& rows) const {
+        int dark = 0, count = 0;
+        for (int y = rows.first + rows.Size() / 4; y < rows.last - rows.Size() / 4; ++y) {
+            int const l = Luma(x, y);
+            int const above = Luma(x, y - 1), below = Luma(x, y + 1);
+            ++count;
+            if (l * 4 < above * 3 && l * 4 < below * 3) ++dark;
+        }
+        return count > 0 ? static_cast<double>(dark) / count : 0.0;
+    }
+    // How far the picture's half width at the row of glass height p (-1 bottom to 1 top) is from that of the
+    // middle row, as a ratio.
+    double HalfWidthRatio(double p) const {
+        Extent const column = Column(width / 2, 40);
+        double const middle = (column.first + column.last) * 0.5;
+        int const row = static_cast<int>(std::lround(middle - p * column.Size() * 0.5));
+        Extent const atMiddle = Row(static_cast<int>(std::lround(middle)), 40);
+        Extent const atRow = Row(row, 40);
+        return static_cast<double>(atRow.Size()) / atMiddle.Size();
+    }
+};
+
+TEST_F(TelevisionTest, ScanLinesDarkenAlternateLinesAndTheCornersDrawInByTheBarrel) {
+    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: true\r\nBarrel: 0"));
+    ASSERT_NO_FATAL_FAILURE(Picture([this](int, int) { return colours[0x20]; }));
+    Draw();
+    Extent const glass = Column(width / 2, 40);
+    ASSERT_GT(glass.Size(), height / 2) << "the picture does not fill the glass";
+    // 240 console lines on about 440 rows: with the beam at full opacity about every other row is darker
+    // than both its neighbours; without it almost none is.
+    double const withLines = DarkRowShare(width / 2, glass);
+    EXPECT_GT(withLines, 0.3);
+    // A straight picture: as wide near the top as in the middle.
+    EXPECT_NEAR(HalfWidthRatio(0.875), 1.0, 0.03);
+    Set("CRT", "ScanOpacity", "0");
+    Draw();
+    EXPECT_LT(DarkRowShare(width / 2, glass), 0.05) << "with the lines at " << withLines;
+
+    // Barrel -0.3: the picture's edge at glass height 0.875 (picture height 0.8 after the vertical fit)
+    // comes in to 1 / (1 + 0.3 x 0.8^2) of the middle's half width.
+    Set("CRT", "Barrel", "-0.3");
+    Draw();
+    EXPECT_NEAR(HalfWidthRatio(0.875), 1.0 / (1.0 + 0.3 * 0.8 * 0.8), 0.03);
+}
+
+TEST_F(TelevisionTest, ABrightPixelBloomsIntoItsNeighboursAndAColourEdgeBleedsAlongTheLinesOnly) {
+    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: true\r\nBloom: 1\r\nScanOpacity: 0"));
+    ASSERT_NO_FATAL_FAILURE(Picture([this](int x, int y) { return x / 2 == 64 && y / 2 == 60 ? colours[0x20] : colours[0x0D]; }));
+    Draw();
+    // The dot's place: the brightest pixel.
+    int cx = 0, cy = 0, peak = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (Luma(x, y) > peak) {
+                peak = Luma(x, y);
+                cx = x;
+                cy = y;
+            }
+        }
+    }
+    ASSERT_GT(peak, 150);
+    ASSERT_TRUE(cx >= 20 && cy >= 20 && cx < width - 20 && cy < height - 20) << "the dot is at " << cx << ", " << cy;
+    // The light in a ring 10 to 20 pixels round it, beyond the dot and its bleed.
+    auto ring = [&] {
+        long sum = 0;
+        for (int y = cy - 20; y <= cy + 20; ++y) {
+            for (int x = cx - 20; x <= cx + 20; ++x) {
+                int const d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 >= 100 && d2 <= 400) sum += Luma(x, y);
+            }
+        }
+        return sum;
+    };
+    long const bloomed = ring();
+    Set("CRT", "Bloom", "0");
+    Draw();
+    long const plain = ring();
+    EXPECT_GT(bloomed, plain + 200) << "bloomed " << bloomed << ", without bloom " << plain;
+
+    // A sharp edge between the palette's reddest and bluest colours: its width along a line (a vertical edge)
+    // and across the lines (a horizontal one), where the red share of red and blue is between a fifth and
+    // four fifths of the way from the blue side's to the red side's.
+    int red = 0, blue = 0;
+    for (int n = 0; n < 64; ++n) {
+        if (n % 16 > 13) continue;
+        if (colours[n].r - colours[n].b > colours[red].r - colours[red].b) red = n;
+        if (colours[n].b - colours[n].r > colours[blue].b - colours[blue].r) blue = n;
+    }
+    auto redShare = [this](int x, int y) {
+        Rgb const c = At(x, y);
+        return c.r + c.b > 0 ? static_cast<double>(c.r) / (c.r + c.b) : 0.0;
+    };
+    auto transition = [](std::vector<double> const& share) {
+        double const low = *std::min_element(share.begin(), share.end());
+        double const high = *std::max_element(share.begin(), share.end());
+        int count = 0;
+        for (double s : share) count += s > low + 0.2 * (high - low) && s < low + 0.8 * (high - low);
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(Picture([&](int x, int) { return x < kPictureW / 2 ? colours[red] : colours[blue]; }));
+    Draw();
+    std::vector<double> along;
+    for (int x = width / 4; x < width * 3 / 4; ++x) along.push_back(redShare(x, height / 3));
+    ASSERT_NO_FATAL_FAILURE(Picture([&](int, int y) { return y < kPictureH / 2 ? colours[red] : colours[blue]; }));
+    Draw();
+    std::vector<double> across;
+    for (int y = height / 4; y < height * 3 / 4; ++y) across.push_back(redShare(width / 3, y));
+    int const horizontal = transition(along), vertical = transition(across);
+    EXPECT_GE(horizontal, 4);
+    EXPECT_GE(horizontal, 2 * vertical) << "along the lines " << horizontal << " pixels, across them " << vertical;
+}
+
+TEST_F(TelevisionTest, SwitchingTheSimulationOffOrHighPerformanceOnGivesTheFlatPicture) {
+    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: false\r\nPixelSharpness: 1"));
+    ASSERT_NO_FATAL_FAILURE(Picture([this](int x, int y) { return TestPicture(colours, x, y); }));
+    Draw();
+    std::vector<uint8_t> const flat = shot;
+    Set("CRT", "Sim", "true");
+    Draw();
+    EXPECT_NE(shot, flat) << "the television shows the flat picture";
+    Set(nullptr, "HighPerfMode", "true");
+    Draw();
+    EXPECT_EQ(shot, flat) << "high-performance mode does not show the flat picture";
+    Set(nullptr, "HighPerfMode", "false");
+    Draw();
+    EXPECT_NE(shot, flat);
+    Set("CRT", "Sim", "false");
+    Draw();
+    EXPECT_EQ(shot, flat) << "the simulation switched off does not show the flat picture";
+}
+
 }  // namespace
