@@ -31,8 +31,7 @@ void main() {
     vec3 n = normalize(worldNormal);
     vec3 colour = Light(MonitorColor.rgb, n);
     // Where this point of the casing lies against the glass, in picture coordinates; beyond the rim the
-    // picture is mirrored back, fading with the distance from the rim.
-    // The viewer sees -y to the right.
+    // picture is mirrored back, fading with the distance from the rim. The viewer sees -y to the right.
     vec2 p = vec2(-worldPos.y, worldPos.z) / kGlass;
     vec2 over = max(abs(p) - 1.0, 0.0);
     float distance = length(over);
@@ -41,9 +40,12 @@ void main() {
     float blur = Tuning_ReflBlur + Tuning_ReflBlurInnerAmt * Tuning_ReflBlur * (1.0 - clamp(distance * 8.0, 0.0, 1.0));
     vec2 lean = normalize(p + 0.0001) * Tuning_ReflBlurInnerDir * blur;
     vec3 reflected = vec3(0.0);
-    for (int i = 0; i < 5; ++i) {
-        float a = float(i) * 1.2566371;
-        reflected += texture2D(CompSampler, picture + lean + vec2(cos(a), sin(a)) * blur).rgb;
+    // Beyond a third of the glass's size from the rim the reflection has faded to nothing: skip its taps.
+    if (distance < 0.34 && Tuning_ReflScalar > 0.0) {
+        for (int i = 0; i < 5; ++i) {
+            float a = float(i) * 1.2566371;
+            reflected += texture2D(CompSampler, picture + lean + vec2(cos(a), sin(a)) * blur).rgb;
+        }
     }
     reflected *= 0.2 * Tuning_ReflScalar * exp(-distance * 12.0) * max(-n.x, 0.0);
     gl_FragColor = vec4(colour + reflected, 1.0);
