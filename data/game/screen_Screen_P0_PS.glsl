@@ -35,7 +35,7 @@ void main() {
     vec2 p = glass * 2.0 - 1.0;
     // Barrel: each axis bends by the other's square, so the picture's corners draw in by the barrel value
     // while the middles of its edges stay put; then the overscan crops.
-    vec2 bent = vec2(p.x * (1.0 - Tuning_Barrel * p.y * p.y), p.y * (1.0 - Tuning_Barrel * p.x * p.x)) * Tuning_Overscan;
+    vec2 bent = vec2(p.x * (1.0 - Tuning_Barrel * p.y * p.y), p.y * (1.0 - Tuning_Barrel * p.x * p.x)) / max(Tuning_Overscan, 0.0001);
     vec3 n = normalize(worldNormal);
     vec3 colour = vec3(0.0);
     if (abs(bent.x) <= 1.0 && abs(bent.y) <= 1.0) {

@@ -9,6 +9,11 @@
 #include "LookSettings.h"
 #include "NConfigFile.h"
 #include "NMatrix.h"
+#include "NRenderer.h"
+#include "NRendererHost.h"
+#include "NShaderMgr.h"
+#include "NSubPalMgr.h"
+#include "NTexMgr.h"
 #include "NShaderParamInformant.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
@@ -109,5 +114,42 @@ protected:
     }
     static void SetBool(char const* section, char const* key, bool value) {
         NConfigFile::GetInstance()->GetVariable(section != nullptr ? NHashedString(section) : NHashedString(), NHashedString(key))->value.b = value;
+    }
+};
+
+// The same with a screen of a size the test sets (screenW by screenH pixels) and a menu colour (opaque
+// white unless set), and the renderer's managers freed after each test.
+class LookScreenTest : public LookConfigTest {
+protected:
+    void SetUp() override {
+        LookConfigTest::SetUp();
+        ScreenW() = 1280;
+        ScreenH() = 720;
+        MenuColor() = 0xFFFFFFFFu;
+        NRendererHost host;
+        host.getRenderWidth = [] { return ScreenW(); };
+        host.getRenderHeight = [] { return ScreenH(); };
+        host.getMenuColor = [] { return MenuColor(); };
+        NRendererHost::Install(host);
+    }
+    void TearDown() override {
+        NRendererHost::Install(NRendererHost());
+        NRenderer::DestroyInstance();
+        NShaderMgr::DestroyInstance();
+        NTexMgr::DestroyInstance();
+        NSubPalMgr::DestroyInstance();
+        LookConfigTest::TearDown();
+    }
+    static int& ScreenW() {
+        static int w = 1280;
+        return w;
+    }
+    static int& ScreenH() {
+        static int h = 720;
+        return h;
+    }
+    static uint32_t& MenuColor() {
+        static uint32_t c = 0xFFFFFFFFu;
+        return c;
     }
 };

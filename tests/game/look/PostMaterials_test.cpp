@@ -28,28 +28,8 @@
 
 namespace {
 
-int sScreenW = 1280;
-int sScreenH = 720;
-
-class PostMaterialTest : public LookConfigTest {
+class PostMaterialTest : public LookScreenTest {
 protected:
-    void SetUp() override {
-        LookConfigTest::SetUp();
-        sScreenW = 1280;
-        sScreenH = 720;
-        NRendererHost host;
-        host.getRenderWidth = [] { return sScreenW; };
-        host.getRenderHeight = [] { return sScreenH; };
-        NRendererHost::Install(host);
-    }
-    void TearDown() override {
-        NRendererHost::Install(NRendererHost());
-        NRenderer::DestroyInstance();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        NSubPalMgr::DestroyInstance();
-        LookConfigTest::TearDown();
-    }
     static void SetLinks(float opacity, float aspect, bool crt) {
         static float sOpacity, sAspect;
         static bool sCRT;
@@ -236,8 +216,8 @@ TEST_F(PostMaterialTest, TheFlatPictureIsLetterboxedOrPillarboxedToTheScreen) {
     NoCRTMaterial m;
     EXPECT_EQ(Ask(m, "compFrameMap").texture, "Fade Frame");
     ExpectVec(Ask(m, "UVScalar").vector, 1.6666666f, 1.0f, "screen 1280 x 720");
-    sScreenW = 1024;
-    sScreenH = 1024;
+    ScreenW() = 1024;
+    ScreenH() = 1024;
     ExpectVec(Ask(m, "UVOffset").vector, 0.0f, -0.0333333f, "screen 1024 x 1024");
     EXPECT_NEAR(Ask(m, "overscan").number, 1.0204082f, 1e-6f);
 }
@@ -279,8 +259,8 @@ TEST_F(PostMaterialTest, CameraEffectsCollapseToOnePlainSampleWithoutTheFilmicEf
 TEST_F(PostMaterialTest, TheBloomSamplesTheWholePixelsOfItsDownsampledRegion) {
     UpsampleMaterial up;
     ExpectVec(Ask(up, "DownsampleBufferSampleRegion").vector, 0.0625f, 0.0625f, "1280 x 720");
-    sScreenW = 1366;
-    sScreenH = 768;
+    ScreenW() = 1366;
+    ScreenH() = 768;
     ExpectVec(Ask(up, "DownsampleBufferSampleRegion").vector, 85.0f / 1366.0f, 48.0f / 768.0f, "1366 x 768");
     ExpectVec(Ask(up, "RcpScreenSize").vector, 1.0f / 1366.0f, 1.0f / 768.0f, "reciprocal", 1e-9f);
     EXPECT_EQ(Ask(up, "DownsampleBuffer").texture, "Downsampled Buffer");
@@ -291,8 +271,8 @@ TEST_F(PostMaterialTest, TheBloomSamplesTheWholePixelsOfItsDownsampledRegion) {
     EXPECT_FLOAT_EQ(Ask(up, "PauseOpacity").number, 0.0f);  // no menu
     // A buffer scale typed in as NaN reads as its default.
     SetFloat("CRT", "BloomBufferScale", NAN);
-    sScreenW = 1280;
-    sScreenH = 720;
+    ScreenW() = 1280;
+    ScreenH() = 720;
     ExpectVec(Ask(up, "DownsampleBufferSampleRegion").vector, 0.0625f, 0.0625f, "NaN scale");
     // Both bloom materials share one shader registration.
     DownsampleMaterial down;

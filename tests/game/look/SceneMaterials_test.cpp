@@ -25,29 +25,12 @@
 
 namespace {
 
-int sScreenW = 1920;
-int sScreenH = 1080;
-uint32_t sMenuColor = 0xFFFFFFFFu;
-
-class SceneMaterialTest : public LookConfigTest {
+class SceneMaterialTest : public LookScreenTest {
 protected:
     void SetUp() override {
-        LookConfigTest::SetUp();
-        sScreenW = 1920;
-        sScreenH = 1080;
-        sMenuColor = 0xFFFFFFFFu;
-        NRendererHost host;
-        host.getRenderWidth = [] { return sScreenW; };
-        host.getRenderHeight = [] { return sScreenH; };
-        host.getMenuColor = [] { return sMenuColor; };
-        NRendererHost::Install(host);
-    }
-    void TearDown() override {
-        NRendererHost::Install(NRendererHost());
-        NRenderer::DestroyInstance();
-        NShaderMgr::DestroyInstance();
-        NTexMgr::DestroyInstance();
-        LookConfigTest::TearDown();
+        LookScreenTest::SetUp();
+        ScreenW() = 1920;
+        ScreenH() = 1080;
     }
 };
 
@@ -190,7 +173,7 @@ TEST_F(SceneMaterialTest, TheBackdropKeepsBlackUntilTheCRTSettingIsAppliedAndThe
     QuenorUnderlayMaterial underlay;
     NVec4 o = Ask(underlay, "OpacityColor").vector;
     EXPECT_FLOAT_EQ(o.x + o.y + o.z + o.w, 4.0f);
-    sMenuColor = 0x7FFFFFFFu;  // menu opacity 0.5: alpha byte 127
+    MenuColor() = 0x7FFFFFFFu;  // menu opacity 0.5: alpha byte 127
     o = Ask(underlay, "OpacityColor").vector;
     EXPECT_FLOAT_EQ(o.w, 127.0f / 255.0f);
     EXPECT_FLOAT_EQ(Ask(underlay, "TexSize").number, 256.0f);
@@ -244,7 +227,7 @@ TEST_F(SceneMaterialTest, TheLogoLayersFollowTheSplashClock) {
     EXPECT_NEAR(fy, 0.9375f, 1e-6f);
     RZQMaterial_Backdrop backdrop(&timeline);
     timeline.elapsed = 0.2f;
-    sScreenW = sScreenH = 1000;  // square: fx = 0.75, fy = 0.75
+    ScreenW() = ScreenH() = 1000;  // square: fx = 0.75, fy = 0.75
     NMatrix const uv = Ask(backdrop, "uvMat1").matrix;
     EXPECT_NEAR(uv(0, 0), 1.0f / 0.75f, 1e-5f);
     EXPECT_EQ(Ask(backdrop, "DiffuseMap2").texture, "Starfield Texture");
