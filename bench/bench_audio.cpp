@@ -1,8 +1,8 @@
-// Audio against its real-time budget. The multi-synth renders tunes through its effect chain, the music
-// thread's refills and the mixer on a driven clock: "audio_s_per_s" is seconds of audio rendered per
-// second of CPU (above 1 keeps up; the reference is real time). The mixer callback mixes 32 one-shot
-// sounds and 3 streams: "period_share" is the CPU time of one callback as a share of the 1,024 frames
-// (23.2 ms) it must fill in time.
+// Audio against its real-time budget. The multi-synth renders tunes through its effect chain (and, for
+// comparison, without it), the music thread's refills and the mixer on a driven clock: "audio_s_per_s"
+// is seconds of audio rendered per second of CPU (above 1 keeps up; the reference is real time). The
+// mixer callback mixes 32 one-shot sounds and 3 streams: "period_share" is the CPU time of one callback
+// as a share of the 1,024 frames (23.2 ms) it must fill in time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,12 +40,13 @@ NM2Tune BusyTune(int offset) {
     return tune;
 }
 
+// Arguments: busy tunes, and whether the effect chain runs (1) or not (0).
 void BM_MultiSynthTunes(benchmark::State& state) {
     int const tunes = static_cast<int>(state.range(0));
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     NAudioInterface* const sound = audio->LoadSound(nullptr, "MultiSynth", NHashedString(), true);
     NStreamingAudio_NMS* const synth = static_cast<NStreamingAudio_NMS*>(sound->GetStreamingSound());
-    synth->PassMsg(kEffectWord);
+    if (state.range(1) != 0) synth->PassMsg(kEffectWord);
     synth->Play(true);
     for (int t = 0; t < tunes; ++t) synth->PlayTune(BusyTune(t * 5), NHashedString(("Tune" + std::to_string(t)).c_str()), NStreamingAudio_NMS::kKindMusic);
     NAudioOfflineRenderer renderer;
@@ -56,7 +57,7 @@ void BM_MultiSynthTunes(benchmark::State& state) {
     renderer.RunMusicPass();
     NAudioMgr::DestroyInstance();
 }
-BENCHMARK(BM_MultiSynthTunes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiSynthTunes)->Args({1, 1})->Args({4, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 void BM_MixerCallback32OneShots3Streams(benchmark::State& state) {
     NAudioMgr* const audio = NAudioMgr::GetInstance();

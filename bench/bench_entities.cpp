@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
 #include "NDeleteComponent.h"
@@ -36,8 +35,7 @@ void Setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEngineComponents();
     NDefMgr* const defs = NDefMgr::GetInstance();
     NHashedString const name("crate.ndd");
     defs->existenceCache.insert(true, name);

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NAIComponent.h"
 #include "NAnimComponent.h"
@@ -56,8 +55,7 @@ struct World {
     std::vector<bool> isCondition;
 
     World() {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         NString::InitOperatorTokens();
         InstallEngineLogicHandlers();
         NLogicCore::GameHooks hooks = {};

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "NActorEntity.h"
 #include "CollisionBenchPlacement.h"
 #include "NCollisionBox.h"
@@ -144,8 +143,7 @@ struct BoxFloors {
 std::vector<NEntity*> BuildActors(int count) {
     NEntityFactory::ClearRegistries();
     NEntityFactory::RegisterEntityCreator(&CreateBenchActor);
-    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEngineComponents();
     std::vector<NEntity*> actors;
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> floor(0, 19);

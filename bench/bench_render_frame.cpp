@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGLProgram.h"
 #include "NDefFileNode.h"
 #include "NGLObjectTexture.h"
 #include "NGLObjMgr.h"
@@ -231,24 +232,14 @@ void BM_FrameThroughTheRenderPath(benchmark::State& state) {
     ClearRenderPathAssetCreators();
 }
 
-GLuint CompileStage(GLenum stage, std::string const& source) {
-    GLuint const shader = glCreateShader(stage);
-    char const* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    return ok ? shader : 0;
-}
-
 void BM_HandWrittenGLLoop(benchmark::State& state) {
     Display& display = Display::Get();
     if (!display.error.empty()) {
         state.SkipWithError(display.error.c_str());
         return;
     }
-    GLuint const vs = CompileStage(GL_VERTEX_SHADER, ReadDataFile("__VORK_Primitive_Textured_P0_VS.glsl"));
-    GLuint const ps = CompileStage(GL_FRAGMENT_SHADER, ReadDataFile("__VORK_Primitive_Textured_P0_PS.glsl"));
+    GLuint const vs = CompileStage(GL_VERTEX_SHADER, ReadDataFile("__VORK_Primitive_Textured_P0_VS.glsl").c_str());
+    GLuint const ps = CompileStage(GL_FRAGMENT_SHADER, ReadDataFile("__VORK_Primitive_Textured_P0_PS.glsl").c_str());
     GLuint const program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, ps);

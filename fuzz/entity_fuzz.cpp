@@ -8,10 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "CreateEngineComponent.h"
+#include "FuzzEngine.h"
 #include "FuzzEntityInput.h"
-#include "CreateEngineEntity.h"
-#include "EngineConditionHandler.h"
 #include "NAllegianceComponent.h"
 #include "NBuiltInCommands.h"
 #include "NLogicCore.h"
@@ -108,21 +106,12 @@ void Exercise(NEntity* entity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool registered = false;
-    if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
-        InstallEngineLogicHandlers();
-        registered = true;
-    }
+    FuzzEngine::SetUp();
     FuzzEntityInput const input(data, size);
     input.BuildSaveAndRebuild("fuzz.ndd", kFuzzGUID, [](NEntity* entity) {
         Exercise(entity);
         NLogicCore::ExecuteDeferredActions();
     });
-    NLogicCore::ExecuteDeferredActions();
-    NEntityFactory::DestroyAllEntities();
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
+    FuzzEngine::EndInput();
     return 0;
 }

@@ -8,9 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
-#include "EngineConditionHandler.h"
+#include "FuzzEngine.h"
 #include "NBuiltInCommands.h"
 #include "NDefFileNode.h"
 #include "NDefMgr.h"
@@ -55,19 +53,17 @@ NHandle Player() { return gPlayer; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool registered = false;
-    if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
-        NString::InitOperatorTokens();
-        InstallEngineLogicHandlers();
+    static bool defined = false;
+    if (!defined) {
+        FuzzEngine::SetUp();
         NLogicCore::GameHooks hooks = {};
         hooks.getPlayerEntity = &Player;
         NLogicCore::SetGameHooks(hooks);
-        registered = true;
+        // The definitions are the same for every input: read once and kept.
+        Define("full.ndd", kFull);
+        Define("bare.ndd", "<Name Name=\"Bare\"/>");
+        defined = true;
     }
-    Define("full.ndd", kFull);
-    Define("bare.ndd", "<Name Name=\"Bare\"/>");
     NEntity* const a = Build("full.ndd");
     NEntity* const b = Build("full.ndd");
     NEntity* const bare = Build("bare.ndd");
@@ -92,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         }
         NHandle const self = parties[pick % kParties];
         NHandle const other = parties[(pick / kParties + 1) % kParties];
-        NString const words(sentence.c_str());
+        // The sentence's bytes by their count: a stray 0x7F or a zero byte in them is text like any other.
+        NString const words = NString::FromBytes(sentence.data(), static_cast<int>(sentence.size()));
         NLogicCore::ExecuteAction(words, self, other);
         NLogicCore::EvaluateConditionText(words, self, other);
         NLogicCore::QueueAction(words, other, self);
@@ -102,9 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     }
     NLogicCore::ExecuteDeferredActions();
     gPlayer = NHandle();
-    NEntityFactory::DestroyAllEntities();
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
-    NSubroutineMgr::DestroyInstance();
+    FuzzEngine::EndInput(true);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "NM2Tune.h"
 #include "NStreamingAudio_NMS.h"
+#include "NStringMgr.h"
 
 namespace {
 
@@ -29,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         synth.RenderSample(playing);
         if (playing.row < 0 || (tune.rows.count > 0 && static_cast<uint32_t>(playing.row) >= tune.rows.count && !playing.finished)) std::abort();
     }
+    // The texts a refused file logged live until the next frame; an input is this target's frame.
+    if (NStringMgr* const pool = NStringMgr::PeekInstance()) pool->FreeAll();
     return 0;
 }

@@ -10,9 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CreateEngineComponent.h"
+#include "FuzzEngine.h"
 #include "FuzzEntityInput.h"
-#include "CreateEngineEntity.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterfaceController.h"
@@ -86,12 +85,7 @@ void Exercise(NEntity* entity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool registered = false;
-    if (!registered) {
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
-        registered = true;
-    }
+    FuzzEngine::SetUp();
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
     FuzzEntityInput const input(data, size);
 
@@ -104,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     wall.blockList.functions.push(&Yes);
 
     input.BuildSaveAndRebuild("fuzz_physics.ndd", kFuzzGUID, &Exercise);
-    NEntityFactory::DestroyAllEntities();
-    NDefMgr::DestroyInstance();
-    NSerialResource::DestroyInstance();
+    FuzzEngine::EndInput();
     WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
     return 0;
 }

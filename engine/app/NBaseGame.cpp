@@ -24,6 +24,7 @@
 #include "NRenderPass_Clear.h"
 #include "NRenderPass_SetTarget.h"
 #include "NRenderPass_SetViewport.h"
+#include "NRenderTarget.h"
 #include "NRenderer.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
@@ -409,22 +410,54 @@ void NBaseGame::UpdateCursorGrab(bool force) {
 
 // ---- High-performance mode ------------------------------------------------------------------------
 
+namespace {
+
+// True when the first renderable of the group draws with a post material that would give its source back
+// unchanged.
+bool GroupPassesThrough(NRenderer* renderer, NHashedString const& group) {
+    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
+    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
+    NPostMaterial* const post = Cast<NPostMaterial>(material);
+    return post != nullptr && post->IsPassThrough();
+}
+
+NRenderTarget* TargetOfTexture(NHashedString const& name) {
+    NTexture* const texture = NTexMgr::GetInstance()->FindTexture(name);
+    return texture != nullptr ? texture->renderTarget : nullptr;
+}
+
+}  // namespace
+
 void NBaseGame::RouteScene() {
     static NHashedString const highPerfName("HighPerfMode");
     static NHashedString const finalTextureName("__VORK_Final_Pass_Texture");
     static NHashedString const preHUDTextureName("__VORK_PreHUD_Pass_Texture");
+    static NHashedString const finalViewportName("__VORK_Final_Pass_Viewport");
+    static NHashedString const finalClearName("__VORK_Final_Pass_Clear");
     NRenderer* const renderer = NRenderer::GetInstance();
-    NRenderableInterface* const preHUDQuad = renderer->GetFirstInRenderGroup(GetPreHUDGroupName());
-    NRTTIBase* const preHUDMaterial = preHUDQuad != nullptr ? preHUDQuad->material : nullptr;
-    NPostMaterial* const post = Cast<NPostMaterial>(preHUDMaterial);
-    bool const skip = Config()->GetBool(NHashedString(), highPerfName) || (post != nullptr && post->IsPassThrough());
-    NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName());
-    if (preHUD != nullptr) preHUD->visible = !skip;
+    NRenderTarget* const finalTarget = TargetOfTexture(finalTextureName);
+    NRenderTarget* const preHUDTarget = TargetOfTexture(preHUDTextureName);
+    bool const skipPreHUD = Config()->GetBool(NHashedString(), highPerfName) || GroupPassesThrough(renderer, GetPreHUDGroupName());
+    NRenderPass_SetViewport* const viewportPass = renderer->GetRenderPass<NRenderPass_SetViewport>(finalViewportName);
+    NRenderViewport const viewport = viewportPass != nullptr ? viewportPass->viewport : NRenderViewport();
+    int x = 0, y = 0, w = 0, h = 0;
+    NRenderer::ViewportToPixels(viewport, WindowWidth, WindowHeight, x, y, w, h);
+    bool const coversWindow = x <= 0 && y <= 0 && x + w >= WindowWidth && y + h >= WindowHeight;
+    // The window is cleared for the bars beside the picture only: without bars every pixel of it is drawn
+    // over, by the opaque final pass or by the scene that clears it.
+    if (NRenderPassInterface* const clear = renderer->GetRenderPass<NRenderPassInterface>(finalClearName)) clear->visible = !coversWindow;
+    // The final pass is left out, and everything drawn straight onto the window, while it would copy its
+    // texture pixel for pixel: a neutral material over the whole window, the texture of the window's size.
+    bool const skipFinal = finalTarget != nullptr && coversWindow && finalTarget->width == WindowWidth && finalTarget->height == WindowHeight &&
+                           GroupPassesThrough(renderer, GetFinalGroupName());
+    // Where the HUD, menus and console are drawn: the final pass's texture, or the window itself.
+    NRenderTarget* const overlays = skipFinal ? nullptr : finalTarget;
+    if (NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName())) preHUD->visible = !skipPreHUD;
+    if (NRenderPassInterface* const finalPass = renderer->GetRenderPass<NRenderPassInterface>(GetFinalPassName())) finalPass->visible = !skipFinal;
     NRenderPass_SetTarget* const preHUDSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetPreHUDRTSetterName());
-    if (preHUDSetter != nullptr) {
-        NTexture* const texture = NTexMgr::GetInstance()->FindTexture(skip ? finalTextureName : preHUDTextureName);
-        if (texture != nullptr && texture->renderTarget != nullptr) preHUDSetter->target = texture->renderTarget;
-    }
+    if (preHUDSetter != nullptr && finalTarget != nullptr && preHUDTarget != nullptr) preHUDSetter->target = skipPreHUD ? overlays : preHUDTarget;
+    NRenderPass_SetTarget* const finalSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetFinalRTSetterName());
+    if (finalSetter != nullptr && finalTarget != nullptr) finalSetter->target = overlays;
 }
 
 void NBaseGame::ApplyHighPerfMode() {
@@ -445,7 +478,13 @@ void NBaseGame::IgnoreConfigChange() {}
 void NBaseGame::OnConfigLanguageChanged() {
     // Empty: default texts only; "xxx": default texts masked (the test mode); anything else: that language.
     NString const value(NHashedStringTable::GetInstance()->MakeCaseInsensitive(Config()->GetHashedString(NHashedString(), NHashedString("Language"))));
-    NLocMgr::GetInstance()->ApplyLanguageSetting(value.text);
+    if (!NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) NBaseGameInternal::KeepLanguageInUse();
+}
+
+void NBaseGameInternal::KeepLanguageInUse() {
+    NLocMgr const* const loc = NLocMgr::GetInstance();
+    NHashedString const inUse(loc->testMode ? NLocMgr::kTestLanguage : loc->currentLanguage.text);
+    Config()->GetVariable(NHashedString(), NHashedString("Language"))->value.h = inUse.value;
 }
 
 void NBaseGame::OnConfigFPSChanged() {

@@ -96,7 +96,9 @@ public:
     virtual void OnCameraFOVChanged(float fov);    // the field of view the camera stored; nothing here
     virtual void ApplyHighPerfMode();              // the final pass's technique and the scene's route by "HighPerfMode"
     // Before each frame is drawn: the scene goes straight into the final pass's texture, and the pre-HUD
-    // pass is skipped, in high-performance mode and while that pass would copy the scene unchanged.
+    // pass is skipped, in high-performance mode and while that pass would copy the scene unchanged; the
+    // scene and the overlays go straight onto the window, and the final pass is skipped, while that pass
+    // would copy its texture unchanged and pixel for pixel.
     void RouteScene();
     virtual void OnSetScreenRes();                 // after the screen sizes changed: UpdateFinalPassViewport
     virtual void UpdateFinalPassViewport();        // letterboxes the final pass to the game image's aspect

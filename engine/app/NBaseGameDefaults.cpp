@@ -4,6 +4,7 @@
 #include "NBaseGame.h"
 
 #include "NDepthBackdrop.h"
+#include "NDepthBackdropQuad.h"
 #include "NEntityFactory.h"
 #include "NCamera.h"
 #include "NStringMgr.h"

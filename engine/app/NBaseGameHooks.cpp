@@ -78,15 +78,15 @@ void NBaseGame::CheckAchievement(NHashedString) {}
 void NBaseGame::PlayDialogAudio(int) {}
 
 void NBaseGame::ResetAchievements() {
-    // ACHIEVEMENTS: when the object behind GetAchievementsEntity is an NAchievementsComponent, its
-    // ResetAchievements runs here; the component joins with the engine's gameplay components.
+    // Waits for the gameplay components: when the object behind GetAchievementsEntity is an
+    // NAchievementsComponent, its ResetAchievements runs here.
     (void)GetAchievementsEntity().GetObject();
 }
 
 void NBaseGame::UnlockAchievement(NHashedString) {
-    // ACHIEVEMENTS: the achievements component is found from the object behind GetAchievementsEntity
-    // (the component itself, an entity carrying it, another component's owner, or a collision
-    // interface's owner) and unlocks the name; it joins with the engine's gameplay components.
+    // Waits for the gameplay components: the achievements component is found from the object behind
+    // GetAchievementsEntity (the component itself, an entity carrying it, another component's owner, or a
+    // collision interface's owner) and unlocks the name.
     (void)GetAchievementsEntity().GetObject();
 }
 

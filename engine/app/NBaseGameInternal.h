@@ -25,6 +25,10 @@ inline NHashedString AccessibilitySection() { return NHashedString("Accessibilit
 // The configuration store.
 inline NConfigFile* Config() { return NConfigFile::GetInstance(); }
 
+// Puts the "Language" variable back, without a change notice, to the language the localisation manager
+// is using: after a value it refused, so that "Config.ini" never stores a path that leaves its folders.
+void KeepLanguageInUse();
+
 // Whether logging is on; false before the core exists.
 inline bool Logging() {
     NCore* const core = NCore::GetInstance();

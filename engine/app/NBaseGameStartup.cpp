@@ -20,8 +20,7 @@
 #include <ctime>
 
 #include "ConsoleCommandData.h"
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NBuiltInCommands.h"
 #include "NAudioMgr.h"
@@ -84,7 +83,7 @@ void ApplyLanguage(bool startupOnly) {
     if (text.length <= 0) return;
     NLocMgr* const loc = NLocMgr::GetInstance();
     if (strcasecmp(text.text, "xxx") == 0) loc->testMode = true;
-    else loc->SetLocalizedPath(text.text, startupOnly);
+    else if (!loc->SetLocalizedPath(text.text, startupOnly)) KeepLanguageInUse();
 }
 
 // Shows a subsystem's start-up warnings when there are any and "ShowInitWarnings" asks for them;
@@ -324,8 +323,7 @@ void NBaseGame::preinit() {
     // The engine's creators and handlers, in their order (entity classes, components, logic actions and
     // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
     // subsystems not built yet join here as they arrive.
-    NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-    RegisterComponentCreator(&CreateEngineComponent);
+    InstallEngineComponents();
     InstallEntityLayerHooks();
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
     InstallEngineLogicHandlers();

@@ -18,7 +18,10 @@ public:
     // The preview lead when none is given: a second, twice the multi-synth's default ring.
     static constexpr uint32_t kDefaultPreviewLead = 44100;
 
+    NAudioEffect() = default;
     virtual ~NAudioEffect() = default;
+    NAudioEffect(NAudioEffect const&) = delete;  // an effect owns its history
+    NAudioEffect& operator=(NAudioEffect const&) = delete;
     void SyncChannels() { previewIndex = index; }  // preview state = committed state
     // Filters the samples in place in order, advancing that mode's state, as one call per sample would.
     virtual void ProcessBlock(float* samples, uint32_t count, int32_t mode) = 0;
@@ -32,6 +35,11 @@ protected:
     uint32_t index = 0;          // the committed state's position in the history
     uint32_t previewIndex = 0;   // the preview state's position
 
+    // A zeroed history of the effect's own window of samples plus the preview lead (at least one).
+    float* NewHistory(uint32_t window, uint32_t previewLead) {
+        historyLength = window + (previewLead > 0 ? previewLead : 1);
+        return new float[historyLength]();
+    }
     uint32_t& Cursor(int32_t mode) { return mode == kCommit ? index : previewIndex; }
     uint32_t Forward(uint32_t position, uint32_t distance) const {
         return distance < historyLength - position ? position + distance : position + distance - historyLength;

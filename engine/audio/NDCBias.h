@@ -14,8 +14,28 @@ public:
 
     NDCBias(float windowSeconds, float biasStrength, uint32_t previewLead = kDefaultPreviewLead);
     ~NDCBias() override;
-    NDCBias(NDCBias const&) = delete;
-    NDCBias& operator=(NDCBias const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
+
+    // One mode's state taken out for a run of samples (see NFIRFilter::Kernel). Only with a window.
+    struct Kernel {
+        float* history;
+        float* sums;
+        uint32_t write;
+        uint32_t leaving;  // the input that leaves the window
+        uint32_t length;
+        float total;
+        float inverseLength;
+        float strength;
+        float Step(float x) {
+            total = total - history[leaving] + x;
+            history[write] = x;
+            sums[write] = total;
+            if (++write == length) write = 0;
+            if (++leaving == length) leaving = 0;
+            return x - total * inverseLength * strength;
+        }
+    };
+    Kernel Take(int32_t mode);
+    void Keep(Kernel const& kernel, int32_t mode) { Cursor(mode) = kernel.write; }
 };

@@ -15,9 +15,8 @@ NFIRFilter::NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead)
     rc = 1.0f / (kTwoPi * cutoff);
     alpha = mode == kHighPass ? rc / (rc + kSampleTime) : kSampleTime / (rc + kSampleTime);
     if (mode != kHighPass && mode != kLowPass) return;
-    historyLength = 1 + (previewLead > 0 ? previewLead : 1);
-    inputs = new float[historyLength]();
-    outputs = new float[historyLength]();
+    inputs = NewHistory(1, previewLead);
+    outputs = NewHistory(1, previewLead);
 }
 
 NFIRFilter::~NFIRFilter() {
@@ -25,33 +24,19 @@ NFIRFilter::~NFIRFilter() {
     delete[] outputs;
 }
 
+NFIRFilter::Kernel NFIRFilter::Take(int32_t sampleMode) {
+    uint32_t const position = Cursor(sampleMode);
+    uint32_t const last = Back(position, 1);
+    return Kernel{inputs, outputs, position, historyLength, alpha, inputs[last], outputs[last]};
+}
+
 void NFIRFilter::ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) {
     if (mode != kHighPass && mode != kLowPass) return;
-    uint32_t& position = Cursor(sampleMode);
-    uint32_t write = position;
-    uint32_t const last = Back(write, 1);
-    float previousIn = inputs[last];
-    float previousOut = outputs[last];
+    Kernel kernel = Take(sampleMode);
     if (mode == kHighPass) {
-        for (uint32_t i = 0; i < count; ++i) {
-            float const x = samples[i];
-            float const y = (previousOut + x - previousIn) * alpha;
-            inputs[write] = x;
-            outputs[write] = y;
-            previousIn = x;
-            previousOut = y;
-            samples[i] = y;
-            write = Next(write);
-        }
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.HighPass(samples[i]);
     } else {
-        for (uint32_t i = 0; i < count; ++i) {
-            float const x = samples[i];
-            float const y = (x - previousOut) * alpha + previousOut;
-            outputs[write] = y;  // the low-pass needs no earlier input
-            previousOut = y;
-            samples[i] = y;
-            write = Next(write);
-        }
+        for (uint32_t i = 0; i < count; ++i) samples[i] = kernel.LowPass(samples[i]);
     }
-    position = write;
+    Keep(kernel, sampleMode);
 }

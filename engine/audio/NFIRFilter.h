@@ -18,8 +18,36 @@ public:
     // A cutoff of 0 or below passes samples unchanged.
     NFIRFilter(int32_t filterMode, float cutoffHz, uint32_t previewLead = kDefaultPreviewLead);
     ~NFIRFilter() override;
-    NFIRFilter(NFIRFilter const&) = delete;
-    NFIRFilter& operator=(NFIRFilter const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t sampleMode) override;
+
+    // One mode's state taken out for a run of samples, so that a caller can run several effects sample by
+    // sample in one loop; Keep puts it back. Only for a low-pass or high-pass filter.
+    struct Kernel {
+        float* inputs;
+        float* outputs;
+        uint32_t write;
+        uint32_t length;
+        float alpha;
+        float previousIn;
+        float previousOut;
+        float LowPass(float x) {
+            float const y = (x - previousOut) * alpha + previousOut;
+            outputs[write] = y;  // the low-pass needs no earlier input
+            previousOut = y;
+            if (++write == length) write = 0;
+            return y;
+        }
+        float HighPass(float x) {
+            float const y = (previousOut + x - previousIn) * alpha;
+            inputs[write] = x;
+            outputs[write] = y;
+            previousIn = x;
+            previousOut = y;
+            if (++write == length) write = 0;
+            return y;
+        }
+    };
+    Kernel Take(int32_t sampleMode);
+    void Keep(Kernel const& kernel, int32_t sampleMode) { Cursor(sampleMode) = kernel.write; }
 };

@@ -14,8 +14,9 @@ public:
 
     NReverbLink(float delayMs, float dry, float wet, float attenuationSpeed, uint32_t previewLead = kDefaultPreviewLead);
     ~NReverbLink() override;
-    NReverbLink(NReverbLink const&) = delete;
-    NReverbLink& operator=(NReverbLink const&) = delete;
 
     void ProcessBlock(float* samples, uint32_t count, int32_t mode) override;
+
+private:
+    float Filter(float delayed, float input) const;  // one output from the delayed output and the input
 };

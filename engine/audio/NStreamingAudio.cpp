@@ -156,8 +156,9 @@ void NStreamingAudio::DoPlay(bool loop, bool stopAtBufferEnd) {
     NScopedLock hold(GetStreamLock());
     ZLTMAudioBuffer* const buffer = GetBuffer();
     if (buffer == nullptr) return;
-    // A source that ended and has played out is not read any more: playing it again starts it over.
-    if (ending && !buffer->IsPlaying()) DoStop();
+    // A source that ended and has played out is not read any more: playing it again starts it over (one
+    // paused before its end goes on).
+    if (ending && buffer->HasPlayedToEnd()) DoStop();
     buffer->Play(!stopAtBufferEnd);
 }
 

@@ -62,7 +62,7 @@ public:
     virtual void UpdateStream(StreamFillStats* stats);  // applies the queued messages in order
     virtual bool IsStopped();                           // the mixer buffer is not playing
     virtual bool CanPlay() { return true; }
-    virtual void DoPlay(bool loop, bool stopAtBufferEnd);  // a source that ended and played out starts again
+    virtual void DoPlay(bool loop, bool stopAtBufferEnd);  // a source that ended and played out starts over
     virtual void DoPause();
     virtual void DoStop();          // rewinds: positions to 0, the whole ring prefilled, writePos 0
     virtual void DoSetVolume(float v);

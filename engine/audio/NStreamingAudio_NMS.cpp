@@ -22,7 +22,8 @@ constexpr uint32_t kIgnoredMessageBits = 0xC0000000u;
 // Samples the chain filters at a time: small enough to stay in the nearest cache.
 constexpr uint32_t kChainBlock = 512;
 
-// The triangle's 16 steps, k / 15 for k = 0..15.
+// The triangle's 16 steps, k / 15 for k = 0..15: the values the step number divided by 15 gives, without
+// a division a sample.
 constexpr float kTriangleSteps[16] = {0.0f / 15.0f, 1.0f / 15.0f, 2.0f / 15.0f, 3.0f / 15.0f, 4.0f / 15.0f, 5.0f / 15.0f, 6.0f / 15.0f, 7.0f / 15.0f,
                                       8.0f / 15.0f, 9.0f / 15.0f, 10.0f / 15.0f, 11.0f / 15.0f, 12.0f / 15.0f, 13.0f / 15.0f, 14.0f / 15.0f, 15.0f / 15.0f};
 
@@ -109,67 +110,195 @@ uint32_t NStreamingAudio_NMS::GetStartDelayBytes() {
     return static_cast<uint32_t>(bytes) & ~1u;
 }
 
-float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
+// What rendering a tune changes: the tune's position and voices, and the stream's noise register. A run of samples works on a copy in locals, which the compiler
+// keeps in registers (the mix buffer the run writes could otherwise alias the tune's fields).
+struct NStreamingAudio_NMS::SynthState {
+    float tickTime;
+    float elapsed;
+    int32_t row;
+    bool finished;
+    float phase[4];
+    float currentLevel[4];
+    uint16_t noiseRegister;
+    bool noiseMode;
+};
+
+namespace {
+
+constexpr int kTriangleVoice = 2;
+constexpr int kNoiseVoice = 3;
+
+// A row's voice records, taken out of the row for the samples it lasts.
+struct RowVoices {
+    float step[4];
+    float duty[4];
+    float target[4];
+    bool noiseMode;
+    bool quiet;  // every level's target is 0
+};
+
+RowVoices LoadRow(NM2Datum const& row) {
+    RowVoices r;
+    for (int v = 0; v < 4; ++v) {
+        r.step[v] = row.voices[v].phaseStep;
+        r.duty[v] = row.voices[v].duty;
+        r.target[v] = row.voices[v].level;
+    }
+    r.noiseMode = row.voices[kNoiseVoice].noiseMode;
+    r.quiet = r.target[0] == 0.0f && r.target[1] == 0.0f && r.target[2] == 0.0f && r.target[3] == 0.0f;
+    return r;
+}
+
+void ClockNoise(NStreamingAudio_NMS::SynthState& s, uint32_t clocks) {
+    for (uint32_t c = 0; c < clocks; ++c) {
+        uint32_t const r = s.noiseRegister;
+        uint32_t const feedback = (r & 1u) ^ ((s.noiseMode ? (r >> 6) : (r >> 1)) & 1u);
+        s.noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+    }
+}
+
+// Renders count samples of the tune, each times scale added into out.
+void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo& memo, NM2Tune_Playing const& tune, float* out, uint32_t count, float scale) {
     uint32_t const rowCount = tune.rows.count;
-    if (rowCount == 0) tune.finished = true;
-    tune.tickTime += kSampleTime;
-    while (tune.tickTime > NM2Tune::kTickSeconds && !tune.finished) {
-        tune.tickTime -= NM2Tune::kTickSeconds;
-        tune.elapsed += NM2Tune::kTickSeconds;
-        tune.row += 1;
-        if (static_cast<uint32_t>(tune.row) >= rowCount) {
-            if (tune.loop) {
-                float const whole = std::floor(tune.loopPoint);
-                tune.row = static_cast<int32_t>(whole);
-                tune.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
+    if (rowCount == 0) s.finished = true;
+    RowVoices row = LoadRow(s.finished ? NM2Datum() : tune.rows.data[static_cast<uint32_t>(s.row)]);
+    // Whether every level is at its target, which it keeps until the next row.
+    bool settled = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        s.tickTime += kSampleTime;
+        if (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
+            while (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
+                s.tickTime -= NM2Tune::kTickSeconds;
+                s.elapsed += NM2Tune::kTickSeconds;
+                s.row += 1;
+                if (static_cast<uint32_t>(s.row) >= rowCount) {
+                    if (tune.loop) {
+                        float const whole = std::floor(tune.loopPoint);
+                        s.row = static_cast<int32_t>(whole);
+                        s.tickTime += (tune.loopPoint - whole) * NM2Tune::kTickSeconds;
+                    } else {
+                        s.finished = true;
+                    }
+                }
+            }
+            if (!s.finished) row = LoadRow(tune.rows.data[static_cast<uint32_t>(s.row)]);
+            settled = false;
+        }
+        if (s.finished) {
+            out[i] += 0.0f * scale;
+            continue;
+        }
+        uint32_t noiseClocks = 0;
+        for (int v = 0; v < 4; ++v) {
+            float phase = s.phase[v] + row.step[v];
+            if (phase >= 1.0f) {
+                float const wraps = std::floor(phase);
+                phase -= wraps;
+                if (v == kNoiseVoice) noiseClocks += static_cast<uint32_t>(wraps);
+            }
+            s.phase[v] = phase;
+        }
+        if (settled && row.quiet) {
+            // Every level rests at 0 (the silent tune, a rest on all voices): the mix is exactly 0, and
+            // only the phases and the noise register move on.
+            s.noiseMode = row.noiseMode;
+            ClockNoise(s, noiseClocks);
+            out[i] += 0.0f * scale;
+            continue;
+        }
+        float voices[4];
+        int triangleStep = 0;
+        uint32_t high = 0;  // which waves are high: bit 0 and 1 the pulses, bit 2 the noise
+        for (int v = 0; v < 4; ++v) {
+            float const phase = s.phase[v];
+            float wave;
+            if (v < kTriangleVoice) {
+                uint32_t const on = phase >= row.duty[v] ? 1u : 0u;
+                high |= on << v;
+                wave = static_cast<float>(on);
+            } else if (v == kTriangleVoice) {
+                wave = kTriangleSteps[triangleStep = static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
             } else {
-                tune.finished = true;
+                uint32_t const on = (s.noiseRegister >> 14) & 1u;
+                high |= on << 2;
+                wave = static_cast<float>(on);
+            }
+            voices[v] = wave;
+        }
+        // A level at its target (most samples) stays: the slew would add 0 to it.
+        if (!settled) {
+            settled = true;
+            for (int v = 0; v < 4; ++v) {
+                if (s.currentLevel[v] == row.target[v]) continue;
+                float delta = row.target[v] - s.currentLevel[v];
+                if (delta > kLevelSlew) delta = kLevelSlew;
+                if (delta < -kLevelSlew) delta = -kLevelSlew;
+                float const level = s.currentLevel[v] + delta;
+                s.currentLevel[v] = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
+                settled = settled && s.currentLevel[v] == row.target[v];
             }
         }
-    }
-    if (tune.finished) return 0.0f;
-    NM2Datum const& row = tune.rows[static_cast<uint32_t>(tune.row)];
-    float out[4];
-    uint32_t noiseClocks = 0;
-    for (int v = 0; v < 4; ++v) {
-        NM2Voice const& voice = row.voices[v];
-        float phase = tune.phase[v] + voice.phaseStep;
-        if (phase >= 1.0f) {
-            float const wraps = std::floor(phase);
-            phase -= wraps;
-            if (v == 3) noiseClocks += static_cast<uint32_t>(wraps);
+        for (int v = 0; v < 4; ++v) voices[v] *= s.currentLevel[v];
+        s.noiseMode = row.noiseMode;
+        ClockNoise(s, noiseClocks);
+        // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0. Their
+        // results are kept by which waves are high (and the triangle's step), so a voice at a steady level
+        // finds its result again without the divisions.
+        float const pulses = voices[0] + voices[1];
+        NStreamingAudio_NMS::MixMemo::Entry& pulseEntry = memo.pulse[high & 3u];
+        if (pulses != pulseEntry.input) {
+            pulseEntry.input = pulses;
+            pulseEntry.result = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
         }
-        tune.phase[v] = phase;
-        float wave;
-        if (v < 2) wave = phase >= voice.duty ? 1.0f : 0.0f;
-        else if (v == 2) wave = kTriangleSteps[static_cast<int>(std::fabs(phase - 0.5f) * 2.0f * 15.999f)];
-        else wave = static_cast<float>((noiseRegister >> 14) & 1u);
-        float delta = voice.level - tune.currentLevel[v];
-        if (delta > kLevelSlew) delta = kLevelSlew;
-        if (delta < -kLevelSlew) delta = -kLevelSlew;
-        float level = tune.currentLevel[v] + delta;
-        level = level < 0.0f ? 0.0f : (level > 15.0f ? 15.0f : level);
-        tune.currentLevel[v] = level;
-        out[v] = wave * level;
-        if (v == 3) noiseMode = voice.noiseMode;
+        float const tnd = voices[kTriangleVoice] * 0.00012155099f + voices[kNoiseVoice] * 8.169267e-5f;
+        NStreamingAudio_NMS::MixMemo::Entry& tndEntry = memo.tnd[triangleStep * 2 + (high >> 2)];
+        if (tnd != tndEntry.input) {
+            tndEntry.input = tnd;
+            tndEntry.result = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
+        }
+        out[i] += 0.8f * (pulseEntry.result + tndEntry.result) * scale;
     }
-    for (uint32_t c = 0; c < noiseClocks; ++c) {
-        uint32_t const r = noiseRegister;
-        uint32_t const feedback = (r & 1u) ^ ((noiseMode ? (r >> 6) : (r >> 1)) & 1u);
-        noiseRegister = static_cast<uint16_t>(((r >> 1) & 0x3FFFu) | (feedback << 14));
+}
+
+}  // namespace
+
+namespace {
+
+// Copies a tune's changing fields between its record and a run's state, either way.
+template <class From, class To>
+void CopyTuneState(From const& from, To& to) {
+    to.tickTime = from.tickTime;
+    to.elapsed = from.elapsed;
+    to.row = from.row;
+    to.finished = from.finished;
+    for (int v = 0; v < 4; ++v) {
+        to.phase[v] = from.phase[v];
+        to.currentLevel[v] = from.currentLevel[v];
     }
-    // The chip's mixing formulas; a silent pair of voices gives 0 rather than a division by 0.
-    float const pulses = out[0] + out[1];
-    if (pulses != lastPulses) {
-        lastPulses = pulses;
-        lastPulseTerm = pulses > 0.0f ? 95.88f / (8128.0f / pulses + 100.0f) : 0.0f;
-    }
-    float const tnd = out[2] * 0.00012155099f + out[3] * 8.169267e-5f;
-    if (tnd != lastTnd) {
-        lastTnd = tnd;
-        lastTndTerm = tnd > 0.0f ? 159.79f / (1.0f / tnd + 100.0f) : 0.0f;
-    }
-    return 0.8f * (lastPulseTerm + lastTndTerm);
+}
+
+}  // namespace
+
+NStreamingAudio_NMS::SynthState NStreamingAudio_NMS::TakeSynthState(NM2Tune_Playing const& tune) {
+    SynthState s;
+    CopyTuneState(tune, s);
+    s.noiseRegister = noiseRegister;
+    s.noiseMode = noiseMode;
+    return s;
+}
+
+void NStreamingAudio_NMS::KeepSynthState(SynthState const& s, NM2Tune_Playing& tune) {
+    CopyTuneState(s, tune);
+    noiseRegister = s.noiseRegister;
+    noiseMode = s.noiseMode;
+}
+
+float NStreamingAudio_NMS::RenderSample(NM2Tune_Playing& tune) {
+    SynthState s = TakeSynthState(tune);
+    float value = 0.0f;
+    RenderRun(s, mixMemo, tune, &value, 1, 1.0f);
+    KeepSynthState(s, tune);
+    return value;
 }
 
 uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first) {
@@ -187,11 +316,19 @@ uint32_t NStreamingAudio_NMS::RenderTune(NM2Tune_Playing& tune, uint32_t playPos
     uint32_t index = (static_cast<uint32_t>(tune.writePos) % size) / 2;
     *first = index;
     uint32_t rendered = 0;
+    SynthState s = TakeSynthState(tune);
     while (index != stopAt && index != end) {
-        mixBuffer[index] += RenderSample(tune) * scale;
-        if (++index == half) index = 0;
-        ++rendered;
+        // A run up to the ring's end, playPos or the region's end, whichever comes first.
+        uint32_t limit = half;
+        if (stopAt > index && stopAt < limit) limit = stopAt;
+        if (end > index && end < limit) limit = end;
+        float* const out = mixBuffer + index;
+        uint32_t const count = limit - index;
+        RenderRun(s, mixMemo, tune, out, count, scale);
+        index = limit == half ? 0 : limit;
+        rendered += count;
     }
+    KeepSynthState(s, tune);
     tune.writePos = static_cast<int32_t>(index * 2);
     return rendered;
 }
@@ -204,7 +341,22 @@ void NStreamingAudio_NMS::RunChain(uint32_t index, uint32_t count, int32_t mode)
         uint32_t n = half - index < count ? half - index : count;
         if (n > kChainBlock) n = kChainBlock;
         memcpy(block, mixBuffer + index, n * sizeof(float));
-        for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessBlock(block, n, mode);
+        uint32_t e = 0;
+        if (filtersFirst) {
+            // Each filter waits on its own previous sample; run side by side, they wait together.
+            NDCBias* const bias = static_cast<NDCBias*>(effects[0]);
+            NFIRFilter* const low = static_cast<NFIRFilter*>(effects[1]);
+            NFIRFilter* const high = static_cast<NFIRFilter*>(effects[2]);
+            NDCBias::Kernel b = bias->Take(mode);
+            NFIRFilter::Kernel l = low->Take(mode);
+            NFIRFilter::Kernel h = high->Take(mode);
+            for (uint32_t i = 0; i < n; ++i) block[i] = h.HighPass(l.LowPass(b.Step(block[i])));
+            bias->Keep(b, mode);
+            low->Keep(l, mode);
+            high->Keep(h, mode);
+            e = 3;
+        }
+        for (; e < effects.count; ++e) effects[e]->ProcessBlock(block, n, mode);
         if (mode == NAudioEffect::kPreview) {
             for (uint32_t i = 0; i < n; ++i) samples[index + i] = ToSample(block[i]);
         }
@@ -335,4 +487,9 @@ void NStreamingAudio_NMS::DoPassMsg(uint32_t word) {
     // The preview runs at most a ring ahead of the committed state.
     BuildEffectChain(word, effects, bufferBytes / 2);
     previewCurrent = false;
+    NDCBias const* const bias = effects.count >= 3 ? dynamic_cast<NDCBias const*>(effects[0]) : nullptr;
+    NFIRFilter const* const low = effects.count >= 3 ? dynamic_cast<NFIRFilter const*>(effects[1]) : nullptr;
+    NFIRFilter const* const high = effects.count >= 3 ? dynamic_cast<NFIRFilter const*>(effects[2]) : nullptr;
+    filtersFirst = bias != nullptr && bias->windowLength > 0 && low != nullptr && low->mode == NFIRFilter::kLowPass && high != nullptr &&
+                   high->mode == NFIRFilter::kHighPass;
 }

@@ -71,7 +71,22 @@ public:
     // One output sample of one tune (the chip mix, before volume); advances the tune and the noise register.
     float RenderSample(NM2Tune_Playing& tune);
 
+    struct SynthState;  // what rendering a tune changes, held in locals for a run of samples
+    // The chip's mixing formulas' last result for each combination of waves: voices hold their levels for
+    // many samples, and the same input gives the same result without its divisions.
+    struct MixMemo {
+        struct Entry {
+            float input = 0.0f;  // 0 gives 0
+            float result = 0.0f;
+        };
+        Entry pulse[4];  // by which pulse voices are high
+        Entry tnd[32];   // by the triangle's step and whether the noise is high
+    };
+
 private:
+    // A copy of what rendering the tune changes, and its return.
+    SynthState TakeSynthState(NM2Tune_Playing const& tune);
+    void KeepSynthState(SynthState const& state, NM2Tune_Playing& tune);
     // Renders the tune forward into mixBuffer; returns the samples rendered and the index of the first.
     uint32_t RenderTune(NM2Tune_Playing& tune, uint32_t playPos, uint32_t nextPos, uint32_t fill, uint32_t size, uint32_t* first);
     // Passes count mixBuffer samples from index through the chain in the mode; the preview's results
@@ -84,10 +99,6 @@ private:
     // committed by moving the committed state to where the preview passed, without processing them again.
     uint32_t convertedTo = 0;
     bool previewCurrent = false;
-    // The chip's mixing formulas for the last inputs: voices hold their levels for many samples, and the
-    // same input gives the same result without its divisions.
-    float lastPulses = 0.0f;
-    float lastPulseTerm = 0.0f;
-    float lastTnd = 0.0f;
-    float lastTndTerm = 0.0f;
+    bool filtersFirst = false;  // the chain starts with the DC remover, the low-pass and the high-pass
+    MixMemo mixMemo;
 };

@@ -33,6 +33,71 @@ void Register(ZLTMAudioBuffer* buffer) {
 
 uint32_t FrameBytes(ZLTMAudioBuffer const& b) { return static_cast<uint32_t>(b.channels * (b.bits / 8)); }
 
+// Output frames the mixer sums at a time, on the stack.
+constexpr uint32_t kMixChunk = 256;
+
+// Adds the next count frames of a playing buffer, with its volume and pan, into interleaved stereo sums;
+// stops the buffer at the end of its data or of its source.
+void MixInto(ZLTMAudioBuffer& b, float* sums, uint32_t count) {
+    uint32_t const frameBytes = FrameBytes(b);
+    uint32_t const rate = static_cast<uint32_t>(b.rate);
+    uint32_t const wholeStep = rate / kOutputRate;
+    uint32_t const fractionStep = rate % kOutputRate;
+    // A pan towards one side quietens the other; the factor of the side kept is exactly 1.
+    float const leftGain = b.pan > 0.0f ? 1.0f - b.pan : 1.0f;
+    float const rightGain = b.pan < 0.0f ? 1.0f + b.pan : 1.0f;
+    float const volume = b.volume;
+    uint32_t mixFrames = b.mixFrames;
+    uint32_t mixFraction = b.mixFraction;
+    for (uint32_t j = 0; j < count; ++j) {
+        // The source frame under this output frame: the rate's share of the frames past playPos, counted
+        // exactly from the carried fraction.
+        uint32_t const offset = mixFrames * frameBytes;
+        mixFrames += wholeStep;
+        mixFraction += fractionStep;
+        if (mixFraction >= kOutputRate) {
+            mixFraction -= kOutputRate;
+            ++mixFrames;
+        }
+        if (offset >= b.readLimit) {
+            // The end of a stream's source: the rest of the ring is not its sound.
+            b.playing = false;
+            break;
+        }
+        uint32_t position = offset + b.playPos;
+        if (position >= b.size) {
+            if (!b.looping) {
+                b.playPos = 0;
+                b.playing = false;
+                break;
+            }
+            position %= b.size;
+        }
+        uint8_t const* const p = b.data + position;
+        float l = 0.0f;
+        float r = 0.0f;
+        if (b.bits == 16) {
+            int16_t s0;
+            memcpy(&s0, p, 2);
+            l = static_cast<float>(s0);
+            if (b.channels == 2) {
+                int16_t s1;
+                memcpy(&s1, p + 2, 2);
+                r = static_cast<float>(s1);
+            } else {
+                r = l;
+            }
+        } else {
+            l = static_cast<float>(static_cast<int8_t>(p[0])) * 256.0f;
+            r = b.channels == 2 ? static_cast<float>(static_cast<int8_t>(p[1])) * 256.0f : l;
+        }
+        sums[j * 2] += l * volume * leftGain;
+        sums[j * 2 + 1] += r * volume * rightGain;
+    }
+    b.mixFrames = mixFrames;
+    b.mixFraction = mixFraction;
+}
+
 }  // namespace
 
 NMutex& GetAudioBufferLock() { return BufferLock(); }
@@ -138,6 +203,11 @@ bool ZLTMAudioBuffer::Lock(uint32_t start, uint32_t length, void** part1, uint32
     return true;
 }
 
+bool ZLTMAudioBuffer::HasPlayedToEnd() {
+    NScopedLock hold(BufferLock());
+    return bytesToEnd == 0 && !playing;
+}
+
 void ZLTMAudioBuffer::Unlock(void*, void*) {
     NScopedLock hold(BufferLock());
     locked = false;
@@ -219,70 +289,20 @@ void MixAudio(void*, uint8_t* stream, int length) {
         b.mixFraction = b.playFraction;
     }
 
-    // Mix pass.
-    for (uint32_t j = 0; j < frames; ++j) {
-        float left = 0.0f;
-        float right = 0.0f;
+    // Mix pass: buffer by buffer over a chunk of frames, each frame's sums taking the buffers in list
+    // order as they are registered.
+    float sums[kMixChunk * 2];
+    for (uint32_t first = 0; first < frames; first += kMixChunk) {
+        uint32_t const n = frames - first < kMixChunk ? frames - first : kMixChunk;
+        for (uint32_t k = 0; k < n * 2; ++k) sums[k] = 0.0f;
         for (uint32_t i = 0; i < list.count; ++i) {
             ZLTMAudioBuffer& b = *list[i];
-            if (!b.playing) continue;
-            // The source frame under output frame j: the rate's share of j frames past playPos, counted
-            // exactly from the carried fraction.
-            uint32_t const offset = b.mixFrames * FrameBytes(b);
-            uint32_t const rate = static_cast<uint32_t>(b.rate);
-            b.mixFrames += rate / kOutputRate;
-            b.mixFraction += rate % kOutputRate;
-            if (b.mixFraction >= kOutputRate) {
-                b.mixFraction -= kOutputRate;
-                ++b.mixFrames;
-            }
-            if (offset >= b.readLimit) {
-                // The end of a stream's source: the rest of the ring is not its sound.
-                b.playing = false;
-                continue;
-            }
-            uint32_t position = offset + b.playPos;
-            if (position >= b.size) {
-                if (!b.looping) {
-                    b.playPos = 0;
-                    b.playing = false;
-                    continue;
-                }
-                position %= b.size;
-            }
-            uint8_t const* const p = b.data + position;
-            float l = 0.0f;
-            float r = 0.0f;
-            if (b.bits == 16) {
-                int16_t s0;
-                memcpy(&s0, p, 2);
-                l = static_cast<float>(s0);
-                if (b.channels == 2) {
-                    int16_t s1;
-                    memcpy(&s1, p + 2, 2);
-                    r = static_cast<float>(s1);
-                } else {
-                    r = l;
-                }
-            } else {
-                l = static_cast<float>(static_cast<int8_t>(p[0])) * 256.0f;
-                r = b.channels == 2 ? static_cast<float>(static_cast<int8_t>(p[1])) * 256.0f : l;
-            }
-            l *= b.volume;
-            r *= b.volume;
-            if (b.pan < 0.0f) {
-                r *= 1.0f + b.pan;
-            } else if (b.pan > 0.0f) {
-                l *= 1.0f - b.pan;
-            }
-            left += l;
-            right += r;
+            if (b.playing) MixInto(b, sums, n);
         }
-        float const sums[2] = {left, right};
-        for (int side = 0; side < 2; ++side) {
-            float s = sums[side];
+        for (uint32_t k = 0; k < n * 2; ++k) {
+            float s = sums[k];
             if (s < -32768.0f) s = -32768.0f;
-            out[j * 2 + side] = s < 32767.0f ? static_cast<int16_t>(s) : static_cast<int16_t>(32767);
+            out[first * 2 + k] = s < 32767.0f ? static_cast<int16_t>(s) : static_cast<int16_t>(32767);
         }
     }
     // A length that is not a whole number of frames: the odd bytes are silence.

@@ -60,6 +60,7 @@ struct ZLTMAudioBuffer {
     // ended stops after its last sample, wherever in the ring that lies. A position equal to nextPos
     // stops it at the next callback.
     void EndAt(uint32_t position);
+    bool HasPlayedToEnd();  // an end was set by EndAt and the buffer has played up to it
     // Reserves length bytes from start (wrapping at size) for writing without the lock: part 1 runs from
     // start, part 2 (or null) from the beginning of the data. Nothing (the outputs untouched) while a
     // reservation is open or for an empty buffer; returns whether a reservation was made.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "NAttachmentComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
@@ -143,7 +142,9 @@ void NCollisionComponent::SetPrimaryPrimitive(NHashedString name) {
 }
 
 bool NCollisionComponent::CanActivatePrimitive(NHashedString name) {
-    if (ResolveComponent<NAttachmentComponent>(this) != nullptr) return true;
+    // The attachment component lives in the components library above: it is looked for by class name.
+    static NHashedString const attachment("NAttachmentComponent");
+    if (ResolveComponentByName(this, attachment) != nullptr) return true;
     return !IsPrimitiveBlocked(name);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "NFacingComponent.h"
+#include "NCollisionHooks.h"
 #include "ResolveComponent.h"
 
 NCollisionInstance::NCollisionInstance(EEnforcement enforcement)
@@ -64,8 +64,9 @@ NVec3 NCollisionInstance::GetFacingLocalOffset() {
     // A zero offset mirrors to itself: most shapes (walls, floors) skip the look-up, which every query
     // makes for every shape it visits.
     if (localOffset.x == 0.0f && localOffset.y == 0.0f && localOffset.z == 0.0f) return localOffset;
-    NFacingComponent* const facing = ResolveComponent<NFacingComponent>(this);
-    return facing != nullptr ? localOffset * facing->GetFacingScale() : localOffset;
+    NCollisionHooks const& hooks = NCollisionHooks::Get();
+    NVec3 scale;
+    return hooks.getFacingScale != nullptr && hooks.getFacingScale(this, scale) ? localOffset * scale : localOffset;
 }
 
 NVec3 NCollisionInstance::GetWorldPosition() {

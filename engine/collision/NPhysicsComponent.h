@@ -17,7 +17,6 @@
 #include "NSerialComponent.h"
 #include "NUtilMap.h"
 
-class NBasingComponent;
 class NEntity;
 class NSpatialComponent;
 
@@ -173,7 +172,8 @@ public:
     void HitWall(NCollisionResult const& contact);
     void AdjustContact(NCollisionResult& contact);
     void AdjustResponseScalars(float* lateral, float* alongUp, bool flag);
-    bool AllowBasing(NBasingComponent* moverBasing, NBasingComponent* otherBasing, NCollisionResult const& contact);
+    // The basing components of the mover and of the other (classes of the components library above).
+    bool AllowBasing(NComponent* moverBasing, NComponent* otherBasing, NCollisionResult const& contact);
     void ResetMotion(bool airborne);
     void SnapToGround(float lift, float drop);
 

@@ -2,7 +2,6 @@
 // adjustments for walkers, basing between rising entities, sticky walking and placing on the ground.
 #include <cmath>
 
-#include "NBasingComponent.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
@@ -77,7 +76,9 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
     // A fall faster than the threshold, or a jump that lasted at least the canonical jump time.
     bool const effects = EFFECTS_THRESHOLD > spatial->Game_Prev.Velocity.Dot(up) ||
                          (THIS_JUMP_START_TIME > 0.0f && GameTime() - THIS_JUMP_START_TIME >= CANON_JUMP_TIME);
-    NBasingComponent* const base = ResolveComponent<NBasingComponent>(contact.other.GetObject());
+    // The basing component lives in the components library above: it is looked for by class name.
+    static NHashedString const basing("NBasingComponent");
+    NRTTIBase* const base = ResolveComponentByName(contact.other.GetObject(), basing);
     FireEvent(onLand, GetHandle(), base != nullptr ? base->GetHandle() : NHandle());
     OnLandHooks(owner, contact, effects && bEffectsReady_Land);
     bEffectsReady_Land = false;
@@ -178,7 +179,7 @@ void NPhysicsComponent::AdjustResponseScalars(float*, float* alongUp, bool flag)
     if (!flag && bOldGrounded && !bSliding && alongUp != nullptr) *alongUp = 0.0f;
 }
 
-bool NPhysicsComponent::AllowBasing(NBasingComponent* moverBasing, NBasingComponent* otherBasing, NCollisionResult const&) {
+bool NPhysicsComponent::AllowBasing(NComponent* moverBasing, NComponent* otherBasing, NCollisionResult const&) {
     if (otherBasing == nullptr || moverBasing == nullptr || otherBasing->owner != owner) return true;
     NSpatialComponent* const mine = Spatial();
     NSpatialComponent* const theirs = ResolveComponent<NSpatialComponent>(moverBasing);

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "NCollisionComponent.h"
+#include "NCollisionHooks.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
-#include "NDataComponent.h"
+#include "GenericData.h"
 #include "NEntity.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
@@ -20,10 +21,10 @@ float Clamp01(float v) {
 
 // A datum's float value, when the entity's data component has a finite one.
 bool DatumFloat(NEntity* owner, char const* name, float& value) {
-    NDataComponent* const data = owner != nullptr ? owner->GetComponent<NDataComponent>() : nullptr;
-    if (data == nullptr) return false;
+    NCollisionHooks const& hooks = NCollisionHooks::Get();
+    if (owner == nullptr || hooks.getDatum == nullptr) return false;
     GenericData datum;
-    if (!data->GetDatum(NHashedString(name), datum)) return false;
+    if (!hooks.getDatum(owner, NHashedString(name), datum)) return false;
     float const f = datum.GetFloat();
     if (!std::isfinite(f)) return false;
     value = f;

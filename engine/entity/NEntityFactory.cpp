@@ -2,12 +2,9 @@
 
 #include "NCore.h"
 #include "NDefMgr.h"
-#include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NGUIDComponent.h"
 #include "NLogger.h"
-#include "NRespawnComponent.h"
-#include "NScriptComponent.h"
 #include "NSerialComponent.h"
 #include "NSerialResource.h"
 #include "NStringMgr.h"
@@ -25,6 +22,7 @@ NUtilMap<NEntity*, unsigned int> gEntityByGUID;
 NUtilVector<NEntityCreator> gEntityCreatorRegistry;
 NUtilVector<NComponentCreator> gComponentCreatorRegistry;
 NEntityFactory::GameHooks gGameHooks = {};
+NEntityFactory::ComponentHooks gComponentHooks = {};
 // Entities whose destruction has begun here: a component that destroys what it owns (an inventory's
 // items) may reach one of them again, which must not delete it a second time.
 NUtilVector<NEntity*> gDyingEntities;
@@ -51,8 +49,8 @@ void Log(char const* text) {
 }
 
 bool IsPermanentlyDead(NEntity* entity) {
-    NDeleteComponent* const deletion = entity->GetComponent<NDeleteComponent>();
-    return deletion != nullptr && deletion->IsDead() && deletion->IsPermanent();
+    bool permanent = false;
+    return gComponentHooks.isDead != nullptr && gComponentHooks.isDead(entity, permanent) && permanent;
 }
 
 void SortedComponents(NEntity* entity, NUtilVector<NComponent*>& list) {
@@ -99,6 +97,10 @@ void PostSerialize(NEntity* entity) {
 void NEntityFactory::SetGameHooks(GameHooks const& hooks) { gGameHooks = hooks; }
 
 NEntityFactory::GameHooks const& NEntityFactory::GetGameHooks() { return gGameHooks; }
+
+void NEntityFactory::SetComponentHooks(ComponentHooks const& hooks) { gComponentHooks = hooks; }
+
+NEntityFactory::ComponentHooks const& NEntityFactory::GetComponentHooks() { return gComponentHooks; }
 
 NEntity* NEntityFactory::BuildEntity(NUtilVector<NHashedString> const& definitions, NHashedString className, NHandle context, unsigned int guid) {
     if (!AllowEntityCreation(definitions, guid)) return nullptr;
@@ -239,10 +241,7 @@ void NEntityFactory::FinishEntityCreation(NEntity* entity, NUtilVector<NHashedSt
         }
     }
     PostSerialize(entity);
-    if (NScriptComponent* const script = entity->GetComponent<NScriptComponent>()) script->OnFullyLoaded(entity->GetHandle(), context, restored);
-    if (definitions.count > 0) {
-        if (NRespawnComponent* const respawn = entity->GetComponent<NRespawnComponent>()) respawn->definitions.copyFrom(definitions);
-    }
+    if (gComponentHooks.onFullyLoaded != nullptr) gComponentHooks.onFullyLoaded(entity, definitions, context, restored);
     NUtilVector<NComponent*> list;
     SortedComponents(entity, list);
     for (uint32_t c = 0; c < list.count; ++c) {
@@ -254,8 +253,8 @@ void NEntityFactory::FinishEntityCreation(NEntity* entity, NUtilVector<NHashedSt
 bool NEntityFactory::AllowEntitySerialization(NEntity* entity) {
     NGUIDComponent* const guidComponent = entity != nullptr ? entity->GetComponent<NGUIDComponent>() : nullptr;
     if (guidComponent == nullptr) return false;
-    NDeleteComponent* const deletion = entity->GetComponent<NDeleteComponent>();
-    if (NGUIDComponent::IsAssignedRange(guidComponent->GetGUID()) && deletion != nullptr && deletion->IsDead()) return !deletion->IsPermanent();
+    bool permanent = false;
+    if (NGUIDComponent::IsAssignedRange(guidComponent->GetGUID()) && gComponentHooks.isDead != nullptr && gComponentHooks.isDead(entity, permanent)) return !permanent;
     return true;
 }
 
@@ -370,6 +369,7 @@ NEntity* NEntityFactory::CreateEntityOfClass(NHashedString className) {
 void NEntityFactory::ClearRegistries() {
     gEntityCreatorRegistry.free();
     gComponentCreatorRegistry.free();
+    gComponentHooks = ComponentHooks{};
     gGameHooks = GameHooks{};
 }
 

@@ -58,6 +58,20 @@ public:
     static void SetGameHooks(GameHooks const& hooks);
     static GameHooks const& GetGameHooks();
 
+    // What the factory asks of the engine's components, which sit above this layer and install these
+    // with their creators. A null member answers as for an entity without such a component: never dead,
+    // nothing to do once loaded.
+    struct ComponentHooks {
+        bool (*isDead)(NEntity* entity, bool& permanent);  // marked deleted; permanent: the deletion is saved
+        // Once the saved state is restored and the post-serialize hook ran, before each component's
+        // post-build: the script's "OnFullyLoaded" blocks, then the respawn component keeps the definitions
+        // (when there are any).
+        void (*onFullyLoaded)(NEntity* entity, NUtilVector<NHashedString> const& definitions, NHandle context, bool restored);
+    };
+
+    static void SetComponentHooks(ComponentHooks const& hooks);
+    static ComponentHooks const& GetComponentHooks();
+
     // Null when a definition file is missing, the entity was saved dead, or no creator knows the class
     // (logged). guid kNoGUID: the definitions' "GUID" block decides.
     static NEntity* BuildEntity(NUtilVector<NHashedString> const& definitions, NHashedString className, NHandle context, unsigned int guid);
@@ -102,7 +116,7 @@ public:
 
     static void RegisterEntityCreator(NEntityCreator creator);  // appended; asked in registration order
     static NEntity* CreateEntityOfClass(NHashedString className);
-    // Forgets both creator lists and the game hooks (the application's shutdown).
+    // Forgets both creator lists, the component hooks and the game hooks (the application's shutdown).
     static void ClearRegistries();
 
 private:

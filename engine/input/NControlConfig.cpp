@@ -18,7 +18,6 @@
 #include "NMutualInputRule.h"
 #include "NNamedControl.h"
 #include "NStringMgr.h"
-#include "NSubroutineMgr.h"
 
 NControlConfig* NControlConfig::instance = nullptr;
 NDelegate<int32_t> gDisplayCategoryOverride;
@@ -450,8 +449,16 @@ void NControlConfig::ResetActiveCategory() {
 
 // ---- Queries
 
+namespace {
+
+bool (*sGameInputBlockedQuery)() = nullptr;
+
+}  // namespace
+
+void NControlConfig::SetGameInputBlockedQuery(bool (*query)()) { sGameInputBlockedQuery = query; }
+
 bool NControlConfig::IsGroupBlocked(NControlGroup const* group) const {
-    return group != nullptr && group->blockedBySubroutines && NSubroutineMgr::GetInstance()->IsGameInputBlocked();
+    return group != nullptr && group->blockedBySubroutines && sGameInputBlockedQuery != nullptr && sGameInputBlockedQuery();
 }
 
 NNamedControl* NControlConfig::FindQueryControl(NHashedString group, NHashedString control) const {

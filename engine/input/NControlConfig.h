@@ -52,6 +52,9 @@ public:
     static NControlConfig* GetInstance();  // created on first use, empty
     static NControlConfig* PeekInstance();  // the instance or null; never creates
     static void DestroyInstance();         // frees every group, control, two-axis control and rule
+    // Whether a running scripted sequence blocks game input. The logic layer above installs its answer at
+    // start-up; none installed (or null) means nothing blocks. Kept across DestroyInstance.
+    static void SetGameInputBlockedQuery(bool (*query)());
 
     // Creation. Null, and nothing changes, for a duplicate or a missing group.
     NControlGroup* AddControlGroup(NHashedString name, bool blockedBySubroutines, bool userRebindable, bool perFrame, bool hidden);
@@ -109,7 +112,7 @@ public:
     bool WasControlBelow(NHashedString group, NHashedString control, float threshold) const;     // the previous value was below
     bool IsControlRepeating(NHashedString group, NHashedString control);  // menu key repeat (0.35 s, then every 0.075 s)
     bool IsAnyControlActive() const;  // some control's value is above 0; blocking plays no part
-    bool IsGroupBlocked(NControlGroup const* group) const;  // its flag is set and a subroutine blocks game input
+    bool IsGroupBlocked(NControlGroup const* group) const;  // its flag is set and the installed query says game input is blocked
 
     // Display: the binding a control shows for the active category (the empty binding when missing), and
     // its localised text (file "Input", section the binding's name, key its family); empty for a missing

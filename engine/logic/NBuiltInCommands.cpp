@@ -2,9 +2,11 @@
 #include "NBuiltInCommands.h"
 
 #include "EngineConditionHandler.h"
+#include "NControlConfig.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NLogicCore.h"
+#include "NSubroutineMgr.h"
 
 namespace {
 
@@ -167,9 +169,16 @@ void Clear(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 
 }  // namespace LogicCommands
 
+namespace {
+
+bool GameInputBlockedBySubroutines() { return NSubroutineMgr::GetInstance()->IsGameInputBlocked(); }
+
+}  // namespace
+
 void InstallEngineLogicHandlers() {
     NLogicCore::ClearHandlers();
     NLogicCore::RegisterActionHandler(&HandleBuiltInCommand);
     NLogicCore::RegisterConditionHandler(&EngineConditionHandler);
     NLogicCore::InstallEntityHooks();
+    NControlConfig::SetGameInputBlockedQuery(&GameInputBlockedBySubroutines);
 }

@@ -19,7 +19,8 @@ void RegisterBuiltInCommands();  // fills the table when it is empty
 // The action handler: true when the name is a built-in command (which then ran), else false.
 bool HandleBuiltInCommand(NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other);
 // Empties the logic core's handler lists and puts the engine's own first (the built-in commands, the
-// engine's conditions), then installs the logic core's entity hooks. A game adds its handlers after this.
+// engine's conditions), then installs the logic core's entity hooks and lets running subroutines block the
+// input's game control groups. A game adds its handlers after this.
 void InstallEngineLogicHandlers();
 
 // The command functions of each family, in the files of their family.

@@ -7,6 +7,7 @@
 #include "NGameMenu.h"
 #include "NLogger.h"
 #include "NMenuLabel.h"
+#include "NMenuPageLayout.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -65,6 +66,25 @@ void NConfigSlider::CommitDragPos() {
     if (NBaseGame* const game = Game()) game->SavePreferences();
 }
 
+void NConfigSlider::PlaceLabels() {
+    float const centreY = top + height * 0.5f;
+    float const reach = width * 0.25f + NMenuPageLayout::kBarGap;  // the track's bar, then the gap
+    if (nameLabel != nullptr) {
+        nameLabel->SetPosition(5, left - reach - nameLabel->width * 0.25f, centreY);
+    }
+    if (valueLabel != nullptr) {
+        float widest = 0.0f;
+        for (float v : {minimum, maximum}) {
+            float w = 0.0f;
+            float h = 0.0f;
+            LayoutText(valueLabel->font, FormatValue(displayFormat, v), valueLabel->textScale, valueLabel->textScale, w, h);
+            if (w > widest) widest = w;
+        }
+        if (valueLabel->width > widest) widest = valueLabel->width;
+        valueLabel->SetPosition(4, left + width + reach + widest * 0.25f, centreY);
+    }
+}
+
 NString NConfigSlider::FormatValue(NString const& format, float v) {
     // Only a format rebuilt from known parts, with its width and precision capped, reaches the formatter,
     // so a format from a data file can neither read arguments that are not there nor ask for a huge text.
@@ -85,6 +105,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     NBaseGame* const game = Game();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
 
+    // The labels are placed from the measures of their texts once the row is filled (PlaceLabels).
     NMenuLabel* const nameLabel = new NMenuLabel();
     nameLabel->SetFont(font);
     nameLabel->SetTextScale(labelScale);
@@ -126,6 +147,7 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     slider->section = section;
     slider->key = key;
     slider->writesEnabled = true;
+    slider->PlaceLabels();
     AddButton(slider);
     return slider;
 }

@@ -35,6 +35,10 @@ public:
     void SetHelpLabel(NMenuButton* label) { helpLabel = label; }
     void SetDisplayFormat(NString const& value) { displayFormat = value; }
     void SetStoreFormat(NString const& value) { storeFormat = value; }
+    // Places the name label left of the track and the value label right of it, on the track's line, each
+    // clear of the track's highlight bar by the bar gap; the value label with room for the widest value of
+    // the range, so that its own bar never reaches the track's as the value changes.
+    void PlaceLabels();
 
     // The value printed by a menu format of one floating-point conversion: flags, a width and a precision
     // given as digits, then one of f, F, e, E, g, G; text around it is kept and "%%" is a percent sign.

@@ -15,6 +15,7 @@ NDefaultAboutMenu::NDefaultAboutMenu() {
     label->SetPosition(0, 512.0f, 192.0f);
     AddButton(label);
     NMenuPageLayout::AddTextButton(this, NString(kSiteAddress), 0, 512.0f, 256.0f, 1.0f, "SiteButton");
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

@@ -43,8 +43,55 @@ NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() : mode(0), calibrationIma
     NMenuButton* const spinner = NMenuPageLayout::AddTextButton(this, BuildModeText(), 4, 80.0f, 571.59f, 0.65f, "Spinner_Mode",
                                                                 NMenuButton::kClickHorizontal);
     spinner->enabled = postProcessing;
-    NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
-    AddExistingUnderlay(NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage)));
+    NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage));
+    PlaceWidgets(frame->top + frame->height);
+    NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 16.0f)));
+    AddExistingUnderlay(frame);
+}
+
+void NDefaultAccessibilityMenu::PlaceWidgets(float frameBottom) {
+    using NMenuPageLayout::kBarBorder;
+    using NMenuPageLayout::kBarGap;
+    NMenuButton* const back = buttons[0];
+    NMenuButton* const spinner = buttons[buttons.count - 1];
+    // The slider rows to the right of the panel: the widest reaches its border.
+    float right = 0.0f;
+    for (uint32_t i = 1; i + 1 < buttons.count; ++i) {
+        float const r = NMenuPageLayout::GetBar(buttons[i]).right;
+        if (r > right) right = r;
+    }
+    float const panelRight = 512.0f + NMenuPageLayout::kMinimumPanelWidth * 0.5f - kBarBorder;
+    for (uint32_t i = 1; i + 1 < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], panelRight - right, 0.0f);
+
+    // The spinner and Back to the left, where the spinner's widest text still keeps its bar in the panel.
+    float widest = 0.0f;
+    int const shown = mode;
+    for (mode = 0; mode < kModeCount; ++mode) {
+        spinner->SetText(BuildModeText());
+        if (spinner->width > widest) widest = spinner->width;
+    }
+    mode = shown;
+    spinner->SetText(BuildModeText());
+    float const panelLeft = 512.0f - NMenuPageLayout::kMinimumPanelWidth * 0.5f + kBarBorder;
+    float x = panelLeft + widest * 0.25f;
+    if (x < kLeftColumnX) x = kLeftColumnX;
+    spinner->SetWidthLimit((panelRight - x) / 1.25f);
+    NMenuPageLayout::MoveWidget(spinner, x - spinner->anchorX, 0.0f);
+    NMenuPageLayout::MoveWidget(back, x - back->anchorX, 0.0f);
+
+    // The spinner is too wide to share the first slider's row: it takes the row above. Back keeps the
+    // last slider's row. Then the rows move apart where their bars would meet, and the whole below the
+    // picture's frame.
+    NMenuPageLayout::MoveWidget(spinner, 0.0f, -kRowSpacing);
+    NMenuPageLayout::SeparateRows(buttons);
+    float top = 10000.0f;
+    for (uint32_t i = 0; i < buttons.count; ++i) {
+        if (NMenuPageLayout::ShowsBar(buttons[i]) && NMenuPageLayout::GetBar(buttons[i]).top < top) top = NMenuPageLayout::GetBar(buttons[i]).top;
+    }
+    float const lowest = frameBottom + kBarBorder + kBarGap;
+    if (top < lowest) {
+        for (uint32_t i = 0; i < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], 0.0f, lowest - top);
+    }
 }
 
 NDefaultAccessibilityMenu::~NDefaultAccessibilityMenu() { NDefaultCalibrationMaterial::DestroyImage(calibrationImage); }

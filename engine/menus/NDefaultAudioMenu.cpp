@@ -16,6 +16,8 @@ NDefaultAudioMenu::NDefaultAudioMenu() {
         AddConfigSlider(NHashedString("Audio"), NHashedString(row.key), GetMenuString("AudioMenu", row.name), NString(), nullptr, 332.8f, row.y, 0.5f,
                         0.8f, 1.0f, NString("%.2f"), NString("%.2f"));
     }
+    NMenuPageLayout::FitColumn(this);
+    NMenuPageLayout::CentreAcross(buttons);  // the name labels are wider than the values
     NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
 }
 

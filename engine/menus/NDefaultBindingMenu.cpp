@@ -9,6 +9,7 @@
 #include "NLocMgr.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NPath.h"
 #include "NStringMgr.h"
 
@@ -34,6 +35,7 @@ NDefaultBindingMenu::NDefaultBindingMenu(NHashedString groupName, NHashedString 
     label->SetText(BuildPrompt(group, control));
     label->SetPosition(2, 512.0f, 128.0f);
     AddButton(label);
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

@@ -3,6 +3,7 @@
 #include "NBaseGame.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -32,12 +33,14 @@ NDefaultConfirmationMenu::NDefaultConfirmationMenu(bool withCancelFlag)
     message->SetTextScale(0.75f);
     message->SetPosition(7, 512.0f, 356.0f);
     AddButton(message);
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 
 void NDefaultConfirmationMenu::SetMessage(NString const& text) {
     message->SetText(text.ConvertEscapedNewlines());
     ClearUnderlays();
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

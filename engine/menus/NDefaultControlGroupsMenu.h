@@ -17,6 +17,13 @@ public:
     // Menu units between the rows of either column, and where the rows start.
     static constexpr float kRowHeight = 28.0f * 1.2f;
     static constexpr float kFirstRowY = 144.0f;
+    // Where the columns start when their bars allow: the Groups heading, and the controls heading.
+    static constexpr float kGroupsX = 48.0f;
+    static constexpr float kHeaderX = 256.0f;
+    static constexpr float kEntryX = 272.0f;
+    // Text scales of the headings and fixed buttons, and of the list's rows when they fit.
+    static constexpr float kFixedScale = 0.75f;
+    static constexpr float kListScale = 0.5f;
 
     int selectedGroup;                            // index in the configuration's full group list
     NUtilMap<int, NMenuButton*> groupButtons;     // group button -> its group's index in the full list
@@ -35,4 +42,8 @@ public:
 
     static void OnConfirmReset(void* context);
     static void OnConfirmClear(void* context);
+
+private:
+    // Places the widgets from their measures, each list widget (from kFixedCount on) in its row.
+    void PlaceWidgets(NUtilVector<int> const& rowOf);
 };

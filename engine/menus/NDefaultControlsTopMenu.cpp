@@ -16,6 +16,7 @@ NDefaultControlsTopMenu::NDefaultControlsTopMenu() {
         NMenuPageLayout::AddTextButton(this, GetMenuString("ControlsMenu", key), 0, 512.0f, y, 1.0f, nullptr);
         y += 56.0f;
     }
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

@@ -23,11 +23,24 @@ NHashedString const& InputSection() {
 char const* const kGlyphNames[] = {"", "xbox", "ps", "gen"};
 char const* const kGlyphKeys[] = {"Glyphs_Def", "Glyphs_Xbox", "Glyphs_PS", "Glyphs_Gen"};
 
-void WidenAndCentre(NMenuUnderlay* panel) {
-    if (panel == nullptr) return;
-    float const width = panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth;
-    panel->SetSize(width, panel->height);
-    panel->SetPosition(0, 512.0f, panel->anchorY);
+// Where the device list's left edge stands: its usual place, or further right when the widest entry's bar
+// would reach past the panel's border on the left.
+constexpr float kListX = 96.0f;
+constexpr float kPanelLeft = 512.0f - NMenuPageLayout::kMinimumPanelWidth * 0.5f + NMenuPageLayout::kBarBorder;
+constexpr float kPanelRight = 512.0f + NMenuPageLayout::kMinimumPanelWidth * 0.5f - NMenuPageLayout::kBarBorder;
+
+void PlaceList(NUtilVector<NMenuButton*> const& list) {
+    float widest = 0.0f;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        if (list[i]->width > widest) widest = list[i]->width;
+    }
+    float x = kPanelLeft + widest * 0.25f;
+    if (x < kListX) x = kListX;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        list[i]->SetWidthLimit((kPanelRight - x) / 1.25f);
+        NMenuPageLayout::MoveWidget(list[i], x - list[i]->anchorX, 0.0f);
+    }
+    NMenuPageLayout::SeparateRows(list);
 }
 
 }  // namespace
@@ -87,8 +100,11 @@ void NDefaultJoysticksMenu::Build(bool initial) {
     for (uint32_t i = kFirstDevice; i < buttons.count; ++i) list.push(buttons[i]);
     NUtilVector<NMenuButton*> top;
     for (uint32_t i = 0; i < kFirstDevice; ++i) top.push(buttons[i]);
-    WidenAndCentre(AddUnderlayForButtons(list, NVec2(80.0f, 64.0f)));
-    WidenAndCentre(AddUnderlayForButtons(top, NVec2(80.0f, 64.0f)));
+    PlaceList(list);
+    NMenuPageLayout::LimitWidths(top);
+    NMenuPageLayout::SeparateRows(top);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(list, NVec2(80.0f, 64.0f)));
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(top, NVec2(80.0f, 64.0f)));
     if (!initial) ShowBackgrounds(true);
 }
 

@@ -47,6 +47,7 @@ NDefaultLanguageMenu::NDefaultLanguageMenu() : sampleLabel(nullptr), sampleUnder
     NMenuButton* const help = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Help"), 0, 512.0f, helpY, 0.65f, "Help");
     NMenuButton* const back = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Back"), 0, 512.0f, helpY + kRowHeight, 0.65f, "Back");
 
+    NMenuPageLayout::FitColumn(this);
     AddUnderlayForButtons(languageButtons, NVec2(60.0f, 48.0f));
     NUtilVector<NMenuButton*> sample;
     sample.push(sampleLabel);

@@ -3,6 +3,7 @@
 #include "NBaseGame.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -25,12 +26,14 @@ NDefaultMessageBoxMenu::NDefaultMessageBoxMenu() : okCallback(nullptr), message(
     message->SetTextScale(0.5f);
     message->SetPosition(0, 512.0f, 328.0f);
     AddButton(message);
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 
 void NDefaultMessageBoxMenu::SetMessage(NString const& text) {
     message->SetText(text.ConvertEscapedNewlines());
     ClearUnderlays();
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

@@ -4,6 +4,7 @@
 #include "NLocMgr.h"
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void NDefaultOptionsMenu::Build() {
         button->SetPosition(0, 512.0f, kColumnCentreY + kRowSpacing * (static_cast<float>(j) - middle));
         AddButton(button);
     }
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

@@ -6,6 +6,7 @@
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
 #include "NSubPalMgr.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ NDefaultPauseMenu::NDefaultPauseMenu() {
     } else {
         AddPauseButton(this, "Title", 384.0f, font);
     }
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

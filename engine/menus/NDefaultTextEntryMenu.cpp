@@ -4,11 +4,15 @@
 #include "NConfigSlider.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NMenuTextEntry.h"
 
 namespace {
 
 NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+
+// The test row's track, eight pictures of one line each.
+constexpr float kRowSliderScale = 0.6f;
 
 }  // namespace
 
@@ -47,8 +51,13 @@ NDefaultTextEntryMenu::NDefaultTextEntryMenu(bool withCancel) : flag(withCancel)
     entry->SetPosition(0, 512.0f, 328.0f);
     AddButton(entry);
 
+    // A row of half-size labels beside a track centred on the page: at full size the name, the track and
+    // their bars do not fit across the screen.
     AddConfigSlider(NHashedString(), NHashedString("FOV"), GetMenuString("AudioMenu", "VolumeSFX"), GetMenuString("AudioMenu", "VolumeSFXDesc"), messageLabel,
-                    256.0f, 384.0f, 1.0f, 1.0f, 1.0f, NString("%.0f"), NString("%.0f"));
+                    512.0f - kRowSliderScale * NMenuButton::kLineUnits * 4.0f, 384.0f, 0.5f, kRowSliderScale, 1.0f, NString("%.0f"), NString("%.0f"));
+    NUtilVector<NMenuButton*> row;
+    for (uint32_t i = buttons.count - 3; i < buttons.count; ++i) row.push(buttons[i]);
+    NMenuPageLayout::CentreAcross(row);
 
     NConfigSlider* const loose = new NConfigSlider();
     loose->SetFont(font);
@@ -56,6 +65,7 @@ NDefaultTextEntryMenu::NDefaultTextEntryMenu(bool withCancel) : flag(withCancel)
     loose->SetPosition(0, 512.0f, 664.0f);
     AddButton(loose);
 
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

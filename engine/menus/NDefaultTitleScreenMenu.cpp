@@ -11,6 +11,7 @@
 #include "NMenuSharedQuad.h"
 #include "NMesh.h"
 #include "NRenderer.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
         AddTitleButton(this, "Options", 576.0f, font);
         AddTitleButton(this, "Exit", 632.0f, font);
     }
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
     fadeTimeLeft = kOpeningFadeSeconds;
 }

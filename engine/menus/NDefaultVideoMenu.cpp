@@ -64,6 +64,7 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     brightness->enabled = game != nullptr && game->IsPostProcessingAvailable();
     AddTextButton(this, GetMenuString("OptionsMenu", "Accessibility"), 0, 512.0f, 468.0f, 1.0f, "ColorBlind");
     RebuildTexts();
+    NMenuPageLayout::FitColumn(this);
     NMenuUnderlay* const panel = AddUnderlay(NVec2(80.0f, 64.0f));
     panel->SetSize(panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth, panel->height);
 }

@@ -7,6 +7,7 @@
 #include "NLocMgr.h"
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 
 namespace {
@@ -87,9 +88,23 @@ NMenuUnderlay* NGameMenu::AddUnderlayForButtons(NUtilVector<NMenuButton*> const&
     for (uint32_t i = 0; i < widgets.count; ++i) {
         if (widgets[i] != nullptr) widgets[i]->ExpandBounds(minimum, maximum);
     }
+    minimum -= margin;
+    maximum += margin;
+    // The panel also holds each widget's highlight bar, which reaches past the widget by a quarter of its
+    // size: a wide text's bar would stick out of a panel made only around the texts.
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        if (!NMenuPageLayout::ShowsBar(widgets[i])) continue;
+        NMenuPageLayout::Bar const bar = NMenuPageLayout::GetBar(widgets[i]);
+        float const border = NMenuPageLayout::kBarBorder;
+        if (bar.left - border < minimum.x) minimum.x = bar.left - border;
+        if (bar.top - border < minimum.y) minimum.y = bar.top - border;
+        if (bar.right + border > maximum.x) maximum.x = bar.right + border;
+        if (bar.bottom + border > maximum.y) maximum.y = bar.bottom + border;
+    }
     NMenuUnderlay* const underlay = new NMenuUnderlay();
-    underlay->SetSize(maximum.x - minimum.x + 2.0f * margin.x, maximum.y - minimum.y + 2.0f * margin.y);
+    underlay->SetSize(maximum.x - minimum.x, maximum.y - minimum.y);
     underlay->SetPosition(0, (minimum.x + maximum.x) * 0.5f, (minimum.y + maximum.y) * 0.5f);
+    NMenuPageLayout::KeepPanelOnLayout(underlay);
     underlays.push(underlay);
     return underlay;
 }

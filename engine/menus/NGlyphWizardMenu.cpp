@@ -11,6 +11,7 @@
 #include "NLogger.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeat
     BuildSteps(NInputHandler::GetInstance()->IsGameControllerOpen(), steps);
     answers.setSize(steps.count);
     UpdateTexts();
+    NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));
 }
 

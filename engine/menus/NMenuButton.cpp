@@ -8,6 +8,7 @@
 #include "NHUDMaterials.h"
 #include "NMaterialInterface.h"
 #include "NMatrix.h"
+#include "NMenuPageLayout.h"
 #include "NMenuPlacement.h"
 #include "NMenuSharedQuad.h"
 #include "NMesh.h"
@@ -38,7 +39,7 @@ bool CanDraw() {
 
 NMenuButton::NMenuButton()
     : owner(nullptr), clickAction(kClickAccept), enabled(true), anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f),
-      alignment(0), font(nullptr), textScale(1.0f), editing(false), backgroundVisible(false), background(nullptr) {
+      alignment(0), font(nullptr), textScale(1.0f), designScale(1.0f), widthLimit(0.0f), editing(false), backgroundVisible(false), background(nullptr) {
     for (int& link : links) link = -1;
     ++liveCount;
     // Without a window (menus driven headless) the widgets work without their highlight.
@@ -87,6 +88,14 @@ void NMenuButton::SetEditing(bool on) {
 }
 
 void NMenuButton::UpdateLayout() {
+    if (widthLimit > 0.0f) {
+        // Measured at the asked scale first: a text that got shorter grows back to it.
+        textScale = designScale;
+        float w = width;
+        float h = height;
+        MeasureText(w, h, textScale);
+        if (w > widthLimit) textScale = designScale * widthLimit / w;
+    }
     UpdateSize();
     NMenuPlaceRect(alignment, anchorX, anchorY, width, height, left, top);
 }
@@ -112,6 +121,13 @@ void NMenuButton::SetFont(NFont* value) {
 
 void NMenuButton::SetTextScale(float scale) {
     textScale = kLineUnits / FontPixelHeight(font) * scale;
+    designScale = textScale;
+    UpdateLayout();
+}
+
+void NMenuButton::SetWidthLimit(float units) {
+    widthLimit = units > 0.0f ? units : 0.0f;
+    if (widthLimit <= 0.0f) textScale = designScale;
     UpdateLayout();
 }
 
@@ -170,9 +186,11 @@ bool NMenuButton::InformShaderParam(NShaderParamMapping* mapping, NHashedString 
     static NHashedString const quadTexture("MENU_QUAD_TEXTURE");
     if (mapping == nullptr) return false;
     if (mapping->name == wvpMat) {
-        // The unit quad over the rectangle grown by a quarter of its size on every side.
-        NMatrix const scale = NMatrix::MakeScale(NVec3(1.5f * width, 1.5f * height, 0.0f));
-        NMatrix const move = NMatrix::MakeTranslation(NVec3(left - 0.25f * width, top - 0.25f * height, 0.0f));
+        // The unit quad over the bar: the rectangle grown by a quarter of its size on every side, as the
+        // pages lay themselves out.
+        NMenuPageLayout::Bar const bar = NMenuPageLayout::GetBar(this);
+        NMatrix const scale = NMatrix::MakeScale(NVec3(bar.right - bar.left, bar.bottom - bar.top, 0.0f));
+        NMatrix const move = NMatrix::MakeTranslation(NVec3(bar.left, bar.top, 0.0f));
         mapping->SetMatrix(scale * move);
         return true;
     }

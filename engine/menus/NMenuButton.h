@@ -38,6 +38,8 @@ public:
     int alignment;           // 0 centre, 1 top left, 2 top centre, 3 top right, 4 centre left, 5 centre right, 6-8 bottom
     NFont* font;             // not owned; without one the widget measures and draws nothing
     float textScale;
+    float designScale;       // the scale SetTextScale asked for; a width limit scales down from it
+    float widthLimit;        // menu units the text keeps within by a smaller scale; 0 for no limit
     NHashedString id;        // the name its menu knows it by
     bool editing;
     bool backgroundVisible;  // the highlight quad's visibility
@@ -70,6 +72,9 @@ public:
     void SetPosition(int align, float x, float y);
     void SetFont(NFont* value);
     void SetTextScale(float scale);  // 1 makes one line 56 units tall; set the font first
+    // A text wider than this many units is drawn smaller, so that it fits; a shorter one gets the asked
+    // scale back. 0 lifts the limit.
+    void SetWidthLimit(float units);
     bool ContainsPoint(NVec2 const& point) const;
     void SetBackgroundVisible(bool show);  // the flag and the highlight instance's visibility
 

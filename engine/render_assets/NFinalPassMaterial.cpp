@@ -94,6 +94,10 @@ bool NFinalPassMaterial::IsColorBlindWorkNeutral() {
            NRendererHost::ConfigFloat("Accessibility", "ColorBlindSimulation") == 0.0f;
 }
 
+bool NFinalPassMaterial::IsPassThrough() {
+    return Index("Video", "Tate", kTateCount) == 0 && NRendererHost::BrightnessFactor() == 1.0f && IsColorBlindWorkNeutral();
+}
+
 NTechnique* NFinalPassMaterial::GetTechniqueForPass(NHashedString pass) {
     static NHashedString const kFast("FinalPassTechnique_Fast");
     NTechnique* const chosen = NMaterial::GetTechniqueForPass(pass);

@@ -36,6 +36,8 @@ public:
     // True when the colour-blind correction and simulation would give every colour back unchanged: the
     // simulated eye sees as the unaffected one, or neither is applied.
     static bool IsColorBlindWorkNeutral();
+    // Unturned, without colour-blind work and at the neutral brightness the pass copies its texture.
+    bool IsPassThrough() override;
     // "FinalPassBackbuffer", "tateMat", "Brightness", "CorrectionMatrix", "CorrectionIntensity",
     // "SimulationMatrix", "SimulationIntensity"; others go to the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;

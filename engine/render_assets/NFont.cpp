@@ -48,6 +48,7 @@ NFont::NFont(EEnforcement enforcement)
       bufferGeneration(0),
       lastCopyGeneration(-1),
       refusedThisFrame(false),
+      refusalLogged(false),
       batchesDrawn(0),
       verticesDrawn(0),
       quads(*this, kMaxVertices) {
@@ -270,7 +271,8 @@ void NFont::QueueString(char const* text, int length, NColor32 topColor, NColor3
     } else {
         if (length >= kTextBufferBytes - used) {
             // The buffer holds one frame's text; what does not fit is dropped for this frame.
-            if (!refusedThisFrame) LogLine("Dev Error: Font rendering exceeded maximum characters per frame.");
+            if (!refusalLogged) LogLine("Dev Error: Font rendering exceeded maximum characters per frame.");
+            refusalLogged = true;
             refusedThisFrame = true;
             return;
         }

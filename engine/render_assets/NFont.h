@@ -84,6 +84,7 @@ public:
     int bufferGeneration;                                    // counts the times the text buffer was emptied
     int lastCopyGeneration;                                  // the generation the last copy was made in
     bool refusedThisFrame;                                   // a string was refused since the buffer was emptied
+    bool refusalLogged;                                      // the log has told of a refused string
     int batchesDrawn;                                        // batches walked since construction (one draw each)
     int verticesDrawn;                                       // vertices written since construction
 
@@ -101,7 +102,8 @@ public:
 
     // Queues length bytes of text at (x, y). Nothing for null text or a length below 1. With reuse and the
     // same pointer as the last copy (made since the buffer was last emptied), the copy is shared. A string
-    // that does not fit the rest of this frame's text buffer is dropped (one log line per frame).
+    // that does not fit the rest of this frame's text buffer is dropped. One log line in the font's life
+    // tells of it: a text too long for any frame would otherwise log every frame.
     void QueueString(char const* text, int length, NColor32 topColor, NColor32 bottomColor, bool gradient, float x, float y,
                      float scaleX, float scaleY, float wrapWidth, float maxHeight, float lineSpacing, bool reuse);
     // A shadow (both colours cut to their alpha, no gradient) at (x + shadowX, y + shadowY), then the

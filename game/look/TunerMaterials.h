@@ -38,7 +38,7 @@ public:
     // With the engine group's bit: the ball's corner goes to (184 + 14 sin 6t, 120 + 46 sin 3t), t the
     // application's running time.
     void Tick(uint8_t group, float timeStep) override;
-    void PostTick(uint8_t group, float timeStep) override {}
+    void PostTick(uint8_t, float) override {}
     static NVec3 PlaceAt(float t);
     // sin through a 256-entry table with linear interpolation (the angles here are never negative).
     static float TableSin(float angle);

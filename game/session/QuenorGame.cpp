@@ -33,8 +33,8 @@
 #include "NStringMgr.h"
 #include "NVertexStreamSet.h"
 #include "NWander.h"
-#include "SpriteMaterials.h"
-#include "World.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -123,7 +123,10 @@ void QuenorGame::preinit() {
     // The engine's own creators and handlers were installed by the engine's stage; the game's follow
     // them, so an engine name always wins.
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
+    NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
     RegisterComponentCreator(&CreateGameComponent);
+    RegisterComponentCreator(&CreateWorldComponent);
+    InstallWorldLinks();
     NLogicCore::RegisterActionHandler(&DispatchGameAction);
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);
     RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);
@@ -134,9 +137,6 @@ void QuenorGame::preinit() {
     looks.getFilmicEffectOpacity = [] { QuenorGame* const g = GetInstance(); return g != nullptr ? g->GetFilmicEffectOpacity() : 0.0f; };
     looks.isCRTSimulationActive = [] { QuenorGame* const g = GetInstance(); return g != nullptr && g->IsCRTSimulationActive(); };
     GameLookLinks::Install(looks);
-    World::Links worldLinks = World::GetLinks();
-    worldLinks.newWorldMaterial = &NewWorldMaterial;
-    World::SetLinks(worldLinks);
     // The hook list lives for the whole process: a second start-up in one run must not add it twice.
     NHealthComponent::GlobalDamageHooks.functions.pushUniqueElement(&ApplyDamageRulesHook);
 }
@@ -198,7 +198,7 @@ void QuenorGame::FixedUpdate() {
     NBaseGame::FixedUpdate();
     // Actions deferred by events run at the end of the step that queued them, after the engine's work.
     NLogicCore::ExecuteDeferredActions();
-    // Waits for the world: the queued tile edits (World::UpdateTileEdits with the step's time).
+    world.UpdateTileEdits();
     // Quick save and quick load would be asked of the control group "GameUtil" here while not paused; the
     // game creates no such group, so the keys stay unbound and the saves are reached through the menus.
 }
@@ -253,7 +253,12 @@ void QuenorGame::TearDownScene() {
     delete TransitionCamera;
     TransitionCamera = nullptr;
 
-    // Waits for the world: the world entity and the dynamic world entity are destroyed here.
+    // The world's queues and animated tiles refer to the entities; they go first.
+    world.Clear();
+    NEntity* worldEntities[2] = {worldEntity, dynWorldEntity};
+    for (NEntity*& entity : worldEntities) DestroySceneEntity(entity);
+    worldEntity = nullptr;
+    dynWorldEntity = nullptr;
 
     if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) {
         static NHashedString const boop("Boop"), multiSynth("MultiSynth");

@@ -9,7 +9,8 @@
 // (control groups and default bindings), QuenorGameFrame.cpp (per-frame work and camera effects),
 // QuenorGameConsole.cpp (console commands), QuenorGameScene.cpp (scene set-up), QuenorGameScreen.cpp
 // (screen groups, high-performance mode, title screen), QuenorGameResolve.cpp (quick start and name
-// resolution) and QuenorGameDefaults.cpp (identity and defaults).
+// resolution), QuenorGameWorld.cpp (the links the world reaches the game through, and the tile rules it
+// asks) and QuenorGameDefaults.cpp (identity and defaults).
 
 #include <cstdint>
 
@@ -19,6 +20,7 @@
 #include "NString.h"
 #include "NUtilMap.h"
 #include "NUtilVector.h"
+#include "World.h"
 
 class NAudioInterface;
 class NCamera;
@@ -32,6 +34,8 @@ class NWander;
 class DynWorldEntity;
 class GroupManager;
 class ThreeSlot;
+class SeedComponent;
+class WorldComponent;
 class WorldEntity;
 
 class QuenorGame : public NBaseGame {
@@ -93,13 +97,13 @@ public:
     NEntity* PlayerEntity;      // the current player, or null
     NHashedString CurrentProfile;  // the player profile whose saved games are read and written ("etc")
     NUtilVector<NHandle> EntryCandidates;  // every live debug start point
-    WorldEntity* worldEntity;          // Waits for the world: built from "World.ndd" by the scene set-up
-    DynWorldEntity* dynWorldEntity;    // Waits for the world: the dynamic tile layers
+    WorldEntity* worldEntity;          // built from "World.ndd" by the scene set-up: static layers, tile collision, WorldComponent
+    DynWorldEntity* dynWorldEntity;    // the animated tile layers
     NAudioInterface* MultiSynthStream; // the "MultiSynth" stream that plays the game's music; not owned
     bool bMusicDuckingSuspended;       // the ending sequence drives the music: no ducking
-    // Waits for the world: the World object (rooms, maps, swatches, tile edits), held by value, and the
-    // room-load state that refers to its types (SavedRoomCells, PendingEntityInstances,
-    // SessionEntityRecords, CampaignLists).
+    World world;                       // rooms, maps, swatches and tile edits of the campaign in play
+    // Waits for travel and the campaign loader: the room-load state that refers to the world's types
+    // (SavedRoomCells, PendingEntityInstances, SessionEntityRecords, CampaignLists).
     NString PrefabFileName;
     NString SelectedMapName;           // set by a selection menu of the front end
     NString PlayerDefinitionFileName;
@@ -206,6 +210,19 @@ public:
     NString ResolveDefFileName(NString name) override;
     bool ResolveLogicToken(NHandle self, NHandle other, NString const& token, GenericData& result) override;
 
+    // ---- The world's links and tile rules (QuenorGameWorld.cpp).
+    // Points the World at this game: its entities, event lock, campaign prefix, definition names, game
+    // entity list, loot, player, tile material and second camera. preinit calls it.
+    static void InstallWorldLinks();
+    NHandle GetWorldEntity() override;  // worldEntity's handle, the null handle without it
+    // The cell of a custom tile's entry for drawing (mode 0) or collision (mode 1); false, cell untouched,
+    // when the chosen entry is not in the tile's list.
+    static bool ResolveCustomTileCell(SwatchCustomTile const& tile, int32_t mode, SwatchCell& cell);
+    static bool AllowsTileEdge(int32_t type, int32_t neighbour, int32_t kind);  // the side becomes a collision face
+    static int32_t GetTileEdgeType(int32_t type, int32_t neighbour);          // that face's contact type
+    void RebuildWorldTileLayer();  // the collision layer's meshes and the tile collision, for the current rect
+    WorldComponent* GetWorldComponent();  // the world entity's, or null
+
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName
     char const* GetSplashScreenFileName() const override;  // "splash.bmp"
@@ -227,6 +244,7 @@ public:
     uint32_t GetFixedTimeSeed() override;                  // the session's seed; 0 without a session
     using NBaseGame::RerollFixedTimeSeed;
     bool RerollFixedTimeSeed(bool flag);                   // now when the session exists, else pending
+    SeedComponent* SessionSeed();                          // the "Session Entity"'s SeedComponent, or null
     NRenderable* GetSpriteRenderableTemplate(NHashedString name) override;
     NMaterialInterface* GetSpriteRenderableMaterial(NHashedString name) override;
     NHashedString GetSpriteRenderableGroupName() const override;  // "World Sprites Group"

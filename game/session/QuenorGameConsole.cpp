@@ -35,6 +35,8 @@
 #include "NStreamingAudio_NMS.h"
 #include "NStringMgr.h"
 #include "NTextCode.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -133,9 +135,16 @@ void TestPackCommand() {
     Print(FormatString("Recovered value: 0x%08x", signature.GetValue(0)));
 }
 
-void CurrentRoomCommand() {
-    // Waits for the world: the room x and y of the world entity's WorldComponent's current location,
-    // printed as "The active room is located at ( %d, %d )."; without a world entity nothing is printed.
+void CurrentRoomCommand(QuenorGame* game) {
+    WorldComponent const* const component = game->GetWorldComponent();
+    if (component == nullptr) return;
+    Print(FormatString("The active room is located at ( %d, %d ).", static_cast<int>(component->CurLoc.RoomX), static_cast<int>(component->CurLoc.RoomY)));
+}
+
+// Builds the world entity's state again from the save-data store, as a load does after a rebuild.
+void RestoreWorldEntity(QuenorGame* game) {
+    if (game == nullptr || game->worldEntity == nullptr) return;
+    NEntityFactory::FinishEntityCreation(game->worldEntity, NUtilVector<NHashedString>(), NHandle());
 }
 
 void GlitchCommand(QuenorGame* game, NUtilVector<char*> const& tokens) {
@@ -182,8 +191,7 @@ void ConsoleForceLoad(NUtilVector<char*>&, void*) {
 void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
     // Waits for the saves: the session tear-down runs here first.
     ConsoleForceLoad(tokens, reserved);
-    // Waits for the world: the world entity's creation is finished again here (no definition files,
-    // a null context), which restores its saved state.
+    RestoreWorldEntity(Game());
 }
 
 void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
@@ -276,7 +284,7 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         recorder->LoadFromFile(recordingPath.text);
         // Waits for the saves: the session tear-down runs here.
         saves->Load(profile, NSavedGame(savedGameName));
-        // Waits for the world: the world entity's creation is finished again here.
+        RestoreWorldEntity(game);
         recorder->TogglePlayback();
     } else if (strcasecmp(action, "stop") == 0) {
         if (recorder->mode == NInputRecorder::kRecording) {
@@ -350,7 +358,7 @@ bool QuenorGame::RunGameConsoleWord(NUtilVector<char*>& tokens) {
     } else if (strcasecmp(word, "testpack") == 0) {
         TestPackCommand();
     } else if (strcasecmp(word, "currentroom") == 0 || strcasecmp(word, "room") == 0 || strcasecmp(word, "which") == 0) {
-        CurrentRoomCommand();
+        CurrentRoomCommand(this);
     } else if (strcasecmp(word, "glitch") == 0) {
         GlitchCommand(this, tokens);
     } else {

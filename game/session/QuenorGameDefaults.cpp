@@ -12,6 +12,7 @@
 #include "NMesh.h"
 #include "NResSensCamera.h"
 #include "NStringMgr.h"
+#include "SeedComponent.h"
 
 namespace {
 
@@ -60,17 +61,27 @@ bool QuenorGame::AllowConsoleInDemoMode() const { return true; }
 bool QuenorGame::DrawTextualTitle() const { return false; }
 
 uint32_t QuenorGame::GetFixedTimeSeed() {
-    // Waits for the world: the seed of the "Session Entity"'s SeedComponent; 0 without a session.
-    return 0;
+    SeedComponent const* const seed = SessionSeed();
+    return seed != nullptr ? seed->FixedTimeSeed : 0;
 }
 
 bool QuenorGame::RerollFixedTimeSeed(bool flag) {
-    // Waits for the world: with a "Session Entity" carrying a SeedComponent the reroll happens now
-    // (SeedComponent::RerollFixedTimeSeed with the flag) and its answer is returned. Until then the reroll
-    // waits for the campaign start, which applies it once the session entity exists.
+    if (SeedComponent* const seed = SessionSeed()) {
+        bSeedRerollPending = false;
+        return seed->RerollFixedTimeSeed(flag);
+    }
+    // Without a session the reroll waits for the campaign start, which applies it once the session
+    // entity exists.
     bSeedRerollPending = true;
     bSeedRerollArgument = flag;
     return false;
+}
+
+SeedComponent* QuenorGame::SessionSeed() {
+    static NHashedString const sessionEntityName("Session Entity");
+    auto* const node = namedEntities.find(sessionEntityName);
+    NEntity* const session = node != nullptr ? node->value : nullptr;
+    return session != nullptr ? session->GetComponent<SeedComponent>() : nullptr;
 }
 
 NRenderable* QuenorGame::GetSpriteRenderableTemplate(NHashedString name) { return SpriteTemplates[name]; }

@@ -11,6 +11,7 @@
 #include "NLogger.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
+#include "WorldComponent.h"
 
 namespace {
 
@@ -51,11 +52,18 @@ void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) 
         SetUpScreenGroups();
         startGameDirectly = true;
         fadeOutLevel = 1.0f;
-        // Waits for the world, the player and the front end: the first character of the character list
-        // gives the player and map-player definitions; the world entity's WorldComponent commits travel
-        // ("QuickStart", to the request's campaign, map and room, early-only load, start room, fresh maps,
-        // the named map when usePrefab); the pending entity instances are spawned; the player is placed at
-        // the entry candidates and respawned.
+        // Waits for the front end: the first character of the character list gives the player and
+        // map-player definitions.
+        if (WorldComponent* const component = GetWorldComponent()) {
+            component->NextLoc.Campaign = request.campaign;
+            component->NextLoc.Map = request.map;
+            component->NextLoc.RoomX = request.roomX;
+            component->NextLoc.RoomY = request.roomY;
+        }
+        // Waits for travel and the player: the world component commits travel there ("QuickStart":
+        // early-only load, start room, fresh maps, the named map when usePrefab, room x as the request's
+        // number); the pending entity instances are spawned; the player is placed at the entry
+        // candidates and respawned.
     }
 }
 
@@ -86,8 +94,8 @@ NString QuenorGame::ResolveContentPath(NString path) {
 NString QuenorGame::ResolveDefFileName(NString name) { return NString("QK_") + name + NString(".ndd"); }
 
 bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) {
-    // Waits for the game components and the world: "pname" answers the player's TitleComponent title
-    // text and "bossmusic" the current map's boss-music name, each as a string value. Until they exist no
-    // word is the game's, and the value is left as it was.
+    // Waits for the game components and the level generator: "pname" answers the player's TitleComponent
+    // title text and "bossmusic" the boss-music name the generator gives world.currentMap, each as a
+    // string value. Until they exist no word is the game's, and the value is left as it was.
     return false;
 }

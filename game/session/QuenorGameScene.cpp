@@ -31,6 +31,7 @@
 #include "SceneMaterials.h"
 #include "SpriteMaterials.h"
 #include "TunerMaterials.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -192,7 +193,13 @@ void QuenorGame::SetUpScene() {
     TransitionCamera = MakeSceneCamera();
 
     // Waits for the game components: GroupManagerEntity, a new GroupManager entity.
-    // Waits for the world: the world entity built from "World.ndd" and a new dynamic world entity.
+    // The world's entities: "World.ndd" gives the static one its components (renderable, camera, collision,
+    // spatial, world); the dynamic one makes its own.
+    NUtilVector<NHashedString> worldDefinitions;
+    worldDefinitions.push(NHashedString("World.ndd"));
+    worldEntity = NEntityFactory::BuildEntity<WorldEntity>(worldDefinitions, NHandle(), kNoGUID);
+    if (worldEntity == nullptr) LogWarning("The world entity could not be built from \"World.ndd\"; no room is drawn or collides");
+    dynWorldEntity = NEntityFactory::BuildEntity<DynWorldEntity>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
     // The reference overlay, hidden until the "crtref" command shows it.
     CRTRef* const reference = NEntityFactory::BuildEntity<CRTRef>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
     if (reference != nullptr) {

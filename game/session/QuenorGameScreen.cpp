@@ -24,6 +24,8 @@
 #include "NRenderPassInterface.h"
 #include "NStreamingAudio_NMS.h"
 #include "NSubroutineMgr.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
 
 namespace {
 
@@ -85,8 +87,13 @@ void QuenorGame::ResetSceneCameras() {
 void QuenorGame::EnterTitleScreen() {
     NBaseGame::EnterTitleScreen();
     SetUpScreenGroups();
-    // Waits for the world: World::Clear, and the world entity's WorldComponent reset (both locations
-    // empty, no destroyed tiles).
+    // The title screen holds no campaign: the world forgets its swatches and edits, and where it was.
+    world.Clear();
+    if (WorldComponent* const component = GetWorldComponent()) {
+        component->CurLoc = WorldLocation();
+        component->NextLoc = WorldLocation();
+        component->DestRec.clear();
+    }
     SetWorldVisible(false);
     DestroyGameEntities(false);
     // Waits for the session entities: the session, world loot, procedural generation and session event
@@ -109,7 +116,8 @@ void QuenorGame::EnterTitleScreen() {
 }
 
 void QuenorGame::SetWorldVisible(bool visible) {
-    // Waits for the world: WorldEntity::SetLayersVisible and DynWorldEntity::SetLayersVisible.
+    if (worldEntity != nullptr) worldEntity->SetLayersVisible(visible);
+    if (dynWorldEntity != nullptr) dynWorldEntity->SetLayersVisible(visible);
     if (PlayerEntity != nullptr) {
         if (NRenderableComponent* const renderables = PlayerEntity->GetComponent<NRenderableComponent>()) {
             if (NRenderableInterface* const renderable = renderables->GetRenderable(NHashedString())) renderable->visible = visible;

@@ -11,6 +11,7 @@
 #include "NVertexStreamSet.h"
 #include "SubpaletteAtlas.h"
 #include "World.h"
+#include "WorldLayerWalk.h"
 
 namespace {
 
@@ -48,37 +49,23 @@ float DynWorldMesh::LayerDepth(int layer) {
 void DynWorldMesh::Build(World const& source, RoomCoord rectMin, RoomCoord rectMax, int layer) {
     world = &source;
     records.erase(0, records.count);
-    RoomCoord const current = source.GetCurrentRoom();
     float const z = LayerDepth(layer);
-    int32_t const minX = RoomCoordX(rectMin), minY = RoomCoordY(rectMin), maxX = RoomCoordX(rectMax), maxY = RoomCoordY(rectMax);
-    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(source.rooms); column.valid(); column.next()) {
-        int32_t const roomX = column.node->key;
-        if (roomX < minX || roomX >= maxX) continue;
-        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
-            int32_t const roomY = entry.node->key;
-            if (roomY < minY || roomY >= maxY) continue;
-            for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
-                for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                    TileLookUpStatus status;
-                    WorldTile const& tile = source.LookUpTile(MakeRoomCoord(roomX, roomY), MakeRoomCoord(tx, ty), layer, status, source.currentRect);
-                    if (tile.kind != WorldTile::kAnimated || tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= source.swatches.count) continue;
-                    WorldSwatch const& swatch = source.swatches[static_cast<uint32_t>(tile.swatch)];
-                    AnimatedTileRecord record;
-                    record.x = static_cast<float>((int64_t(roomX) - RoomCoordX(current)) * WorldRoom::kPixelWidth + tx * WorldRoom::kTileSize);
-                    record.y = static_cast<float>((int64_t(roomY) - RoomCoordY(current)) * WorldRoom::kPixelHeight + ty * WorldRoom::kTileSize);
-                    record.z = z;
-                    record.hasAnimation = tile.column >= 0 && static_cast<uint32_t>(tile.column) < swatch.animations.count;
-                    if (record.hasAnimation) record.animation = swatch.animations[static_cast<uint32_t>(tile.column)];
-                    record.atlasScaleU = swatch.atlasScaleU;
-                    record.atlasScaleV = swatch.atlasScaleV;
-                    record.atlasU = swatch.atlasU;
-                    record.atlasV = swatch.atlasV;
-                    record.subpalette = tile.subpalette;
-                    records.push(record);
-                }
-            }
-        }
-    }
+    WalkLayerTiles(source, rectMin, rectMax, layer, [&](WorldTile const& tile, float x, float y) {
+        if (tile.kind != WorldTile::kAnimated || tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= source.swatches.count) return;
+        WorldSwatch const& swatch = source.swatches[static_cast<uint32_t>(tile.swatch)];
+        AnimatedTileRecord record;
+        record.x = x;
+        record.y = y;
+        record.z = z;
+        record.hasAnimation = tile.column >= 0 && static_cast<uint32_t>(tile.column) < swatch.animations.count;
+        if (record.hasAnimation) record.animation = swatch.animations[static_cast<uint32_t>(tile.column)];
+        record.atlasScaleU = swatch.atlasScaleU;
+        record.atlasScaleV = swatch.atlasScaleV;
+        record.atlasU = swatch.atlasU;
+        record.atlasV = swatch.atlasV;
+        record.subpalette = tile.subpalette;
+        records.push(record);
+    });
 }
 
 void DynWorldMesh::DetachAnimations() {

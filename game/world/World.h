@@ -34,6 +34,10 @@
 #include "WorldTile.h"
 
 class NCamera;
+struct MapFile;
+struct SwatchAnimationFile;
+struct SwatchCollisionFile;
+struct SwatchCustomFile;
 class NEntity;
 class NMaterialInterface;
 class WorldComponent;
@@ -163,6 +167,9 @@ public:
     // sources). A missing or damaged file (logged) leaves them empty; chunks of another size than 16 by 14
     // warn once and are centred or cropped.
     void LoadMap(char const* fileName);
+    // What LoadMap does with a sound file: its chunks into the layout library (centred or cropped to 16
+    // by 14), its regions into the file regions and the three region-index lists.
+    void TakeMapFile(MapFile const& file);
 
     // The swatch readers (files found through the stream sources). Each replaces its part of the swatch:
     // the collision counts and grid, the custom tiles, the animations. A missing or damaged file (logged)
@@ -170,6 +177,10 @@ public:
     void LoadSwatchCollision(char const* fileName, WorldSwatch& swatch);
     void LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch);
     void LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch);
+    // What the readers do with a sound file.
+    static void TakeSwatchCollision(SwatchCollisionFile const& file, WorldSwatch& swatch);
+    static void TakeSwatchCustomTiles(SwatchCustomFile const& file, WorldSwatch& swatch);
+    static void TakeSwatchAnimations(SwatchAnimationFile const& file, WorldSwatch& swatch);
 
     // Tile edits, all on the collision layer. Positions are pixels relative to the top-left corner of the
     // world component's current room; tiles are broken and crumbled in 2 by 2 blocks aligned to even tiles.
@@ -199,6 +210,8 @@ private:
     NUtilVector<RoomCell> radiusBlocks;  // BreakTilesInRadius's block list, one buffer reused by every call
 
     bool IsEventLockOn() const;
+    // The collision-layer tile of a queued edit once normalised, or null while its room is not in play.
+    WorldTile* QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY);
     // The look-up of layer 1 or 0 with the retry one room lower when the position lies above the rect.
     WorldTile const& LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t tileX, int32_t& tileY, int layer, RoomRect const& rect,
                                      TileLookUpStatus& status) const;

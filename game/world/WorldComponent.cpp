@@ -1,5 +1,11 @@
 #include "WorldComponent.h"
 
+#include <strings.h>
+
+#include "NEntity.h"
+#include "NString.h"
+#include "SeedComponent.h"
+
 WorldComponent::WorldComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 
 WorldComponent::~WorldComponent() {}
@@ -23,3 +29,12 @@ NHashedString WorldComponent::GetSerialDataTag() {
 
 // Waits for travel: the saved keys and the destroyed-tile tree.
 void WorldComponent::WriteSerialData(NDefFileNode&) {}
+
+NDefinedComponent* CreateWorldComponent(NEntity* entity, NHashedString name) {
+    if (entity == nullptr) return nullptr;
+    NString const word(name);
+    if (word.text == nullptr) return nullptr;
+    if (strcasecmp(word.text, "World") == 0) return entity->AddComponent<WorldComponent>();
+    if (strcasecmp(word.text, "Seed") == 0) return entity->AddComponent<SeedComponent>();
+    return nullptr;
+}

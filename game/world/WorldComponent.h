@@ -46,3 +46,8 @@ public:
     NHashedString GetSerialDataTag() override;  // "World"
     void WriteSerialData(NDefFileNode& block) override;
 };
+
+// The world's component words for the game's component creator, in any case: "World" (WorldComponent)
+// and "Seed" (SeedComponent). The entity's component, the existing one when there is one; null for
+// another word or a null entity.
+NDefinedComponent* CreateWorldComponent(NEntity* entity, NHashedString name);

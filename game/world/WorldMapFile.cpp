@@ -78,6 +78,10 @@ void World::LoadMap(char const* fileName) {
         ShowMessageBox(message.text, "Warning", kMessageBoxWarning);
     }
 
+    TakeMapFile(file);
+}
+
+void World::TakeMapFile(MapFile const& file) {
     // A wider or taller chunk is centred: the file's middle 16 by 14 tiles are kept.
     int64_t const offsetX = (int64_t(file.width) - kExpectedWidth) / 2;
     int64_t const offsetY = (int64_t(file.height) - kExpectedHeight) / 2;

@@ -7,6 +7,7 @@
 #include "SubpaletteAtlas.h"
 #include "TileRules.h"
 #include "World.h"
+#include "WorldLayerWalk.h"
 
 namespace {
 
@@ -45,46 +46,28 @@ void WorldMesh::Build(World const& world, RoomCoord rectMin, RoomCoord rectMax, 
     positions.clear();
     tileUVs.clear();
     subpaletteUVs.clear();
-    RoomCoord const current = world.GetCurrentRoom();
     MapRegion const* const region = world.GetCurrentRegion();
     float const z = LayerDepth(layer);
-    int32_t const minX = RoomCoordX(rectMin), minY = RoomCoordY(rectMin), maxX = RoomCoordX(rectMax), maxY = RoomCoordY(rectMax);
-    // Only rooms the World holds give tiles (a missing room looks up as the empty tile), so the walk goes
-    // over those, in the order of a walk over every room of the rect.
-    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) {
-        int32_t const roomX = column.node->key;
-        if (roomX < minX || roomX >= maxX) continue;
-        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
-            int32_t const roomY = entry.node->key;
-            if (roomY < minY || roomY >= maxY) continue;
-            for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
-                for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                    TileLookUpStatus status;
-                    WorldTile const& tile = world.LookUpTile(MakeRoomCoord(roomX, roomY), MakeRoomCoord(tx, ty), layer, status, world.currentRect);
-                    if ((tile.kind != WorldTile::kPlain && tile.kind != WorldTile::kCustom) || !tile.HasCell()) continue;
-                    if (tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= world.swatches.count) continue;
-                    WorldSwatch const& swatch = world.swatches[static_cast<uint32_t>(tile.swatch)];
-                    SwatchCell cell(tile.column, tile.row);
-                    if (tile.kind == WorldTile::kCustom) {
-                        if (tile.column < 0 || static_cast<uint32_t>(tile.column) >= swatch.customTiles.count) continue;
-                        if (!ResolveCustomTileCell(swatch.customTiles[static_cast<uint32_t>(tile.column)], kCustomTileForDrawing, cell)) continue;
-                        cell = SwatchCell(cell.column & 0xFF, cell.row & 0xFF);
-                    }
-                    float const x = static_cast<float>((int64_t(roomX) - RoomCoordX(current)) * WorldRoom::kPixelWidth + tx * WorldRoom::kTileSize);
-                    float const y = static_cast<float>((int64_t(roomY) - RoomCoordY(current)) * WorldRoom::kPixelHeight + ty * WorldRoom::kTileSize);
-                    NVec2 const palette = SubpaletteUV(tile.subpalette, region);
-                    for (int corner = 0; corner < 4; ++corner) {
-                        float const dx = (corner & 1) != 0 ? 8.0f : 0.0f, dy = (corner & 2) != 0 ? 8.0f : 0.0f;
-                        positions.insert(positions.end(), {x + dx, y + dy, z});
-                        tileUVs.push_back(swatch.atlasU + swatch.atlasScaleU * (8.0f * static_cast<float>(cell.column) + dx));
-                        tileUVs.push_back(swatch.atlasV + swatch.atlasScaleV * (8.0f * static_cast<float>(cell.row) + dy));
-                        subpaletteUVs.push_back(palette.x);
-                        subpaletteUVs.push_back(palette.y);
-                    }
-                }
-            }
+    WalkLayerTiles(world, rectMin, rectMax, layer, [&](WorldTile const& tile, float x, float y) {
+        if ((tile.kind != WorldTile::kPlain && tile.kind != WorldTile::kCustom) || !tile.HasCell()) return;
+        if (tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= world.swatches.count) return;
+        WorldSwatch const& swatch = world.swatches[static_cast<uint32_t>(tile.swatch)];
+        SwatchCell cell(tile.column, tile.row);
+        if (tile.kind == WorldTile::kCustom) {
+            if (tile.column < 0 || static_cast<uint32_t>(tile.column) >= swatch.customTiles.count) return;
+            if (!ResolveCustomTileCell(swatch.customTiles[static_cast<uint32_t>(tile.column)], kCustomTileForDrawing, cell)) return;
+            cell = SwatchCell(cell.column & 0xFF, cell.row & 0xFF);
         }
-    }
+        NVec2 const palette = SubpaletteUV(tile.subpalette, region);
+        for (int corner = 0; corner < 4; ++corner) {
+            float const dx = (corner & 1) != 0 ? 8.0f : 0.0f, dy = (corner & 2) != 0 ? 8.0f : 0.0f;
+            positions.insert(positions.end(), {x + dx, y + dy, z});
+            tileUVs.push_back(swatch.atlasU + swatch.atlasScaleU * (8.0f * static_cast<float>(cell.column) + dx));
+            tileUVs.push_back(swatch.atlasV + swatch.atlasScaleV * (8.0f * static_cast<float>(cell.row) + dy));
+            subpaletteUVs.push_back(palette.x);
+            subpaletteUVs.push_back(palette.y);
+        }
+    });
     MakeBatches();
 }
 

@@ -38,7 +38,10 @@ NDefFileNode Definition(std::string const& text) {
 
 void World::LoadSwatchCollision(char const* fileName, WorldSwatch& swatch) {
     SwatchCollisionFile file;
-    if (!ReadSwatchFile("LoadSwatchCollision", fileName, file)) return;
+    if (ReadSwatchFile("LoadSwatchCollision", fileName, file)) TakeSwatchCollision(file, swatch);
+}
+
+void World::TakeSwatchCollision(SwatchCollisionFile const& file, WorldSwatch& swatch) {
     swatch.countA = file.countA;
     swatch.countB = file.countB;
     swatch.collision.erase(0, swatch.collision.count);
@@ -48,7 +51,10 @@ void World::LoadSwatchCollision(char const* fileName, WorldSwatch& swatch) {
 
 void World::LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch) {
     SwatchCustomFile file;
-    if (!ReadSwatchFile("LoadSwatchCustomTiles", fileName, file)) return;
+    if (ReadSwatchFile("LoadSwatchCustomTiles", fileName, file)) TakeSwatchCustomTiles(file, swatch);
+}
+
+void World::TakeSwatchCustomTiles(SwatchCustomFile const& file, WorldSwatch& swatch) {
     swatch.customTiles.erase(0, swatch.customTiles.count);
     for (SwatchCustomFile::Tile const& stored : file.tiles) {
         SwatchCustomTile tile;
@@ -69,7 +75,10 @@ void World::LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch) {
 
 void World::LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch) {
     SwatchAnimationFile file;
-    if (!ReadSwatchFile("LoadSwatchAnimations", fileName, file)) return;
+    if (ReadSwatchFile("LoadSwatchAnimations", fileName, file)) TakeSwatchAnimations(file, swatch);
+}
+
+void World::TakeSwatchAnimations(SwatchAnimationFile const& file, WorldSwatch& swatch) {
     swatch.animations.erase(0, swatch.animations.count);
     for (SwatchAnimationFile::Animation const& stored : file.animations) {
         SwatchAnimation animation;

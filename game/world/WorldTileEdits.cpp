@@ -43,6 +43,31 @@ void ClampRange(int32_t& from, int32_t& to, int32_t rectMin, int32_t rectMax, in
     if (to > high) to = static_cast<int32_t>(high);
 }
 
+// The tiles a box covers: floor(p / 8) of its four sides; false for a box that is not numbers or reaches
+// impossibly far.
+struct TileSpan {
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    bool Of(NVec3 const& centre, float halfX, float halfY) {
+        return PixelToTile(centre.x - halfX, left) && PixelToTile(centre.x + halfX, right) && PixelToTile(centre.y - halfY, top) &&
+               PixelToTile(centre.y + halfY, bottom);
+    }
+};
+
+// The first tile columns and rows of the rect's sides (and those past them), relative to the current room.
+struct RectEdges {
+    int32_t left, right, top, bottom;
+    RectEdges(RoomRect const& rect, RoomCoord room)
+        : left((rect.minX - RoomCoordX(room)) * WorldRoom::kWidth),
+          right((rect.maxX - RoomCoordX(room)) * WorldRoom::kWidth),
+          top((rect.minY - RoomCoordY(room)) * WorldRoom::kHeight),
+          bottom((rect.maxY - RoomCoordY(room)) * WorldRoom::kHeight) {}
+};
+
+void ClampToRooms(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1, RoomRect const& rect, RoomCoord room) {
+    ClampRange(x0, x1, rect.minX, rect.maxX, RoomCoordX(room), WorldRoom::kWidth);
+    ClampRange(y0, y1, rect.minY, rect.maxY, RoomCoordY(room), WorldRoom::kHeight);
+}
+
 }  // namespace
 
 WorldComponent* World::GetWorldComponent() const {
@@ -87,45 +112,31 @@ void World::BreakTile(WorldComponent* worldComponent, int32_t tileX, int32_t til
 }
 
 void World::BreakTilesInBox(NVec3 const& centre, NVec3 const& halfExtents, bool canBreakHard) {
-    int32_t left, right, top, bottom;
-    if (!PixelToTile(centre.x - halfExtents.x, left) || !PixelToTile(centre.x + halfExtents.x, right) ||
-        !PixelToTile(centre.y - halfExtents.y, top) || !PixelToTile(centre.y + halfExtents.y, bottom)) {
-        return;
-    }
+    TileSpan span;
+    if (!span.Of(centre, halfExtents.x, halfExtents.y)) return;
     WorldComponent* const component = GetWorldComponent();
     RoomCoord const room = GetCurrentRoom();
-    int32_t const leftEdge = (currentRect.minX - RoomCoordX(room)) * WorldRoom::kWidth;
-    int32_t const rightEdge = (currentRect.maxX - RoomCoordX(room)) * WorldRoom::kWidth;
-    int32_t const topEdge = (currentRect.minY - RoomCoordY(room)) * WorldRoom::kHeight;
-    int32_t const bottomEdge = (currentRect.maxY - RoomCoordY(room)) * WorldRoom::kHeight;
-    int32_t x0 = FloorToEven(left), x1 = FloorToEven(right) + 1, y0 = FloorToEven(top), y1 = FloorToEven(bottom) + 1;
+    RectEdges const edges(currentRect, room);
+    int32_t x0 = FloorToEven(span.left), x1 = FloorToEven(span.right) + 1, y0 = FloorToEven(span.top), y1 = FloorToEven(span.bottom) + 1;
     // At the rect's edges the blocks beyond break too, so that no sliver of wall is left at a room's border.
-    if (x0 == leftEdge) x0 -= 2;
-    if (FloorToEven(right) + 2 == rightEdge) x1 += 2;
-    if (y0 == topEdge) y0 -= 2;
-    if (FloorToEven(bottom) + 2 == bottomEdge) y1 += 2;
-    ClampRange(x0, x1, currentRect.minX, currentRect.maxX, RoomCoordX(room), WorldRoom::kWidth);
-    ClampRange(y0, y1, currentRect.minY, currentRect.maxY, RoomCoordY(room), WorldRoom::kHeight);
+    if (x0 == edges.left) x0 -= 2;
+    if (FloorToEven(span.right) + 2 == edges.right) x1 += 2;
+    if (y0 == edges.top) y0 -= 2;
+    if (FloorToEven(span.bottom) + 2 == edges.bottom) y1 += 2;
+    ClampToRooms(x0, x1, y0, y1, currentRect, room);
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) BreakTile(component, x, y, canBreakHard);
     }
 }
 
 void World::BreakTilesInRadius(NVec3 const& centre, bool canBreakHard, float radius) {
-    int32_t left, right, top, bottom;
-    if (!std::isfinite(radius) || !PixelToTile(centre.x - radius, left) || !PixelToTile(centre.x + radius, right) ||
-        !PixelToTile(centre.y - radius, top) || !PixelToTile(centre.y + radius, bottom)) {
-        return;
-    }
+    TileSpan span;
+    if (!std::isfinite(radius) || !span.Of(centre, radius, radius)) return;
     WorldComponent* const component = GetWorldComponent();
     RoomCoord const room = GetCurrentRoom();
-    int32_t const leftEdge = (currentRect.minX - RoomCoordX(room)) * WorldRoom::kWidth;
-    int32_t const rightEdge = (currentRect.maxX - RoomCoordX(room)) * WorldRoom::kWidth;
-    int32_t const topEdge = (currentRect.minY - RoomCoordY(room)) * WorldRoom::kHeight;
-    int32_t const bottomEdge = (currentRect.maxY - RoomCoordY(room)) * WorldRoom::kHeight;
-    int32_t j0 = FloorToEven(left), j1 = FloorToEven(right) + 1, k0 = FloorToEven(top), k1 = FloorToEven(bottom) + 1;
-    ClampRange(j0, j1, currentRect.minX, currentRect.maxX, RoomCoordX(room), WorldRoom::kWidth);
-    ClampRange(k0, k1, currentRect.minY, currentRect.maxY, RoomCoordY(room), WorldRoom::kHeight);
+    RectEdges const edges(currentRect, room);
+    int32_t j0 = FloorToEven(span.left), j1 = FloorToEven(span.right) + 1, k0 = FloorToEven(span.top), k1 = FloorToEven(span.bottom) + 1;
+    ClampToRooms(j0, j1, k0, k1, currentRect, room);
     j0 = FloorToEven(j0);
     k0 = FloorToEven(k0);
     radiusBlocks.setSize(0);
@@ -140,10 +151,10 @@ void World::BreakTilesInRadius(NVec3 const& centre, bool canBreakHard, float rad
     // at (so the later insertions come first) and is looked at in its turn.
     for (uint32_t i = 0; i < radiusBlocks.count; ++i) {
         RoomCell const block = radiusBlocks[i];
-        if (block.x == leftEdge) radiusBlocks.insert(RoomCell{block.x - 2, block.y}, i + 1);
-        if (block.y == topEdge) radiusBlocks.insert(RoomCell{block.x, block.y - 2}, i + 1);
-        if (block.x + 2 == rightEdge) radiusBlocks.insert(RoomCell{block.x + 2, block.y}, i + 1);
-        if (block.y + 2 == bottomEdge) radiusBlocks.insert(RoomCell{block.x, block.y + 2}, i + 1);
+        if (block.x == edges.left) radiusBlocks.insert(RoomCell{block.x - 2, block.y}, i + 1);
+        if (block.y == edges.top) radiusBlocks.insert(RoomCell{block.x, block.y - 2}, i + 1);
+        if (block.x + 2 == edges.right) radiusBlocks.insert(RoomCell{block.x + 2, block.y}, i + 1);
+        if (block.y + 2 == edges.bottom) radiusBlocks.insert(RoomCell{block.x, block.y + 2}, i + 1);
     }
     for (uint32_t i = 0; i < radiusBlocks.count; ++i) {
         RoomCell const block = radiusBlocks[i];
@@ -157,16 +168,12 @@ void World::BreakTilesInRadius(NVec3 const& centre, bool canBreakHard, float rad
 
 void World::StartCrumbling(NVec3 const& centre, NVec3 const& halfExtents) {
     if (GetCurrentRegion() == nullptr) return;
-    int32_t left, right, top, bottom;
-    if (!PixelToTile(centre.x - halfExtents.x, left) || !PixelToTile(centre.x + halfExtents.x, right) ||
-        !PixelToTile(centre.y - halfExtents.y, top) || !PixelToTile(centre.y + halfExtents.y, bottom)) {
-        return;
-    }
+    TileSpan span;
+    if (!span.Of(centre, halfExtents.x, halfExtents.y)) return;
     RoomCoord const room = GetCurrentRoom();
     int32_t const roomX = RoomCoordX(room), roomY = RoomCoordY(room);
-    int32_t x0 = TowardZeroToEven(left), x1 = TowardZeroToEven(right) + 1, y0 = TowardZeroToEven(top), y1 = TowardZeroToEven(bottom) + 1;
-    ClampRange(x0, x1, currentRect.minX, currentRect.maxX, roomX, WorldRoom::kWidth);
-    ClampRange(y0, y1, currentRect.minY, currentRect.maxY, roomY, WorldRoom::kHeight);
+    int32_t x0 = TowardZeroToEven(span.left), x1 = TowardZeroToEven(span.right) + 1, y0 = TowardZeroToEven(span.top), y1 = TowardZeroToEven(span.bottom) + 1;
+    ClampToRooms(x0, x1, y0, y1, currentRect, room);
     float const now = FrameClock();
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
@@ -194,6 +201,13 @@ void World::ClearCollisionTile(int32_t roomX, int32_t roomY, int32_t tileX, int3
     GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY).Clear();
 }
 
+WorldTile* World::QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY) {
+    NormalizeTileCoords(roomX, roomY, tileX, tileY);
+    // A room outside the rooms in play waits; its time keeps running, so its edit completes when it is back.
+    if (!currentRect.Contains(roomX, roomY)) return nullptr;
+    return &GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY);
+}
+
 void World::UpdateTileEdits() {
     float const now = FrameClock();
     bool changed = removalQueue.count > 0;
@@ -214,14 +228,12 @@ void World::UpdateTileEdits() {
             continue;
         }
         changed = true;
-        int32_t roomX = c.roomX, roomY = c.roomY, tileX = c.tileX, tileY = c.tileY;
-        NormalizeTileCoords(roomX, roomY, tileX, tileY);
-        // A room outside the rooms in play waits; its time keeps running, so it completes when it is back.
-        if (!currentRect.Contains(roomX, roomY)) {
+        WorldTile* const inPlay = QueuedTileInPlay(c.roomX, c.roomY, c.tileX, c.tileY);
+        if (inPlay == nullptr) {
             ++i;
             continue;
         }
-        WorldTile& tile = GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY);
+        WorldTile& tile = *inPlay;
         if (c.stepsLeft <= 0) {
             TileRevival revival;
             revival.roomX = c.roomX;
@@ -250,13 +262,12 @@ void World::UpdateTileEdits() {
             continue;
         }
         changed = true;
-        int32_t roomX = revival.roomX, roomY = revival.roomY, tileX = revival.tileX, tileY = revival.tileY;
-        NormalizeTileCoords(roomX, roomY, tileX, tileY);
-        if (!currentRect.Contains(roomX, roomY)) {
+        WorldTile* const inPlay = QueuedTileInPlay(revival.roomX, revival.roomY, revival.tileX, revival.tileY);
+        if (inPlay == nullptr) {
             ++i;
             continue;
         }
-        GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = revival.tile;
+        *inPlay = revival.tile;
         reviveQueue.erase(i, 1);
     }
 

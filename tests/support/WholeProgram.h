@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NCore.h"
+#include "support/GLDriver.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
@@ -20,6 +21,13 @@ inline std::string ConfigFileIn(ScopedUserDir const& userDir) { return userDir.J
 
 // The frame limit of a whole-program test: a run that reaches it has stalled somewhere.
 constexpr int kWholeProgramFrameLimit = 3000;
+
+// What a test that pushes keys does in the running program's first pass, once the window and SDL's events
+// are up: keeps the GL driver loaded past the shutdown and has the input handler read the pushed keys.
+inline void StartPushingKeys() {
+    KeepGLDriverLoaded();
+    WatchPushedKeys();
+}
 
 // Runs the application (owned from then on) until it ends or the frame limit passes, hands it to read while
 // it stands, then stops any pushed-key watch, deletes it and restores the core instance and quitting flag.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The build's data packages hold exactly their sources: "*.ndd.xml" and "*.qdd.xml" compiled (and dumping
 # back to the same tree as the source), "*.pal.txt", "*.bmp.txt", "*.m3d.txt", "*.wav.txt", "*.map.txt",
-# "*.swatch.txt" and "*.sheet.txt" compiled to the same palette, picture, mesh, sound, map, swatch files
-# or tile sheet again (and the map and swatch texts dump back to themselves), every other file byte for byte. The engine package must hold the console palette.
-# Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR
+# "*.swatch.txt" and "*.sheet.txt" compiled to the same palette, picture, mesh, sound (rendered through the
+# build's effect word), map, swatch files or tile sheet again (and the map and swatch texts dump back to
+# themselves), every other file byte for byte. The engine package must hold the console palette.
+# Usage: data_packages_test.sh VORKPACK BIN_DIR DATA_DIR RENDER_EFFECT_WORD
 set -euo pipefail
 vorkpack=$1
 bin=$2
 data=$3
+effects=$4  # the effect word the build renders "*.wav.txt" tunes through
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -87,7 +89,7 @@ check_package() {
       *.wav)
         if [ -f "$sources/$name.txt" ]; then
           "$vorkpack" tune compile "$sources/$name.txt" "$work/again.nm2" >/dev/null
-          "$vorkpack" tune render "$work/again.nm2" "$work/again" >/dev/null
+          "$vorkpack" tune render "$work/again.nm2" "$work/again" --effects "$effects" >/dev/null
           cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from its rendered source"; exit 1; }
         else
           cmp -s "$sources/$name" "$out/$name" || { echo "FAIL: $package: $name differs from its source"; exit 1; }

@@ -32,8 +32,9 @@ source "$(dirname "$0")/gl_preload.sh"
 config=$VORK_USER_DIR/Halvane/Ferrowyn/Config/Config.ini
 log=$VORK_USER_DIR/Halvane/Ferrowyn/Logs/Log.txt
 frames=120
-# A run that hangs is a failure too; the program needs well under a second on a software renderer.
-limit_seconds=60
+# A run that hangs is a failure too. The program needs well under a second on a software renderer, but
+# under the sanitizers, beside the rest of the suite on a busy machine, a run has taken close to a minute.
+limit_seconds=120
 
 run() {
     local name=$1

@@ -410,6 +410,28 @@ TEST_F(LocCommandsTest, LanguageNamesThatLeaveTheFolderAreRefusedAndNotStored) {
     }
 }
 
+TEST_F(LocCommandsTest, ARefusedLanguageSettingFallsBackToTheLanguageInUseAndIsNotWritten) {
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    struct Step {
+        char const* line;
+        char const* kept;  // the setting afterwards
+    } const steps[] = {
+        {"set Language ../../x", ""},
+        {"set Language Piglatin", "Piglatin"},
+        {"set Language Piglatin/..", "Piglatin"},
+        {"set Language ..\\x", "Piglatin"},
+        {"set Language xxx", "xxx"},
+        {"set Language ../x", "xxx"},
+    };
+    for (Step const& step : steps) {
+        Run(step.line);
+        EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString(step.kept)) << step.line;
+        EXPECT_STREQ(loc->currentLanguage.text, std::strcmp(step.kept, "xxx") == 0 ? "" : step.kept) << step.line;
+        EXPECT_EQ(ConfigFile().find(".."), std::string::npos) << step.line;
+    }
+    EXPECT_TRUE(loc->testMode);
+}
+
 TEST_F(LocCommandsTest, ExportCSVWritesTheTableIntoTheEnglishFolderOrSaysItFailed) {
     Run("set DevMode true");
     std::string const target = userLoc + "English/table.csv";

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
 #include "NCore.h"
@@ -37,8 +36,7 @@ protected:
         NCore::SetInstance(game);
         NSerialResource::DestroyInstance();
         NEntityFactory::ClearRegistries();
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         NBaseGameInternal::InstallEntityLayerHooks();
         char pattern[] = "/tmp/vork_entities_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

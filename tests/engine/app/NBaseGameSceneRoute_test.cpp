@@ -1,7 +1,9 @@
 // The scene's route through the engine's render path, read back from a small window under the virtual
 // display: while the pre-HUD pass would copy the scene unchanged (no anti-aliasing, the picture fully
-// shown) the scene goes straight into the final pass's texture and the window shows the same pixels as
-// when the pass copies it; a fade brings the pass back, and its pixels with it.
+// shown) the scene goes straight into the final pass's texture, and while the final pass would copy that
+// texture pixel for pixel (unturned, no colour-blind work, neutral brightness, no bars) everything goes
+// straight onto the window; either way the window shows the same pixels as when the passes copy. A fade
+// or a brightness brings its pass back, and its pixels with it.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include "BaseGameFixture.h"
 #include "NBaseGame.h"
+#include "NFinalPassMaterial.h"
 #include "NMaterial.h"
 #include "NMatrix.h"
 #include "NMesh.h"
@@ -62,10 +65,17 @@ public:
     NVec4 colour;
 };
 
-// The engine's pre-HUD material that never lets itself be left out: the copy the route must match.
+// The engine's pre-HUD and final materials that never let themselves be left out: the copies the route
+// must match.
 class CopyingPreHUDMaterial : public NPreHUDPassMaterial {
 public:
     CopyingPreHUDMaterial() : NPreHUDPassMaterial(kEnforce, 0) {}
+    bool IsPassThrough() override { return false; }
+};
+
+class CopyingFinalMaterial : public NFinalPassMaterial {
+public:
+    CopyingFinalMaterial() : NFinalPassMaterial(kEnforce) {}
     bool IsPassThrough() override { return false; }
 };
 
@@ -87,6 +97,7 @@ protected:
         host.getRenderHeight = []() { return NBaseGame::GetInstance()->GameHeight; };
         host.getFadeOutLevel = []() { return NBaseGame::GetInstance()->fadeOutLevel; };
         host.getNewPreHUDPassMaterial = []() { return NBaseGame::GetInstance()->GetNewPreHUDPassMaterial(); };
+        host.getBrightnessFactor = []() { return NBaseGame::GetInstance()->brightnessFactor; };
         NRendererHost::Install(host);
         NStreamMgr::GetInstance()->AddPackage(package.c_str());
         ClearRenderPathAssetCreators();
@@ -114,6 +125,10 @@ protected:
         ASSERT_NE(preHUDQuad, nullptr);
         preHUDPass = renderer->GetRenderPass<NRenderPassInterface>(game->GetPreHUDPassName());
         ASSERT_NE(preHUDPass, nullptr);
+        finalQuad = renderer->GetFirstInRenderGroup(game->GetFinalGroupName());
+        ASSERT_NE(finalQuad, nullptr);
+        finalPass = renderer->GetRenderPass<NRenderPassInterface>(game->GetFinalPassName());
+        ASSERT_NE(finalPass, nullptr);
     }
 
     void TearDownGame() override {
@@ -145,6 +160,8 @@ protected:
     ColouredQuad* band = nullptr;
     NRenderableInterface* preHUDQuad = nullptr;
     NRenderPassInterface* preHUDPass = nullptr;
+    NRenderableInterface* finalQuad = nullptr;
+    NRenderPassInterface* finalPass = nullptr;
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};
 };
 
@@ -154,31 +171,54 @@ std::vector<int> At(std::vector<uint8_t> const& pixels, int x, int y) {
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
-TEST_F(SceneRouteTest, ASceneThePreHUDPassWouldCopyUnchangedGoesStraightToTheFinalTextureWithTheSamePixels) {
+TEST_F(SceneRouteTest, ScenesThePassesWouldCopyUnchangedGoStraightOnWithTheSamePixels) {
     std::vector<uint8_t> const direct = Draw();
-    EXPECT_FALSE(preHUDPass->visible);  // nothing for the pass to change: left out
+    EXPECT_FALSE(preHUDPass->visible);  // nothing for either pass to change: both left out
+    EXPECT_FALSE(finalPass->visible);
     EXPECT_EQ(At(direct, 10, 5), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(At(direct, 54, 42), (std::vector<int>{0, 0, 255}));
     std::vector<int> const banded = At(direct, 10, 24);  // white at half over red
     EXPECT_EQ(banded[0], 255);
     EXPECT_NEAR(banded[1], 128, 2);
 
-    NMaterialInterface* const engineMaterial = preHUDQuad->material;
-    CopyingPreHUDMaterial copying;
-    preHUDQuad->material = &copying;
-    std::vector<uint8_t> const copied = Draw();
-    EXPECT_TRUE(preHUDPass->visible);
-    EXPECT_TRUE(direct == copied) << "the scene drawn straight differs from the scene copied by the pass";
-    preHUDQuad->material = engineMaterial;
+    // Each pass made to copy, alone and together: the same pixels.
+    NMaterialInterface* const enginePreHUD = preHUDQuad->material;
+    NMaterialInterface* const engineFinal = finalQuad->material;
+    CopyingPreHUDMaterial copyingPreHUD;
+    CopyingFinalMaterial copyingFinal;
+    copyingFinal.sourceTexture = Cast<NPostMaterial>(engineFinal)->sourceTexture;
+    struct Case {
+        bool preHUDCopies;
+        bool finalCopies;
+    };
+    Case const cases[] = {{true, false}, {false, true}, {true, true}};
+    for (Case const& c : cases) {
+        preHUDQuad->material = c.preHUDCopies ? static_cast<NMaterialInterface*>(&copyingPreHUD) : enginePreHUD;
+        finalQuad->material = c.finalCopies ? static_cast<NMaterialInterface*>(&copyingFinal) : engineFinal;
+        std::vector<uint8_t> const copied = Draw();
+        EXPECT_EQ(preHUDPass->visible, c.preHUDCopies);
+        EXPECT_EQ(finalPass->visible, c.finalCopies);
+        EXPECT_TRUE(direct == copied) << "pre-HUD pass copying " << c.preHUDCopies << ", final pass copying " << c.finalCopies;
+    }
+    preHUDQuad->material = enginePreHUD;
+    finalQuad->material = engineFinal;
 
-    // A fade changes the scene's pixels: the pass draws again, the HUD over it unfaded.
+    // A fade changes the scene's pixels and a brightness the window's: each brings its pass back.
     game->fadeOutLevel = 0.5f;
     std::vector<uint8_t> const faded = Draw();
     EXPECT_TRUE(preHUDPass->visible);
+    EXPECT_FALSE(finalPass->visible);
     EXPECT_NEAR(At(faded, 10, 5)[0], 128, 2);
     game->fadeOutLevel = 1.0f;
+    game->brightnessFactor = 2.0f;
+    std::vector<uint8_t> const darker = Draw();
+    EXPECT_FALSE(preHUDPass->visible);
+    EXPECT_TRUE(finalPass->visible);
+    EXPECT_NEAR(At(darker, 10, 24)[1], 64, 3);  // (128 / 255) squared
+    game->brightnessFactor = 1.0f;
     Draw();
     EXPECT_FALSE(preHUDPass->visible);
+    EXPECT_FALSE(finalPass->visible);
 }
 
 }  // namespace

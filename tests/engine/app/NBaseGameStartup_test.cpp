@@ -183,12 +183,14 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         char const* configFile;
         bool logging;   // after preinit
         bool testMode;  // the localisation test mode
+        char const* language;  // the "Language" setting after preinit
     };
     Case const cases[] = {
-        {"[Video]\r\nFullscreen: false\r\n", false, false},  // no "DoLogging" line: off, although the default is on
-        {"DoLogging: true\r\n", true, false},
-        {"Language: XXX\r\n", false, true},  // "xxx" in any case is the test mode
-        {"DoLogging: true\r\nLanguage: \r\n", true, false},
+        {"[Video]\r\nFullscreen: false\r\n", false, false, ""},  // no "DoLogging" line: off, although the default is on
+        {"DoLogging: true\r\n", true, false, ""},
+        {"Language: XXX\r\n", false, true, "xxx"},  // "xxx" in any case is the test mode
+        {"DoLogging: true\r\nLanguage: \r\n", true, false, ""},
+        {"Language: ../../x\r\n", false, false, ""},  // refused: neither used nor kept
     };
     for (Case const& c : cases) {
         ScopedUserDir userDir("vork_preinit");
@@ -201,6 +203,9 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_FALSE(game->configVarsPending) << c.configFile;
         EXPECT_EQ(game->DoLogging(), c.logging) << c.configFile;
         EXPECT_EQ(NLocMgr::GetInstance()->testMode, c.testMode) << c.configFile;
+        EXPECT_EQ(NConfigFile::GetInstance()->GetHashedString(NHashedString(), NHashedString("Language")), NHashedString(c.language)) << c.configFile;
+        std::string const configPath = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
+        EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "a refused language is not written back";
         NLogger::GetInstance()->Close();
         std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
         // Logging is on until the file has been read, whatever the file says.
@@ -216,6 +221,7 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_EQ(log.find("Registering console command callbacks...") != std::string::npos, c.logging) << log;
 
         game->Shutdown();
+        EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "nor at the end of the run";
         EXPECT_FALSE(game->threadsOutlivedShutdown);
         gHandleTableDestroyed = false;  // later tests in this process use handles again
         delete game;

@@ -20,6 +20,7 @@
 #include "NLogger.h"
 #include "NPostMaterial.h"
 #include "NPreHUDPassMaterial.h"
+#include "NRenderPass_Clear.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
@@ -102,6 +103,8 @@ TEST_F(BaseGameVideoTest, TheFinalPassIsLetterboxedToTheImageAspect) {
     game->DesktopWidth = 1280;
     game->DesktopHeight = 1024;
     NRenderViewport& viewport = FinalViewport();
+    NHashedString clearName("__VORK_Final_Pass_Clear");
+    NRenderPass_Clear* const clear = NRenderer::GetInstance()->CreateRenderPass<NRenderPass_Clear>(clearName);
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string("aspect ") + c.fixedAspect + " tate " + std::to_string(c.tate));
         Set("Video", "FixedAspectRatio", c.fixedAspect);
@@ -112,6 +115,9 @@ TEST_F(BaseGameVideoTest, TheFinalPassIsLetterboxedToTheImageAspect) {
         EXPECT_NEAR(viewport.Y, c.y, 1e-5f);
         EXPECT_NEAR(viewport.W, c.w, 1e-5f);
         EXPECT_NEAR(viewport.H, c.h, 1e-5f);
+        // The window is cleared for the bars only: the picture covers the rest.
+        game->RouteScene();
+        EXPECT_EQ(clear->visible, c.w < 1.0f || c.h < 1.0f);
     }
 }
 

@@ -105,6 +105,35 @@ TEST(EffectChainTest, PreviewAfterSyncMatchesCommitAndLeavesItUntouched) {
     for (uint32_t i = 0; i < chain.count; ++i) delete chain[i];
 }
 
+TEST(EffectChainTest, TheCommittedStateTakesOverWhereThePreviewPassedFinalSamples) {
+    // One chain commits every sample; the other previews ahead, then moves its committed state part of
+    // the way to where the preview went: both go on exactly as the first.
+    NUtilVector<NAudioEffect*> reference;
+    NUtilVector<NAudioEffect*> chain;
+    uint32_t const word = NStreamingAudio_NMS::MakeEffectWord(40, 10, 12, 6, 3);
+    NStreamingAudio_NMS::BuildEffectChain(word, reference);
+    NStreamingAudio_NMS::BuildEffectChain(word, chain, 4000);
+    auto input = [](int i) { return static_cast<float>(std::sin(i * 0.031) * 0.3 + std::sin(i * 0.17) * 0.2 + 0.4); };
+    auto run = [&](NUtilVector<NAudioEffect*>& effects, int from, int to, int32_t mode) {
+        std::vector<float> block;
+        for (int i = from; i < to; ++i) block.push_back(input(i));
+        for (uint32_t e = 0; e < effects.count; ++e) effects[e]->ProcessBlock(block.data(), static_cast<uint32_t>(block.size()), mode);
+        return block;
+    };
+    std::vector<float> const expected = run(reference, 0, 9000, NAudioEffect::kCommit);
+    run(chain, 0, 3000, NAudioEffect::kCommit);
+    for (uint32_t e = 0; e < chain.count; ++e) chain[e]->SyncChannels();
+    std::vector<float> const preview = run(chain, 3000, 6500, NAudioEffect::kPreview);
+    for (uint32_t e = 0; e < chain.count; ++e) chain[e]->CommitPreview(2500);
+    std::vector<float> const committed = run(chain, 5500, 9000, NAudioEffect::kCommit);
+    std::vector<float> const previewOn = run(chain, 6500, 9000, NAudioEffect::kPreview);
+    for (int i = 3000; i < 6500; ++i) ASSERT_EQ(preview[static_cast<size_t>(i - 3000)], expected[static_cast<size_t>(i)]) << i;
+    for (int i = 5500; i < 9000; ++i) ASSERT_EQ(committed[static_cast<size_t>(i - 5500)], expected[static_cast<size_t>(i)]) << i;
+    for (int i = 6500; i < 9000; ++i) ASSERT_EQ(previewOn[static_cast<size_t>(i - 6500)], expected[static_cast<size_t>(i)]) << i;
+    for (uint32_t i = 0; i < chain.count; ++i) delete chain[i];
+    for (uint32_t i = 0; i < reference.count; ++i) delete reference[i];
+}
+
 using EffectRenderTest = audiotest::AudioTest;
 
 TEST_F(EffectRenderTest, TheReverbRepeatsATuneAfterItsDelay) {

@@ -35,7 +35,7 @@ Source NoiseWave(double seconds, int channels) {
     std::string data;
     for (size_t i = 0; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        int16_t const v = static_cast<int16_t>(seed >> 16);
+        int16_t const v = static_cast<int16_t>((seed >> 16) | 1u);  // never 0, so silence is never the sound
         s.frames.push_back(v);
         Put16(data, static_cast<uint16_t>(v));
     }
@@ -120,23 +120,31 @@ TEST_F(StreamTest, ALoopedStreamShorterThanItsRingRepeatsWithoutAGap) {
     }
 }
 
-TEST_F(StreamTest, AOneShotStreamPlayedAgainAfterItsEndStartsOver) {
+TEST_F(StreamTest, AOneShotStreamPausedAfterItsSourceEndedGoesOnAndPlayedAgainAfterItsEndStartsOver) {
     Source const source = NoiseWave(0.9, 1);
     AddFolder({{source.fileName, source.bytes}});
     NAudioInterface* const stream = NAudioMgr::GetInstance()->LoadSound(source.fileName.c_str(), "Noise", NHashedString(), true);
     ASSERT_NE(stream, nullptr);
     stream->Play(false);
     NAudioOfflineRenderer renderer;
+    renderer.StepUntil(30000);  // the last of the source is in the ring by now
+    stream->Pause();
+    renderer.StepUntil(40000);
+    stream->Play(false);
     renderer.StepUntil(44100 * 2);
-    ASSERT_FALSE(stream->asset->buffer->IsPlaying());
-    stream->Play(false);  // applied at the music thread's next pass
-    size_t const played = renderer.left.size();
-    renderer.StepUntil(played + 44100 * 2);
-    size_t from = played;
-    while (from < renderer.left.size() && renderer.left[from] == 0) ++from;
-    ASSERT_LT(from - played, static_cast<size_t>(NMusicThread::GetPeriod() * 44100.0f) + 1024);
-    for (size_t f = 0; f < source.FrameCount(); ++f) ASSERT_EQ(renderer.left[from + f], source.frames[f]) << f;
-    for (size_t f = from + source.FrameCount(); f < renderer.left.size(); ++f) ASSERT_EQ(renderer.left[f], 0) << f;
+    EXPECT_FALSE(stream->asset->buffer->IsPlaying());
+    stream->Play(false);
+    renderer.StepUntil(44100 * 4);
+    EXPECT_FALSE(stream->asset->buffer->IsPlaying());
+    // The silences left out, the listener hears the source once through, and once more after the second
+    // play, then nothing.
+    std::vector<int16_t> heard;
+    for (int16_t s : renderer.left) {
+        if (s != 0) heard.push_back(s);
+    }
+    std::vector<int16_t> twice = source.frames;
+    twice.insert(twice.end(), source.frames.begin(), source.frames.end());
+    EXPECT_EQ(heard, twice);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "NCollisionBox.h"
+#include "NCollisionHooks.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
 #include "NPhysicsComponent.h"
@@ -25,6 +28,31 @@ protected:
         return Cast<NCollisionBox>(c->GetPrimitive(n));
     }
 };
+
+// The facing component lives above collision and answers through the hooks the engine's components
+// install: a shape's offset mirrors while its owner faces against its sheet, and without the hooks it
+// never does.
+TEST_F(CollisionComponentTest, OffsetsMirrorWithTheOwnersFacingThroughTheInstalledAnswers) {
+    struct Case {
+        char const* facing;
+        bool installed;
+        float x;
+    };
+    Case const cases[] = {{"left", true, -3.0f}, {"right", true, 3.0f}, {"left", false, 3.0f}};
+    int n = 0;
+    for (Case const& c : cases) {
+        std::string const name = "facing" + std::to_string(n++) + ".ndd";
+        std::string const xml = std::string("<Spatial/><Facing Facing=\"") + c.facing + "\"/><Collision>"
+                                "<Primitive Name=\"Probe\" Type=\"Point\"><Offset><Vector X=\"3\" Y=\"-2\"/></Offset></Primitive></Collision>";
+        NEntity* const e = Build(name.c_str(), xml.c_str());
+        ASSERT_NE(e, nullptr);
+        if (!c.installed) NCollisionHooks::Set(NCollisionHooks{});
+        NHashedString probeName("Probe");
+        NCollisionInterface* const probe = e->GetComponent<NCollisionComponent>()->GetPrimitive(probeName);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->GetFacingLocalOffset(), NVec3(c.x, -2.0f, 0.0f)) << c.facing << " " << c.installed;
+    }
+}
 
 TEST_F(CollisionComponentTest, DefinitionKeysBuildBoxesAndProbes) {
     NEntity* const e = Build("keys.ndd",

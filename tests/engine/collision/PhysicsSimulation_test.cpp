@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GenericData.h"
 #include "NCollisionComponent.h"
+#include "NCollisionHooks.h"
+#include "NDataComponent.h"
 #include "NPusherComponent.h"
 #include "PhysicsHarness.h"
 
@@ -159,6 +162,30 @@ TEST_F(PhysicsSimulation, FullJumpRisesOnTheParabolaToTheJumpHeight) {
     EXPECT_TRUE(Physics()->bGrounded);
     EXPECT_NEAR(Position().y, kFloorRest, 1e-3f);
     EXPECT_EQ(actor->jumps, std::vector<int>{0});
+}
+
+// The data component lives above collision and answers through the hooks the engine's components
+// install: a "JumpHeightBonus" datum adds to the jump's height, and without the hooks nothing is read.
+TEST_F(PhysicsSimulation, AJumpHeightBonusDatumRaisesTheJumpThroughTheInstalledAnswers) {
+    struct Case {
+        bool installed;
+        float height;
+    };
+    Case const cases[] = {{true, kHeight + 16.0f}, {false, kHeight}};
+    for (Case const& c : cases) {
+        ASSERT_NE(Spawn(40.0f, 86.0f), nullptr);
+        NDataComponent* const data = actor->AddComponent<NDataComponent>();
+        NHashedString const bonus("JumpHeightBonus");
+        data->CreateDatum(bonus);
+        ASSERT_TRUE(data->SetDatum(bonus, GenericData(16.0f)));
+        if (!c.installed) NCollisionHooks::Set(NCollisionHooks{});
+        Step(Move(0.0f));
+        Step(Jump());
+        EXPECT_FLOAT_EQ(Physics()->THIS_JUMP_HEIGHT, c.height) << c.installed;
+        EXPECT_FLOAT_EQ(Physics()->THIS_JUMP_UP, std::sqrt(2.0f * c.height * kGravity)) << c.installed;
+        NEntityFactory::DestroyEntity(actor);
+        actor = nullptr;
+    }
 }
 
 TEST_F(PhysicsSimulation, ReleasedAtOnceTheJumpReachesTheShortHeight) {

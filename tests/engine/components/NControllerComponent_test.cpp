@@ -23,7 +23,6 @@
 #include "NRenderableComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
-#include "NSubroutineMgr.h"
 #include "NTickableManager.h"
 #include "SDL.h"
 
@@ -54,7 +53,6 @@ protected:
         NControlConfig::DestroyInstance();
         NInputHandler::DestroyInstance();
         NInputTranslator::DestroyInstance();
-        NSubroutineMgr::DestroyInstance();
         NTickableManager::DestroyInstance();
         gPaused = false;
         gCamera = &camera;
@@ -79,7 +77,6 @@ protected:
         NControlConfig::DestroyInstance();
         NInputHandler::DestroyInstance();
         NInputTranslator::DestroyInstance();
-        NSubroutineMgr::DestroyInstance();
         NTickableManager::DestroyInstance();
         NRenderer::DestroyInstance();
         gCamera = nullptr;

@@ -3,6 +3,7 @@
 #include "NPlainEntity.h"
 
 #include "engine/entity/EntityTestSupport.h"
+#include "CreateEngineEntity.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
 #include "NMaterialInterface.h"

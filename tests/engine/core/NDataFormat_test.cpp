@@ -28,17 +28,11 @@ TEST(DataFormat, ConversionsAreRebuiltWithTheirWidthAndPrecisionCapped) {
         {"100%% in %i %E", "df", "100%% in %i %E"},
         {"Lap %d: %.3f (+%.3f)", "dff", "Lap %d: %.3f (+%.3f)"},
         {"%.f", "f", "%.0f"},
-        {"%d", "f", nullptr},
+        // The application's overlay tests hold the whole list of refused conversions; these are the
+        // ones the rebuilding meets on its own.
         {"%s", "f", nullptr},
-        {"%n", "f", nullptr},
-        {"%f %f", "f", nullptr},
-        {"%*f", "f", nullptr},
         {"%.*f", "f", nullptr},
-        {"%lf", "f", nullptr},
-        {"%1$f", "f", nullptr},
-        {"time %", "f", nullptr},
-        {"time %99", "f", nullptr},
-        {"plain", "f", nullptr},
+        {"time %99", "f", nullptr},  // cut off inside the conversion
         {"", "f", nullptr},
         {nullptr, "f", nullptr},
     };

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CreateEngineComponent.h"
-#include "CreateEngineEntity.h"
+#include "InstallEngineComponents.h"
 #include "NDefMgr.h"
 #include "NDefinedComponent.h"
 #include "NEntity.h"
@@ -55,8 +54,7 @@ protected:
     void SetUp() override {
         NEntityFactory::DestroyAllEntities();
         NEntityFactory::ClearRegistries();
-        NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
-        RegisterComponentCreator(&CreateEngineComponent);
+        InstallEngineComponents();
         NDefMgr::DestroyInstance();
         NSerialResource::DestroyInstance();
         NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, nullptr, nullptr});

@@ -12,8 +12,6 @@
 #include "NInputTranslator.h"
 #include "NMutualInputRule.h"
 #include "NNamedControl.h"
-#include "NSubroutine.h"
-#include "NSubroutineMgr.h"
 #include "SDL.h"
 
 namespace {
@@ -47,7 +45,7 @@ protected:
         NControlConfig::DestroyInstance();
         NInputHandler::DestroyInstance();
         NInputTranslator::DestroyInstance();
-        NSubroutineMgr::DestroyInstance();
+        NControlConfig::SetGameInputBlockedQuery(nullptr);
         handler = NInputHandler::GetInstance();
         config = NControlConfig::GetInstance();
         gChangeCount = 0;
@@ -57,7 +55,7 @@ protected:
         NControlConfig::DestroyInstance();
         NInputHandler::DestroyInstance();
         NInputTranslator::DestroyInstance();
-        NSubroutineMgr::DestroyInstance();
+        NControlConfig::SetGameInputBlockedQuery(nullptr);
     }
 
     // A fixed-step group "Gameplay" with Jump, Bomb and Enter, and a per-frame group "Menus" with Accept.
@@ -394,17 +392,16 @@ TEST_F(ControlConfigTest, TwoAxisOverAMissingControlDoesNothing) {
     EXPECT_EQ(config->GetControlValue("Overworld", "North"), 1.0f);
 }
 
-// A subroutine that blocks game input while it runs.
-class BlockingSubroutine : public NSubroutine {
-public:
-    BlockingSubroutine() { blocksGameInput = true; }
-};
+// What the installed query answers: whether a running sequence blocks game input.
+bool gGameInputBlocked = false;
+bool GameInputBlocked() { return gGameInputBlocked; }
 
-TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileASubroutineBlocksInput) {
+TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileTheInstalledQuerySaysInputIsBlocked) {
     MakeGroups();
     config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
     config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_SPACE));
-    NSubroutineMgr::GetInstance()->AddSubroutine(new BlockingSubroutine(), "Blocker", -1);
+    NControlConfig::SetGameInputBlockedQuery(&GameInputBlocked);
+    gGameInputBlocked = true;
     Frame({SDL_SCANCODE_SPACE});
     Step(NControlConfig::kPassFixedStep, 0.016f);
     Step(NControlConfig::kPassPerFrame, 0.016f);
@@ -415,8 +412,11 @@ TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileASubroutineBlocksInput) {
     EXPECT_FALSE(config->IsControlRepeating("Gameplay", "Jump"));
     EXPECT_TRUE(config->IsControlHeld("Menus", "Accept", 0.5f)) << "a group without the flag is not blocked";
     EXPECT_TRUE(config->IsAnyControlActive()) << "blocking plays no part";
-    NSubroutineMgr::GetInstance()->StopAllSubroutines(true);
+    gGameInputBlocked = false;
     EXPECT_TRUE(config->IsControlHeld("Gameplay", "Jump", 0.5f));
+    gGameInputBlocked = true;
+    NControlConfig::SetGameInputBlockedQuery(nullptr);
+    EXPECT_TRUE(config->IsControlHeld("Gameplay", "Jump", 0.5f)) << "without a query nothing blocks";
 }
 
 TEST_F(ControlConfigTest, ActiveCategoryFollowsTheLastChangedInputAndNotifiesOnce) {

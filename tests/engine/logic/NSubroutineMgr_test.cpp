@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "NBuiltInCommands.h"
 #include "NControlConfig.h"
+#include "NDefinedComponent.h"
 #include "NInputHandler.h"
 #include "NInputTranslator.h"
+#include "NLogicCore.h"
 #include "NSubroutine.h"
 #include "NTimedSubroutine.h"
 #include "SDL.h"
@@ -173,6 +176,27 @@ TEST_F(SubroutineMgrTest, InputIsBlockedWhileABlockingSubroutineRuns) {
     mgr->UpdateSubroutines(2, 0.0f, 0.1f);
     mgr->UpdateSubroutines(2, 0.0f, 0.1f);
     EXPECT_FALSE(mgr->IsGameInputBlocked());
+}
+
+TEST_F(SubroutineMgrTest, TheEngineHandlersLetABlockingSubroutineBlockFlaggedControlGroups) {
+    NControlConfig::DestroyInstance();
+    NControlConfig::SetGameInputBlockedQuery(nullptr);
+    NControlConfig* const config = NControlConfig::GetInstance();
+    NControlGroup const* const gameplay = config->AddControlGroup("Gameplay", true, true, false, false);
+    NControlGroup const* const menus = config->AddControlGroup("Menus", false, false, true, false);
+    Probe* const blocker = new Probe("blocker", 2, 2);
+    blocker->blocksGameInput = true;
+    Add(blocker);
+    EXPECT_FALSE(config->IsGroupBlocked(gameplay)) << "the input layer asks nobody until the handlers are installed";
+    InstallEngineLogicHandlers();
+    EXPECT_TRUE(config->IsGroupBlocked(gameplay));
+    EXPECT_FALSE(config->IsGroupBlocked(menus));
+    mgr->StopAllSubroutinesNow();
+    EXPECT_FALSE(config->IsGroupBlocked(gameplay));
+    NControlConfig::SetGameInputBlockedQuery(nullptr);
+    NLogicCore::ClearHandlers();
+    NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{});
+    NControlConfig::DestroyInstance();
 }
 
 // Timed subroutines under a driven clock, with the controls pressed through the device state.

@@ -51,10 +51,7 @@ public:
     bool boundAtStart = false;         // the binding was in effect in the first idle frame
 
     bool PumpEvents() override {
-        if (pass == 0) {
-            test_support::KeepGLDriverLoaded();
-            test_support::WatchPushedKeys();
-        }
+        if (pass == 0) test_support::StartPushingKeys();
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         NGameMenu* const top = mgr->GetTopMenu();

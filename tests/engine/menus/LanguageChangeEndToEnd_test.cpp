@@ -59,10 +59,7 @@ public:
     int pass = 0;
 
     bool PumpEvents() override {
-        if (pass == 0) {
-            test_support::KeepGLDriverLoaded();
-            test_support::WatchPushedKeys();
-        }
+        if (pass == 0) test_support::StartPushingKeys();
         ++pass;
         if (keys.ReleasePressedKey()) {
             // The pass lets the last key go and presses none.

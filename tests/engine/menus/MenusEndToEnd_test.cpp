@@ -18,7 +18,9 @@
 #include "NInputHandler.h"
 #include "NMaterial.h"
 #include "NMatrix.h"
+#include "NMenuButton.h"
 #include "NMenuMgr.h"
+#include "NMenuUnderlay.h"
 #include "NMesh.h"
 #include "NRenderer.h"
 #include "NShaderParamMapping.h"
@@ -105,6 +107,8 @@ public:
     int brightPixels = -1;  // pixels brighter than the dimmed white: the menu's text
     std::vector<std::string> lastQueued;
     int bottomRed = -1;
+    int highlightY = 0;  // window rows, from the bottom
+    int panelY = 0;
     WhiteQuad* quad = nullptr;
     WhiteMaterial* white = nullptr;
 
@@ -125,8 +129,7 @@ public:
 
     bool PumpEvents() override {
         if (pass == 0) {
-            test_support::KeepGLDriverLoaded();
-            test_support::WatchPushedKeys();
+            test_support::StartPushingKeys();
             white = new WhiteMaterial();
             quad = new WhiteQuad();
             quad->SetMaterial(white);
@@ -142,12 +145,17 @@ public:
             NDefaultConfirmationMenu* const question = dynamic_cast<NDefaultConfirmationMenu*>(top);
             if (step == 0 && title != nullptr && title->fadeTimeLeft < 0.0f) {
                 // Menu units to window rows: 240 / 768 a unit, counted from the bottom.
-                unselectedHighlightRed = test_support::ReadBackRed(160, 240 - int(670.0f * 0.3125f));
+                // Quit's highlight below its text, and a row between the highlights' end and the panel's.
+                NMenuButton const* const quit = title->buttons[2];
+                highlightY = 240 - int((quit->top + quit->height * 1.125f) * 0.3125f);
+                NMenuUnderlay const* const panel = title->underlays[0];
+                panelY = 240 - int((quit->top + quit->height * 1.25f + panel->top + panel->height) * 0.5f * 0.3125f);
+                unselectedHighlightRed = test_support::ReadBackRed(160, highlightY);
                 titlePixels = CountTitlePixels();
-                panelRed = test_support::ReadBackRed(160, 240 - int(700.0f * 0.3125f));
-                besidePanelRed = test_support::ReadBackRed(4, 240 - int(700.0f * 0.3125f));
+                panelRed = test_support::ReadBackRed(160, panelY);
+                besidePanelRed = test_support::ReadBackRed(4, panelY);
                 topRed = test_support::ReadBackRed(160, 236);
-                bottomRed = test_support::ReadBackRed(160, 3);
+                bottomRed = test_support::ReadBackRed(4, 3);  // beside the panel
                 titleTexts = lastQueued;
                 brightPixels = CountBrightPixels();
                 selections.push_back(title->selected);
@@ -158,7 +166,7 @@ public:
                 keys.Press(SDL_SCANCODE_DOWN);
                 step = 2;
             } else if (step == 2 && title != nullptr) {
-                selectedHighlightRed = test_support::ReadBackRed(160, 240 - int(670.0f * 0.3125f));
+                selectedHighlightRed = test_support::ReadBackRed(160, highlightY);
                 selections.push_back(title->selected);
                 keys.Press(SDL_SCANCODE_RETURN);  // Quit
                 step = 3;

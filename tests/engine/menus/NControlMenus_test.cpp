@@ -120,7 +120,9 @@ TEST_F(ControlMenusTest, TheBrowserListsVisibleGroupsAndControlsWithTheirLinks) 
     std::string const jump = menu->buttons[7]->text.text;
     EXPECT_NE(jump.find(": "), std::string::npos);
     EXPECT_EQ(jump.find(", "), std::string::npos);
-    EXPECT_FLOAT_EQ(menu->buttons[8]->anchorY, NDefaultControlGroupsMenu::kFirstRowY + NDefaultControlGroupsMenu::kRowHeight);
+    // The second control stands in the second row, beside the second group.
+    EXPECT_FLOAT_EQ(menu->buttons[8]->anchorY, menu->buttons[6]->anchorY);
+    EXPECT_GT(menu->buttons[8]->anchorY, menu->buttons[7]->anchorY);
 }
 
 TEST_F(ControlMenusTest, AGroupThePlayerMayNotRebindIsShownAsLabelsUnlessInDeveloperMode) {
@@ -134,11 +136,12 @@ TEST_F(ControlMenusTest, AGroupThePlayerMayNotRebindIsShownAsLabelsUnlessInDevel
         if (!devMode) {
             ASSERT_EQ(menu.buttons.count, 9u);  // the CannotBind line and one label
             EXPECT_NE(dynamic_cast<NMenuLabel*>(menu.buttons[7]), nullptr);
-            EXPECT_FLOAT_EQ(menu.buttons[7]->anchorY, NDefaultControlGroupsMenu::kFirstRowY);
+            EXPECT_FLOAT_EQ(menu.buttons[7]->anchorY, menu.buttons[5]->anchorY);  // the first row
             NMenuButton* const look = menu.buttons[8];
             EXPECT_NE(dynamic_cast<NMenuLabel*>(look), nullptr);
             EXPECT_FALSE(look->Selectable());
-            EXPECT_FLOAT_EQ(look->anchorY, NDefaultControlGroupsMenu::kFirstRowY + 2.0f * NDefaultControlGroupsMenu::kRowHeight);
+            // The third row: a line is left free under the CannotBind line.
+            EXPECT_FLOAT_EQ(look->anchorY - menu.buttons[7]->anchorY, 2.0f * (menu.buttons[6]->anchorY - menu.buttons[5]->anchorY));
             EXPECT_EQ(menu.buttons[5]->links[NMenuButton::kLinkLeft], -1);
             EXPECT_EQ(menu.buttons[6]->links[NMenuButton::kLinkRight], -1);
         } else {

@@ -183,10 +183,11 @@ TEST_F(DefaultMenusTest, ALongerMessageRebuildsTheQuestionsPanel) {
     NDefaultConfirmationMenu question(false);
     ASSERT_EQ(question.buttons.count, 3u);  // Yes, No, the message
     question.SetMessage(NString("Short"));
-    float const small = question.underlays[0]->width;
-    question.SetMessage(NString(std::string(150, 'M').c_str()));  // wider than the answers
+    float const small = question.underlays[0]->height;
+    question.SetMessage(NString("One\\nTwo\\nThree\\nFour"));  // taller than one line
     ASSERT_EQ(question.underlays.count, 1u);
-    EXPECT_GT(question.underlays[0]->width, small);
+    EXPECT_GT(question.underlays[0]->height, small);
+    EXPECT_LE(question.underlays[0]->top, question.message->top);  // and still holds the message
     EXPECT_EQ(question.message->alignment, 7);
 }
 

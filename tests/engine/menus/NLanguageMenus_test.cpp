@@ -32,14 +32,18 @@ protected:
     }
 };
 
-TEST_F(LanguageMenusTest, WithOnlyEnglishTheColumnStartsAt229AndTheSampleStaysEmpty) {
+TEST_F(LanguageMenusTest, WithOnlyEnglishTheColumnHoldsEnglishTheSampleHelpAndBackAndTheSampleStaysEmpty) {
     mgr->OpenMenu(game->GetLanguageMenu(), kMenuNavUp);
     Settle();
     NDefaultLanguageMenu* const menu = dynamic_cast<NDefaultLanguageMenu*>(mgr->GetTopMenu());
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->buttons.count, 4u);  // English, the sample line, Help, Back
     EXPECT_EQ(menu->buttons[0]->id, NHashedString("LANG_English"));
-    EXPECT_FLOAT_EQ(menu->buttons[0]->anchorY, 229.0f);
+    // Top to bottom, on one centre line: English, the sample line, Help, Back.
+    for (uint32_t i = 1; i < menu->buttons.count; ++i) {
+        EXPECT_GT(menu->buttons[i]->anchorY, menu->buttons[i - 1]->anchorY) << i;
+        EXPECT_FLOAT_EQ(menu->buttons[i]->anchorX, 512.0f) << i;
+    }
     EXPECT_EQ(menu->selected, 0);
     EXPECT_EQ(menu->underlays.count, 3u);
     EXPECT_FLOAT_EQ(menu->sampleUnderlay->width, 960.0f);

@@ -6,6 +6,7 @@
 #include "MenuTestSupport.h"
 #include "NConfigSlider.h"
 #include "NMenuLabel.h"
+#include "NMenuPageLayout.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -99,7 +100,12 @@ TEST_F(SliderTest, AConfigurationRowWritesItsVariableAtEveryMoveButNotWhileItIsB
     EXPECT_FLOAT_EQ(config->GetFloat(audio, volume), before);  // not written while built
     EXPECT_STREQ(menu.buttons[1]->text.text, "Effects");
     EXPECT_EQ(menu.buttons[1]->alignment, 5);
-    EXPECT_FLOAT_EQ(menu.buttons[2]->anchorX, 400.0f + 56.0f * 8.0f + 16.0f);
+    // The labels stand either side of the track, on its line, each bar clear of the track's.
+    EXPECT_LE(NMenuPageLayout::GetBar(menu.buttons[1]).right, NMenuPageLayout::GetBar(slider).left - NMenuPageLayout::kBarGap + 0.5f);
+    EXPECT_GE(NMenuPageLayout::GetBar(menu.buttons[2]).left, NMenuPageLayout::GetBar(slider).right + NMenuPageLayout::kBarGap - 0.5f);
+    EXPECT_EQ(menu.buttons[2]->alignment, 4);
+    EXPECT_NEAR(menu.buttons[1]->anchorY, 300.0f, 1.0f);
+    EXPECT_NEAR(menu.buttons[2]->anchorY, 300.0f, 1.0f);
     EXPECT_NEAR(slider->GetValue(), before, 0.01f);
     slider->OnSelected();
     EXPECT_STREQ(help->text.text, "Line one\nline two");

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "NCore.h"
 #include "NGlyphSet.h"
 #include "NGlyphSetMgr.h"
+#include "NLogger.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -127,6 +130,34 @@ TEST_F(FontTest, TheTextBufferTakesOneFrameOfTextAndDropsWhatDoesNotFit) {
     font.PostTick(1, 0.0f);
     EXPECT_EQ(font.queue.count, 0u);
     EXPECT_EQ(font.used, 0);
+}
+
+// A core that logs, so that the font's refusals reach standard output.
+class LoggingCore : public NCore {
+public:
+    bool DoLogging() const override { return true; }
+};
+
+TEST_F(FontTest, ATextTooLongForAnyFrameIsToldOfOnce) {
+    ScopedUserDir const userDir("vork_font_log");
+    NLogger::DestroyInstance();
+    NCore* const previous = NCore::PeekInstance();
+    LoggingCore core;
+    NCore::SetInstance(&core);
+    std::string const huge(NFont::kTextBufferBytes + 100, 'A');
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 5; ++frame) {
+        font.QueueString(huge.c_str(), static_cast<int>(huge.size()), white, white, false, 0, 0, 1, 1, 0, 0, 1, false);
+        font.RenderWith(nullptr, nullptr);
+        font.PostTick(1, 0.0f);
+    }
+    std::string const console = testing::internal::GetCapturedStdout();
+    NCore::SetInstance(previous);
+    NLogger::DestroyInstance();
+    size_t lines = 0;
+    for (size_t at = console.find("exceeded maximum characters"); at != std::string::npos; at = console.find("exceeded maximum characters", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << console;
+    EXPECT_EQ(font.queue.count, 0u);
 }
 
 TEST_F(FontTest, ReusingTheLastCopyAfterTheBufferWasEmptiedCopiesAnew) {

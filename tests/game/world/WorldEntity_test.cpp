@@ -18,6 +18,7 @@
 #include "World.h"
 #include "WorldComponent.h"
 #include "WorldMesh.h"
+#include "TrialScene.h"
 #include "WorldTestSupport.h"
 
 namespace {
@@ -61,14 +62,7 @@ protected:
         links.getDynWorldEntity = &DynEntityLink;
         links.getSecondCamera = &SecondCamera;
         World::SetLinks(links);
-        // The world entity as "World.ndd" makes it: renderable, camera, collision, spatial and world components.
-        worldEntity = new WorldEntity(kEnforce);
-        worldEntity->AddComponent<NRenderableComponent>();
-        worldEntity->AddComponent<NCameraComponent>();
-        worldEntity->AddComponent<NCollisionComponent>();
-        worldEntity->AddComponent<NSpatialComponent>();
-        worldEntity->AddComponent<WorldComponent>();
-        worldEntity->PostBuildEntity();
+        worldEntity = WorldTest::NewWorldEntityAsTheGameBuildsIt();
         dynEntity = new DynWorldEntity(kEnforce);
         world.swatches.push(WorldTest::TypeSwatch());
         SwatchAnimation water;

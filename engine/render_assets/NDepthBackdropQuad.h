@@ -1,22 +1,12 @@
 #pragma once
-// The depth backdrop: a quad over the whole target at depth 1, drawn first in the default backdrop group
-// in one flat colour ("BackdropColor"). The engine's shader draws it into the depth buffer only (blend
-// factors Zero and One keep the picture), so every frame's scene starts from the far plane whatever a
-// backdrop group before it drew. Three classes: the entity that owns and registers the quad, the quad, and
-// the engine's default material; the application may supply its own quad and material through hooks.
+// The depth backdrop's quad and the engine's default material for it: a quad over the whole target at
+// depth 1, drawn first in the default backdrop group in one flat colour ("BackdropColor"). The engine's
+// shader draws it into the depth buffer only (blend factors Zero and One keep the picture), so every
+// frame's scene starts from the far plane whatever a backdrop group before it drew. The application may
+// supply its own quad and material through hooks; the depth-backdrop entity owns and registers the quad.
 
-#include "NEntity.h"
 #include "NMaterial.h"
 #include "NMesh.h"
-
-class NDepthBackdrop : public NEntity {
-    N_DECLARE_RTTI(NDepthBackdrop, NEntity)
-public:
-    // A renderable component holding the application's quad under the default name, in the default
-    // backdrop group.
-    explicit NDepthBackdrop(EEnforcement enforcement = kEnforce);
-    ~NDepthBackdrop() override;  // the quad leaves the renderer and is deleted
-};
 
 class NDepthBackdropQuad : public NMesh {
     N_DECLARE_RTTI(NDepthBackdropQuad, NMesh)

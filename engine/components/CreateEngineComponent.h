@@ -1,7 +1,7 @@
 #pragma once
 // The engine's component registry: the names by which definition files and saved blocks name the
-// engine's 49 component classes (68 names and aliases), and the creator that the application registers
-// first in the component creator list. Every creator is find-or-add, so asking twice is harmless.
+// engine's 49 component classes (68 names and aliases), and the creator that InstallEngineComponents
+// puts first in the component creator list. Every creator is find-or-add, so asking twice is harmless.
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #include <cctype>
 #include <string>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
+#include "CreateEngineComponent.h"
 #include "NAIControllerComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "EntityTestSupport.h"
+#include "engine/entity/EntityTestSupport.h"
 #include "NPhysicsComponent.h"
 #include "NRNGComponent.h"
 #include "NSpawnComponent.h"

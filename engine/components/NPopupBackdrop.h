@@ -4,7 +4,6 @@
 // The quad's material places it as a band along the bottom of the screen, its width and height the
 // fractions of the screen that the popup sets, and fades it by "BackdropOpacity" from its parent informant
 // (the popup). Whoever places the entity puts the quad into the render group it is to be drawn in.
-// Kept with the other backdrops here so that the entity layer can create it by class name.
 
 #include "NEntity.h"
 #include "NMaterial.h"

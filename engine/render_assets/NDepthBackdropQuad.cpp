@@ -1,7 +1,6 @@
-#include "NDepthBackdrop.h"
+#include "NDepthBackdropQuad.h"
 
 #include "NIndexBuffer.h"
-#include "NRenderableComponent.h"
 #include "NRenderer.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
@@ -18,18 +17,6 @@ float const kTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f,
 unsigned short const kIndices[6] = {0, 2, 1, 1, 2, 3};
 
 }  // namespace
-
-NDepthBackdrop::NDepthBackdrop(EEnforcement enforcement) : NEntity(enforcement) {
-    NRenderableComponent* const renderables = AddComponent<NRenderableComponent>();
-    NRenderableInterface* quad = NRendererHost::NewDepthBackdropRenderable();
-    if (quad == nullptr) quad = new NDepthBackdropQuad(kEnforce);
-    NRenderer::GetInstance()->AddToRenderGroup(quad, NRendererHost::DefaultBackdropGroupName());
-    renderables->SetRenderable(quad, NHashedString());
-}
-
-NDepthBackdrop::~NDepthBackdrop() {
-    if (NRenderableComponent* const renderables = GetComponent<NRenderableComponent>()) renderables->DestroyRenderables();
-}
 
 NDepthBackdropQuad::NDepthBackdropQuad(EEnforcement enforcement) : NMesh(enforcement) {
     NRenderer* const renderer = NRenderer::PeekInstance();

@@ -1,0 +1,85 @@
+// The links through which the World reaches the game that holds it, and the tile rules the world's code
+// asks of the game class.
+
+#include "QuenorGame.h"
+
+#include "NCamera.h"
+#include "NDefMgr.h"
+#include "NEntity.h"
+#include "SpriteMaterials.h"
+#include "TileRules.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+QuenorGame* Game() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
+
+NEntity* WorldEntityLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->worldEntity : nullptr;
+}
+
+NEntity* DynWorldEntityLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->dynWorldEntity : nullptr;
+}
+
+NString FilePrefixLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->CampaignPrefix : NString();
+}
+
+// An alias the campaign set wins; otherwise the game's resolver names the file.
+NString DefinitionNameLink(NString name) {
+    if (name.length <= 0) return NString();
+    return NString(NDefMgr::GetInstance()->ResolveAlias(NHashedString(name.text)));
+}
+
+void AddGameEntityLink(NEntity* entity) {
+    QuenorGame* const game = Game();
+    if (game != nullptr && entity != nullptr) game->gameEntities.pushUniqueElement(entity);
+}
+
+bool IsPlayerLink(NEntity* entity) {
+    QuenorGame* const game = Game();
+    return game != nullptr && entity != nullptr && entity == game->PlayerEntity;
+}
+
+NCamera* SecondCameraLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->TransitionCamera : nullptr;
+}
+
+}  // namespace
+
+void QuenorGame::InstallWorldLinks() {
+    World::Links links;
+    links.getWorldEntity = &WorldEntityLink;
+    links.getDynWorldEntity = &DynWorldEntityLink;
+    // Waits for the game components: the event lock is the world entity's EventLockComponent lock
+    // counter; until it exists the lock is never on.
+    links.getFilePrefix = &FilePrefixLink;
+    links.resolveDefinitionName = &DefinitionNameLink;
+    links.addGameEntity = &AddGameEntityLink;
+    // Waits for the session entities and the items: the "World Loot Entity"'s loot component drops the
+    // broken block's roll; until then broken tiles drop nothing.
+    links.isPlayer = &IsPlayerLink;
+    links.newWorldMaterial = &NewWorldMaterial;
+    links.getSecondCamera = &SecondCameraLink;
+    World::SetLinks(links);
+}
+
+NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }
+
+bool QuenorGame::ResolveCustomTileCell(SwatchCustomTile const& tile, int32_t mode, SwatchCell& cell) { return ::ResolveCustomTileCell(tile, mode, cell); }
+
+bool QuenorGame::AllowsTileEdge(int32_t type, int32_t neighbour, int32_t kind) { return TileFaceWanted(type, neighbour, kind); }
+
+int32_t QuenorGame::GetTileEdgeType(int32_t type, int32_t neighbour) { return TileFaceType(type, neighbour); }
+
+void QuenorGame::RebuildWorldTileLayer() { world.RebuildTileLayer(); }
+
+WorldComponent* QuenorGame::GetWorldComponent() {
+    return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetComponent<WorldComponent>() : nullptr;
+}

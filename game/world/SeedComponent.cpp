@@ -1,0 +1,59 @@
+#include "SeedComponent.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "NCore.h"
+#include "NDefFileNode.h"
+#include "NLogger.h"
+#include "NStringMgr.h"
+
+namespace {
+
+NHashedString const& SeedKey() {
+    static NHashedString const key("FixedTimeSeed");
+    return key;
+}
+
+}  // namespace
+
+SeedComponent::SeedComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+SeedComponent::~SeedComponent() {}
+
+void SeedComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    int value = 0;
+    if (ReadEZInt(node, SeedKey(), value)) {
+        FixedTimeSeed = static_cast<uint32_t>(value);
+    } else if (node.keys.contains(SeedKey())) {
+        FixedTimeSeed = static_cast<uint32_t>(node.GetKeyValue(SeedKey()).ToInt());
+    }
+}
+
+void SeedComponent::PostBuildComponent(NHandle context, bool restored) {
+    NSerialComponent::PostBuildComponent(context, restored);
+    if (FixedTimeSeed == 0) RerollFixedTimeSeed(false);
+}
+
+bool SeedComponent::RerollFixedTimeSeed(bool increment) {
+    if (increment && FixedTimeSeed != 0) {
+        ++FixedTimeSeed;
+    } else {
+        FixedTimeSeed = static_cast<uint32_t>(time(nullptr));
+    }
+    NCore* const core = NCore::PeekInstance();
+    if (core != nullptr && core->DoLogging()) {
+        NString const line = FormatString("#### Rerolled fixed time seed: 0x%08x", FixedTimeSeed);
+        LogLine(line);
+        printf("%s\n", line.text);  // the log line goes to the file and the console, not the terminal
+    }
+    return true;
+}
+
+NHashedString SeedComponent::GetSerialDataTag() {
+    static NHashedString const tag("Seed");
+    return tag;
+}
+
+void SeedComponent::WriteSerialData(NDefFileNode& block) { WriteEZInt(block, SeedKey(), static_cast<int>(FixedTimeSeed)); }

@@ -1,0 +1,77 @@
+#pragma once
+// The whole game started under the virtual display, with its own user folder, for the tests that meet it
+// as a player would: the start-up stages, passes of the loop, the exit a closed window makes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "NCore.h"
+#include "NHandleTable.h"
+#include "NPackFile.h"
+#include "NRenderer.h"
+#include "NStreamMgr.h"
+#include "QuenorGame.h"
+#include "support/GLDriver.h"
+#include "support/TestFiles.h"
+#include "support/WholeProgram.h"
+
+// The game's start-up stages, then passes of its loop until the test has what it needs, then the exit a
+// closed window makes; the previous core and working folder are put back.
+class QuenorGameRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+        ASSERT_TRUE(userDir.IsValid());
+        ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
+    }
+
+    void Start(std::string const& config) {
+        ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini"), config));
+        previous = NCore::PeekInstance();
+        game = new QuenorGame();
+        NCore::SetInstance(game);
+        ASSERT_EQ(QuenorGame::GetInstance(), game);
+        game->preinit();
+        game->init();
+        game->postinit();
+        ASSERT_TRUE(NRenderer::GetInstance()->initialised);
+        test_support::KeepGLDriverLoaded();
+    }
+
+    void Stop() {
+        if (game == nullptr) return;
+        game->Exit();
+        pumpedAfterExit = game->PumpEvents();
+        game->Shutdown();
+        threadsOutlived = game->threadsOutlivedShutdown;
+    }
+
+    void TearDown() override {
+        Stop();
+        delete game;
+        game = nullptr;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        gHandleTableDestroyed = false;  // the shutdown marked the table gone; later tests in this process use handles
+        EXPECT_EQ(chdir(folder), 0);
+    }
+
+    static std::string PackageName(int source) {
+        NStreamMgr::StreamSource const* const s = NStreamMgr::GetInstance()->GetSource(source);
+        if (s == nullptr || !s->IsPackage()) return std::string();
+        std::string const path = s->package->path;
+        return path.substr(path.find_last_of('/') + 1);
+    }
+
+    ScopedUserDir userDir{"quenor_run"};
+    ScopedEnvVar headless{"VORK_HEADLESS", "1"};
+    ScopedEnvVar audio{"SDL_AUDIODRIVER", "dummy"};
+    QuenorGame* game = nullptr;
+    NCore* previous = nullptr;
+    bool pumpedAfterExit = true;
+    bool threadsOutlived = true;
+    char folder[4096] = {0};
+};
