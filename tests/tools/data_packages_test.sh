@@ -26,9 +26,10 @@ check_package() {
   fi
   while IFS= read -r name; do
     if [ -f "$sources/$name.gen.txt" ]; then
-      # Generated content: generated again from its text, it must give the same bytes.
-      "$vorkpack" gen "$sources/$name.gen.txt" "$work/again" >/dev/null
-      cmp -s "$out/$name" "$work/again" || { echo "FAIL: $package: $name differs from a run of $name.gen.txt"; exit 1; }
+      # Generated content: generated again from its text, it must give the same bytes. The output keeps
+      # the file's extension, as the build's does: a picture generator writes the format it names.
+      "$vorkpack" gen "$sources/$name.gen.txt" "$work/again.${name##*.}" >/dev/null
+      cmp -s "$out/$name" "$work/again.${name##*.}" || { echo "FAIL: $package: $name differs from a run of $name.gen.txt"; exit 1; }
       continue
     fi
     case "$name" in
