@@ -24,7 +24,9 @@ vec3 Light(vec3 base, vec3 n) {
     vec3 toEye = normalize(camPos.xyz - worldPos);
     float diffuse = max(dot(n, toLight), 0.0) * Tuning_Diff_Brightness;
     float specular = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 5.0) * Tuning_Fres_Brightness;
+    float grazing = 1.0 - max(dot(n, toEye), 0.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = grazing2 * grazing2 * grazing * Tuning_Fres_Brightness;
     return base * (0.35 + diffuse) + vec3(specular + 0.1 * fresnel);
 }
 void main() {
@@ -42,10 +44,11 @@ void main() {
     vec3 reflected = vec3(0.0);
     // Beyond a third of the glass's size from the rim the reflection has faded to nothing: skip its taps.
     if (distance < 0.34 && Tuning_ReflScalar > 0.0) {
-        for (int i = 0; i < 5; ++i) {
-            float a = float(i) * 1.2566371;
-            reflected += texture2D(CompSampler, picture + lean + vec2(cos(a), sin(a)) * blur).rgb;
-        }
+        // Five taps a fifth of a turn apart around the blurred point.
+        vec2 at = picture + lean;
+        reflected = texture2D(CompSampler, at + vec2(1.0, 0.0) * blur).rgb + texture2D(CompSampler, at + vec2(0.309017, 0.9510565) * blur).rgb +
+                    texture2D(CompSampler, at + vec2(-0.809017, 0.5877853) * blur).rgb + texture2D(CompSampler, at + vec2(-0.809017, -0.5877853) * blur).rgb +
+                    texture2D(CompSampler, at + vec2(0.309017, -0.9510565) * blur).rgb;
     }
     reflected *= 0.2 * Tuning_ReflScalar * exp(-distance * 12.0) * max(-n.x, 0.0);
     gl_FragColor = vec4(colour + reflected, 1.0);

@@ -11,24 +11,8 @@ uniform float Tuning_Dimming;
 uniform float Tuning_Satur;
 uniform float Tuning_Scanline_Brightness;
 uniform float Tuning_Scanline_Opacity;
-uniform vec4 camPos;
-uniform vec4 Tuning_LightPos;
-uniform float Tuning_Diff_Brightness;
-uniform float Tuning_Spec_Brightness;
-uniform float Tuning_Spec_Power;
-uniform float Tuning_Fres_Brightness;
 varying vec2 uv;
-varying vec3 worldPos;
-varying vec3 worldNormal;
-// The lamp in front of the set: diffuse and specular light, and the glass's Fresnel sheen at grazing angles.
-vec3 Light(vec3 base, vec3 n) {
-    vec3 toLight = normalize(Tuning_LightPos.xyz - worldPos);
-    vec3 toEye = normalize(camPos.xyz - worldPos);
-    float diffuse = max(dot(n, toLight), 0.0) * Tuning_Diff_Brightness;
-    float specular = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 5.0) * Tuning_Fres_Brightness;
-    return base * (0.35 + diffuse) + vec3(specular + 0.1 * fresnel);
-}
+varying float sheen;
 void main() {
     // The glass's texture coordinates run down from its top; the picture's rows run up in its target.
     vec2 glass = vec2(uv.x, 1.0 - uv.y) * UVScalar.xy + UVOffset.xy;
@@ -36,7 +20,6 @@ void main() {
     // Barrel: each axis bends by the other's square, so the picture's corners draw in by the barrel value
     // while the middles of its edges stay put; then the overscan crops.
     vec2 bent = vec2(p.x * (1.0 - Tuning_Barrel * p.y * p.y), p.y * (1.0 - Tuning_Barrel * p.x * p.x)) / max(Tuning_Overscan, 0.0001);
-    vec3 n = normalize(worldNormal);
     vec3 colour = vec3(0.0);
     if (abs(bent.x) <= 1.0 && abs(bent.y) <= 1.0) {
         vec2 picture = bent * 0.5 + 0.5;
@@ -51,5 +34,5 @@ void main() {
         c *= 1.0 - 0.25 * Tuning_Dimming * dot(bent, bent) * 0.5;
         colour = c;
     }
-    gl_FragColor = vec4(colour + Light(vec3(0.0), n), 1.0);
+    gl_FragColor = vec4(colour + vec3(sheen), 1.0);
 }
