@@ -3,19 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "LookShaders.h"
 #include "NGLObjectShader.h"
 #include "NMaterial.h"
 #include "NShaderMgr.h"
 #include "NStreamMgr.h"
-#include "NTechniqueParser.h"
 #include "engine/render/GLTestFixture.h"
+#include "engine/render/ShippedTechniques.h"
 #include "engine/render/TechniqueFilesTest.h"
 #include "support/TestFiles.h"
 
@@ -38,27 +34,7 @@ protected:
 
 TEST_F(LookShaderTest, EveryShippedTechniqueOfTheGameCompilesAndLinks) {
     NStreamMgr::GetInstance()->AddFolder(GameDataFolder().c_str());
-    DIR* const dir = opendir(GameDataFolder().c_str());
-    ASSERT_NE(dir, nullptr);
-    std::vector<std::string> descriptions;
-    while (dirent* const entry = readdir(dir)) {
-        std::string const name = entry->d_name;
-        std::string const suffix = "_GLSL.xml";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) descriptions.push_back(name);
-    }
-    closedir(dir);
-    EXPECT_GE(descriptions.size(), 23u);
-    for (std::string const& description : descriptions) {
-        std::string const text = ReadFileBytes(GameDataFolder() + "/" + description);
-        NUtilVector<NTechniqueDescription> expected;
-        ASSERT_TRUE(NTechniqueParser::ParseDescription(text.c_str(), static_cast<int>(text.size()), expected)) << description;
-        std::string const shaderFile = description.substr(0, description.size() - std::strlen("_GLSL.xml")) + ".fxo";
-        NGLObjectShader* list = nullptr;
-        renderer->LoadTechniques(shaderFile.c_str(), list);
-        ASSERT_NE(list, nullptr) << shaderFile;
-        EXPECT_EQ(list->techniques.count, expected.count) << shaderFile << " has a technique that did not compile or link";
-        renderer->ReleaseTechniques(list);
-    }
+    EXPECT_GE(ExpectEveryShippedTechniqueLinks(renderer, GameDataFolder()), 23u);
     NStreamMgr::GetInstance()->RemoveFolder((GameDataFolder() + "/").c_str());
 }
 
