@@ -5,7 +5,8 @@
 # "*.dds", "*.m3d.txt" block masks to "*.m3d" meshes, "*.nm2.txt" tune texts to "*.nm2" tune files and
 # "*.wav.txt" tune texts to "*.wav" sounds (rendered once through, filtered), "*.map.txt" map texts to
 # "*.map", "*.swatch.txt" swatch texts to the swatch's "*.col", "*.cus" and "*.ani" files and
-# "*.sheet.txt" tile sheets to 8-bit "*.bmp" by vorkpack; every other file is copied as it is. Each file
+# "*.sheet.txt" tile sheets to 8-bit "*.bmp" and "*.gen.txt" generator texts to the file they
+# name without the suffix by vorkpack; every other file is copied as it is. Each file
 # is staged on its own, so touching one source restages that file and repacks only its package.
 # A rendered tune goes through the multi-synth's filters (the DC remover, low- and high-pass; no reverb):
 # the raw synthesizer output is all positive, and a sound left off centre steps when it starts and stops.
@@ -102,6 +103,23 @@ function(vork_add_data_package package source_dir)
         COMMENT "Baking ${relative}"
         VERBATIM)
       list(APPEND staged_files ${staged_sheet})
+    elseif(relative MATCHES "\\.gen\\.txt$")
+      # Generated content: the text names a vorkpack generator (the colour model, the television's meshes,
+      # computed pictures) whose output is the file named without ".gen.txt".
+      # Words beginning "./" or "../" name files beside the text, which the output depends on too.
+      string(REGEX REPLACE "\\.gen\\.txt$" "" staged_name ${relative})
+      set(staged ${stage_dir}/${staged_name})
+      get_filename_component(gen_dir ${source} DIRECTORY)
+      file(READ ${source} gen_text)
+      string(REGEX REPLACE "#[^\n]*" "" gen_text "${gen_text}")
+      string(REGEX MATCHALL "\\.\\.?/[^ \t\r\n]+" gen_inputs "${gen_text}")
+      list(TRANSFORM gen_inputs PREPEND ${gen_dir}/)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+      add_custom_command(OUTPUT ${staged}
+        COMMAND $<TARGET_FILE:vorkpack> gen ${source} ${staged}
+        DEPENDS ${source} ${gen_inputs} vorkpack
+        COMMENT "Generating ${relative}"
+        VERBATIM)
     elseif(relative MATCHES "\\.(pal|bmp|dds)\\.txt$")
       string(REGEX REPLACE "\\.txt$" "" staged_name ${relative})
       set(staged ${stage_dir}/${staged_name})

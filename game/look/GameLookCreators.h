@@ -19,5 +19,6 @@ typedef NRenderPathAsset* (*GameRenderPathAssetMaker)(NDefFileNode const& node, 
 NUtilMap<GameRenderPathAssetMaker, NHashedString>& GameRenderPathAssetMakers();
 NRenderPathAsset* CreateGameRenderPathAsset(NHashedString const& name, NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack);
 
-// The game's post material of the class, or null for a class the game does not know.
+// The game's post material of the class (the eight classes of the CRT chain that the render path names),
+// or null for any other class.
 NPostMaterial* CreateGamePostMaterial(NHashedString const& className, NDefFileNode const& node);

@@ -9,6 +9,7 @@
 #include "GameConditions.h"
 #include "GameEntityClasses.h"
 #include "GameLookCreators.h"
+#include "LookSettings.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NDefFileNode.h"
@@ -44,8 +45,11 @@ char const* const kGameStringFiles[] = {"Controls.txt", "QuenorMenus.txt", "Quen
 void DeleteSceneMesh(NMesh*& mesh) {
     if (mesh == nullptr) return;
     delete mesh->material;
+    mesh->material = nullptr;
     delete mesh->vertexStreams;
+    mesh->vertexStreams = nullptr;
     delete mesh->indexBuffer;
+    mesh->indexBuffer = nullptr;
     delete mesh;
     mesh = nullptr;
 }
@@ -127,6 +131,12 @@ void QuenorGame::preinit() {
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);
     RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);
     RegisterPostMaterialCreator(&CreateGamePostMaterial);
+    // The look's materials ask the game for its picture state through these links.
+    GameLookLinks looks;
+    looks.getPixelAspectRatio = [] { QuenorGame* const g = GetInstance(); return g != nullptr ? g->GetPixelAspectRatio() : 1.0f; };
+    looks.getFilmicEffectOpacity = [] { QuenorGame* const g = GetInstance(); return g != nullptr ? g->GetFilmicEffectOpacity() : 0.0f; };
+    looks.isCRTSimulationActive = [] { QuenorGame* const g = GetInstance(); return g != nullptr && g->IsCRTSimulationActive(); };
+    GameLookLinks::Install(looks);
     // The hook list lives for the whole process: a second start-up in one run must not add it twice.
     NHealthComponent::GlobalDamageHooks.functions.pushUniqueElement(&ApplyDamageRulesHook);
 }
@@ -157,7 +167,7 @@ void QuenorGame::addStreamSources() {
 
 void QuenorGame::CreateRenderPasses() {
     NBaseGame::CreateRenderPasses();
-    // Waits for the CRT look: the game's render path and its content. A missing file adds no passes.
+    // The CRT chain's targets and passes; a missing file adds none (the engine's path alone draws the scene).
     LoadRenderPath("RenderPath_Quenor.ndd");
 }
 

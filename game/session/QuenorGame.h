@@ -185,6 +185,10 @@ public:
     void OnCameraFOVChanged(float fov) override;  // places the main camera for the current field of view
     void OnSetScreenRes() override;
     void PreLoadEngineAssets() override;
+    NMaterialInterface* GetNewPreHUDPassMaterial() override;    // the game's pre-HUD pass at the "Video"/"FXAA" level
+    NMaterialInterface* GetNewDepthBackdropMaterial() override; // the game's backdrop behind the television
+    NMaterialInterface* GetMeshUnderlayMaterial() override;     // the game's menu underlay
+    void SetCompositeFrameFlags(bool parity);  // the composite, screen and casing materials' frame flag
     virtual void ReapplyCursorLock();  // re-applies the configured cursor lock; nothing calls it
 
     // ---- Quick start and name resolution (QuenorGameResolve.cpp).

@@ -16,6 +16,9 @@
 #include "NRenderPassInterface.h"
 #include "NResSensQuad.h"
 #include "NVec4.h"
+#include "NBitmap.h"
+#include "NTSCPalette.h"
+#include "NTexture.h"
 
 namespace {
 
@@ -198,9 +201,22 @@ void QuenorGame::OnNormalFOVChanged() {
 void QuenorGame::RebuildNTSCLUT() {
     QuenorGame* const game = Game();
     if (game == nullptr || game->NTSCLUTTexture == nullptr) return;
-    // Waits for the CRT look materials: GenerateNTSCPalette fills a 256-entry table (opaque black to
-    // start) from "NTSC"."Tint", "IScalar" and "QScalar", BuildNTSCPaletteLUT turns it and the console
-    // palette into the 1024 by 32 look-up bitmap, and its rows are copied into level 0 of the texture.
+    // The colour model's table from the sanitised settings, the look-up image from it and the console
+    // palette, then the image row by row into the texture.
+    NTSCSettings const settings = NTSCSettings::FromConfig();
+    uint32_t table[kNTSCTableSize];
+    GenerateNTSCPalette(table, settings.tint, settings.iScalar, settings.qScalar);
+    NBitmap image;
+    BuildNTSCPaletteLUT(image, table);
+    NTexture* const texture = game->NTSCLUTTexture;
+    uint32_t* const pixels = texture->Lock(0, false);
+    if (pixels == nullptr) return;
+    int const width = texture->width < image.width ? texture->width : image.width;
+    int const height = texture->height < image.height ? texture->height : image.height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * static_cast<size_t>(texture->width) + static_cast<size_t>(x)] = image.GetPixel(x, y);
+    }
+    texture->Unlock(0);
 }
 
 void QuenorGame::OnShowBorderChanged() {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "CRTMaterials.h"
+#include "CompositeMaterial.h"
 #include "NAudioInterface.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
@@ -146,10 +148,18 @@ void QuenorGame::UpdateCompositeFrames() {
         if (NRenderPass_SetTarget* const pass = renderer->GetRenderPass<NRenderPass_SetTarget>(NHashedString("Composite Pass"))) {
             pass->target = bCompositeFrameParity ? target2 : target1;
         }
-        // Waits for the CRT look materials: the frame-parity flag of the first material of "Composite
-        // Group", of ScreenMesh's and of MonitorMesh's material is set to bCompositeFrameParity here.
     }
+    SetCompositeFrameFlags(bCompositeFrameParity);
     bCompositeFrameParity = !bCompositeFrameParity;
+}
+
+void QuenorGame::SetCompositeFrameFlags(bool parity) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    NRenderableInterface* const composite = renderer != nullptr ? renderer->GetFirstInRenderGroup(NHashedString("Composite Group")) : nullptr;
+    if (CompositeMaterial* const material = composite != nullptr ? Cast<CompositeMaterial>(composite->GetMaterial()) : nullptr) material->frameFlag = parity;
+    for (NMesh* const mesh : {ScreenMesh, MonitorMesh}) {
+        if (CRTBaseMaterial* const material = mesh != nullptr ? Cast<CRTBaseMaterial>(mesh->GetMaterial()) : nullptr) material->frameFlag = parity;
+    }
 }
 
 float QuenorGame::GetFilmicEffectOpacity() {

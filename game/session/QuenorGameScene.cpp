@@ -8,6 +8,8 @@
 #include "NAudioInterface.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
+#include "CRTMaterials.h"
+#include "CRTRef.h"
 #include "NConfigFile.h"
 #include "NDialogBackdrop.h"
 #include "NEntityFactory.h"
@@ -18,6 +20,7 @@
 #include "NMenuMgr.h"
 #include "NMesh.h"
 #include "NPlainEntity.h"
+#include "NRenderableComponent.h"
 #include "NRenderer.h"
 #include "NRenderPassInterface.h"
 #include "NStreamMgr.h"
@@ -25,6 +28,9 @@
 #include "NVertexStreamSet.h"
 #include "NVertStr.h"
 #include "NWander.h"
+#include "SceneMaterials.h"
+#include "SpriteMaterials.h"
+#include "TunerMaterials.h"
 #include "WorldEntity.h"
 
 namespace {
@@ -70,7 +76,6 @@ NEntity* MakePlainEntity() { return NEntityFactory::BuildEntity<NPlainEntity>(NU
 // coordinates leaves the mesh empty or unflipped, with a log line: the scene then lacks that piece.
 void LoadMonitorModel(char const* path, NMesh* mesh) {
     if (!NStreamMgr::GetInstance()->FileExists(path, 3)) {
-        // Waits for the CRT look: the monitor models come with its content.
         LogIfLogging(FormatString("The monitor model \"%s\" is not in the data; the CRT monitor is not drawn", path));
         return;
     }
@@ -150,29 +155,27 @@ void QuenorGame::SetUpScene() {
 
     HUDClearQuad = new NMesh(kEnforce);
     HUDClearQuad->CreateQuad(256.0f, 32.0f, false);
-    // Waits for the CRT look materials: HUDClearQuad's material is a new HUDClearMaterial.
+    HUDClearQuad->SetMaterial(new HUDClearMaterial());
     renderer->AddToRenderGroup(HUDClearQuad, NHashedString("HUD Clear Group"));
 
-    // The calibration tuner: a background and a ball, hidden until a CRT menu shows them. Waits for the
-    // CRT look materials: TunerBackMaterial and TunerBallMaterial are attached with them.
+    // The calibration tuner: a background and a ball, hidden until a CRT menu shows them.
     TunerBackEntity = MakePlainEntity();
     TunerBackMesh = MakeTunerMesh();
-    if (NPlainEntity* const plain = Cast<NPlainEntity>(TunerBackEntity)) plain->AttachRenderable(TunerBackMesh, nullptr, NHashedString("Tuner Back Group"));
+    if (NPlainEntity* const plain = Cast<NPlainEntity>(TunerBackEntity)) plain->AttachRenderable(TunerBackMesh, new TunerBackMaterial(), NHashedString("Tuner Back Group"));
     TunerBallEntity = MakePlainEntity();
     TunerBallMesh = MakeTunerMesh();
-    if (NPlainEntity* const plain = Cast<NPlainEntity>(TunerBallEntity)) plain->AttachRenderable(TunerBallMesh, nullptr, NHashedString("Tuner Ball Group"));
+    if (NPlainEntity* const plain = Cast<NPlainEntity>(TunerBallEntity)) plain->AttachRenderable(TunerBallMesh, new TunerBallMaterial(), NHashedString("Tuner Ball Group"));
     TunerBackMesh->visible = false;
     TunerBallMesh->visible = false;
 
-    // The simulated monitor: its screen and its casing. Waits for the CRT look materials: ScreenMaterial
-    // and MonitorMaterial are attached with them.
+    // The simulated monitor: its screen and its casing.
     ScreenEntity = MakePlainEntity();
     ScreenMesh = new NMesh(kEnforce);
-    if (NPlainEntity* const plain = Cast<NPlainEntity>(ScreenEntity)) plain->AttachRenderable(ScreenMesh, nullptr, NHashedString("Screen Group"));
+    if (NPlainEntity* const plain = Cast<NPlainEntity>(ScreenEntity)) plain->AttachRenderable(ScreenMesh, new ScreenMaterial(), NHashedString("Screen Group"));
     LoadMonitorModel("Screen.m3d", ScreenMesh);
     MonitorEntity = MakePlainEntity();
     MonitorMesh = new NMesh(kEnforce);
-    if (NPlainEntity* const plain = Cast<NPlainEntity>(MonitorEntity)) plain->AttachRenderable(MonitorMesh, nullptr, NHashedString("Screen Group"));
+    if (NPlainEntity* const plain = Cast<NPlainEntity>(MonitorEntity)) plain->AttachRenderable(MonitorMesh, new MonitorMaterial(), NHashedString("Screen Group"));
     MonitorMesh->visible = NConfigFile::GetInstance()->GetBool(NHashedString("Lighting"), NHashedString("ShowBorder"));
     LoadMonitorModel("Monitor4.m3d", MonitorMesh);
 
@@ -182,8 +185,9 @@ void QuenorGame::SetUpScene() {
 
     for (NWander*& wander : ShakeWanders) wander = new NWander();
 
-    // Waits for the CRT look materials: SpriteMaterials gets "SpriteMat" (SpriteMaterial) and
-    // "SpriteMatNoDepthTest" (SpriteMaterialNoDepthTest), SpriteTemplates "SpriteTemplate" (QuenorSprite).
+    SpriteMaterials.insert(new SpriteMaterial(), NHashedString("SpriteMat"));
+    SpriteMaterials.insert(new SpriteMaterialNoDepthTest(), NHashedString("SpriteMatNoDepthTest"));
+    SpriteTemplates.insert(new QuenorSprite(), NHashedString("SpriteTemplate"));
 
     GameCamera = MakeSceneCamera();
     TransitionCamera = MakeSceneCamera();
@@ -196,8 +200,14 @@ void QuenorGame::SetUpScene() {
     worldEntity = NEntityFactory::BuildEntity<WorldEntity>(worldDefinitions, NHandle(), kNoGUID);
     if (worldEntity == nullptr) LogWarning("The world entity could not be built from \"World.ndd\"; no room is drawn or collides");
     dynWorldEntity = NEntityFactory::BuildEntity<DynWorldEntity>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
-    // Waits for the CRT look: a new CRTRef entity under "Debug Background Entity", its default
-    // renderable hidden.
+    // The reference overlay, hidden until the "crtref" command shows it.
+    CRTRef* const reference = NEntityFactory::BuildEntity<CRTRef>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
+    if (reference != nullptr) {
+        namedEntities.insert(reference, NHashedString("Debug Background Entity"));
+        if (NRenderableComponent* const renderables = reference->GetComponent<NRenderableComponent>()) {
+            if (NRenderableInterface* const quad = renderables->GetRenderable(NHashedString())) quad->visible = false;
+        }
+    }
 
     static NHashedString const dialogBackdropName("Dialog Backdrop");
     NDialogBackdrop* const dialogBackdrop = NEntityFactory::BuildEntity<NDialogBackdrop>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);

@@ -6,7 +6,13 @@
 
 #include <cmath>
 
+#include "GameFonts.h"
 #include "NCamera.h"
+#include "NEngineGlyphSets.h"
+#include "NGlyphSetMgr.h"
+#include "NoCRTMaterial.h"
+#include "QuenorPreHUDPassMaterial.h"
+#include "SceneMaterials.h"
 #include "NConfigFile.h"
 #include "NEntity.h"
 #include "NM2Tune.h"
@@ -48,8 +54,11 @@ void QuenorGame::SetUpScreenGroups() {
     SetGroupVisible(renderer, "Screen Group", crt);
     SetGroupVisible(renderer, "No CRT Group", bScreenGroupsReady && !crt);
     ResetSceneCameras();
-    // Waits for the CRT look materials: the "Depth Backdrop" entity's default renderable's
-    // QuenorBackdropMaterial gets its own-colour flag cleared, so it takes the CRT background colour.
+    // From now on the backdrop behind the television takes the CRT background colour.
+    auto* const backdrop = namedEntities.find(NHashedString("Depth Backdrop"));
+    NRenderableComponent* const renderables = backdrop != nullptr && backdrop->value != nullptr ? backdrop->value->GetComponent<NRenderableComponent>() : nullptr;
+    NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    if (QuenorBackdropMaterial* const material = quad != nullptr ? Cast<QuenorBackdropMaterial>(quad->GetMaterial()) : nullptr) material->useOwnColor = false;
 }
 
 void QuenorGame::ApplyHighPerfMode() {
@@ -63,7 +72,7 @@ void QuenorGame::ApplyHighPerfMode() {
         SetGroupVisible(renderer, "Screen Group", bScreenGroupsReady && crt);
         SetGroupVisible(renderer, "No CRT Group", bScreenGroupsReady && !crt);
         RefreshCameraEffectsPass();
-        // Waits for the CRT look materials: NoCRTMaterial::UpdateTechnique on the flat quad's material.
+        if (NoCRTMaterial* const material = Cast<NoCRTMaterial>(flat->GetMaterial())) material->UpdateTechnique();
     }
     SetPassVisible(renderer, "HighPerfOptOut", !NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("HighPerfMode")));
 }
@@ -145,12 +154,49 @@ void QuenorGame::OnCameraFOVChanged(float) {
 
 void QuenorGame::OnSetScreenRes() { UpdateFinalPassViewport(); }
 
+namespace {
+
+template <class Set, class Material>
+NGlyphSet* MakeScreenGlyphSet(char const* family, char const* setName) {
+    NGlyphSet* const set = new Set();
+    set->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(set, NHashedString("Glyph Group"));
+    NGlyphSetMgr::GetInstance()->RegisterGlyphSet(set, NHashedString(family), NHashedString(setName));
+    return set;
+}
+
+template <class Font, class Material>
+NFont* MakeGameFont(NHashedString const& group, char const* const (*aliases)[2], int aliasCount) {
+    NFont* const font = new Font();
+    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    NRenderer::GetInstance()->AddToRenderGroup(font, group);
+    for (int i = 0; i < aliasCount; ++i) font->glyphSetNames.insert(NHashedString(aliases[i][1]), NHashedString(aliases[i][0]));
+    return font;
+}
+
+char const* const kGameFontAliases[][2] = {{"xbox", "xbox_pixel"}, {"ps", "ps_pixel"}, {"gen", "gen_pixel"}, {"stat", "stat_glyphs"}, {"hud", "hud_glyphs"}};
+char const* const kMenuFontAliases[][2] = {{"xbox", "xbox_menu"}, {"ps", "ps_menu"}, {"gen", "gen_menu"}, {"ui", "ui_menu"}};
+
+}  // namespace
+
 void QuenorGame::PreLoadEngineAssets() {
     NBaseGame::PreLoadEngineAssets();
-    // Waits for the CRT look materials: the game's glyph sets (Xbox, PlayStation, generic and HUD glyphs
-    // with their *_Screen materials in "Glyph Group", registered as "xbox_pixel", "ps_pixel", "gen_pixel"
-    // and "hud_glyphs") and its fonts (the menu font, the demo hashtag font and the in-game font with
-    // their family maps) are made here into GameGlyphSets and the three font fields.
+    GameGlyphSets[kXboxGlyphs] = MakeScreenGlyphSet<NXboxGlyphs, XboxGlyphsMaterial_Screen>("xbox", "xbox_pixel");
+    GameGlyphSets[kPSGlyphs] = MakeScreenGlyphSet<NPSGlyphs, PSGlyphsMaterial_Screen>("ps", "ps_pixel");
+    GameGlyphSets[kGenGlyphs] = MakeScreenGlyphSet<NGenGlyphs, GenGlyphsMaterial_Screen>("gen", "gen_pixel");
+    GameGlyphSets[kHUDGlyphs] = MakeScreenGlyphSet<HUDGlyphs, HUDGlyphsMaterial_Screen>("hud", "hud_glyphs");
+    GameMenuFont = MakeGameFont<FuturaFont, FuturaFontMaterial>(GetMenuGroupName(), kMenuFontAliases, 4);
+    DemoHashtagFont = MakeGameFont<class DemoHashtagFont, DemoHashtagFontMaterial>(GetMenuGroupName(), nullptr, 0);
+    GameInGameFont = MakeGameFont<GameFont, GameFontMaterial>(NHashedString("Font Group"), kGameFontAliases, 5);
+    GameInGameFont->untintedImages = true;
 }
+
+NMaterialInterface* QuenorGame::GetNewPreHUDPassMaterial() {
+    return new QuenorPreHUDPassMaterial(NConfigFile::GetInstance()->GetInt(NHashedString("Video"), NHashedString("FXAA")));
+}
+
+NMaterialInterface* QuenorGame::GetNewDepthBackdropMaterial() { return new QuenorBackdropMaterial(); }
+
+NMaterialInterface* QuenorGame::GetMeshUnderlayMaterial() { return QuenorUnderlayMaterial::Create(); }
 
 void QuenorGame::ReapplyCursorLock() { OnWindowActivated(false); }

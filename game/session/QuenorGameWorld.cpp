@@ -6,6 +6,7 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "SpriteMaterials.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -64,8 +65,7 @@ void QuenorGame::InstallWorldLinks() {
     // Waits for the session entities and the items: the "World Loot Entity"'s loot component drops the
     // broken block's roll; until then broken tiles drop nothing.
     links.isPlayer = &IsPlayerLink;
-    // Waits for the look: the world material of a tile mesh is a new WorldMaterial; until then the
-    // meshes carry none and are not drawn.
+    links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
     World::SetLinks(links);
 }

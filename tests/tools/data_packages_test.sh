@@ -18,13 +18,20 @@ check_package() {
   local out=$work/${package%.npk}
   "$vorkpack" extract "$bin/$package" "$out" >/dev/null
   local expected actual
-  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav|dds)\.txt$#.\1#; s#^(.*)\.font\.txt$#\1.uv\n\1.dds#; s#\.map\.txt$#.map#; s#\.sheet\.txt$#.bmp#; s#^(.*)\.swatch\.txt$#\1.col\n\1.cus\n\1.ani#' | sort)
+  expected=$(cd "$sources" && find . -type f | sed -E 's#^\./##; s#\.(ndd|qdd)\.xml$#.\1#; s#\.(pal|bmp|nm2|m3d|wav|dds)\.txt$#.\1#; s#^(.*)\.font\.txt$#\1.uv\n\1.dds#; s#\.map\.txt$#.map#; s#\.sheet\.txt$#.bmp#; s#\.gen\.txt$##; s#^(.*)\.swatch\.txt$#\1.col\n\1.cus\n\1.ani#' | sort)
   actual=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
   if [ "$expected" != "$actual" ]; then
     echo "FAIL: $package holds [$actual], its sources give [$expected]"
     exit 1
   fi
   while IFS= read -r name; do
+    if [ -f "$sources/$name.gen.txt" ]; then
+      # Generated content: generated again from its text, it must give the same bytes. The output keeps
+      # the file's extension, as the build's does: a picture generator writes the format it names.
+      "$vorkpack" gen "$sources/$name.gen.txt" "$work/again.${name##*.}" >/dev/null
+      cmp -s "$out/$name" "$work/again.${name##*.}" || { echo "FAIL: $package: $name differs from a run of $name.gen.txt"; exit 1; }
+      continue
+    fi
     case "$name" in
       *.ndd|*.qdd)
         "$vorkpack" compile "$sources/$name.xml" "$work/again" >/dev/null

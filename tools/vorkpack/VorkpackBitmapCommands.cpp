@@ -176,23 +176,8 @@ bool ParsePictureText(char const* source, std::string const& text, PictureText& 
     return true;
 }
 
-int RunBitmap(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "vorkpack: bitmap takes IN.txt OUT.bmp\n");
-        return kExitUsage;
-    }
-    char const* const source = argv[0];
-    std::string text;
-    if (!ReadText(source, text, size_t(kMaxSourceBytes))) {
-        std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for an image source)\n", source);
-        return kExitFailed;
-    }
-    PictureText picture;
-    if (!ParsePictureText(source, text, picture)) return kExitFailed;
-    int const width = picture.width, height = picture.height;
-    std::vector<uint32_t> const& pixels = picture.pixels;
-
-    if (EndsWithDDS(argv[1])) {
+bool WritePicture(char const* path, int width, int height, std::vector<uint32_t> const& pixels) {
+    if (EndsWithDDS(path)) {
         std::vector<uint8_t> bgra;
         bgra.reserve(pixels.size() * 4);
         for (uint32_t const argb : pixels) {
@@ -201,11 +186,7 @@ int RunBitmap(int argc, char** argv) {
             bgra.push_back(static_cast<uint8_t>(argb >> 16));
             bgra.push_back(static_cast<uint8_t>(argb >> 24));
         }
-        if (!WriteDDS32(argv[1], width, height, bgra)) {
-            std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
-            return kExitFailed;
-        }
-        return kExitOk;
+        return WriteDDS32(path, width, height, bgra);
     }
     uint32_t const stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     uint32_t const imageSize = stride * static_cast<uint32_t>(height);
@@ -235,7 +216,26 @@ int RunBitmap(int argc, char** argv) {
         }
         for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad) out.push_back(0);
     }
-    if (!WriteFileAtomically(argv[1], out.data(), out.size())) {
+    return WriteFileAtomically(path, out.data(), out.size());
+}
+
+int RunBitmap(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "vorkpack: bitmap takes IN.txt OUT.bmp\n");
+        return kExitUsage;
+    }
+    char const* const source = argv[0];
+    std::string text;
+    if (!ReadText(source, text, size_t(kMaxSourceBytes))) {
+        std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for an image source)\n", source);
+        return kExitFailed;
+    }
+    PictureText picture;
+    if (!ParsePictureText(source, text, picture)) return kExitFailed;
+    int const width = picture.width, height = picture.height;
+    std::vector<uint32_t> const& pixels = picture.pixels;
+
+    if (!WritePicture(argv[1], width, height, pixels)) {
         std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
         return kExitFailed;
     }

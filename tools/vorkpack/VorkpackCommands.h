@@ -25,6 +25,27 @@ int RunFont(int argc, char** argv);     // font DESCRIPTION.font.txt OUT.uv OUT.
 int RunMap(int argc, char** argv);      // map IN.txt OUT.map | map dump IN.map OUT.txt [--like SOURCE.txt]
 
 int RunSheet(int argc, char** argv);    // sheet IN.txt OUT.bmp (an 8-bit indexed tile sheet)
+int RunNTSC(int argc, char** argv);     // ntsc palette OUT.pal | fade ROWS OUT.dds | lut OUT.dds (ntsc --help)
+int RunCRTMesh(int argc, char** argv);  // crtmesh screen|monitor OUT.m3d [options] (crtmesh --help)
+int RunTexGen(int argc, char** argv);   // texgen KIND OUT [options] (texgen --help)
+int RunGen(int argc, char** argv);      // gen IN.gen.txt OUT: the generator the text names
+
+// A mesh of positions, normals and one set of texture coordinates (three, three and two floats a vertex)
+// with 16-bit indices, as the mesh commands write it.
+struct PlainMesh {
+    std::vector<float> positions, normals, texCoords;
+    std::vector<uint16_t> indices;
+};
+// Writes it as a mesh file (.m3d 2.1, no tangents); false when it cannot be written.
+bool WritePlainMesh(char const* path, PlainMesh const& mesh);
+
+// The entries of a palette text ("R G B A" a line, "#" comments), 4 bytes each; false, with a line on
+// standard error naming source and line, when the text is wrong or holds no entry.
+bool ParsePaletteText(char const* source, std::string const& text, std::vector<uint8_t>& entries);
+// The bytes of a RIFF palette of the entries (version 0x0300, the entries' count).
+void WriteRIFFBytes(std::vector<uint8_t> const& entries, std::vector<uint8_t>& out);
+// Writes a RIFF palette of the entries (4 bytes each: red, green, blue, flags); false when it cannot be written.
+bool WriteRIFFPalette(char const* path, std::vector<uint8_t> const& entries);
 
 // A picture text as "vorkpack bitmap" reads it: the size, the colours (0xAARRGGBB, top row first) and, for
 // the palette form, each pixel's palette index with the palette in the order of its lines.
@@ -42,6 +63,10 @@ bool ParsePictureText(char const* source, std::string const& text, PictureText& 
 // Little-endian writers for the binary files the text commands build.
 void PutU16(std::vector<uint8_t>& out, uint32_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
+
+// Writes colours (0xAARRGGBB, top row first) as a 32-bit DDS when the path ends in ".dds", else as a 24-bit
+// BMP (alpha dropped); false when it cannot be written.
+bool WritePicture(char const* path, int width, int height, std::vector<uint32_t> const& pixels);
 
 // Writes an uncompressed 32-bit DDS of one level (pixels blue, green, red, alpha; top row first).
 bool WriteDDS32(char const* path, int width, int height, std::vector<uint8_t> const& bgra);

@@ -37,11 +37,6 @@ uint32_t const kUsagePosition = 0;
 uint32_t const kUsageNormal = 1;
 uint32_t const kUsageTexCoord0 = 5;
 
-struct Mesh {
-    std::vector<float> positions, normals, texCoords;
-    std::vector<uint16_t> indices;
-};
-
 void PutF32(std::vector<uint8_t>& out, float f) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof(bits));
@@ -49,6 +44,27 @@ void PutF32(std::vector<uint8_t>& out, float f) {
 }
 
 }  // namespace
+
+bool WritePlainMesh(char const* path, PlainMesh const& mesh) {
+    uint32_t const vertexCount = static_cast<uint32_t>(mesh.positions.size() / 3);
+    std::vector<uint8_t> out = {'.', 'm', '3', 'd', 2, 1, 0, 0};
+    PutU32(out, 3);  // streams
+    PutU32(out, vertexCount);
+    PutU32(out, static_cast<uint32_t>(mesh.indices.size()));
+    out.push_back(0);  // no tangents asked for
+    PutU32(out, 2);    // index element size
+    for (uint16_t index : mesh.indices) PutU16(out, index);
+    PutU32(out, kUsagePosition);
+    PutU32(out, 12);
+    for (float f : mesh.positions) PutF32(out, f);
+    PutU32(out, kUsageNormal);
+    PutU32(out, 12);
+    for (float f : mesh.normals) PutF32(out, f);
+    PutU32(out, kUsageTexCoord0);
+    PutU32(out, 8);
+    for (float f : mesh.texCoords) PutF32(out, f);
+    return WriteFileAtomically(path, out.data(), out.size());
+}
 
 int RunMesh(int argc, char** argv) {
     bool upright = false;
@@ -109,7 +125,7 @@ int RunMesh(int argc, char** argv) {
     };
 
     // Cell (x, y) spans mask coordinates u in [x, x+1], v in [y, y+1] (v down); z in [0, depth].
-    Mesh mesh;
+    PlainMesh mesh;
     float const halfW = width * 0.5f, halfH = height * 0.5f;
     auto place = [&](float u, float v, float z) {
         // Mask right and mask up in world space.
@@ -176,24 +192,7 @@ int RunMesh(int argc, char** argv) {
         return kExitFailed;
     }
 
-    uint32_t const vertexCount = static_cast<uint32_t>(mesh.positions.size() / 3);
-    std::vector<uint8_t> out = {'.', 'm', '3', 'd', 2, 1, 0, 0};
-    PutU32(out, 3);  // streams
-    PutU32(out, vertexCount);
-    PutU32(out, static_cast<uint32_t>(mesh.indices.size()));
-    out.push_back(0);  // no tangents asked for
-    PutU32(out, 2);    // index element size
-    for (uint16_t index : mesh.indices) PutU16(out, index);
-    PutU32(out, kUsagePosition);
-    PutU32(out, 12);
-    for (float f : mesh.positions) PutF32(out, f);
-    PutU32(out, kUsageNormal);
-    PutU32(out, 12);
-    for (float f : mesh.normals) PutF32(out, f);
-    PutU32(out, kUsageTexCoord0);
-    PutU32(out, 8);
-    for (float f : mesh.texCoords) PutF32(out, f);
-    if (!WriteFileAtomically(files[1], out.data(), out.size())) {
+    if (!WritePlainMesh(files[1], mesh)) {
         std::fprintf(stderr, "vorkpack: %s cannot be written\n", files[1]);
         return kExitFailed;
     }

@@ -45,6 +45,52 @@ bool ParseEntry(std::string const& line, uint8_t entry[4]) {
 
 }  // namespace
 
+bool ParsePaletteText(char const* source, std::string const& text, std::vector<uint8_t>& entries) {
+    entries.clear();
+    int lineNumber = 0;
+    for (std::string line : SplitLines(text)) {
+        ++lineNumber;
+        size_t const comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        uint8_t entry[4];
+        if (!ParseEntry(line, entry)) {
+            std::fprintf(stderr, "vorkpack: %s:%d: expected \"R G B A\", each 0 to 255\n", source, lineNumber);
+            return false;
+        }
+        if (entries.size() / 4 == size_t(kMaxEntries)) {
+            std::fprintf(stderr, "vorkpack: %s:%d: more than %d entries\n", source, lineNumber, kMaxEntries);
+            return false;
+        }
+        entries.insert(entries.end(), entry, entry + 4);
+    }
+    if (entries.empty()) {
+        std::fprintf(stderr, "vorkpack: %s holds no entries\n", source);
+        return false;
+    }
+    return true;
+}
+
+void WriteRIFFBytes(std::vector<uint8_t> const& entries, std::vector<uint8_t>& out) {
+    uint32_t const count = static_cast<uint32_t>(entries.size() / 4);
+    uint32_t const dataSize = 4 + count * 4;  // version, count, entries
+    out.clear();
+    PutTag(out, "RIFF");
+    PutU32(out, 4 + 8 + dataSize);  // form type and the data chunk
+    PutTag(out, "PAL ");
+    PutTag(out, "data");
+    PutU32(out, dataSize);
+    PutU16(out, kPaletteVersion);
+    PutU16(out, count);
+    out.insert(out.end(), entries.begin(), entries.end());
+}
+
+bool WriteRIFFPalette(char const* path, std::vector<uint8_t> const& entries) {
+    std::vector<uint8_t> out;
+    WriteRIFFBytes(entries, out);
+    return WriteFileAtomically(path, out.data(), out.size());
+}
+
 int RunPalette(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "vorkpack: palette takes IN.txt OUT.pal\n");
@@ -56,39 +102,8 @@ int RunPalette(int argc, char** argv) {
         return kExitFailed;
     }
     std::vector<uint8_t> entries;
-    int lineNumber = 0;
-    for (std::string line : SplitLines(text)) {
-        ++lineNumber;
-        size_t const comment = line.find('#');
-        if (comment != std::string::npos) line.erase(comment);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        uint8_t entry[4];
-        if (!ParseEntry(line, entry)) {
-            std::fprintf(stderr, "vorkpack: %s:%d: expected \"R G B A\", each 0 to 255\n", argv[0], lineNumber);
-            return kExitFailed;
-        }
-        if (entries.size() / 4 == size_t(kMaxEntries)) {
-            std::fprintf(stderr, "vorkpack: %s:%d: more than %d entries\n", argv[0], lineNumber, kMaxEntries);
-            return kExitFailed;
-        }
-        entries.insert(entries.end(), entry, entry + 4);
-    }
-    if (entries.empty()) {
-        std::fprintf(stderr, "vorkpack: %s holds no entries\n", argv[0]);
-        return kExitFailed;
-    }
-    uint32_t const count = static_cast<uint32_t>(entries.size() / 4);
-    uint32_t const dataSize = 4 + count * 4;  // version, count, entries
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    PutU32(out, 4 + 8 + dataSize);  // form type and the data chunk
-    PutTag(out, "PAL ");
-    PutTag(out, "data");
-    PutU32(out, dataSize);
-    PutU16(out, kPaletteVersion);
-    PutU16(out, count);
-    out.insert(out.end(), entries.begin(), entries.end());
-    if (!WriteFileAtomically(argv[1], out.data(), out.size())) {
+    if (!ParsePaletteText(argv[0], text, entries)) return kExitFailed;
+    if (!WriteRIFFPalette(argv[1], entries)) {
         std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
         return kExitFailed;
     }

@@ -31,6 +31,10 @@ Command const kCommands[] = {
     {"map", "IN.txt OUT.map | dump IN.map OUT.txt [--like TEXT]", "compile a map text (chunks, regions, placed instances) to a map file, or dump one back to text (vorkpack map --help)", vorkpack::RunMap},
     {"sheet", "IN.txt OUT.bmp", "compile a tile sheet drawn in the palette form of \"bitmap\" to an 8-bit indexed BMP (vorkpack sheet --help)", vorkpack::RunSheet},
     {"swatch", "IN.txt OUT.col OUT.cus OUT.ani | dump COL CUS ANI OUT.txt [--like TEXT]", "compile a swatch text to its collision, custom-tile and animation files, or dump them back to text (vorkpack swatch --help)", vorkpack::RunSwatch},
+    {"ntsc", "palette OUT.pal | fade ROWS OUT.dds | lut OUT.dds [options]", "the console palette and the look-up images from the television's colour model (vorkpack ntsc --help)", vorkpack::RunNTSC},
+    {"crtmesh", "screen|monitor OUT.m3d [options]", "the simulated television's curved glass or its casing as a mesh file (vorkpack crtmesh --help)", vorkpack::RunCRTMesh},
+    {"texgen", "KIND OUT.dds|OUT.bmp [options]", "a computed helper picture: scanlines, film grain, the NTSC pattern, tuner, test card, logo backdrops (vorkpack texgen --help)", vorkpack::RunTexGen},
+    {"gen", "IN.gen.txt OUT", "run the ntsc, crtmesh or texgen generator that the text names, writing OUT (vorkpack gen --help)", vorkpack::RunGen},
     {"tune", "compile SOURCE.txt OUT.nm2 | render IN OUT.wav [--seconds S]", "compile a four-voice tune text to a \".nm2\" file, or render a tune to a WAVE file (vorkpack tune --help)", vorkpack::RunTune},
 };
 

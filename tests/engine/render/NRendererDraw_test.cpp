@@ -37,6 +37,7 @@
 #include "NTechniqueParser.h"
 #include "NTexMgr.h"
 #include "NVec4.h"
+#include "ShippedTechniques.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -235,29 +236,7 @@ TEST_F(RendererDrawTest, TheRenderTargetDumpWritesOneBitmapPerTargetSwitchOfTheN
 }
 
 TEST_F(RendererDrawTest, EveryShippedTechniqueCompilesAndLinks) {
-    DIR* const dir = opendir(EngineDataFolder().c_str());
-    ASSERT_NE(dir, nullptr);
-    std::vector<std::string> descriptions;
-    while (dirent* const entry = readdir(dir)) {
-        std::string const name = entry->d_name;
-        std::string const suffix = "_GLSL.xml";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) descriptions.push_back(name);
-    }
-    closedir(dir);
-    ASSERT_GE(descriptions.size(), 7u);
-    for (std::string const& description : descriptions) {
-        std::string const text = ReadFileBytes(EngineDataFolder() + "/" + description);
-        NUtilVector<NTechniqueDescription> expected;
-        ASSERT_TRUE(NTechniqueParser::ParseDescription(text.c_str(), static_cast<int>(text.size()), expected)) << description;
-        std::string const shaderFile = description.substr(0, description.size() - std::strlen("_GLSL.xml")) + ".fxo";
-        NGLObjectShader* list = nullptr;
-        renderer->LoadTechniques(shaderFile.c_str(), list);
-        ASSERT_NE(list, nullptr) << shaderFile;
-        // A technique that failed to compile or link is left out of the list.
-        EXPECT_EQ(list->techniques.count, expected.count) << shaderFile;
-        EXPECT_GT(expected.count, 0u) << shaderFile;
-        renderer->ReleaseTechniques(list);
-    }
+    EXPECT_GE(ExpectEveryShippedTechniqueLinks(renderer, EngineDataFolder()), 7u);
 }
 
 }  // namespace

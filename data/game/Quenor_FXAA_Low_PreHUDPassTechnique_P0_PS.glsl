@@ -1,0 +1,31 @@
+#version 120
+uniform sampler2D SceneSampler;
+uniform sampler2D BloomSampler;
+uniform float PauseOpacity;
+uniform float BloomScalar;
+uniform float BloomPower;
+uniform vec4 rcpFrame;
+uniform bool bUseFXAA;
+uniform float FadeOut;
+varying vec2 uv;
+void main() {
+    vec3 c = texture2D(SceneSampler, uv).rgb;
+    // Edge smoothing: where the luma of the neighbours differs, blend towards them along the edge.
+    vec3 n = texture2D(SceneSampler, uv + vec2(0.0, rcpFrame.y)).rgb;
+    vec3 s = texture2D(SceneSampler, uv - vec2(0.0, rcpFrame.y)).rgb;
+    vec3 e = texture2D(SceneSampler, uv + vec2(rcpFrame.x, 0.0)).rgb;
+    vec3 w = texture2D(SceneSampler, uv - vec2(rcpFrame.x, 0.0)).rgb;
+    vec3 lumaWeights = vec3(0.299, 0.587, 0.114);
+    float ln = dot(n, lumaWeights), ls = dot(s, lumaWeights), le = dot(e, lumaWeights), lw = dot(w, lumaWeights), lm = dot(c, lumaWeights);
+    float range = max(max(max(ln, ls), max(le, lw)), lm) - min(min(min(ln, ls), min(le, lw)), lm);
+    if (bUseFXAA && range > 0.21) {
+        vec2 dir = normalize(vec2(abs(ln - ls), abs(le - lw)) + 0.0001);
+        vec3 along = 0.5 * (texture2D(SceneSampler, uv + vec2(dir.x, dir.y) * rcpFrame.xy * 0.5).rgb +
+                            texture2D(SceneSampler, uv - vec2(dir.x, dir.y) * rcpFrame.xy * 0.5).rgb);
+        c = mix(c, along, 0.5);
+    }
+    vec3 bloom = pow(max(texture2D(BloomSampler, uv).rgb, 0.0), vec3(max(BloomPower, 0.01)));
+    c += bloom * BloomScalar;
+    c *= 1.0 - 0.4 * clamp(PauseOpacity, 0.0, 1.0);
+    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * FadeOut, 1.0);
+}

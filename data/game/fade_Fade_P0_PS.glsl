@@ -1,0 +1,16 @@
+#version 120
+uniform sampler2D CleanSampler;
+uniform sampler2D LUTSampler;
+uniform float GradingRes;
+varying vec2 uv;
+// The table's colour for c: each channel brought to its nearest of GradingRes levels; red picks the column
+// inside the blue level's block of columns, green the row.
+vec3 LookUp(sampler2D table, vec3 c, float levels) {
+    vec3 l = floor(clamp(c, 0.0, 1.0) * (levels - 1.0) + 0.5);
+    vec2 at = vec2((l.b * levels + l.r + 0.5) / (levels * levels), (l.g + 0.5) / levels);
+    return texture2D(table, at).rgb;
+}
+void main() {
+    vec4 c = texture2D(CleanSampler, uv);
+    gl_FragColor = vec4(LookUp(LUTSampler, c.rgb, GradingRes), 1.0);
+}

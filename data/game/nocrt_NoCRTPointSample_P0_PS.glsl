@@ -1,0 +1,21 @@
+#version 120
+uniform sampler2D FrameSampler;
+uniform vec4 UVScalar;
+uniform vec4 UVOffset;
+uniform vec4 ScreenSize;
+uniform float overscan;
+uniform float PixelSharpness;
+varying vec2 uv;
+// The picture's place for this screen point, or a point outside 0..1 in the bars.
+vec2 PicturePlace() {
+    return ((uv * UVScalar.xy + UVOffset.xy) - 0.5) / max(overscan, 0.0001) + 0.5;
+}
+bool Inside(vec2 p) { return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0; }
+void main() {
+    vec2 p = PicturePlace();
+    if (!Inside(p)) {
+        gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    gl_FragColor = vec4(texture2D(FrameSampler, (floor(p * ScreenSize.xy) + 0.5) / ScreenSize.xy).rgb, 1.0);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The two passes of the bloom: DownsampleMaterial shrinks the finished picture (after the camera effects
+// while they show) into the corner of "Downsampled Buffer" that "CRT"."BloomBufferScale" gives;
+// UpsampleMaterial spreads that region back over "Upsampled Buffer". Both draw with the one shader
+// registered as "Post Process Shader". The game's pre-HUD pass adds the result to the picture.
+
+#include "NPostMaterial.h"
+#include "NVec4.h"
+
+class DownsampleMaterial : public NPostMaterial {
+    N_DECLARE_RTTI(DownsampleMaterial, NPostMaterial)
+public:
+    DownsampleMaterial();   // "post_Low.fxo" as "Post Process Shader", technique "PostProcessDownsample"
+    ~DownsampleMaterial() override;
+    // "PreHUDBuffer", "BloomScale", "PauseOpacity". Answers false for every name (the binder ignores it).
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+};
+
+class UpsampleMaterial : public NPostMaterial {
+    N_DECLARE_RTTI(UpsampleMaterial, NPostMaterial)
+public:
+    UpsampleMaterial();   // "post_Low.fxo" as "Post Process Shader", technique "PostProcessUpsample"
+    ~UpsampleMaterial() override;
+    // "DownsampleBuffer", "DownsampleBufferSampleRegion", "RcpScreenSize", "DownsampleOffset", "BloomScale",
+    // "PauseOpacity" (true); "PreHUDBuffer" stays unset (false); others go to NPostMaterial.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    // The down-sampled region in whole pixels of a w x h screen at scale s, as fractions of the screen.
+    static NVec4 SampleRegion(float s, int w, int h);
+};

@@ -1,0 +1,79 @@
+#include "CompositeMaterial.h"
+
+#include "LookSettings.h"
+#include "LookShaders.h"
+#include "NShaderParamMapping.h"
+
+namespace {
+
+NHashedString ShaderName() { return NHashedString("Composite Shader"); }
+NHashedString HackTexture() { return NHashedString("NTSCHackTex"); }
+
+}  // namespace
+
+CompositeMaterial::CompositeMaterial() : NPostMaterial(kEnforce), frameFlag(false) {
+    LoadLookShader(this, "composite.fxo", ShaderName(), NHashedString("Composite"));
+    LoadLookTexture("ntschack.bmp", HackTexture());
+}
+
+CompositeMaterial::~CompositeMaterial() {
+    ReleaseLookShader(ShaderName());
+    ReleaseLookTexture(HackTexture());
+}
+
+float CompositeMaterial::NTSCLerp() const {
+    static LookSetting const vsync("Video", "VSync");
+    static LookSetting const blend("CRT", "NTSCBlend");
+    if (!vsync.Bool()) return 0.5f;
+    float const m = frameFlag ? 0.0f : 1.0f;
+    return m + (0.5f - m) * blend.Float();
+}
+
+NHashedString CompositeMaterial::PreviousFrameName() const {
+    static NHashedString const frame1("Composite Frame 1");
+    static NHashedString const frame2("Composite Frame 2");
+    return frameFlag ? frame1 : frame2;
+}
+
+bool CompositeMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kCur("curFrameMap", true);
+    static NHashedString const kPrev("prevFrameMap", true);
+    static NHashedString const kHack("NTSCHackTex", true);
+    static NHashedString const kLerp("NTSCLerp", true);
+    static NHashedString const kSharp("Tuning_Sharp", true);
+    static NHashedString const kPersistence("Tuning_Persistence", true);
+    static NHashedString const kBleed("Tuning_Bleed", true);
+    static NHashedString const kNTSC("Tuning_NTSC", true);
+    static NHashedString const ntscFrame("NTSC Frame");
+    static LookSetting const sharp("CRT", "Sharp");
+    static LookSetting const pers("CRT", "Pers");
+    static LookSetting const persColor("CRT", "PersColor");
+    static LookSetting const bleed("CRT", "Bleed");
+    static LookSetting const ntsc("CRT", "NTSC");
+    if (mapping == nullptr) return false;
+    NHashedString const name = mapping->name;
+    if (name == kCur) {
+        mapping->SetTexture(ntscFrame);
+    } else if (name == kPrev) {
+        mapping->SetTexture(PreviousFrameName());
+    } else if (name == kHack) {
+        mapping->SetTexture(HackTexture());
+    } else if (name == kLerp) {
+        mapping->SetFloat(NTSCLerp());
+    } else if (InformLookCamera(mapping, false)) {
+        return true;
+    } else if (name == kSharp) {
+        mapping->SetFloat(sharp.Float());
+    } else if (name == kPersistence) {
+        NVec4 const c = persColor.Vec4();
+        float const p = pers.Float();
+        mapping->SetVector(NVec4(c.x * p, c.y * p, c.z * p, c.w * p));
+    } else if (name == kBleed) {
+        mapping->SetFloat(bleed.Float());
+    } else if (name == kNTSC) {
+        mapping->SetFloat(ntsc.Float());
+    } else {
+        return NPostMaterial::InformShaderParam(mapping, passName, asker);
+    }
+    return true;
+}

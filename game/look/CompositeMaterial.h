@@ -1,0 +1,27 @@
+#pragma once
+// The composite pass: the NTSC frame as a composite video signal, with horizontal colour bleed and
+// artefacts from a fixed pattern texture, blended with the previous frame's result for phosphor
+// persistence. It renders into "Composite Frame 1" and "Composite Frame 2" on alternate frames; the
+// game sets the frame flag before each frame to the target written in it.
+
+#include "NPostMaterial.h"
+
+class CompositeMaterial : public NPostMaterial {
+    N_DECLARE_RTTI(CompositeMaterial, NPostMaterial)
+public:
+    bool frameFlag;  // set while "Composite Frame 2" is written this frame; false at construction
+
+    CompositeMaterial();   // "composite.fxo" as "Composite Shader", technique "Composite"; "ntschack.bmp" as "NTSCHackTex"
+    ~CompositeMaterial() override;
+
+    // "curFrameMap" ("NTSC Frame"), "prevFrameMap" (the target written the frame before), "NTSCHackTex",
+    // "NTSCLerp", the camera's "nearPlaneDepth" and "invNearFarPlaneDepth", "Tuning_Sharp",
+    // "Tuning_Persistence" ("CRT"."PersColor" times "CRT"."Pers"), "Tuning_Bleed", "Tuning_NTSC"; others go
+    // to NPostMaterial.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    // How far the two composite fields are mixed this frame: 0.5 without vertical sync; otherwise
+    // m + (0.5 - m) x "CRT"."NTSCBlend", m being 1 on frames writing frame 1 and 0 on the others.
+    float NTSCLerp() const;
+    NHashedString PreviousFrameName() const;  // "Composite Frame 1" when the flag is set, else "Composite Frame 2"
+};

@@ -1,0 +1,53 @@
+#include "NTSCMaterial.h"
+
+#include "LookSettings.h"
+#include "LookShaders.h"
+#include "NShaderParamMapping.h"
+#include "NTSCPalette.h"
+#include "NTexMgr.h"
+#include "NTexture.h"
+
+namespace {
+
+NHashedString ShaderName() { return NHashedString("NTSC Shader"); }
+
+}  // namespace
+
+NTSCMaterial::NTSCMaterial() : NPostMaterial(kEnforce) { LoadLookShader(this, "ntsc.fxo", ShaderName(), NHashedString("NTSC")); }
+
+NTSCMaterial::~NTSCMaterial() { ReleaseLookShader(ShaderName()); }
+
+float NTSCMaterial::GradingResolution() {
+    static NHashedString const lut("NTSC_LUT_Texture");
+    NTexMgr* const textures = NTexMgr::PeekInstance();
+    NTexture const* const texture = textures != nullptr ? textures->FindTexture(lut) : nullptr;
+    return texture != nullptr && texture->height > 0 ? static_cast<float>(texture->height) : static_cast<float>(kLUTHeight);
+}
+
+bool NTSCMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kClean("cleanFrameTexture", true);
+    static NHashedString const kLUT("lutTexture", true);
+    static NHashedString const kStrength("Tuning_Strength", true);
+    static NHashedString const kGrading("GradingRes", true);
+    static NHashedString const fadeFrame("Fade Frame");
+    static NHashedString const lutTexture("NTSC_LUT_Texture");
+    static LookSetting const blend("CRT", "NTSCLUTBlend");
+    if (mapping == nullptr) return false;
+    if (mapping->name == kClean) {
+        mapping->SetTexture(fadeFrame);
+        return true;
+    }
+    if (mapping->name == kLUT) {
+        mapping->SetTexture(lutTexture);
+        return true;
+    }
+    if (mapping->name == kStrength) {
+        mapping->SetFloat(blend.Float());
+        return true;
+    }
+    if (mapping->name == kGrading) {
+        mapping->SetFloat(GradingResolution());
+        return true;
+    }
+    return NPostMaterial::InformShaderParam(mapping, passName, asker);
+}

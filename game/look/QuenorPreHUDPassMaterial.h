@@ -1,0 +1,26 @@
+#pragma once
+// The game's pre-HUD pass, in place of the engine's: the finished television picture (after the camera
+// effects while they show) with the bloom added by its strength and power, dimmed behind menus and faded
+// by the screen's fade level, anti-aliased at one of five levels fixed by the shader file it loads.
+
+#include "NPostMaterial.h"
+
+class QuenorPreHUDPassMaterial : public NPostMaterial {
+    N_DECLARE_RTTI(QuenorPreHUDPassMaterial, NPostMaterial)
+public:
+    static constexpr int kMaxLevel = 4;
+
+    NHashedString shaderName;  // the registration of the level's shader, released by the destructor
+
+    // Level 0 or less: "Quenor_FXAA_None.fxo"; 1, 2, 3: Low, Medium, High; 4 or more: Ultra. Technique
+    // "PreHUDPassTechnique".
+    explicit QuenorPreHUDPassMaterial(int level);
+    ~QuenorPreHUDPassMaterial() override;
+
+    // "PauseOpacity", "BloomScalar" (0 while the CRT simulation is off), "BloomPower", "PreHUDPassBackbuffer",
+    // "UpsampledBuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; others go to NPostMaterial.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    static char const* GetShaderFile(int level);
+    static char const* GetShaderName(int level);
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Three small materials with which the game replaces or adds to the engine's: the flat colour behind the
+// television (the engine's depth backdrop), the clearing of the HUD band of the console picture, and the
+// panels menus put behind groups of buttons.
+
+#include "NColor.h"
+#include "NDefaultHUDMaterial.h"
+#include "NMaterial.h"
+
+class QuenorBackdropMaterial : public NMaterial {
+    N_DECLARE_RTTI(QuenorBackdropMaterial, NMaterial)
+public:
+    bool useOwnColor;  // true until the game first applies its CRT setting; nothing sets it again
+    NColor ownColor;   // opaque black
+
+    QuenorBackdropMaterial();   // "backdrop.fxo" as "Backdrop Shader", technique "BackdropTech"
+    ~QuenorBackdropMaterial() override;
+    // "BackdropColor": the own colour while the flag is set, else "CRT"."BackgroundColor".
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+};
+
+class HUDClearMaterial : public NMaterial {
+    N_DECLARE_RTTI(HUDClearMaterial, NMaterial)
+public:
+    HUDClearMaterial();   // "hudclear.fxo" as "HUD Clear Shader", technique "HUDClear"
+    ~HUDClearMaterial() override;
+};
+
+class QuenorUnderlayMaterial : public NDefaultHUDMaterial_Menu {
+    N_DECLARE_RTTI(QuenorUnderlayMaterial, NDefaultHUDMaterial_Menu)
+public:
+    QuenorUnderlayMaterial();   // the engine's underlay shader with "qen_underlay.dds"
+    static NMaterialInterface* Create();  // constructed and initialised; the caller owns it
+    // "OpacityColor" (the menu colour), "TexSize" 256, "TexSplit" 0.25, "CenterScale" 3; others go to the base.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+};
