@@ -5,6 +5,7 @@
 #include "NAIComponent.h"
 #include "NAllegianceComponent.h"
 #include "NAnimComponent.h"
+#include "NAnimSequence.h"
 #include "NCollisionComponent.h"
 #include "NEntity.h"
 #include "NGodModeComponent.h"
@@ -23,7 +24,7 @@ float Sign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0
 // Every sequence but the hurt animations stops, rewound: a depleted entity shows only its hurt pose.
 void StopAllExcept(NAnimComponent* anim, NHashedString keep, NHashedString keepLoop) {
     NUtilVector<NHashedString> names;
-    for (NUtilMapIter<NAnimComponent::Sequence, NHashedString> it(anim->sequences); it.valid(); it.next()) names.push(it.node->key);
+    for (uint32_t i = 0; i < anim->Sequences.count; ++i) names.push(anim->Sequences[i]->Name);
     for (uint32_t i = 0; i < names.count; ++i) {
         if (names[i] != keep && (keepLoop == NHashedString() || names[i] != keepLoop)) anim->Stop(names[i], true);
     }

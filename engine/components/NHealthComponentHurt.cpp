@@ -49,7 +49,7 @@ void NHealthComponent::SetHurtState(int state) {
     if (sprite == nullptr) return;
     NAnimComponent* const anim = ResolveComponent<NAnimComponent>(owner);
     if (MyHurtState == kNotHurt && state != kNotHurt) {
-        if (anim != nullptr && MyHurtAnim != NHashedString()) anim->Play(MyHurtAnim, -1.0f, false);
+        if (anim != nullptr && MyHurtAnim != NHashedString()) anim->Play(MyHurtAnim, false, -1.0f);
     } else if (MyHurtState != kNotHurt && state == kNotHurt) {
         sprite->subpaletteOverrideName = NHashedString();
         sprite->RefreshSubpalette();

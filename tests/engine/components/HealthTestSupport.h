@@ -67,7 +67,8 @@ protected:
     // An enemy with every companion the damage pipeline touches, and the given health block.
     NEntity* MakeEnemy(std::string const& healthBlock) {
         return Make("<Allegiance Name=\"Enemy\"/>" + healthBlock +
-                    "<Sprite Subpalette=\"Own\"/><Anim/><AI/><Spatial/><Renderable/><Delete/>"
+                    "<Sprite Subpalette=\"Own\"/>"
+                    "<Anim><Sequence Name=\"Walk\"/><Sequence Name=\"Ouch\"/><Sequence Name=\"OuchLoop\"/></Anim><AI/><Spatial/><Renderable/><Delete/>"
                     "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>");
     }
     NEntity* MakeAttacker() { return Make("<Allegiance Name=\"Player\"/>"); }

@@ -189,8 +189,8 @@ TEST_F(HealthDamage, ADepletingBlowFiresDamagedThenDepletedAndStopsTheEntity) {
     health->OnDamagedHooks.functions.push(&RecordDamaged);
     health->OnDepletedHooks.functions.push(&RecordDepleted);
     NAnimComponent* const anim = enemy->GetComponent<NAnimComponent>();
-    anim->Play(NHashedString("Walk"), 1.0f, false);
-    anim->Play(NHashedString("OuchLoop"), 1.0f, false);
+    anim->Play(NHashedString("Walk"), false, 1.0f);
+    anim->Play(NHashedString("OuchLoop"), false, 1.0f);
     enemy->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(30.0f, -5.0f, 0.0f);
     EntityTest::Ran().clear();
 
@@ -210,7 +210,7 @@ TEST_F(HealthDamage, ADepletingBlowFiresDamagedThenDepletedAndStopsTheEntity) {
     EXPECT_EQ(health->MyHurtState, NHealthComponent::kHurt);
     EXPECT_FLOAT_EQ(enemy->GetComponent<NSpatialComponent>()->Game_Curr.Velocity.x, 0.0f);
     EXPECT_FALSE(enemy->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive()->GetCollision());
-    EXPECT_TRUE(enemy->GetComponent<NAIComponent>()->aiDead);
+    EXPECT_TRUE(enemy->GetComponent<NAIComponent>()->bDead);
     EXPECT_FALSE(anim->IsPlaying(NHashedString("Walk")));
     EXPECT_TRUE(anim->IsPlaying(NHashedString("Ouch")));
     EXPECT_TRUE(anim->IsPlaying(NHashedString("OuchLoop")));
