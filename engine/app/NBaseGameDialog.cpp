@@ -4,6 +4,7 @@
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
 #include "NAnimComponent.h"
+#include "NAnimSequence.h"
 #include "NDataComponent.h"
 #include "NDialogHooks.h"
 #include "NEntity.h"
@@ -16,6 +17,8 @@ using namespace NBaseGameInternal;
 
 namespace {
 
+constexpr float kItemIconCell = 24.0f;  // pixels of one item icon on its sheet
+
 void ResolveValue(NHandle self, NHandle other, NString const& expression, GenericData& value) { NLogicCore::ResolveValue(self, other, expression, value); }
 
 NUtilMap<GenericData, NHashedString>* DataValues(NEntity* entity) {
@@ -23,11 +26,12 @@ NUtilMap<GenericData, NHashedString>* DataValues(NEntity* entity) {
     return data != nullptr ? &data->data : nullptr;
 }
 
-bool LocProxySection(NEntity* entity, NHashedString, NHashedString& section) {
-    if (entity->GetComponent<NLocProxyComponent>() == nullptr) return false;
-    // Waits for the gameplay components: the loc proxy's sections by key ("Key" and "Section" of its
-    // definition); until it keeps them every key maps to the "NULL" section, as an unmapped key does.
-    section = NHashedString();
+bool LocProxySection(NEntity* entity, NHashedString key, NHashedString& section) {
+    NLocProxyComponent* const proxy = entity->GetComponent<NLocProxyComponent>();
+    if (proxy == nullptr) return false;
+    // A key the proxy does not map is looked up in the "NULL" section.
+    auto const* const node = proxy->LocSections.find(key);
+    section = node != nullptr ? node->value : NHashedString();
     return true;
 }
 
@@ -39,14 +43,22 @@ void DestroyRenderables(NEntity* entity) {
     if (NRenderableComponent* const renderables = entity->GetComponent<NRenderableComponent>()) renderables->DestroyRenderables();
 }
 
-void ShowItemIcon(NEntity* icon, NHashedString subPalette, float, float) {
+void ShowItemIcon(NEntity* icon, NHashedString subPalette, float column, float row) {
     NSpriteComponent* const sprite = icon->GetComponent<NSpriteComponent>();
-    if (sprite == nullptr || icon->GetComponent<NAnimComponent>() == nullptr) return;
+    NAnimComponent* const anim = icon->GetComponent<NAnimComponent>();
+    if (sprite == nullptr || anim == nullptr) return;
     sprite->subpaletteOverrideName = subPalette;
     sprite->RefreshSubpalette();
-    // Waits for the gameplay components: the first frame of the animation sequence "Idle" takes the icon's
-    // cell, X = column x 24 / texture width and Y = row x 24 / texture height (NSpriteComponent::GetTextureSize),
-    // once the animation component keeps its sequences' frames.
+    // Item icons are 24-pixel cells of the icon sheet: the first frame of "Idle" shows the listed one.
+    static NHashedString const idle("Idle");
+    NAnimSequence* const sequence = anim->FindSequence(idle);
+    if (sequence == nullptr || sequence->Frames.count == 0) return;
+    float width = 0.0f, height = 0.0f;
+    sprite->GetTextureSize(width, height);
+    if (!(width > 0.0f) || !(height > 0.0f)) return;
+    NAnimFrame* const frame = sequence->Frames[0];
+    frame->X = column * kItemIconCell / width;
+    frame->Y = row * kItemIconCell / height;
 }
 
 NString ResolveLocSource(NHashedString file, NHashedString section, NHashedString key) {

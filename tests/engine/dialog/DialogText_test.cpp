@@ -163,7 +163,13 @@ TEST_F(DialogTextTest, LocTokensAskTheStringSourceThroughTheLocProxy) {
     p->consumer = provider->consumer;
     NString text("[Greeting:LOC]");
     p->SubstituteText(text);
-    EXPECT_EQ(text, NString("NULL.Greeting"));  // the section the proxy keeps for the key, then the key
+    EXPECT_EQ(text, NString("NULL.Greeting"));  // a key the proxy does not map: the "NULL" section
+    NEntity* const mapped = Build("mapped.ndd", "<LocProxy Key=\"Greeting\" Text=\"Hello\" Section=\"Signpost\"/><DialogProvider/>");
+    NDialogProviderComponent* const m = ProviderOf(mapped);
+    m->consumer = provider->consumer;
+    NString mappedText("[greeting:loc] [Farewell:loc]");
+    m->SubstituteText(mappedText);
+    EXPECT_EQ(std::string(mappedText.text), "Signpost.Greeting NULL.Farewell");  // keys compare without regard to case
 }
 
 TEST_F(DialogTextTest, MarkupBecomesImagesAndTheNamesOfBoundButtons) {
