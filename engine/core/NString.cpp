@@ -209,18 +209,18 @@ uint16_t DecodeUTF8Character(char const* bytes, int* outLength) {
 // ---------------------------------------------------------------------------------------------------
 // Construction, assignment, concatenation
 
-NString::NString() : text(sEmptyText), length(0), charCount(0), encoding(0) {}
+NString::NString() : text(sEmptyText), length(0), charCount(0), encoding(0), borrowed(false) {}
 
-NString::NString(NString const& other) : text(sEmptyText), length(0), charCount(0), encoding(0) {
+NString::NString(NString const& other) : text(sEmptyText), length(0), charCount(0), encoding(0), borrowed(false) {
     if (other.text != nullptr && other.length > 0) Assign(other.text, other.length);
     encoding = other.encoding;
 }
 
-NString::NString(char const* source, int maxLength) : text(sEmptyText), length(0), charCount(0), encoding(0) {
+NString::NString(char const* source, int maxLength) : text(sEmptyText), length(0), charCount(0), encoding(0), borrowed(false) {
     if (source != nullptr) Assign(source, StringLength(source, maxLength));
 }
 
-NString::NString(NHashedString const& name) : text(sEmptyText), length(0), charCount(0), encoding(0) {
+NString::NString(NHashedString const& name) : text(sEmptyText), length(0), charCount(0), encoding(0), borrowed(false) {
     char const* source = name.GetString();
     if (source != nullptr) Assign(source, PlainLength(source));
 }
@@ -241,7 +241,23 @@ NString NString::FromBytes(char const* bytes, int count) {
 NString NString::FromText(char const* text) { return FromBytes(text, PlainLength(text)); }
 
 VORK_DESTROYED_STRING_PATH void NString::ReleaseText() {
-    if (text != nullptr && text != sEmptyText) delete[] text;
+    if (text != nullptr && text != sEmptyText && !borrowed) delete[] text;
+    borrowed = false;
+}
+
+void NString::BorrowText(char* bytes, int count, int characters) {
+    ReleaseText();
+    encoding = 0;
+    if (bytes == nullptr || count <= 0) {
+        text = sEmptyText;
+        length = 0;
+        charCount = 0;
+        return;
+    }
+    text = bytes;
+    borrowed = true;
+    length = count;
+    charCount = characters >= 0 ? characters : CountCharactersIn(text, length);
 }
 
 VORK_DESTROYED_STRING_PATH void NString::Assign(char const* bytes, int count) {

@@ -49,6 +49,7 @@ public:
     int32_t length;     // bytes before the terminator, escape payloads included; -1 once destroyed
     int32_t charCount;  // characters (an escape and a UTF-8 sequence are one each); -1 once destroyed
     int32_t encoding;   // 0 not examined, 1 all bytes below 0x80, 2 some byte of 0x80 or above (DetectEncoding)
+    bool borrowed;      // the text lies in memory the string does not free (BorrowText)
 
     NString();                                        // the shared empty text
     NString(NString const& other);                    // own copy; length and encoding carried over
@@ -136,6 +137,12 @@ public:
     void ScanOperator(int& cursor, int end, NUtilVector<NString>& tokens) const;
 
     static NString FromBytes(char const* bytes, int count);  // exactly count bytes (escape payloads included)
+
+    // Takes count bytes at bytes as its text without copying them (its old text is freed). The bytes must
+    // be followed by a zero terminator and kInlineImagePayloadSize zero bytes, belong to this string alone
+    // and outlive it (an arena of the string's owner); the string never frees them, and any later change
+    // of its length gives it a buffer of its own. characters: their count when known, negative to count them.
+    void BorrowText(char* bytes, int count, int characters = -1);
     // Plain text up to its terminator, a 0x7F taken as one byte like any other: names, paths, and text
     // read from outside hold no escapes, and the escape-aware measure would step past their end. Null gives empty.
     static NString FromText(char const* text);
@@ -150,11 +157,11 @@ private:
 };
 // A vector's reallocation hands the text over instead of copying it (the slot taking it is a fresh empty
 // string, and the source is destroyed right after). An empty or destroyed source is assigned, as that
-// gives a valid empty string either way.
+// gives a valid empty string either way; so is a borrowed text, which stays with its own string.
 template <>
 struct NUtilRelocate<NString> {
     static void Move(NString& to, NString& from) {
-        if (from.text == nullptr || from.length <= 0) {
+        if (from.text == nullptr || from.length <= 0 || from.borrowed || to.borrowed) {
             to = from;
             return;
         }

@@ -13,9 +13,16 @@
 
 #include "NUtilVector.h"
 
+template <class V, class K> class NUtilMapNode;
+
 // Tree algorithms shared by the map and set families. Node types provide key, left, right, parent,
 // leftHeight and rightHeight.
 namespace NUtilTree {
+
+// Frees a node and its subtrees (nothing when null). A map node placed in its owner's arena is only
+// destroyed: its memory goes with the arena.
+template <class Node> void DeleteNode(Node* n) { delete n; }
+template <class V, class K> void DeleteNode(NUtilMapNode<V, K>* n);
 
 // Iterator positions that are not nodes: before the first entry and past the last.
 template <class Node> inline Node* BeforeFirst() { return reinterpret_cast<Node*>(static_cast<intptr_t>(-1)); }
@@ -198,7 +205,7 @@ template <class Node> void RemoveNode(Node*& root, uint32_t count, Node* n) {
     n->left = nullptr;  // the node's destructor would free its subtrees
     n->right = nullptr;
     n->parent = nullptr;
-    delete n;
+    DeleteNode(n);
 
     // Balance every node from the start upwards. Once a node keeps its height without a rotation, nothing
     // above it can change (the tree above was balanced and its heights current), so the walk may end
@@ -224,7 +231,7 @@ template <class Node> void Erase(Node*& root, uint32_t& count, Node* n) {
 
 // Deletes the whole tree.
 template <class Node> void Clear(Node*& root, uint32_t& count) {
-    delete root;
+    DeleteNode(root);
     root = nullptr;
     count = 0;
 }
@@ -285,9 +292,10 @@ public:
     NUtilMapNode* parent;
     int32_t leftHeight;   // edges on the longest path down the left subtree; 0 when empty
     int32_t rightHeight;  // the same on the right
+    bool inArena;         // placed in memory of its owner's arena by a loader: destroyed, never deleted
 
-    NUtilMapNode() : value(), key(), left(nullptr), right(nullptr), parent(nullptr), leftHeight(0), rightHeight(0) {}
-    ~NUtilMapNode() { delete left; delete right; }  // frees both subtrees
+    NUtilMapNode() : value(), key(), left(nullptr), right(nullptr), parent(nullptr), leftHeight(0), rightHeight(0), inArena(false) {}
+    ~NUtilMapNode() { NUtilTree::DeleteNode(left); NUtilTree::DeleteNode(right); }  // frees both subtrees
     NUtilMapNode(NUtilMapNode const&) = delete;
     NUtilMapNode& operator=(NUtilMapNode const&) = delete;
 
@@ -323,6 +331,12 @@ private:
         return n;
     }
 };
+
+template <class V, class K> void NUtilTree::DeleteNode(NUtilMapNode<V, K>* n) {
+    if (n == nullptr) return;
+    if (n->inArena) n->~NUtilMapNode();
+    else delete n;
+}
 
 template <class V, class K>
 class NUtilMapIter {

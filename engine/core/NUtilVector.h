@@ -29,12 +29,24 @@ public:
     uint32_t allocLength;     // allocated slots
     uint32_t minAllocLength;  // the storage is never shrunk to or below this
     bool locked;              // while set the storage is never shrunk (reused scratch vectors)
+    bool borrowed;            // the storage lies in memory the vector does not free (adoptStorage)
     T* data;                  // allocLength slots, or null when nothing is allocated
 
-    NUtilVector() : count(0), allocLength(0), minAllocLength(0), locked(false), data(nullptr) {}
-    NUtilVector(NUtilVector const& other) : count(0), allocLength(0), minAllocLength(0), locked(false), data(nullptr) { copyFrom(other); }
+    NUtilVector() : count(0), allocLength(0), minAllocLength(0), locked(false), borrowed(false), data(nullptr) {}
+    NUtilVector(NUtilVector const& other) : count(0), allocLength(0), minAllocLength(0), locked(false), borrowed(false), data(nullptr) { copyFrom(other); }
     NUtilVector& operator=(NUtilVector const& other) { if (this != &other) copyFrom(other); return *this; }
     ~NUtilVector() { free(); count = 0; allocLength = 0; minAllocLength = 0; locked = false; data = nullptr; }
+
+    // Takes capacity constructed slots, the first n in use, as its storage after freeing its own. The
+    // memory belongs to an arena of the vector's owner that outlives the vector: when the storage is
+    // replaced or freed its slots are destroyed in place and the memory is left to the arena.
+    void adoptStorage(T* slots, uint32_t capacity, uint32_t n) {
+        free();
+        data = capacity > 0 ? slots : nullptr;
+        borrowed = capacity > 0;
+        allocLength = capacity;
+        count = n <= capacity ? n : capacity;
+    }
 
     T& operator[](uint32_t index) { return data[index]; }              // no range check
     T const& operator[](uint32_t index) const { return data[index]; }  // no range check
@@ -157,21 +169,7 @@ public:
     // Halves the storage once when at most a quarter is in use, unless locked or at the minimum.
     void checkDeallocate() {
         if (locked) return;
-        if (count <= allocLength / 4 && allocLength > minAllocLength) {
-            allocLength /= 2;
-            copy(true);
-        }
-    }
-
-    // Reallocates to allocLength slots and carries the elements over.
-    void copy(bool shrinking) {
-        if (shrinking && allocLength == 0) {
-            delete[] data;
-            data = nullptr;
-            return;
-        }
-        if (!shrinking && allocLength == 0) allocLength = 1;
-        reallocate(allocLength, count);
+        if (count <= allocLength / 4 && allocLength > minAllocLength) reallocate(allocLength / 2, count);
     }
 
     // Makes this vector an element-wise copy of the other, with its minimum and lock.
@@ -186,31 +184,34 @@ public:
 
     // Destroys every element and frees the storage; keeps minAllocLength and locked.
     void free() {
-        delete[] data;
-        data = nullptr;
+        releaseStorage();
         count = 0;
         allocLength = 0;
     }
 
 private:
-    void grow() {
-        allocLength *= 2;
-        copy(false);
-    }
+    void grow() { reallocate(allocLength == 0 ? 1 : allocLength * 2, count); }
 
     // New storage of capacity slots (freed when 0), holding the first carried elements; the rest default.
     void reallocate(uint32_t capacity, uint32_t carried) {
-        allocLength = capacity;
-        if (capacity == 0) {
-            delete[] data;
-            data = nullptr;
-            return;
-        }
-        T* const newData = new T[capacity]();
+        T* const newData = capacity > 0 ? new T[capacity]() : nullptr;
         if (carried > capacity) carried = capacity;
         for (uint32_t i = 0; i < carried; ++i) NUtilRelocate<T>::Move(newData[i], data[i]);
-        delete[] data;
+        releaseStorage();
         data = newData;
+        allocLength = capacity;
+    }
+
+    // Destroys every slot and gives the storage up: freed when it is the vector's own, else left to its
+    // arena. allocLength still counts the slots.
+    void releaseStorage() {
+        if (borrowed) {
+            for (uint32_t i = 0; i < allocLength; ++i) data[i].~T();
+            borrowed = false;
+        } else {
+            delete[] data;
+        }
+        data = nullptr;
     }
 };
 
@@ -222,6 +223,7 @@ struct NUtilRelocate<NUtilVector<U> > {
         std::swap(to.allocLength, from.allocLength);
         std::swap(to.minAllocLength, from.minAllocLength);
         std::swap(to.locked, from.locked);
+        std::swap(to.borrowed, from.borrowed);
         std::swap(to.data, from.data);
     }
 };

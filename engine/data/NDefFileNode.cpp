@@ -107,6 +107,7 @@ void NDefFileNode::SetKeyValueText(NHashedString const& key, char const* value) 
 void NDefFile::ClearContent() {
     keys.clear();
     children.free();
+    arena.reset();
 }
 
 NDefFileNode* NDefFileNodeIter::Get() const {

@@ -8,13 +8,17 @@
 //
 // Stored forms: the binary ".ndd" form (NDefFileNDD.cpp), XML (NDefFileXML.cpp) and INI
 // (NDefFileINI.cpp). The ".ndd" reader checks every length and count against the bytes left and
-// refuses a damaged file as a whole, leaving the target untouched.
+// refuses a damaged file as a whole, leaving the target untouched. An NDefFile loaded from ".ndd" keeps
+// its key nodes, value texts and children's storage in an arena of its own, freed with the file; nodes
+// copied out of it are ordinary deep copies, and nothing about a node's use changes with that.
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "NBlockArena.h"
 #include "NHashedString.h"
 #include "NString.h"
 #include "NUtilMap.h"
@@ -103,6 +107,13 @@ public:
 
     NDefFile() {}
     NDefFile(NDefFileNode const& node) : NDefFileNode(node) {}
+    // Copies are deep and on the heap; the arena stays with the file that loaded it.
+    NDefFile(NDefFile const& other) : NDefFileNode(other) {}
+    NDefFile& operator=(NDefFile const& other) {
+        NDefFileNode::operator=(other);
+        return *this;
+    }
+    ~NDefFile() { ClearContent(); }  // the tree goes before the arena it lies in
 
     // Through the stream sources. False when the file is missing, or damaged (logged); either way the
     // root is then left with no keys and no children.
@@ -125,7 +136,13 @@ public:
     void LoadINIFromText(char const* text, int length);
 
 private:
-    void ClearContent();  // no keys, no children; the name stays
+    // What an ".ndd" load placed outside the heap; null until one succeeds. Only this file's own tree
+    // lies in it: a vector or map never hands storage to another owner but by relocation within itself.
+    std::unique_ptr<NBlockArena> arena;
+
+    void ClearContent();  // no keys, no children, no arena; the name stays
+    // Header and root node from a buffer; on damage the root keeps its name and is left empty (logged).
+    bool LoadRoot(uint8_t const* bytes, size_t size, char const* label, NString* why);
 };
 
 // Visits the children of one name in child order:

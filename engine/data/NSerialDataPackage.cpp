@@ -9,6 +9,7 @@ template <class T> void SwapVectors(NUtilVector<T>& a, NUtilVector<T>& b) {
     std::swap(a.allocLength, b.allocLength);
     std::swap(a.minAllocLength, b.minAllocLength);
     std::swap(a.locked, b.locked);
+    std::swap(a.borrowed, b.borrowed);
     std::swap(a.data, b.data);
 }
 

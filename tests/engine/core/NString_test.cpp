@@ -549,3 +549,30 @@ TEST(NString, SortsByExchangingRawBytes) {
     v.push(NString("kiwi"));
     EXPECT_EQ((std::vector<std::string>{"cherry", "date", "fig", "pear", "kiwi"}), Pieces(v));
 }
+
+// A borrowed text is read in place and never freed by its string (the address sanitizer reports a free
+// of the buffer below); a copy, a change of length or a carry by a vector's growth gives an own buffer.
+TEST(NString, BorrowedTextIsReadInPlaceAndNeverFreed) {
+    char buffer[32] = "borrowed";  // the terminator and the zero guard follow
+    {
+        NString s;
+        s = "own text first";
+        s.BorrowText(buffer, 8);
+        EXPECT_EQ(s.text, buffer);
+        EXPECT_EQ(s.length, 8);
+        EXPECT_EQ(s.charCount, 8);
+        NString copy(s);
+        EXPECT_NE(copy.text, buffer);
+        EXPECT_EQ(copy, s);
+        NUtilVector<NString> carried;
+        carried.push(s);
+        for (int i = 0; i < 10; ++i) carried.push(NString("more"));
+        EXPECT_STREQ(carried[0].text, "borrowed");
+        s += "!";
+        EXPECT_NE(s.text, buffer);
+        EXPECT_STREQ(s.text, "borrowed!");
+        EXPECT_STREQ(buffer, "borrowed");
+        s.BorrowText(buffer, 8);
+    }
+    EXPECT_STREQ(buffer, "borrowed");
+}

@@ -361,3 +361,67 @@ TEST(NUtilVector, HandedOverElementsKeepTheirValues) {
     EXPECT_EQ(strings[99], std::string(40, '9'));
     EXPECT_TRUE(strings[500].empty());
 }
+
+namespace {
+
+// Counts the live objects of its type, so a slot destroyed twice or never shows in the count.
+struct Counted {
+    static int live;
+    int value = -1;
+    Counted() { ++live; }
+    Counted(Counted const& other) : value(other.value) { ++live; }
+    Counted& operator=(Counted const& other) = default;
+    ~Counted() { --live; }
+};
+int Counted::live = 0;
+
+}  // namespace
+
+// Storage adopted from memory the vector does not own: every way of replacing or freeing it destroys
+// its slots once in place and never hands the memory to the heap (the address sanitizer reports a
+// free of the buffer below).
+TEST(NUtilVector, AdoptedStorageIsDestroyedInPlaceAndNeverFreed) {
+    enum Replace { kGrow, kShrink, kFree, kDestroy, kCopyOver };
+    for (Replace replace : {kGrow, kShrink, kFree, kDestroy, kCopyOver}) {
+        SCOPED_TRACE(static_cast<int>(replace));
+        alignas(Counted) unsigned char buffer[8 * sizeof(Counted)];
+        Counted* const slots = reinterpret_cast<Counted*>(buffer);
+        {
+            NUtilVector<Counted> v;
+            v.push(Counted());  // storage of its own first, freed by the adoption
+            for (int i = 0; i < 8; ++i) new (&slots[i]) Counted();
+            for (int i = 0; i < 8; ++i) slots[i].value = i * 3;
+            v.adoptStorage(slots, 8, 6);
+            EXPECT_EQ(Counted::live, 8);
+            ASSERT_EQ(v.count, 6u);
+            EXPECT_EQ(v.allocLength, 8u);
+            v.push(slots[0]);
+            v.push(slots[1]);
+            EXPECT_EQ(v.data, slots);  // filled up to the capacity in place
+            EXPECT_EQ(v.data, slots);
+            if (replace == kGrow) {
+                Counted extra;
+                extra.value = 99;
+                v.push(extra);
+                EXPECT_NE(v.data, slots);
+                EXPECT_EQ(v.data[5].value, 15);
+                EXPECT_EQ(v.data[7].value, 3);
+                EXPECT_EQ(v.data[8].value, 99);
+            } else if (replace == kShrink) {
+                v.erase(1, 7);  // a quarter left in use: halved
+                EXPECT_NE(v.data, slots);
+                EXPECT_EQ(v.data[0].value, 0);
+            } else if (replace == kFree) {
+                v.free();
+                EXPECT_EQ(v.data, nullptr);
+                EXPECT_EQ(Counted::live, 0);
+            } else if (replace == kCopyOver) {
+                NUtilVector<Counted> other;
+                for (int i = 0; i < 20; ++i) other.push(Counted());
+                v = other;
+                EXPECT_EQ(v.count, 20u);
+            }
+        }
+        EXPECT_EQ(Counted::live, 0);
+    }
+}

@@ -355,3 +355,185 @@ TEST(NDefFileNDD, RepeatedKeysKeepTheLastValueAndWideNodesReadInOrder) {
     ASSERT_TRUE(reread.LoadNDDFromMemory(again.data(), again.size()));
     EXPECT_EQ(reread.children.count, 600u);
 }
+
+// A loaded file keeps its keys, value texts and children's storage in an arena it owns. Copies taken
+// out of it must stay whole after it is gone, and every change made to a loaded tree must free cleanly;
+// the sanitizers report any piece freed twice, through the wrong deallocator, or never.
+namespace {
+
+// Root{ Name="root"; Row*n { Text, Index, Extra; Cell{ v } } }, keys written in no particular order.
+Bytes RowsFile(int rows) {
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Root", 1, static_cast<uint32_t>(rows));
+    Key(b, "Name", "root");
+    for (int i = 0; i < rows; ++i) {
+        NodeHead(b, "Row", 3, 1);
+        Key(b, "Text", "text of row " + std::to_string(i));
+        Key(b, "Index", std::to_string(i));
+        Key(b, "Extra", std::string(static_cast<size_t>(i % 5) * 9, 'x'));
+        NodeHead(b, "Cell", 1, 0);
+        Key(b, "v", std::to_string(i * 10));
+    }
+    return b;
+}
+
+void ExpectRow(NDefFileNode const& row, int i) {
+    ASSERT_EQ(row.dummy, 0);
+    EXPECT_EQ(std::string(row.GetKeyValue(NHashedString("Index")).text), std::to_string(i));
+    EXPECT_EQ(std::string(row.GetKeyValue(NHashedString("Text")).text), "text of row " + std::to_string(i));
+    EXPECT_EQ(row.GetKeyValue(NHashedString("Extra")).length, (i % 5) * 9);
+    EXPECT_EQ(std::string(row.GetChildByName(NHashedString("Cell"))->GetKeyValue(NHashedString("v")).text), std::to_string(i * 10));
+}
+
+}  // namespace
+
+TEST(NDefFileNDD, CopiesTakenOutOfALoadedFileOutliveIt) {
+    Bytes const file = RowsFile(40);
+    NDefFile* const loaded = new NDefFile();
+    ASSERT_TRUE(loaded->LoadNDDFromMemory(file.data(), file.size()));
+    NDefFileNode copied(loaded->children[3]);
+    NDefFileNode assigned;
+    assigned = loaded->children[4];
+    NUtilVector<NDefFileNode> const some = loaded->GetAllChildrenByName(NHashedString("Row"));
+    NDefFile wholeCopy(*loaded);
+    NDefFile wholeAssigned;
+    wholeAssigned = *loaded;
+    NDefFile fromNode(loaded->children[5]);
+    std::vector<NDefFile> files(2, *loaded);  // copied again by the standard container's growth
+    files.push_back(*loaded);
+    delete loaded;
+    ExpectRow(copied, 3);
+    ExpectRow(assigned, 4);
+    ASSERT_EQ(some.count, 40u);
+    ExpectRow(some[39], 39);
+    ASSERT_EQ(wholeCopy.children.count, 40u);
+    ExpectRow(wholeCopy.children[7], 7);
+    ExpectRow(wholeAssigned.children[8], 8);
+    ExpectRow(fromNode, 5);
+    ExpectRow(files[2].children[9], 9);
+    EXPECT_STREQ(files[0].GetKeyValue(NHashedString("Name")).text, "root");
+}
+
+TEST(NDefFileNDD, ALoadedTreeChangedInEveryWayFreesCleanly) {
+    Bytes const file = RowsFile(30);
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    NDefFileNode& row = root.children[2];
+    row.SetKeyValueText(NHashedString("Text"), "rewritten");  // a loaded value replaced
+    row.SetKeyValueInt(NHashedString("Added"), 7);            // a key added beside loaded ones
+    row.keys.remove(NHashedString("Index"));                   // a loaded key removed
+    EXPECT_STREQ(row.GetKeyValue(NHashedString("Text")).text, "rewritten");
+    EXPECT_STREQ(row.GetKeyValue(NHashedString("Added")).text, "7");
+    EXPECT_FALSE(row.keys.contains(NHashedString("Index")));
+    EXPECT_EQ(row.keys.count, 3u);
+    // A loaded value appended to becomes the string's own text.
+    NString& extra = root.children[4].keys.find(NHashedString("Extra"))->value;
+    extra += "!";
+    EXPECT_EQ(extra.length, 37);
+    EXPECT_EQ(extra.text[36], '!');
+    // A loaded row overwritten by a copy of another, in place in the loaded storage.
+    root.children[6] = root.children[7];
+    ExpectRow(root.children[6], 7);
+    // Children removed, added past the loaded storage, and the whole list grown and shrunk.
+    root.children[1].RemoveChildrenWithName(NHashedString("Cell"));
+    EXPECT_EQ(root.children[1].children.count, 0u);
+    root.children[3].GetChildForOutput(NHashedString("Second")).SetKeyValueInt(NHashedString("n"), 1);
+    EXPECT_EQ(root.children[3].children.count, 2u);
+    ExpectRow(root.children[3], 3);
+    for (int i = 0; i < 70; ++i) root.GetChildForOutput(NHashedString(("More" + std::to_string(i)).c_str())).SetKeyValueInt(NHashedString("n"), i);
+    ExpectRow(root.children[29], 29);
+    EXPECT_STREQ(root.children[99].GetKeyValue(NHashedString("n")).text, "69");
+    EXPECT_EQ(root.RemoveChildrenWithName(NHashedString("Row")), 30);
+    EXPECT_EQ(root.children.count, 70u);
+    // Loaded again over itself, and once more from a tree of its own making.
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    ExpectRow(root.children[12], 12);
+    Bytes again;
+    root.WriteNDDToBuffer(again);
+    ASSERT_TRUE(root.LoadNDDFromMemory(again.data(), again.size()));
+    ExpectRow(root.children[29], 29);
+    // Refused over a loaded tree: emptied, and loading again still works.
+    Bytes cut(again.begin(), again.begin() + static_cast<long>(again.size() / 2));
+    EXPECT_FALSE(root.LoadNDDFromMemory(cut.data(), cut.size()));
+    EXPECT_EQ(root.children.count, 0u);
+    ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+    ExpectRow(root.children[0], 0);
+}
+
+// Keys read as the map's own would have them whatever their order in the file; values ending at a zero
+// byte, holding inline-image escapes and UTF-8, and larger than the arena's blocks.
+TEST(NDefFileNDD, KeysInAnyOrderAndValuesOfEveryShape) {
+    std::string escape(1, static_cast<char>(kInlineImageMarker));
+    escape += std::string(static_cast<size_t>(kInlineImagePayloadSize), '\0');  // a payload of zero bytes: not the end
+    struct Value {
+        char const* key;
+        std::string bytes;
+        int length;
+        int characters;
+    };
+    std::vector<Value> const values = {
+        {"Plain", "plain ascii text, longer than a word", 36, 36},
+        {"Cut", std::string("cut\0here", 8), 3, 3},
+        {"Escape", "a" + escape + "b", 15, 3},
+        {"Utf8", "gr\xC3\xBC\xC3\x9F" "e", 7, 5},
+        {"Huge", std::string(NBlockArena::kMaxBlockBytes + 100, 'h'), static_cast<int>(NBlockArena::kMaxBlockBytes + 100), static_cast<int>(NBlockArena::kMaxBlockBytes + 100)},
+        {"Empty", "", 0, 0},
+    };
+    Bytes b;
+    Header(b);
+    NodeHead(b, "Shapes", static_cast<uint32_t>(values.size() + 2), 0);
+    for (auto it = values.rbegin(); it != values.rend(); ++it) Key(b, it->key, it->bytes);
+    Key(b, std::string("Zero\0Name", 9), "named up to the zero");  // the name ends at its zero byte too
+    Key(b, "Plain", "repeated: the last value stays");
+    NDefFile root;
+    ASSERT_TRUE(root.LoadNDDFromMemory(b.data(), b.size()));
+    EXPECT_EQ(root.keys.count, values.size() + 1);
+    for (Value const& v : values) {
+        SCOPED_TRACE(v.key);
+        NString const& value = root.GetKeyValue(NHashedString(v.key));
+        if (std::string(v.key) == "Plain") {
+            EXPECT_STREQ(value.text, "repeated: the last value stays");
+            continue;
+        }
+        EXPECT_EQ(value.length, v.length);
+        EXPECT_EQ(value.charCount, v.characters);
+        EXPECT_EQ(std::string(value.text, static_cast<size_t>(value.length)), v.bytes.substr(0, static_cast<size_t>(v.length)));
+    }
+    EXPECT_STREQ(root.GetKeyValue(NHashedString("zero")).text, "named up to the zero");
+    // The map iterates in its key order, every node's recorded heights are its real ones, and it stays
+    // a sound tree under further changes.
+    NHashedString previous;
+    bool first = true;
+    for (NUtilMapIter<NString, NHashedString> it(root.keys); it.valid(); it.next()) {
+        if (!first) EXPECT_TRUE(previous < it.node->key);
+        previous = it.node->key;
+        first = false;
+        int32_t const left = it.node->leftHeight;
+        int32_t const right = it.node->rightHeight;
+        EXPECT_EQ(it.node->HACK_calcheights(), left > right ? left : right);
+        EXPECT_EQ(it.node->leftHeight, left);
+        EXPECT_EQ(it.node->rightHeight, right);
+        EXPECT_LE(left - right, 1);
+        EXPECT_LE(right - left, 1);
+    }
+    for (Value const& v : values) root.keys.remove(NHashedString(v.key));
+    EXPECT_EQ(root.keys.count, 1u);
+}
+
+// Loading and freeing the same file again and again takes its arena's blocks from the ones the last
+// tree gave up, never more than the shared list holds.
+TEST(NDefFileNDD, RepeatedLoadsReuseTheBlocksOfTheTreesBefore) {
+    Bytes const file = RowsFile(20000);
+    { NDefFile warm; ASSERT_TRUE(warm.LoadNDDFromMemory(file.data(), file.size())); }
+    int const spares = NBlockArena::SpareBlockCount();
+    EXPECT_GT(spares, 0);
+    for (int i = 0; i < 3; ++i) {
+        NDefFile root;
+        ASSERT_TRUE(root.LoadNDDFromMemory(file.data(), file.size()));
+        EXPECT_LT(NBlockArena::SpareBlockCount(), spares);
+        ExpectRow(root.children[19999], 19999);
+    }
+    EXPECT_EQ(NBlockArena::SpareBlockCount(), spares);
+    EXPECT_LE(spares, NBlockArena::kMaxSpareBlocks);
+}
