@@ -2,7 +2,7 @@
 
 namespace {
 
-NBasingHooks sHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+NBasingHooks sHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #pragma once
-// What collision and physics ask of the basing component (which entity stands on or hangs from which)
-// and of the health component, both in the components library above: the spatial component carries
+// What collision and physics ask of the basing component (which entity stands on or hangs from which),
+// in the components library above: the spatial component carries
 // the entities based on its own and bases entities on the contacts of its sweeps, the collision space
 // lets a base and what it carries pass through each other, and the physics component unbases on jumps,
 // landings and leaving the ground. The components install the answers with their creators at start-up;
-// a null member answers as for an entity without a basing or health component.
+// a null member answers as for an entity without a basing component.
 
 #include "NHandle.h"
 #include "NUtilVector.h"
@@ -27,8 +27,6 @@ struct NBasingHooks {
     void (*notifyCarried)(NEntity* child);
     // The share of the base's rising speed that a jump from it takes along; 0 without a basing component.
     float (*getImpart)(NEntity* base);
-    // The entity's health (followed through weak points) holds it in its hurt state.
-    bool (*isIncapacitated)(NEntity* entity);
 
     static void Set(NBasingHooks const& hooks);
     static NBasingHooks const& Get();

@@ -4,6 +4,7 @@
 
 #include "NBasingHooks.h"
 #include "NCollisionComponent.h"
+#include "NCollisionHooks.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
 #include "NEntity.h"
@@ -124,8 +125,8 @@ void NPhysicsComponent::HitWall(NCollisionResult const& contact) {
     if (bGrounded) {
         // Walls do not count while standing.
         KillInertia();
-        // Waits for the gameplay components: the health component reached through
-        // NHealthComponent::ResolveWeakPoint gets NHealthComponent::StopKnockbackAtWall with the contact.
+        NCollisionHooks const& hooks = NCollisionHooks::Get();
+        if (hooks.stopKnockbackAtWall != nullptr) hooks.stopKnockbackAtWall(owner, contact);
         return;
     }
     if (!CanWallHug(contact)) return;

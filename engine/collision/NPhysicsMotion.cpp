@@ -266,10 +266,12 @@ void NPhysicsComponent::IntegrateSpatial(float dt) {
     NSpatialComponent* const spatial = Spatial();
     if (spatial == nullptr) return;
     // A hard-attached entity is placed by its attachment, not by its own motion.
-    NBasingHooks const& basing = NBasingHooks::Get();
     bool hardAttached = false;
+    NBasingHooks const& basing = NBasingHooks::Get();
     if (basing.getBase != nullptr && basing.getBase(owner, &hardAttached) != nullptr && hardAttached) return;
-    if (bSuppressPhysics || (basing.isIncapacitated != nullptr && basing.isIncapacitated(owner))) dt = 0.0f;
+    // A stunned or dying entity stays where the blow left it, though its velocity and timers run on.
+    NCollisionHooks const& hooks = NCollisionHooks::Get();
+    if (bSuppressPhysics || (hooks.isIncapacitated != nullptr && hooks.isIncapacitated(owner))) dt = 0.0f;
     spatial->Integrate(dt);
 }
 

@@ -199,8 +199,7 @@ float GetImpart(NEntity* base) {
 }  // namespace
 
 void NBasingComponent::InstallCollisionHooks() {
-    // Waits for the health component's hurt state: an incapacitated entity's integration stands still.
-    NBasingHooks::Set(NBasingHooks{&GetBase, &GetBasedChildren, &::Unbase, &::TryBaseOnContact, &::NotifyCarried, &GetImpart, nullptr});
+    NBasingHooks::Set(NBasingHooks{&GetBase, &GetBasedChildren, &::Unbase, &::TryBaseOnContact, &::NotifyCarried, &GetImpart});
 }
 
 NHashedString NBasingComponent::GetSerialDataTag() {
