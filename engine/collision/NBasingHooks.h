@@ -1,10 +1,10 @@
 #pragma once
 // What collision and physics ask of the basing component (which entity stands on or hangs from which),
-// in the components library above: the spatial component carries the entities based on its own and
-// bases entities on the contacts of its sweeps, the collision space lets a base and what it carries pass
-// through each other, and the physics component unbases on jumps, landings and leaving the ground.
-// Whether health holds an entity still is NCollisionHooks' question. The components install the answers
-// with their creators at start-up; a null member answers as for an entity without a basing component.
+// in the components library above: the spatial component carries
+// the entities based on its own and bases entities on the contacts of its sweeps, the collision space
+// lets a base and what it carries pass through each other, and the physics component unbases on jumps,
+// landings and leaving the ground. The components install the answers with their creators at start-up;
+// a null member answers as for an entity without a basing component.
 
 #include "NHandle.h"
 #include "NUtilVector.h"

@@ -7,6 +7,7 @@
 #include "NEntity.h"
 #include "NGameplayHooks.h"
 #include "NPhysicsComponent.h"
+#include "NShadowComponent.h"
 #include "NSpatialComponent.h"
 
 namespace {
@@ -36,8 +37,9 @@ void SetPhysicsDisabled(NEntity* entity, bool disabled) {
     if (NPhysicsComponent* const physics = entity->GetComponent<NPhysicsComponent>()) physics->bPhysicsDisabled = disabled;
 }
 
-// Waits for the shadow component: the item's shadow is switched off while it is carried or thrown.
-void DisableShadow(NEntity*) {}
+void DisableShadow(NEntity* entity) {
+    if (NShadowComponent* const shadow = entity->GetComponent<NShadowComponent>()) shadow->SetEnabled(false);
+}
 
 }  // namespace
 

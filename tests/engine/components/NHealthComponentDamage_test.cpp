@@ -20,6 +20,17 @@
 
 namespace {
 
+// Links the child to the parent both ways, as a contact would, without the checks of a real contact:
+// the tests build chains (and a loop) that basing itself would refuse.
+inline void LinkBase(NEntity* child, NEntity* parent) {
+    NBasingComponent* const c = child->GetComponent<NBasingComponent>();
+    NBasingComponent* const p = parent->GetComponent<NBasingComponent>();
+    NBasingComponent* const old = c->BaseParent != nullptr ? c->BaseParent->GetComponent<NBasingComponent>() : nullptr;
+    if (old != nullptr) old->BasedChildren.eraseElement(child);
+    c->BaseParent = parent;
+    if (p != nullptr && !p->BasedChildren.contains(child)) p->BasedChildren.push(child);
+}
+
 std::vector<std::string> gSeen;
 
 void HalveDamage(DamageInstance& damage) {
@@ -183,14 +194,15 @@ TEST_F(HealthDamage, ThresholdsRunFromTheTopDownForEveryLevelABlowCrosses) {
 TEST_F(HealthDamage, ADepletingBlowFiresDamagedThenDepletedAndStopsTheEntity) {
     NEntity* const enemy = MakeEnemy(
         "<Health Max=\"3\" Default=\"3\" HurtAnim=\"Ouch\" HurtAnimLoop=\"OuchLoop\"><Event Name=\"OnDamaged\"><Action Text=\"hit\"/></Event>"
-        "<Event Name=\"OnDepleted\"><Action Text=\"down\"/></Event></Health>");
+        "<Event Name=\"OnDepleted\"><Action Text=\"down\"/></Event></Health>"
+        "<Anim><Sequence Name=\"Walk\" Loop=\"yes\"/><Sequence Name=\"Ouch\" Loop=\"yes\"/><Sequence Name=\"OuchLoop\" Loop=\"yes\"/></Anim>");
     NEntity* const attacker = MakeAttacker();
     NHealthComponent* const health = HealthOf(enemy);
     health->OnDamagedHooks.functions.push(&RecordDamaged);
     health->OnDepletedHooks.functions.push(&RecordDepleted);
     NAnimComponent* const anim = enemy->GetComponent<NAnimComponent>();
-    anim->Play(NHashedString("Walk"), false, 1.0f);
-    anim->Play(NHashedString("OuchLoop"), false, 1.0f);
+    anim->Play(NHashedString("Walk"), false, -1.0f);
+    anim->Play(NHashedString("OuchLoop"), false, -1.0f);
     enemy->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(30.0f, -5.0f, 0.0f);
     EntityTest::Ran().clear();
 
@@ -245,7 +257,7 @@ TEST_F(HealthDamage, ABossDepletedWantingToDieSlowlyEntersTheDyingState) {
 TEST_F(HealthDamage, AWeakPointPassesItsBlowToTheBossMarkedAsThroughAWeakPoint) {
     NEntity* const boss = MakeEnemy("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/><Basing/>");
     NEntity* const eye = MakeEnemy("<Health Max=\"1\" Default=\"1\" WeakPoint=\"true\"/><Attach/><Basing/>");
-    eye->GetComponent<NBasingComponent>()->BaseOn(boss->GetHandle());
+    LinkBase(eye, boss);
     NEntity* const attacker = MakeAttacker();
     HealthOf(boss)->OnDamagedHooks.functions.push(&RecordDamaged);
     DamageInstance blow = Blow(attacker, 4.0f);

@@ -10,6 +10,7 @@
 #include "NGameplayHooks.h"
 #include "NPhysicsComponent.h"
 #include "NPlainEntity.h"
+#include "NShadowComponent.h"
 #include "NSpatialComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
@@ -31,7 +32,7 @@ protected:
         hooks.addGameEntity = [](NEntity* e) { GameList().push_back(e); };
         hooks.removeGameEntity = [](NEntity* e) { GameList().erase(std::remove(GameList().begin(), GameList().end(), e), GameList().end()); };
         NGameplayHooks::Set(hooks);
-        AddDefinition("item.ndd", "<Pickup/><Spatial/><Basing/><Physics/>");
+        AddDefinition("item.ndd", "<Pickup/><Spatial/><Basing/><Physics/><Shadow/>");
         AddDefinition("carrier.ndd", "<Spatial><Position><Vector X=\"5\" Y=\"6\" Z=\"7\"/></Position></Spatial><Basing/>");
         item = NEntityFactory::BuildEntity(Defs({"item.ndd"}), NHashedString("NPlainEntity"), NHandle(), kNoGUID);
         carrier = NEntityFactory::BuildEntity(Defs({"carrier.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
@@ -59,6 +60,7 @@ protected:
 };
 
 TEST_F(PickupTest, APickedUpItemIsCarriedHardAttachedAboveItsCarrierWithItsPhysicsOff) {
+    item->GetComponent<NShadowComponent>()->bShadowEnabled = true;
     pickup->Pickup(carrier);
     pickup->Pickup(carrier);
     EXPECT_EQ(Basing(item)->BaseParent, carrier);
@@ -66,6 +68,7 @@ TEST_F(PickupTest, APickedUpItemIsCarriedHardAttachedAboveItsCarrierWithItsPhysi
     EXPECT_FLOAT_EQ(Basing(item)->HardAttachOffset.z, NPickupComponent::kCarryHeight);
     EXPECT_EQ(Listed(item), 1);  // picked up twice, listed once
     EXPECT_TRUE(item->GetComponent<NPhysicsComponent>()->bPhysicsDisabled);
+    EXPECT_FALSE(item->GetComponent<NShadowComponent>()->bShadowEnabled);
 }
 
 TEST_F(PickupTest, AnItemLyingOnAPlatformLeavesItWhenPickedUp) {
@@ -81,6 +84,7 @@ TEST_F(PickupTest, AnItemLyingOnAPlatformLeavesItWhenPickedUp) {
 TEST_F(PickupTest, AThrowLaunchesTheItemAlongTheThrowersForwardAxisWithALift) {
     pickup->Pickup(carrier);
     Spatial(item)->Game_Curr.Position = NVec3(1.0f, 2.0f, 3.0f);
+    item->GetComponent<NShadowComponent>()->bShadowEnabled = true;
     pickup->Throw(carrier, 10.0f);
     NSpatialComponent* const s = Spatial(item);
     EXPECT_FLOAT_EQ(s->Game_Curr.Velocity.x, 30.0f);
@@ -93,6 +97,7 @@ TEST_F(PickupTest, AThrowLaunchesTheItemAlongTheThrowersForwardAxisWithALift) {
     EXPECT_EQ(Listed(item), 0);
     EXPECT_FALSE(item->GetComponent<NPhysicsComponent>()->bPhysicsDisabled);
     EXPECT_EQ(item->GetComponent<NPhysicsComponent>()->BouncesRemaining, 1);
+    EXPECT_FALSE(item->GetComponent<NShadowComponent>()->bShadowEnabled);  // a thrown item casts none either
 
     // A thrower turned a quarter about z throws along y.
     Spatial(carrier)->Game_Curr.Rotation = NQuaternion(NVec3(0.0f, 0.0f, 1.0f), 1.5707964f);
