@@ -6,6 +6,8 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "ClimbComponent.h"
+#include "Player.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -45,6 +47,11 @@ bool IsPlayerLink(NEntity* entity) {
     return game != nullptr && entity != nullptr && entity == game->PlayerEntity;
 }
 
+World* GameWorldLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? &game->world : nullptr;
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -68,6 +75,9 @@ void QuenorGame::InstallWorldLinks() {
     // meshes carry none and are not drawn.
     links.getSecondCamera = &SecondCameraLink;
     World::SetLinks(links);
+    // The player's ladders, water and crumbling floors are the tiles of this game's world.
+    ClimbComponent::SetWorldLink(&GameWorldLink);
+    Player::SetWorldLink(&GameWorldLink);
 }
 
 NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }
