@@ -10,12 +10,11 @@
 #include "NEntity.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
+#include "PlayerWorld.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
-
-World* (*worldLink)() = nullptr;
 
 NHashedString const& ClimbName() {
     static NHashedString const name("Climb");
@@ -39,8 +38,6 @@ NVec3 AlongUp(NVec3 const& v) {
 
 }  // namespace
 
-void ClimbComponent::SetWorldLink(World* (*link)()) { worldLink = link; }
-World* ClimbComponent::GetWorld() { return worldLink != nullptr ? worldLink() : nullptr; }
 
 ClimbComponent::ClimbComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 ClimbComponent::~ClimbComponent() = default;
@@ -63,7 +60,7 @@ bool ClimbComponent::Bounds(bool padded, NAABB& out) {
 
 bool ClimbComponent::TouchesLadder(uint8_t extraRows, bool fromBottom) {
     NAABB b;
-    World const* const world = GetWorld();
+    World const* const world = GetPlayerWorld();
     if (world == nullptr || !Bounds(false, b)) return false;
     int32_t const last = TileOf(b.max.y) + extraRows;
     int32_t const first = fromBottom ? last : TileOf(b.min.y);
@@ -97,7 +94,7 @@ NVec3 ClimbComponent::GetAlignedPosition(uint8_t extraRows) {
     NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
     NAABB b;
     if (spatial == nullptr || !Bounds(true, b)) return spatial != nullptr ? spatial->Game_Curr.Position : NVec3();
-    World const* const world = GetWorld();
+    World const* const world = GetPlayerWorld();
     int32_t const l = TileOf(b.min.x), r = TileOf(b.max.x);
     int cl = 0, cr = 0;
     for (int32_t y = TileOf(b.min.y); y <= TileOf(b.max.y) + extraRows; ++y) {
@@ -136,7 +133,7 @@ void ClimbComponent::Update(float dt) {
 bool ClimbComponent::IsAtLadderTop() {
     if (!IsClimbing()) return false;
     NAABB b;
-    World const* const world = GetWorld();
+    World const* const world = GetPlayerWorld();
     if (world == nullptr || !Bounds(true, b)) return false;
     int32_t const l = TileOf(b.min.x), r = TileOf(b.max.x), top = TileOf(b.min.y), bottom = TileOf(b.max.y);
     if (l > r) return false;

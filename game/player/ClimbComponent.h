@@ -17,10 +17,6 @@ public:
     // (about 84 % of the speed): a sideways hop off the ladder is not pulled back.
     static constexpr float kMostlyVertical = 0.7071070075035095f;
 
-    // The world whose tiles the climb looks up: the game installs it; null: no ladders anywhere.
-    static void SetWorldLink(World* (*link)());
-    static World* GetWorld();
-
     explicit ClimbComponent(EEnforcement enforcement = kEnforce);
     ~ClimbComponent() override;
 

@@ -19,13 +19,12 @@
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
 #include "NSpatialComponent.h"
+#include "PlayerWorld.h"
 #include "SwimComponent.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
-
-World* (*crumbleWorldLink)() = nullptr;
 
 NHashedString Name(char const* text) { return NHashedString(text); }
 
@@ -45,8 +44,6 @@ float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
-
-void Player::SetWorldLink(World* (*link)()) { crumbleWorldLink = link; }
 
 Player::Player() = default;
 Player::~Player() = default;
@@ -305,10 +302,10 @@ void Player::OnTileContact(NHashedString type, NCollisionResult const& contact) 
             swim->SetTileWaterState(false, false, true, false);
         }
     }
-    if (type == GetTileTypeName(PM_XTT_Crumbling) && contact.normal.y < kStandingNormalY && crumbleWorldLink != nullptr) {
+    if (type == GetTileTypeName(PM_XTT_Crumbling) && contact.normal.y < kStandingNormalY) {
         NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
         NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
-        World* const world = crumbleWorldLink();
+        World* const world = GetPlayerWorld();
         if (box != nullptr && world != nullptr) {
             NVec3 const feet = contact.point + NVec3(0.0f, box->halfExtents.y, 0.0f);
             world->StartCrumbling(feet, NVec3(box->halfExtents.x, 1.0f, 0.0f));

@@ -7,7 +7,6 @@
 #include "PlayerBase.h"
 
 class NHealthComponent;
-class World;
 
 class Player : public PlayerBase {
     N_DECLARE_RTTI(Player, PlayerBase)
@@ -21,9 +20,6 @@ public:
     static constexpr float kFloorLift = 4.0f;         // a respawned player is lifted this far,
     static constexpr float kFloorDrop = 12.0f;        // then dropped at most this far onto the floor
     static constexpr float kStandingNormalY = -0.707f;  // a contact normal below this stands the player on the tile
-
-    // The world whose tiles crumble under the player: the game installs it; null: none crumble.
-    static void SetWorldLink(World* (*link)());
 
     Player();
     ~Player() override;

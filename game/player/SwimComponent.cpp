@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ClimbComponent.h"
+#include "PlayerWorld.h"
 #include "DamageInstance.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
@@ -33,7 +33,7 @@ void SwimComponent::SetRoomWaterState(bool underwater, bool toxic) {
 
 void SwimComponent::UpdateFromCurrentTile() {
     NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
-    World const* const world = ClimbComponent::GetWorld();
+    World const* const world = GetPlayerWorld();
     if (spatial != nullptr && world != nullptr) {
         NVec3 const p = spatial->Game_Curr.Position;
         RoomCoord const room = world->GetCurrentRoom();

@@ -6,8 +6,7 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
-#include "ClimbComponent.h"
-#include "Player.h"
+#include "PlayerWorld.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -76,8 +75,7 @@ void QuenorGame::InstallWorldLinks() {
     links.getSecondCamera = &SecondCameraLink;
     World::SetLinks(links);
     // The player's ladders, water and crumbling floors are the tiles of this game's world.
-    ClimbComponent::SetWorldLink(&GameWorldLink);
-    Player::SetWorldLink(&GameWorldLink);
+    SetPlayerWorldLink(&GameWorldLink);
 }
 
 NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }

@@ -19,6 +19,7 @@
 #include "NTickableManager.h"
 #include "Player.h"
 #include "PlayerComponents.h"
+#include "PlayerWorld.h"
 #include "World.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -85,8 +86,7 @@ protected:
         NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
         RegisterComponentCreator(&CreatePlayerComponent);
         TheWorld() = &world;
-        ClimbComponent::SetWorldLink(&WorldLink);
-        Player::SetWorldLink(&WorldLink);
+        SetPlayerWorldLink(&WorldLink);
         EntityTest::AddDefinition("World.ndd", "<Renderable/><Camera/><Collision/><Spatial/>");
         TheWorldEntity() = NEntityFactory::BuildEntity(EntityTest::Defs({"World.ndd"}), WorldEntity::StaticGetClassName(), NHandle(), kNoGUID);
         ASSERT_NE(TheWorldEntity(), nullptr);
@@ -112,8 +112,7 @@ protected:
     }
     void TearDown() override {
         World::SetLinks(World::Links());
-        ClimbComponent::SetWorldLink(nullptr);
-        Player::SetWorldLink(nullptr);
+        SetPlayerWorldLink(nullptr);
         ThePlayer() = nullptr;
         TheWorldEntity() = nullptr;
         TheWorld() = nullptr;
