@@ -157,6 +157,3 @@ void PlayerBase::ClampResourceHook(NEntity* owner, NHashedString name, GenericDa
     }
 }
 
-void PlayerBase::UpdateRoomExit() {
-    // Waits for the room moves: crossing the current room area starts the scroll to the linked room.
-}

@@ -11,6 +11,7 @@
 #include "NHandle.h"
 #include "NHashedString.h"
 #include "NUtilVector.h"
+#include "WorldRoom.h"
 
 class NCollisionInterface;
 class NDataComponent;
@@ -59,6 +60,11 @@ public:
     static void ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value);
     static void ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value);  // the data component's hook form
 
-    // Room edges and moves between rooms.
+    // Room edges and moves between rooms: after each fixed-step move, a crossing of the current room area's
+    // bounds keeps the player inside or moves it to the room beyond, by the crossed edge's link.
     void UpdateRoomExit();
+    void StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link);
+    // The player's position (or the one saved when the move began) wrapped into the room, as a camera
+    // offset from the room's centre; zero when not enabled.
+    NVec3 GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled);
 };

@@ -1,8 +1,10 @@
 #include "PlayerWorld.h"
 
 namespace {
-World* (*worldLink)() = nullptr;
+PlayerGameLinks gameLinks;
 }
 
-void SetPlayerWorldLink(World* (*link)()) { worldLink = link; }
-World* GetPlayerWorld() { return worldLink != nullptr ? worldLink() : nullptr; }
+void SetPlayerGameLinks(PlayerGameLinks const& links) { gameLinks = links; }
+PlayerGameLinks const& GetPlayerGameLinks() { return gameLinks; }
+void SetPlayerWorldLink(World* (*link)()) { gameLinks.getWorld = link; }
+World* GetPlayerWorld() { return gameLinks.getWorld != nullptr ? gameLinks.getWorld() : nullptr; }

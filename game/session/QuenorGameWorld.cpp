@@ -51,6 +51,28 @@ World* GameWorldLink() {
     return game != nullptr ? &game->world : nullptr;
 }
 
+NCamera* MainCameraLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GameCamera : nullptr;
+}
+
+void BeginRoomScrollLink(RoomCoord) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    if (game->worldEntity != nullptr) game->worldEntity->SwapLayerMeshes();
+    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->SwapLayerMeshes();
+    // Waits for travel: the world component's next room becomes the target and CommitTravel runs with
+    // the reason "Transition", early-build entities only.
+}
+
+void EndRoomScrollLink() {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    if (game->worldEntity != nullptr) game->worldEntity->HideSpareLayerMeshes();
+    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->HideSpareLayerMeshes();
+    // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -75,7 +97,13 @@ void QuenorGame::InstallWorldLinks() {
     links.getSecondCamera = &SecondCameraLink;
     World::SetLinks(links);
     // The player's ladders, water and crumbling floors are the tiles of this game's world.
-    SetPlayerWorldLink(&GameWorldLink);
+    PlayerGameLinks player;
+    player.getWorld = &GameWorldLink;
+    player.getMainCamera = &MainCameraLink;
+    player.getSecondCamera = &SecondCameraLink;
+    player.beginRoomScroll = &BeginRoomScrollLink;
+    player.endRoomScroll = &EndRoomScrollLink;
+    SetPlayerGameLinks(player);
 }
 
 NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }

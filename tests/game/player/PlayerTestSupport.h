@@ -12,7 +12,10 @@
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
 #include "NCollisionComponent.h"
+#include "NCamera.h"
 #include "NControlConfig.h"
+#include "NLogicCore.h"
+#include "NSubroutineMgr.h"
 #include "NNamedControl.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
@@ -64,8 +67,35 @@ inline NEntity*& ThePlayer() {
 }
 inline bool IsPlayerLink(NEntity* entity) { return entity != nullptr && entity == ThePlayer(); }
 
+inline NCamera*& MainCam() {
+    static NCamera* camera = nullptr;
+    return camera;
+}
+inline NCamera*& SecondCam() {
+    static NCamera* camera = nullptr;
+    return camera;
+}
+inline NCamera* MainCameraLink() { return MainCam(); }
+inline NCamera* SecondCameraLink() { return SecondCam(); }
+inline NHandle PlayerHandleLink() { return ThePlayer() != nullptr ? ThePlayer()->GetHandle() : NHandle(); }
+// The game's travel commit as the room scroll asks for it: the world's current place moves to the room
+// and its tiles are rebuilt around it.
+inline void CommitScrollLink(RoomCoord target) {
+    NEntity* const worldEntity = TheWorldEntity();
+    World* const world = TheWorld();
+    if (worldEntity == nullptr || world == nullptr) return;
+    WorldComponent* const component = worldEntity->GetComponent<WorldComponent>();
+    component->CurLoc.RoomX = RoomCoordX(target);
+    component->CurLoc.RoomY = RoomCoordY(target);
+    world->currentRect = RoomRect(RoomCoordX(target), RoomCoordY(target), 1, 1);
+    world->rebuildRequested = true;
+    world->UpdateTileEdits();
+}
+
 class Rooms : public EntityTest::Fixture {
 protected:
+    NCamera mainCamera{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
+    NCamera secondCamera{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
     World world;
     Player* player = nullptr;
     NEntityFactory::GameHooks savedHooks;
@@ -86,7 +116,20 @@ protected:
         NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
         RegisterComponentCreator(&CreatePlayerComponent);
         TheWorld() = &world;
-        SetPlayerWorldLink(&WorldLink);
+        MainCam() = &mainCamera;
+        SecondCam() = &secondCamera;
+        PlayerGameLinks game;
+        game.getWorld = &WorldLink;
+        game.getMainCamera = &MainCameraLink;
+        game.getSecondCamera = &SecondCameraLink;
+        game.beginRoomScroll = &CommitScrollLink;
+        SetPlayerGameLinks(game);
+        NLogicCore::GameHooks logic = {};
+        logic.getPlayerEntity = &PlayerHandleLink;
+        NLogicCore::SetGameHooks(logic);
+        hooks.getCamera = &MainCameraLink;
+        hooks.getDefaultCameraForComponents = &MainCameraLink;
+        NEntityFactory::SetGameHooks(hooks);
         EntityTest::AddDefinition("World.ndd", "<Renderable/><Camera/><Collision/><Spatial/>");
         TheWorldEntity() = NEntityFactory::BuildEntity(EntityTest::Defs({"World.ndd"}), WorldEntity::StaticGetClassName(), NHandle(), kNoGUID);
         ASSERT_NE(TheWorldEntity(), nullptr);
@@ -112,7 +155,10 @@ protected:
     }
     void TearDown() override {
         World::SetLinks(World::Links());
-        SetPlayerWorldLink(nullptr);
+        SetPlayerGameLinks(PlayerGameLinks());
+        NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        MainCam() = SecondCam() = nullptr;
         ThePlayer() = nullptr;
         TheWorldEntity() = nullptr;
         TheWorld() = nullptr;
@@ -126,14 +172,37 @@ protected:
 
     static NHashedString Gameplay() { return NHashedString("Gameplay"); }
 
+    // Rooms from rows of text 32 tiles wide each, side by side from room (0, 0), the current rect the
+    // first of them.
+    void RoomsInARow(std::vector<std::vector<std::string>> rooms) {
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            std::vector<std::string> rows = rooms[i];
+            for (std::string& row : rows) row.resize(32, '#');
+            rows.resize(26, std::string(32, '#'));
+            WorldTest::RoomFromText(world, static_cast<int>(i), 0, rows);
+        }
+        world.currentRect = RoomRect(0, 0, 1, 1);
+        Area(0.0f, 208.0f, 0.0f, 256.0f);
+        world.rebuildRequested = true;
+        world.UpdateTileEdits();
+    }
+    RoomCoord CurrentRoom() { return world.GetCurrentRoom(); }
+
     // Room (0, 0) from rows of text (see WorldTest::TypeOfChar), 32 tiles wide, solid below and beyond.
     void Tiles(std::vector<std::string> rows) {
         for (std::string& row : rows) row.resize(32, '#');
         rows.resize(26, std::string(32, '#'));
         WorldTest::RoomFromText(world, 0, 0, rows);
         world.currentRect = RoomRect(0, 0, 1, 1);
+        Area(0.0f, 208.0f, 0.0f, 256.0f);
         world.rebuildRequested = true;
         world.UpdateTileEdits();
+    }
+
+    // The current room area's view bounds, as the room load sets them.
+    void Area(float top, float bottom, float left, float right) {
+        float const bounds[4] = {top, bottom, left, right};
+        for (int i = 0; i < 4; ++i) world.previousViewBounds[i] = world.viewBounds[i] = bounds[i];
     }
 
     // The player from the game's data, placed at (x, y) as the game places it at an entry point, with
@@ -168,6 +237,7 @@ protected:
         }
         PhysicsHarness::Now() += kStep;
         NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, kStep);
+        NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupFixedStep, PhysicsHarness::Now(), kStep);
         world.UpdateTileEdits();
     }
     void Steps(int n, Input const& input = {}) {
