@@ -4,6 +4,7 @@
 // installed by the game as links.
 
 #include "NHandle.h"
+#include "NHashedString.h"
 #include "NString.h"
 #include "NUtilVector.h"
 
@@ -32,6 +33,8 @@ struct GameItemLinks {
     void (*takeFromStock)(NEntity* vendor, NString const& item) = nullptr;
     void (*equip)(NEntity* holder, NString const& item) = nullptr;
     void (*unequip)(NEntity* holder, NString const& item) = nullptr;
+    // The definition name of the first item in an equipment slot ("Primary", "Secondary"); empty: none.
+    NString (*firstInSlot)(NEntity* holder, NHashedString slot) = nullptr;
 };
 void SetGameItemLinks(GameItemLinks const& links);
 GameItemLinks const& GetGameItemLinks();

@@ -149,15 +149,16 @@ void Player::Tick(uint8_t group, float dt) {
     // Waits for the dialogs: while a conversation is open the controls move its selection, advance and
     // close it, and nothing else happens this step.
     bool busy = false, idle = true;
-    bool const attackStarted = false;
+    bool attackStarted = false;
+    bool const climbingNow = climb != nullptr && climb->IsClimbing();
     // Waits for the gameplay components: the interaction and door targets are looked up here, "Status"
-    // opens the status screen, and "Interact" interacts with the target in reach.
+    // opens the status screen, and "Interact" first interacts with the target in reach.
     if (climb != nullptr) climb->Refresh();
     if (in->WasControlPressed(c.group, c.interact)) {
-        // Waits for the items: without a target in reach "Interact" chooses an attack.
+        if (!climbingNow && !IsAttacking() && !IsThrowing()) attackStarted = StartAttack(in->IsControlHeld(c.group, c.jumpDown), in->IsControlHeld(c.group, c.enter));
         idle = false;
     }
-    bool const climbing = climb != nullptr && climb->IsClimbing();
+    bool const climbing = climbingNow;
     if (climbing) {
         busy = true;
         idle = false;
@@ -170,10 +171,10 @@ void Player::Tick(uint8_t group, float dt) {
         // Waits for the game components: "Enter" pressed enters the door in reach.
         if (in->WasControlPressed(c.group, c.jumpDown) && climb->TryGrab(true)) busy = true;
     }
-    if (in->WasControlPressed(c.group, c.bomb) || in->WasControlPressed(c.group, c.altWeapon)) {
+    bool const altWeapon = in->WasControlPressed(c.group, c.altWeapon);
+    if (in->WasControlPressed(c.group, c.bomb) || altWeapon) {
         idle = false;
-        // Waits for the items: the sub-weapon step (bomb or secondary weapon) runs unless an attack started.
-        (void)attackStarted;
+        if (!attackStarted) StartSubWeapon(altWeapon);
     }
 
     // Horizontal input with a dead zone grown by the vertical controls, so a stick pushed mostly up or
@@ -194,7 +195,7 @@ void Player::Tick(uint8_t group, float dt) {
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     if (crouch != nullptr && !elevatorTookInput) crouch->CrouchState = crouchState;
     int const crouched = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
-    bool const attacking = false;  // Waits for the items: an attack or throw in progress holds the player still.
+    bool const attacking = IsAttacking() || IsThrowing();
     if (physics->bGrounded && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
 
     float vertical = 0.0f;

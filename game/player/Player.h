@@ -35,7 +35,17 @@ public:
     void UpdateAnimation(float dt) override;
     void Respawn(bool refill, float playTime) override;
 
+    enum { kThrowNormal = 0, kThrowUp = 1, kThrowDrop = 2 };
+
     bool IsDying();  // health depleted and in its dying state
+    bool IsAttacking();   // one of the swings plays
+    bool IsThrowing();    // a throw or drop plays
+    bool CanDoDirStab();  // the "CanDoDirStab" datum: thrusts up and down are allowed
+    // Starts the swing of the primary weapon that the situation calls for; false without one.
+    bool StartAttack(bool downHeld, bool upHeld);
+    // Throws the secondary weapon ("AltWeapon") or a bomb when the player can pay for it; false otherwise.
+    bool StartSubWeapon(bool altWeapon);
+    static int ThrowCost(NString const& item);  // the item definition's last "Throw" "Cost", else 1
     // Kills the player at once (a hazard tile, or the console sending it back to its checkpoint); nothing
     // while it is already dying.
     static void InstaKill(NEntity* player, NHandle causer, NHashedString type);

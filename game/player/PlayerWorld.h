@@ -3,9 +3,12 @@
 // floors and blasts are its tiles), the cameras, and the steps of a room move that belong to the game.
 // The game installs the links at start-up; a null link answers nothing and its step is skipped.
 
+#include "NHashedString.h"
+#include "NString.h"
 #include "WorldRoom.h"
 
 class NCamera;
+class NEntity;
 class World;
 
 struct PlayerGameLinks {
@@ -17,6 +20,9 @@ struct PlayerGameLinks {
     void (*beginRoomScroll)(RoomCoord target) = nullptr;
     // The scroll has ended: the spare meshes are hidden and the room's held-back entities are built.
     void (*endRoomScroll)() = nullptr;
+    // The player's attachment informant prepares what the next throw or swing launches (mode 0 normal,
+    // 1 upwards, 2 drop) and what it costs of which currency datum.
+    void (*prepareThrow)(NEntity* player, NString const& definition, int mode, NHashedString currency, int cost) = nullptr;
 };
 
 void SetPlayerGameLinks(PlayerGameLinks const& links);
