@@ -41,7 +41,7 @@ char const* const kDefinition =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"score\" Type=\"int\" Value=\"0\"/>"
     "<Datum Name=\"flag\" Type=\"bool\" Value=\"false\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/>"
     "<Datum Name=\"health\" Type=\"int\" Value=\"3\"/></Data>"
-    "<Health MaxHealth=\"3\"/><AI/><Anim/><Facing Facing=\"right\"/><Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer>"
+    "<Health Max=\"3\" Default=\"3\"/><AI/><Anim/><Facing Facing=\"right\"/><Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer>"
     "<Tag><Tag Name=\"Crate\"/></Tag>";
 
 NHandle gPlayer;

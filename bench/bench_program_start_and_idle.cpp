@@ -5,8 +5,9 @@
 //   such as the hashed names its statics hold, that a second start in one process would find changed);
 // - a frame of the idle title menu (the event pump and one pass of the loop, glFinish after it), beside a
 //   frame that clears the window and swaps; the program starts once in this process for it.
-// The window is 640 by 480 in both. Needs a display (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without
-// one each benchmark reports an error. A private user folder holds the program's settings.
+// The window covers the desktop in both, as the program's default settings have it. Needs a display
+// (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without one each benchmark reports an error. A private user
+// folder holds the program's settings.
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 // Passes the title menu may take to come up (the start-up splash is skipped by QuickStart).
 constexpr int kMaxPassesToTitle = 2000;
 
@@ -37,8 +36,8 @@ typedef std::chrono::steady_clock Clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A private user folder holding the settings every run starts with: a small window, no vertical sync (the
-// software renderer would wait for nothing), no splash.
+// A private user folder holding the settings every run starts with: the defaults (full screen at the
+// desktop's size), no vertical sync (the software renderer would wait for nothing) and no splash.
 struct UserFolder {
     std::string path;
     std::string error;
@@ -68,14 +67,20 @@ struct UserFolder {
             error = "the settings cannot be written";
             return;
         }
-        std::fprintf(file, "QuickStart: true\r\nDoLogging: false\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: %d\r\nHeightWindowed: %d\r\nVSync: false\r\n",
-                     kWidth, kHeight);
+        std::fputs("QuickStart: true\r\nDoLogging: false\r\n\r\n[Video]\r\nVSync: false\r\n", file);
         std::fclose(file);
     }
     ~UserFolder() {
         if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
     }
 };
+
+// A window over the whole desktop, as the program opens it by default.
+SDL_Window* OpenDesktopWindow() {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return nullptr;
+    return SDL_CreateWindow("bench", 0, 0, mode.w, mode.h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 // GLEW as the renderer starts it: its GLX part may find no current X display, which GL itself does not need.
 bool StartGLEW() {
@@ -182,7 +187,7 @@ void BM_MinimalSDLAndGLToFirstFrame(benchmark::State& state) {
             Clock::time_point const started = Clock::now();
             if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1.0;
             NRenderer::SetWindowAttributes();
-            SDL_Window* const window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_OPENGL);
+            SDL_Window* const window = OpenDesktopWindow();
             SDL_GLContext const context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
             if (context == nullptr || !StartGLEW()) return -1.0;
             SDL_GL_SetSwapInterval(0);
@@ -232,7 +237,7 @@ void BM_MinimalClearAndSwapFrame(benchmark::State& state) {
         return;
     }
     NRenderer::SetWindowAttributes();
-    SDL_Window* const window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    SDL_Window* const window = OpenDesktopWindow();
     SDL_GLContext const context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr || !StartGLEW()) {
         state.SkipWithError("no GL context");

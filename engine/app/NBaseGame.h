@@ -551,7 +551,7 @@ public:
     virtual void OnStartupThrottlingDone();  // nothing
     virtual void InitAchievements();         // nothing
     virtual void CheckAchievement(NHashedString achievement);  // nothing
-    virtual void PlayDialogAudio(int cue);                     // the sound of a conversation's start; nothing
+    virtual void PlayDialogAudio(int cue);                     // a DialogAudioCue of a conversation; nothing
     virtual void ResetAchievements();
     virtual void UnlockAchievement(NHashedString achievement);
     virtual bool IsPostProcessingAvailable();          // "HighPerfMode" is off

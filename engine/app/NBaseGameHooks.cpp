@@ -4,6 +4,7 @@
 
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
+#include "NAchievementsComponent.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NConfigFile.h"
@@ -28,6 +29,7 @@
 #include "NPreHUDPassMaterial.h"
 #include "NRenderPathLoader.h"
 #include "NRenderer.h"
+#include "ResolveComponent.h"
 #include "NSerialResource.h"
 #include "NStringMgr.h"
 #include "NTimedSubroutine.h"
@@ -78,16 +80,16 @@ void NBaseGame::CheckAchievement(NHashedString) {}
 void NBaseGame::PlayDialogAudio(int) {}
 
 void NBaseGame::ResetAchievements() {
-    // Waits for the gameplay components: when the object behind GetAchievementsEntity is an
-    // NAchievementsComponent, its ResetAchievements runs here.
-    (void)GetAchievementsEntity().GetObject();
+    // The component is found as an unlock finds it: the game hands over its entity, not the component.
+    if (NAchievementsComponent* const achievements = ResolveComponent<NAchievementsComponent>(GetAchievementsEntity().GetObject())) {
+        achievements->ResetAchievements();
+    }
 }
 
-void NBaseGame::UnlockAchievement(NHashedString) {
-    // Waits for the gameplay components: the achievements component is found from the object behind
-    // GetAchievementsEntity (the component itself, an entity carrying it, another component's owner, or a
-    // collision interface's owner) and unlocks the name.
-    (void)GetAchievementsEntity().GetObject();
+void NBaseGame::UnlockAchievement(NHashedString name) {
+    if (NAchievementsComponent* const achievements = ResolveComponent<NAchievementsComponent>(GetAchievementsEntity().GetObject())) {
+        achievements->UnlockAchievement(name);
+    }
 }
 
 bool NBaseGame::IsPostProcessingAvailable() { return !Config()->GetBool(NHashedString(), "HighPerfMode"); }
@@ -294,6 +296,7 @@ NEntity* NamedEntity(NHashedString name) {
 }
 
 float ScreenShakeSetting() { return Config()->GetVariable(AccessibilitySection(), "ScreenShake")->value.f; }
+float FlashingSetting() { return Config()->GetVariable(AccessibilitySection(), "Flashing")->value.f; }
 
 // The fixed step as motion sees it: the simulation time of the running step, its length, and where the
 // frame being drawn lies between the last two steps.
@@ -371,10 +374,6 @@ NHashedString SoundEffectsGroupName() {
     return game != nullptr ? game->GetAudioGroupSFX() : NHashedString();
 }
 
-void PlayDialogAudioHook(int cue) {
-    if (NBaseGame* const game = NBaseGame::GetInstance()) game->PlayDialogAudio(cue);
-}
-
 }  // namespace
 
 void NBaseGameInternal::InstallLogicHooks() {
@@ -384,7 +383,7 @@ void NBaseGameInternal::InstallLogicHooks() {
     hooks.getWorldEntity = &WorldEntity;
     hooks.checkAchievement = &CheckAchievementHook;
     hooks.unlockAchievement = &UnlockAchievementHook;
-    hooks.playDialogAudio = &PlayDialogAudioHook;
+    hooks.playDialogAudio = &NBaseGameInternal::PlayDialogAudio;
     NLogicCore::SetGameHooks(hooks);
     NTimedSubroutine::AppHooks appHooks = {};
     appHooks.isPaused = &GamePaused;
@@ -414,6 +413,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getCameraForPass = &PassCamera;
     hooks.getScreenShake = &ScreenShakeSetting;
     hooks.findNamedEntity = &NamedEntity;
+    hooks.getFlashing = &FlashingSetting;
     NEntityFactory::SetGameHooks(hooks);
     NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);

@@ -16,6 +16,11 @@ namespace NBaseGameInternal {
 // serialisation hooks, the fixed time seed, the frame's game time, the running changelists).
 void InstallEntityLayerHooks();
 void InstallLogicHooks();  // what the logic core asks of the application: player, world, achievements, dialog audio
+// What the dialogs ask of the logic core, the components and the application (NBaseGameDialog.cpp).
+void InstallDialogHooks();
+// Hands a dialog audio cue to the application object; nothing without one. Both the logic core (a
+// conversation's start) and the dialogs (the rest of a conversation) report through it.
+void PlayDialogAudio(int cue);
 
 inline NHashedString VideoSection() { return NHashedString("Video"); }
 inline NHashedString AudioSection() { return NHashedString("Audio"); }

@@ -328,6 +328,7 @@ void NBaseGame::preinit() {
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
     InstallEngineLogicHandlers();
     InstallLogicHooks();
+    InstallDialogHooks();
     RegisterRenderAssetFactories();
     InstallRendererHost();
     RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);

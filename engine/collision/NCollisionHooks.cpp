@@ -2,7 +2,7 @@
 
 namespace {
 
-NCollisionHooks sHooks = {nullptr, nullptr};
+NCollisionHooks sHooks = {};
 
 }  // namespace
 

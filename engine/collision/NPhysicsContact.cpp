@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NCollisionComponent.h"
+#include "NCollisionHooks.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
 #include "NEntity.h"
@@ -117,8 +118,8 @@ void NPhysicsComponent::HitWall(NCollisionResult const& contact) {
     if (bGrounded) {
         // Walls do not count while standing.
         KillInertia();
-        // Waits for the gameplay components: the health component reached through
-        // NHealthComponent::ResolveWeakPoint gets NHealthComponent::StopKnockbackAtWall with the contact.
+        NCollisionHooks const& hooks = NCollisionHooks::Get();
+        if (hooks.stopKnockbackAtWall != nullptr) hooks.stopKnockbackAtWall(owner, contact);
         return;
     }
     if (!CanWallHug(contact)) return;

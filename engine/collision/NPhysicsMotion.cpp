@@ -256,9 +256,10 @@ void NPhysicsComponent::IntegrateSpatial(float dt) {
     NSpatialComponent* const spatial = Spatial();
     if (spatial == nullptr) return;
     // Waits for the gameplay components: nothing happens while the owner's basing component is based on
-    // something and hard-attached, and dt becomes 0 while the health component reached through
-    // NHealthComponent::ResolveWeakPoint reports NHealthComponent::IsIncapacitated.
-    if (bSuppressPhysics) dt = 0.0f;
+    // something and hard-attached.
+    // A stunned or dying entity stays where the blow left it, though its velocity and timers run on.
+    NCollisionHooks const& hooks = NCollisionHooks::Get();
+    if (bSuppressPhysics || (hooks.isIncapacitated != nullptr && hooks.isIncapacitated(owner))) dt = 0.0f;
     spatial->Integrate(dt);
 }
 

@@ -9,6 +9,7 @@
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
+#include "NHealthComponent.h"
 #include "NRespawnComponent.h"
 #include "NScriptComponent.h"
 #include "ResolveComponent.h"
@@ -42,11 +43,21 @@ bool GetDatum(NEntity* entity, NHashedString name, GenericData& value) {
     return data != nullptr && data->GetDatum(name, value);
 }
 
+void StopKnockbackAtWall(NEntity* entity, NCollisionResult const& contact) {
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(entity != nullptr ? entity->GetComponent<NHealthComponent>() : nullptr);
+    if (health != nullptr) health->StopKnockbackAgainstWall(contact);
+}
+
+bool IsIncapacitated(NEntity* entity) {
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(entity != nullptr ? entity->GetComponent<NHealthComponent>() : nullptr);
+    return health != nullptr && health->IsIncapacitated();
+}
+
 }  // namespace
 
 void InstallEngineComponents() {
     NEntityFactory::RegisterEntityCreator(&CreateEngineEntity);
     RegisterComponentCreator(&CreateEngineComponent);
     NEntityFactory::SetComponentHooks(NEntityFactory::ComponentHooks{&IsDead, &OnFullyLoaded});
-    NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum});
+    NCollisionHooks::Set(NCollisionHooks{&GetFacingScale, &GetDatum, &StopKnockbackAtWall, &IsIncapacitated});
 }

@@ -2,6 +2,23 @@
 
 #include "NDefFileNode.h"
 
+namespace {
+
+NHashedString const& EnabledKey() {
+    static NHashedString const key("bEnabled");
+    return key;
+}
+NHashedString const& LivesKey() {
+    static NHashedString const key("bInfiniteLivesEnabled");
+    return key;
+}
+NHashedString const& GameOverKey() {
+    static NHashedString const key("bNoGameOverEnabled");
+    return key;
+}
+
+}  // namespace
+
 NGodModeComponent::NGodModeComponent(EEnforcement enforcement)
     : NSerialComponent(enforcement), bEnabled(false), bInfiniteLivesEnabled(false), bNoGameOverEnabled(false) {}
 
@@ -9,10 +26,9 @@ NGodModeComponent::~NGodModeComponent() {}
 
 void NGodModeComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    static NHashedString const enabledKey("bEnabled"), livesKey("bInfiniteLivesEnabled"), gameOverKey("bNoGameOverEnabled");
-    if (node.keys.contains(enabledKey)) bEnabled = node.GetKeyValue(enabledKey).ToBool();
-    if (node.keys.contains(livesKey)) bInfiniteLivesEnabled = node.GetKeyValue(livesKey).ToBool();
-    if (node.keys.contains(gameOverKey)) bNoGameOverEnabled = node.GetKeyValue(gameOverKey).ToBool();
+    ReadEZBool(node, EnabledKey(), bEnabled);
+    ReadEZBool(node, LivesKey(), bInfiniteLivesEnabled);
+    ReadEZBool(node, GameOverKey(), bNoGameOverEnabled);
 }
 
 NHashedString NGodModeComponent::GetSerialDataTag() {
@@ -20,4 +36,8 @@ NHashedString NGodModeComponent::GetSerialDataTag() {
     return StdTagGodMode;
 }
 
-void NGodModeComponent::WriteSerialData(NDefFileNode&) {}
+void NGodModeComponent::WriteSerialData(NDefFileNode& block) {
+    WriteEZBool(block, EnabledKey(), bEnabled);
+    WriteEZBool(block, LivesKey(), bInfiniteLivesEnabled);
+    WriteEZBool(block, GameOverKey(), bNoGameOverEnabled);
+}

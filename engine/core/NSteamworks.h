@@ -14,6 +14,7 @@ public:
     void UnlockAchievement(char const* /*name*/) {}
     bool SetAchievement(char const* /*name*/) { return false; }  // never set here
     void ResetAchievements() {}
+    void ClearAllAchievements() {}
     void ListAchievements(NUtilVector<NString>& out) { out.setSize(0); }  // empties the list
     bool Shutdown() { return false; }
 

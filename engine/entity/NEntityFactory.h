@@ -53,6 +53,7 @@ public:
         NCamera* (*getCameraForPass)(NHashedString passName);           // the camera drawing that pass
         float (*getScreenShake)();                                      // "Accessibility" / "ScreenShake": 0 switches shakes off
         NEntity* (*findNamedEntity)(NHashedString name);                // the application's persistent entity of that name
+        float (*getFlashing)();                                         // "Accessibility" / "Flashing": 0 freezes damage flashes; null: 1
     };
 
     static void SetGameHooks(GameHooks const& hooks);

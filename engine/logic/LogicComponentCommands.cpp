@@ -84,7 +84,7 @@ void InitDialog(NUtilVector<NString> const& words, NHandle self, NHandle other) 
     if (NAudioInterface* const sound = NAudioMgr::GetInstance()->PlaySound(throwSound, false)) sound->SetVolume(kDialogOpenVolume);
     provider->consumer = consumer->GetHandle();
     provider->StartDialog();
-    consumer->StartConversation(provider->GetHandle());
+    consumer->StartConversation(provider);
 }
 
 void Spawn(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -35,7 +35,7 @@ void Heal(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     float amount = 0.0f;
     if (words.count >= 3) {
         NString const& word = words[2];
-        if (word.EqualsNoCase("max") || word.EqualsNoCase("cap") || word.EqualsNoCase("full")) amount = health->maxHealth;
+        if (word.EqualsNoCase("max") || word.EqualsNoCase("cap") || word.EqualsNoCase("full")) amount = health->MaxHealth;
         else amount = Amount(words, self, other);
     }
     DamageInstance heal;
@@ -47,7 +47,7 @@ void Heal(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void HealCap(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     NHealthComponent* const health = WeakPointTarget(words, self, other);
     if (health == nullptr) return;
-    float const raised = health->maxHealth + Amount(words, self, other);
+    float const raised = health->MaxHealth + Amount(words, self, other);
     health->SetMaxHealth(raised < kHealCapCeiling ? raised : kHealCapCeiling);
     if (words.count < 4) return;
     // The rest of the sentence heals: word 3 becomes the heal amount.
@@ -70,7 +70,7 @@ void IncMaxHealth(NUtilVector<NString> const& words, NHandle self, NHandle other
     if (words.count < 3) return;
     NHealthComponent* const health = WeakPointTarget(words, self, other);
     if (health == nullptr) return;
-    health->SetMaxHealth(health->maxHealth + Amount(words, self, other));
+    health->SetMaxHealth(health->MaxHealth + Amount(words, self, other));
     if (words.count >= 4 && words[3].EqualsNoCase("reset")) health->Refill(NHandle());
 }
 
@@ -78,7 +78,7 @@ void IncShield(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
     NHealthComponent* const health = WeakPointTarget(words, self, other);
     if (health == nullptr) return;
-    health->SetShield(health->shield + Amount(words, self, other));
+    health->SetShield(health->Shield + Amount(words, self, other));
 }
 
 void Kill(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -103,7 +103,7 @@ void Kill(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 void SetHurtAnim(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
     NHealthComponent* const health = NLogicCore::ResolveFromToken<NHealthComponent>(words[1], self, other);
-    if (health != nullptr) health->hurtAnim = words[2].ToHashedString(false);
+    if (health != nullptr) health->MyHurtAnim = words[2].ToHashedString(false);
 }
 
 void Damage(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -82,7 +82,7 @@ void Rest(NUtilVector<NString> const&, NHandle self, NHandle other) {
         if ((primitive->GetCollisionFilterType() & kRestSurfaceBit) == 0) return;
     }
     if (NPhysicsComponent* const physics = Own<NPhysicsComponent>(self)) physics->bPhysicsDisabled = true;
-    if (NShadowComponent* const shadow = Own<NShadowComponent>(self)) shadow->SetFixed(true);
+    if (NShadowComponent* const shadow = Own<NShadowComponent>(self)) shadow->SetEnabled(true);
 }
 
 void InitPhysics(NUtilVector<NString> const& words, NHandle self, NHandle other) {

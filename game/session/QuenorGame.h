@@ -248,6 +248,7 @@ public:
     float GetDefaultBGMVolume() const override;            // 0.4
     float GetDefaultSFXVolume() const override;            // 0.7
     NHandle GetPlayerEntity() override;                    // PlayerEntity's handle
+    void PlayDialogAudio(int cue) override;                // cues 1 and 6 stop the music's tune "DialogText"
     void ResetDefinitionFileNames();                       // the three definition files' defaults
     static void PushUniqueString(NUtilVector<NString>& list, NString const& text);  // unless an equal text is there
 };

@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "NConfigFile.h"
+#include "NDialogHooks.h"
 #include "NEntity.h"
 #include "NMaterialInterface.h"
 #include "NMesh.h"
 #include "NResSensCamera.h"
+#include "NStreamingAudio_NMS.h"
 #include "NStringMgr.h"
 #include "SeedComponent.h"
 
@@ -93,6 +95,15 @@ float QuenorGame::GetDefaultBGMVolume() const { return 0.4f; }
 float QuenorGame::GetDefaultSFXVolume() const { return 0.7f; }
 
 NHandle QuenorGame::GetPlayerEntity() { return PlayerEntity != nullptr ? PlayerEntity->GetHandle() : NHandle(); }
+
+void QuenorGame::PlayDialogAudio(int cue) {
+    // A conversation's own jingle, "DialogText", ends when its text has been revealed whole or when the
+    // player backs out; every other cue leaves the music alone.
+    static NHashedString const dialogTune("DialogText");
+    if (cue != kDialogCueBack && cue != kDialogCueRevealed) return;
+    NStreamingAudio_NMS* const music = dynamic_cast<NStreamingAudio_NMS*>(MultiSynthStream);
+    if (music != nullptr) music->StopTune(dialogTune);
+}
 
 void QuenorGame::ResetDefinitionFileNames() {
     PlayerDefinitionFileName = NString(kPlayerTemplate);

@@ -201,8 +201,10 @@ void QuenorGame::SetUpScene() {
 
     static NHashedString const dialogBackdropName("Dialog Backdrop");
     NDialogBackdrop* const dialogBackdrop = NEntityFactory::BuildEntity<NDialogBackdrop>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
-    if (dialogBackdrop != nullptr) namedEntities.insert(dialogBackdrop, dialogBackdropName);
-    // Waits for the dialogs: the backdrop's panels are created in the render group "HUD Backdrop Group".
+    if (dialogBackdrop != nullptr) {
+        namedEntities.insert(dialogBackdrop, dialogBackdropName);
+        dialogBackdrop->CreatePanels(NHashedString("HUD Backdrop Group"));
+    }
 
     MultiSynthStream = audio->LoadSound(nullptr, NHashedString("MultiSynth"), NHashedString(), true);
     if (MultiSynthStream != nullptr) MultiSynthStream->Play(true);

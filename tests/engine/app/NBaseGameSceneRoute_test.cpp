@@ -15,55 +15,25 @@
 #include "BaseGameFixture.h"
 #include "NBaseGame.h"
 #include "NFinalPassMaterial.h"
-#include "NMaterial.h"
 #include "NMatrix.h"
-#include "NMesh.h"
 #include "NPostMaterialCreators.h"
 #include "NPreHUDPassMaterial.h"
 #include "NRenderAssetFactories.h"
 #include "NRenderPassInterface.h"
 #include "NRenderPathLoader.h"
 #include "NRendererHost.h"
-#include "NShaderParamMapping.h"
 #include "NStreamMgr.h"
 #include "NVec4.h"
+#include "engine/render/FlatColourQuads.h"
 #include "engine/render/GLTestFixture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-// A flat colour over a rectangle of the target (clip-space corners), alpha blended.
-class ColouredQuad : public NMesh {
-public:
-    ColouredQuad(float x0, float y0, float x1, float y1) : NMesh(kEnforce), place(NVec4((x1 - x0) / 2, 0, 0, 0), NVec4(0, (y1 - y0) / 2, 0, 0), NVec4(0, 0, 1, 0), NVec4((x0 + x1) / 2, (y0 + y1) / 2, 0, 1)) {
-        CreateQuad(0, 0, false);
-    }
-    ~ColouredQuad() override { DeleteGeometry(); }
-    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
-        if (m->name == NHashedString("wvpMat", true)) {
-            m->SetMatrix(place);
-            return true;
-        }
-        return NMesh::InformShaderParam(m, pass, asker);
-    }
-    NMatrix place;
-};
-
-class ColourMaterial : public NMaterial {
-public:
-    explicit ColourMaterial(NVec4 const& c) : NMaterial(kEnforce), colour(c) {
-        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString("Colored"));
-    }
-    ~ColourMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
-    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
-        if (m->name == NHashedString("Color", true)) {
-            m->SetVector(colour);
-            return true;
-        }
-        return NMaterial::InformShaderParam(m, pass, asker);
-    }
-    NVec4 colour;
-};
+// A quad over a rectangle of the target given by its clip-space corners.
+NMatrix Rectangle(float x0, float y0, float x1, float y1) {
+    return NMatrix(NVec4((x1 - x0) / 2, 0, 0, 0), NVec4(0, (y1 - y0) / 2, 0, 0), NVec4(0, 0, 1, 0), NVec4((x0 + x1) / 2, (y0 + y1) / 2, 0, 1));
+}
 
 // The engine's pre-HUD and final materials that never let themselves be left out: the copies the route
 // must match.
@@ -109,12 +79,12 @@ protected:
         ASSERT_FALSE(game->startStopped);
         // The scene: red on the left half, blue on the right; over it in the HUD a half-transparent white
         // band across the middle.
-        red = new ColourMaterial(NVec4(1.0f, 0.0f, 0.0f, 1.0f));
-        blue = new ColourMaterial(NVec4(0.0f, 0.0f, 1.0f, 1.0f));
-        white = new ColourMaterial(NVec4(1.0f, 1.0f, 1.0f, 0.5f));
-        left = new ColouredQuad(-1.0f, -1.0f, 0.0f, 1.0f);
-        right = new ColouredQuad(0.0f, -1.0f, 1.0f, 1.0f);
-        band = new ColouredQuad(-1.0f, -0.25f, 1.0f, 0.25f);
+        red = new ColorMaterial(NVec4(1.0f, 0.0f, 0.0f, 1.0f));
+        blue = new ColorMaterial(NVec4(0.0f, 0.0f, 1.0f, 1.0f));
+        white = new ColorMaterial(NVec4(1.0f, 1.0f, 1.0f, 0.5f));
+        left = new PlacedQuad(Rectangle(-1.0f, -1.0f, 0.0f, 1.0f));
+        right = new PlacedQuad(Rectangle(0.0f, -1.0f, 1.0f, 1.0f));
+        band = new PlacedQuad(Rectangle(-1.0f, -0.25f, 1.0f, 0.25f));
         left->SetMaterial(red);
         right->SetMaterial(blue);
         band->SetMaterial(white);
@@ -132,7 +102,7 @@ protected:
     }
 
     void TearDownGame() override {
-        for (NMesh* quad : {left, right, band}) {
+        for (PlacedQuad* quad : {left, right, band}) {
             if (quad != nullptr) renderer->RemoveFromAllRenderGroups(quad);
             delete quad;
         }
@@ -152,12 +122,12 @@ protected:
         return test_support::ReadBackBuffer(0, 0, 64, 48);
     }
 
-    ColourMaterial* red = nullptr;
-    ColourMaterial* blue = nullptr;
-    ColourMaterial* white = nullptr;
-    ColouredQuad* left = nullptr;
-    ColouredQuad* right = nullptr;
-    ColouredQuad* band = nullptr;
+    ColorMaterial* red = nullptr;
+    ColorMaterial* blue = nullptr;
+    ColorMaterial* white = nullptr;
+    PlacedQuad* left = nullptr;
+    PlacedQuad* right = nullptr;
+    PlacedQuad* band = nullptr;
     NRenderableInterface* preHUDQuad = nullptr;
     NRenderPassInterface* preHUDPass = nullptr;
     NRenderableInterface* finalQuad = nullptr;

@@ -40,9 +40,10 @@ namespace {
 // Every component a command may touch, so that any change shows in the entity's state.
 char const* const kEverything =
     "<Data><Datum Name=\"coins\" Type=\"int\" Value=\"5\"/><Datum Name=\"speed\" Type=\"float\" Value=\"2.5\"/></Data>"
-    "<Health MaxHealth=\"3\" Health=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
+    "<Health Max=\"3\" Default=\"2\"/><AI/><Anim/><Frob/><Spawn/><Respawn/><Checkpoint/><Pickup/><Shadow/><Basing/>"
     "<Facing Facing=\"right\"/><Spatial/><Physics/><Delete/><Renderable/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision><Allegiance Name=\"Enemy\"/>"
-    "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/><DialogProvider/><DialogConsumer/>"
+    "<Timer><Timer Name=\"Fuse\" Duration=\"2\"/></Timer><Collect Role=\"collectable\"/>"
+    "<DialogProvider><Tree><Dialog Text=\"Hello\" NoLoc=\"True\"/></Tree></DialogProvider><DialogConsumer/>"
     "<Script><Function Name=\"Hit\"><Action Text=\"add Self coins 1\"/></Function></Script>";
 
 std::string State(NEntity* e) {
@@ -54,7 +55,7 @@ std::string State(NEntity* e) {
         }
     }
     if (NHealthComponent* const h = e->GetComponent<NHealthComponent>()) {
-        out << " health" << h->health << "/" << h->maxHealth << "/" << h->shield << "/" << h->hurtAnim.value << "/" << h->dead;
+        out << " health" << h->Health << "/" << h->MaxHealth << "/" << h->Shield << "/" << h->MyHurtAnim.value << "/" << h->MyHurtState;
     }
     if (NAIComponent* const a = e->GetComponent<NAIComponent>()) {
         out << " ai" << a->moveAttempt.x << "," << a->moveAttempt.y << "/" << a->jumpAttempt << "/" << a->moveAttemptDist << "/" << a->waitTime << "/"
@@ -66,7 +67,7 @@ std::string State(NEntity* e) {
     if (NRespawnComponent* const r = e->GetComponent<NRespawnComponent>()) out << " respawn" << r->respawnRequests;
     if (NCheckpointComponent* const c = e->GetComponent<NCheckpointComponent>()) out << " checkpoint" << c->activated;
     if (NPickupComponent* const p = e->GetComponent<NPickupComponent>()) out << " pickup" << p->pickedUp;
-    if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->fixed;
+    if (NShadowComponent* const s = e->GetComponent<NShadowComponent>()) out << " shadow" << s->bShadowEnabled;
     if (NFacingComponent* const f = e->GetComponent<NFacingComponent>()) out << " facing" << f->facing;
     if (NSpatialComponent* const s = e->GetComponent<NSpatialComponent>()) out << " velocity" << s->Game_Curr.Velocity.x << "," << s->Game_Curr.Velocity.y;
     if (NPhysicsComponent* const p = e->GetComponent<NPhysicsComponent>()) out << " suppress" << p->bSuppressPhysics << " rest" << p->bPhysicsDisabled << " rejump" << p->bAllowRejump << " speed" << p->MOVEMENT_SPEED;
@@ -78,7 +79,7 @@ std::string State(NEntity* e) {
         out << " timers" << t->timers.count;
         for (NUtilMapIter<TimerRecord, NHashedString> it(t->timers); it.valid(); it.next()) out << ":" << it.node->value.remaining << it.node->value.running;
     }
-    if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << p->dialogActive;
+    if (NDialogProviderComponent* const p = e->GetComponent<NDialogProviderComponent>()) out << " dialog" << (p->currentDialogNode != nullptr);
     if (NDialogConsumerComponent* const c = e->GetComponent<NDialogConsumerComponent>()) out << " talking" << (c->provider.GetObject() != nullptr);
     if (NSpriteComponent* const s = e->GetComponent<NSpriteComponent>()) {
         out << " pal" << s->subpaletteName.value << "/" << s->subpaletteOverrideName.value << "/" << s->colorKeys[0] << "," << s->colorKeys[1] << "," << s->colorKeys[2];
@@ -163,11 +164,14 @@ TEST_F(BuiltInCommandsTest, DataVariableCommands) {
 
 TEST_F(BuiltInCommandsTest, HealthCommands) {
     NHealthComponent* const h = self->GetComponent<NHealthComponent>();
+    // Blows pass the health's gate: other is on the player's side, hostile to self's.
+    other->GetComponent<NAllegianceComponent>()->allegiance = NAllegianceComponent::kPlayer;
     auto reset = [&](float health, float maxHealth) {
-        h->health = health;
-        h->maxHealth = maxHealth;
-        h->shield = 0.0f;
-        h->dead = false;
+        h->Health = health;
+        h->MaxHealth = maxHealth;
+        h->Shield = 0.0f;
+        h->RemInvTime = 0.0f;
+        h->SetHurtState(NHealthComponent::kNotHurt);
     };
     struct Case {
         char const* sentence;
@@ -190,42 +194,52 @@ TEST_F(BuiltInCommandsTest, HealthCommands) {
         {"incshield Self 2", 1, 3, 1, 3, 2},
         {"incshield Self -5", 1, 3, 1, 3, 0},
         {"kill Self", 3, 3, 0, 1, 0},
-        {"damage Self 1", 3, 3, 2, 3, 0},
         {"damage Self", 3, 3, 3, 3, 0},
+        {"damage Self 1", 3, 3, 3, 3, 0},  // a blow from self to self: no side is hostile to itself
         {"heal Nobody 1", 1, 3, 1, 3, 0},
     };
     for (Case const& c : cases) {
         reset(c.health, c.maxHealth);
         Run(c.sentence, self, other);
-        EXPECT_FLOAT_EQ(h->health, c.healthAfter) << c.sentence;
-        EXPECT_FLOAT_EQ(h->maxHealth, c.maxAfter) << c.sentence;
-        EXPECT_FLOAT_EQ(h->shield, c.shieldAfter) << c.sentence;
+        EXPECT_FLOAT_EQ(h->Health, c.healthAfter) << c.sentence;
+        EXPECT_FLOAT_EQ(h->MaxHealth, c.maxAfter) << c.sentence;
+        EXPECT_FLOAT_EQ(h->Shield, c.shieldAfter) << c.sentence;
     }
+    // "damage" strikes word 1 from the sentence's self.
+    NHealthComponent* const victim = other->GetComponent<NHealthComponent>();
+    victim->Health = 3.0f;
+    victim->MaxHealth = 3.0f;
+    Run("damage Other 1", self, other);
+    EXPECT_FLOAT_EQ(victim->Health, 2.0f);
     Run("sethurtanim Self Ouch", self);
-    EXPECT_EQ(h->hurtAnim, NHashedString("Ouch"));
+    EXPECT_EQ(h->MyHurtAnim, NHashedString("Ouch"));
     // Healing a weak point heals the health of the entity it is based on.
-    NEntity* const shell = Build("shell.ndd", "<Health WeakPoint=\"true\" MaxHealth=\"9\" Health=\"9\"/><Basing/>");
+    NEntity* const shell = Build("shell.ndd", "<Health WeakPoint=\"true\" Max=\"9\" Default=\"9\"/><Basing/><Attach/><Allegiance Name=\"Enemy\"/>");
     shell->GetComponent<NBasingComponent>()->base = self->GetHandle();
     reset(1, 3);
     Run("heal Other 1", nullptr, shell);
-    EXPECT_FLOAT_EQ(h->health, 2.0f);
-    EXPECT_FLOAT_EQ(shell->GetComponent<NHealthComponent>()->health, 9.0f);
-    // ...but a kill takes the weak point's own health.
+    EXPECT_FLOAT_EQ(h->Health, 2.0f);
+    EXPECT_FLOAT_EQ(shell->GetComponent<NHealthComponent>()->Health, 9.0f);
+    // A kill acts on the weak point's own health (its maximum becomes 1, refilled), and the weak point,
+    // taking no blow itself, passes the kill on to its base, whose gate asks about the striker's side:
+    // the shell's own, not hostile to its base.
     Run("kill Other", nullptr, shell);
-    EXPECT_TRUE(shell->GetComponent<NHealthComponent>()->dead);
-    EXPECT_FALSE(h->dead);
+    EXPECT_FLOAT_EQ(shell->GetComponent<NHealthComponent>()->Health, 1.0f);
+    EXPECT_FLOAT_EQ(shell->GetComponent<NHealthComponent>()->MaxHealth, 1.0f);
+    EXPECT_FLOAT_EQ(h->Health, 2.0f);
 }
 
 TEST_F(BuiltInCommandsTest, KillCreditsTheEndOfOthersHandlerChain) {
-    NEntity* const boss = Build("boss.ndd", "<Name Name=\"Boss\"/>");
+    NEntity* const boss = Build("boss.ndd", "<Name Name=\"Boss\"/><Allegiance Name=\"Player\"/>");
     NEntity* const bullet = Build("bullet.ndd", "<Handler/>");
     bullet->GetComponent<NHandlerComponent>()->handler = boss->GetHandle();
     NHealthComponent* const h = self->GetComponent<NHealthComponent>();
-    h->health = 3.0f;
-    h->maxHealth = 3.0f;
+    h->Health = 3.0f;
+    h->MaxHealth = 3.0f;
     Run("kill Self", self, bullet);
-    EXPECT_TRUE(h->dead);
-    EXPECT_FLOAT_EQ(h->maxHealth, 1.0f);
+    EXPECT_FLOAT_EQ(h->Health, 0.0f) << "the bullet has no side; the boss it answers for is hostile";
+    EXPECT_FLOAT_EQ(h->MaxHealth, 1.0f);
+    EXPECT_EQ(h->Killer, bullet->GetHandle()) << "the striker is the killer";
 }
 
 TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
@@ -279,7 +293,7 @@ TEST_F(BuiltInCommandsTest, MotionAndAICommands) {
     Run("suppressphysics no", self);
     EXPECT_FALSE(self->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
     Run("rest", self, other);
-    EXPECT_TRUE(self->GetComponent<NShadowComponent>()->fixed);
+    EXPECT_TRUE(self->GetComponent<NShadowComponent>()->bShadowEnabled);
     NPhysicsComponent* const physics = self->GetComponent<NPhysicsComponent>();
     EXPECT_TRUE(physics->bPhysicsDisabled);
     Run("initphysics Self", self);
@@ -359,8 +373,10 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     EXPECT_EQ(Datum(e, "coins").GetInt(), 6);
 
     Run("initdialog", e, other);
-    EXPECT_TRUE(e->GetComponent<NDialogProviderComponent>()->dialogActive);
+    EXPECT_NE(e->GetComponent<NDialogProviderComponent>()->currentDialogNode, nullptr);
     EXPECT_EQ(other->GetComponent<NDialogConsumerComponent>()->provider.GetObject(), e->GetComponent<NDialogProviderComponent>());
+    EXPECT_EQ(e->GetComponent<NDialogProviderComponent>()->consumer.GetObject(), other->GetComponent<NDialogConsumerComponent>());
+    EXPECT_EQ(other->GetComponent<NDialogConsumerComponent>()->dialogText, NString("Hello"));
 }
 
 TEST_F(BuiltInCommandsTest, TryCollectFiresOnlyForACollectableTouchingACollector) {

@@ -8,29 +8,12 @@
 #include "NMatrix.h"
 #include "NMenuBackdrop.h"
 #include "NMenuUnderlay.h"
-#include "NShaderParamMapping.h"
-#include "NVec4.h"
+#include "support/CapturedShaderParam.h"
 
 namespace {
 
-// A parameter that keeps what it is given instead of sending it to GL.
-class Captured : public NShaderParamMapping {
-public:
-    explicit Captured(char const* name) : NShaderParamMapping(name, nullptr, kShaderParamUnknown, 1) {}
-    void SetFloat(float value) override { f = value; }
-    void SetVector(NVec4 const& value) override { v = value; }
-    void SetMatrix(NMatrix const& value) override { m = value; }
-    void SetTexture(NHashedString textureName) override { texture = textureName; }
-    float f = -1.0f;
-    NVec4 v;
-    NMatrix m;
-    NHashedString texture;
-};
-
-// A point of the unit quad as a row vector through the matrix (translation in elements 12 to 14).
-NVec3 Apply(NMatrix const& m, float x, float y) {
-    return NVec3(x * m.m[0] + y * m.m[4] + m.m[12], x * m.m[1] + y * m.m[5] + m.m[13], x * m.m[2] + y * m.m[6] + m.m[14]);
-}
+using Captured = test_support::CapturedShaderParam;
+using test_support::TransformPoint;
 
 using MenuPiecesTest = MenuTest;
 
@@ -48,7 +31,7 @@ TEST_F(MenuPiecesTest, AnUnderlayAnswersItsPlacementAndShape) {
     EXPECT_TRUE(panel.InformShaderParam(&tex, NHashedString(), nullptr));
     EXPECT_FLOAT_EQ(aspect.f, 2.0f);
     EXPECT_FLOAT_EQ(corner.f, 0.32f);
-    NVec3 const far = Apply(wvp.m, 1.0f, 1.0f);  // the unit quad's far corner
+    NVec3 const far = TransformPoint(wvp.m, 1.0f, 1.0f);  // the unit quad's far corner
     EXPECT_FLOAT_EQ(far.x, 210.0f);
     EXPECT_FLOAT_EQ(far.y, 120.0f);
     EXPECT_EQ(tex.texture, NHashedString("MENU_UNDERLAY_TEXTURE"));
@@ -68,8 +51,8 @@ TEST_F(MenuPiecesTest, AWidgetHighlightCoversItsRectangleGrownByAQuarterInItsSta
     Captured colour("SelectionColor");
     EXPECT_TRUE(button->InformShaderParam(&wvp, NHashedString(), nullptr));
     EXPECT_TRUE(button->InformShaderParam(&colour, NHashedString(), nullptr));
-    NVec3 const near = Apply(wvp.m, 0.0f, 0.0f);
-    NVec3 const far = Apply(wvp.m, 1.0f, 1.0f);
+    NVec3 const near = TransformPoint(wvp.m, 0.0f, 0.0f);
+    NVec3 const far = TransformPoint(wvp.m, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(near.x, button->left - 0.25f * button->width);
     EXPECT_FLOAT_EQ(far.y, button->top + 1.25f * button->height);
     EXPECT_FLOAT_EQ(colour.v.x, 1.0f);  // selected: white
@@ -84,7 +67,7 @@ TEST_F(MenuPiecesTest, TheBackdropBandStretchesToTheWindowAndIsClearWithoutMenus
     band.SetHeight(480.0f);
     Captured wvp("wvpMat");
     EXPECT_TRUE(band.InformShaderParam(&wvp, NHashedString(), nullptr));
-    NVec3 const bottom = Apply(wvp.m, 1.0f, 1.0f);
+    NVec3 const bottom = TransformPoint(wvp.m, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(bottom.x, 1.0f);
     EXPECT_FLOAT_EQ(bottom.y, -480.0f);
     EXPECT_FALSE(mgr->backdrop->visible);  // hidden until a menu opens

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FlatColourQuads.h"
 #include "GLTestFixture.h"
 #include "NDefFileNode.h"
 #include "NGLObjMgr.h"
@@ -58,37 +59,6 @@ public:
 NPostMaterial* CreateCopy(NHashedString const& className, NDefFileNode const&) {
     return className == NHashedString("TestCopy") ? new CopyMaterial() : nullptr;
 }
-
-// A flat-coloured material of the primitive shader; the colour is its "matinst" answer.
-class ColorMaterial : public NMaterial {
-public:
-    NVec4 color;
-    explicit ColorMaterial(NVec4 c, char const* technique = "Colored") : NMaterial(kEnforce), color(c) {
-        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Primitive.fxo", NHashedString("Primitive Shader")), NHashedString(technique));
-    }
-    ~ColorMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Primitive Shader")); }
-    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
-        if (m->name == NHashedString("Color", true) || m->name == NHashedString("Tint", true)) {
-            m->SetVector(color);
-            return true;
-        }
-        return NMaterial::InformShaderParam(m, pass, asker);
-    }
-};
-
-// A quad placed by the identity: it covers the whole target.
-class PlacedQuad : public NMesh {
-public:
-    PlacedQuad() : NMesh(kEnforce) { CreateQuad(0, 0, false); }
-    ~PlacedQuad() override { DeleteGeometry(); }
-    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
-        if (m->name == NHashedString("wvpMat", true)) {
-            m->SetMatrix(NMatrix());
-            return true;
-        }
-        return NMesh::InformShaderParam(m, pass, asker);
-    }
-};
 
 class RendererDrawTest : public GLTestFixture<> {
 protected:
