@@ -55,9 +55,7 @@ NHealthComponent* Player::Health(NEntity* player) {
 
 bool Player::IsDying() {
     NHealthComponent* const health = Health(this);
-    // Waits for the gameplay components: the dying hurt state (2) of a depleted health; until the health
-    // has hurt states, a depleted health is dying.
-    return health != nullptr && health->health + health->shield <= 0.0f && health->maxHealth >= 0.0f;
+    return health != nullptr && health->Health + health->Shield <= 0.0f && health->MyHurtState == NHealthComponent::kBossDying;
 }
 
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
@@ -94,8 +92,17 @@ void Player::SetUpComponentHooks() {
     }
     PostSetUpComponentHooks();
     // Waits for the gameplay components: the interaction reach, its sweep point "FrobSweep" and the door
-    // component's sweep; the health's damage, depletion and death hooks and its damage filter, which lets
-    // "InstaKill" and "Respawn" through any invulnerability.
+    // component's sweep.
+    if (NHealthComponent* const health = GetComponent<NHealthComponent>()) {
+        health->OnDamagedHooks.functions.setSize(0);
+        health->OnDamagedHooks.functions.push(&OnDamaged);
+        health->OnDepletedHooks.functions.setSize(0);
+        health->OnDepletedHooks.functions.push(&OnDepleted);
+        health->OnDiedHooks.functions.setSize(0);
+        health->OnDiedHooks.functions.push(&OnDied);
+        health->DamageFilter.functions.setSize(0);
+        health->DamageFilter.functions.push(&FilterDamage);
+    }
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);  // y grows downwards on screen
     if (SwimComponent* const swim = GetComponent<SwimComponent>()) swim->ApplyWaterPhysics();
     if (NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>()) physics->ResetMotion(false);
@@ -208,8 +215,9 @@ void Player::Tick(uint8_t group, float dt) {
     }
     float const threshold = physics->MyConstants.MovementThreshold;
     if (threshold >= 0.0f) x = std::fabs(x) >= threshold ? Sign(x) : 0.0f;
-    // Waits for the gameplay components: while the health's stun time runs, neither walking nor jumping.
-    bool const stunned = false;
+    NHealthComponent* const health = GetComponent<NHealthComponent>();
+    bool const stunned = health != nullptr && health->RemStunTime > 0.0f;
+    if (stunned) x = vertical = 0.0f;
 
     if (NFacingComponent* const facing = GetComponent<NFacingComponent>()) {
         bool const noAirControl = physics->MyConstants.bHasAirFriction && std::fabs(physics->MyConstants.AirFriction) <= NPhysicsComponent::kNoAirFriction;
@@ -352,6 +360,33 @@ void Player::Respawn(bool refill, float playTime) {
     // Waits for the game components: a play time above 0 sets the session's "PlayTime", and the world
     // entity's event lock is released all the way.
     (void)playTime;
+}
+
+void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
+    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
+    // TargetEnemy.
+}
+
+void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {
+    // Waits for the game components and the game class's tune player: the background music falls silent
+    // and the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
+}
+
+void Player::OnDied(NEntity* entity, NHandle) {
+    if (entity == nullptr) return;
+    if (NSpatialComponent* const spatial = entity->GetComponent<NSpatialComponent>()) {
+        spatial->Game_Curr.Velocity = NVec3();
+        spatial->Game_Curr.Acceleration = NVec3();
+        spatial->ResetInterpolation();
+    }
+    if (NHealthComponent* const health = entity->GetComponent<NHealthComponent>()) health->KnockbackSpeed = 0.0f;
+    // Waits for the staged sequences: "Death and Dying" (Staging_Death) starts for the player here.
+}
+
+bool Player::FilterDamage(NEntity*, NHandle, bool verdict, bool, NHashedString type) {
+    // A kill by a hazard or the sending back to a checkpoint gets through any invulnerability.
+    static NHashedString const instaKill("InstaKill"), respawn("Respawn");
+    return verdict || type == instaKill || type == respawn;
 }
 
 NEntity* CreatePlayerEntityOfClass(NHashedString className) {

@@ -56,6 +56,10 @@ public:
     static bool CanDownJumpFloor(NEntity* player, NCollisionResult const& contact);
     static bool IsClimbingQuery(NEntity* player);
     static void OnCarried(NEntity* carried, NEntity* carrier);
+    static void OnDamaged(NEntity* player, NHandle causer, float amount, bool viaWeakPoint, NHashedString type);
+    static void OnDepleted(NEntity* player, NHandle causer, float amount, bool viaWeakPoint, NHashedString type);
+    static void OnDied(NEntity* player, NHandle killer);
+    static bool FilterDamage(NEntity* player, NHandle causer, bool verdict, bool viaWeakPoint, NHashedString type);
 
 private:
     static NHealthComponent* Health(NEntity* player);

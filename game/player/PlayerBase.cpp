@@ -53,11 +53,9 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         NHealthComponent* const health = GetComponent<NHealthComponent>();
         bool const blocked = IsPlayBlocked();
         if (physics != nullptr) physics->ApplyWallJumpForce(dt);
-        // Waits for the gameplay components: the health component's knockback update runs here while
-        // play is not held, and an incapacitated health keeps the player from integrating.
-        (void)health;
+        if (health != nullptr && !blocked) health->UpdateKnockback(dt);
         if (ClimbComponent* const climb = GetComponent<ClimbComponent>()) climb->Update(dt);
-        if (!blocked) {
+        if (!blocked && (health == nullptr || !health->IsIncapacitated())) {
             if (physics != nullptr) physics->IntegrateSpatial(dt);
             else if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) spatial->Integrate(dt);
         }

@@ -94,11 +94,12 @@ void PlayerBase::UpdateRoomExit() {
         }
     }
     // Held at the sides: a player who cannot act (dead, or while a room is locked) never leaves sideways.
-    // Waits for the game components and the gameplay components: the world entity's event lock, and the
-    // health's stun and knockback, hold the player too (the lock with the body's half-width as margin).
+    // Waits for the game components: the world entity's event lock holds the player too, with the body's
+    // half-width as margin.
     NHealthComponent* const health = GetComponent<NHealthComponent>();
     bool const eventLock = false;
-    bool const helpless = health != nullptr && health->health + health->shield <= 0.0f;
+    bool const helpless = health != nullptr && (health->RemStunTime > 0.0f || health->Health + health->Shield <= 0.0f ||
+                                                std::fabs(health->KnockbackSpeed) >= NHealthComponent::kKnockbackStopSpeed);
     if (ry <= 0 && (eventLock || helpless)) {
         NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
         NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;

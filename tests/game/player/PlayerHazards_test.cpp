@@ -116,7 +116,7 @@ TEST_F(PlayerHazards, SpikesKillThePlayerWhoStaysStillUntilRespawnedAtTheEntry) 
            "#..............................#", "#..............................#", "#..............................#",
            "#..............................#", "#...........^^^^...............#", "################################"});
     ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
-    float const full = Health()->health;
+    float const full = Health()->Health;
     ASSERT_GT(full, 0.0f);
     int k = 0;
     while (!player->IsDying() && k++ < 120) Step({{"MoveRight", 1.0f}});
@@ -128,6 +128,9 @@ TEST_F(PlayerHazards, SpikesKillThePlayerWhoStaysStillUntilRespawnedAtTheEntry) 
     EXPECT_NEAR(Position().x, where.x, 1e-3f) << "a dead player does not move";
     Player::InstaKill(player, NHandle(), NHashedString("InstaKill"));
     EXPECT_TRUE(player->IsDying()) << "a second kill changes nothing";
+    Steps(60);
+    EXPECT_FALSE(player->IsDying()) << "the dying time ran out: the death sequence takes over";
+    EXPECT_LE(Health()->Health, 0.0f);
 
     NEntity* const entry = NEntityFactory::BuildEntity(EntityTest::Defs({"World.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
     entry->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(40.0f, 150.0f, 0.0f);
@@ -136,7 +139,7 @@ TEST_F(PlayerHazards, SpikesKillThePlayerWhoStaysStillUntilRespawnedAtTheEntry) 
     PlayerBase::PlaceAtEntryPoint(player, candidates, NHashedString());
     player->Respawn(true, -1.0f);
     EXPECT_FALSE(player->IsDying());
-    EXPECT_EQ(Health()->health, full) << "refilled";
+    EXPECT_EQ(Health()->Health, full) << "refilled";
     EXPECT_NEAR(Position().x, 40.0f, 1e-3f);
     EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "set down on the floor";
     Step({{"MoveLeft", 1.0f}});
