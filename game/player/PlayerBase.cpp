@@ -10,7 +10,10 @@
 #include "NBaseGame.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NCollisionInterface.h"
+#include "NCollisionInterfaceController.h"
 #include "NDataComponent.h"
+#include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
@@ -119,10 +122,41 @@ void PlayerBase::OnSpatialContact(NEntity* entity, NCollisionResult const& conta
 }
 
 void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) {
-    if (player == nullptr || other == nullptr) return;
-    // Waits for the gameplay components: the toucher's health (or that of an attachment it carries),
-    // its hurt state and contact suppression decide whether it hurts, and a blow of one point with the
-    // contact knockback goes through the player's weak point.
+    NCollisionInterfaceController* const controller = other != nullptr ? other->GetController() : nullptr;
+    NRTTIBase* const owner = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+    NComponent* const component = Cast<NComponent>(owner);
+    NEntity* const toucher = component != nullptr ? component->owner : Cast<NEntity>(owner);
+    if (player == nullptr || toucher == nullptr) return;
+    NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
+    if (health == nullptr) {
+        // Waits for the gameplay components: a toucher without health answers through the health of the
+        // first attachment it carries.
+        return;
+    }
+    // A dying toucher, or one used up, hurts no one.
+    if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
+    // Waits for the game components: a ContactComponent with bSuppressContactDamage hurts no one either.
+    NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
+    NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
+    NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();
+    if (mine == nullptr) return;
+    float direction = 0.0f;
+    if (at != nullptr && them != nullptr) {
+        float const px = at->Game_Curr.Position.x, tx = them->Game_Curr.Position.x;
+        direction = tx < px ? 1.0f : (tx > px ? -1.0f : 0.0f);
+    }
+    DamageInstance damage;
+    NHandlerComponent* const handler = toucher->GetComponent<NHandlerComponent>();
+    damage.Instigator = handler != nullptr ? handler->ResolveHandler() : toucher->GetHandle();
+    damage.Causer = toucher->GetHandle();
+    damage.Target = player->GetHandle();
+    damage.Damage = kContactDamage;
+    damage.Type = NHashedString("DAMAGE_TYPE_UNKNOWN");
+    damage.Knockback = kContactKnockback;
+    damage.Falloff = kContactFalloff;
+    damage.Direction = NVec3(direction, 0.0f, 0.0f);
+    mine->ApplyDamage(damage);
+    // Waits for the items: a toucher with a CombatComponent fires "OnCausedDamage" when the blow counted.
 }
 
 void PlayerBase::ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value) {

@@ -207,3 +207,42 @@ TEST(PlayerResources, CountersAreKeptWithinZeroAndTheirCaps) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlayerContact : public PlayerHazards {};
+
+TEST_F(PlayerContact, TouchingAnEnemyCostsOnePointAndPushesThePlayerAway) {
+    Tiles({"################################"});
+    std::vector<std::string> rows(21, "#..............................#");
+    rows[0] = rows[20] = std::string(32, '#');
+    Tiles(rows);
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    EntityTest::AddDefinition("Enemy.ndd",
+                              "<Spatial><Position><Vector X=\"120\" Y=\"150\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
+                              "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>");
+    NEntity* const enemy = NEntityFactory::BuildEntity(EntityTest::Defs({"Enemy.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(enemy, nullptr);
+    float const full = Health()->Health;
+    NCollisionComponent* const mine = player->GetComponent<NCollisionComponent>();
+    NCollisionComponent* const theirs = enemy->GetComponent<NCollisionComponent>();
+    NCollisionResult contact;
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, full - 1.0f);
+    EXPECT_LT(Health()->KnockbackSpeed, 0.0f) << "pushed away from the enemy on its right";
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, full - 1.0f) << "no second point while invulnerable";
+    // A hazard still kills through that invulnerability.
+    Player::InstaKill(player, NHandle(), NHashedString("InstaKill"));
+    EXPECT_LE(Health()->Health, 0.0f);
+    // A used-up enemy hurts no one.
+    Steps(90);
+    player->Respawn(true, -1.0f);
+    Steps(90);
+    enemy->GetComponent<NHealthComponent>()->Health = 0.0f;
+    float const refilled = Health()->Health;
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, refilled);
+}
+
+}  // namespace
