@@ -40,6 +40,13 @@ Controls const& C() {
     return controls;
 }
 
+// Puts one handler in place of whatever a hook list held.
+template <class List, class Handler>
+void Install(List& list, Handler handler) {
+    list.setSize(0);
+    list.push(handler);
+}
+
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -67,41 +74,29 @@ void Player::SetUpComponentHooks() {
     // player carried by a platform can cross a room edge.
     // Waits for the game class: the camera component drives the game's main camera.
     if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
-        spatial->TouchCallbacks.setSize(0);
-        spatial->TouchCallbacks.push(&PlayerBase::OnSpatialContact);
+        Install(spatial->TouchCallbacks, &PlayerBase::OnSpatialContact);
     }
     if (NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>()) {
-        physics->OnLandHooks.functions.setSize(0);
-        physics->OnLandHooks.functions.push(&OnLanded);
-        physics->CanWallHugHooks.functions.setSize(0);
-        physics->CanWallHugHooks.functions.push(&CanGripWall);
-        physics->CanDownJumpHooks.functions.setSize(0);
-        physics->CanDownJumpHooks.functions.push(&CanDownJumpFloor);
-        physics->CanAirControlHooks.functions.setSize(0);
-        physics->CanAirControlHooks.functions.push(&IsClimbingQuery);
-        physics->IsDownJumpingHooks.functions.setSize(0);
-        physics->IsDownJumpingHooks.functions.push(&IsClimbingQuery);
+        Install(physics->OnLandHooks.functions, &OnLanded);
+        Install(physics->CanWallHugHooks.functions, &CanGripWall);
+        Install(physics->CanDownJumpHooks.functions, &CanDownJumpFloor);
+        Install(physics->CanAirControlHooks.functions, &IsClimbingQuery);
+        Install(physics->IsDownJumpingHooks.functions, &IsClimbingQuery);
     }
     if (NCollisionComponent* const collision = GetComponent<NCollisionComponent>()) {
-        collision->touchHooks.setSize(0);
-        collision->touchHooks.push(&PlayerBase::OnCollisionTouch);
+        Install(collision->touchHooks, &PlayerBase::OnCollisionTouch);
     }
     if (NDataComponent* const data = GetComponent<NDataComponent>()) {
-        data->OnDatumChanged.functions.setSize(0);
-        data->OnDatumChanged.functions.push(&PlayerBase::ClampResourceHook);
+        Install(data->OnDatumChanged.functions, &PlayerBase::ClampResourceHook);
     }
     PostSetUpComponentHooks();
     // Waits for the gameplay components: the interaction reach, its sweep point "FrobSweep" and the door
     // component's sweep.
     if (NHealthComponent* const health = GetComponent<NHealthComponent>()) {
-        health->OnDamagedHooks.functions.setSize(0);
-        health->OnDamagedHooks.functions.push(&OnDamaged);
-        health->OnDepletedHooks.functions.setSize(0);
-        health->OnDepletedHooks.functions.push(&OnDepleted);
-        health->OnDiedHooks.functions.setSize(0);
-        health->OnDiedHooks.functions.push(&OnDied);
-        health->DamageFilter.functions.setSize(0);
-        health->DamageFilter.functions.push(&FilterDamage);
+        Install(health->OnDamagedHooks.functions, &OnDamaged);
+        Install(health->OnDepletedHooks.functions, &OnDepleted);
+        Install(health->OnDiedHooks.functions, &OnDied);
+        Install(health->DamageFilter.functions, &FilterDamage);
     }
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);  // y grows downwards on screen
     if (SwimComponent* const swim = GetComponent<SwimComponent>()) swim->ApplyWaterPhysics();

@@ -58,10 +58,7 @@ protected:
         PlayerGameLinks links = GetPlayerGameLinks();
         links.prepareThrow = &RecordThrow;
         SetPlayerGameLinks(links);
-        Tiles({"################################"});
-        std::vector<std::string> rows(20, "#..............................#");
-        rows[0] = std::string(32, '#');
-        Tiles(rows);
+        Tiles(OpenRoom());
     }
     void TearDown() override {
         SetGameItemLinks(GameItemLinks());

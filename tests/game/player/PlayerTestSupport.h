@@ -48,6 +48,14 @@ inline std::string ReadDataFile(char const* relative) {
 
 inline char const* const kGameplayControls[] = {"MoveLeft", "MoveRight", "Enter", "JumpDown", "CrouchOnly", "Jump", "Interact", "AltWeapon", "Bomb", "Status"};
 
+// A room with walls, a ceiling at row 0 and a floor at row 20, open between them but for the rows given.
+inline std::vector<std::string> OpenRoom(std::map<int, std::string> const& rows = {}) {
+    std::vector<std::string> room(21, "#..............................#");
+    room.front() = room.back() = std::string(32, '#');
+    for (auto const& row : rows) room[static_cast<size_t>(row.first)] = row.second;
+    return room;
+}
+
 // One step's control values by name; the rest are released.
 typedef std::map<std::string, float> Input;
 
