@@ -7,6 +7,7 @@
 #include <string>
 
 #include "NEntityFactory.h"
+#include "NHealthComponent.h"
 #include "NInputHandler.h"
 #include "NSubroutineMgr.h"
 #include "NMenuMgr.h"
@@ -66,6 +67,12 @@ TEST_F(QuenorGameRunTest, APushedKeyWalksThePlayerByItsFootSpeedEachFixedStep) {
     EXPECT_GE(held, 11) << "the key reached the controls within a step";
     float const foot = player->GetComponent<NPhysicsComponent>()->DefConstants.FootSpeed;
     EXPECT_NEAR(spatial->Game_Curr.Position.x - x0, foot * game->stepLength * static_cast<float>(held), 1e-3f);
+
+    // The console sends the player back to its checkpoint by killing it, through any invulnerability.
+    player->GetComponent<NHealthComponent>()->RemInvTime = 5.0f;
+    game->ExecuteConsoleLine("kill");
+    EXPECT_LE(player->GetComponent<NHealthComponent>()->Health, 0.0f);
+    EXPECT_TRUE(player->IsDying());
     game->PlayerEntity = nullptr;
     NEntityFactory::DestroyEntity(player);
 }
