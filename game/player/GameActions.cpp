@@ -1,5 +1,66 @@
 #include "GameActions.h"
 
+#include "GameActionWords.h"
+#include "GameEffectActions.h"
+#include "GameMotionActions.h"
+#include "GameTradeActions.h"
+#include "NLogicCore.h"
+#include "PlayerBase.h"
+
+NEntity* GameActionWords::Player() {
+    NLogicCore::GameHooks const& hooks = NLogicCore::GetGameHooks();
+    return hooks.getPlayerEntity != nullptr ? Cast<NEntity>(hooks.getPlayerEntity().GetObject()) : nullptr;
+}
+
+namespace {
+
+// The session and presentation commands.
+
+void GroupSet(NUtilVector<NString> const&, NHandle, NHandle) {
+    // Waits for the game components: self's GroupComponent publishes the datum to its group on the group
+    // manager's data as "GROUP_<group>_<datum>".
+}
+
+void GroupGet(NUtilVector<NString> const&, NHandle, NHandle) {
+    // Waits for the game components: self's GroupComponent copies the group's value into its datum.
+}
+
+void RePropagate(NUtilVector<NString> const&, NHandle, NHandle) {
+    if (PlayerBase* const player = Cast<PlayerBase>(GameActionWords::Player())) player->PostSetUpComponentHooks();
+}
+
+void EventLock(NUtilVector<NString> const& words, NHandle, NHandle) {
+    if (words.count < 2) return;
+    // Waits for the game components: the world entity's EventLockComponent adds (true) or removes one lock.
+}
+
+void SetBGMusicOverride(NUtilVector<NString> const&, NHandle, NHandle) {
+    // Waits for the game components: the player's BGMusicComponent takes the override tune (word 1's
+    // value, empty without it), at once with "suppresspause".
+}
+
+void NoEffect(NUtilVector<NString> const&, NHandle, NHandle) {}
+
+void BossIntro(NUtilVector<NString> const&, NHandle, NHandle) {
+    // Waits for the staged sequences: "The Boss Intro" restarts for self at the offset of word 1.
+}
+
+void SetHUDVisible(NUtilVector<NString> const& words, NHandle, NHandle) {
+    if (words.count < 2) return;
+    // Waits for the front end: the player's HUDComponent drops or takes "ActionSuppression".
+}
+
+void IncNewGamePlus(NUtilVector<NString> const&, NHandle, NHandle) {
+    // Waits for the game components: the player's NewGamePlusComponent's PotentialLevel grows by one.
+}
+
+void RecordEvent(NUtilVector<NString> const& words, NHandle, NHandle) {
+    if (words.count < 2) return;
+    // Waits for the session entities: the session event entity's SuccessionComponent counts the event.
+}
+
+}  // namespace
+
 NUtilMap<GameActionHandler, NHashedString>& GameActionMap() {
     static NUtilMap<GameActionHandler, NHashedString> map;
     static bool filled = false;
@@ -10,9 +71,59 @@ NUtilMap<GameActionHandler, NHashedString>& GameActionMap() {
     return map;
 }
 
-void FillGameActionMap(NUtilMap<GameActionHandler, NHashedString>&) {
-    // Waits for the player and actions: the game's 44 command names with their 40 handlers (motion,
-    // combat, equipment and trade, effects, world and spawning, session and presentation).
+void FillGameActionMap(NUtilMap<GameActionHandler, NHashedString>& map) {
+    struct Entry {
+        char const* name;
+        GameActionHandler handler;
+    };
+    static Entry const entries[] = {
+        {"teleport", &GameActionTeleport},
+        {"groupset", &GroupSet},
+        {"groupget", &GroupGet},
+        {"playsound", &GameActionPlaySound},
+        {"playfx", &GameActionPlayFx},
+        {"shake", &GameActionShake},
+        {"setgrav", &GameActionSetGrav},
+        {"killvel", &GameActionKillVel},
+        {"setvel", &GameActionSetVel},
+        {"setacc", &GameActionSetAcc},
+        {"fakedelete", &GameActionFakeDelete},
+        {"reprop", &RePropagate},
+        {"blowup", &GameActionBlowUp},
+        {"explode", &GameActionBlowUp},
+        {"equip", &GameActionEquip},
+        {"unequip", &GameActionUnequip},
+        {"droploot", &GameActionDropLoot},
+        {"setattackrate", &GameActionSetAttackRate},
+        {"crawl", &GameActionCrawl},
+        {"zip", &GameActionZip},
+        {"fly", &GameActionFly},
+        {"brake", &GameActionBrake},
+        {"initflying", &GameActionInitFlying},
+        {"eventlock", &EventLock},
+        {"setnextthrow", &GameActionSetNextThrow},
+        {"setnextatt", &GameActionSetNextThrow},
+        {"setdeftarget", &GameActionSetDefTarget},
+        {"setbgmusicoverride", &SetBGMusicOverride},
+        {"setbgmusic", &SetBGMusicOverride},
+        {"oneup", &NoEffect},
+        {"bossintro", &BossIntro},
+        {"playbossintro", &BossIntro},
+        {"sethudvis", &SetHUDVisible},
+        {"buy", &GameActionBuy},
+        {"sell", &GameActionSell},
+        {"addtoinv", &GameActionAddToInv},
+        {"remfrominv", &GameActionRemFromInv},
+        {"orbishack", &GameActionOrbisHack},
+        {"dmgmod", &GameActionDmgMod},
+        {"trysecweapswap", &GameActionTrySecWeapSwap},
+        {"contact", &GameActionContact},
+        {"incngp", &IncNewGamePlus},
+        {"cyclesuccession", &NoEffect},
+        {"recordevent", &RecordEvent},
+    };
+    NHashedStringTable* const table = NHashedStringTable::GetInstance();
+    for (Entry const& entry : entries) map.insert(entry.handler, table->MakeCaseInsensitive(NHashedString(entry.name)));
 }
 
 bool DispatchGameAction(NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -10,6 +10,8 @@
 #include "GameEntityClasses.h"
 #include "GameLookCreators.h"
 #include "LookSettings.h"
+#include "Player.h"
+#include "PlayerComponents.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NDefFileNode.h"
@@ -124,8 +126,10 @@ void QuenorGame::preinit() {
     // them, so an engine name always wins.
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
     NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
+    NEntityFactory::RegisterEntityCreator(&CreatePlayerEntityOfClass);
     RegisterComponentCreator(&CreateGameComponent);
     RegisterComponentCreator(&CreateWorldComponent);
+    RegisterComponentCreator(&CreatePlayerComponent);
     InstallWorldLinks();
     NLogicCore::RegisterActionHandler(&DispatchGameAction);
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);

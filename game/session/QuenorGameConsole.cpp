@@ -35,6 +35,7 @@
 #include "NStreamingAudio_NMS.h"
 #include "NStringMgr.h"
 #include "NTextCode.h"
+#include "Player.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -205,8 +206,10 @@ void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleKillPlayer(NUtilVector<char*>&, void*) {
-    // Waits for the player: when PlayerEntity is a Player, Player::InstaKill with the world entity's
-    // handle as causer and the damage type "Respawn".
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    // Sent back to the checkpoint: a kill that passes any invulnerability, by the world.
+    Player::InstaKill(game->PlayerEntity, game->GetWorldEntity(), NHashedString("Respawn"));
 }
 
 void ConsoleDaily(NUtilVector<char*>& tokens, void*) {

@@ -6,6 +6,7 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "PlayerWorld.h"
 #include "SpriteMaterials.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
@@ -46,6 +47,33 @@ bool IsPlayerLink(NEntity* entity) {
     return game != nullptr && entity != nullptr && entity == game->PlayerEntity;
 }
 
+World* GameWorldLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? &game->world : nullptr;
+}
+
+NCamera* MainCameraLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GameCamera : nullptr;
+}
+
+void BeginRoomScrollLink(RoomCoord) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    if (game->worldEntity != nullptr) game->worldEntity->SwapLayerMeshes();
+    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->SwapLayerMeshes();
+    // Waits for travel: the world component's next room becomes the target and CommitTravel runs with
+    // the reason "Transition", early-build entities only.
+}
+
+void EndRoomScrollLink() {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    if (game->worldEntity != nullptr) game->worldEntity->HideSpareLayerMeshes();
+    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->HideSpareLayerMeshes();
+    // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -68,6 +96,14 @@ void QuenorGame::InstallWorldLinks() {
     links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
     World::SetLinks(links);
+    // The player's ladders, water and crumbling floors are the tiles of this game's world.
+    PlayerGameLinks player;
+    player.getWorld = &GameWorldLink;
+    player.getMainCamera = &MainCameraLink;
+    player.getSecondCamera = &SecondCameraLink;
+    player.beginRoomScroll = &BeginRoomScrollLink;
+    player.endRoomScroll = &EndRoomScrollLink;
+    SetPlayerGameLinks(player);
 }
 
 NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "DamageInstance.h"
+#include "NBasingComponent.h"
+#include "NEntity.h"
 #include "NHealthComponent.h"
 #include "NSubPalMgr.h"
 #include "engine/entity/EntityTestSupport.h"
@@ -30,6 +32,17 @@ struct Colour {
 };
 constexpr Colour kColours[] = {{"Own", 0x0000AA}, {"Orange", 0x0000B1}, {"Blue", 0x0000B2},        {"Red", 0x0000B3},
                                {"Dying Boss 1", 0x0000C1}, {"Dying Boss 2", 0x0000C2}, {"Dying Boss 3", 0x0000C3}};
+
+// Links the child to the parent both ways, as a contact would, without the checks of a real contact:
+// the tests build chains (and a loop) that basing itself would refuse.
+inline void LinkBase(NEntity* child, NEntity* parent) {
+    NBasingComponent* const c = child->GetComponent<NBasingComponent>();
+    NBasingComponent* const p = parent->GetComponent<NBasingComponent>();
+    NBasingComponent* const old = c->BaseParent != nullptr ? c->BaseParent->GetComponent<NBasingComponent>() : nullptr;
+    if (old != nullptr) old->BasedChildren.eraseElement(child);
+    c->BaseParent = parent;
+    if (p != nullptr && !p->BasedChildren.contains(child)) p->BasedChildren.push(child);
+}
 
 inline char const* ColourShown(uint32_t key) {
     for (Colour const& c : kColours) {

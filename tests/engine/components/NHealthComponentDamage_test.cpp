@@ -20,17 +20,6 @@
 
 namespace {
 
-// Links the child to the parent both ways, as a contact would, without the checks of a real contact:
-// the tests build chains (and a loop) that basing itself would refuse.
-inline void LinkBase(NEntity* child, NEntity* parent) {
-    NBasingComponent* const c = child->GetComponent<NBasingComponent>();
-    NBasingComponent* const p = parent->GetComponent<NBasingComponent>();
-    NBasingComponent* const old = c->BaseParent != nullptr ? c->BaseParent->GetComponent<NBasingComponent>() : nullptr;
-    if (old != nullptr) old->BasedChildren.eraseElement(child);
-    c->BaseParent = parent;
-    if (p != nullptr && !p->BasedChildren.contains(child)) p->BasedChildren.push(child);
-}
-
 std::vector<std::string> gSeen;
 
 void HalveDamage(DamageInstance& damage) {
@@ -257,7 +246,7 @@ TEST_F(HealthDamage, ABossDepletedWantingToDieSlowlyEntersTheDyingState) {
 TEST_F(HealthDamage, AWeakPointPassesItsBlowToTheBossMarkedAsThroughAWeakPoint) {
     NEntity* const boss = MakeEnemy("<Health Max=\"20\" Default=\"20\" Boss=\"true\"/><Basing/>");
     NEntity* const eye = MakeEnemy("<Health Max=\"1\" Default=\"1\" WeakPoint=\"true\"/><Attach/><Basing/>");
-    LinkBase(eye, boss);
+    HealthTest::LinkBase(eye, boss);
     NEntity* const attacker = MakeAttacker();
     HealthOf(boss)->OnDamagedHooks.functions.push(&RecordDamaged);
     DamageInstance blow = Blow(attacker, 4.0f);

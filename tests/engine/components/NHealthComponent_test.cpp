@@ -12,17 +12,6 @@
 
 namespace {
 
-// Links the child to the parent both ways, as a contact would, without the checks of a real contact:
-// the tests build chains (and a loop) that basing itself would refuse.
-inline void LinkBase(NEntity* child, NEntity* parent) {
-    NBasingComponent* const c = child->GetComponent<NBasingComponent>();
-    NBasingComponent* const p = parent->GetComponent<NBasingComponent>();
-    NBasingComponent* const old = c->BaseParent != nullptr ? c->BaseParent->GetComponent<NBasingComponent>() : nullptr;
-    if (old != nullptr) old->BasedChildren.eraseElement(child);
-    c->BaseParent = parent;
-    if (p != nullptr && !p->BasedChildren.contains(child)) p->BasedChildren.push(child);
-}
-
 class HealthData : public HealthTest::Fixture {};
 
 NHealthComponent* HealthOf(NEntity* entity) { return entity != nullptr ? entity->GetComponent<NHealthComponent>() : nullptr; }
@@ -167,9 +156,9 @@ TEST_F(HealthData, WeakPointsLeadAlongTheirBasesToTheHealthThatTakesTheDamage) {
     NEntity* const arm = Make("<Health WeakPoint=\"true\"/><Attach/><Basing/>");
     NEntity* const hand = Make("<Health WeakPoint=\"true\"/><Attach/><Basing/>");
     NEntity* const loose = Make("<Health WeakPoint=\"true\"/><Basing/>");  // no attachment component: the chain breaks
-    LinkBase(arm, boss);
-    LinkBase(hand, arm);
-    LinkBase(loose, boss);
+    HealthTest::LinkBase(arm, boss);
+    HealthTest::LinkBase(hand, arm);
+    HealthTest::LinkBase(loose, boss);
     bool redirected = false;
     EXPECT_EQ(NHealthComponent::ResolveWeakPoint(HealthOf(hand), &redirected), HealthOf(boss));
     EXPECT_TRUE(redirected);
@@ -179,7 +168,7 @@ TEST_F(HealthData, WeakPointsLeadAlongTheirBasesToTheHealthThatTakesTheDamage) {
     EXPECT_FALSE(redirected);
     EXPECT_EQ(NHealthComponent::ResolveWeakPoint(nullptr, &redirected), nullptr);
     // Two weak points based on each other: the chain is taken for a loop and ends.
-    LinkBase(arm, hand);
+    HealthTest::LinkBase(arm, hand);
     NHealthComponent* const end = NHealthComponent::ResolveWeakPoint(HealthOf(hand));
     EXPECT_TRUE(end == HealthOf(hand) || end == HealthOf(arm));
 }

@@ -1,0 +1,175 @@
+#include "Cam2DComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "NBaseGame.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
+#include "NDefFileNode.h"
+#include "NEntity.h"
+#include "NFacingComponent.h"
+#include "NFixedStepClock.h"
+#include "NSpatialComponent.h"
+#include "PlayerWorld.h"
+#include "World.h"
+
+namespace {
+
+float Gap(float a, float b) {
+    float const d = std::fabs(a - b);
+    return std::isnan(d) ? 0.0f : d;
+}
+
+// Keeps the eye inside a camera area (top, bottom, left, right), half a view in from each edge.
+void ClampToArea(float& x, float& y, float const area[4]) {
+    x = std::min(std::max(x, area[2] + Cam2DComponent::kHalfViewWidth), area[3] - Cam2DComponent::kHalfViewWidth);
+    y = std::min(std::max(y, area[0] + Cam2DComponent::kHalfViewHeight), area[1] - Cam2DComponent::kHalfViewHeight);
+}
+
+float const* Area(bool previous) {
+    // Without a world the one room at the origin is the area.
+    static float const oneRoom[4] = {0.0f, 208.0f, 0.0f, 256.0f};
+    World const* const world = GetPlayerWorld();
+    if (world == nullptr) return oneRoom;
+    return previous ? world->previousViewBounds : world->viewBounds;
+}
+
+}  // namespace
+
+Cam2DComponent::Cam2DComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+Cam2DComponent::~Cam2DComponent() = default;
+
+NHashedString Cam2DComponent::GetSerialDataTag() {
+    static NHashedString const tag("Cam2D");
+    return tag;
+}
+
+void Cam2DComponent::WriteSerialData(NDefFileNode&) {
+    // Waits for the saves: "bExtendedCamera", "CameraExtents", "bSmoothExtentsX", "bSmoothExtentsY" and
+    // "ExtendedExtents" under the "EZNode" child.
+}
+
+void Cam2DComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const extent("Extent"), vector("Vector"), x("X"), y("Y"), z("Z");
+    NDefFileNode const* const v = node.GetChildByName(extent)->GetChildByName(vector);
+    CameraExtents = NVec3(v->GetKeyValue(x).ToFloat(), v->GetKeyValue(y).ToFloat(), v->GetKeyValue(z).ToFloat());
+}
+
+NCamera* Cam2DComponent::Camera() {
+    NCameraComponent* const component = owner != nullptr ? owner->GetComponent<NCameraComponent>() : nullptr;
+    return component != nullptr ? component->camera : nullptr;
+}
+
+NHandle Cam2DComponent::GetFocusHandle() {
+    if (FocusEntity.GetObject() != nullptr) return FocusEntity;
+    return owner != nullptr ? owner->GetHandle() : NHandle();
+}
+
+NVec3 Cam2DComponent::GetFocusPosition(bool previousFrame) {
+    NEntity* const focus = Cast<NEntity>(GetFocusHandle().GetObject());
+    NSpatialComponent* const spatial = focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
+    if (spatial == nullptr) return NVec3();
+    return previousFrame ? spatial->Render_Prev.Position : spatial->Render_Curr.Position;
+}
+
+NVec3 Cam2DComponent::ComputeTarget(bool extended, bool& stillExtended) {
+    NCamera* const camera = Camera();
+    if (camera == nullptr || owner == nullptr || owner->GetComponent<NSpatialComponent>() == nullptr) return NVec3();
+    NVec2 e(CameraExtents.x, CameraExtents.y);
+    NVec3 const c = camera->GetPosition();
+    NVec3 const p1 = GetFocusPosition(true), p0 = GetFocusPosition(false);
+    float const dx = Gap(c.x, p1.x), dy = Gap(c.y, p1.y);
+    if (extended) {
+        ExtendedExtents.x = std::min(ExtendedExtents.x, dx);
+        ExtendedExtents.y = std::min(ExtendedExtents.y, dy);
+        stillExtended = ExtendedExtents.x > e.x || ExtendedExtents.y > e.y;
+        e.x = std::max(e.x, ExtendedExtents.x);
+        e.y = std::max(e.y, ExtendedExtents.y);
+        if (stillExtended) {
+            if (owner->GetComponent<NFacingComponent>() != nullptr) bSmoothExtentsX = true;
+            bSmoothExtentsY = true;
+        }
+    } else {
+        ExtendedExtents = NVec2(dx, dy);
+        bSmoothExtentsX = bSmoothExtentsY = false;
+    }
+    float x = std::min(std::max(c.x, p0.x - e.x), p0.x + e.x);
+    float y = std::min(std::max(c.y, p0.y - e.y), p0.y + e.y);
+    ClampToArea(x, y, Area(false));
+    return NVec3(x, y, c.z);
+}
+
+NVec3 Cam2DComponent::ComputeTransitionTarget(NVec2 offset, bool keepX, bool keepY) {
+    if (owner == nullptr || owner->GetComponent<NSpatialComponent>() == nullptr) return NVec3();
+    NVec2 const e(CameraExtents.x, CameraExtents.y);
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    NCamera* const second = links.getSecondCamera != nullptr ? links.getSecondCamera() : nullptr;
+    NVec3 const c = second != nullptr ? second->GetPosition() : NVec3();
+    NVec3 const p1 = GetFocusPosition(true), p0 = GetFocusPosition(false);
+    ExtendedExtents = NVec2(Gap(c.x, p1.x - offset.x), Gap(c.y, p1.y - offset.y));
+    bSmoothExtentsX = bSmoothExtentsY = false;
+    float x = keepX ? c.x : std::min(std::max(c.x, p0.x - offset.x - e.x), p0.x - offset.x + e.x);
+    float y = keepY ? c.y : std::min(std::max(c.y, p0.y - offset.y - e.y), p0.y - offset.y + e.y);
+    ClampToArea(x, y, Area(true));
+    return NVec3(x, y, c.z);
+}
+
+void Cam2DComponent::Update(float dt) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    float const scale = game != nullptr ? game->GetTimeScale() : 1.0f;
+    float const real = scale > 0.0f ? dt / scale : 0.0f;
+    NCamera* const camera = Camera();
+    if (bLookActive && camera != nullptr) {
+        NVec3 eye = camera->GetPosition();
+        if (LookDirection == 2) eye.y -= kLookSpeed * real;
+        else if (LookDirection == 1) eye.y += kLookSpeed * real;
+        camera->SetPosition(eye);
+    }
+    if (camera != nullptr && owner != nullptr && owner->GetComponent<NSpatialComponent>() != nullptr) {
+        bool still = bExtendedCamera;
+        camera->SetPosition(ComputeTarget(bExtendedCamera, still));
+        bExtendedCamera = still;
+    }
+    if (bExtendedCamera) {
+        if (bSmoothExtentsX) ExtendedExtents.x = std::max(0.0f, ExtendedExtents.x - std::max(kMinShrinkSpeed, ExtendedExtents.x) * real);
+        if (bSmoothExtentsY) ExtendedExtents.y = std::max(0.0f, ExtendedExtents.y - std::max(kMinShrinkSpeed, ExtendedExtents.y) * real);
+    }
+}
+
+void Cam2DComponent::SnapToFocus() {
+    NCamera* const camera = Camera();
+    if (camera != nullptr && owner != nullptr && owner->GetComponent<NSpatialComponent>() != nullptr) {
+        NVec3 const p0 = GetFocusPosition(false);
+        camera->SetPosition(NVec3(p0.x, p0.y, kSnapDepth));
+        bool still = false;
+        camera->SetPosition(ComputeTarget(false, still));
+    }
+    bSmoothExtentsX = bSmoothExtentsY = false;
+}
+
+void Cam2DComponent::SetFocusEntity(NHandle focus) {
+    if (focus.GetObject() == FocusEntity.GetObject()) return;
+    FocusEntity = focus;
+    if (NCamera* const camera = Camera()) {
+        NVec3 const eye = camera->GetPosition();
+        NVec3 const p1 = GetFocusPosition(true);
+        ExtendedExtents = NVec2(std::fabs(eye.x - p1.x), std::fabs(eye.y - p1.y));
+    }
+    bExtendedCamera = true;
+}
+
+void Cam2DComponent::UpdateLook(int direction) {
+    float const now = NFixedStepClock::GameTime();
+    if (direction == 0) {
+        LookStartTime = now;
+        LookDirection = 0;
+        bLookActive = false;
+    } else if (direction == LookDirection) {
+        if (now - LookStartTime > kLookDelay) bLookActive = true;
+    } else {
+        LookStartTime = now;
+        LookDirection = direction;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Moves the game's 2D camera so that it follows the player (or another entity put in focus) through a
+// room: the camera stays put while the focus moves inside a follow window around it and is dragged along
+// when the focus leaves the window, and it never shows anything outside the current room. The window can
+// be widened for a while (after a focus change or a room move) and then shrinks back; holding up or down
+// for a moment lets the player look further, as far as the window allows. No tick of its own: the player
+// base updates it each frame. Main thread only.
+
+#include "NHandle.h"
+#include "NSerialComponent.h"
+#include "NVec2.h"
+
+class NCamera;
+
+class Cam2DComponent : public NSerialComponent {
+    N_DECLARE_RTTI(Cam2DComponent, NSerialComponent)
+public:
+    static constexpr float kHalfViewWidth = 128.0f;   // the view is 256 by 208
+    static constexpr float kHalfViewHeight = 104.0f;
+    static constexpr float kSnapDepth = -17.0f;       // the eye's depth in front of the plane of play
+    static constexpr float kLookDelay = 0.45f;        // seconds a look direction is held before the view pans
+    static constexpr float kLookSpeed = 168.0f;       // pan speed of a look, units per second
+    static constexpr float kMinShrinkSpeed = 48.0f;   // a widened window shrinks at least this fast
+
+    bool bExtendedCamera = false;
+    NVec3 CameraExtents;          // half-width and half-height of the follow window
+    bool bSmoothExtentsX = false;
+    bool bSmoothExtentsY = true;
+    NVec2 ExtendedExtents;
+    NHandle FocusEntity;
+    int LookDirection = 0;        // 0 none, 1 down, 2 up
+    float LookStartTime = -1.0f;
+    bool bLookActive = false;
+
+    explicit Cam2DComponent(EEnforcement enforcement = kEnforce);
+    ~Cam2DComponent() override;
+
+    void Update(float dt);
+    void SnapToFocus();
+    void SetFocusEntity(NHandle focus);
+    void UpdateLook(int direction);
+    NVec3 ComputeTarget(bool extended, bool& stillExtended);
+    NVec3 ComputeTransitionTarget(NVec2 offset, bool keepX, bool keepY);
+    NVec3 GetFocusPosition(bool previousFrame);
+    NHandle GetFocusHandle();
+
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "Extent"
+    NHashedString GetSerialDataTag() override;  // "Cam2D"
+    void WriteSerialData(NDefFileNode& block) override;
+
+private:
+    NCamera* Camera();
+};

@@ -1,0 +1,35 @@
+#include "MapPlayer.h"
+
+#include <algorithm>
+
+#include "NPlayerControllerComponent.h"
+#include "NSpatialComponent.h"
+
+MapPlayer::MapPlayer() = default;
+MapPlayer::~MapPlayer() = default;
+
+bool MapPlayer::IsPlayBlocked() { return IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
+
+void MapPlayer::SetUpComponentHooks() {
+    // Waits for the game class: the camera component drives the game's main camera.
+    if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
+        spatial->TouchCallbacks.setSize(0);
+        spatial->TouchCallbacks.push(&PlayerBase::OnSpatialContact);
+    }
+}
+
+NVec3 MapPlayer::ReadDirection() {
+    NPlayerControllerComponent* const in = GetComponent<NPlayerControllerComponent>();
+    if (in == nullptr) return NVec3();
+    static NHashedString const group("Overworld"), north("MoveNorth"), south("MoveSouth"), east("MoveEast"), west("MoveWest");
+    float const x = std::min(std::max(in->GetControlValue(group, east) - in->GetControlValue(group, west), -1.0f), 1.0f);
+    float const y = std::min(std::max(in->GetControlValue(group, south) - in->GetControlValue(group, north), -1.0f), 1.0f);
+    return NVec3(x, y, 0.0f);
+}
+
+void MapPlayer::Tick(uint8_t group, float) {
+    if (group != kTickGroupFixedStep || IsPlayBlocked()) return;
+    NVec3 const direction = ReadDirection();
+    // Waits for the game components: the overworld component walks the map in the direction asked for.
+    (void)direction;
+}

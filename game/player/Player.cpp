@@ -1,0 +1,391 @@
+// The platforming character: wiring, fixed-step control, animation choice, hazards, death and respawn.
+#include "Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Cam2DComponent.h"
+#include "ClimbComponent.h"
+#include "CollisionDynamic.h"
+#include "CrouchComponent.h"
+#include "MapPlayer.h"
+#include "NAnimComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NCollisionSpace.h"
+#include "NDataComponent.h"
+#include "NFacingComponent.h"
+#include "NHealthComponent.h"
+#include "NPhysicsComponent.h"
+#include "NPlayerControllerComponent.h"
+#include "NSpatialComponent.h"
+#include "PlayerWorld.h"
+#include "SwimComponent.h"
+#include "TileTypes.h"
+#include "World.h"
+
+namespace {
+
+NHashedString Name(char const* text) { return NHashedString(text); }
+
+// The "Gameplay" controls, hashed once.
+struct Controls {
+    NHashedString group = Name("Gameplay");
+    NHashedString moveRight = Name("MoveRight"), moveLeft = Name("MoveLeft"), jumpDown = Name("JumpDown"), enter = Name("Enter"),
+                  crouchOnly = Name("CrouchOnly"), jump = Name("Jump"), interact = Name("Interact"), bomb = Name("Bomb"),
+                  altWeapon = Name("AltWeapon");
+};
+Controls const& C() {
+    static Controls const controls;
+    return controls;
+}
+
+// Puts one handler in place of whatever a hook list held.
+template <class List, class Handler>
+void Install(List& list, Handler handler) {
+    list.setSize(0);
+    list.push(handler);
+}
+
+float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+
+}  // namespace
+
+Player::Player() = default;
+Player::~Player() = default;
+
+NHealthComponent* Player::Health(NEntity* player) {
+    NHealthComponent* const own = player != nullptr ? player->GetComponent<NHealthComponent>() : nullptr;
+    return own != nullptr ? NHealthComponent::ResolveWeakPoint(own) : nullptr;
+}
+
+bool Player::IsDying() {
+    NHealthComponent* const health = Health(this);
+    return health != nullptr && health->Health + health->Shield <= 0.0f && health->MyHurtState == NHealthComponent::kBossDying;
+}
+
+bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
+
+void Player::SetUpComponentHooks() {
+    // Waits for the dialogs and the items: the provider's "PlayerInventory" and "PlayerLegacy" functions,
+    // and the consumer's conversation ended here.
+    // Waits for the gameplay components: the basing component's carried callbacks get OnCarried, so a
+    // player carried by a platform can cross a room edge.
+    // Waits for the game class: the camera component drives the game's main camera.
+    if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
+        Install(spatial->TouchCallbacks, &PlayerBase::OnSpatialContact);
+    }
+    if (NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>()) {
+        Install(physics->OnLandHooks.functions, &OnLanded);
+        Install(physics->CanWallHugHooks.functions, &CanGripWall);
+        Install(physics->CanDownJumpHooks.functions, &CanDownJumpFloor);
+        Install(physics->CanAirControlHooks.functions, &IsClimbingQuery);
+        Install(physics->IsDownJumpingHooks.functions, &IsClimbingQuery);
+    }
+    if (NCollisionComponent* const collision = GetComponent<NCollisionComponent>()) {
+        Install(collision->touchHooks, &PlayerBase::OnCollisionTouch);
+    }
+    if (NDataComponent* const data = GetComponent<NDataComponent>()) {
+        Install(data->OnDatumChanged.functions, &PlayerBase::ClampResourceHook);
+    }
+    PostSetUpComponentHooks();
+    // Waits for the gameplay components: the interaction reach, its sweep point "FrobSweep" and the door
+    // component's sweep.
+    if (NHealthComponent* const health = GetComponent<NHealthComponent>()) {
+        Install(health->OnDamagedHooks.functions, &OnDamaged);
+        Install(health->OnDepletedHooks.functions, &OnDepleted);
+        Install(health->OnDiedHooks.functions, &OnDied);
+        Install(health->DamageFilter.functions, &FilterDamage);
+    }
+    WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);  // y grows downwards on screen
+    if (SwimComponent* const swim = GetComponent<SwimComponent>()) swim->ApplyWaterPhysics();
+    if (NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>()) physics->ResetMotion(false);
+}
+
+void Player::OnCarried(NEntity* carried, NEntity* carrier) {
+    Player* const player = Cast<Player>(carried);
+    if (player == nullptr || carrier == nullptr) return;
+    if (Cam2DComponent* const camera = player->GetComponent<Cam2DComponent>()) camera->Update(0.0f);
+    player->UpdateRoomExit();
+}
+
+void Player::OnLanded(NEntity* entity, NCollisionResult const&, bool) {
+    Player* const player = Cast<Player>(entity);
+    if (player == nullptr) return;
+    ClimbComponent* const climb = player->GetComponent<ClimbComponent>();
+    NPlayerControllerComponent* const controller = player->GetComponent<NPlayerControllerComponent>();
+    if (climb != nullptr && controller != nullptr && controller->IsControlHeld(C().group, C().jumpDown) && climb->TryGrab(true)) return;
+    if (NAnimComponent* const anim = player->GetComponent<NAnimComponent>()) {
+        anim->Stop(Name("Jump"), true);
+        anim->Play(Name("Land"), -1.0f, false);
+    }
+    if (climb != nullptr) climb->StopClimbing();
+}
+
+bool Player::CanGripWall(NEntity*, NCollisionResult const& contact) {
+    if (Cast<CollisionDynamic>(contact.other.GetObject()) == nullptr) return true;
+    return contact.element.surface != GetTileTypeName(PM_XTT_NoClimb) && contact.element.surface != GetTileTypeName(PM_XTT_VoidSolid);
+}
+
+bool Player::CanDownJumpFloor(NEntity*, NCollisionResult const& contact) {
+    if (Cast<CollisionDynamic>(contact.other.GetObject()) != nullptr) {
+        return contact.element.surface == GetTileTypeName(PM_XTT_Ledge) || contact.element.surface == GetTileTypeName(PM_XTT_Ladder);
+    }
+    // Waits for the collision component's pass-through flag: another body's floor is never dropped through.
+    return false;
+}
+
+bool Player::IsClimbingQuery(NEntity* entity) {
+    ClimbComponent* const climb = entity != nullptr ? entity->GetComponent<ClimbComponent>() : nullptr;
+    return climb != nullptr && climb->IsClimbing();
+}
+
+void Player::Tick(uint8_t group, float dt) {
+    if (group != kTickGroupFixedStep || IsPlayBlocked()) return;
+    NPlayerControllerComponent* const in = GetComponent<NPlayerControllerComponent>();
+    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    ClimbComponent* const climb = GetComponent<ClimbComponent>();
+    if (in == nullptr || physics == nullptr) return;
+    Controls const& c = C();
+    // Waits for the dialogs: while a conversation is open the controls move its selection, advance and
+    // close it, and nothing else happens this step.
+    bool busy = false, idle = true;
+    bool attackStarted = false;
+    bool const climbingNow = climb != nullptr && climb->IsClimbing();
+    // Waits for the gameplay components: the interaction and door targets are looked up here, "Status"
+    // opens the status screen, and "Interact" first interacts with the target in reach.
+    if (climb != nullptr) climb->Refresh();
+    if (in->WasControlPressed(c.group, c.interact)) {
+        if (!climbingNow && !IsAttacking() && !IsThrowing()) attackStarted = StartAttack(in->IsControlHeld(c.group, c.jumpDown), in->IsControlHeld(c.group, c.enter));
+        idle = false;
+    }
+    bool const climbing = climbingNow;
+    if (climbing) {
+        busy = true;
+        idle = false;
+    }
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    float const vy = spatial != nullptr ? spatial->Game_Curr.Velocity.y : 0.0f;
+    if (climb != nullptr) {
+        bool const enterPressed = in->WasControlPressed(c.group, c.enter);
+        if (((in->IsControlHeld(c.group, c.enter) && vy >= 0.0f) || enterPressed) && climb->TryGrab(false)) busy = true;
+        // Waits for the game components: "Enter" pressed enters the door in reach.
+        if (in->WasControlPressed(c.group, c.jumpDown) && climb->TryGrab(true)) busy = true;
+    }
+    bool const altWeapon = in->WasControlPressed(c.group, c.altWeapon);
+    if (in->WasControlPressed(c.group, c.bomb) || altWeapon) {
+        idle = false;
+        if (!attackStarted) StartSubWeapon(altWeapon);
+    }
+
+    // Horizontal input with a dead zone grown by the vertical controls, so a stick pushed mostly up or
+    // down does not also walk.
+    float x = Clamp(in->GetControlValue(c.group, c.moveRight) - in->GetControlValue(c.group, c.moveLeft), -1.0f, 1.0f);
+    float const w = std::min(std::max(in->GetControlValue(c.group, c.jumpDown), in->GetControlValue(c.group, c.enter)), kMaxDeadZone);
+    x = Sign(x) * std::max(0.0f, std::fabs(x) - w) / (1.0f - w);
+    // Waits for the game components: a teleport entry may take over the input.
+    physics->ApplyWallGrip(x, dt);
+
+    int crouchState = CrouchComponent::kNone;
+    if (in->GetControlValue(c.group, c.jumpDown) > kCrouchThreshold || in->GetControlValue(c.group, c.crouchOnly) > kCrouchThreshold) {
+        crouchState = CrouchComponent::kCrouching;
+    } else if (in->GetControlValue(c.group, c.enter) > kCrouchThreshold) {
+        crouchState = CrouchComponent::kLookingUp;
+    }
+    bool const elevatorTookInput = false;  // Waits for the game components: elevators and their callers may take the input.
+    CrouchComponent* const crouch = GetComponent<CrouchComponent>();
+    if (crouch != nullptr && !elevatorTookInput) crouch->CrouchState = crouchState;
+    int const crouched = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
+    bool const attacking = IsAttacking() || IsThrowing();
+    if (physics->bGrounded && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
+
+    float vertical = 0.0f;
+    if (climbing) {
+        vertical = Clamp(in->GetControlValue(c.group, c.jumpDown) - in->GetControlValue(c.group, c.enter), -1.0f, 1.0f);
+        if (vertical <= 0.0f && x != 0.0f && climb->IsAtLadderTop()) {
+            vertical = Clamp(vertical - std::fabs(x), -1.0f, 1.0f);
+            x = 0.0f;
+        }
+    }
+    float const threshold = physics->MyConstants.MovementThreshold;
+    if (threshold >= 0.0f) x = std::fabs(x) >= threshold ? Sign(x) : 0.0f;
+    NHealthComponent* const health = GetComponent<NHealthComponent>();
+    bool const stunned = health != nullptr && health->RemStunTime > 0.0f;
+    if (stunned) x = vertical = 0.0f;
+
+    if (NFacingComponent* const facing = GetComponent<NFacingComponent>()) {
+        bool const noAirControl = physics->MyConstants.bHasAirFriction && std::fabs(physics->MyConstants.AirFriction) <= NPhysicsComponent::kNoAirFriction;
+        if (!attacking && !(noAirControl && !physics->bGrounded && !climbing)) {
+            if (x > kFacingThreshold) facing->facing = NFacingComponent::kRight;
+            else if (x < -kFacingThreshold) facing->facing = NFacingComponent::kLeft;
+        }
+    }
+
+    bool const jumpPressed = in->WasControlPressed(c.group, c.jump);
+    bool jumpRequested = false;
+    if (!busy) {
+        bool press = jumpPressed;
+        // A crouch by "JumpDown" on a floor one may drop through turns the press into a drop (below).
+        if (crouched == CrouchComponent::kCrouching && physics->bCanDownJump) press = press && in->IsControlHeld(c.group, c.crouchOnly);
+        if (press && !stunned) jumpRequested = true;
+    }
+    if (climbing && jumpPressed && !in->WasControlPressed(c.group, c.enter)) {
+        climb->StopClimbing();
+        if (vertical < kLadderJumpVertical) {
+            physics->JumpsRemaining = std::min(physics->JumpsRemaining + 1, physics->MaxJumps);
+            jumpRequested = true;
+        }
+    }
+    if (physics->bAllowRejump) {
+        if (in->IsControlHeld(c.group, c.jump)) jumpRequested = true;
+        physics->bAllowRejump = false;
+    }
+    bool const downJump = in->IsControlHeld(c.group, c.jumpDown) && jumpPressed;
+    if (Cam2DComponent* const camera = GetComponent<Cam2DComponent>()) {
+        bool const still = !(elevatorTookInput || jumpRequested || !idle || climbing || !physics->bGrounded);
+        camera->UpdateLook(still ? crouchState : 0);
+    }
+    bool const jumpHeld = in->IsControlHeld(c.group, c.jump);
+    bool const nowClimbing = climb != nullptr && climb->IsClimbing();
+    NVec3 const movement(x, vertical, 0.0f);
+    physics->SetJumpHeld(jumpHeld);
+    physics->ApplyMovementInput(movement, jumpRequested, jumpHeld, downJump, nowClimbing, dt);
+    physics->ProcessJump(movement, jumpRequested, nowClimbing);
+}
+
+void Player::UpdateAnimation(float) {
+    NAnimComponent* const anim = GetComponent<NAnimComponent>();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    ClimbComponent* const climb = GetComponent<ClimbComponent>();
+    if (anim == nullptr || spatial == nullptr || physics == nullptr || climb == nullptr) return;
+    if (climb->IsClimbing()) return;
+    if (!physics->bGrounded) {
+        anim->Play(Name("Jump"), -1.0f, false);
+        return;
+    }
+    for (char const* name : {"Jump", "DownThrust", "UpThrust"}) anim->Stop(Name(name), true);
+    // Waits for the game components: a teleport entry's walk-in plays "Walk" too.
+    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f) anim->Play(Name("Walk"), -1.0f, false);
+    else anim->Stop(Name("Walk"), true);
+    CrouchComponent* const crouch = GetComponent<CrouchComponent>();
+    int const state = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
+    if (state == CrouchComponent::kCrouching) anim->Play(Name("Crouch"), -1.0f, false);
+    else anim->Stop(Name("Crouch"), true);
+    if (state == CrouchComponent::kLookingUp) anim->Play(Name("LookUp"), -1.0f, false);
+    else anim->Stop(Name("LookUp"), true);
+}
+
+void Player::InstaKill(NEntity* entity, NHandle causer, NHashedString type) {
+    Player* const player = Cast<Player>(entity);
+    if (player == nullptr || player->IsDying()) return;
+    if (SwimComponent* const swim = player->GetComponent<SwimComponent>()) swim->ClearWaterState();
+    if (NPhysicsComponent* const physics = player->GetComponent<NPhysicsComponent>()) physics->KillInertia();
+    if (NHealthComponent* const health = Health(player)) {
+        DamageInstance damage;
+        damage.Causer = causer;
+        damage.Target = health->owner != nullptr ? health->owner->GetHandle() : NHandle();
+        damage.Type = type;
+        health->Kill(damage);
+    }
+    // Waits for the game class: a kill during "The Attract Mode" stops the input recorder's playback.
+}
+
+void Player::OnTileContact(NHashedString type, NCollisionResult const& contact) {
+    static NHashedString const killer[] = {GetTileTypeName(PM_XTT_Deadly), GetTileTypeName(PM_XTT_VKill), GetTileTypeName(PM_XTT_HKill)};
+    for (NHashedString const& k : killer) {
+        if (type != k) continue;
+        NEntity* const world = World::GetLinks().getWorldEntity != nullptr ? World::GetLinks().getWorldEntity() : nullptr;
+        InstaKill(this, world != nullptr ? world->GetHandle() : NHandle(), Name("InstaKill"));
+    }
+    if (SwimComponent* const swim = GetComponent<SwimComponent>()) {
+        if (type == GetTileTypeName(PM_XTT_Water) || type == GetTileTypeName(PM_XTT_Toxic)) {
+            swim->SetTileWaterState(true, type == GetTileTypeName(PM_XTT_Toxic), true, true);
+        } else if (type == GetTileTypeName(PM_XTT_Water_Exit)) {
+            swim->SetTileWaterState(false, false, true, false);
+        }
+    }
+    if (type == GetTileTypeName(PM_XTT_Crumbling) && contact.normal.y < kStandingNormalY) {
+        NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+        World* const world = GetPlayerWorld();
+        if (box != nullptr && world != nullptr) {
+            NVec3 const feet = contact.point + NVec3(0.0f, box->halfExtents.y, 0.0f);
+            world->StartCrumbling(feet, NVec3(box->halfExtents.x, 1.0f, 0.0f));
+        }
+    }
+}
+
+bool Player::SnapToFloor(float lift, float drop) {
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+    if (spatial == nullptr || collision == nullptr) return false;
+    NCollisionInterface* const primary = collision->GetPrimaryPrimitive();
+    bool found = false;
+    if (primary != nullptr) {
+        spatial->Game_Curr.Position.y -= lift;
+        NVec3 const from = spatial->Game_Curr.Position;
+        NUtilVector<NCollisionResult> results;
+        uint64_t const flags = 0;
+        if (NCollisionSpace::GetInstance()->Sweep(results, primary, from, from + NVec3(0.0f, drop, 0.0f), &flags, &collision->sweepMask)) {
+            spatial->Game_Curr.Position.y += lift;  // nothing within reach: back where it was
+        } else {
+            found = true;
+            NCollisionResult const first = results[0];
+            spatial->Game_Curr.Position = NVec3(first.point.x, first.point.y, 0.0f);
+            if (NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>()) {
+                physics->ResetMotion(false);
+                physics->Land(first);
+                spatial->Game_Curr.Velocity = WorldUpVector * -physics->TERMINAL_VELOCITY;
+                physics->ProcessJump(NVec3(), false, false);
+            }
+        }
+    }
+    spatial->ResetInterpolation();
+    return found;
+}
+
+void Player::Respawn(bool refill, float playTime) {
+    if (NFacingComponent* const facing = GetComponent<NFacingComponent>()) facing->facing = NFacingComponent::kRight;
+    if (refill) {
+        if (NHealthComponent* const health = GetComponent<NHealthComponent>()) health->Refill(NHandle());
+    }
+    SnapToFloor(kFloorLift, kFloorDrop);
+    // Waits for the game components: a play time above 0 sets the session's "PlayTime", and the world
+    // entity's event lock is released all the way.
+    (void)playTime;
+}
+
+void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
+    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
+    // TargetEnemy.
+}
+
+void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {
+    // Waits for the game components and the game class's tune player: the background music falls silent
+    // and the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
+}
+
+void Player::OnDied(NEntity* entity, NHandle) {
+    if (entity == nullptr) return;
+    if (NSpatialComponent* const spatial = entity->GetComponent<NSpatialComponent>()) {
+        spatial->Game_Curr.Velocity = NVec3();
+        spatial->Game_Curr.Acceleration = NVec3();
+        spatial->ResetInterpolation();
+    }
+    if (NHealthComponent* const health = entity->GetComponent<NHealthComponent>()) health->KnockbackSpeed = 0.0f;
+    // Waits for the staged sequences: "Death and Dying" (Staging_Death) starts for the player here.
+}
+
+bool Player::FilterDamage(NEntity*, NHandle, bool verdict, bool, NHashedString type) {
+    // A kill by a hazard or the sending back to a checkpoint gets through any invulnerability.
+    static NHashedString const instaKill("InstaKill"), respawn("Respawn");
+    return verdict || type == instaKill || type == respawn;
+}
+
+NEntity* CreatePlayerEntityOfClass(NHashedString className) {
+    if (className == Player::StaticGetClassName()) return new Player();
+    if (className == MapPlayer::StaticGetClassName()) return new MapPlayer();
+    return nullptr;
+}

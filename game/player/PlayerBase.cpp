@@ -1,0 +1,191 @@
+// The player entities' common base: the component phases of each fixed step and frame, the sequence
+// checks that hold play, entry placement, contact damage and the caps of the collectable counters.
+#include "PlayerBase.h"
+
+#include <algorithm>
+
+#include "Cam2DComponent.h"
+#include "ClimbComponent.h"
+#include "CollisionDynamic.h"
+#include "NBaseGame.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NCollisionInterface.h"
+#include "NCollisionInterfaceController.h"
+#include "NDataComponent.h"
+#include "NHandlerComponent.h"
+#include "NHealthComponent.h"
+#include "NMenuMgr.h"
+#include "NNameComponent.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "SwimComponent.h"
+
+PlayerBase::PlayerBase() : NActorEntity(kEnforce) { SetPriority(kTickPriority); }
+PlayerBase::~PlayerBase() = default;
+
+bool PlayerBase::InformShaderParam(NShaderParamMapping*, NHashedString, NShaderParamInformant*) { return false; }
+
+namespace {
+
+bool AnyRunning(std::initializer_list<char const*> names) {
+    NSubroutineMgr* const subroutines = NSubroutineMgr::PeekInstance();
+    if (subroutines == nullptr) return false;
+    for (char const* name : names) {
+        if (subroutines->IsSubroutineRunning(NHashedString(name))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PlayerBase::IsTransitionRunning() { return AnyRunning({"Room Transition", "Door Transition", "Instant Transition"}); }
+bool PlayerBase::IsIntroSplashRunning() { return AnyRunning({"Intro Splash Cinematic", "Intro Splash Cinematic (PUBLIC_TEST_BUILD)"}); }
+bool PlayerBase::IsStagingRunning() {
+    return AnyRunning({"Death and Dying", "Game Over Card", "Level Title Card", "Level Intro", "Level Complete Outro", "Ending Sequence"});
+}
+bool PlayerBase::AnyMenuOpen() {
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    return menus != nullptr && !menus->NoMenusOpen();
+}
+
+void PlayerBase::PostTick(uint8_t group, float dt) {
+    if (group == kTickGroupFixedStep) {
+        NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+        NHealthComponent* const health = GetComponent<NHealthComponent>();
+        bool const blocked = IsPlayBlocked();
+        if (physics != nullptr) physics->ApplyWallJumpForce(dt);
+        if (health != nullptr && !blocked) health->UpdateKnockback(dt);
+        if (ClimbComponent* const climb = GetComponent<ClimbComponent>()) climb->Update(dt);
+        if (!blocked && (health == nullptr || !health->IsIncapacitated())) {
+            if (physics != nullptr) physics->IntegrateSpatial(dt);
+            else if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) spatial->Integrate(dt);
+        }
+        if (physics != nullptr) {
+            physics->ApplyTerminalVelocity();
+            physics->UpdateTimers(dt);
+        }
+        UpdateRoomExit();
+        UpdateAnimation(dt);
+    } else if (group == kTickGroupGameFrame) {
+        if (Cam2DComponent* const camera = GetComponent<Cam2DComponent>()) {
+            if (IsTransitionRunning()) camera->bExtendedCamera = true;
+            else camera->Update(dt);
+        }
+        // Waits for the dialogs: the dialog consumer's per-frame reveal and presentation update, and the
+        // interaction and door prompts ("ShowInteractPrompts") that an open conversation hides.
+        // Waits for the gameplay components: the popup component's update and draw.
+    }
+}
+
+void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candidates, NHashedString checkpoint) {
+    PlayerBase* const base = Cast<PlayerBase>(player);
+    if (base == nullptr) return;
+    NSpatialComponent* const spatial = player->GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return;
+    NVec3 target(kDefaultEntryX, kDefaultEntryY, 0.0f);
+    if (checkpoint == NHashedString()) {
+        // Waits for the game class: the entry candidates are sorted by the game's entry-candidate order
+        // (start-point priority, then x); until then the list is taken in the order given.
+        for (uint32_t i = 0; i < candidates.count; ++i) {
+            NEntity* const candidate = Cast<NEntity>(candidates[i].GetObject());
+            NSpatialComponent* const at = candidate != nullptr ? candidate->GetComponent<NSpatialComponent>() : nullptr;
+            if (at == nullptr) continue;
+            target = at->Game_Curr.Position;
+            break;
+        }
+    } else if (NBaseGame* const game = NBaseGame::GetInstance()) {
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const entity = game->gameEntities[i];
+            NNameComponent* const name = entity != nullptr ? entity->GetComponent<NNameComponent>() : nullptr;
+            NSpatialComponent* const at = name != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
+            if (at != nullptr && name->name == checkpoint) target = at->Game_Curr.Position;  // the last match wins
+        }
+    }
+    target.z = 0.0f;
+    spatial->Game_Curr.Position = target;
+    spatial->ResetInterpolation();
+    float lift = kEntryLift;
+    if (NCollisionComponent* const collision = player->GetComponent<NCollisionComponent>()) {
+        if (NCollisionBox const* const box = Cast<NCollisionBox>(collision->GetPrimaryPrimitive())) lift = box->halfExtents.y - kEntryLift;
+    }
+    base->OnPlacedAtEntry(base->SnapToFloor(lift, kEntryDrop));
+    if (Cam2DComponent* const camera = player->GetComponent<Cam2DComponent>()) camera->SnapToFocus();
+    if (SwimComponent* const swim = player->GetComponent<SwimComponent>()) swim->UpdateFromCurrentTile();
+}
+
+void PlayerBase::OnSpatialContact(NEntity* entity, NCollisionResult const& contact) {
+    PlayerBase* const player = Cast<PlayerBase>(entity);
+    if (player == nullptr || Cast<CollisionDynamic>(contact.other.GetObject()) == nullptr) return;
+    player->OnTileContact(contact.element.surface, contact);
+}
+
+void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) {
+    NCollisionInterfaceController* const controller = other != nullptr ? other->GetController() : nullptr;
+    NRTTIBase* const owner = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+    NComponent* const component = Cast<NComponent>(owner);
+    NEntity* const toucher = component != nullptr ? component->owner : Cast<NEntity>(owner);
+    if (player == nullptr || toucher == nullptr) return;
+    NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
+    if (health == nullptr) {
+        // Waits for the gameplay components: a toucher without health answers through the health of the
+        // first attachment it carries.
+        return;
+    }
+    // A dying toucher, or one used up, hurts no one.
+    if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
+    // Waits for the game components: a ContactComponent with bSuppressContactDamage hurts no one either.
+    NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
+    NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
+    NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();
+    if (mine == nullptr) return;
+    float direction = 0.0f;
+    if (at != nullptr && them != nullptr) {
+        float const px = at->Game_Curr.Position.x, tx = them->Game_Curr.Position.x;
+        direction = tx < px ? 1.0f : (tx > px ? -1.0f : 0.0f);
+    }
+    DamageInstance damage;
+    NHandlerComponent* const handler = toucher->GetComponent<NHandlerComponent>();
+    damage.Instigator = handler != nullptr ? handler->ResolveHandler() : toucher->GetHandle();
+    damage.Causer = toucher->GetHandle();
+    damage.Target = player->GetHandle();
+    damage.Damage = kContactDamage;
+    damage.Type = NHashedString("DAMAGE_TYPE_UNKNOWN");
+    damage.Knockback = kContactKnockback;
+    damage.Falloff = kContactFalloff;
+    damage.Direction = NVec3(direction, 0.0f, 0.0f);
+    mine->ApplyDamage(damage);
+    // Waits for the items: a toucher with a CombatComponent fires "OnCausedDamage" when the blow counted.
+}
+
+void PlayerBase::ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value) {
+    static NHashedString const counters[] = {NHashedString("Coins"), NHashedString("Keys"), NHashedString("Bombs"), NHashedString("Ammo")};
+    static NHashedString const capNames[] = {NHashedString("CoinsCap"), NHashedString("KeysCap"), NHashedString("BombsCap"), NHashedString("AmmoCap")};
+    int caps[] = {9999, 99, 99, 99};
+    if (data != nullptr) {
+        // A cap missing from the data leaves the default cap of its counter.
+        for (int i = 0; i < 4; ++i) {
+            GenericData cap;
+            if (data->GetDatum(capNames[i], cap)) caps[i] = cap.GetInt();
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (name != counters[i]) continue;
+        value = GenericData(static_cast<int32_t>(std::min(std::max(value.GetInt(), 0), caps[i])));
+        return;
+    }
+}
+
+void PlayerBase::ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value) {
+    NDataComponent* const data = owner != nullptr ? owner->GetComponent<NDataComponent>() : nullptr;
+    if (data == nullptr) return;
+    GenericData clamped = value;
+    ClampResourceDatum(data, name, clamped);
+    // The store has happened; a value outside the counter's range is put back inside at once.
+    if (clamped.GetInt() != value.GetInt()) {
+        if (auto* const node = data->data.find(name)) node->value = clamped;
+        value = clamped;
+    }
+}
+

@@ -1,0 +1,70 @@
+#pragma once
+// The common base of the two player entities, the platforming Player and the overworld MapPlayer. It
+// keeps no gameplay state of its own: the entity's components hold it all, and the base decides in which
+// order they are stepped each fixed step, which presentation components run each frame, when a running
+// sequence holds play, where the player is put when a room is entered, what touching another entity does
+// and how the collectable counters are capped. Main thread only.
+
+#include "GenericData.h"
+#include "NActorEntity.h"
+#include "NCollisionResult.h"
+#include "NHandle.h"
+#include "NHashedString.h"
+#include "NUtilVector.h"
+#include "WorldRoom.h"
+
+class NCollisionInterface;
+class NDataComponent;
+
+class PlayerBase : public NActorEntity {
+    N_DECLARE_RTTI(PlayerBase, NActorEntity)
+public:
+    static constexpr int kTickPriority = 50;  // after the animation, AI and most components, before attachments
+    // Where a player is put when a room names no entry at all: near the middle of a 256 by 208 room.
+    static constexpr float kDefaultEntryX = 128.0f;
+    static constexpr float kDefaultEntryY = 120.0f;
+    static constexpr float kEntryLift = 4.0f;   // lifted this far before the drop onto the floor
+    static constexpr float kEntryDrop = 12.0f;  // dropped at most this far onto the floor below the entry
+    // Contact damage: one point, a firm shove away from the toucher that fades over a few steps.
+    static constexpr float kContactDamage = 1.0f;
+    static constexpr float kContactKnockback = 128.0f;
+    static constexpr float kContactFalloff = 4.0f;
+
+    PlayerBase();
+    ~PlayerBase() override;
+
+    void PostTick(uint8_t group, float dt) override;  // the component phases of the fixed step and the frame
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    virtual bool IsPlayBlocked() = 0;
+    virtual void OnTileContact(NHashedString tileType, NCollisionResult const& contact) = 0;
+    virtual void SetUpComponentHooks() = 0;
+    virtual bool SnapToFloor(float lift, float drop) = 0;  // true when a floor was found below
+    virtual void PostSetUpComponentHooks() = 0;
+    virtual void OnPlacedAtEntry(bool snapped) = 0;
+    virtual void UpdateAnimation(float dt) = 0;
+    virtual void Respawn(bool refill, float playTime) = 0;
+
+    // A transition subroutine ("Room Transition", "Door Transition", "Instant Transition") is running.
+    static bool IsTransitionRunning();
+    static bool IsIntroSplashRunning();
+    static bool IsStagingRunning();  // one of the staged sequences is running
+    static bool AnyMenuOpen();       // the menu manager holds a menu
+
+    // Puts the player at the best entry candidate, or at the named checkpoint entity, then onto the floor.
+    static void PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candidates, NHashedString checkpoint);
+
+    // Hook handlers installed by the player entities.
+    static void OnSpatialContact(NEntity* entity, NCollisionResult const& contact);  // tile contacts to OnTileContact
+    static void OnCollisionTouch(NEntity* player, NCollisionInterface* mine, NCollisionInterface* other, NCollisionResult const& contact);
+    static void ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value);
+    static void ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value);  // the data component's hook form
+
+    // Room edges and moves between rooms: after each fixed-step move, a crossing of the current room area's
+    // bounds keeps the player inside or moves it to the room beyond, by the crossed edge's link.
+    void UpdateRoomExit();
+    void StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link);
+    // The player's position (or the one saved when the move began) wrapped into the room, as a camera
+    // offset from the room's centre; zero when not enabled.
+    NVec3 GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled);
+};

@@ -1,0 +1,209 @@
+// The player base's room exits: crossing the bounds of the current room area, holding the player at its
+// sides, and starting the move to the room beyond.
+#include <cmath>
+
+#include "Cam2DComponent.h"
+#include "CrouchComponent.h"
+#include "NBasingComponent.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NCollisionSpace.h"
+#include "NHealthComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "PlayerBase.h"
+#include "PlayerWorld.h"
+#include "RoomTransition.h"
+#include "World.h"
+
+namespace {
+
+constexpr float kRoomWidth = 256.0f;
+constexpr float kRoomHeight = 208.0f;
+constexpr float kBoundsInset = 0.01f;  // the previous position is taken this far inside the area
+
+enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
+
+bool Running(char const* name) {
+    NSubroutineMgr* const subroutines = NSubroutineMgr::PeekInstance();
+    return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(name));
+}
+
+// The link of one edge of a room, or a default link when the room does not exist.
+RoomLink EdgeLink(World const& world, int32_t x, int32_t y, int edge) {
+    WorldRoom const* const room = world.FindRoomOrNull(x, y);
+    return room != nullptr ? room->links[edge] : RoomLink();
+}
+
+void Interpolate(NVec3& pos, NVec3& vel, NVec3 const& prevPos, NVec3 const& prevVel, float t) {
+    pos = prevPos + (pos - prevPos) * t;
+    vel = prevVel + (vel - prevVel) * t;
+}
+
+int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
+
+}  // namespace
+
+void PlayerBase::UpdateRoomExit() {
+    if (Running("Door Transition") || Running("Level Complete Outro")) return;
+    World* const world = GetPlayerWorld();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (world == nullptr || spatial == nullptr) return;
+    float const* const bounds = world->viewBounds;
+    RoomCoord const room = world->GetCurrentRoom();
+    int32_t const roomX = RoomCoordX(room), roomY = RoomCoordY(room);
+    NVec3 pos = spatial->Game_Curr.Position, vel = spatial->Game_Curr.Velocity;
+    NVec3 const prevPos = spatial->Game_Prev.Position, prevVel = spatial->Game_Prev.Velocity;
+    float const dx = pos.x - prevPos.x, dy = pos.y - prevPos.y;
+    bool crossed = false, keepRow = false;
+    RoomLink link;
+    int32_t rx = 0, ry = 0;
+    if (dx * dx + dy * dy > 0.0f) {
+        rx = Floor(pos.x / kRoomWidth);
+        ry = Floor(pos.y / kRoomHeight);
+        if (dy != 0.0f) {
+            bool const below = pos.y > bounds[kBottom], above = !below && pos.y < bounds[kTop];
+            if (below || above) {
+                int32_t const ex = roomX + rx, ey = roomY + ry + (below ? -1 : 1);
+                link = EdgeLink(*world, ex, ey, below ? kBottom : kTop);
+                bool const beyond = world->HasRoom(MakeRoomCoord(ex, ey + (below ? 1 : -1)));
+                if (link.hasPoint || link.hasDestRoom || beyond) {
+                    float const edge = below ? bounds[kBottom] : bounds[kTop];
+                    Interpolate(pos, vel, prevPos, prevVel, (edge - prevPos.y) / dy);
+                    rx = Floor(pos.x / kRoomWidth);
+                    pos.y = below ? 0.0f : kRoomHeight;
+                    crossed = true;
+                }
+            }
+        }
+        if (dx != 0.0f) {
+            keepRow = !crossed && pos.y < bounds[kTop];
+            bool const right = pos.x > bounds[kRight], left = !right && pos.x < bounds[kLeft];
+            if (right || left) {
+                link = EdgeLink(*world, roomX + rx + (right ? -1 : 1), roomY + ry + (keepRow ? 1 : 0), right ? kRight : kLeft);
+                float const edge = right ? bounds[kRight] : bounds[kLeft];
+                Interpolate(pos, vel, prevPos, prevVel, (edge - prevPos.x) / dx);
+                ry = Floor(pos.y / kRoomHeight) + (keepRow ? 1 : 0);
+                pos.x = right ? 0.0f : kRoomWidth;
+                crossed = true;
+            } else {
+                keepRow = false;
+            }
+        }
+    }
+    // Held at the sides: a player who cannot act (dead, or while a room is locked) never leaves sideways.
+    // Waits for the game components: the world entity's event lock holds the player too, with the body's
+    // half-width as margin.
+    NHealthComponent* const health = GetComponent<NHealthComponent>();
+    bool const eventLock = false;
+    bool const helpless = health != nullptr && (health->RemStunTime > 0.0f || health->Health + health->Shield <= 0.0f ||
+                                                std::fabs(health->KnockbackSpeed) >= NHealthComponent::kKnockbackStopSpeed);
+    if (ry <= 0 && (eventLock || helpless)) {
+        NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+        if (box != nullptr) {
+            float const margin = NCollisionSpace::kMargin + (eventLock ? box->halfExtents.x : 0.0f);
+            float& x = spatial->Game_Curr.Position.x;
+            x = std::fmin(std::fmax(x, bounds[kLeft] + margin), bounds[kRight] - margin);
+        }
+        return;
+    }
+    if (!crossed || (rx == 0 && ry == 0)) return;
+    NBasingComponent* const basing = GetComponent<NBasingComponent>();
+    if (basing != nullptr && basing->base.GetObject() != nullptr) {
+        // Carried over an edge by a platform: let go of it and stay in this room.
+        basing->Unbase(true);
+        spatial->Game_Curr = spatial->Game_Prev;
+        return;
+    }
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return;
+    while (pos.x < 0.0f) pos.x += kRoomWidth;
+    while (pos.x > kRoomWidth) pos.x -= kRoomWidth;
+    if (!keepRow) {
+        while (pos.y < 0.0f) pos.y += kRoomHeight;
+        while (pos.y > kRoomHeight) pos.y -= kRoomHeight;
+    }
+    StartRoomMove(World::OffsetRoomCoords(roomX, roomY, rx, ry), rx, ry, pos, vel, link);
+}
+
+void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link) {
+    World* const world = GetPlayerWorld();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (world == nullptr || spatial == nullptr) return;
+    RoomCoord const current = world->GetCurrentRoom();
+    int32_t const curX = RoomCoordX(current), curY = RoomCoordY(current);
+    if (link.hasDestMap && link.hasDestRoom && link.hasDestCheckpoint) {
+        // Waits for the door transition and the staged sequences: the game entities go, the player is
+        // hidden, and a "Door Transition" (or, by the link's level-complete flags, the "Level Complete
+        // Outro") carries it to the destination.
+        return;
+    }
+    if (TransitionComponent* const transition = GetComponent<TransitionComponent>()) transition->SavedPosition = spatial->Game_Prev.Position;
+    Cam2DComponent* const camera = GetComponent<Cam2DComponent>();
+    if (camera != nullptr) camera->bExtendedCamera = link.kind == RoomLink::kExtendCamera;
+    bool const instant = link.hasDestMap;
+    // Waits for the door and instant transitions: a link to another map queues an "Instant Transition".
+    RoomCoord target = destination;
+    int32_t warpX = 0, warpY = 0;
+    if (link.hasDestRoom) {
+        target = link.DestRoom();
+        if (link.kind == RoomLink::kExtendCamera) {
+            warpX = link.destRoomX - (stepX + curX);
+            warpY = link.destRoomY - (stepY + curY);
+        }
+    }
+    NVec3 const previous = spatial->Game_Prev.Position;
+    float const* const b = world->viewBounds;
+    int32_t const fx = static_cast<int32_t>(std::floor(std::fmin(std::fmax(previous.x, b[kLeft] + kBoundsInset), b[kRight] - kBoundsInset) / kRoomWidth));
+    int32_t const fy = static_cast<int32_t>(std::floor(std::fmin(std::fmax(previous.y, b[kTop] + kBoundsInset), b[kBottom] - kBoundsInset) / kRoomHeight));
+    spatial->Game_Curr.Position = NVec3(position.x, position.y, 0.0f);
+    spatial->Game_Curr.Velocity = velocity;
+    spatial->ResetInterpolation();
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    NCamera* const mainCamera = links.getMainCamera != nullptr ? links.getMainCamera() : nullptr;
+    if (target != current && !instant) {
+        NCamera* const second = links.getSecondCamera != nullptr ? links.getSecondCamera() : nullptr;
+        if (second != nullptr && mainCamera != nullptr) second->SetPosition(mainCamera->GetPosition());
+        if (links.beginRoomScroll != nullptr) links.beginRoomScroll(target);
+    }
+    // Waits for the game class: a link's destination checkpoint puts the player at the entity of that name.
+    int32_t const ax = curX + warpX + fx, ay = curY + warpY + fy;
+    if (link.kind == RoomLink::kSnapCamera && camera != nullptr) camera->SnapToFocus();
+    int32_t const targetX = RoomCoordX(target), targetY = RoomCoordY(target);
+    NVec3 const shift(targetX == ax ? static_cast<float>(curX - targetX) * kRoomWidth : 0.0f,
+                      targetY == ay ? static_cast<float>(curY - targetY) * kRoomHeight : 0.0f, 0.0f);
+    if (mainCamera != nullptr) mainCamera->SetPosition(mainCamera->GetPosition() + shift);
+    if (instant) return;
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    static NHashedString const roomTransition("Room Transition");
+    subroutines->StopSubroutine(roomTransition);
+    subroutines->AddSubroutine(new Transition(link.kind, targetX - ax, targetY - ay, shift), roomTransition, 0);
+}
+
+NVec3 PlayerBase::GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled) {
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    NVec3 p = spatial != nullptr ? spatial->Game_Curr.Position : NVec3();
+    if (useStored) {
+        if (TransitionComponent* const transition = GetComponent<TransitionComponent>()) p = transition->SavedPosition;
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return NVec3();
+    while (p.x < 0.0f) {
+        p.x += kRoomWidth;
+        camera.x += kRoomWidth;
+    }
+    while (p.x > kRoomWidth) {
+        p.x -= kRoomWidth;
+        camera.x -= kRoomWidth;
+    }
+    while (p.y < 0.0f) {
+        p.y += kRoomHeight;
+        camera.y += kRoomHeight;
+    }
+    while (p.y > kRoomHeight) {
+        p.y -= kRoomHeight;
+        camera.y -= kRoomHeight;
+    }
+    return enabled ? NVec3(kRoomWidth * 0.5f - camera.x, kRoomHeight * 0.5f - camera.y, camera.z) : NVec3();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the player's library asks of the game that holds it: the World in play (ladders, water, crumbling
+// floors and blasts are its tiles), the cameras, and the steps of a room move that belong to the game.
+// The game installs the links at start-up; a null link answers nothing and its step is skipped.
+
+#include "NHashedString.h"
+#include "NString.h"
+#include "WorldRoom.h"
+
+class NCamera;
+class NEntity;
+class World;
+
+struct PlayerGameLinks {
+    World* (*getWorld)() = nullptr;
+    NCamera* (*getMainCamera)() = nullptr;    // the camera the player's view is drawn through
+    NCamera* (*getSecondCamera)() = nullptr;  // keeps the picture of the room being left during a scroll
+    // A scroll into another room: the world's shown and spare tile meshes swap, and the world moves its
+    // current place to the room (the travel commit, early-build entities only).
+    void (*beginRoomScroll)(RoomCoord target) = nullptr;
+    // The scroll has ended: the spare meshes are hidden and the room's held-back entities are built.
+    void (*endRoomScroll)() = nullptr;
+    // The player's attachment informant prepares what the next throw or swing launches (mode 0 normal,
+    // 1 upwards, 2 drop) and what it costs of which currency datum.
+    void (*prepareThrow)(NEntity* player, NString const& definition, int mode, NHashedString currency, int cost) = nullptr;
+};
+
+void SetPlayerGameLinks(PlayerGameLinks const& links);
+PlayerGameLinks const& GetPlayerGameLinks();
+void SetPlayerWorldLink(World* (*link)());  // only the world link changed
+World* GetPlayerWorld();  // null without a link or a world

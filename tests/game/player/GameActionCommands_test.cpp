@@ -1,0 +1,303 @@
+// The game's commands as scripts run them: the whole table of names, sentences cut short, and the
+// motion, trade and effect commands acting on entities built through the factory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "GameActionWords.h"
+#include "GameActions.h"
+#include "GameEffectActions.h"
+#include "NAnimComponent.h"
+#include "NCameraComponent.h"
+#include "NCollisionSpace.h"
+#include "NDataComponent.h"
+#include "NLogicCore.h"
+#include "NSpatialComponent.h"
+#include "engine/entity/EntityTestSupport.h"
+
+namespace {
+
+char const* const kCommands[] = {"teleport", "groupset", "groupget", "playsound", "playfx", "shake", "setgrav", "killvel", "setvel",
+                                 "setacc", "fakedelete", "reprop", "blowup", "explode", "equip", "unequip", "droploot", "setattackrate",
+                                 "crawl", "zip", "fly", "brake", "initflying", "eventlock", "setnextthrow", "setnextatt", "setdeftarget",
+                                 "setbgmusicoverride", "setbgmusic", "oneup", "bossintro", "playbossintro", "sethudvis", "buy", "sell",
+                                 "addtoinv", "remfrominv", "orbishack", "dmgmod", "trysecweapswap", "contact", "incngp", "cyclesuccession",
+                                 "recordevent"};
+
+// A sentence as the logic core splits it: words separated by spaces, held in a list exactly as long.
+NUtilVector<NString> Words(std::string const& sentence) {
+    std::istringstream in(sentence);
+    std::vector<std::string> parts;
+    for (std::string w; in >> w;) parts.push_back(w);
+    NUtilVector<NString> words;
+    words.setSize(static_cast<uint32_t>(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i) words[static_cast<uint32_t>(i)] = NString(parts[i].c_str());
+    return words;
+}
+
+bool Say(std::string const& sentence, NHandle self = NHandle(), NHandle other = NHandle()) {
+    NUtilVector<NString> const words = Words(sentence);
+    return DispatchGameAction(NHashedString(words[0].text), words, self, other);
+}
+
+NHandle gPlayer;
+NHandle PlayerHook() { return gPlayer; }
+
+class GameCommands : public EntityTest::Fixture {
+protected:
+    int made = 0;
+    void SetUp() override {
+        EntityTest::Fixture::SetUp();
+        gPlayer = NHandle();
+        NLogicCore::GameHooks hooks = {};
+        hooks.getPlayerEntity = &PlayerHook;
+        NLogicCore::SetGameHooks(hooks);
+        WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
+        NCameraComponent::ResetShakeState();
+    }
+    void TearDown() override {
+        SetGameItemLinks(GameItemLinks());
+        NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
+        WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
+        NCameraComponent::ResetShakeState();
+        EntityTest::Fixture::TearDown();
+    }
+    NEntity* Make(std::string const& xml) {
+        std::string const name = "thing" + std::to_string(made++) + ".ndd";
+        EntityTest::AddDefinition(name.c_str(), xml.c_str());
+        return NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    }
+    NEntity* Mover(NVec3 velocity) {
+        NEntity* const e = Make("<Spatial/>");
+        e->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = velocity;
+        return e;
+    }
+    static NSpatialComponent* S(NEntity* e) { return e->GetComponent<NSpatialComponent>(); }
+};
+
+TEST_F(GameCommands, EveryCommandNameIsTheGamesAndCutShortSentencesAreHarmless) {
+    NEntity* const self = Make("<Spatial/><Anim/><Data/><Camera/><Collision/><Renderable/>");
+    NVec3 const v(3.0f, 4.0f, 0.0f);
+    S(self)->Game_Curr.Velocity = v;
+    for (char const* name : kCommands) {
+        SCOPED_TRACE(name);
+        // The name alone: a command never reads a word the sentence does not have.
+        EXPECT_TRUE(Say(name, self->GetHandle(), self->GetHandle()));
+        EXPECT_TRUE(Say(std::string(name) + " Self", NHandle(), NHandle()));
+        EXPECT_EQ(S(self)->Game_Curr.Velocity, v) << "a sentence without its entity word moves nothing";
+    }
+    EXPECT_FALSE(Say("spawn Self")) << "the engine's command is not the game's";
+    EXPECT_FALSE(Say("nosuchcommand 1 2"));
+    EXPECT_TRUE(Say("SetGrav Self 10", self->GetHandle())) << "names are matched without regard to case";
+}
+
+TEST_F(GameCommands, NamesThatShareAHandlerShareIt) {
+    NUtilMap<GameActionHandler, NHashedString>& map = GameActionMap();
+    NHashedStringTable* const t = NHashedStringTable::GetInstance();
+    auto handler = [&](char const* name) { return map.find(t->MakeCaseInsensitive(NHashedString(name)))->value; };
+    EXPECT_EQ(handler("blowup"), handler("explode"));
+    EXPECT_EQ(handler("setnextthrow"), handler("setnextatt"));
+    EXPECT_EQ(handler("setbgmusic"), handler("setbgmusicoverride"));
+    EXPECT_EQ(handler("bossintro"), handler("playbossintro"));
+    EXPECT_NE(handler("setvel"), handler("setacc"));
+}
+
+TEST_F(GameCommands, GravityVelocityAndAccelerationAreSetFromTheirWords) {
+    NEntity* const e = Mover(NVec3(5.0f, 6.0f, 0.0f));
+    NHandle const h = e->GetHandle();
+    Say("setgrav Self 300", h);
+    EXPECT_EQ(S(e)->Game_Curr.Acceleration, NVec3(0.0f, 300.0f, 0.0f)) << "down the screen";
+    EXPECT_EQ(S(e)->Game_Curr.Velocity, NVec3(5.0f, 6.0f, 0.0f));
+    Say("setvel Self 7", h);
+    Say("setvel Self 7 8 9", h);
+    EXPECT_EQ(S(e)->Game_Curr.Velocity, NVec3(5.0f, 6.0f, 0.0f)) << "setvel needs exactly three words";
+    Say("setvel Self 7 -8.5", h);
+    EXPECT_EQ(S(e)->Game_Curr.Velocity, NVec3(7.0f, -8.5f, 0.0f));
+    EXPECT_EQ(S(e)->Game_Prev.Velocity, S(e)->Game_Curr.Velocity) << "not blended across the step";
+    Say("setacc Self x 12", h);
+    EXPECT_EQ(S(e)->Game_Curr.Acceleration, NVec3(0.0f, 12.0f, 0.0f)) << "a word that is no number counts 0";
+    Say("killvel Self", h);
+    EXPECT_EQ(S(e)->Game_Curr.Velocity, NVec3());
+}
+
+TEST_F(GameCommands, BrakeDeceleratesToRestAndABrakeOverNoTimeStopsAtOnce) {
+    struct Case {
+        char const* sentence;
+        NVec3 velocity, acceleration;
+    } const cases[] = {
+        {"brake Self 2", NVec3(60.0f, -30.0f, 0.0f), NVec3(-30.0f, 15.0f, 0.0f)},
+        {"brake Self", NVec3(60.0f, -30.0f, 0.0f), NVec3(-60.0f, 30.0f, 0.0f)},
+        {"brake Self 0", NVec3(), NVec3()},
+        {"brake Self -1", NVec3(), NVec3()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        NEntity* const e = Mover(NVec3(60.0f, -30.0f, 0.0f));
+        Say(c.sentence, e->GetHandle());
+        EXPECT_EQ(S(e)->Game_Curr.Velocity, c.velocity);
+        EXPECT_EQ(S(e)->Game_Curr.Acceleration, c.acceleration);
+        EXPECT_TRUE(std::isfinite(S(e)->Game_Curr.Acceleration.x));
+    }
+}
+
+TEST_F(GameCommands, ZipLaunchesAtThePlayerAtTheGivenSpeed) {
+    NEntity* const shooter = Mover(NVec3());
+    Say("zip Self 100 0", shooter->GetHandle());
+    EXPECT_EQ(S(shooter)->Game_Curr.Velocity, NVec3()) << "no player: nothing";
+    NEntity* const player = Mover(NVec3(50.0f, 0.0f, 0.0f));
+    S(player)->Game_Curr.Position = NVec3(30.0f, 40.0f, 0.0f);
+    gPlayer = player->GetHandle();
+    Say("zip Self 100 0", shooter->GetHandle());
+    NVec3 const v = S(shooter)->Game_Curr.Velocity;
+    EXPECT_NEAR(v.x, 60.0f, 1e-3f) << "straight at where the player is";
+    EXPECT_NEAR(v.y, 80.0f, 1e-3f);
+}
+
+TEST_F(GameCommands, AttackRateTakesAnyNumberAndOnlyTheSequencesThereAre) {
+    NEntity* const e = Make("<Anim/>");
+    NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
+    anim->Play(NHashedString("AttackLow"), 1.0f, true);
+    anim->Play(NHashedString("Walk"), 1.0f, true);
+    Say("setattackrate 1.5", e->GetHandle());
+    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 1.5f);
+    EXPECT_EQ(anim->sequences[NHashedString("Walk")].rate, 1.0f);
+    EXPECT_EQ(anim->sequences.find(NHashedString("AttackHigh")), nullptr) << "no sequence is made";
+    Say("setattackrate 2", e->GetHandle());
+    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 2.0f) << "an integer is a rate too";
+    Say("setattackrate", e->GetHandle());
+    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 2.0f);
+}
+
+// An inventory and a vendor's stock standing in for the items.
+std::map<std::string, int>& Held() {
+    static std::map<std::string, int> held;
+    return held;
+}
+std::map<std::string, int>& Stock() {
+    static std::map<std::string, int> stock;
+    return stock;
+}
+int CountHeld(NEntity*, NString const& item) { return Held()[item.text]; }
+void AddHeld(NEntity*, NString const& item) { ++Held()[item.text]; }
+void RemoveHeld(NEntity*, NString const& item) {
+    if (Held()[item.text] > 0) --Held()[item.text];
+}
+int StockOf(NEntity*, NString const& item) { return Stock()[item.text]; }
+void TakeStock(NEntity*, NString const& item) {
+    if (Stock()[item.text] > 0) --Stock()[item.text];
+}
+
+class Trade : public GameCommands {
+protected:
+    NEntity* vendor = nullptr;
+    NEntity* buyer = nullptr;
+    void SetUp() override {
+        GameCommands::SetUp();
+        Held().clear();
+        Stock().clear();
+        GameItemLinks links;
+        links.countInInventory = &CountHeld;
+        links.addToInventory = &AddHeld;
+        links.removeFromInventory = &RemoveHeld;
+        links.stockOf = &StockOf;
+        links.takeFromStock = &TakeStock;
+        SetGameItemLinks(links);
+        vendor = Make("<Data/>");
+        buyer = Make("<Data><Datum Name=\"Coins\" Type=\"Int\" Value=\"10\"/></Data>");
+    }
+    int Coins() {
+        GenericData v;
+        buyer->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), v);
+        return v.GetInt();
+    }
+};
+
+TEST_F(Trade, BuyingGrantsNothingWhenTheCoinsAreShortOrTheStockIsEmpty) {
+    Stock()["Lamp"] = 1;
+    Say("buy Lamp 15", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Held()["Lamp"], 0) << "ten coins do not buy a fifteen-coin lamp";
+    EXPECT_EQ(Coins(), 10);
+    EXPECT_EQ(Stock()["Lamp"], 1);
+    Say("buy Lamp 6", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Held()["Lamp"], 1);
+    EXPECT_EQ(Coins(), 4);
+    EXPECT_EQ(Stock()["Lamp"], 0);
+    Say("buy Lamp 1", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Held()["Lamp"], 1) << "sold out";
+    EXPECT_EQ(Coins(), 4);
+    Say("buy Lamp", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 4) << "no price word: no sale";
+}
+
+TEST_F(Trade, SellingPaysOnlyForWhatIsHeld) {
+    struct Case {
+        char const* sentence;
+        int held, paid, left;
+    } const cases[] = {
+        {"sell Gem 5", 0, 0, 0},       {"sell Gem 5", 2, 5, 1},     {"sell Gem 5 all", 3, 15, 0},
+        {"sell Gem 5 10", 2, 10, 0},   {"sell Gem 5 0", 2, 5, 1},   {"sell Gem 5 all", 0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sentence << " holding " << c.held);
+        Held()["Gem"] = c.held;
+        int const before = Coins();
+        Say(c.sentence, NHandle(), buyer->GetHandle());
+        EXPECT_EQ(Coins() - before, c.paid);
+        EXPECT_EQ(Held()["Gem"], c.left);
+    }
+}
+
+TEST_F(Trade, TheInventoryCommandsActOnThePlayerAsManyTimesAsAsked) {
+    gPlayer = buyer->GetHandle();
+    Say("addtoinv Key");
+    EXPECT_EQ(Held()["Key"], 1);
+    Say("addtoinv Key 3");
+    EXPECT_EQ(Held()["Key"], 4);
+    Say("addtoinv Key 0");
+    Say("addtoinv Key -2");
+    EXPECT_EQ(Held()["Key"], 4);
+    Say("remfrominv Key 2");
+    EXPECT_EQ(Held()["Key"], 2);
+}
+
+TEST(SpawnPoints, TheChosenIndexIsCheckedAgainstThePoints) {
+    struct Case {
+        int chosen;
+        uint32_t points;
+        bool dealt;
+        uint32_t boss, first, second;
+    } const cases[] = {
+        {0, 3, true, 0, 1, 2}, {1, 3, true, 1, 0, 2}, {2, 5, true, 2, 0, 1},
+        {3, 3, false, 0, 0, 0}, {-1, 3, false, 0, 0, 0}, {0, 2, false, 0, 0, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chosen << " of " << c.points);
+        uint32_t places[3] = {7, 7, 7};
+        EXPECT_EQ(DealToSpawnPoints(c.chosen, c.points, places), c.dealt);
+        if (!c.dealt) {
+            EXPECT_EQ(places[0], 7u) << "nothing placed";
+            continue;
+        }
+        EXPECT_EQ(places[0], c.boss);
+        EXPECT_EQ(places[1], c.first);
+        EXPECT_EQ(places[2], c.second);
+    }
+}
+
+TEST_F(GameCommands, ShakeNeedsACameraAndAnImpactFromAFastEntity) {
+    NEntity* const slow = Make("<Spatial/><Camera/>");
+    S(slow)->Game_Curr.Velocity = NVec3(100.0f, 0.0f, 0.0f);
+    Say("shake 8 2 impact", slow->GetHandle());
+    EXPECT_EQ(NCameraComponent::GetShakeState().strength, 0.0f) << "too slow to count as an impact";
+    S(slow)->Game_Curr.Velocity = NVec3(130.0f, 0.0f, 0.0f);
+    Say("shake 8 2 impact 3", slow->GetHandle());
+    EXPECT_EQ(NCameraComponent::GetShakeState().strength, 8.0f);
+    EXPECT_EQ(NCameraComponent::GetShakeState().amplitudeX, 1.0f) << "a lone fourth word is not read";
+    NCameraComponent::ResetShakeState();
+    Say("shake 8 2", Mover(NVec3())->GetHandle());
+    EXPECT_EQ(NCameraComponent::GetShakeState().strength, 0.0f) << "no camera: no shake";
+}
+
+}  // namespace

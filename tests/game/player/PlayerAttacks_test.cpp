@@ -1,0 +1,164 @@
+// The player's swings and throws chosen from its controls and its situation: in the air or on the ground,
+// crouching, holding up or down, recovering from a swing; and throws that need their currency.
+#include <gtest/gtest.h>
+
+#include "CrouchComponent.h"
+#include "GameActionWords.h"
+#include "NAnimComponent.h"
+#include "NDataComponent.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+
+namespace {
+
+struct Prepared {
+    std::string definition;
+    int mode = -1;
+    std::string currency;
+    int cost = -1;
+    int count = 0;
+};
+Prepared& LastThrow() {
+    static Prepared prepared;
+    return prepared;
+}
+void RecordThrow(NEntity*, NString const& definition, int mode, NHashedString currency, int cost) {
+    Prepared& p = LastThrow();
+    p.definition = definition.text;
+    p.mode = mode;
+    p.currency = NString(currency).text;
+    p.cost = cost;
+    ++p.count;
+}
+std::string& Secondary() {
+    static std::string item;
+    return item;
+}
+std::string& Primary() {
+    static std::string item;
+    return item;
+}
+NString FirstInSlot(NEntity*, NHashedString slot) {
+    if (slot == NHashedString("Primary")) return NString(Primary().c_str());
+    if (slot == NHashedString("Secondary")) return NString(Secondary().c_str());
+    return NString();
+}
+
+class PlayerAttacks : public Rooms {
+protected:
+    void SetUp() override {
+        Rooms::SetUp();
+        LastThrow() = Prepared();
+        Primary() = "Sword";
+        Secondary().clear();
+        GameItemLinks items;
+        items.firstInSlot = &FirstInSlot;
+        SetGameItemLinks(items);
+        PlayerGameLinks links = GetPlayerGameLinks();
+        links.prepareThrow = &RecordThrow;
+        SetPlayerGameLinks(links);
+        Tiles(OpenRoom());
+    }
+    void TearDown() override {
+        SetGameItemLinks(GameItemLinks());
+        Rooms::TearDown();
+    }
+    NAnimComponent* Anim() { return player->GetComponent<NAnimComponent>(); }
+    bool Playing(char const* name) { return Anim()->IsPlaying(NHashedString(name)); }
+    void SetDatum(char const* name, GenericData const& value) { player->GetComponent<NDataComponent>()->data[NHashedString(name)] = value; }
+};
+
+TEST_F(PlayerAttacks, TheSwingFollowsTheSituation) {
+    struct Case {
+        char const* name;
+        bool air, down, up, crouch, dirStab, cooling;
+        char const* swing;
+    } const cases[] = {
+        {"down and up in the air", true, true, true, false, true, false, "DownThrust"},
+        {"up in the air", true, false, true, false, true, false, "UpThrust"},
+        {"down in the air without thrusts", true, true, false, false, false, false, "AIR_AttackHighWindup"},
+        {"crouching", false, true, false, true, true, false, "AttackLow"},
+        {"up on the ground", false, false, true, false, true, false, "StabUp"},
+        {"up on the ground without thrusts", false, false, true, false, false, false, "AttackHighWindup"},
+        {"recovering", false, false, false, false, false, true, "AttackHigh"},
+        {"recovering in the air", true, false, false, false, false, true, "AIR_AttackHigh"},
+        {"plain", false, false, false, false, false, false, "AttackHighWindup"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+        Step();  // every control released
+        SetDatum("CanDoDirStab", GenericData(c.dirStab));
+        if (c.cooling) Anim()->Play(NHashedString("AttackHighCooldown"), -1.0f, false);
+        if (c.crouch) Steps(2, {{"JumpDown", 1.0f}});
+        if (c.air) {
+            Step({{"Jump", 1.0f}});
+            Steps(4, {{"Jump", 1.0f}});
+            ASSERT_FALSE(Grounded());
+        }
+        Input input{{"Interact", 1.0f}};
+        if (c.down) input["JumpDown"] = 1.0f;
+        if (c.up) input["Enter"] = 1.0f;
+        if (c.air) input["Jump"] = 1.0f;
+        Step(input);
+        EXPECT_TRUE(Playing(c.swing));
+        EXPECT_TRUE(player->IsAttacking());
+        EXPECT_EQ(LastThrow().definition, "Sword");
+        EXPECT_EQ(LastThrow().mode, Player::kThrowNormal);
+        NEntityFactory::DestroyEntity(player);
+        ThePlayer() = nullptr;
+    }
+}
+
+TEST_F(PlayerAttacks, WithoutAWeaponInteractDoesNothingAndASwingHoldsThePlayerOnTheGround) {
+    Primary().clear();
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    Step({{"Interact", 1.0f}});
+    EXPECT_FALSE(player->IsAttacking());
+    EXPECT_EQ(LastThrow().count, 0);
+    Primary() = "Sword";
+    Step();
+    Step({{"Interact", 1.0f}, {"MoveRight", 1.0f}});
+    float const x = Position().x;
+    Steps(5, {{"MoveRight", 1.0f}});
+    EXPECT_EQ(Position().x, x) << "a swing on the ground roots the player";
+}
+
+TEST_F(PlayerAttacks, ThrowsNeedTheirCurrencyAndFollowTheCrouch) {
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    SetDatum("Bombs", GenericData(static_cast<int32_t>(0)));
+    Step({{"Bomb", 1.0f}});
+    EXPECT_FALSE(player->IsThrowing()) << "no bombs";
+    EXPECT_EQ(LastThrow().currency, "Bombs");
+    SetDatum("Bombs", GenericData(static_cast<int32_t>(1)));
+    Steps(2, {{"JumpDown", 1.0f}});
+    Step({{"JumpDown", 1.0f}, {"Bomb", 1.0f}});
+    EXPECT_TRUE(Playing("Drop")) << "a bomb set down while crouching";
+    EXPECT_EQ(LastThrow().definition, "Bomb");
+    EXPECT_EQ(LastThrow().mode, Player::kThrowDrop);
+    EXPECT_EQ(LastThrow().cost, 1);
+}
+
+TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
+    EntityTest::AddDefinition("Dagger", "<Throw Cost=\"2\"/><Throw Cost=\"3\"/><Throw Other=\"1\"/>");
+    EXPECT_EQ(Player::ThrowCost(NString("Dagger")), 3) << "the last cost wins";
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    SetDatum("Ammo", GenericData(static_cast<int32_t>(5)));
+    Step({{"AltWeapon", 1.0f}});
+    EXPECT_FALSE(player->IsThrowing()) << "no secondary weapon";
+    Secondary() = "Dagger";
+    SetDatum("Ammo", GenericData(static_cast<int32_t>(2)));
+    Step({{"AltWeapon", 1.0f}});
+    EXPECT_FALSE(player->IsThrowing()) << "two ammunition do not pay three";
+    SetDatum("Ammo", GenericData(static_cast<int32_t>(3)));
+    Steps(2, {{"Enter", 1.0f}});
+    Step({{"Enter", 1.0f}, {"AltWeapon", 1.0f}});
+    EXPECT_TRUE(Playing("Throw"));
+    EXPECT_EQ(LastThrow().definition, "Dagger");
+    EXPECT_EQ(LastThrow().mode, Player::kThrowUp) << "looking up throws upwards";
+    EXPECT_EQ(LastThrow().currency, "Ammo");
+    EXPECT_EQ(LastThrow().cost, 3);
+}
+
+}  // namespace

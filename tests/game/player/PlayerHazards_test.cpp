@@ -1,0 +1,221 @@
+// The player of the game's data meeting the room's tiles: ladders climbed up and down, water that slows
+// it, spikes that kill it until it is respawned at its entry, and crumbling floors that give way under
+// its feet and come back. Each steers the player by its controls at 1/60 s and checks the rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ClimbComponent.h"
+#include "NDataComponent.h"
+#include "NHealthComponent.h"
+#include "PlayerTestSupport.h"
+#include "SwimComponent.h"
+
+using namespace PlayerTest;
+
+namespace {
+
+class PlayerHazards : public Rooms {
+protected:
+    float foot = 0.0f;
+    bool Climbing() { return player->GetComponent<ClimbComponent>()->IsClimbing(); }
+    SwimComponent* Swim() { return player->GetComponent<SwimComponent>(); }
+    NHealthComponent* Health() { return player->GetComponent<NHealthComponent>(); }
+};
+
+// A ladder two tiles wide (x 80..96) from the floor (row 20) up through a platform at row 12.
+std::vector<std::string> const kLadderRoom = {
+    "################################", "#..............................#", "#..............................#",
+    "#..............................#", "#..............................#", "#..............................#",
+    "#..............................#", "#..............................#", "#..............................#",
+    "#..............................#", "#..............................#", "#..............................#",
+    "#.....####HH####...............#",  // 12
+    "#.........HH...................#", "#.........HH...................#", "#.........HH...................#",
+    "#.........HH...................#", "#.........HH...................#", "#.........HH...................#",
+    "#.........HH...................#",  // 19
+    "################################",  // 20
+};
+
+TEST_F(PlayerHazards, UpClimbsTheLadderOntoThePlatformAndDownClimbsBackToTheFloor) {
+    Tiles(kLadderRoom);
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    ASSERT_NEAR(Position().y, RestOn(20), 1e-3f);
+    EXPECT_FALSE(Climbing());
+    Step({{"Enter", 1.0f}});
+    ASSERT_TRUE(Climbing()) << "up at a ladder grabs it";
+    float y = Position().y;
+    Step({{"Enter", 1.0f}});
+    EXPECT_NEAR(y - Position().y, Tuning().FootSpeed * kStep, 1e-3f) << "climbs at foot speed";
+    EXPECT_GT(Position().x, 86.0f) << "pulled towards the ladder's column";
+    int k = 0;
+    while (Climbing() && k++ < 120) Step({{"Enter", 1.0f}});
+    Steps(20);
+    EXPECT_FALSE(Climbing());
+    EXPECT_TRUE(Grounded());
+    EXPECT_NEAR(Position().y, RestOn(12), 1e-3f) << "stands on the ladder's top";
+    EXPECT_NEAR(Position().x, 88.0f, 0.5f) << "on the ladder's column";
+    // Stood on the top, the ladder carries the player like a floor until down grabs it.
+    Step({{"JumpDown", 1.0f}});
+    ASSERT_TRUE(Climbing()) << "down on the ladder's top grabs it";
+    y = Position().y;
+    Steps(10, {{"JumpDown", 1.0f}});
+    EXPECT_GT(Position().y, y + 9.0f * Tuning().FootSpeed * kStep) << "climbs down";
+    Steps(120, {{"JumpDown", 1.0f}});
+    EXPECT_FALSE(Climbing());
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "down on the floor";
+}
+
+TEST_F(PlayerHazards, JumpingOffALadderLetsGoAndJumps) {
+    Tiles(kLadderRoom);
+    ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
+    Steps(20, {{"Enter", 1.0f}});
+    ASSERT_TRUE(Climbing());
+    float const y = Position().y;
+    Step({{"Jump", 1.0f}});
+    EXPECT_FALSE(Climbing());
+    Steps(5, {{"Jump", 1.0f}});
+    EXPECT_LT(Position().y, y - 8.0f) << "a jump off the ladder";
+}
+
+TEST_F(PlayerHazards, WaterHalvesTheFootSpeedUntilThePlayerLeavesIt) {
+    // A pool three tiles deep over x 64..160, entered from its open top.
+    std::string const pool = "#.......~~~~~~~~~~~~...........#";
+    Tiles(OpenRoom({{17, pool}, {18, pool}, {19, pool}}));
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    EXPECT_FALSE(Swim()->bInWater);
+    float const full = Tuning().FootSpeed;
+    int k = 0;
+    while (!Swim()->bInWater && k++ < 60) Step({{"MoveRight", 1.0f}});
+    ASSERT_TRUE(Swim()->bInWater) << "walked into the pool";
+    EXPECT_LT(Position().x, 72.0f);
+    Steps(2, {{"MoveRight", 1.0f}});
+    float const x = Position().x;
+    Step({{"MoveRight", 1.0f}});
+    EXPECT_NEAR(Position().x - x, 0.5f * full * kStep, 1e-3f) << "half speed in water";
+    EXPECT_EQ(Physics()->DefConstants.FootSpeed, full) << "the definition's tuning kept";
+    k = 0;
+    while (Swim()->bInWater && k++ < 240) Step({{"MoveRight", 1.0f}});
+    EXPECT_FALSE(Swim()->bInWater) << "out at the pool's far side";
+    float const out = Position().x;
+    Step({{"MoveRight", 1.0f}});
+    EXPECT_NEAR(Position().x - out, full * kStep, 1e-3f) << "full speed again";
+}
+
+TEST_F(PlayerHazards, SpikesKillThePlayerWhoStaysStillUntilRespawnedAtTheEntry) {
+    Tiles(OpenRoom({{19, "#...........^^^^...............#"}}));
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    float const full = Health()->Health;
+    ASSERT_GT(full, 0.0f);
+    int k = 0;
+    while (!player->IsDying() && k++ < 120) Step({{"MoveRight", 1.0f}});
+    ASSERT_TRUE(player->IsDying()) << "walked onto the spikes";
+    EXPECT_GT(Position().x, 96.0f - HalfWidth() - 1.0f);
+    EXPECT_TRUE(player->IsPlayBlocked());
+    NVec3 const where = Position();
+    Steps(30, {{"MoveLeft", 1.0f}, {"Jump", 1.0f}});
+    EXPECT_NEAR(Position().x, where.x, 1e-3f) << "a dead player does not move";
+    Player::InstaKill(player, NHandle(), NHashedString("InstaKill"));
+    EXPECT_TRUE(player->IsDying()) << "a second kill changes nothing";
+    Steps(60);
+    EXPECT_FALSE(player->IsDying()) << "the dying time ran out: the death sequence takes over";
+    EXPECT_LE(Health()->Health, 0.0f);
+
+    NEntity* const entry = NEntityFactory::BuildEntity(EntityTest::Defs({"World.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    entry->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(40.0f, 150.0f, 0.0f);
+    NUtilVector<NHandle> candidates;
+    candidates.push(entry->GetHandle());
+    PlayerBase::PlaceAtEntryPoint(player, candidates, NHashedString());
+    player->Respawn(true, -1.0f);
+    EXPECT_FALSE(player->IsDying());
+    EXPECT_EQ(Health()->Health, full) << "refilled";
+    EXPECT_NEAR(Position().x, 40.0f, 1e-3f);
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "set down on the floor";
+    Step({{"MoveLeft", 1.0f}});
+    EXPECT_NEAR(Position().x, 40.0f - Tuning().FootSpeed * kStep, 1e-3f) << "steered again";
+}
+
+TEST_F(PlayerHazards, ACrumblingBridgeGivesWayUnderTheFeetAndComesBack) {
+    Tiles(OpenRoom({{16, "#...%%%%.......................#"}, {17, "#...%%%%.......................#"}}));
+    ASSERT_NE(Spawn(48.0f, 120.0f), nullptr);
+    ASSERT_NEAR(Position().y, RestOn(16), 1e-3f) << "on the bridge";
+    int onIt = 0;
+    for (int k = 0; k < 120; ++k) {
+        Step();
+        if (std::fabs(Position().y - RestOn(16)) < 1e-3f) ++onIt;
+    }
+    EXPECT_NEAR(onIt, 30, 3) << "stood on it while it crumbled, four steps of just over 0.125 s";
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "then fell through to the floor";
+    EXPECT_FALSE(world.FindTile(0, 0, 5, 16, world.currentRect).HasCell());
+    PhysicsHarness::Now() += 3.0f;
+    world.UpdateTileEdits();
+    EXPECT_TRUE(world.FindTile(0, 0, 5, 16, world.currentRect).HasCell()) << "back after the region's two seconds";
+}
+
+TEST_F(PlayerHazards, TouchedFromTheSideACrumblingBlockStaysWhole) {
+    Tiles(OpenRoom({{18, "#.......%%.....................#"}, {19, "#.......%%.....................#"}}));
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    Steps(120, {{"MoveRight", 1.0f}});
+    EXPECT_NEAR(Position().x, 64.0f - HalfWidth() - kMargin, 1e-3f) << "held by the block";
+    EXPECT_TRUE(world.FindTile(0, 0, 8, 18, world.currentRect).HasCell());
+}
+
+TEST(PlayerResources, CountersAreKeptWithinZeroAndTheirCaps) {
+    NDataComponent data;
+    data.data[NHashedString("KeysCap")] = GenericData(static_cast<int32_t>(99));
+    data.data[NHashedString("CoinsCap")] = GenericData(static_cast<int32_t>(500));
+    struct Case {
+        char const* name;
+        int32_t in, out;
+    } const cases[] = {
+        {"Coins", -5, 0}, {"Coins", 600, 500}, {"Keys", 150, 99}, {"Keys", 42, 42},
+        {"Bombs", 100, 99},  // no cap datum: the default cap
+        {"Lives", -5, -5},   // not a counter: left alone
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GenericData value(c.in);
+        PlayerBase::ClampResourceDatum(&data, NHashedString(c.name), value);
+        EXPECT_EQ(value.GetInt(), c.out);
+    }
+    GenericData coins(static_cast<int32_t>(12000));
+    PlayerBase::ClampResourceDatum(nullptr, NHashedString("Coins"), coins);
+    EXPECT_EQ(coins.GetInt(), 9999) << "without data, the default caps";
+}
+
+}  // namespace
+
+namespace {
+
+class PlayerContact : public PlayerHazards {};
+
+TEST_F(PlayerContact, TouchingAnEnemyCostsOnePointAndPushesThePlayerAway) {
+    Tiles(OpenRoom());
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    EntityTest::AddDefinition("Enemy.ndd",
+                              "<Spatial><Position><Vector X=\"120\" Y=\"150\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
+                              "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>");
+    NEntity* const enemy = NEntityFactory::BuildEntity(EntityTest::Defs({"Enemy.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(enemy, nullptr);
+    float const full = Health()->Health;
+    NCollisionComponent* const mine = player->GetComponent<NCollisionComponent>();
+    NCollisionComponent* const theirs = enemy->GetComponent<NCollisionComponent>();
+    NCollisionResult contact;
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, full - 1.0f);
+    EXPECT_LT(Health()->KnockbackSpeed, 0.0f) << "pushed away from the enemy on its right";
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, full - 1.0f) << "no second point while invulnerable";
+    // A hazard still kills through that invulnerability.
+    Player::InstaKill(player, NHandle(), NHashedString("InstaKill"));
+    EXPECT_LE(Health()->Health, 0.0f);
+    // A used-up enemy hurts no one.
+    Steps(90);
+    player->Respawn(true, -1.0f);
+    Steps(90);
+    enemy->GetComponent<NHealthComponent>()->Health = 0.0f;
+    float const refilled = Health()->Health;
+    PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
+    EXPECT_EQ(Health()->Health, refilled);
+}
+
+}  // namespace

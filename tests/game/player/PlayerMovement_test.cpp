@@ -1,0 +1,200 @@
+// The player of the game's data steered through rooms of tiles by its controls, one fixed step at a
+// time: running, full and short jumps, falling and landing, walls, dropping through ledges, crouching
+// and looking up. Each checks positions and states against the movement rules, not recorded numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "CrouchComponent.h"
+#include "NAnimComponent.h"
+#include "NFacingComponent.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+
+namespace {
+
+// Floor top at row 20 (y 160); a block two tiles wide whose left face is at x 200 and top at row 16; a
+// one-way ledge at row 16 over x 64..112.
+std::vector<std::string> const kRoom = {
+    "################################",  // 0
+    "#..............................#",  // 1
+    "#..............................#",  // 2
+    "#..............................#",  // 3
+    "#..............................#",  // 4
+    "#..............................#",  // 5
+    "#..............................#",  // 6
+    "#..............................#",  // 7
+    "#..............................#",  // 8
+    "#..............................#",  // 9
+    "#..............................#",  // 10
+    "#..............................#",  // 11
+    "#..............................#",  // 12
+    "#..............................#",  // 13
+    "#..............................#",  // 14
+    "#..............................#",  // 15
+    "#.......======...........##....#",  // 16
+    "#........................##....#",  // 17
+    "#........................##....#",  // 18
+    "#........................##....#",  // 19
+    "################################",  // 20
+};
+
+class PlayerMovement : public Rooms {
+protected:
+    void SetUp() override {
+        Rooms::SetUp();
+        Tiles(kRoom);
+    }
+    // Jumps from the floor with the button held for `holdSteps` steps; the highest rise above the floor and
+    // the steps to reach it and to land again.
+    struct Arc {
+        float rise = 0.0f;
+        int apexStep = 0, landStep = 0;
+    };
+    Arc JumpArc(int holdSteps) {
+        Arc arc;
+        float const ground = Position().y;
+        for (int k = 1; k <= 180; ++k) {
+            Step(k <= holdSteps ? Input{{"Jump", 1.0f}} : Input{});
+            float const rise = ground - Position().y;
+            if (rise > arc.rise) {
+                arc.rise = rise;
+                arc.apexStep = k;
+            }
+            if (k > 1 && Grounded()) {
+                arc.landStep = k;
+                break;
+            }
+        }
+        return arc;
+    }
+};
+
+TEST_F(PlayerMovement, TheDefinitionGivesATightEightBitFeel) {
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    NPhysicsConstants const& t = Tuning();
+    ASSERT_EQ(t.JumpHeights.count, 1u);
+    float const full = t.JumpHeights[0] / kTile;
+    EXPECT_GE(full, 3.75f) << "a full jump of about four tiles";
+    EXPECT_LE(full, 4.5f);
+    EXPECT_GT(t.FastFallGravMult, 1.0f) << "falls faster than it rises: no floatiness";
+    EXPECT_LE(t.JumpTime, 0.4f);
+}
+
+TEST_F(PlayerMovement, PlacedAtAnEntryItStandsOnTheFloorFacingRight) {
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    EXPECT_TRUE(Grounded());
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f);
+    Steps(30);
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "standing still stays put";
+    EXPECT_NEAR(Position().x, 40.0f, 1e-4f);
+}
+
+TEST_F(PlayerMovement, RunningMovesAtFootSpeedTurnsAndStopsAtAWall) {
+    ASSERT_NE(Spawn(150.0f, 150.0f), nullptr);
+    float const wallStop = 200.0f - HalfWidth() - kMargin;
+    float x = Position().x;
+    for (int k = 0; k < 60; ++k) {
+        Step({{"MoveRight", 1.0f}});
+        ASSERT_NEAR(Position().x, std::min(x + Tuning().FootSpeed * kStep, wallStop), 1e-3f) << "step " << k;
+        ASSERT_NEAR(Position().y, RestOn(20), 1e-3f);
+        x = Position().x;
+    }
+    EXPECT_NEAR(Position().x, wallStop, 1e-3f);
+    EXPECT_EQ(player->GetComponent<NFacingComponent>()->facing, NFacingComponent::kRight);
+    Step({{"MoveLeft", 1.0f}});
+    EXPECT_NEAR(Position().x, wallStop - Tuning().FootSpeed * kStep, 1e-3f);
+    EXPECT_EQ(player->GetComponent<NFacingComponent>()->facing, NFacingComponent::kLeft);
+    Step();
+    float const stopped = Position().x;
+    Steps(10);
+    EXPECT_NEAR(Position().x, stopped, 1e-4f) << "released, it stops at once";
+}
+
+TEST_F(PlayerMovement, AStickHeldMostlyDownOrUpDoesNotWalk) {
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    Steps(20, {{"MoveRight", 0.4f}, {"JumpDown", 0.6f}});
+    EXPECT_NEAR(Position().x, 40.0f, 1e-4f);
+    EXPECT_EQ(player->GetComponent<CrouchComponent>()->CrouchState, CrouchComponent::kCrouching);
+    Steps(5);
+    EXPECT_EQ(player->GetComponent<CrouchComponent>()->CrouchState, CrouchComponent::kNone);
+    Steps(20, {{"MoveRight", 1.0f}, {"Enter", 1.0f}});
+    EXPECT_EQ(player->GetComponent<CrouchComponent>()->CrouchState, CrouchComponent::kLookingUp);
+    EXPECT_NEAR(Position().x, 40.0f, 1e-4f) << "looking up holds the player still on the ground";
+    EXPECT_TRUE(player->GetComponent<NAnimComponent>()->IsPlaying(NHashedString("LookUp")));
+}
+
+TEST_F(PlayerMovement, AFullJumpRisesToTheJumpHeightAndFallsFasterThanItRose) {
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    Arc const arc = JumpArc(120);
+    float const height = Tuning().JumpHeights[0];
+    EXPECT_NEAR(arc.rise, height, 1.0f);
+    EXPECT_NEAR(arc.apexStep * kStep, Tuning().JumpTime, 2.0f * kStep) << "the apex at the jump time";
+    ASSERT_GT(arc.landStep, 0) << "landed again";
+    EXPECT_LT(arc.landStep - arc.apexStep, arc.apexStep) << "the fall is quicker than the rise";
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f);
+    EXPECT_TRUE(player->GetComponent<NAnimComponent>()->IsPlaying(NHashedString("Land")));
+    EXPECT_FALSE(player->GetComponent<NAnimComponent>()->IsPlaying(NHashedString("Jump")));
+}
+
+TEST_F(PlayerMovement, ATapOfTheButtonIsAShortHop) {
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    Arc const hop = JumpArc(1);
+    Arc const full = JumpArc(120);
+    EXPECT_GE(hop.rise, 1.25f * kTile) << "about one and a half tiles";
+    EXPECT_LE(hop.rise, 1.75f * kTile);
+    EXPECT_LT(hop.landStep, full.landStep);
+}
+
+TEST_F(PlayerMovement, WalkingOffTheBlockFallsAndLandsOnTheFloor) {
+    ASSERT_NE(Spawn(212.0f, 116.0f), nullptr);
+    ASSERT_NEAR(Position().y, RestOn(16), 1e-3f) << "on the block";
+    int k = 0;
+    while (Grounded() && k++ < 60) Step({{"MoveRight", 1.0f}});
+    EXPECT_FALSE(Grounded());
+    EXPECT_TRUE(player->GetComponent<NAnimComponent>()->IsPlaying(NHashedString("Jump"))) << "the air pose";
+    Steps(60);
+    EXPECT_TRUE(Grounded());
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f);
+}
+
+TEST_F(PlayerMovement, AFullJumpAgainstTheFourTileBlockCarriesOntoIt) {
+    ASSERT_NE(Spawn(190.0f, 150.0f), nullptr);
+    Steps(10, {{"MoveRight", 1.0f}});
+    ASSERT_NEAR(Position().x, 200.0f - HalfWidth() - kMargin, 1e-3f) << "against the block";
+    Step({{"MoveRight", 1.0f}, {"Jump", 1.0f}});
+    int k = 0;
+    while (!Grounded() && k++ < 60) Step({{"MoveRight", 1.0f}, {"Jump", 1.0f}});
+    EXPECT_GT(Position().x, 200.0f) << "over the block's left face";
+    EXPECT_NEAR(Position().y, RestOn(16), 1e-3f) << "standing on its top";
+}
+
+TEST_F(PlayerMovement, DownAndJumpDropsThroughALedgeAndCrouchOnlyJumpsFromIt) {
+    ASSERT_NE(Spawn(88.0f, 116.0f), nullptr);
+    ASSERT_NEAR(Position().y, RestOn(16), 1e-3f) << "on the ledge";
+    Steps(3, {{"CrouchOnly", 1.0f}});
+    Step({{"CrouchOnly", 1.0f}, {"Jump", 1.0f}});
+    Steps(3, {{"CrouchOnly", 1.0f}, {"Jump", 1.0f}});
+    EXPECT_LT(Position().y, RestOn(16) - 2.0f) << "a crouch by the crouch button still jumps";
+    Steps(90);
+    ASSERT_NEAR(Position().y, RestOn(16), 1e-3f) << "back on the ledge";
+    Steps(3, {{"JumpDown", 1.0f}});
+    float highest = Position().y;
+    Step({{"JumpDown", 1.0f}, {"Jump", 1.0f}});
+    for (int k = 0; k < 60; ++k) {
+        Step();
+        highest = std::min(highest, Position().y);
+    }
+    EXPECT_GE(highest, RestOn(16) - 1e-3f) << "no jump up";
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "dropped through onto the floor";
+}
+
+TEST_F(PlayerMovement, TheLedgeIsJumpedThroughFromBelowAndStoodOn) {
+    ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
+    Steps(90, {{"Jump", 1.0f}});
+    EXPECT_NEAR(Position().y, RestOn(16), 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The player leaving a room: walking across the area's edge into the room beyond starts the scroll, which
+// holds play for 0.512 s while the cameras slide a room over and push the player a little way in; falling
+// into a pit over no room kills the player without moving it to another room, and holds it there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Cam2DComponent.h"
+#include "NCollisionSpace.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+
+namespace {
+
+std::vector<std::string> OpenSides(std::vector<std::string> rows) {
+    rows.resize(26, std::string(32, '#'));
+    return rows;
+}
+
+std::vector<std::string> const kLeftRoom = OpenSides({
+    "################################", "#...............................", "#...............................",
+    "#...............................", "#...............................", "#...............................",
+    "#...............................", "#...............................", "#...............................",
+    "#...............................", "#...............................", "#...............................",
+    "#...............................", "#...............................", "#...............................",
+    "#...............................", "#...............................", "#...............................",
+    "#...............................", "#...............................", "################################"});
+std::vector<std::string> const kRightRoom = OpenSides({
+    "################################", "...............................#", "...............................#",
+    "...............................#", "...............................#", "...............................#",
+    "...............................#", "...............................#", "...............................#",
+    "...............................#", "...............................#", "...............................#",
+    "...............................#", "...............................#", "...............................#",
+    "...............................#", "...............................#", "...............................#",
+    "...............................#", "...............................#", "################################"});
+
+class PlayerRoomExits : public Rooms {};
+
+TEST_F(PlayerRoomExits, WalkingOutOfTheRightEdgeScrollsIntoTheNextRoomFor0512Seconds) {
+    RoomsInARow({kLeftRoom, kRightRoom});
+    ASSERT_NE(Spawn(236.0f, 150.0f), nullptr);
+    ASSERT_NEAR(mainCamera.GetPosition().x, 128.0f, 1e-3f) << "the camera shows the first room";
+    int k = 0;
+    while (!PlayerBase::IsTransitionRunning() && k++ < 60) Step({{"MoveRight", 1.0f}});
+    ASSERT_TRUE(PlayerBase::IsTransitionRunning());
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0)) << "the world moved on to the room beyond";
+    float const push = HalfWidth() + NCollisionSpace::kMargin;
+    // The scroll has run its first step within the crossing step.
+    EXPECT_NEAR(Position().x, push * kStep / 0.512f, 1e-3f) << "at the new room's left edge";
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "on the floor where it crossed";
+    EXPECT_TRUE(player->IsPlayBlocked());
+    int scrolling = 1;
+    float halfwayCamera = 0.0f;
+    while (PlayerBase::IsTransitionRunning() && scrolling < 120) {
+        Step({{"MoveRight", 1.0f}});
+        ++scrolling;
+        if (scrolling == 16) halfwayCamera = mainCamera.GetPosition().x;
+        if (PlayerBase::IsTransitionRunning()) {
+            float const u = static_cast<float>(scrolling) * kStep / 0.512f;
+            ASSERT_NEAR(Position().x, push * u, 1e-3f) << "pushed in linearly, step " << scrolling;
+        }
+    }
+    EXPECT_NEAR(scrolling * kStep, 0.512f, kStep) << "the scroll of a room's width";
+    EXPECT_NEAR(Position().x, push, 1e-3f);
+    EXPECT_NEAR(halfwayCamera, 128.0f - 256.0f * (1.0f - 16.0f * kStep / 0.512f), 1e-2f) << "the new room slides in";
+    EXPECT_NEAR(mainCamera.GetPosition().x, 128.0f, 1e-3f) << "the camera ends on the new room";
+    EXPECT_NEAR(secondCamera.GetPosition().x, 128.0f + 256.0f, 1e-3f) << "the old room's picture slid out";
+    float const x = Position().x;
+    Step({{"MoveRight", 1.0f}});
+    EXPECT_NEAR(Position().x, x + Tuning().FootSpeed * kStep, 1e-3f) << "steered again";
+}
+
+TEST_F(PlayerRoomExits, FallingIntoAPitOverNoRoomKillsWithoutARoomMoveAndHolds) {
+    std::vector<std::string> pit = kLeftRoom;
+    for (int row = 20; row < 26; ++row) pit[row] = "##############....##############";
+    pit[1] = pit[2] = std::string("#") + std::string(30, '.') + "#";
+    for (int row = 3; row < 20; ++row) pit[row] = pit[1];
+    RoomsInARow({pit});
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    int k = 0;
+    while (!player->IsDying() && k++ < 240) Step({{"MoveRight", 0.5f}});
+    ASSERT_TRUE(player->IsDying()) << "fell out of the room into nothing";
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
+    EXPECT_FALSE(PlayerBase::IsTransitionRunning());
+    NVec3 const where = Position();
+    Steps(30, {{"MoveLeft", 1.0f}});
+    EXPECT_EQ(Position().x, where.x) << "held where it died";
+    EXPECT_GE(Position().x, 0.0f);
+    EXPECT_LE(Position().x, 256.0f);
+}
+
+}  // namespace
