@@ -7,6 +7,7 @@
 #include "NBasingComponent.h"
 #include "NCollisionComponent.h"
 #include "NEntity.h"
+#include "NHealthComponent.h"
 #include "NFacingComponent.h"
 #include "NSpatialComponent.h"
 
@@ -105,7 +106,9 @@ void NAnimComponent::StopAllKeeping(NUtilVector<NHashedString> const& names, boo
     NHandle const me = GetHandle();
     NUtilVector<NHashedString> kept = names;
     kept.push(DefaultSeqName);
-    // Waits for the health component's hurt state: while the entity is hurt its hurt animation is kept too.
+    // While the entity is hurt its hurt animation is kept too.
+    NHealthComponent const* const health = owner != nullptr ? owner->GetComponent<NHealthComponent>() : nullptr;
+    if (health != nullptr && health->MyHurtState != NHealthComponent::kNotHurt) kept.push(health->MyHurtAnim);
     for (uint32_t i = 0; i < Sequences.count; ++i) {
         NHashedString const name = Sequences[i]->Name;
         if (kept.contains(name)) continue;

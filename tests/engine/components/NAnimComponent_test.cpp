@@ -16,6 +16,7 @@
 #include "NFacingComponent.h"
 #include "NFixedStepClock.h"
 #include "NGameplayHooks.h"
+#include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
@@ -511,6 +512,28 @@ TEST_F(AttachmentPointTest, DestroyingTheOwnerDestroysItsHardAttachments) {
     ASSERT_EQ(NEntityFactory::GetLiveEntityCount(), before + 1);
     NEntityFactory::DestroyEntity(entity);
     EXPECT_EQ(NEntityFactory::GetLiveEntityCount(), before - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimTest, WhileTheEntityIsHurtStoppingEverythingKeepsItsHurtAnimation) {
+    NAnimComponent* const anim = Build("<Sequence Name=\"Idle\" StartPlaying=\"true\" Loop=\"true\"><Frame W=\"8\" H=\"8\"/></Sequence>"
+                                       "<Sequence Name=\"Ouch\" Loop=\"true\"><Frame W=\"8\" H=\"8\"/></Sequence>"
+                                       "<Sequence Name=\"Walk\" Loop=\"true\"><Frame W=\"8\" H=\"8\"/></Sequence>",
+                                       "<Health HurtAnim=\"Ouch\"/>");
+    ASSERT_NE(anim, nullptr);
+    NHealthComponent* const health = entity->GetComponent<NHealthComponent>();
+    anim->Play(NHashedString("Ouch"), false, -1.0f);
+    anim->Play(NHashedString("Walk"), false, -1.0f);
+    health->MyHurtState = NHealthComponent::kHurt;
+    anim->StopAll(false);
+    EXPECT_TRUE(anim->IsPlaying(NHashedString("Ouch")));
+    EXPECT_FALSE(anim->IsPlaying(NHashedString("Walk")));
+    health->MyHurtState = NHealthComponent::kNotHurt;
+    anim->StopAll(false);
+    EXPECT_FALSE(anim->IsPlaying(NHashedString("Ouch")));
 }
 
 }  // namespace
