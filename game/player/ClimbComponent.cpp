@@ -75,7 +75,7 @@ bool ClimbComponent::TouchesLadder(uint8_t extraRows, bool fromBottom) {
 bool ClimbComponent::TryGrab(bool down) {
     bool const found = TouchesLadder(down ? 1 : 0, down);
     if (found) {
-        if (NAnimComponent* const anim = owner->GetComponent<NAnimComponent>()) anim->Play(ClimbName(), -1.0f, false);
+        if (NAnimComponent* const anim = owner->GetComponent<NAnimComponent>()) anim->Play(ClimbName(), false, -1.0f);
     }
     return found;
 }

@@ -6,6 +6,7 @@
 
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
+#include "NAnimSequence.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
 
@@ -64,7 +65,7 @@ void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NH
                                             "AIR_AttackHighWindup", "AIR_AttackHigh", "AIR_AttackHighCooldown"};
     for (char const* name : sequences) {
         // A sequence the animation does not have is not made.
-        if (auto* const node = anim->sequences.find(NHashedString(name))) node->value.rate = rate;
+        if (NAnimSequence* const sequence = anim->FindSequence(NHashedString(name))) sequence->Rate = rate;
     }
 }
 

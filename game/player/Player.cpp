@@ -118,7 +118,7 @@ void Player::OnLanded(NEntity* entity, NCollisionResult const&, bool) {
     if (climb != nullptr && controller != nullptr && controller->IsControlHeld(C().group, C().jumpDown) && climb->TryGrab(true)) return;
     if (NAnimComponent* const anim = player->GetComponent<NAnimComponent>()) {
         anim->Stop(Name("Jump"), true);
-        anim->Play(Name("Land"), -1.0f, false);
+        anim->Play(Name("Land"), false, -1.0f);
     }
     if (climb != nullptr) climb->StopClimbing();
 }
@@ -262,18 +262,18 @@ void Player::UpdateAnimation(float) {
     if (anim == nullptr || spatial == nullptr || physics == nullptr || climb == nullptr) return;
     if (climb->IsClimbing()) return;
     if (!physics->bGrounded) {
-        anim->Play(Name("Jump"), -1.0f, false);
+        anim->Play(Name("Jump"), false, -1.0f);
         return;
     }
     for (char const* name : {"Jump", "DownThrust", "UpThrust"}) anim->Stop(Name(name), true);
     // Waits for the game components: a teleport entry's walk-in plays "Walk" too.
-    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f) anim->Play(Name("Walk"), -1.0f, false);
+    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f) anim->Play(Name("Walk"), false, -1.0f);
     else anim->Stop(Name("Walk"), true);
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     int const state = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
-    if (state == CrouchComponent::kCrouching) anim->Play(Name("Crouch"), -1.0f, false);
+    if (state == CrouchComponent::kCrouching) anim->Play(Name("Crouch"), false, -1.0f);
     else anim->Stop(Name("Crouch"), true);
-    if (state == CrouchComponent::kLookingUp) anim->Play(Name("LookUp"), -1.0f, false);
+    if (state == CrouchComponent::kLookingUp) anim->Play(Name("LookUp"), false, -1.0f);
     else anim->Stop(Name("LookUp"), true);
 }
 

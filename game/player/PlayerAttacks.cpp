@@ -61,7 +61,7 @@ bool Player::StartAttack(bool downHeld, bool upHeld) {
     // A press while the last swing recovers skips the wind-up.
     else if (AnyPlaying(anim, {"AttackHighCooldown", "AIR_AttackHighCooldown"})) swing = air ? "AIR_AttackHigh" : "AttackHigh";
     else swing = air ? "AIR_AttackHighWindup" : "AttackHighWindup";
-    anim->Play(NHashedString(swing), -1.0f, false);
+    anim->Play(NHashedString(swing), false, -1.0f);
     return true;
 }
 
@@ -118,6 +118,6 @@ bool Player::StartSubWeapon(bool altWeapon) {
     NLogicCore::DispatchCondition(offscreen, NHashedString("offscreen"), words, GetHandle(), NHandle());
     if (!goAhead || offscreen) return false;
     char const* const action = physics->bGrounded ? (crouchState == CrouchComponent::kCrouching ? "Drop" : "Throw") : "AIR_Throw";
-    anim->Play(NHashedString(action), -1.0f, false);
+    anim->Play(NHashedString(action), false, -1.0f);
     return true;
 }

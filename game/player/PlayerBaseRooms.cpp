@@ -112,7 +112,7 @@ void PlayerBase::UpdateRoomExit() {
     }
     if (!crossed || (rx == 0 && ry == 0)) return;
     NBasingComponent* const basing = GetComponent<NBasingComponent>();
-    if (basing != nullptr && basing->base.GetObject() != nullptr) {
+    if (basing != nullptr && basing->BaseParent != nullptr) {
         // Carried over an edge by a platform: let go of it and stay in this room.
         basing->Unbase(true);
         spatial->Game_Curr = spatial->Game_Prev;

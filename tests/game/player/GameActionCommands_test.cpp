@@ -10,6 +10,7 @@
 #include "GameActions.h"
 #include "GameEffectActions.h"
 #include "NAnimComponent.h"
+#include "NAnimSequence.h"
 #include "NCameraComponent.h"
 #include "NCollisionSpace.h"
 #include "NDataComponent.h"
@@ -156,18 +157,23 @@ TEST_F(GameCommands, ZipLaunchesAtThePlayerAtTheGivenSpeed) {
 }
 
 TEST_F(GameCommands, AttackRateTakesAnyNumberAndOnlyTheSequencesThereAre) {
-    NEntity* const e = Make("<Anim/>");
+    NEntity* const e = Make("<Anim><Sequence Name=\"AttackLow\"/><Sequence Name=\"Walk\"/></Anim>");
     NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
-    anim->Play(NHashedString("AttackLow"), 1.0f, true);
-    anim->Play(NHashedString("Walk"), 1.0f, true);
+    NAnimSequence* const attack = anim->FindSequence(NHashedString("AttackLow"));
+    NAnimSequence* const walk = anim->FindSequence(NHashedString("Walk"));
+    ASSERT_NE(attack, nullptr);
+    ASSERT_NE(walk, nullptr);
+    float const walkRate = walk->Rate;
     Say("setattackrate 1.5", e->GetHandle());
-    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 1.5f);
-    EXPECT_EQ(anim->sequences[NHashedString("Walk")].rate, 1.0f);
-    EXPECT_EQ(anim->sequences.find(NHashedString("AttackHigh")), nullptr) << "no sequence is made";
+    EXPECT_EQ(attack->Rate, 1.5f);
+    EXPECT_EQ(walk->Rate, walkRate) << "only the attack sequences";
+    EXPECT_EQ(anim->FindSequence(NHashedString("AttackHigh")), nullptr) << "no sequence is made";
     Say("setattackrate 2", e->GetHandle());
-    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 2.0f) << "an integer is a rate too";
+    EXPECT_EQ(attack->Rate, 2.0f) << "an integer is a rate too";
     Say("setattackrate", e->GetHandle());
-    EXPECT_EQ(anim->sequences[NHashedString("AttackLow")].rate, 2.0f);
+    EXPECT_EQ(attack->Rate, 2.0f);
+    Say("setattackrate fast", e->GetHandle());
+    EXPECT_EQ(attack->Rate, 2.0f) << "a word that is no number leaves the rates alone";
 }
 
 // An inventory and a vendor's stock standing in for the items.

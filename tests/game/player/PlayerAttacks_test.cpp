@@ -123,6 +123,7 @@ TEST_F(PlayerAttacks, WithoutAWeaponInteractDoesNothingAndASwingHoldsThePlayerOn
     float const x = Position().x;
     Steps(5, {{"MoveRight", 1.0f}});
     EXPECT_EQ(Position().x, x) << "a swing on the ground roots the player";
+    EXPECT_TRUE(Playing("AttackHigh")) << "the wind-up has started the strike";
 }
 
 TEST_F(PlayerAttacks, ThrowsNeedTheirCurrencyAndFollowTheCrouch) {

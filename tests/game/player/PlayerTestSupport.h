@@ -14,6 +14,7 @@
 #include "NCollisionComponent.h"
 #include "NCamera.h"
 #include "NControlConfig.h"
+#include "NBuiltInCommands.h"
 #include "NLogicCore.h"
 #include "NSubroutineMgr.h"
 #include "NNamedControl.h"
@@ -135,6 +136,9 @@ protected:
         NLogicCore::GameHooks logic = {};
         logic.getPlayerEntity = &PlayerHandleLink;
         NLogicCore::SetGameHooks(logic);
+        // The events of the player's definitions (a swing's parts start each other) run through the
+        // engine's commands, as in the game.
+        InstallEngineLogicHandlers();
         hooks.getCamera = &MainCameraLink;
         hooks.getDefaultCameraForComponents = &MainCameraLink;
         NEntityFactory::SetGameHooks(hooks);
@@ -165,6 +169,7 @@ protected:
         World::SetLinks(World::Links());
         SetPlayerGameLinks(PlayerGameLinks());
         NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
+        NLogicCore::ClearHandlers();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         MainCam() = SecondCam() = nullptr;
         ThePlayer() = nullptr;
