@@ -12,6 +12,7 @@
 #include "NFacingComponent.h"
 #include "NGameplayHooks.h"
 #include "NHandlerComponent.h"
+#include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NRNGComponent.h"
 #include "NSpatialComponent.h"
@@ -216,9 +217,20 @@ bool NAIComponent::IsFacingPlayer() const {
     return d.x * toPlayer.x + d.y * toPlayer.y >= 0.0f;
 }
 
+bool NAIComponent::IsIncapacitated() const {
+    NHealthComponent* const own = owner != nullptr ? owner->GetComponent<NHealthComponent>() : nullptr;
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(own);
+    return health != nullptr && health->IsIncapacitated();
+}
+
+NVec3 NAIComponent::GetMoveAttempt() const { return IsIncapacitated() ? NVec3(0.0f, 0.0f, 0.0f) : MoveAttempt; }
+
+bool NAIComponent::GetJumpAttempt() const { return bJumpAttempt && !IsIncapacitated(); }
+
 bool NAIComponent::IsSuppressed() {
     if (bDead) return true;
-    // Waits for the health component's hurt state: an incapacitated entity's behaviour stands still.
+    // Asked afresh every step, nothing remembered: the step after the hurt state ends thinks again.
+    if (IsIncapacitated()) return true;
     if (!SuppressUntilVisible || bHasBeenVisible) return false;
     NEntityFactory::GameHooks const& game = NEntityFactory::GetGameHooks();
     NCamera* const camera = game.getDefaultCameraForComponents != nullptr ? game.getDefaultCameraForComponents() : nullptr;
@@ -415,6 +427,8 @@ void NAIComponent::Tick(uint8_t group, float dt) {
 
 void NAIComponent::PostTick(uint8_t group, float) {
     if ((group & kTickGroupFixedStep) == 0 || !(MoveAttemptDist > 0.0f) || owner == nullptr) return;
+    // A knockback while incapacitated is not the AI's own walk: it leaves the walk its whole remaining length.
+    if (IsIncapacitated()) return;
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
     if (spatial == nullptr) return;
     NVec3 const d = spatial->Game_Curr.Position - spatial->Game_Prev.Position;

@@ -67,8 +67,10 @@ public:
     void ChooseBehavior();                 // draws the next behaviour
     void RunBehavior(NHashedString name);  // the behaviour of that name at once, else a draw
     void SetMoveAttempt(NVec3 const& move, bool jump, float distance);
-    NVec3 GetMoveAttempt() const { return MoveAttempt; }
-    bool GetJumpAttempt() const { return bJumpAttempt; }
+    // The intent offered to the entity's movement: none while its health holds it incapacitated; the
+    // intent itself is kept, so the move goes on once the hurt state ends.
+    NVec3 GetMoveAttempt() const;
+    bool GetJumpAttempt() const;
     void Turn();  // left and right swap; the move keeps its length along the new facing
     void SetWaitTime(float seconds) { ActiveSet.WaitTime = seconds; }
     void Kill();  // nothing of it runs again
@@ -78,6 +80,7 @@ public:
     bool IgnoresHintWalls() const { return bIgnoreHintWalls; }
     bool IgnoresAllHintWalls() const { return bIgnoreAllHintWalls; }
     bool IsSuppressed();  // dead, incapacitated, or dormant and still unseen (a look may wake it)
+    bool IsIncapacitated() const;  // the entity's health, followed through weak points, holds it
     void UpdateBehavior(float dt);
 
     bool HandleEventNode(NDefFileNode const& node, NHandle self, NHandle other) override;  // also "Wait" and "BehaviorSet"

@@ -1,11 +1,13 @@
 // AI: behaviour sets read and merged, weighted draws, steps run by the fixed step with their waits,
 // temporary sets and the return of the base set, choices made from inside a running behaviour, the
-// distance budget, turning, dormancy until seen, death, the physics hooks, and the saved state.
+// distance budget, turning, dormancy until seen, the hold of a hurt state, death, the physics hooks,
+// and the saved state.
 #include "NAIComponent.h"
 
 #include <string>
 #include <vector>
 
+#include "HealthTestSupport.h"
 #include "NCamera.h"
 #include "NCollisionResult.h"
 #include "NFacingComponent.h"
@@ -30,6 +32,8 @@ void Act(NString const& text, NHandle self, NHandle) {
     if (s == "choose") ai->ChooseBehavior();
     if (s.rfind("run ", 0) == 0) ai->RunBehavior(NHashedString(s.substr(4).c_str()));
     if (s == "kill") ai->Kill();
+    if (s == "walk") ai->SetMoveAttempt(NVec3(1.0f, 0.0f, 0.0f), true, 32.0f);
+    if (s == "turn") ai->Turn();
 }
 
 std::string Behavior(char const* name, float weight, std::string const& steps) {
@@ -358,6 +362,154 @@ TEST_F(AITest, TheAITakesOverThePhysicsWallAndUngroundHooks) {
     ai->SetMoveAttempt(NVec3(1.0f, 0.0f, 0.0f), true, -1.0f);
     physics->OnUngroundHooks(entity);
     EXPECT_FALSE(ai->GetJumpAttempt());
+}
+
+}  // namespace
+
+namespace {
+
+// Enemies whose health can hold them: an incapacitated entity's AI neither steps, counts its waits, draws,
+// nor offers its move, and takes up where it stood once the hurt state ends.
+class AIHurtTest : public HealthTest::Fixture {
+protected:
+    void SetUp() override {
+        HealthTest::Fixture::SetUp();
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Act, &Queue, &Condition, nullptr, nullptr, nullptr});
+    }
+    void TearDown() override {
+        NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
+        HealthTest::Fixture::TearDown();
+    }
+    // A walking enemy (walk, a wait of 0.5 s, turn; then the next draw) with the given health block.
+    NEntity* MakeWalker(std::string const& healthBlock, std::string const& more = "") {
+        return Make("<Allegiance Name=\"Enemy\"/>" + healthBlock + "<Sprite Subpalette=\"Own\"/><Spatial/><Renderable/><Facing Facing=\"right\"/>" + more +
+                    "<AI><BehaviorSet>" + Behavior("Pace", 1, Act("walk") + Wait("0.5") + Act("turn")) + "</BehaviorSet></AI>");
+    }
+    static void Stun(NEntity* target, NEntity* attacker) {
+        DamageInstance blow = Blow(attacker, 1.0f);
+        target->GetComponent<NHealthComponent>()->ApplyDamage(blow);
+    }
+    // Fixed steps until the sentence is next recorded; -1 when it is not within the limit.
+    static int StepsUntil(char const* sentence, int limit = 200) {
+        int const before = Count(sentence);
+        for (int n = 1; n <= limit; ++n) {
+            NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, kStep);
+            if (Count(sentence) > before) return n;
+        }
+        return -1;
+    }
+    static void Step(int n) {
+        for (int i = 0; i < n; ++i) NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, kStep);
+    }
+    static int Count(char const* sentence) {
+        int n = 0;
+        for (std::string const& s : Ran()) n += s == sentence ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(AIHurtTest, AStunnedEnemyNeitherDrawsNorMovesAndThinksAgainWhereItStoodOnceTheStunEnds) {
+    NEntity* const enemy = MakeWalker("<Health Max=\"5\" Default=\"5\" StunTime=\"0.5\" Freeze=\"true\"/>");
+    NEntity* const attacker = MakeAttacker();
+    NAIComponent* const ai = enemy->GetComponent<NAIComponent>();
+    NHealthComponent* const health = enemy->GetComponent<NHealthComponent>();
+
+    // Stunned before its first draw: no behaviour is drawn for the whole half second.
+    Stun(enemy, attacker);
+    ASSERT_TRUE(health->IsIncapacitated());
+    Step(29);
+    EXPECT_EQ(ai->ActiveSet.MyBehaviorIndex, -1);
+    EXPECT_TRUE(Ran().empty());
+    int const toRecover = StepsUntil("walk");
+    EXPECT_GE(toRecover, 1);
+    EXPECT_LE(toRecover, 4);  // the stun's last step, the draw, the first step
+    EXPECT_FALSE(health->IsIncapacitated());
+    EXPECT_FLOAT_EQ(ai->GetMoveAttempt().x, 1.0f);
+    EXPECT_TRUE(ai->GetJumpAttempt());
+
+    // Stunned ten steps into the wait: the wait, the step and the move all stand still.
+    Step(10);
+    float const waitLeft = ai->ActiveSet.WaitTime;
+    int const stepAt = ai->ActiveSet.MyBehaviorTagIndex;
+    Stun(enemy, attacker);
+    ASSERT_TRUE(health->IsIncapacitated());
+    EXPECT_FLOAT_EQ(ai->GetMoveAttempt().x, 0.0f) << "no move is offered while stunned";
+    EXPECT_FALSE(ai->GetJumpAttempt());
+    Step(29);
+    EXPECT_FLOAT_EQ(ai->ActiveSet.WaitTime, waitLeft);
+    EXPECT_EQ(ai->ActiveSet.MyBehaviorTagIndex, stepAt);
+    EXPECT_EQ(Count("turn"), 0);
+    EXPECT_EQ(Count("walk"), 1);
+    EXPECT_FLOAT_EQ(ai->GetMoveAttempt().x, 0.0f);
+
+    // Once the stun ends the move comes back and the wait runs out its remaining 19 steps, however long
+    // the stun held it.
+    int held = 29;
+    while (health->IsIncapacitated() && held < 100) {
+        Step(1);
+        ++held;
+    }
+    EXPECT_GE(held, 30);
+    EXPECT_LE(held, 31);
+    EXPECT_FLOAT_EQ(ai->GetMoveAttempt().x, 1.0f);
+    EXPECT_EQ(StepsUntil("turn"), 19);
+    EXPECT_FLOAT_EQ(ai->GetMoveAttempt().x, -1.0f);
+    // The behaviour has run out: the next one is drawn and walks.
+    int const toWalk = StepsUntil("walk");
+    EXPECT_GE(toWalk, 1);
+    EXPECT_LE(toWalk, 2);
+}
+
+TEST_F(AIHurtTest, OnlyAnIncapacitatingHurtStateHoldsTheAIFollowedThroughWeakPoints) {
+    struct Case {
+        char const* what;
+        char const* health;
+        bool weakPoint;  // the AI sits on a weak point based on the entity struck
+        bool held;
+    };
+    Case const cases[] = {
+        {"a freezing stun", "<Health Max=\"5\" Default=\"5\" StunTime=\"0.5\" Freeze=\"true\"/>", false, true},
+        {"a stun without freezing", "<Health Max=\"5\" Default=\"5\" StunTime=\"0.5\"/>", false, false},
+        {"the base of its weak point frozen", "<Health Max=\"5\" Default=\"5\" StunTime=\"0.5\" Freeze=\"true\"/>", true, true},
+    };
+    NEntity* const attacker = MakeAttacker();
+    for (Case const& c : cases) {
+        Ran().clear();
+        NEntity* struck = nullptr;
+        NEntity* thinker = nullptr;
+        if (c.weakPoint) {
+            struck = Make(std::string("<Allegiance Name=\"Enemy\"/>") + c.health + "<Sprite Subpalette=\"Own\"/><Basing/>");
+            thinker = MakeWalker("<Health Max=\"1\" Default=\"1\" WeakPoint=\"true\"/>", "<Attach/><Basing/>");
+            HealthTest::LinkBase(thinker, struck);
+        } else {
+            struck = thinker = MakeWalker(c.health);
+        }
+        NAIComponent* const ai = thinker->GetComponent<NAIComponent>();
+        Stun(struck, attacker);
+        ASSERT_EQ(struck->GetComponent<NHealthComponent>()->MyHurtState, NHealthComponent::kHurt) << c.what;
+        Step(10);
+        EXPECT_EQ(ai->IsSuppressed(), c.held) << c.what;
+        EXPECT_EQ(Count("walk"), c.held ? 0 : 1) << c.what;
+        EXPECT_EQ(ai->ActiveSet.MyBehaviorIndex, c.held ? -1 : 0) << c.what;
+    }
+}
+
+TEST_F(AIHurtTest, AKnockbackWhileStunnedLeavesTheWalksDistanceWhole) {
+    NEntity* const enemy = MakeWalker("<Health Max=\"5\" Default=\"5\" StunTime=\"0.5\" Freeze=\"true\"/>");
+    NAIComponent* const ai = enemy->GetComponent<NAIComponent>();
+    NSpatialComponent* const spatial = enemy->GetComponent<NSpatialComponent>();
+    ai->SetMoveAttempt(NVec3(1.0f, 0.0f, 0.0f), false, 32.0f);
+    auto pushed = [&](float dx) {
+        spatial->Game_Prev.Position = spatial->Game_Curr.Position;
+        spatial->Game_Curr.Position += NVec3(dx, 0.0f, 0.0f);
+        ai->PostTick(kTickGroupFixedStep, kStep);
+    };
+    Stun(enemy, MakeAttacker());
+    pushed(-20.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, 32.0f);
+    enemy->GetComponent<NHealthComponent>()->SetHurtState(NHealthComponent::kNotHurt);
+    pushed(10.0f);
+    EXPECT_FLOAT_EQ(ai->MoveAttemptDist, 22.0f);
 }
 
 }  // namespace
