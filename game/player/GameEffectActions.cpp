@@ -116,7 +116,9 @@ void GameActionFakeDelete(NUtilVector<NString> const& words, NHandle self, NHand
     if (NRenderableComponent* const r = NLogicCore::ResolveFromToken<NRenderableComponent>(*word, self, other)) r->SetVisible(false);
     if (NCollisionComponent* const c = NLogicCore::ResolveFromToken<NCollisionComponent>(*word, self, other)) c->EnableCollision(false);
     if (NBasingComponent* const b = NLogicCore::ResolveFromToken<NBasingComponent>(*word, self, other)) {
-        // Waits for the gameplay components: the basing component's bCanBeParent and bCanBeChild go off.
+        // The faked entity stays alive but must not carry or ride anything again: no later contact bases it.
+        b->bCanBeParent = false;
+        b->bCanBeChild = false;
         b->UnbaseChildren(true);
         b->Unbase(true);
     }

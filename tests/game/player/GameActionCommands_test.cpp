@@ -11,10 +11,12 @@
 #include "GameEffectActions.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
+#include "NBasingComponent.h"
 #include "NCameraComponent.h"
 #include "NCollisionSpace.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
+#include "NRenderableComponent.h"
 #include "NSpatialComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
@@ -290,6 +292,34 @@ TEST(SpawnPoints, TheChosenIndexIsCheckedAgainstThePoints) {
         EXPECT_EQ(places[1], c.first);
         EXPECT_EQ(places[2], c.second);
     }
+}
+
+TEST_F(GameCommands, FakeDeleteHidesAndReleasesTheEntityAndItIsNeverBasedAgain) {
+    NEntity* const lift = Make("<Spatial/><Basing Role=\"parent\"/>");
+    NEntity* const crate = Make("<Spatial/><Renderable/><Collision/><Basing Role=\"both\"/>");
+    NEntity* const rider = Make("<Spatial/><Basing Role=\"child\"/>");
+    NBasingComponent* const crateBasing = crate->GetComponent<NBasingComponent>();
+    NBasingComponent* const riderBasing = rider->GetComponent<NBasingComponent>();
+    crateBasing->BaseOn(lift->GetHandle());
+    riderBasing->BaseOn(crate->GetHandle());
+    ASSERT_EQ(crateBasing->BaseParent, lift);
+    ASSERT_EQ(riderBasing->BaseParent, crate);
+
+    Say("fakedelete self", crate->GetHandle());
+    EXPECT_EQ(riderBasing->BaseParent, nullptr) << "what it carried stands free";
+    EXPECT_EQ(crateBasing->BasedChildren.count, 0u);
+    EXPECT_EQ(crateBasing->BaseParent, nullptr);
+    EXPECT_EQ(lift->GetComponent<NBasingComponent>()->BasedChildren.count, 0u);
+    EXPECT_FALSE(crate->GetComponent<NRenderableComponent>()->visible);
+
+    // Contacts afterwards, from above and from below, link nothing to the faked entity.
+    NCollisionResult fromAbove;
+    fromAbove.normal = WorldUpVector;
+    riderBasing->TryBaseOnContact(crateBasing, fromAbove);
+    crateBasing->TryBaseOnContact(lift->GetComponent<NBasingComponent>(), fromAbove);
+    EXPECT_EQ(riderBasing->BaseParent, nullptr);
+    EXPECT_EQ(crateBasing->BaseParent, nullptr);
+    EXPECT_EQ(crateBasing->BasedChildren.count, 0u);
 }
 
 TEST_F(GameCommands, ShakeNeedsACameraAndAnImpactFromAFastEntity) {
