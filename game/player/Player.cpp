@@ -10,6 +10,7 @@
 #include "CrouchComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
+#include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionSpace.h"
@@ -70,8 +71,8 @@ bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIn
 void Player::SetUpComponentHooks() {
     // Waits for the dialogs and the items: the provider's "PlayerInventory" and "PlayerLegacy" functions,
     // and the consumer's conversation ended here.
-    // Waits for the gameplay components: the basing component's carried callbacks get OnCarried, so a
-    // player carried by a platform can cross a room edge.
+    // A player carried by a platform can cross a room edge without moving itself.
+    if (NBasingComponent* const basing = GetComponent<NBasingComponent>()) Install(basing->CarriedCallbacks, &OnCarried);
     // Waits for the game class: the camera component drives the game's main camera.
     if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
         Install(spatial->TouchCallbacks, &PlayerBase::OnSpatialContact);
