@@ -18,6 +18,7 @@
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "SwimComponent.h"
@@ -75,7 +76,11 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         }
         // Waits for the dialogs: the dialog consumer's per-frame reveal and presentation update, and the
         // interaction and door prompts ("ShowInteractPrompts") that an open conversation hides.
-        // Waits for the gameplay components: the popup component's update and draw.
+        // Messages run on the frame's time, so they last as long on screen whatever the step rate.
+        if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {
+            popup->Update(dt);
+            popup->Draw();
+        }
     }
 }
 
