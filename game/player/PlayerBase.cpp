@@ -7,7 +7,9 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "NAttachmentComponent.h"
 #include "NBaseGame.h"
+#include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
@@ -134,9 +136,16 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     if (player == nullptr || toucher == nullptr) return;
     NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
     if (health == nullptr) {
-        // Waits for the gameplay components: a toucher without health answers through the health of the
-        // first attachment it carries.
-        return;
+        // A body without health of its own (a shell, a mount) hurts as long as the first attachment it
+        // carries lives: the health is that attachment's.
+        NBasingComponent* const basing = toucher->GetComponent<NBasingComponent>();
+        for (uint32_t i = 0; basing != nullptr && i < basing->BasedChildren.count; ++i) {
+            NEntity* const child = basing->BasedChildren[i];
+            if (child == nullptr || child->GetComponent<NAttachmentComponent>() == nullptr) continue;
+            health = child->GetComponent<NHealthComponent>();
+            break;
+        }
+        if (health == nullptr) return;
     }
     // A dying toucher, or one used up, hurts no one.
     if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
