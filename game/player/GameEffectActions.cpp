@@ -9,10 +9,14 @@
 #include "NCameraComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NDataComponent.h"
 #include "NEntityFactory.h"
 #include "NLogicCore.h"
+#include "NRNGComponent.h"
 #include "NRenderableComponent.h"
+#include "NScriptComponent.h"
 #include "NSpatialComponent.h"
+#include "NSpawnComponent.h"
 #include "PlayerWorld.h"
 #include "World.h"
 
@@ -116,7 +120,9 @@ void GameActionFakeDelete(NUtilVector<NString> const& words, NHandle self, NHand
     if (NRenderableComponent* const r = NLogicCore::ResolveFromToken<NRenderableComponent>(*word, self, other)) r->SetVisible(false);
     if (NCollisionComponent* const c = NLogicCore::ResolveFromToken<NCollisionComponent>(*word, self, other)) c->EnableCollision(false);
     if (NBasingComponent* const b = NLogicCore::ResolveFromToken<NBasingComponent>(*word, self, other)) {
-        // Waits for the gameplay components: the basing component's bCanBeParent and bCanBeChild go off.
+        // The faked entity stays alive but must not carry or ride anything again: no later contact bases it.
+        b->bCanBeParent = false;
+        b->bCanBeChild = false;
         b->UnbaseChildren(true);
         b->Unbase(true);
     }
@@ -136,8 +142,63 @@ bool DealToSpawnPoints(int chosen, uint32_t pointCount, uint32_t places[3]) {
     return true;
 }
 
-void GameActionOrbisHack(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the gameplay components: the spawner's Spawn answering the entity it built. Then the boss
-    // and two clones are dealt to the "OrbisSpawnPt" points by DealToSpawnPoints, the clones remembered as
-    // "Clone1" and "Clone2", and "Hurt" or "HurtBad" called by "HurtLevel".
+namespace {
+
+// Puts an entity at rest at a point, with nothing blended from where it was.
+void PlaceAtRest(NSpatialComponent* spatial, NVec3 const& at) {
+    spatial->Game_Curr.Position = at;
+    spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
+    spatial->Game_Curr.Acceleration = NVec3(0.0f, 0.0f, 0.0f);
+    spatial->ResetInterpolation();
+}
+
+void CallScript(NEntity* entity, NString const& function, NHandle other) {
+    if (NScriptComponent* const script = entity != nullptr ? entity->GetComponent<NScriptComponent>() : nullptr) {
+        script->CallFunction(function, entity->GetHandle(), other);
+    }
+}
+
+}  // namespace
+
+void GameActionOrbisHack(NUtilVector<NString> const&, NHandle self, NHandle other) {
+    static NHashedString const pointTag("OrbisSpawnPt"), clone1("Clone1"), clone2("Clone2"), hurtLevel("HurtLevel");
+    NEntity* const boss = Cast<NEntity>(self.GetObject());
+    if (boss == nullptr) return;
+    NSpawnComponent* const spawner = boss->GetComponent<NSpawnComponent>();
+    NRNGComponent* const rng = boss->GetComponent<NRNGComponent>();
+    NSpatialComponent* const bossAt = boss->GetComponent<NSpatialComponent>();
+    NUtilVector<NHandle> handles;
+    NEntityFactory::FindEntitiesByTag(pointTag, handles);
+    NUtilVector<NSpatialComponent*> points;
+    for (uint32_t i = 0; i < handles.count; ++i) {
+        NEntity* const point = Cast<NEntity>(handles[i].GetObject());
+        NSpatialComponent* const at = point != nullptr ? point->GetComponent<NSpatialComponent>() : nullptr;
+        if (at != nullptr) points.push(at);
+    }
+    // A boss or a room put together without its parts does nothing rather than build clones it cannot place.
+    if (spawner == nullptr || rng == nullptr || bossAt == nullptr) return;
+    uint32_t places[3];
+    if (!DealToSpawnPoints(rng->RandomInt(3, 0, spawner->RNG), points.count, places)) return;
+    NEntity* const c1 = spawner->Spawn();
+    NEntity* const c2 = spawner->Spawn();
+    NSpatialComponent* const c1At = c1 != nullptr ? c1->GetComponent<NSpatialComponent>() : nullptr;
+    NSpatialComponent* const c2At = c2 != nullptr ? c2->GetComponent<NSpatialComponent>() : nullptr;
+    // A clone that could not be built or placed stays where the spawner put it; the boss still moves.
+    PlaceAtRest(bossAt, points[places[0]]->Game_Curr.Position);
+    if (c1At != nullptr) PlaceAtRest(c1At, points[places[1]]->Game_Curr.Position);
+    if (c2At != nullptr) PlaceAtRest(c2At, points[places[2]]->Game_Curr.Position);
+    NDataComponent* const data = boss->GetComponent<NDataComponent>();
+    if (data == nullptr) return;
+    data->CreateDatum(clone1);
+    data->CreateDatum(clone2);
+    data->SetDatum(clone1, GenericData(c1 != nullptr ? c1->GetHandle() : NHandle()));
+    data->SetDatum(clone2, GenericData(c2 != nullptr ? c2->GetHandle() : NHandle()));
+    GenericData level;
+    if (!data->GetDatum(hurtLevel, level)) return;
+    int const hurt = level.GetInt();
+    if (hurt != 1 && hurt != 2) return;
+    NString const function(hurt == 1 ? "Hurt" : "HurtBad");
+    CallScript(c1, function, self);
+    CallScript(c2, function, self);
+    CallScript(boss, function, other);
 }

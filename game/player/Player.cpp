@@ -10,11 +10,14 @@
 #include "CrouchComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
+#include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
 #include "NDataComponent.h"
 #include "NFacingComponent.h"
+#include "NFrobComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
@@ -70,8 +73,8 @@ bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIn
 void Player::SetUpComponentHooks() {
     // Waits for the dialogs and the items: the provider's "PlayerInventory" and "PlayerLegacy" functions,
     // and the consumer's conversation ended here.
-    // Waits for the gameplay components: the basing component's carried callbacks get OnCarried, so a
-    // player carried by a platform can cross a room edge.
+    // A player carried by a platform can cross a room edge without moving itself.
+    if (NBasingComponent* const basing = GetComponent<NBasingComponent>()) Install(basing->CarriedCallbacks, &OnCarried);
     // Waits for the game class: the camera component drives the game's main camera.
     if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
         Install(spatial->TouchCallbacks, &PlayerBase::OnSpatialContact);
@@ -90,8 +93,23 @@ void Player::SetUpComponentHooks() {
         Install(data->OnDatumChanged.functions, &PlayerBase::ClampResourceHook);
     }
     PostSetUpComponentHooks();
-    // Waits for the gameplay components: the interaction reach, its sweep point "FrobSweep" and the door
-    // component's sweep.
+    // Interaction sweeps a point a short way ahead of the player against the interactables' filter.
+    if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) {
+        frob->FrobReach = kFrobReach;
+        frob->FrobPrimitiveName = Name("FrobSweep");
+        frob->FrobFilter = kFrobFilter;
+    }
+    // Waits for the game components: the door component sweeps "FrobSweep" too, against the doors' filter.
+    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (collision != nullptr && spatial != nullptr) {
+        // Filter type 0: nothing else's sweep ever meets the probe.
+        NCollisionPoint* const point = new NCollisionPoint();
+        point->SetController(spatial);
+        point->SetPrimary(false);
+        point->SetCollisionFilterType(0);
+        collision->SetPrimitive(point, Name("FrobSweep"));
+    }
     if (NHealthComponent* const health = GetComponent<NHealthComponent>()) {
         Install(health->OnDamagedHooks.functions, &OnDamaged);
         Install(health->OnDepletedHooks.functions, &OnDepleted);
@@ -153,11 +171,17 @@ void Player::Tick(uint8_t group, float dt) {
     bool busy = false, idle = true;
     bool attackStarted = false;
     bool const climbingNow = climb != nullptr && climb->IsClimbing();
-    // Waits for the gameplay components: the interaction and door targets are looked up here, "Status"
-    // opens the status screen, and "Interact" first interacts with the target in reach.
+    NFrobComponent* const frob = GetComponent<NFrobComponent>();
+    if (frob != nullptr) frob->UpdateFrobTarget();
+    // Waits for the game components: the door component's target is looked up here too.
     if (climb != nullptr) climb->Refresh();
+    // Waits for the front end: "Status" opens the status screen.
     if (in->WasControlPressed(c.group, c.interact)) {
-        if (!climbingNow && !IsAttacking() && !IsThrowing()) attackStarted = StartAttack(in->IsControlHeld(c.group, c.jumpDown), in->IsControlHeld(c.group, c.enter));
+        // Something in reach to interact with takes the press; only otherwise does it swing.
+        bool const interacted = frob != nullptr && frob->FrobCurrentTarget();
+        if (!interacted && !climbingNow && !IsAttacking() && !IsThrowing()) {
+            attackStarted = StartAttack(in->IsControlHeld(c.group, c.jumpDown), in->IsControlHeld(c.group, c.enter));
+        }
         idle = false;
     }
     bool const climbing = climbingNow;

@@ -20,6 +20,8 @@ public:
     static constexpr float kFloorLift = 4.0f;         // a respawned player is lifted this far,
     static constexpr float kFloorDrop = 12.0f;        // then dropped at most this far onto the floor
     static constexpr float kStandingNormalY = -0.707f;  // a contact normal below this stands the player on the tile
+    static constexpr float kFrobReach = 20.0f;             // how far ahead the player reaches to interact
+    static constexpr uint64_t kFrobFilter = 0x100000ull;   // the collision filter of interactable things
 
     Player();
     ~Player() override;

@@ -7,7 +7,9 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "NAttachmentComponent.h"
 #include "NBaseGame.h"
+#include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
@@ -18,6 +20,7 @@
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "SwimComponent.h"
@@ -75,7 +78,11 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         }
         // Waits for the dialogs: the dialog consumer's per-frame reveal and presentation update, and the
         // interaction and door prompts ("ShowInteractPrompts") that an open conversation hides.
-        // Waits for the gameplay components: the popup component's update and draw.
+        // Messages run on the frame's time, so they last as long on screen whatever the step rate.
+        if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {
+            popup->Update(dt);
+            popup->Draw();
+        }
     }
 }
 
@@ -129,9 +136,16 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     if (player == nullptr || toucher == nullptr) return;
     NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
     if (health == nullptr) {
-        // Waits for the gameplay components: a toucher without health answers through the health of the
-        // first attachment it carries.
-        return;
+        // A body without health of its own (a shell, a mount) hurts as long as the first attachment it
+        // carries lives: the health is that attachment's.
+        NBasingComponent* const basing = toucher->GetComponent<NBasingComponent>();
+        for (uint32_t i = 0; basing != nullptr && i < basing->BasedChildren.count; ++i) {
+            NEntity* const child = basing->BasedChildren[i];
+            if (child == nullptr || child->GetComponent<NAttachmentComponent>() == nullptr) continue;
+            health = child->GetComponent<NHealthComponent>();
+            break;
+        }
+        if (health == nullptr) return;
     }
     // A dying toucher, or one used up, hurts no one.
     if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "GameActionWords.h"
@@ -11,10 +12,13 @@
 #include "GameEffectActions.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
+#include "NBasingComponent.h"
 #include "NCameraComponent.h"
 #include "NCollisionSpace.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
+#include "NRenderableComponent.h"
+#include "NSpawnComponent.h"
 #include "NSpatialComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
@@ -290,6 +294,115 @@ TEST(SpawnPoints, TheChosenIndexIsCheckedAgainstThePoints) {
         EXPECT_EQ(places[1], c.first);
         EXPECT_EQ(places[2], c.second);
     }
+}
+
+TEST_F(GameCommands, FakeDeleteHidesAndReleasesTheEntityAndItIsNeverBasedAgain) {
+    NEntity* const lift = Make("<Spatial/><Basing Role=\"parent\"/>");
+    NEntity* const crate = Make("<Spatial/><Renderable/><Collision/><Basing Role=\"both\"/>");
+    NEntity* const rider = Make("<Spatial/><Basing Role=\"child\"/>");
+    NBasingComponent* const crateBasing = crate->GetComponent<NBasingComponent>();
+    NBasingComponent* const riderBasing = rider->GetComponent<NBasingComponent>();
+    crateBasing->BaseOn(lift->GetHandle());
+    riderBasing->BaseOn(crate->GetHandle());
+    ASSERT_EQ(crateBasing->BaseParent, lift);
+    ASSERT_EQ(riderBasing->BaseParent, crate);
+
+    Say("fakedelete self", crate->GetHandle());
+    EXPECT_EQ(riderBasing->BaseParent, nullptr) << "what it carried stands free";
+    EXPECT_EQ(crateBasing->BasedChildren.count, 0u);
+    EXPECT_EQ(crateBasing->BaseParent, nullptr);
+    EXPECT_EQ(lift->GetComponent<NBasingComponent>()->BasedChildren.count, 0u);
+    EXPECT_FALSE(crate->GetComponent<NRenderableComponent>()->visible);
+
+    // Contacts afterwards, from above and from below, link nothing to the faked entity.
+    NCollisionResult fromAbove;
+    fromAbove.normal = WorldUpVector;
+    riderBasing->TryBaseOnContact(crateBasing, fromAbove);
+    crateBasing->TryBaseOnContact(lift->GetComponent<NBasingComponent>(), fromAbove);
+    EXPECT_EQ(riderBasing->BaseParent, nullptr);
+    EXPECT_EQ(crateBasing->BaseParent, nullptr);
+    EXPECT_EQ(crateBasing->BasedChildren.count, 0u);
+}
+
+// The script sentences run, with the self and other they ran for.
+struct Ran {
+    std::string text;
+    NHandle self, other;
+};
+std::vector<Ran> gRan;
+void Record(NString const& text, NHandle self, NHandle other) { gRan.push_back(Ran{text.text, self, other}); }
+
+TEST_F(GameCommands, OrbisHackDealsTheBossAndTwoFreshClonesToTheThreePointsAndHurtsThemAll) {
+    NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Record, &Record, &EntityTest::Condition, nullptr, nullptr, nullptr});
+    for (float x : {30.0f, 10.0f, 20.0f}) {
+        Make("<Tag><Tag Name=\"OrbisSpawnPt\"/></Tag><Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"5\"/></Position></Spatial>");
+    }
+    NUtilVector<NHandle> points;
+    NEntityFactory::FindEntitiesByTag(NHashedString("OrbisSpawnPt"), points);
+    ASSERT_EQ(points.count, 3u);
+    auto pointAt = [&](NEntity* e) {
+        for (uint32_t i = 0; i < points.count; ++i) {
+            NEntity* const p = Cast<NEntity>(points[i].GetObject());
+            if (S(p)->Game_Curr.Position.x == S(e)->Game_Curr.Position.x && S(p)->Game_Curr.Position.y == S(e)->Game_Curr.Position.y) return int(i);
+        }
+        return -1;
+    };
+    EntityTest::AddDefinition("orbclone.ndd", "<Spatial/><Script><Function Name=\"HurtBad\"><Action Text=\"clone hurt bad\"/></Function>"
+                                              "<Function Name=\"Hurt\"><Action Text=\"clone hurt\"/></Function></Script>");
+    NEntity* const player = Make("<Spatial/>");
+    std::set<int> bossPoints;
+    for (int seed = 1; seed <= 12; ++seed) {
+        NEntity* const boss = Make("<Spawn Template=\"orbclone\" RNG=\"Orbis\"/><RNG><Rand Name=\"Orbis\" Seed=\"" + std::to_string(seed) +
+                                   "\"/></RNG><Spatial><Position><Vector X=\"200\" Y=\"50\"/></Position></Spatial>"
+                                   "<Data><Datum Name=\"HurtLevel\" Type=\"Int\" Value=\"2\"/></Data>"
+                                   "<Script><Function Name=\"HurtBad\"><Action Text=\"boss hurt bad\"/></Function></Script>");
+        S(boss)->Game_Curr.Velocity = NVec3(40.0f, -20.0f, 0.0f);
+        gRan.clear();
+        Say("orbishack", boss->GetHandle(), player->GetHandle());
+        NSpawnComponent* const spawner = boss->GetComponent<NSpawnComponent>();
+        ASSERT_EQ(spawner->NumEver, 2) << "two clones from the boss's own spawner";
+        GenericData c1, c2;
+        ASSERT_TRUE(boss->GetComponent<NDataComponent>()->GetDatum(NHashedString("Clone1"), c1));
+        ASSERT_TRUE(boss->GetComponent<NDataComponent>()->GetDatum(NHashedString("Clone2"), c2));
+        NEntity* const clone1 = Cast<NEntity>(c1.GetHandle().GetObject());
+        NEntity* const clone2 = Cast<NEntity>(c2.GetHandle().GetObject());
+        ASSERT_TRUE(clone1 != nullptr && clone2 != nullptr && clone1 != clone2);
+        int const k = pointAt(boss), a = pointAt(clone1), b = pointAt(clone2);
+        ASSERT_GE(k, 0) << "seed " << seed;
+        EXPECT_TRUE(a >= 0 && b >= 0 && a < b && a != k && b != k) << "clones on the other two points, lower first; seed " << seed;
+        bossPoints.insert(k);
+        for (NEntity* e : {boss, clone1, clone2}) {
+            EXPECT_EQ(S(e)->Game_Curr.Velocity.LengthSquared(), 0.0f);
+            EXPECT_EQ(S(e)->Game_Prev.Position.x, S(e)->Game_Curr.Position.x) << "no motion blended from where it was";
+        }
+        ASSERT_EQ(gRan.size(), 3u);
+        EXPECT_EQ(gRan[0].text, "clone hurt bad");
+        EXPECT_EQ(gRan[0].self, clone1->GetHandle());
+        EXPECT_EQ(gRan[0].other, boss->GetHandle());
+        EXPECT_EQ(gRan[1].self, clone2->GetHandle());
+        EXPECT_EQ(gRan[2].text, "boss hurt bad");
+        EXPECT_EQ(gRan[2].self, boss->GetHandle());
+        EXPECT_EQ(gRan[2].other, player->GetHandle()) << "the boss is hurt for the command's other";
+    }
+    EXPECT_EQ(bossPoints.size(), 3u) << "the boss's point is drawn from its generator";
+}
+
+TEST_F(GameCommands, OrbisHackWithoutThreePointsOrAnUnknownHurtLevelStopsShort) {
+    NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Record, &Record, &EntityTest::Condition, nullptr, nullptr, nullptr});
+    EntityTest::AddDefinition("orbclone.ndd", "<Spatial/><Script><Function Name=\"Hurt\"><Action Text=\"clone hurt\"/></Function></Script>");
+    std::string const boss = "<Spawn Template=\"orbclone\"/><RNG/><Spatial/><Data><Datum Name=\"HurtLevel\" Type=\"Int\" Value=\"3\"/></Data>"
+                             "<Script><Function Name=\"Hurt\"><Action Text=\"boss hurt\"/></Function></Script>";
+    for (int i = 0; i < 2; ++i) Make("<Tag><Tag Name=\"OrbisSpawnPt\"/></Tag><Spatial/>");
+    NEntity* const early = Make(boss);
+    gRan.clear();
+    Say("orbishack", early->GetHandle());
+    EXPECT_EQ(early->GetComponent<NSpawnComponent>()->NumEver, 0) << "two points: no clones built that could not be placed";
+    Make("<Tag><Tag Name=\"OrbisSpawnPt\"/></Tag><Spatial/>");
+    NEntity* const late = Make(boss);
+    Say("orbishack", late->GetHandle());
+    EXPECT_EQ(late->GetComponent<NSpawnComponent>()->NumEver, 2);
+    EXPECT_TRUE(late->GetComponent<NDataComponent>()->HasDatum(NHashedString("Clone2")));
+    EXPECT_TRUE(gRan.empty()) << "a hurt level other than 1 or 2 calls no function";
 }
 
 TEST_F(GameCommands, ShakeNeedsACameraAndAnImpactFromAFastEntity) {

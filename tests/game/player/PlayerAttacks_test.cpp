@@ -6,6 +6,8 @@
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
 #include "NDataComponent.h"
+#include "NFacingComponent.h"
+#include "NFrobComponent.h"
 #include "PlayerTestSupport.h"
 
 using namespace PlayerTest;
@@ -160,6 +162,73 @@ TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
     EXPECT_EQ(LastThrow().mode, Player::kThrowUp) << "looking up throws upwards";
     EXPECT_EQ(LastThrow().currency, "Ammo");
     EXPECT_EQ(LastThrow().cost, 3);
+}
+
+int gFrobbed = 0;
+NHandle gFrobbedBy;
+void CountFrob(NEntity*, NHandle by) {
+    ++gFrobbed;
+    gFrobbedBy = by;
+}
+
+// "Interact" first interacts with what is within reach ahead; only with nothing there does it swing.
+TEST_F(PlayerAttacks, InteractUsesTheThingInReachAheadAndSwingsOnlyWithoutOne) {
+    ASSERT_NE(Spawn(100.0f, 150.0f, "<Frob/>"), nullptr);
+    ASSERT_EQ(player->GetComponent<NFacingComponent>()->facing, NFacingComponent::kRight);
+    // A sign just within reach to the right, on the interactables' collision filter.
+    std::string const sign = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(100.0f + HalfWidth() + 12.0f) + "\" Y=\"" +
+                             std::to_string(Position().y) + "\"/></Position></Spatial><Collision><Primitive Name=\"Body\" Type=\"Box\" "
+                             "Default=\"true\" Filter=\"100000\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>";
+    EntityTest::AddDefinition("Sign.ndd", sign.c_str());
+    NEntity* const target = NEntityFactory::BuildEntity(EntityTest::Defs({"Sign.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(target, nullptr);
+    NFrobComponent* const theirs = target->GetComponent<NFrobComponent>();
+    gFrobbed = 0;
+    theirs->OnFrobbedCallback.functions.push(&CountFrob);
+    Step();
+    EXPECT_EQ(player->GetComponent<NFrobComponent>()->FrobTarget, target->GetHandle()) << "found ahead each step";
+    Step({{"Interact", 1.0f}});
+    EXPECT_EQ(gFrobbed, 1);
+    EXPECT_EQ(gFrobbedBy, player->GetHandle());
+    EXPECT_FALSE(player->IsAttacking()) << "the press went to the sign";
+    Steps(2);
+    // Switched off, the sign is no target: the press swings.
+    theirs->bFrobbable = false;
+    Step({{"Interact", 1.0f}});
+    EXPECT_EQ(gFrobbed, 1);
+    EXPECT_TRUE(player->IsAttacking());
+}
+
+// The player reaches 20 pixels ahead of its centre, and only for the interactables' filter.
+TEST_F(PlayerAttacks, OnlyAnInteractableWithinReachAheadIsATarget) {
+    struct Case {
+        char const* name;
+        float nearFace;  // x of the thing's near face, the player's centre at 100
+        char const* filter;
+        bool facingLeft;
+        bool found;
+    } const cases[] = {
+        {"within reach", 119.0f, "100000", false, true},
+        {"beyond reach", 121.0f, "100000", false, false},
+        {"a door's filter", 110.0f, "80000", false, false},
+        {"behind the player", 110.0f, "100000", true, false},
+    };
+    ASSERT_NE(Spawn(100.0f, 150.0f, "<Frob/>"), nullptr);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->GetComponent<NFacingComponent>()->facing = c.facingLeft ? NFacingComponent::kLeft : NFacingComponent::kRight;
+        std::string const xml = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(c.nearFace + 4.0f) + "\" Y=\"" + std::to_string(Position().y) +
+                                "\"/></Position></Spatial><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"" + c.filter +
+                                "\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>";
+        std::string const name = std::string("thing_") + c.filter + std::to_string(int(c.nearFace)) + (c.facingLeft ? "l" : "r") + ".ndd";
+        EntityTest::AddDefinition(name.c_str(), xml.c_str());
+        NEntity* const thing = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        ASSERT_NE(thing, nullptr);
+        NFrobComponent* const frob = player->GetComponent<NFrobComponent>();
+        frob->UpdateFrobTarget();
+        EXPECT_EQ(frob->FrobTarget == thing->GetHandle(), c.found);
+        NEntityFactory::DestroyEntity(thing);
+    }
 }
 
 }  // namespace

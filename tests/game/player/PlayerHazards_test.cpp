@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ClimbComponent.h"
+#include "NBasingComponent.h"
 #include "NDataComponent.h"
 #include "NHealthComponent.h"
 #include "PlayerTestSupport.h"
@@ -216,6 +217,46 @@ TEST_F(PlayerContact, TouchingAnEnemyCostsOnePointAndPushesThePlayerAway) {
     float const refilled = Health()->Health;
     PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
     EXPECT_EQ(Health()->Health, refilled);
+}
+
+// A body without health of its own hurts through the first attachment it carries, and only while that
+// attachment lives; what merely rides it does not count.
+TEST_F(PlayerContact, ABodyWithoutHealthHurtsThroughItsFirstAttachment) {
+    Tiles(OpenRoom());
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    EntityTest::AddDefinition("Shell.ndd",
+                              "<Spatial><Position><Vector X=\"120\" Y=\"150\"/></Position></Spatial><Basing Role=\"parent\"/><Allegiance Name=\"Enemy\"/>"
+                              "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>");
+    EntityTest::AddDefinition("Rider.ndd", "<Spatial/><Basing Role=\"child\"/><Health Default=\"2\" Max=\"2\"/>");
+    EntityTest::AddDefinition("Horn.ndd", "<Spatial/><Basing/><Attachment/><Health Default=\"1\" Max=\"1\"/>");
+    auto build = [](char const* name) { return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID); };
+    NEntity* const shell = build("Shell.ndd");
+    NEntity* const rider = build("Rider.ndd");
+    NEntity* const first = build("Horn.ndd");
+    NEntity* const second = build("Horn.ndd");
+    ASSERT_TRUE(shell != nullptr && rider != nullptr && first != nullptr && second != nullptr);
+    NCollisionComponent* const mine = player->GetComponent<NCollisionComponent>();
+    NCollisionComponent* const theirs = shell->GetComponent<NCollisionComponent>();
+    NCollisionResult contact;
+    auto touch = [&] { PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact); };
+    float const full = Health()->Health;
+
+    rider->GetComponent<NBasingComponent>()->BaseOn(shell->GetHandle());
+    touch();
+    EXPECT_EQ(Health()->Health, full) << "a rider is no attachment: nothing answers for the shell";
+
+    first->GetComponent<NBasingComponent>()->BaseOn(shell->GetHandle());
+    second->GetComponent<NBasingComponent>()->BaseOn(shell->GetHandle());
+    ASSERT_EQ(shell->GetComponent<NBasingComponent>()->BasedChildren.count, 3u);
+    touch();
+    EXPECT_EQ(Health()->Health, full - 1.0f) << "the living attachment makes the shell hurt";
+    EXPECT_LT(Health()->KnockbackSpeed, 0.0f) << "pushed away from the shell on its right";
+
+    Steps(90);
+    ASSERT_EQ(Health()->Health, full - 1.0f);
+    first->GetComponent<NHealthComponent>()->Health = 0.0f;
+    touch();
+    EXPECT_EQ(Health()->Health, full - 1.0f) << "the first attachment is used up, whatever the second's health";
 }
 
 }  // namespace

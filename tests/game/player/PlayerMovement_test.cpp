@@ -9,6 +9,7 @@
 #include "CrouchComponent.h"
 #include "NAnimComponent.h"
 #include "NFacingComponent.h"
+#include "NPopupComponent.h"
 #include "PlayerTestSupport.h"
 
 using namespace PlayerTest;
@@ -195,6 +196,28 @@ TEST_F(PlayerMovement, TheLedgeIsJumpedThroughFromBelowAndStoodOn) {
     ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
     Steps(90, {{"Jump", 1.0f}});
     EXPECT_NEAR(Position().y, RestOn(16), 1e-3f);
+}
+
+// A popup message on the player runs on frame time only: the fixed steps leave it alone, and it shows
+// (its backdrop band up) until its five seconds are out.
+TEST_F(PlayerMovement, APopupMessageRunsOnFrameTimeAndGoesAfterFiveSeconds) {
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<Popup/>"), nullptr);
+    NPopupComponent* const popup = player->GetComponent<NPopupComponent>();
+    ASSERT_NE(popup, nullptr);
+    popup->AddMessage(NString("Found a key"));
+    Steps(30);
+    ASSERT_EQ(popup->queue.count, 1u);
+    EXPECT_EQ(popup->queue[0].remaining, NPopupComponent::kMessageSeconds) << "fixed steps do not run it";
+    EXPECT_FALSE(popup->backdropVisible);
+    player->PostTick(kTickGroupGameFrame, 0.25f);
+    ASSERT_EQ(popup->queue.count, 1u);
+    EXPECT_FLOAT_EQ(popup->queue[0].remaining, NPopupComponent::kMessageSeconds - 0.25f);
+    EXPECT_TRUE(popup->backdropVisible) << "drawn in the same frame";
+    for (int frame = 0; frame < 19; ++frame) player->PostTick(kTickGroupGameFrame, 0.25f);
+    EXPECT_EQ(popup->queue.count, 1u) << "still there at exactly five seconds";
+    player->PostTick(kTickGroupGameFrame, 0.25f);
+    EXPECT_EQ(popup->queue.count, 0u);
+    EXPECT_FALSE(popup->backdropVisible) << "nothing left to show";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Cam2DComponent.h"
+#include "NBasingComponent.h"
 #include "NCollisionSpace.h"
 #include "PlayerTestSupport.h"
 
@@ -69,6 +70,36 @@ TEST_F(PlayerRoomExits, WalkingOutOfTheRightEdgeScrollsIntoTheNextRoomFor0512Sec
     float const x = Position().x;
     Step({{"MoveRight", 1.0f}});
     EXPECT_NEAR(Position().x, x + Tuning().FootSpeed * kStep, 1e-3f) << "steered again";
+}
+
+int gCarriedCalls = 0;
+void CountCarried(NEntity*, NEntity*) { ++gCarriedCalls; }
+
+TEST_F(PlayerRoomExits, APlatformCarryingThePlayerOverTheEdgeLosesItAtOnceAndTheRoomStays) {
+    RoomsInARow({kLeftRoom, kRightRoom});
+    ASSERT_NE(Spawn(250.0f, 150.0f, "<Basing Role=\"child\"/>"), nullptr);
+    EntityTest::AddDefinition("raft.ndd", "<Spatial/><Basing Role=\"parent\"/>");
+    NEntity* const raft = NEntityFactory::BuildEntity(EntityTest::Defs({"raft.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(raft, nullptr);
+    NBasingComponent* const basing = player->GetComponent<NBasingComponent>();
+    ASSERT_NE(basing, nullptr);
+    // The set-up puts its own callback in place of whatever the list held.
+    gCarriedCalls = 0;
+    basing->CarriedCallbacks.push(&CountCarried);
+    player->SetUpComponentHooks();
+    basing->BaseOn(raft->GetHandle());
+    ASSERT_EQ(basing->BaseParent, raft);
+
+    // The raft has carried the player 12 pixels right, past the room's right edge, between the player's own
+    // steps; the carry ends by telling the carried entity, as the raft's motion does.
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position.x += 12.0f;
+    basing->NotifyCarried();
+    EXPECT_EQ(gCarriedCalls, 0);
+    EXPECT_EQ(basing->BaseParent, nullptr) << "the crossing is seen as the player is carried, and the raft lets go";
+    EXPECT_EQ(raft->GetComponent<NBasingComponent>()->BasedChildren.count, 0u);
+    EXPECT_EQ(Position().x, 250.0f) << "the carry is undone";
+    EXPECT_FALSE(PlayerBase::IsTransitionRunning());
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
 }
 
 TEST_F(PlayerRoomExits, FallingIntoAPitOverNoRoomKillsWithoutARoomMoveAndHolds) {

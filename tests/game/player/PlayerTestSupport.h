@@ -219,13 +219,16 @@ protected:
     }
 
     // The player from the game's data, placed at (x, y) as the game places it at an entry point, with
-    // its hooks set up.
-    Player* Spawn(float x, float y) {
+    // its hooks set up; `extra`, when given, is one more definition's text laid over the game's.
+    Player* Spawn(float x, float y, char const* extra = nullptr) {
         std::string const at = "at" + std::to_string(placements) + ".ndd", markName = "mark" + std::to_string(placements++) + ".ndd";
         std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) + "\"/></Position></Spatial>";
         EntityTest::AddDefinition(at.c_str(), xml.c_str());
         EntityTest::AddDefinition(markName.c_str(), xml.c_str());
-        NEntity* const entity = NEntityFactory::BuildEntity(EntityTest::Defs({"Player.ndd", at.c_str()}), Player::StaticGetClassName(), NHandle(), kNoGUID);
+        std::string const extraName = "extra" + std::to_string(placements) + ".ndd";
+        if (extra != nullptr) EntityTest::AddDefinition(extraName.c_str(), extra);
+        NEntity* const entity = NEntityFactory::BuildEntity(extra != nullptr ? EntityTest::Defs({"Player.ndd", at.c_str(), extraName.c_str()}) : EntityTest::Defs({"Player.ndd", at.c_str()}),
+                                                            Player::StaticGetClassName(), NHandle(), kNoGUID);
         player = Cast<Player>(entity);
         if (player == nullptr) return nullptr;
         ThePlayer() = player;
