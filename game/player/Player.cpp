@@ -15,7 +15,10 @@
 #include "NCollisionComponent.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
+#include "NBaseGame.h"
 #include "NDataComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogHooks.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
 #include "NHealthComponent.h"
@@ -36,7 +39,9 @@ struct Controls {
     NHashedString group = Name("Gameplay");
     NHashedString moveRight = Name("MoveRight"), moveLeft = Name("MoveLeft"), jumpDown = Name("JumpDown"), enter = Name("Enter"),
                   crouchOnly = Name("CrouchOnly"), jump = Name("Jump"), interact = Name("Interact"), bomb = Name("Bomb"),
-                  altWeapon = Name("AltWeapon");
+                  altWeapon = Name("AltWeapon"), status = Name("Status");
+    NHashedString menus = Name("Menus");
+    NHashedString navUp = Name("NavUp"), navDown = Name("NavDown"), accept = Name("Accept"), cancel = Name("Cancel");
 };
 Controls const& C() {
     static Controls const controls;
@@ -48,6 +53,37 @@ template <class List, class Handler>
 void Install(List& list, Handler handler) {
     list.setSize(0);
     list.push(handler);
+}
+
+// A press during an open conversation: the menu keys move the selection, back closes, confirm advances.
+// A back press that the dialog takes also keeps the pause menu from opening on it.
+void TalkInDialog(NPlayerControllerComponent* in, NDialogConsumerComponent* dialog, Controls const& c) {
+    if (in->IsControlRepeating(c.menus, c.navUp)) {
+        if (dialog->MoveSelection(-1)) NDialogHooks::PlayDialogAudio(kDialogCueSelectionUp);
+        return;
+    }
+    if (in->IsControlRepeating(c.menus, c.navDown)) {
+        if (dialog->MoveSelection(1)) NDialogHooks::PlayDialogAudio(kDialogCueSelectionDown);
+        return;
+    }
+    NBaseGame* const game = NBaseGame::GetInstance();
+    if (in->WasControlPressed(c.menus, c.cancel) || in->WasControlPressed(c.group, c.status)) {
+        int const shown = NDialogConsumerComponent::CharacterCount(dialog->dialogText) - NDialogConsumerComponent::CharacterCount(dialog->remainder);
+        if (dialog->revealed < shown) {
+            if (dialog->CanAdvance()) dialog->Advance(false);
+        } else if (dialog->CanCancel()) {
+            NDialogHooks::PlayDialogAudio(kDialogCueBack);
+            dialog->Cancel();
+        } else {
+            return;
+        }
+        if (game != nullptr) game->pauseMenuSuppressed = true;
+        return;
+    }
+    if (in->WasControlPressed(c.group, c.jump) || in->WasControlPressed(c.group, c.enter) || in->WasControlPressed(c.group, c.interact) ||
+        in->WasControlPressed(c.menus, c.accept)) {
+        if (dialog->CanAdvance()) NDialogHooks::PlayDialogAudio(dialog->Advance(true) ? kDialogCueAdvanced : kDialogCueBack);
+    }
 }
 
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
@@ -166,8 +202,13 @@ void Player::Tick(uint8_t group, float dt) {
     ClimbComponent* const climb = GetComponent<ClimbComponent>();
     if (in == nullptr || physics == nullptr) return;
     Controls const& c = C();
-    // Waits for the dialogs: while a conversation is open the controls move its selection, advance and
-    // close it, and nothing else happens this step.
+    // While a conversation is open the controls move its selection, advance and close it, and nothing
+    // else happens this step.
+    NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
+    if (dialog != nullptr && dialog->IsShown()) {
+        TalkInDialog(in, dialog, c);
+        return;
+    }
     bool busy = false, idle = true;
     bool attackStarted = false;
     bool const climbingNow = climb != nullptr && climb->IsClimbing();

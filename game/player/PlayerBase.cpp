@@ -15,6 +15,7 @@
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NDataComponent.h"
+#include "NDialogConsumerComponent.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NMenuMgr.h"
@@ -76,8 +77,13 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             if (IsTransitionRunning()) camera->bExtendedCamera = true;
             else camera->Update(dt);
         }
-        // Waits for the dialogs: the dialog consumer's per-frame reveal and presentation update, and the
-        // interaction and door prompts ("ShowInteractPrompts") that an open conversation hides.
+        // The conversation reveals and animates on frame time, so it runs while its own freeze holds the world.
+        if (NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>()) {
+            dialog->UpdateReveal();
+            dialog->UpdateDialogBox();
+        }
+        // Waits for the interaction prompts: the interaction and door prompts ("ShowInteractPrompts") that an open
+        // conversation hides.
         // Messages run on the frame's time, so they last as long on screen whatever the step rate.
         if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {
             popup->Update(dt);

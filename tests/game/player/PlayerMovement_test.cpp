@@ -8,6 +8,8 @@
 
 #include "CrouchComponent.h"
 #include "NAnimComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogHooks.h"
 #include "NFacingComponent.h"
 #include "NPopupComponent.h"
 #include "PlayerTestSupport.h"
@@ -218,6 +220,45 @@ TEST_F(PlayerMovement, APopupMessageRunsOnFrameTimeAndGoesAfterFiveSeconds) {
     player->PostTick(kTickGroupGameFrame, 0.25f);
     EXPECT_EQ(popup->queue.count, 0u);
     EXPECT_FALSE(popup->backdropVisible) << "nothing left to show";
+}
+
+float QuarterSecond() { return 0.25f; }
+
+// While a conversation shows, the controls go to it and the player stands still: a held run does not
+// walk, a jump press finishes the text's reveal instead of jumping, and a status press closes the
+// conversation, which the player's frames then finish. Once it has closed the same run walks again.
+TEST_F(PlayerMovement, AnOpenConversationTakesTheControlsUntilItCloses) {
+    NDialogHooks const saved = NDialogHooks::Get();
+    NDialogHooks hooks;
+    hooks.getFrameTime = &QuarterSecond;
+    NDialogHooks::Install(hooks);
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/>"), nullptr);
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(dialog, nullptr);
+    Steps(5);
+    ASSERT_TRUE(Grounded());
+    dialog->dialogText = NString("Hello there");
+    ASSERT_TRUE(dialog->IsShown());
+    float const x = Position().x, y = Position().y;
+    Steps(20, {{"MoveRight", 1.0f}});
+    EXPECT_FLOAT_EQ(Position().x, x) << "the run went to the conversation";
+    Step({{"Jump", 1.0f}});
+    Steps(10);
+    EXPECT_FLOAT_EQ(Position().y, y) << "the jump press advanced the conversation instead";
+    EXPECT_EQ(dialog->revealed, NDialogConsumerComponent::CharacterCount(dialog->dialogText)) << "the press showed the whole text";
+    Step({{"Status", 1.0f}});
+    EXPECT_FALSE(dialog->closing) << "a press right after the reveal is refused";
+    player->PostTick(kTickGroupGameFrame, 0.25f);
+    Step();
+    Step({{"Status", 1.0f}});
+    EXPECT_TRUE(dialog->closing) << "the status press closes it";
+    Steps(5, {{"MoveRight", 1.0f}});
+    EXPECT_FLOAT_EQ(Position().x, x) << "still closing: the controls still go to it";
+    for (int frame = 0; frame < 4 && dialog->IsShown(); ++frame) player->PostTick(kTickGroupGameFrame, 0.25f);
+    EXPECT_FALSE(dialog->IsShown()) << "the player's frames finish the close";
+    Steps(20, {{"MoveRight", 1.0f}});
+    EXPECT_GT(Position().x, x + 10.0f) << "closed: the run walks again";
+    NDialogHooks::Install(saved);
 }
 
 }  // namespace
