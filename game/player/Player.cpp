@@ -107,8 +107,10 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the dialogs and the items: the provider's "PlayerInventory" and "PlayerLegacy" functions,
-    // and the consumer's conversation ended here.
+    // Waits for the items: the provider's "PlayerInventory" and "PlayerLegacy" functions.
+    // A player set up anew starts out of any conversation.
+    NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
+    if (dialog != nullptr) dialog->FinishConversation();
     // A player carried by a platform can cross a room edge without moving itself.
     if (NBasingComponent* const basing = GetComponent<NBasingComponent>()) Install(basing->CarriedCallbacks, &OnCarried);
     // Waits for the game class: the camera component drives the game's main camera.
@@ -129,6 +131,8 @@ void Player::SetUpComponentHooks() {
         Install(data->OnDatumChanged.functions, &PlayerBase::ClampResourceHook);
     }
     PostSetUpComponentHooks();
+    // Nothing of the player's own waits on a conversation's end; whatever was listening before is dropped.
+    if (dialog != nullptr) dialog->closedCallbacks.setSize(0);
     // Interaction sweeps a point a short way ahead of the player against the interactables' filter.
     if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) {
         frob->FrobReach = kFrobReach;

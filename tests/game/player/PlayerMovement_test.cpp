@@ -224,18 +224,27 @@ TEST_F(PlayerMovement, APopupMessageRunsOnFrameTimeAndGoesAfterFiveSeconds) {
 
 float QuarterSecond() { return 0.25f; }
 
+// The conversation's frame time for one test, put back however the test ends.
+struct QuarterSecondFrames {
+    NDialogHooks const saved = NDialogHooks::Get();
+    QuarterSecondFrames() {
+        NDialogHooks hooks;
+        hooks.getFrameTime = &QuarterSecond;
+        NDialogHooks::Install(hooks);
+    }
+    ~QuarterSecondFrames() { NDialogHooks::Install(saved); }
+};
+
 // While a conversation shows, the controls go to it and the player stands still: a held run does not
 // walk, a jump press finishes the text's reveal instead of jumping, and a status press closes the
 // conversation, which the player's frames then finish. Once it has closed the same run walks again.
 TEST_F(PlayerMovement, AnOpenConversationTakesTheControlsUntilItCloses) {
-    NDialogHooks const saved = NDialogHooks::Get();
-    NDialogHooks hooks;
-    hooks.getFrameTime = &QuarterSecond;
-    NDialogHooks::Install(hooks);
+    QuarterSecondFrames const frames;
     ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/>"), nullptr);
     NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
     ASSERT_NE(dialog, nullptr);
     Steps(5);
+    player->PostTick(kTickGroupGameFrame, 0.25f);  // a frame of play before the conversation opens
     ASSERT_TRUE(Grounded());
     dialog->dialogText = NString("Hello there");
     ASSERT_TRUE(dialog->IsShown());
@@ -258,7 +267,23 @@ TEST_F(PlayerMovement, AnOpenConversationTakesTheControlsUntilItCloses) {
     EXPECT_FALSE(dialog->IsShown()) << "the player's frames finish the close";
     Steps(20, {{"MoveRight", 1.0f}});
     EXPECT_GT(Position().x, x + 10.0f) << "closed: the run walks again";
-    NDialogHooks::Install(saved);
+}
+
+void IgnoreClosed(NEntity*) {}
+
+// Setting the player up again leaves it out of any conversation, and drops who listened for the end of one.
+TEST_F(PlayerMovement, SettingThePlayerUpEndsItsConversationAndDropsItsListeners) {
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/>"), nullptr);
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->dialogText = NString("Hello there");
+    dialog->closedCallbacks.push(&IgnoreClosed);
+    player->SetUpComponentHooks();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->closedCallbacks.count, 0u);
+    float const x = Position().x;
+    Steps(20, {{"MoveRight", 1.0f}});
+    EXPECT_GT(Position().x, x + 10.0f);
 }
 
 }  // namespace
