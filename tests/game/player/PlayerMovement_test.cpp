@@ -269,6 +269,28 @@ TEST_F(PlayerMovement, AnOpenConversationTakesTheControlsUntilItCloses) {
     EXPECT_GT(Position().x, x + 10.0f) << "closed: the run walks again";
 }
 
+// The menu keys reach an open conversation too: a fully shown text is closed by the menus' back key.
+TEST_F(PlayerMovement, TheMenusBackKeyClosesAShownConversation) {
+    NHashedString const menus("Menus"), cancel("Cancel");
+    NControlConfig* const config = NControlConfig::GetInstance();
+    config->AddControlGroup(menus, false, true, false, false);
+    NNamedControl* const back = config->AddNamedControl(menus, cancel, false);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/>"), nullptr);
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(dialog, nullptr);
+    Steps(5);
+    player->PostTick(kTickGroupGameFrame, 0.25f);  // a frame of play before the conversation opens
+    dialog->dialogText = NString("Hi");
+    dialog->revealed = NDialogConsumerComponent::CharacterCount(dialog->dialogText);
+    Step();
+    EXPECT_FALSE(dialog->closing);
+    back->previousValue = 0.0f;
+    back->value = 1.0f;
+    Step();
+    EXPECT_TRUE(dialog->closing) << "the back key closed it";
+}
+
 void IgnoreClosed(NEntity*) {}
 
 // Setting the player up again leaves it out of any conversation, and drops who listened for the end of one.
