@@ -177,7 +177,15 @@ void NHealthComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     ReadEZBool(node, NHashedString("bIsWeakPoint"), bIsWeakPoint);
     ReadSavedAmount(node, "KnockbackSpeed", true, KnockbackSpeed);
     ReadSavedAmount(node, "KnockbackFalloff", true, KnockbackFalloff);
+    int32_t const hurtStateBefore = MyHurtState;
     ReadEZInt(node, NHashedString("MyHurtState"), MyHurtState);
+    if (MyHurtState < kNotHurt || MyHurtState > kBossDying) {
+        LogLine(FormatString("NHealthComponent: refused the saved hurt state %d.", static_cast<int>(MyHurtState)));
+        MyHurtState = hurtStateBefore;
+    }
+    // A hurt state whose time already ran out ends at the next step; left below 0 it would never be
+    // counted down and would hold the entity (and its AI) for ever.
+    if (MyHurtState > kNotHurt && RemStunTime < 0.0f) RemStunTime = 0.0f;
     ReadSavedAmount(node, "HurtFlashFreq", true, HurtFlashFreq);
     ReadEZInt(node, NHashedString("NumHurtFrames"), NumHurtFrames);
     ReadEZHandle(node, NHashedString("Killer"), Killer);

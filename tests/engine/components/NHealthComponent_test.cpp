@@ -127,6 +127,24 @@ TEST_F(HealthData, TheSavedStateComesBackAndAHurtStateResumesWithItsTimeAndCycle
     EXPECT_EQ(restored.Thresholds.count, 0u);
 }
 
+TEST_F(HealthData, ASavedHurtStateWhoseTimeRanOutEndsAtTheNextStepAndAnUnknownOneIsRefused) {
+    NEntity* const entity = Make("<Allegiance Name=\"Enemy\"/><Sprite Subpalette=\"Own\"/><Health Max=\"5\" Default=\"5\"/>");
+    NHealthComponent* const health = HealthOf(entity);
+    NDefFileNode saved;
+    NDefFileNode& ez = saved.GetChildForOutput(NHashedString("EZNode"));
+    ez.SetKeyValueText(NHashedString("MyHurtState"), "1");
+    ez.SetKeyValueText(NHashedString("RemStunTime"), "-0.5");
+    health->ReadDefinition(saved, true);
+    ASSERT_EQ(health->MyHurtState, NHealthComponent::kHurt);
+    health->UpdateTimers(1.0f / 60.0f);
+    EXPECT_EQ(health->MyHurtState, NHealthComponent::kNotHurt) << "a hurt state with no time left ends";
+
+    NDefFileNode unknown;
+    unknown.GetChildForOutput(NHashedString("EZNode")).SetKeyValueText(NHashedString("MyHurtState"), "7");
+    health->ReadDefinition(unknown, true);
+    EXPECT_EQ(health->MyHurtState, NHealthComponent::kNotHurt);
+}
+
 TEST_F(HealthData, DamagedSavedValuesAreRefusedOneByOne) {
     NHealthComponent health;
     health.Health = 3.0f;
