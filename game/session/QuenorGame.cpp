@@ -11,7 +11,6 @@
 #include "GameLookCreators.h"
 #include "LookSettings.h"
 #include "Player.h"
-#include "PlayerComponents.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
 #include "NDefFileNode.h"
@@ -125,11 +124,7 @@ void QuenorGame::preinit() {
     // The engine's own creators and handlers were installed by the engine's stage; the game's follow
     // them, so an engine name always wins.
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
-    NEntityFactory::RegisterEntityCreator(&CreateWorldEntityOfClass);
-    NEntityFactory::RegisterEntityCreator(&CreatePlayerEntityOfClass);
     RegisterComponentCreator(&CreateGameComponent);
-    RegisterComponentCreator(&CreateWorldComponent);
-    RegisterComponentCreator(&CreatePlayerComponent);
     InstallWorldLinks();
     NLogicCore::RegisterActionHandler(&DispatchGameAction);
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);

@@ -3,6 +3,7 @@
 
 #include "QuenorGame.h"
 
+#include "GameServices.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
@@ -45,6 +46,11 @@ void AddGameEntityLink(NEntity* entity) {
 bool IsPlayerLink(NEntity* entity) {
     QuenorGame* const game = Game();
     return game != nullptr && entity != nullptr && entity == game->PlayerEntity;
+}
+
+NHandle PlayerEntityLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
 World* GameWorldLink() {
@@ -104,6 +110,15 @@ void QuenorGame::InstallWorldLinks() {
     player.beginRoomScroll = &BeginRoomScrollLink;
     player.endRoomScroll = &EndRoomScrollLink;
     SetPlayerGameLinks(player);
+    // The game's components reach the player, the world and the camera through these.
+    GameServices components;
+    components.getPlayerEntity = &PlayerEntityLink;
+    components.getWorldEntity = &WorldEntityLink;
+    components.getWorld = &GameWorldLink;
+    components.getCamera = &MainCameraLink;
+    // Waits for the session: the session event entity, the group manager, the persistent named entities,
+    // the room area and the start-point list.
+    SetGameServices(components);
 }
 
 NHandle QuenorGame::GetWorldEntity() { return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetHandle() : NHandle(); }

@@ -1,0 +1,35 @@
+#pragma once
+// What the game's components ask of the game that holds them: the player, the persistent entities, the
+// camera, the current room's area and the start points. The game class sits above the components, so it
+// installs these links at start-up; a link not installed (a library test, a stage not reached yet) answers
+// nothing and the component skips the step that needs it. Main thread only.
+
+#include "NHandle.h"
+#include "NString.h"
+#include "NUtilVector.h"
+
+class NCamera;
+class NEntity;
+class World;
+
+struct GameServices {
+    NHandle (*getPlayerEntity)() = nullptr;         // the current player entity, or the null handle
+    NEntity* (*getWorldEntity)() = nullptr;         // the entity built from "World.ndd" while a game runs
+    NEntity* (*getSessionEventEntity)() = nullptr;  // the persistent "Session Event Entity"
+    NEntity* (*getGroupManager)() = nullptr;        // the one GroupManager entity
+    NEntity* (*getNamedEntity)(NString const& name) = nullptr;  // a persistent entity by name ("World Loot Entity")
+    World* (*getWorld)() = nullptr;                 // the World of the running game
+    NCamera* (*getCamera)() = nullptr;              // the game's camera handed to components
+    // The current room's area in pixels from its top-left corner: top, bottom, left, right.
+    bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
+    NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room
+    NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
+};
+
+void SetGameServices(GameServices const& services);
+GameServices const& GetGameServices();
+
+// Shorthands over the links; each answers nothing when its link is missing.
+NEntity* GetGamePlayerEntity();
+NEntity* GetGameWorldEntity();
+NEntity* GetGameSessionEventEntity();

@@ -1,0 +1,63 @@
+#include "GameComponentFactory.h"
+
+#include "Cam2DComponent.h"
+#include "ClimbComponent.h"
+#include "CrouchComponent.h"
+#include "NEntity.h"
+#include "NHashedString.h"
+#include "SeedComponent.h"
+#include "SwimComponent.h"
+#include "WorldComponent.h"
+
+namespace {
+
+// One creator per class: the entity's component of that class, made when it holds none.
+template <class T>
+NDefinedComponent* Creator(NEntity* entity) {
+    return entity->TryAddComponent<T>();
+}
+
+}  // namespace
+
+NUtilMap<GameComponentCreator, NHashedString>& GameComponentCreators() {
+    static NUtilMap<GameComponentCreator, NHashedString> table;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        FillGameComponentCreators(table);
+    }
+    return table;
+}
+
+void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& table) {
+    NHashedStringTable* const strings = NHashedStringTable::GetInstance();
+    auto const add = [&](char const* word, GameComponentCreator creator) { table.insert(creator, strings->MakeCaseInsensitive(NHashedString(word))); };
+    // The words in their order; a class several words reach is one component, saved under the tag its
+    // class names.
+    // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
+    add("Climb", &Creator<ClimbComponent>);
+    // Waits for the game components: "Hidden", "Bullet", "Group", "Pop".
+    add("Crouch", &Creator<CrouchComponent>);
+    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Cam2D", &Creator<Cam2DComponent>);
+    add("Transition", &Creator<TransitionComponent>);
+    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
+    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD"; the game components: "Title",
+    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    add("Swim", &Creator<SwimComponent>);
+    // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
+    add("World", &Creator<WorldComponent>);
+    // Waits for the game components: "PlayTime".
+    add("Seed", &Creator<SeedComponent>);
+    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
+    // "Contact", "NewGamePlus", "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the
+    // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
+}
+
+NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {
+    if (entity == nullptr) return nullptr;
+    NUtilMap<GameComponentCreator, NHashedString>& table = GameComponentCreators();
+    auto* const node = table.find(NHashedStringTable::GetInstance()->MakeCaseInsensitive(name));
+    if (node == nullptr || node->value == nullptr) return nullptr;
+    return node->value(entity);
+}

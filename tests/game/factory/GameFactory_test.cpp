@@ -1,0 +1,71 @@
+// The game's two creators: the component factory turns each word of its table into the entity's one
+// component of the word's class, in any mix of capital and small letters, and declines every other word
+// without growing its table; the entity-class creator builds the game's classes by name and declines the
+// rest.
+
+#include <gtest/gtest.h>
+
+#include "Cam2DComponent.h"
+#include "ClimbComponent.h"
+#include "CRTRef.h"
+#include "GameComponentFactory.h"
+#include "GameEntityClasses.h"
+#include "MapPlayer.h"
+#include "NDataComponent.h"
+#include "NEntity.h"
+#include "Player.h"
+#include "SeedComponent.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+NDefinedComponent* MakeData(NEntity* entity) { return entity->TryAddComponent<NDataComponent>(); }
+
+TEST(GameComponentFactory, AWordOfTheTableMakesItsComponentOnceAndOtherWordsAreDeclined) {
+    NEntity entity(kEnforce);
+    int const size = GameComponentCreators().count;
+    EXPECT_EQ(CreateGameComponent(&entity, NHashedString("TestData")), nullptr);
+    EXPECT_EQ(CreateGameComponent(&entity, NHashedString("Health")), nullptr);  // the engine's word
+    EXPECT_EQ(GameComponentCreators().count, size);  // a lookup of a missing word adds nothing
+    GameComponentCreators().insert(&MakeData, NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString("TestData")));
+    NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString("TESTDATA", true));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, entity.GetComponent<NDataComponent>());
+    // Asked again (the second pass of a build, a restore): the same component.
+    EXPECT_EQ(CreateGameComponent(&entity, NHashedString("testdata")), made);
+    EXPECT_EQ(CreateGameComponent(nullptr, NHashedString("TestData")), nullptr);
+    GameComponentCreators().remove(NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString("TestData")));
+}
+
+TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
+    NEntity entity(kEnforce);
+    struct Case {
+        char const* word;
+        NHashedString className;
+    } const cases[] = {
+        {"climb", ClimbComponent::StaticGetClassName()},
+        {"CAM2D", Cam2DComponent::StaticGetClassName()},
+        {"World", WorldComponent::StaticGetClassName()},
+        {"sEEd", SeedComponent::StaticGetClassName()},
+    };
+    for (Case const& c : cases) {
+        NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString(c.word));
+        ASSERT_NE(made, nullptr) << c.word;
+        EXPECT_TRUE(made->IsA(c.className)) << c.word;
+        EXPECT_EQ(CreateGameComponent(&entity, NHashedString(c.word)), made) << c.word;
+    }
+}
+
+TEST(GameEntityClasses, TheGameClassesAreBuiltByNameAndOtherNamesDeclined) {
+    for (char const* name : {"Entity", "NPlainEntity", "NoSuchClass"}) EXPECT_EQ(CreateGameEntity(NHashedString(name)), nullptr) << name;
+    for (NHashedString const name : {Player::StaticGetClassName(), MapPlayer::StaticGetClassName(), CRTRef::StaticGetClassName(),
+                                     WorldEntity::StaticGetClassName(), DynWorldEntity::StaticGetClassName()}) {
+        NEntity* const entity = CreateGameEntity(name);
+        ASSERT_NE(entity, nullptr) << NString(name).text;
+        EXPECT_TRUE(entity->IsA(name)) << NString(name).text;
+        delete entity;
+    }
+}
+
+}  // namespace
