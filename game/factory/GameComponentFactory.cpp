@@ -3,6 +3,7 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "SeedComponent.h"
@@ -43,7 +44,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
     // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD"; the game components: "Title",
-    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
     add("World", &Creator<WorldComponent>);

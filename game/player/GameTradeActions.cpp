@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "DamageComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
+#include "NTextUtils.h"
 
 using namespace GameActionWords;
 
@@ -79,9 +81,11 @@ void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle, NHandle)
     // Waits for the items: the combatant's CombatComponent adds a default target at a priority.
 }
 
-void GameActionDmgMod(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 4) return;
-    // Waits for the game components: the DamageComponent switches its rules of that name.
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    DamageComponent* const rules = entity != nullptr ? entity->GetComponent<DamageComponent>() : nullptr;
+    if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
 void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {
