@@ -5,7 +5,10 @@
 #include "CrouchComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
 #include "WorldComponent.h"
 
@@ -49,9 +52,14 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
-    // "Contact", "NewGamePlus", "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the
-    // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
+    // Waits for the game components: "EventLock", "Vendor".
+    add("Salable", &Creator<SalableComponent>);
+    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
+    // "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the game components:
+    // "TeleportHelper", "DoorProxy".
+    add("SubWeapDir", &Creator<SubWeapDirComponent>);
+    // Waits for the game components: "Streak", "Legacy".
+    add("RLFWItem", &Creator<RLFWItemComponent>);
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {

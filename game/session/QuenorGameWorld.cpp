@@ -80,6 +80,16 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -116,6 +126,8 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.resolveContentPath = &ContentPathLink;
+    components.resolveLocSource = &LocSourceLink;
     // Waits for the session: the session event entity, the group manager, the persistent named entities,
     // the room area and the start-point list.
     SetGameServices(components);
