@@ -2,6 +2,7 @@
 
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
@@ -38,7 +39,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Climb", &Creator<ClimbComponent>);
     // Waits for the game components: "Hidden", "Bullet", "Group", "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Combat", &Creator<CombatComponent>);
+    // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
