@@ -6,6 +6,7 @@
 
 #include "CombatComponent.h"
 #include "GameActionWords.h"
+#include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
 #include "NDataComponent.h"
@@ -48,8 +49,9 @@ void GameActionUnequip(NUtilVector<NString> const& words, NHandle self, NHandle 
     itemLinks.unequip(holder, NLogicCore::GetValue(self, other, *item).GetString());
 }
 
-void GameActionDropLoot(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: self's LootComponent spawns every roll at its owner.
+void GameActionDropLoot(NUtilVector<NString> const&, NHandle self, NHandle) {
+    NEntity* const entity = Resolve(self);
+    if (LootComponent* const loot = entity != nullptr ? entity->GetComponent<LootComponent>() : nullptr) loot->SpawnLoot();
 }
 
 void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -9,6 +9,7 @@
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
@@ -20,6 +21,7 @@
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
+#include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
 #include "NHandlerComponent.h"
@@ -112,7 +114,12 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" and "PlayerLegacy" functions.
+    // Waits for the items: the provider's "PlayerInventory" function.
+    if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
+        legacy.functions.free();
+        legacy.functions.push(&PlayerLegacyCallback);
+    }
     // A player set up anew starts out of any conversation.
     NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
     if (dialog != nullptr) dialog->FinishConversation();
