@@ -3,6 +3,7 @@
 #include "AutoCollectComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DynEntRecComponent.h"
@@ -50,7 +51,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Group", &Creator<GroupComponent>);
     // Waits for the game components: "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Combat", &Creator<CombatComponent>);
+    // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CombatComponent.h"
 #include "DamageComponent.h"
 #include "GameActionWords.h"
 #include "LootComponent.h"
@@ -78,9 +79,13 @@ void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle, NHandle)
     // Waits for the game components: the AttachmentInformantComponent of word 1 prepares its next throw.
 }
 
-void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle, NHandle) {
-    if (words.count < 3) return;
-    // Waits for the items: the combatant's CombatComponent adds a default target at a priority.
+void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const combatant = EntityOf(words, 1, self, other);
+    NEntity* const target = EntityOf(words, 2, self, other);
+    CombatComponent* const combat = combatant != nullptr ? combatant->GetComponent<CombatComponent>() : nullptr;
+    if (combat == nullptr || target == nullptr) return;
+    NString const* const priority = Word(words, 3);
+    combat->AddDefTarget(target->GetHandle(), priority != nullptr ? priority->ToFloat() : 0.0f);
 }
 
 void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle other) {
