@@ -60,3 +60,36 @@ inline std::set<CellKey> Reach(std::map<CellKey, int> const& cells, CellKey star
 }
 
 }  // namespace GenTest
+
+#include "LayoutChunk.h"
+#include "World.h"
+
+namespace GenTest {
+
+// A chunk whose connection bytes give the flags, with every tile of every layer marked by the chunk's
+// library position (swatch column = x, swatch row = y), so a stamped room shows which chunk went where.
+inline LayoutChunk MarkedChunk(int flags, int x, int y) {
+    LayoutChunk chunk;
+    struct {
+        int index, bit;
+    } const bytes[] = {{0, CellFlags::Door},    {1, CellFlags::OpenRight},   {2, CellFlags::OpenTop},   {3, CellFlags::LedgeTop},
+                       {5, CellFlags::OpenLeft}, {7, CellFlags::LedgeBottom}, {8, CellFlags::OpenBottom}};
+    for (auto const& b : bytes) chunk.bytes[b.index] = (flags & b.bit) ? 1 : 0;
+    for (WorldTile& t : chunk.tiles) {
+        t.column = x;
+        t.row = y;
+    }
+    return chunk;
+}
+
+inline void AddChunk(World& world, int flags, int x, int y) { world.chunks[x][y] = MarkedChunk(flags, x, y); }
+
+// A map-file region over library positions, with marker children.
+inline void AddFileRegion(World& world, RoomRect bounds, std::initializer_list<char const*> markers) {
+    MapRegion region;
+    region.bounds = bounds;
+    for (char const* m : markers) region.properties.GetChildForOutput(NHashedString(m));
+    world.fileRegions.push(region);
+}
+
+}  // namespace GenTest
