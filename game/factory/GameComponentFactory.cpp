@@ -5,6 +5,7 @@
 #include "CrouchComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OpportunityComponent.h"
 #include "SeedComponent.h"
 #include "SwimComponent.h"
 #include "WorldComponent.h"
@@ -50,8 +51,10 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
     // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
-    // "Contact", "NewGamePlus", "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the
-    // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
+    // "Contact", "NewGamePlus", "Rollover".
+    add("Opportunity", &Creator<OpportunityComponent>);
+    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy", "SubWeapDir",
+    // "Streak", "Legacy", "RLFWItem".
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {
