@@ -3,15 +3,15 @@
 
 #include <vector>
 
-#include "GeneratorTestSupport.h"
+#include "DefinitionTestSupport.h"
 #include "SubpaletteLookup.h"
 
 namespace {
 
-using SubpaletteLookupTest = GeneratorTest::DefinitionsFixture;
+using SubpaletteLookupTest = DefinitionTest::DefinitionsFixture;
 
 TEST_F(SubpaletteLookupTest, ANameGivesItsPositionWithoutRegardToCaseAndAnUnknownNameGivesTheFirst) {
-    GeneratorTest::AddDefinition("QP_Subpalettes.ndd",
+    DefinitionTest::AddDefinition("QP_Subpalettes.ndd",
                                  "<Other><Subpalette Name='Hidden'/></Other>"
                                  "<Subpalettes Width='12' Height='1'>"
                                  "  <Subpalette Name='Fore'/><Note Name='Back'/><Subpalette/>"

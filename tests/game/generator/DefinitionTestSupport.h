@@ -9,7 +9,7 @@
 #include "NDefMgr.h"
 #include "NHashedString.h"
 
-namespace GeneratorTest {
+namespace DefinitionTest {
 
 // A definition file of that name holding the XML text's elements as its root's children.
 inline void AddDefinition(char const* name, char const* xml) {
@@ -28,4 +28,4 @@ protected:
     void TearDown() override { NDefMgr::DestroyInstance(); }
 };
 
-}  // namespace GeneratorTest
+}  // namespace DefinitionTest
