@@ -12,6 +12,7 @@
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OpportunityComponent.h"
 #include "RLFWItemComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
@@ -71,8 +72,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "EventLock", "Vendor".
     add("Salable", &Creator<SalableComponent>);
     // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
-    // "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the game components:
-    // "TeleportHelper", "DoorProxy".
+    // "Rollover".
+    add("Opportunity", &Creator<OpportunityComponent>);
+    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
     add("SubWeapDir", &Creator<SubWeapDirComponent>);
     // Waits for the game components: "Streak".
     add("Legacy", &Creator<LegacyComponent>);
