@@ -2,10 +2,12 @@
 
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "ContactComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "PopComponent.h"
 #include "SeedComponent.h"
 #include "SwimComponent.h"
 #include "WorldComponent.h"
@@ -37,7 +39,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
     add("Climb", &Creator<ClimbComponent>);
-    // Waits for the game components: "Hidden", "Bullet", "Group", "Pop".
+    // Waits for the game components: "Hidden", "Bullet", "Group".
+    add("Pop", &Creator<PopComponent>);
     add("Crouch", &Creator<CrouchComponent>);
     // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
@@ -51,9 +54,11 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
-    // "Contact", "NewGamePlus", "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the
-    // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
+    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial".
+    add("Contact", &Creator<ContactComponent>);
+    // Waits for the game components: "NewGamePlus", "Rollover"; the level generator: "Opportunity";
+    // travel: "Succession"; the game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak",
+    // "Legacy", "RLFWItem".
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ContactComponent.h"
 #include "DamageComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
@@ -88,10 +89,13 @@ void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle o
     if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
-void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionContact(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the ContactComponent's SuppressDamage, switched by "enable" and
-    // "disable".
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    ContactComponent* const contact = entity != nullptr ? entity->GetComponent<ContactComponent>() : nullptr;
+    if (contact == nullptr) return;
+    if (words[2].EqualsNoCase("enable")) contact->SuppressDamage = false;
+    else if (words[2].EqualsNoCase("disable")) contact->SuppressDamage = true;
 }
 
 void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle, NHandle) {
