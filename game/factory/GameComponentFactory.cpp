@@ -1,5 +1,6 @@
 #include "GameComponentFactory.h"
 
+#include "AttachmentInformantComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "ContactComponent.h"
@@ -45,8 +46,11 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD"; the game components: "Title",
+    // Waits for the game components: "TeleportEntry", "Overworld".
+    add("Throw", &Creator<AttachmentInformantComponent>);
+    add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
+    // Waits for the game components: "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD";
+    // the game components: "Title",
     // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret".
     add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);

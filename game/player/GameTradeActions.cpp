@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AttachmentInformantComponent.h"
 #include "ContactComponent.h"
 #include "DamageComponent.h"
 #include "GameActionWords.h"
@@ -72,9 +73,12 @@ void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NH
     }
 }
 
-void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the AttachmentInformantComponent of word 1 prepares its next throw.
+    NEntity* const thrower = EntityOf(words, 1, self, other);
+    AttachmentInformantComponent* const informant = thrower != nullptr ? thrower->GetComponent<AttachmentInformantComponent>() : nullptr;
+    if (informant == nullptr) return;
+    informant->PrepareThrow(NLogicCore::GetValue(self, other, words[2]).GetString(), thrower->GetHandle(), AttachmentInformantComponent::kThrowNormal);
 }
 
 void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle, NHandle) {
