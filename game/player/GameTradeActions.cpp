@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "AttachmentInformantComponent.h"
+#include "CombatComponent.h"
 #include "ContactComponent.h"
 #include "DamageComponent.h"
 #include "GameActionWords.h"
+#include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
 #include "NDataComponent.h"
@@ -51,8 +53,9 @@ void GameActionUnequip(NUtilVector<NString> const& words, NHandle self, NHandle 
     itemLinks.unequip(holder, NLogicCore::GetValue(self, other, *item).GetString());
 }
 
-void GameActionDropLoot(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: self's LootComponent spawns every roll at its owner.
+void GameActionDropLoot(NUtilVector<NString> const&, NHandle self, NHandle) {
+    NEntity* const entity = Resolve(self);
+    if (LootComponent* const loot = entity != nullptr ? entity->GetComponent<LootComponent>() : nullptr) loot->SpawnLoot();
 }
 
 void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -81,9 +84,13 @@ void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle self, NHa
     informant->PrepareThrow(NLogicCore::GetValue(self, other, words[2]).GetString(), thrower->GetHandle(), AttachmentInformantComponent::kThrowNormal);
 }
 
-void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle, NHandle) {
-    if (words.count < 3) return;
-    // Waits for the items: the combatant's CombatComponent adds a default target at a priority.
+void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const combatant = EntityOf(words, 1, self, other);
+    NEntity* const target = EntityOf(words, 2, self, other);
+    CombatComponent* const combat = combatant != nullptr ? combatant->GetComponent<CombatComponent>() : nullptr;
+    if (combat == nullptr || target == nullptr) return;
+    NString const* const priority = Word(words, 3);
+    combat->AddDefTarget(target->GetHandle(), priority != nullptr ? priority->ToFloat() : 0.0f);
 }
 
 void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle other) {
