@@ -1,9 +1,11 @@
 #include "GameComponentFactory.h"
 
+#include "AttachmentInformantComponent.h"
 #include "AutoCollectComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DynEntRecComponent.h"
@@ -13,6 +15,7 @@
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OpportunityComponent.h"
+#include "PopComponent.h"
 #include "RLFWItemComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
@@ -50,14 +53,16 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Climb", &Creator<ClimbComponent>);
     // Waits for the game components: "Hidden", "Bullet".
     add("Group", &Creator<GroupComponent>);
-    // Waits for the game components: "Pop".
+    add("Pop", &Creator<PopComponent>);
     add("Crouch", &Creator<CrouchComponent>);
     add("Combat", &Creator<CombatComponent>);
     // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
+    // Waits for the game components: "TeleportEntry", "Overworld".
+    add("Throw", &Creator<AttachmentInformantComponent>);
+    add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
+    // Waits for the game components: "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
@@ -71,8 +76,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Seed", &Creator<SeedComponent>);
     // Waits for the game components: "EventLock", "Vendor".
     add("Salable", &Creator<SalableComponent>);
-    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
-    // "Rollover".
+    // Waits for the game components: "Homing", "Boomerang", "Radial".
+    add("Contact", &Creator<ContactComponent>);
+    // Waits for the game components: "NewGamePlus", "Rollover".
     add("Opportunity", &Creator<OpportunityComponent>);
     // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
     add("SubWeapDir", &Creator<SubWeapDirComponent>);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "AttachmentInformantComponent.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "DamageComponent.h"
 #include "GameActionWords.h"
 #include "LootComponent.h"
@@ -74,9 +76,12 @@ void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NH
     }
 }
 
-void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the AttachmentInformantComponent of word 1 prepares its next throw.
+    NEntity* const thrower = EntityOf(words, 1, self, other);
+    AttachmentInformantComponent* const informant = thrower != nullptr ? thrower->GetComponent<AttachmentInformantComponent>() : nullptr;
+    if (informant == nullptr) return;
+    informant->PrepareThrow(NLogicCore::GetValue(self, other, words[2]).GetString(), thrower->GetHandle(), AttachmentInformantComponent::kThrowNormal);
 }
 
 void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -95,10 +100,13 @@ void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle o
     if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
-void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionContact(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the ContactComponent's SuppressDamage, switched by "enable" and
-    // "disable".
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    ContactComponent* const contact = entity != nullptr ? entity->GetComponent<ContactComponent>() : nullptr;
+    if (contact == nullptr) return;
+    if (words[2].EqualsNoCase("enable")) contact->SuppressDamage = false;
+    else if (words[2].EqualsNoCase("disable")) contact->SuppressDamage = true;
 }
 
 void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle, NHandle) {
