@@ -3,13 +3,16 @@
 #include "AutoCollectComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
 #include "DynEntRecComponent.h"
 #include "GroupComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OpportunityComponent.h"
 #include "RLFWItemComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
@@ -49,7 +52,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Group", &Creator<GroupComponent>);
     // Waits for the game components: "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Combat", &Creator<CombatComponent>);
+    // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
@@ -58,7 +62,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
     add("AutoCollect", &Creator<AutoCollectComponent>);
-    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
     add("World", &Creator<WorldComponent>);
@@ -67,8 +72,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "EventLock", "Vendor".
     add("Salable", &Creator<SalableComponent>);
     // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
-    // "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the game components:
-    // "TeleportHelper", "DoorProxy".
+    // "Rollover".
+    add("Opportunity", &Creator<OpportunityComponent>);
+    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
     add("SubWeapDir", &Creator<SubWeapDirComponent>);
     // Waits for the game components: "Streak".
     add("Legacy", &Creator<LegacyComponent>);

@@ -7,6 +7,7 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "LegacyComponent.h"
 #include "MapPlayer.h"
@@ -23,6 +24,7 @@
 #include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
@@ -35,6 +37,9 @@
 namespace {
 
 NHashedString Name(char const* text) { return NHashedString(text); }
+
+// An entity with a title is one the HUD can name.
+bool IsTitled(NEntity* entity) { return entity->GetComponentByName(NHashedString("TitleComponent")) != nullptr; }
 
 // The "Gameplay" controls, hashed once.
 struct Controls {
@@ -433,9 +438,15 @@ void Player::Respawn(bool refill, float playTime) {
     (void)playTime;
 }
 
-void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
-    // TargetEnemy.
+void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {
+    // A titled attacker, or the titled handler behind it, is the enemy the HUD shows.
+    CombatComponent* const combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
+    NEntity* target = CastRelated<NEntity>(causer.GetObject());
+    if (combat == nullptr || target == nullptr) return;
+    NHandlerComponent* const handler = target->GetComponent<NHandlerComponent>();
+    NEntity* const behind = handler != nullptr ? CastRelated<NEntity>(handler->GetHandler().GetObject()) : nullptr;
+    if (behind != nullptr && IsTitled(behind)) target = behind;
+    if (IsTitled(target)) combat->SetTargetEnemy(target->GetHandle());
 }
 
 void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {
