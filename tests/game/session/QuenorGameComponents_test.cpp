@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DynEntRecComponent.h"
 #include "GameServices.h"
 #include "GroupComponent.h"
 #include "GroupManager.h"
@@ -16,6 +17,7 @@
 #include "NLogicCore.h"
 #include "QuenorGameRunFixture.h"
 #include "TitleComponent.h"
+#include "WorldEntity.h"
 #include "engine/entity/EntityTestSupport.h"
 #include "game/world/TrialCampaign.h"
 
@@ -41,6 +43,9 @@ TEST_F(QuenorGameRunTest, TheGamesGroupsLootAndTitlesWorkThroughItsWordsAndLinks
     EXPECT_EQ(game->GroupManagerEntity->GetComponent<NGUIDComponent>()->GetGUID(), GroupManager::kGUID);
     ASSERT_NE(GetGameServices().getGroupManager, nullptr);
     EXPECT_EQ(GetGameServices().getGroupManager(), game->GroupManagerEntity);
+
+    // The world entity keeps the record of dynamic entities.
+    EXPECT_NE(static_cast<NEntity*>(game->worldEntity)->GetComponent<DynEntRecComponent>(), nullptr);
 
     // Two members of one group share a value through the action words.
     EntityTest::AddDefinition("TestGuard.ndd", "<Group Name=\"Guards\"/><Data><Datum Name=\"Hits\" Type=\"Int\" Value=\"3\"/></Data>");
