@@ -7,10 +7,12 @@
 #include "NHandle.h"
 #include "NString.h"
 #include "NUtilVector.h"
+#include "NVec3.h"
 
 class NCamera;
 class NEntity;
 class World;
+struct RoomLink;
 
 struct GameServices {
     NHandle (*getPlayerEntity)() = nullptr;         // the current player entity, or the null handle
@@ -24,6 +26,10 @@ struct GameServices {
     bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
     NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room
     NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
+    // The player's move into another room (packed room coordinates, the room step, the position in the
+    // destination room, the velocity and the crossed edge's link), as its own room exits make it.
+    void (*moveToRoom)(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                       RoomLink const& link) = nullptr;
 };
 
 void SetGameServices(GameServices const& services);

@@ -1,11 +1,18 @@
 #include "GameComponentFactory.h"
 
+#include "BoomerangComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CrouchComponent.h"
+#include "FlyingComponent.h"
+#include "HomingComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OverworldComponent.h"
+#include "RadialComponent.h"
 #include "SeedComponent.h"
+#include "SineWaveComponent.h"
 #include "SwimComponent.h"
 #include "WorldComponent.h"
 
@@ -36,21 +43,31 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
     add("Climb", &Creator<ClimbComponent>);
-    // Waits for the game components: "Hidden", "Bullet", "Group", "Pop".
+    // Waits for the game components: "Hidden".
+    add("Bullet", &Creator<BulletComponent>);
+    // Waits for the game components: "Group", "Pop".
     add("Crouch", &Creator<CrouchComponent>);
     // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD"; the game components: "Title",
-    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    // Waits for the game components: "TeleportEntry".
+    add("Overworld", &Creator<OverworldComponent>);
+    // Waits for the game components: "Throw", "AttachmentInformant", "Bound", "Bounds", "Bounding",
+    // "Equipment"; the front end: "HUD"; the game components: "Title", "Loot", "DynEntRec", "AutoCollect".
+    add("SineWave", &Creator<SineWaveComponent>);
+    // Waits for the game components: "Crawl", "Touch", "Secret", "Damage".
     add("Swim", &Creator<SwimComponent>);
-    // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
+    // Waits for the game components: "Elevator", "ElevatorCaller".
+    add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
-    // "Contact", "NewGamePlus", "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the
+    // Waits for the game components: "EventLock", "Vendor", "Salable".
+    add("Homing", &Creator<HomingComponent>);
+    add("Boomerang", &Creator<BoomerangComponent>);
+    add("Radial", &Creator<RadialComponent>);
+    // Waits for the game components: "Contact", "NewGamePlus", "Rollover"; the level generator:
+    // "Opportunity"; travel: "Succession"; the
     // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
 }
 

@@ -6,6 +6,7 @@
 #include "GameServices.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
+#include "PlayerBase.h"
 #include "NEntity.h"
 #include "PlayerWorld.h"
 #include "SpriteMaterials.h"
@@ -80,6 +81,11 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
+void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                    RoomLink const& link) {
+    if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -116,6 +122,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.moveToRoom = &MoveToRoomLink;
     // Waits for the session: the session event entity, the group manager, the persistent named entities,
     // the room area and the start-point list.
     SetGameServices(components);
