@@ -4,6 +4,7 @@
 #include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CrawlComponent.h"
 #include "CrouchComponent.h"
 #include "FlyingComponent.h"
 #include "HomingComponent.h"
@@ -55,7 +56,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "Throw", "AttachmentInformant", "Bound", "Bounds", "Bounding",
     // "Equipment"; the front end: "HUD"; the game components: "Title", "Loot", "DynEntRec", "AutoCollect".
     add("SineWave", &Creator<SineWaveComponent>);
-    // Waits for the game components: "Crawl", "Touch", "Secret", "Damage".
+    add("Crawl", &Creator<CrawlComponent>);
+    // Waits for the game components: "Touch", "Secret", "Damage".
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller".
     add("Flying", &Creator<FlyingComponent>);
