@@ -1,20 +1,31 @@
 #include "GameComponentFactory.h"
 
+#include "AutoCollectComponent.h"
 #include "BoomerangComponent.h"
 #include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrawlComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
+#include "DynEntRecComponent.h"
 #include "FlyingComponent.h"
+#include "GroupComponent.h"
 #include "HomingComponent.h"
+#include "LegacyComponent.h"
+#include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OverworldComponent.h"
 #include "RadialComponent.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
 #include "SineWaveComponent.h"
+#include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
+#include "TitleComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -46,31 +57,42 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Climb", &Creator<ClimbComponent>);
     // Waits for the game components: "Hidden".
     add("Bullet", &Creator<BulletComponent>);
-    // Waits for the game components: "Group", "Pop".
+    add("Group", &Creator<GroupComponent>);
+    // Waits for the game components: "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Combat", &Creator<CombatComponent>);
+    // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry".
     add("Overworld", &Creator<OverworldComponent>);
     // Waits for the game components: "Throw", "AttachmentInformant", "Bound", "Bounds", "Bounding",
-    // "Equipment"; the front end: "HUD"; the game components: "Title", "Loot", "DynEntRec", "AutoCollect".
+    // "Equipment"; the front end: "HUD".
+    add("Title", &Creator<TitleComponent>);
+    add("Loot", &Creator<LootComponent>);
+    add("DynEntRec", &Creator<DynEntRecComponent>);
+    add("AutoCollect", &Creator<AutoCollectComponent>);
     add("SineWave", &Creator<SineWaveComponent>);
     add("Crawl", &Creator<CrawlComponent>);
-    // Waits for the game components: "Touch", "Secret", "Damage".
+    // Waits for the game components: "Touch", "Secret".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller".
     add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor", "Salable".
+    // Waits for the game components: "EventLock", "Vendor".
+    add("Salable", &Creator<SalableComponent>);
     add("Homing", &Creator<HomingComponent>);
     add("Boomerang", &Creator<BoomerangComponent>);
     add("Radial", &Creator<RadialComponent>);
     // Waits for the game components: "Contact", "NewGamePlus", "Rollover"; the level generator:
-    // "Opportunity"; travel: "Succession"; the
-    // game components: "TeleportHelper", "DoorProxy", "SubWeapDir", "Streak", "Legacy", "RLFWItem".
+    // "Opportunity"; travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
+    add("SubWeapDir", &Creator<SubWeapDirComponent>);
+    // Waits for the game components: "Streak".
+    add("Legacy", &Creator<LegacyComponent>);
+    add("RLFWItem", &Creator<RLFWItemComponent>);
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {
