@@ -12,6 +12,7 @@
 #include "NFacingComponent.h"
 #include "NHealthComponent.h"
 #include "NRNGComponent.h"
+#include "NSerialResource.h"
 #include "NSpawnComponent.h"
 
 namespace {
@@ -491,6 +492,71 @@ TEST_F(Movers, ABoomerangThrownAgainstItsPullStopsAndComesBackThroughItsStart) {
     Step();
     EXPECT_EQ(Acceleration(straight).Length(), 0.0f);
     EXPECT_EQ(Velocity(straight).x, 50.0f);
+}
+
+// ---- Saving ----
+
+// The movers that keep nothing start afresh from their definition when the saved entity is built again;
+// none of them leaves a block in the save.
+TEST_F(Movers, AMoverThatKeepsNothingStartsAfreshWhenItsEntityIsBuiltAgain) {
+    struct Case {
+        char const* name;
+        char const* blocks;
+        NHashedString tag;
+        void (*change)(NEntity*);
+        void (*check)(NEntity*);
+    } const cases[] = {
+        {"wave.ndd", "<Facing Facing=\"Right\"/><SineWave WavePhase=\"0.5\"/>", NHashedString("SineWave"),
+         [](NEntity* e) { e->GetComponent<SineWaveComponent>()->XSpeed = 5.0f; },
+         [](NEntity* e) {
+             SineWaveComponent const* const c = e->GetComponent<SineWaveComponent>();
+             EXPECT_EQ(c->XSpeed, 64.0f);
+             EXPECT_NEAR(c->WaveTime, 0.5f / c->AngularFrequency(64.0f), 1e-5f);
+         }},
+        {"orbit.ndd", "<Facing Facing=\"Right\"/><Radial InitRadius=\"10\" Spin=\"1\"/>", NHashedString("Radial"), nullptr,
+         [](NEntity* e) {
+             RadialComponent const* const c = e->GetComponent<RadialComponent>();
+             EXPECT_EQ(c->Time, 0.0f);
+             EXPECT_TRUE(c->Anchored);
+             EXPECT_EQ(c->Centre.x, Position(e).x);  // a new centre where it stood
+         }},
+        {"homing.ndd", "<Homing Speed=\"3\"/>", NHashedString("Homing"), [](NEntity* e) { e->GetComponent<HomingComponent>()->Speed = 9.0f; },
+         [](NEntity* e) { EXPECT_EQ(e->GetComponent<HomingComponent>()->Speed, 3.0f); }},
+        {"boomerang.ndd", "<Facing Facing=\"Left\"/><Boomerang Acc=\"-50\"/>", NHashedString("Boomerang"),
+         [](NEntity* e) { e->GetComponent<BoomerangComponent>()->Acc = 7.0f; },
+         [](NEntity* e) {
+             EXPECT_EQ(e->GetComponent<BoomerangComponent>()->Acc, -50.0f);
+             EXPECT_EQ(Acceleration(e).x, 50.0f);
+         }},
+        {"walker.ndd", "<Overworld/>", NHashedString("Overworld"),
+         [](NEntity* e) {
+             OverworldComponent* const w = e->GetComponent<OverworldComponent>();
+             w->inputHoldOff = 0.0f;
+             w->Step(kStep, NVec2(1.0f, 0.0f));
+         },
+         [](NEntity* e) {
+             OverworldComponent const* const w = e->GetComponent<OverworldComponent>();
+             EXPECT_EQ(w->state, OverworldComponent::kStanding);
+             EXPECT_EQ(w->inputHoldOff, OverworldComponent::kInputHoldOff);
+         }},
+    };
+    unsigned int guid = 0x500u;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NEntity* entity = Build(At(30.0f, 40.0f) + "<GUID/>" + c.blocks, NHandle(), ++guid, c.name);
+        ASSERT_NE(entity, nullptr);
+        for (int i = 0; i < 10; ++i) Step();
+        if (c.change != nullptr) c.change(entity);
+        NEntityFactory::DestroyEntity(entity);
+        bool found = false;
+        NSerialDataPackage const& package = NSerialResource::GetInstance()->GetPackage(guid, &found, NHashedString());
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(package.GetChildByName(c.tag)->dummy != 0);
+        entity = Build("", NHandle(), guid, c.name);
+        ASSERT_NE(entity, nullptr);
+        c.check(entity);
+        NEntityFactory::DestroyEntity(entity);
+    }
 }
 
 }  // namespace
