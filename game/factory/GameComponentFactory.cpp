@@ -2,23 +2,31 @@
 
 #include "AttachmentInformantComponent.h"
 #include "AutoCollectComponent.h"
+#include "BoomerangComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
 #include "ContactComponent.h"
+#include "CrawlComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DynEntRecComponent.h"
+#include "FlyingComponent.h"
 #include "GroupComponent.h"
+#include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OpportunityComponent.h"
+#include "OverworldComponent.h"
 #include "PopComponent.h"
 #include "RLFWItemComponent.h"
+#include "RadialComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SineWaveComponent.h"
 #include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
 #include "TitleComponent.h"
@@ -51,7 +59,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
     add("Climb", &Creator<ClimbComponent>);
-    // Waits for the game components: "Hidden", "Bullet".
+    // Waits for the game components: "Hidden".
+    add("Bullet", &Creator<BulletComponent>);
     add("Group", &Creator<GroupComponent>);
     add("Pop", &Creator<PopComponent>);
     add("Crouch", &Creator<CrouchComponent>);
@@ -59,7 +68,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld".
+    // Waits for the game components: "TeleportEntry".
+    add("Overworld", &Creator<OverworldComponent>);
     add("Throw", &Creator<AttachmentInformantComponent>);
     add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
     // Waits for the game components: "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
@@ -67,16 +77,21 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
     add("AutoCollect", &Creator<AutoCollectComponent>);
-    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret".
+    add("SineWave", &Creator<SineWaveComponent>);
+    add("Crawl", &Creator<CrawlComponent>);
+    // Waits for the game components: "Touch", "Secret".
     add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
-    // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
+    // Waits for the game components: "Elevator", "ElevatorCaller".
+    add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
     // Waits for the game components: "EventLock", "Vendor".
     add("Salable", &Creator<SalableComponent>);
-    // Waits for the game components: "Homing", "Boomerang", "Radial".
+    add("Homing", &Creator<HomingComponent>);
+    add("Boomerang", &Creator<BoomerangComponent>);
+    add("Radial", &Creator<RadialComponent>);
     add("Contact", &Creator<ContactComponent>);
     // Waits for the game components: "NewGamePlus", "Rollover".
     add("Opportunity", &Creator<OpportunityComponent>);

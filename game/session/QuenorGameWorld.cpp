@@ -8,6 +8,7 @@
 #include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
+#include "PlayerBase.h"
 #include "NEntity.h"
 #include "PlayerWorld.h"
 #include "SpriteMaterials.h"
@@ -113,6 +114,11 @@ void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
     loot->SpawnLoot(&at, &roll);
 }
 
+void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                    RoomLink const& link) {
+    if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -149,6 +155,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.moveToRoom = &MoveToRoomLink;
     components.resolveContentPath = &ContentPathLink;
     components.resolveLocSource = &LocSourceLink;
     components.getNamedEntity = &NamedEntityLink;
