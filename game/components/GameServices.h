@@ -10,6 +10,7 @@
 
 class NCamera;
 class NEntity;
+class NStreamingAudio_NMS;
 class World;
 
 struct GameServices {
@@ -24,6 +25,8 @@ struct GameServices {
     bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
     NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room
     NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
+    bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
+    NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
 };
 
 void SetGameServices(GameServices const& services);

@@ -7,7 +7,10 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "NStreamingAudio_NMS.h"
+#include "PlayerBase.h"
 #include "PlayerWorld.h"
+#include "SessionCounters.h"
 #include "SpriteMaterials.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
@@ -53,6 +56,41 @@ NHandle PlayerEntityLink() {
     return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
+bool IsPlayBlockedLink() {
+    QuenorGame* const game = Game();
+    PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->GetPlayerEntity().GetObject()) : nullptr;
+    return player != nullptr && player->IsPlayBlocked();
+}
+
+bool IsEventLockOnLink() {
+    QuenorGame* const game = Game();
+    NEntity* const entity = game != nullptr ? game->worldEntity : nullptr;
+    EventLockComponent* const lock = entity != nullptr ? entity->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
+}
+
+NUtilVector<NHandle>* StartPointsLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? &game->EntryCandidates : nullptr;
+}
+
+NStreamingAudio_NMS* MusicStreamLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
+}
+
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+bool RoomAreaLink(float bounds[4]) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return false;
+    for (int i = 0; i < 4; ++i) bounds[i] = game->world.viewBounds[i];
+    return true;
+}
+
 World* GameWorldLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? &game->world : nullptr;
@@ -91,8 +129,7 @@ void QuenorGame::InstallWorldLinks() {
     World::Links links;
     links.getWorldEntity = &WorldEntityLink;
     links.getDynWorldEntity = &DynWorldEntityLink;
-    // Waits for the game components: the event lock is the world entity's EventLockComponent lock
-    // counter; until it exists the lock is never on.
+    links.isEventLockOn = &IsEventLockOnLink;
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
@@ -116,8 +153,12 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
-    // Waits for the session: the session event entity, the group manager, the persistent named entities,
-    // the room area and the start-point list.
+    components.isPlayBlocked = &IsPlayBlockedLink;
+    components.getStartPoints = &StartPointsLink;
+    components.getMusicStream = &MusicStreamLink;
+    components.getRoomAreaBounds = &RoomAreaLink;
+    components.resolveContentPath = &ContentPathLink;
+    // Waits for the session: the session event entity, the group manager and the persistent named entities.
     SetGameServices(components);
 }
 
