@@ -28,6 +28,7 @@
 #include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "StartPoints.h"
 #include "SwimComponent.h"
 
 PlayerBase::PlayerBase() : NActorEntity(kEnforce) { SetPriority(kTickPriority); }
@@ -115,10 +116,9 @@ void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candida
     if (spatial == nullptr) return;
     NVec3 target(kDefaultEntryX, kDefaultEntryY, 0.0f);
     if (checkpoint == NHashedString()) {
-        // Waits for the game class: the entry candidates are sorted by the game's entry-candidate order
-        // (start-point priority, then x); until then the list is taken in the order given.
+        DebugStartComponent::SortStartPoints(candidates);
         for (uint32_t i = 0; i < candidates.count; ++i) {
-            NEntity* const candidate = Cast<NEntity>(candidates[i].GetObject());
+            NEntity* const candidate = CastRelated<NEntity>(candidates[i].GetObject());  // a start point or its entity
             NSpatialComponent* const at = candidate != nullptr ? candidate->GetComponent<NSpatialComponent>() : nullptr;
             if (at == nullptr) continue;
             target = at->Game_Curr.Position;
