@@ -6,6 +6,7 @@
 #include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "DynEntRecComponent.h"
+#include "EquipmentComponent.h"
 #include "GroupComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
@@ -17,6 +18,7 @@
 #include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
 #include "TitleComponent.h"
+#include "VendorComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -55,7 +57,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
+    // "Bound", "Bounds", "Bounding".
+    add("Equipment", &Creator<EquipmentComponent>);
+    // Waits for the front end: "HUD".
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
@@ -66,7 +70,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor".
+    // Waits for the game components: "EventLock".
+    add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
     // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
     // "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the game components:

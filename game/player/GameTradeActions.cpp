@@ -3,26 +3,75 @@
 #include "GameTradeActions.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "CombatComponent.h"
+#include "EquipmentComponent.h"
 #include "GameActionWords.h"
+#include "ItemSaleData.h"
 #include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
+#include "VendorComponent.h"
 
 using namespace GameActionWords;
 
 namespace {
 
-GameItemLinks itemLinks;
+EquipmentComponent* EquipmentOf(NEntity* holder) { return holder != nullptr ? holder->GetComponent<EquipmentComponent>() : nullptr; }
+VendorComponent* VendorOf(NEntity* vendor) { return vendor != nullptr ? vendor->GetComponent<VendorComponent>() : nullptr; }
+
+}  // namespace
+
+// A holder without equipment holds nothing; an entity that is no vendor has no stock to run out of.
+GameItemLinks ComponentGameItemLinks() {
+    GameItemLinks links;
+    links.countInInventory = [](NEntity* holder, NString const& item) {
+        EquipmentComponent* const e = EquipmentOf(holder);
+        return e != nullptr ? e->CountInInventory(item) : 0;
+    };
+    links.addToInventory = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->AddToInventory(item);
+    };
+    links.removeFromInventory = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->RemoveFromInventory(item);
+    };
+    links.isConsumable = &IsItemConsumable;
+    links.stockOf = [](NEntity* vendor, NString const& item) {
+        VendorComponent* const v = VendorOf(vendor);
+        return v != nullptr ? v->StockOf(item) : -1;
+    };
+    links.takeFromStock = [](NEntity* vendor, NString const& item) {
+        if (VendorComponent* const v = VendorOf(vendor)) v->RemoveOneFromStock(item);
+    };
+    links.equip = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->Equip(item);
+    };
+    links.unequip = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->Unequip(item);
+    };
+    links.firstInSlot = [](NEntity* holder, NHashedString slot) {
+        EquipmentComponent* const e = EquipmentOf(holder);
+        EquipSlot const& held = e != nullptr ? e->GetSlot(slot) : EquipSlot();
+        return held.Items.count > 0 ? held.Items[0] : NString();
+    };
+    return links;
+}
+
+namespace {
+
+GameItemLinks itemLinks = ComponentGameItemLinks();
 
 NEntity* EntityOf(NUtilVector<NString> const& words, uint32_t i, NHandle self, NHandle other) {
     NString const* const word = Word(words, i);
     return word != nullptr ? NLogicCore::ResolveEntityToken(word->ToHashedString(false), self, other) : nullptr;
 }
 NEntity* Resolve(NHandle handle) { return Cast<NEntity>(handle.GetObject()); }
+
+// A price word as coins: never below nothing, never above the largest price a vendor asks.
+int Price(NString const& word) { return std::min(std::max(word.ToInt(), 0), VendorComponent::kMaxPrice); }
 
 NHashedString const& Coins() {
     static NHashedString const name("Coins");
@@ -109,14 +158,14 @@ void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle othe
     NEntity* const vendor = Resolve(self);
     NEntity* const buyer = Resolve(other);
     if (item == nullptr || priceWord == nullptr || buyer == nullptr) return;
-    int const price = priceWord->ToInt();
+    int const price = Price(*priceWord);
     NDataComponent* const data = buyer->GetComponent<NDataComponent>();
     // A buyer who cannot pay, or a vendor whose stock of the item is gone, makes no sale at all.
     GenericData coins;
     if (price > 0 && (data == nullptr || !data->GetDatum(Coins(), coins) || coins.GetInt() < price)) return;
     if (vendor != nullptr && itemLinks.stockOf != nullptr && itemLinks.stockOf(vendor, *item) == 0) return;
     if (itemLinks.addToInventory != nullptr && !(itemLinks.isConsumable != nullptr && itemLinks.isConsumable(*item))) itemLinks.addToInventory(buyer, *item);
-    if (data != nullptr) data->SubtractFromDatum(Coins(), GenericData(static_cast<int32_t>(price)));
+    if (data != nullptr && price > 0) data->SubtractFromDatum(Coins(), GenericData(static_cast<int32_t>(price)));
     if (vendor != nullptr && itemLinks.takeFromStock != nullptr) itemLinks.takeFromStock(vendor, *item);
 }
 
@@ -129,10 +178,14 @@ void GameActionSell(NUtilVector<NString> const& words, NHandle, NHandle other) {
     int const owned = itemLinks.countInInventory(seller, *item);
     int times = std::min(1, owned);  // nothing held pays nothing
     if (NString const* const count = Word(words, 3)) times = count->EqualsNoCase("all") ? owned : std::min(std::max(count->ToInt(), 1), owned);
-    int32_t const price = priceWord->ToInt();
+    int64_t const price = Price(*priceWord);
     for (int i = 0; i < times; ++i) {
         if (itemLinks.removeFromInventory != nullptr) itemLinks.removeFromInventory(seller, *item);
-        data->AddToDatum(Coins(), GenericData(price));
+        // The purse stops at the largest sum it holds rather than wrapping round.
+        GenericData held;
+        int64_t const before = data->GetDatum(Coins(), held) ? held.GetInt() : 0;
+        int64_t const after = std::min<int64_t>(before + price, std::numeric_limits<int32_t>::max());
+        data->SetDatum(Coins(), GenericData(static_cast<int32_t>(after)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "CombatComponent.h"
 #include "GameActionWords.h"
 #include "GameActions.h"
 #include "GameEffectActions.h"
@@ -63,7 +64,7 @@ protected:
         NCameraComponent::ResetShakeState();
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
         WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
         NCameraComponent::ResetShakeState();
@@ -257,6 +258,38 @@ TEST_F(Trade, SellingPaysOnlyForWhatIsHeld) {
         EXPECT_EQ(Coins() - before, c.paid);
         EXPECT_EQ(Held()["Gem"], c.left);
     }
+}
+
+TEST_F(Trade, PricesNeverGoBelowNothingNorRunPastThePurse) {
+    Stock()["Lamp"] = 5;
+    Say("buy Lamp -5", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 10) << "a negative price costs nothing; it pays nothing either";
+    EXPECT_EQ(Held()["Lamp"], 1);
+    Held()["Gem"] = 2;
+    Say("sell Gem -7", NHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 10);
+    EXPECT_EQ(Held()["Gem"], 1);
+    buyer->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(2147483000)));
+    Say("sell Gem 99999999", NHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 2147483647) << "the purse stops at the largest sum instead of wrapping";
+}
+
+TEST_F(GameCommands, SetDefTargetGivesTheCombatantADefaultTargetAtItsPriority) {
+    RegisterComponentCreator([](NEntity* e, NHashedString word) -> NDefinedComponent* {
+        return word == NHashedString("Combat") ? e->TryAddComponent<CombatComponent>() : nullptr;
+    });
+    NEntity* const boss = Make("<Combat/><Tag><Tag Name=\"Boss\"/></Tag>");
+    NEntity* const minion = Make("<Tag><Tag Name=\"Minion\"/></Tag>");
+    NEntity* const guard = Make("<Tag><Tag Name=\"Guard\"/></Tag>");
+    CombatComponent* const combat = boss->GetComponent<CombatComponent>();
+    ASSERT_NE(combat, nullptr);
+    Say("setdeftarget Boss Minion", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), minion) << "priority 0 when none is given";
+    Say("setdeftarget Boss Guard 2.5", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), guard);
+    Say("setdeftarget Boss Nobody 9", NHandle(), NHandle());
+    Say("setdeftarget Minion Guard 9", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), guard) << "a target or combatant that is not there changes nothing";
 }
 
 TEST_F(Trade, TheInventoryCommandsActOnThePlayerAsManyTimesAsAsked) {

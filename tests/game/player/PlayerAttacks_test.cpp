@@ -63,7 +63,7 @@ protected:
         Tiles(OpenRoom());
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         Rooms::TearDown();
     }
     NAnimComponent* Anim() { return player->GetComponent<NAnimComponent>(); }
