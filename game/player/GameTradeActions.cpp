@@ -68,7 +68,8 @@ NEntity* EntityOf(NUtilVector<NString> const& words, uint32_t i, NHandle self, N
     NString const* const word = Word(words, i);
     return word != nullptr ? NLogicCore::ResolveEntityToken(word->ToHashedString(false), self, other) : nullptr;
 }
-NEntity* Resolve(NHandle handle) { return Cast<NEntity>(handle.GetObject()); }
+// A dialog runs its actions with the provider and consumer components as the parties: their entities trade.
+NEntity* Resolve(NHandle handle) { return CastRelated<NEntity>(handle.GetObject()); }
 
 // A price word as coins: never below nothing, never above the largest price a vendor asks.
 int Price(NString const& word) { return std::min(std::max(word.ToInt(), 0), VendorComponent::kMaxPrice); }
