@@ -12,8 +12,14 @@
 #include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
+#include "NBaseGame.h"
 #include "NDataComponent.h"
+#include "NEntityFactory.h"
+#include "NFacingComponent.h"
 #include "NLogicCore.h"
+#include "NScriptComponent.h"
+#include "NSpatialComponent.h"
+#include "SubWeapDirComponent.h"
 #include "VendorComponent.h"
 
 using namespace GameActionWords;
@@ -70,6 +76,15 @@ NEntity* EntityOf(NUtilVector<NString> const& words, uint32_t i, NHandle self, N
 }
 // A dialog runs its actions with the provider and consumer components as the parties: their entities trade.
 NEntity* Resolve(NHandle handle) { return CastRelated<NEntity>(handle.GetObject()); }
+
+// A secondary weapon taken while the same one is held gives this much ammunition instead.
+constexpr int32_t kSameWeaponAmmo = 2;
+// The old weapon dropped in a swap flies up at this speed and sideways at the other, each swap in a row
+// two thirds as fast as the one before, down to the fifth.
+constexpr float kTossUpSpeed = 260.0f;
+constexpr float kTossSideSpeed = 65.0f;
+constexpr float kTossWeakening = 2.0f / 3.0f;
+constexpr int kMaxWeakerTosses = 5;
 
 // A price word as coins: never below nothing, never above the largest price a vendor asks.
 int Price(NString const& word) { return std::min(std::max(word.ToInt(), 0), VendorComponent::kMaxPrice); }
@@ -147,10 +162,49 @@ void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {
     // "disable".
 }
 
-void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle, NHandle) {
-    if (words.count < 3) return;
-    // Waits for the items: the "Secondary" slot of the carrier's equipment, the ammunition for the same
-    // weapon, and the old weapon tossed as its pickup.
+void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const carrier = EntityOf(words, 1, self, other);
+    EquipmentComponent* const equipment = EquipmentOf(carrier);
+    NString const* const word = Word(words, 2);
+    if (equipment == nullptr || word == nullptr) return;
+    NString const taken = NLogicCore::GetValue(self, other, *word).GetString();
+    EquipSlot const& slot = equipment->GetSlot(NHashedString("Secondary"));
+    if (slot.Items.count == 0) return;
+    NString const old = slot.Items[0];
+    if (old.EqualsNoCase(taken)) {
+        // The same weapon again: more to throw instead of a swap.
+        if (NDataComponent* const data = carrier->GetComponent<NDataComponent>()) data->AddToDatum(NHashedString("Ammo"), GenericData(kSameWeaponAmmo));
+        return;
+    }
+    // The weapon given up is tossed up and back as a pickup, more weakly with each swap in a row.
+    NSpatialComponent* const from = carrier->GetComponent<NSpatialComponent>();
+    // Only a running game keeps the pickup among its entities; none is started for the toss.
+    NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
+    if (from == nullptr) return;
+    NString const path = game != nullptr ? game->ResolveContentPath(NString("Pickup (") + old + ").ndd") : NString("Pickup (") + old + ").ndd";
+    NEntity* const pickup = NEntityFactory::BuildEntity<NEntity>(path.ToHashedString(false), NHandle(), kNoGUID);
+    if (pickup == nullptr) return;
+    if (game != nullptr) game->gameEntities.push(pickup);
+    if (NSpatialComponent* const to = pickup->GetComponent<NSpatialComponent>()) {
+        to->Game_Curr.Position.x = from->Game_Curr.Position.x;
+        to->Game_Curr.Position.y = from->Game_Curr.Position.y;
+        SubWeapDirComponent* const held = CastRelated<SubWeapDirComponent>(self.GetObject());
+        SubWeapDirComponent* const dropped = pickup->GetComponent<SubWeapDirComponent>();
+        NFacingComponent* const facing = carrier->GetComponent<NFacingComponent>();
+        if (held != nullptr && dropped != nullptr && facing != nullptr) {
+            dropped->PickupCount = held->PickupCount + 1;
+            if (facing->facing == 1) dropped->MyDir = SubWeapDirComponent::kDirRight;
+            else if (facing->facing == 2) dropped->MyDir = SubWeapDirComponent::kDirLeft;
+        }
+        int const dir = dropped != nullptr ? dropped->MyDir : SubWeapDirComponent::kDirNone;
+        float const vx = dir == SubWeapDirComponent::kDirLeft ? -kTossSideSpeed : (dir == SubWeapDirComponent::kDirRight ? kTossSideSpeed : 0.0f);
+        int const swaps = std::min(std::max((dropped != nullptr ? dropped->PickupCount : 0) - 1, 0), kMaxWeakerTosses);
+        float scale = 1.0f;
+        for (int i = 0; i < swaps; ++i) scale *= kTossWeakening;
+        to->Game_Curr.Velocity = NVec3(vx * scale, -kTossUpSpeed * scale, 0.0f);
+        to->ResetInterpolation();
+    }
+    if (NScriptComponent* const script = pickup->GetComponent<NScriptComponent>()) script->CallFunction(NString("ActivateDroppedTimers"), pickup->GetHandle(), self);
 }
 
 void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle other) {

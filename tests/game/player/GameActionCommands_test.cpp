@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "CombatComponent.h"
+#include "EquipmentComponent.h"
 #include "GameActionWords.h"
 #include "GameActions.h"
 #include "GameEffectActions.h"
@@ -21,6 +22,7 @@
 #include "NRenderableComponent.h"
 #include "NSpawnComponent.h"
 #include "NSpatialComponent.h"
+#include "SubWeapDirComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
 namespace {
@@ -450,6 +452,64 @@ TEST_F(GameCommands, ShakeNeedsACameraAndAnImpactFromAFastEntity) {
     NCameraComponent::ResetShakeState();
     Say("shake 8 2", Mover(NVec3())->GetHandle());
     EXPECT_EQ(NCameraComponent::GetShakeState().strength, 0.0f) << "no camera: no shake";
+}
+
+}  // namespace
+
+namespace {
+
+NDefinedComponent* CreateSwapComponents(NEntity* e, NHashedString word) {
+    if (word == NHashedString("Equipment")) return e->TryAddComponent<EquipmentComponent>();
+    if (word == NHashedString("SubWeapDir")) return e->TryAddComponent<SubWeapDirComponent>();
+    return nullptr;
+}
+
+// Taking a secondary weapon from a pickup: the same weapon again is ammunition; another one drops the
+// held weapon as its pickup, tossed up and back from the carrier, more weakly with each swap in a row.
+TEST_F(GameCommands, ASecondaryWeaponSwapDropsTheOldOneOrAddsAmmunition) {
+    RegisterComponentCreator(&CreateSwapComponents);
+    EntityTest::AddDefinition("Pickup (Dagger).ndd", "<Spatial/><SubWeapDir/><Tag><Tag Name=\"Dropped\"/></Tag>");
+    struct Case {
+        char const* taken;
+        int heldCount;
+        int ammo;
+        int droppedCount;
+        float vx, vy;
+    } const cases[] = {
+        {"Dagger", 0, 5, -1, 0, 0},
+        {"Axe", 0, 3, 1, -65.0f, -260.0f},
+        {"Axe", 1, 3, 2, -65.0f * 2.0f / 3.0f, -260.0f * 2.0f / 3.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taken << " after " << c.heldCount << " swaps");
+        NEntity* const carrier = Make("<Data><Datum Name=\"Ammo\" Type=\"Int\" Value=\"3\"/></Data><Facing Facing=\"right\"/>"
+                                      "<Spatial><Position><Vector X=\"40\" Y=\"50\"/></Position></Spatial>"
+                                      "<Equipment><Location Name=\"Secondary\" Capacity=\"1\"><Equipment Definition=\"Dagger\"/></Location></Equipment>"
+                                      "<Tag><Tag Name=\"Carrier\"/></Tag>");
+        NEntity* const taken = Make("<SubWeapDir/>");
+        taken->GetComponent<SubWeapDirComponent>()->PickupCount = c.heldCount;
+        Say(std::string("trysecweapswap Carrier \"") + c.taken + "\"", taken->GetHandle(), NHandle());
+        GenericData ammo;
+        carrier->GetComponent<NDataComponent>()->GetDatum(NHashedString("Ammo"), ammo);
+        EXPECT_EQ(ammo.GetInt(), c.ammo);
+        NUtilVector<NHandle> dropped;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Dropped"), dropped);
+        if (c.droppedCount < 0) {
+            EXPECT_EQ(dropped.count, 0u);
+        } else {
+            ASSERT_EQ(dropped.count, 1u);
+            NEntity* const pickup = Cast<NEntity>(dropped[0].GetObject());
+            EXPECT_EQ(pickup->GetComponent<SubWeapDirComponent>()->PickupCount, c.droppedCount);
+            EXPECT_EQ(pickup->GetComponent<SubWeapDirComponent>()->MyDir, SubWeapDirComponent::kDirLeft);
+            NSpatialComponent* const s = pickup->GetComponent<NSpatialComponent>();
+            EXPECT_EQ(s->Game_Curr.Position.x, 40.0f);
+            EXPECT_NEAR(s->Game_Curr.Velocity.x, c.vx, 1e-3f);
+            EXPECT_NEAR(s->Game_Curr.Velocity.y, c.vy, 1e-3f);
+            NEntityFactory::DestroyEntity(pickup);
+        }
+        NEntityFactory::DestroyEntity(carrier);
+        NEntityFactory::DestroyEntity(taken);
+    }
 }
 
 }  // namespace
