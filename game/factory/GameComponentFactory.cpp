@@ -14,6 +14,7 @@
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DynEntRecComponent.h"
+#include "EquipmentComponent.h"
 #include "FlyingComponent.h"
 #include "GroupComponent.h"
 #include "HomingComponent.h"
@@ -35,6 +36,7 @@
 #include "SwimComponent.h"
 #include "TitleComponent.h"
 #include "TouchTriggers.h"
+#include "VendorComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -84,7 +86,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Bound", &Creator<BoundingComponent>);
     add("Bounds", &Creator<BoundingComponent>);
     add("Bounding", &Creator<BoundingComponent>);
-    // Waits for the game components: "Equipment"; the front end: "HUD".
+    add("Equipment", &Creator<EquipmentComponent>);
+    // Waits for the front end: "HUD".
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
@@ -101,7 +104,7 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("PlayTime", &Creator<PlayTimeComponent>);
     add("Seed", &Creator<SeedComponent>);
     add("EventLock", &Creator<EventLockComponent>);
-    // Waits for the game components: "Vendor".
+    add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
     add("Homing", &Creator<HomingComponent>);
     add("Boomerang", &Creator<BoomerangComponent>);

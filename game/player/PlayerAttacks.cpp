@@ -2,6 +2,7 @@
 // "AltWeapon" or "Bomb" throws. The player only chooses and starts them; the hit, the thrown object and
 // the payment come from the animation's events through the combat and attachment components.
 #include "AttachmentInformantComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
@@ -35,10 +36,7 @@ void Prepare(Player* player, NString const& definition, int mode, NHashedString 
 
 }  // namespace
 
-bool Player::IsAttacking() {
-    return AnyPlaying(GetComponent<NAnimComponent>(), {"AttackHighWindup", "AttackHigh", "AIR_AttackHighWindup", "AIR_AttackHigh", "AttackLow",
-                                                      "DownThrust", "UpThrust", "StabUp"});
-}
+bool Player::IsAttacking() { return CombatComponent::AttackPlaying(GetComponent<NAnimComponent>()); }
 
 bool Player::IsThrowing() { return AnyPlaying(GetComponent<NAnimComponent>(), {"Throw", "AIR_Throw", "Drop"}); }
 
@@ -65,7 +63,7 @@ bool Player::StartAttack(bool downHeld, bool upHeld) {
     else if (crouching && !air) swing = "AttackLow";
     else if (upHeld && CanDoDirStab()) swing = "StabUp";
     // A press while the last swing recovers skips the wind-up.
-    else if (AnyPlaying(anim, {"AttackHighCooldown", "AIR_AttackHighCooldown"})) swing = air ? "AIR_AttackHigh" : "AttackHigh";
+    else if (CombatComponent::AttackCooldownPlaying(anim)) swing = air ? "AIR_AttackHigh" : "AttackHigh";
     else swing = air ? "AIR_AttackHighWindup" : "AttackHighWindup";
     anim->Play(NHashedString(swing), false, -1.0f);
     return true;

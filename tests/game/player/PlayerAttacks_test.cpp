@@ -66,7 +66,7 @@ protected:
         DefineThrown("Bomb");
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         Rooms::TearDown();
     }
     NAnimComponent* Anim() { return player->GetComponent<NAnimComponent>(); }
