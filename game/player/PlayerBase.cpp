@@ -7,6 +7,7 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
 #include "NAttachmentComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
@@ -180,8 +181,7 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
         direction = tx < px ? 1.0f : (tx > px ? -1.0f : 0.0f);
     }
     DamageInstance damage;
-    NHandlerComponent* const handler = toucher->GetComponent<NHandlerComponent>();
-    damage.Instigator = handler != nullptr ? handler->ResolveHandler() : toucher->GetHandle();
+    damage.Instigator = CombatComponent::ResolveInstigator(toucher->GetHandle());
     damage.Causer = toucher->GetHandle();
     damage.Target = player->GetHandle();
     damage.Damage = kContactDamage;
@@ -189,8 +189,13 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     damage.Knockback = kContactKnockback;
     damage.Falloff = kContactFalloff;
     damage.Direction = NVec3(direction, 0.0f, 0.0f);
+    NHandle const toucherHandle = toucher->GetHandle();
+    NHandle const playerHandle = player->GetHandle();
     mine->ApplyDamage(damage);
-    // Waits for the items: a toucher with a CombatComponent fires "OnCausedDamage" when the blow counted.
+    // The blow's events may have taken the toucher away.
+    NEntity* const stillThere = Cast<NEntity>(toucherHandle.GetObject());
+    CombatComponent* const combat = stillThere != nullptr ? stillThere->GetComponent<CombatComponent>() : nullptr;
+    if (damage.Applied && combat != nullptr) combat->FireEvent(NHashedString("OnCausedDamage"), toucherHandle, playerHandle);
 }
 
 void PlayerBase::ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value) {
