@@ -5,6 +5,7 @@
 // nothing and the component skips the step that needs it. Main thread only.
 
 #include "NHandle.h"
+#include "NHashedString.h"
 #include "NString.h"
 #include "NUtilVector.h"
 
@@ -24,6 +25,8 @@ struct GameServices {
     bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
     NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room
     NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
+    // The localised text of section.key in the file, the campaign's strings first, then the game's own.
+    NString (*resolveLocSource)(char const* file, NHashedString section, NHashedString key) = nullptr;
 };
 
 void SetGameServices(GameServices const& services);

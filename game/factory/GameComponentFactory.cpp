@@ -1,13 +1,24 @@
 #include "GameComponentFactory.h"
 
+#include "AutoCollectComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
+#include "DynEntRecComponent.h"
+#include "GroupComponent.h"
+#include "LegacyComponent.h"
+#include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OpportunityComponent.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
+#include "TitleComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -37,24 +48,37 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
     add("Climb", &Creator<ClimbComponent>);
-    // Waits for the game components: "Hidden", "Bullet", "Group", "Pop".
+    // Waits for the game components: "Hidden", "Bullet".
+    add("Group", &Creator<GroupComponent>);
+    // Waits for the game components: "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat", "Idle", "Music", "BGMusic".
+    add("Combat", &Creator<CombatComponent>);
+    // Waits for the game components: "Idle", "Music", "BGMusic".
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD"; the game components: "Title",
-    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
+    add("Title", &Creator<TitleComponent>);
+    add("Loot", &Creator<LootComponent>);
+    add("DynEntRec", &Creator<DynEntRecComponent>);
+    add("AutoCollect", &Creator<AutoCollectComponent>);
+    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
     add("World", &Creator<WorldComponent>);
     // Waits for the game components: "PlayTime".
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor", "Salable", "Homing", "Boomerang", "Radial",
-    // "Contact", "NewGamePlus", "Rollover".
+    // Waits for the game components: "EventLock", "Vendor".
+    add("Salable", &Creator<SalableComponent>);
+    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
+    // "Rollover".
     add("Opportunity", &Creator<OpportunityComponent>);
-    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy", "SubWeapDir",
-    // "Streak", "Legacy", "RLFWItem".
+    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
+    add("SubWeapDir", &Creator<SubWeapDirComponent>);
+    // Waits for the game components: "Streak".
+    add("Legacy", &Creator<LegacyComponent>);
+    add("RLFWItem", &Creator<RLFWItemComponent>);
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {

@@ -7,7 +7,9 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
@@ -19,8 +21,10 @@
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
+#include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
@@ -33,6 +37,9 @@
 namespace {
 
 NHashedString Name(char const* text) { return NHashedString(text); }
+
+// An entity with a title is one the HUD can name.
+bool IsTitled(NEntity* entity) { return entity->GetComponentByName(NHashedString("TitleComponent")) != nullptr; }
 
 // The "Gameplay" controls, hashed once.
 struct Controls {
@@ -107,7 +114,12 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" and "PlayerLegacy" functions.
+    // Waits for the items: the provider's "PlayerInventory" function.
+    if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
+        legacy.functions.free();
+        legacy.functions.push(&PlayerLegacyCallback);
+    }
     // A player set up anew starts out of any conversation.
     NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
     if (dialog != nullptr) dialog->FinishConversation();
@@ -426,9 +438,15 @@ void Player::Respawn(bool refill, float playTime) {
     (void)playTime;
 }
 
-void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
-    // TargetEnemy.
+void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {
+    // A titled attacker, or the titled handler behind it, is the enemy the HUD shows.
+    CombatComponent* const combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
+    NEntity* target = CastRelated<NEntity>(causer.GetObject());
+    if (combat == nullptr || target == nullptr) return;
+    NHandlerComponent* const handler = target->GetComponent<NHandlerComponent>();
+    NEntity* const behind = handler != nullptr ? CastRelated<NEntity>(handler->GetHandler().GetObject()) : nullptr;
+    if (behind != nullptr && IsTitled(behind)) target = behind;
+    if (IsTitled(target)) combat->SetTargetEnemy(target->GetHandle());
 }
 
 void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {

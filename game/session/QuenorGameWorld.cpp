@@ -4,6 +4,8 @@
 #include "QuenorGame.h"
 
 #include "GameServices.h"
+#include "GroupManager.h"
+#include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
@@ -80,6 +82,37 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
+}
+
+NEntity* NamedEntityLink(NString const& name) {
+    QuenorGame* const game = Game();
+    if (game == nullptr || name.length <= 0) return nullptr;
+    auto* const node = game->namedEntities.find(NHashedString(name.text));
+    return node != nullptr ? node->value : nullptr;
+}
+
+NEntity* GroupManagerLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GroupManagerEntity : nullptr;
+}
+
+// A broken block's roll drops from the persistent "World Loot Entity" at the block's centre.
+void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
+    NEntity* const source = NamedEntityLink(NString("World Loot Entity"));
+    LootComponent* const loot = source != nullptr ? source->GetComponent<LootComponent>() : nullptr;
+    if (loot == nullptr) return;
+    NVec2 const at(position);
+    loot->SpawnLoot(&at, &roll);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -96,8 +129,8 @@ void QuenorGame::InstallWorldLinks() {
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
-    // Waits for the session entities and the items: the "World Loot Entity"'s loot component drops the
-    // broken block's roll; until then broken tiles drop nothing.
+    // Waits for the session entities: until the "World Loot Entity" is built, broken tiles drop nothing.
+    links.spawnLoot = &SpawnWorldLootLink;
     links.isPlayer = &IsPlayerLink;
     links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
@@ -116,8 +149,11 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
-    // Waits for the session: the session event entity, the group manager, the persistent named entities,
-    // the room area and the start-point list.
+    components.resolveContentPath = &ContentPathLink;
+    components.resolveLocSource = &LocSourceLink;
+    components.getNamedEntity = &NamedEntityLink;
+    components.getGroupManager = &GroupManagerLink;
+    // Waits for the session: the session event entity, the room area and the start-point list.
     SetGameServices(components);
 }
 
