@@ -1,6 +1,9 @@
 #include "RegionDecoration.h"
 
+#include "AutoBackground.h"
 #include "AutoWallTrim.h"
+#include "NMatrix.h"
+#include "NPerlin2D.h"
 #include "TileTypes.h"
 #include "World.h"
 
@@ -37,6 +40,8 @@ NDefFileNode const* FindMarkChild(World const& world, WorldTile const& tile, NHa
 void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMersenne& generator) {
     AutoBackgroundCells cells;
     DecorationLayers layers;
+    NPerlin2D const noise(AutoBackground::NoiseSettings(generator));
+    NMatrix const rotation = NMatrix::MakeRotationZ(AutoBackground::kNoiseRotation);
     for (uint32_t r = 0; r < regions.count; ++r) {
         LayoutRegion const& region = regions[r];
         RoomRect const& b = region.bounds;
@@ -81,18 +86,22 @@ void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMe
                         }
                     }
                 }
-                (void)width;  // Waits for the auto background tiles, which draw a strip this wide.
                 WorldRoom& room = world.GetRoom(x, y);
                 for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
                     for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
                         uint8_t const type = world.GetTileTypeAt(x, y, tx, ty, b);
-                        // Waits for the auto background tiles: marked tiles on open ground are drawn here,
-                        // from the layers, a noise built once per map from the generator's seed and the strip.
-                        if (type != PM_XTT_Solid) continue;
+                        bool const background = IsBackgroundType(type);
+                        if (!background && type != PM_XTT_Solid) continue;
+                        // Each layer is read after the layer before it was drawn.
                         for (int layer = 0; layer < WorldRoom::kLayers; ++layer) {
                             WorldTile const tile = room.Tile(layer, tx, ty);
-                            NDefFileNode const* const wall = FindMarkChild(world, tile, AutoWall());
-                            if (wall != nullptr) ResolveAutoWallTile(world, *wall, region, x, y, layer, tx, ty, tile, room, left, right, generator);
+                            NDefFileNode const* const mark = FindMarkChild(world, tile, background ? AutoBG() : AutoWall());
+                            if (mark == nullptr) continue;
+                            if (background) {
+                                ResolveAutoBackgroundTile(world, *mark, region, x, y, layer, tx, ty, tile, room, left, right, noise, rotation, width, generator, layers);
+                            } else {
+                                ResolveAutoWallTile(world, *mark, region, x, y, layer, tx, ty, tile, room, left, right, generator);
+                            }
                         }
                     }
                 }

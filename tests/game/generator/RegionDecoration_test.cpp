@@ -1,5 +1,5 @@
-// The decoration pass: marked wall tiles of every region are drawn by the theme's rules, with the arena
-// edge strip beside miniboss and boss regions; unmarked tiles and other swatches' tiles are left alone.
+// The decoration pass: marked wall and background tiles of every region are drawn by the theme's rules,
+// with the arena edge strip beside miniboss and boss regions; unmarked tiles are left alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(DecorationTest, MarkedWallsAreDrawnRegionByRegionWithTheArenaStripBesideABoss) {
+TEST_F(DecorationTest, MarkedTilesAreDrawnRegionByRegionWithTheArenaStripBesideABoss) {
     Room(0);
     Room(1);
     // A wall row across room 0's tiles 26..31 and on into the boss room; one plain rock; one backdrop.
@@ -80,9 +80,10 @@ TEST_F(DecorationTest, MarkedWallsAreDrawnRegionByRegionWithTheArenaStripBesideA
     EXPECT_EQ(arena.Tile(1, 0, 12), WorldTile(0, 2, WorldTile::kPlain, 10, 9));
     EXPECT_EQ(arena.Tile(1, 2, 12), WorldTile(2, 0, WorldTile::kPlain, 0, 9));
     EXPECT_EQ(arena.Tile(1, 3, 12), WorldTile(4, 0, WorldTile::kPlain, 0, 9)) << "the run's open right end";
-    // Unmarked tiles are left alone.
+    // Unmarked tiles are left alone; the marked backdrop beside the rock (ground on its left, nothing above
+    // or upper left) takes the Catacombs cell (9, 0) with its own swatch and palette.
     EXPECT_EQ(path.Tile(1, 5, 20), rock);
-    EXPECT_EQ(path.Tile(0, 6, 20), backdrop);
+    EXPECT_EQ(path.Tile(0, 6, 20), WorldTile(9, 0, WorldTile::kPlain, 0, 9));
 }
 
 TEST_F(DecorationTest, OnlyCustomTilesOfAKnownSwatchCarryingTheMarkCount) {
