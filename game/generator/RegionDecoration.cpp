@@ -61,8 +61,7 @@ void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMe
                 }
             }
         }
-        // Waits for the background decoration layout: the region's canopy, trunks, silhouettes and comb
-        // are laid out into the layers here, before its marked background tiles are drawn.
+        BuildRegionDecorations(world, region, generator, cells, layers);
 
         for (int32_t x = b.minX; x < b.maxX; ++x) {
             for (int32_t y = b.minY; y < b.maxY; ++y) {

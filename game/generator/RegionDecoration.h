@@ -35,5 +35,11 @@ typedef NUtilMap<NUtilMap<SwatchCell, RegionTilePos>, NHashedString> DecorationL
 // is no custom tile of a known swatch or its definition lacks the child.
 NDefFileNode const* FindMarkChild(World const& world, WorldTile const& tile, NHashedString const& child);
 
+// Lays the region's background shapes into layers by the World's current theme: in "Wilderness" a tree
+// canopy hanging from the region's top in two depths, trunks with roots and branches under it and thin
+// silhouettes; in "Hive" a noise-chosen honeycomb and its outline. Other themes have none. cells are the
+// region's open marked positions.
+void BuildRegionDecorations(World& world, LayoutRegion const& region, NMersenne& generator, AutoBackgroundCells const& cells, DecorationLayers& layers);
+
 // Draws every marked background and wall tile of the regions' rooms, region by region.
 void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMersenne& generator);
