@@ -19,6 +19,9 @@ NUtilMap<unsigned int, NEntity*> gLiveEntityMap;
 // The same entities by recorded GUID (one per GUID; several entities may share one), so that look-ups by
 // GUID, which every saved handle makes, need no walk of the whole map.
 NUtilMap<NEntity*, unsigned int> gEntityByGUID;
+// How many live entities hold each GUID, so that the index is handed on by a walk only when another
+// holder exists (a walk for every removal made a room's unload quadratic).
+NUtilMap<uint32_t, unsigned int> gHoldersByGUID;
 NUtilVector<NEntityCreator> gEntityCreatorRegistry;
 NUtilVector<NComponentCreator> gComponentCreatorRegistry;
 NEntityFactory::GameHooks gGameHooks = {};
@@ -63,9 +66,16 @@ void ForgetLiveEntity(NEntity* entity) {
     if (node == nullptr) return;
     unsigned int const guid = node->value;
     gLiveEntityMap.remove(entity);
+    // Entities without a GUID are not indexed.
+    if (guid == kNoGUID) return;
+    NUtilMap<uint32_t, unsigned int>::Node* const holders = gHoldersByGUID.find(guid);
+    bool const othersHoldIt = holders != nullptr && holders->value > 1;
+    if (holders != nullptr && !othersHoldIt) gHoldersByGUID.remove(guid);
+    else if (holders != nullptr) --holders->value;
     NUtilMap<NEntity*, unsigned int>::Node* const indexed = gEntityByGUID.find(guid);
     if (indexed == nullptr || indexed->value != entity) return;
     gEntityByGUID.remove(guid);
+    if (!othersHoldIt) return;
     // Another live entity recorded with the same GUID takes the index over.
     for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) {
         if (it.node->value == guid) {
@@ -123,7 +133,10 @@ NEntity* NEntityFactory::BuildEntity(NUtilVector<NHashedString> const& definitio
     BuildComponentsFromDefinitions(entity, definitions);
     unsigned int const recorded = NGUIDComponent::GetGUIDOf(entity->GetComponent<NGUIDComponent>());
     gLiveEntityMap.insert(recorded, entity);
-    if (!gEntityByGUID.contains(recorded)) gEntityByGUID.insert(entity, recorded);
+    if (recorded != kNoGUID) {
+        ++gHoldersByGUID[recorded];
+        if (!gEntityByGUID.contains(recorded)) gEntityByGUID.insert(entity, recorded);
+    }
     FinishEntityCreation(entity, definitions, context);
     return entity;
 }

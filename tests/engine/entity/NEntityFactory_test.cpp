@@ -151,6 +151,21 @@ TEST_F(EntityFactoryTest, BuildersGUIDComesFirstThenTheBlockDecides) {
     EXPECT_EQ(NEntityFactory::FindEntityByGUID(5), entity);
 }
 
+TEST_F(EntityFactoryTest, EntitiesWithoutAGUIDAreNeverFoundByGUIDAndLeaveInAnyOrder) {
+    AddDefinition("plain.ndd", "<Tag><Tag Name=\"Rubble\"/></Tag>");
+    AddDefinition("five.ndd", "<GUID GUID=\"5\"/>");
+    NEntity* const keyed = NEntityFactory::BuildEntity<NEntity>(Defs({"five.ndd"}), NHandle(), kNoGUID);
+    NEntity* plain[3];
+    for (NEntity*& entity : plain) entity = NEntityFactory::BuildEntity<NEntity>(Defs({"plain.ndd"}), NHandle(), kNoGUID);
+    EXPECT_EQ(NEntityFactory::FindEntityByGUID(kNoGUID), nullptr);
+    NEntityFactory::DestroyEntity(plain[1]);
+    delete plain[0];  // deleted without the factory: it leaves the registry too
+    EXPECT_EQ(NEntityFactory::GetLiveEntityCount(), 2u);
+    EXPECT_EQ(NEntityFactory::FindEntityByGUID(kNoGUID), nullptr);
+    EXPECT_EQ(NEntityFactory::FindEntityByGUID(5), keyed);
+    EXPECT_TRUE(NEntityFactory::IsLive(plain[2]));
+}
+
 TEST_F(EntityFactoryTest, TagsFindLiveEntitiesButNotDeadOnes) {
     AddDefinition("crate.ndd", kCrate);
     AddDefinition("crate2.ndd", "<GUID GUID=\"101\"/><Tag><Tag Name=\"Loot\"/></Tag><Delete/>");
