@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include "AutoCollectComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CRTRef.h"
+#include "DynEntRecComponent.h"
 #include "GameComponentFactory.h"
 #include "GameEntityClasses.h"
+#include "GroupComponent.h"
+#include "GroupManager.h"
+#include "LegacyComponent.h"
+#include "LootComponent.h"
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "OpportunityComponent.h"
 #include "Player.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SubWeapDirComponent.h"
+#include "TitleComponent.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -50,6 +60,15 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"World", WorldComponent::StaticGetClassName()},
         {"sEEd", SeedComponent::StaticGetClassName()},
         {"opportunity", OpportunityComponent::StaticGetClassName()},
+        {"LOOT", LootComponent::StaticGetClassName()},
+        {"dynentrec", DynEntRecComponent::StaticGetClassName()},
+        {"Legacy", LegacyComponent::StaticGetClassName()},
+        {"group", GroupComponent::StaticGetClassName()},
+        {"AutoCollect", AutoCollectComponent::StaticGetClassName()},
+        {"title", TitleComponent::StaticGetClassName()},
+        {"SALABLE", SalableComponent::StaticGetClassName()},
+        {"subweapdir", SubWeapDirComponent::StaticGetClassName()},
+        {"rlfwitem", RLFWItemComponent::StaticGetClassName()},
     };
     for (Case const& c : cases) {
         NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString(c.word));
@@ -62,7 +81,7 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
 TEST(GameEntityClasses, TheGameClassesAreBuiltByNameAndOtherNamesDeclined) {
     for (char const* name : {"Entity", "NPlainEntity", "NoSuchClass"}) EXPECT_EQ(CreateGameEntity(NHashedString(name)), nullptr) << name;
     for (NHashedString const name : {Player::StaticGetClassName(), MapPlayer::StaticGetClassName(), CRTRef::StaticGetClassName(),
-                                     WorldEntity::StaticGetClassName(), DynWorldEntity::StaticGetClassName()}) {
+                                     WorldEntity::StaticGetClassName(), DynWorldEntity::StaticGetClassName(), GroupManager::StaticGetClassName()}) {
         NEntity* const entity = CreateGameEntity(name);
         ASSERT_NE(entity, nullptr) << NString(name).text;
         EXPECT_TRUE(entity->IsA(name)) << NString(name).text;
