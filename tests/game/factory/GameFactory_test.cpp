@@ -6,24 +6,32 @@
 #include <gtest/gtest.h>
 
 #include "AutoCollectComponent.h"
+#include "BoomerangComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CrawlComponent.h"
 #include "CRTRef.h"
 #include "DynEntRecComponent.h"
+#include "FlyingComponent.h"
 #include "GameComponentFactory.h"
 #include "GameEntityClasses.h"
 #include "GroupComponent.h"
 #include "GroupManager.h"
+#include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "OpportunityComponent.h"
+#include "OverworldComponent.h"
 #include "Player.h"
+#include "RadialComponent.h"
 #include "RLFWItemComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SineWaveComponent.h"
 #include "SubWeapDirComponent.h"
 #include "TitleComponent.h"
 #include "WorldComponent.h"
@@ -69,6 +77,14 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"SALABLE", SalableComponent::StaticGetClassName()},
         {"subweapdir", SubWeapDirComponent::StaticGetClassName()},
         {"rlfwitem", RLFWItemComponent::StaticGetClassName()},
+        {"bullet", BulletComponent::StaticGetClassName()},
+        {"Overworld", OverworldComponent::StaticGetClassName()},
+        {"SINEWAVE", SineWaveComponent::StaticGetClassName()},
+        {"Crawl", CrawlComponent::StaticGetClassName()},
+        {"flying", FlyingComponent::StaticGetClassName()},
+        {"Homing", HomingComponent::StaticGetClassName()},
+        {"boomerang", BoomerangComponent::StaticGetClassName()},
+        {"Radial", RadialComponent::StaticGetClassName()},
     };
     for (Case const& c : cases) {
         NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString(c.word));
