@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include "AutoCollectComponent.h"
 #include "BoomerangComponent.h"
 #include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CrawlComponent.h"
 #include "CRTRef.h"
+#include "DynEntRecComponent.h"
 #include "FlyingComponent.h"
 #include "GameComponentFactory.h"
 #include "GameEntityClasses.h"
+#include "GroupComponent.h"
+#include "GroupManager.h"
 #include "HomingComponent.h"
+#include "LegacyComponent.h"
+#include "LootComponent.h"
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
@@ -22,8 +28,12 @@
 #include "OverworldComponent.h"
 #include "Player.h"
 #include "RadialComponent.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
 #include "SineWaveComponent.h"
+#include "SubWeapDirComponent.h"
+#include "TitleComponent.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -58,6 +68,15 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"World", WorldComponent::StaticGetClassName()},
         {"sEEd", SeedComponent::StaticGetClassName()},
         {"opportunity", OpportunityComponent::StaticGetClassName()},
+        {"LOOT", LootComponent::StaticGetClassName()},
+        {"dynentrec", DynEntRecComponent::StaticGetClassName()},
+        {"Legacy", LegacyComponent::StaticGetClassName()},
+        {"group", GroupComponent::StaticGetClassName()},
+        {"AutoCollect", AutoCollectComponent::StaticGetClassName()},
+        {"title", TitleComponent::StaticGetClassName()},
+        {"SALABLE", SalableComponent::StaticGetClassName()},
+        {"subweapdir", SubWeapDirComponent::StaticGetClassName()},
+        {"rlfwitem", RLFWItemComponent::StaticGetClassName()},
         {"bullet", BulletComponent::StaticGetClassName()},
         {"Overworld", OverworldComponent::StaticGetClassName()},
         {"SINEWAVE", SineWaveComponent::StaticGetClassName()},
@@ -78,7 +97,7 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
 TEST(GameEntityClasses, TheGameClassesAreBuiltByNameAndOtherNamesDeclined) {
     for (char const* name : {"Entity", "NPlainEntity", "NoSuchClass"}) EXPECT_EQ(CreateGameEntity(NHashedString(name)), nullptr) << name;
     for (NHashedString const name : {Player::StaticGetClassName(), MapPlayer::StaticGetClassName(), CRTRef::StaticGetClassName(),
-                                     WorldEntity::StaticGetClassName(), DynWorldEntity::StaticGetClassName()}) {
+                                     WorldEntity::StaticGetClassName(), DynWorldEntity::StaticGetClassName(), GroupManager::StaticGetClassName()}) {
         NEntity* const entity = CreateGameEntity(name);
         ASSERT_NE(entity, nullptr) << NString(name).text;
         EXPECT_TRUE(entity->IsA(name)) << NString(name).text;
