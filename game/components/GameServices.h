@@ -12,6 +12,7 @@
 
 class NCamera;
 class NEntity;
+class NStreamingAudio_NMS;
 class World;
 struct RoomLink;
 
@@ -33,6 +34,8 @@ struct GameServices {
     // destination room, the velocity and the crossed edge's link), as its own room exits make it.
     void (*moveToRoom)(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
                        RoomLink const& link) = nullptr;
+    bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
+    NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
 };
 
 void SetGameServices(GameServices const& services);

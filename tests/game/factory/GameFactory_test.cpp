@@ -10,14 +10,15 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CrawlComponent.h"
-#include "FlyingComponent.h"
-#include "HomingComponent.h"
 #include "CRTRef.h"
+#include "FlyingComponent.h"
 #include "GameComponentFactory.h"
 #include "GameEntityClasses.h"
+#include "HomingComponent.h"
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
+#include "OpportunityComponent.h"
 #include "OverworldComponent.h"
 #include "Player.h"
 #include "RadialComponent.h"
@@ -56,6 +57,7 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"CAM2D", Cam2DComponent::StaticGetClassName()},
         {"World", WorldComponent::StaticGetClassName()},
         {"sEEd", SeedComponent::StaticGetClassName()},
+        {"opportunity", OpportunityComponent::StaticGetClassName()},
         {"bullet", BulletComponent::StaticGetClassName()},
         {"Overworld", OverworldComponent::StaticGetClassName()},
         {"SINEWAVE", SineWaveComponent::StaticGetClassName()},
