@@ -46,21 +46,6 @@ bool SweepSurface(NCollisionInterface* shape, NVec3 const& from, NVec3 const& to
     return true;
 }
 
-// The tile type of a contact's surface among those a crawler reacts to; -1 for any other.
-int CrawlSurfaceType(NHashedString surface) {
-    static int const types[] = {PM_XTT_Solid, PM_XTT_Ice, PM_XTT_NoEffects, PM_XTT_Soft, PM_XTT_Hard, PM_XTT_NoClimb, PM_XTT_VoidSolid, PM_XTT_HintEdge, PM_XTT_HintWall};
-    static NHashedString names[sizeof types / sizeof types[0]];
-    static bool named = false;
-    if (!named) {
-        for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i) names[i] = GetTileTypeName(types[i]);
-        named = true;
-    }
-    for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i) {
-        if (names[i] == surface) return types[i];
-    }
-    return -1;
-}
-
 }  // namespace
 
 CrawlComponent::CrawlComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
@@ -172,7 +157,7 @@ void CrawlComponent::UpdateCrawl(float) {
         return;
     }
     // Hint tiles ask for a turn where the face itself goes on.
-    int const type = CrawlSurfaceType(first.element.surface);
+    int const type = TileTypeOfSurface(first.element.surface);
     if (type == PM_XTT_HintEdge || type == PM_XTT_HintWall) TurnOuterCorner();
 }
 
@@ -301,7 +286,7 @@ void CrawlComponent::StopCrawling() {
 
 void CrawlComponent::OnCollision(NCollisionResult const& result) {
     if (bSuppressInnerTurnsThisTick) return;
-    switch (CrawlSurfaceType(result.element.surface)) {
+    switch (TileTypeOfSurface(result.element.surface)) {
         case PM_XTT_Solid:
         case PM_XTT_Ice:
         case PM_XTT_NoEffects:

@@ -43,3 +43,5 @@ enum TileLookUpStatus : int32_t {
 
 // The hashed name of a tile type ("PM_XTT_None"...), or the default hashed name for a number without one.
 NHashedString GetTileTypeName(int type);
+// The tile type a contact's surface name stands for; -1 for a name that is no tile type's.
+int TileTypeOfSurface(NHashedString surface);

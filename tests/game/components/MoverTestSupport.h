@@ -24,12 +24,13 @@
 #include "World.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
+#include "engine/collision/PhysicsHarness.h"
 #include "engine/entity/EntityTestSupport.h"
 #include "game/world/WorldTestSupport.h"
 
 namespace MoverTest {
 
-constexpr float kStep = 1.0f / 60.0f;
+using PhysicsHarness::kStep;
 constexpr float kPi = 3.14159265f;
 
 template <class T>
@@ -53,13 +54,10 @@ inline NDefinedComponent* CreateMover(NEntity* entity, NHashedString word) {
     return nullptr;
 }
 
-inline float& Now() {
-    static float now = 0.0f;
-    return now;
-}
-inline float ClockTime() { return Now(); }
-inline float ClockStep() { return kStep; }
-inline float ClockFraction() { return 1.0f; }
+using PhysicsHarness::ClockFraction;
+using PhysicsHarness::ClockStep;
+using PhysicsHarness::ClockTime;
+using PhysicsHarness::Now;
 
 inline std::vector<NEntity*>& GameEntities() {
     static std::vector<NEntity*> list;
@@ -142,16 +140,10 @@ protected:
     static NVec3 Acceleration(NEntity* entity) { return Spatial(entity)->Game_Curr.Acceleration; }
 };
 
-inline NEntity*& TheWorldEntity() {
-    static NEntity* entity = nullptr;
-    return entity;
-}
-inline NEntity* WorldEntityLink() { return TheWorldEntity(); }
-inline World*& TheWorld() {
-    static World* world = nullptr;
-    return world;
-}
-inline World* WorldLink() { return TheWorld(); }
+using WorldTest::TheWorld;
+using WorldTest::TheWorldEntity;
+using WorldTest::WorldEntityLink;
+using WorldTest::WorldLink;
 
 // Room (0, 0) of the world's tiles drawn as text, with the world entity's tile collision.
 class TileRooms : public Fixture {

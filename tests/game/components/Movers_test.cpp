@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "MoverTestSupport.h"
 #include "NDataComponent.h"
 #include "NFacingComponent.h"
@@ -122,19 +119,8 @@ TEST_F(Movers, ARebuiltTurretStartsEveryStreamAgainFromItsPhase) {
     EXPECT_EQ(rebuilt->streams[0].Timer, 0.5f);
 }
 
-// The game's own turret and bullet definitions, as the data folder holds them.
-std::string DataFile(char const* relative) {
-    std::string root(VORK_FIXTURES_DIR);
-    root.erase(root.rfind('/'));
-    root.erase(root.rfind('/') + 1);
-    std::ifstream file(root + "data/" + relative);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST_F(Movers, TheGamesTurretFiresItsTwoStreamsOfTheGamesBullet) {
-    std::string const turret = DataFile("game/entities/Turret.ndd.xml"), bullet = DataFile("game/entities/Bullet.ndd.xml");
+    std::string const turret = WorldTest::ReadDataFile("game/entities/Turret.ndd.xml"), bullet = WorldTest::ReadDataFile("game/entities/Bullet.ndd.xml");
     ASSERT_FALSE(turret.empty());
     ASSERT_FALSE(bullet.empty());
     EntityTest::AddDefinition("Bullet.ndd", bullet.c_str());

@@ -36,16 +36,7 @@ using PhysicsHarness::kStep;
 constexpr float kTile = 8.0f;
 constexpr float kMargin = NCollisionSpace::kMargin;
 
-// A file of the repository's data/ folder.
-inline std::string ReadDataFile(char const* relative) {
-    std::string root(VORK_FIXTURES_DIR);
-    root.erase(root.rfind('/'));
-    root.erase(root.rfind('/') + 1);
-    std::ifstream file(root + "data/" + relative);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using WorldTest::ReadDataFile;
 
 inline char const* const kGameplayControls[] = {"MoveLeft", "MoveRight", "Enter", "JumpDown", "CrouchOnly", "Jump", "Interact", "AltWeapon", "Bomb", "Status"};
 
@@ -60,16 +51,10 @@ inline std::vector<std::string> OpenRoom(std::map<int, std::string> const& rows 
 // One step's control values by name; the rest are released.
 typedef std::map<std::string, float> Input;
 
-inline World*& TheWorld() {
-    static World* world = nullptr;
-    return world;
-}
-inline World* WorldLink() { return TheWorld(); }
-inline NEntity*& TheWorldEntity() {
-    static NEntity* entity = nullptr;
-    return entity;
-}
-inline NEntity* WorldEntityLink() { return TheWorldEntity(); }
+using WorldTest::TheWorld;
+using WorldTest::TheWorldEntity;
+using WorldTest::WorldEntityLink;
+using WorldTest::WorldLink;
 inline NEntity*& ThePlayer() {
     static NEntity* entity = nullptr;
     return entity;

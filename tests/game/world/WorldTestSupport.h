@@ -1,14 +1,42 @@
 // Worlds for the tests, built by hand: a swatch whose cell (c, 0) collides as type c (so the tile of
-// cell column c reads as that type), and rooms filled from rows of text.
+// cell column c reads as that type), and rooms filled from rows of text; the world and world entity a
+// test stands up, for the links that ask for them; the text of the repository's data files.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TileTypes.h"
 #include "World.h"
 
+class NEntity;
+
 namespace WorldTest {
+
+// A file of the repository's data/ folder.
+inline std::string ReadDataFile(char const* relative) {
+    std::string root(VORK_FIXTURES_DIR);
+    root.erase(root.rfind('/'));
+    root.erase(root.rfind('/') + 1);
+    std::ifstream file(root + "data/" + relative);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The world and world entity of the running test, as the World's and the game's links answer them.
+inline World*& TheWorld() {
+    static World* world = nullptr;
+    return world;
+}
+inline World* WorldLink() { return TheWorld(); }
+inline NEntity*& TheWorldEntity() {
+    static NEntity* entity = nullptr;
+    return entity;
+}
+inline NEntity* WorldEntityLink() { return TheWorldEntity(); }
 
 // A swatch of `columns` columns and `rows` rows whose cell (c, r) collides as type c for row 0 and as
 // PM_XTT_None elsewhere: a tile at cell (t, 0) has type t.
