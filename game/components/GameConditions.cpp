@@ -1,6 +1,7 @@
 #include "GameConditions.h"
 
 #include "GameServices.h"
+#include "ItemSaleData.h"
 #include "NCamera.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
@@ -35,17 +36,9 @@ bool IsOnScreen(Words const& words, NHandle self, NHandle other) {
 
 bool IsOffScreen(Words const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }
 
-bool IsEquippable(Words const& words, NHandle, NHandle) {
-    if (words.count < 2) return false;
-    // Waits for the items: IsItemEquippable of the item named by word 1 (its sale data's "Equippable").
-    return false;
-}
+bool IsEquippable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemEquippable(words[1]); }
 
-bool IsSalable(Words const& words, NHandle, NHandle) {
-    if (words.count < 2) return false;
-    // Waits for the items: IsItemSalable of the item named by word 1 (its sale data's "Salable").
-    return false;
-}
+bool IsSalable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemSalable(words[1]); }
 
 bool HasInventory(Words const& words, NHandle, NHandle) {
     if (words.count < 3) return false;

@@ -5,6 +5,7 @@
 // nothing and the component skips the step that needs it. Main thread only.
 
 #include "NHandle.h"
+#include "NHashedString.h"
 #include "NString.h"
 #include "NUtilVector.h"
 
@@ -25,8 +26,12 @@ struct GameServices {
     bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
     NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room
     NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
+    // The localised text of section.key in the file, the campaign's strings first, then the game's own.
+    NString (*resolveLocSource)(char const* file, NHashedString section, NHashedString key) = nullptr;
     bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
     NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
+    // What a platform's rider asks of it: +1 up, -1 down, 0 stay; false for a rider that has no say.
+    bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;
 };
 
 void SetGameServices(GameServices const& services);

@@ -1,16 +1,31 @@
 #include "GameComponentFactory.h"
 
+#include "AutoCollectComponent.h"
 #include "BGMusicComponent.h"
 #include "BoundingComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
+#include "DoorComponents.h"
+#include "DynEntRecComponent.h"
+#include "ElevatorComponents.h"
+#include "GroupComponent.h"
+#include "LegacyComponent.h"
+#include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OpportunityComponent.h"
+#include "RLFWItemComponent.h"
+#include "SalableComponent.h"
 #include "SeedComponent.h"
 #include "SessionCounters.h"
 #include "StartPoints.h"
+#include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
+#include "TeleportComponent.h"
+#include "TitleComponent.h"
 #include "TouchTriggers.h"
 #include "WorldComponent.h"
 
@@ -41,39 +56,55 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     add("Start", &Creator<DebugStartComponent>);
     add("DebugStart", &Creator<DebugStartComponent>);
-    // Waits for the game components: "Teleport", "Door".
+    add("Teleport", &Creator<TeleportComponent>);
+    add("Door", &Creator<DoorComponent>);
     add("Climb", &Creator<ClimbComponent>);
     add("Hidden", &Creator<HiddenComponent>);
-    // Waits for the game components: "Bullet", "Group", "Pop".
+    // Waits for the game components: "Bullet".
+    add("Group", &Creator<GroupComponent>);
+    // Waits for the game components: "Pop".
     add("Crouch", &Creator<CrouchComponent>);
-    // Waits for the game components: "Combat".
+    add("Combat", &Creator<CombatComponent>);
     add("Idle", &Creator<IdleComponent>);
     add("Music", &Creator<BGMusicComponent>);
     add("BGMusic", &Creator<BGMusicComponent>);
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant".
+    add("TeleportEntry", &Creator<TeleportEntryComponent>);
+    // Waits for the game components: "Overworld", "Throw", "AttachmentInformant".
     add("Bound", &Creator<BoundingComponent>);
     add("Bounds", &Creator<BoundingComponent>);
     add("Bounding", &Creator<BoundingComponent>);
-    // Waits for the game components: "Equipment"; the front end: "HUD"; the game components: "Title",
-    // "Loot", "DynEntRec", "AutoCollect", "SineWave", "Crawl".
+    // Waits for the game components: "Equipment"; the front end: "HUD".
+    add("Title", &Creator<TitleComponent>);
+    add("Loot", &Creator<LootComponent>);
+    add("DynEntRec", &Creator<DynEntRecComponent>);
+    add("AutoCollect", &Creator<AutoCollectComponent>);
+    // Waits for the game components: "SineWave", "Crawl".
     add("Touch", &Creator<TouchComponent>);
     add("Secret", &Creator<SecretComponent>);
-    // Waits for the game components: "Damage".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
-    // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
+    add("Elevator", &Creator<ElevatorComponent>);
+    add("ElevatorCaller", &Creator<ElevatorCallerComponent>);
+    // Waits for the game components: "Flying".
     add("World", &Creator<WorldComponent>);
     add("PlayTime", &Creator<PlayTimeComponent>);
     add("Seed", &Creator<SeedComponent>);
     add("EventLock", &Creator<EventLockComponent>);
-    // Waits for the game components: "Vendor", "Salable", "Homing", "Boomerang", "Radial", "Contact".
+    // Waits for the game components: "Vendor".
+    add("Salable", &Creator<SalableComponent>);
+    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact".
     add("NewGamePlus", &Creator<NewGamePlusComponent>);
     add("Rollover", &Creator<RolloverComponent>);
-    // Waits for the level generator: "Opportunity"; travel: "Succession";
-    // the game components: "TeleportHelper", "DoorProxy", "SubWeapDir".
+    add("Opportunity", &Creator<OpportunityComponent>);
+    // Waits for travel: "Succession".
+    add("TeleportHelper", &Creator<TeleportHelperComponent>);
+    add("DoorProxy", &Creator<DoorProxyComponent>);
+    add("SubWeapDir", &Creator<SubWeapDirComponent>);
     add("Streak", &Creator<StreakComponent>);
-    // Waits for the game components: "Legacy", "RLFWItem".
+    add("Legacy", &Creator<LegacyComponent>);
+    add("RLFWItem", &Creator<RLFWItemComponent>);
 }
 
 NDefinedComponent* CreateGameComponent(NEntity* entity, NHashedString name) {

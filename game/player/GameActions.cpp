@@ -7,6 +7,7 @@
 #include "GameServices.h"
 #include "GameTradeActions.h"
 #include "GenericData.h"
+#include "GroupComponent.h"
 #include "NLogicCore.h"
 #include "PlayerBase.h"
 #include "SessionCounters.h"
@@ -20,13 +21,26 @@ namespace {
 
 // The session and presentation commands.
 
-void GroupSet(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: self's GroupComponent publishes the datum to its group on the group
-    // manager's data as "GROUP_<group>_<datum>".
+// Self's group component, and the datum named by word 1; false when either is missing.
+bool GroupAndDatum(NUtilVector<NString> const& words, NHandle self, GroupComponent*& group, NHashedString& datum) {
+    NEntity* const entity = Cast<NEntity>(self.GetObject());
+    group = entity != nullptr ? entity->GetComponent<GroupComponent>() : nullptr;
+    NString const* const word = GameActionWords::Word(words, 1);
+    if (group == nullptr || word == nullptr) return false;
+    datum = word->ToHashedString(false);
+    return true;
 }
 
-void GroupGet(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: self's GroupComponent copies the group's value into its datum.
+void GroupSet(NUtilVector<NString> const& words, NHandle self, NHandle) {
+    GroupComponent* group = nullptr;
+    NHashedString datum;
+    if (GroupAndDatum(words, self, group, datum)) group->SetGroupDatum(datum);
+}
+
+void GroupGet(NUtilVector<NString> const& words, NHandle self, NHandle) {
+    GroupComponent* group = nullptr;
+    NHashedString datum;
+    if (GroupAndDatum(words, self, group, datum)) group->GetGroupDatum(datum);
 }
 
 void RePropagate(NUtilVector<NString> const&, NHandle, NHandle) {

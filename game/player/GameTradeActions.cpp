@@ -4,11 +4,15 @@
 
 #include <algorithm>
 
+#include "CombatComponent.h"
+#include "DamageComponent.h"
 #include "GameActionWords.h"
+#include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
 #include "NDataComponent.h"
 #include "NLogicCore.h"
+#include "NTextUtils.h"
 
 using namespace GameActionWords;
 
@@ -47,8 +51,9 @@ void GameActionUnequip(NUtilVector<NString> const& words, NHandle self, NHandle 
     itemLinks.unequip(holder, NLogicCore::GetValue(self, other, *item).GetString());
 }
 
-void GameActionDropLoot(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: self's LootComponent spawns every roll at its owner.
+void GameActionDropLoot(NUtilVector<NString> const&, NHandle self, NHandle) {
+    NEntity* const entity = Resolve(self);
+    if (LootComponent* const loot = entity != nullptr ? entity->GetComponent<LootComponent>() : nullptr) loot->SpawnLoot();
 }
 
 void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -74,14 +79,20 @@ void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle, NHandle)
     // Waits for the game components: the AttachmentInformantComponent of word 1 prepares its next throw.
 }
 
-void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle, NHandle) {
-    if (words.count < 3) return;
-    // Waits for the items: the combatant's CombatComponent adds a default target at a priority.
+void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const combatant = EntityOf(words, 1, self, other);
+    NEntity* const target = EntityOf(words, 2, self, other);
+    CombatComponent* const combat = combatant != nullptr ? combatant->GetComponent<CombatComponent>() : nullptr;
+    if (combat == nullptr || target == nullptr) return;
+    NString const* const priority = Word(words, 3);
+    combat->AddDefTarget(target->GetHandle(), priority != nullptr ? priority->ToFloat() : 0.0f);
 }
 
-void GameActionDmgMod(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 4) return;
-    // Waits for the game components: the DamageComponent switches its rules of that name.
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    DamageComponent* const rules = entity != nullptr ? entity->GetComponent<DamageComponent>() : nullptr;
+    if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
 void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {

@@ -9,7 +9,11 @@
 #include "GameServices.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DoorComponents.h"
+#include "ElevatorComponents.h"
+#include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
@@ -21,8 +25,10 @@
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
+#include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
@@ -30,12 +36,16 @@
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SwimComponent.h"
+#include "TeleportComponent.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
 
 NHashedString Name(char const* text) { return NHashedString(text); }
+
+// An entity with a title is one the HUD can name.
+bool IsTitled(NEntity* entity) { return entity->GetComponentByName(NHashedString("TitleComponent")) != nullptr; }
 
 // The "Gameplay" controls, hashed once.
 struct Controls {
@@ -110,7 +120,12 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" and "PlayerLegacy" functions.
+    // Waits for the items: the provider's "PlayerInventory" function.
+    if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
+        legacy.functions.free();
+        legacy.functions.push(&PlayerLegacyCallback);
+    }
     // A player set up anew starts out of any conversation.
     NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
     if (dialog != nullptr) dialog->FinishConversation();
@@ -142,7 +157,11 @@ void Player::SetUpComponentHooks() {
         frob->FrobPrimitiveName = Name("FrobSweep");
         frob->FrobFilter = kFrobFilter;
     }
-    // Waits for the game components: the door component sweeps "FrobSweep" too, against the doors' filter.
+    // The door search overlaps the same probe with the doors' filter.
+    if (DoorComponent* const door = GetComponent<DoorComponent>()) {
+        door->SweepPrimitiveName = Name("FrobSweep");
+        door->FilterMask = kDoorFilter;
+    }
     NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
     if (collision != nullptr && spatial != nullptr) {
@@ -221,7 +240,8 @@ void Player::Tick(uint8_t group, float dt) {
     bool const climbingNow = climb != nullptr && climb->IsClimbing();
     NFrobComponent* const frob = GetComponent<NFrobComponent>();
     if (frob != nullptr) frob->UpdateFrobTarget();
-    // Waits for the game components: the door component's target is looked up here too.
+    DoorComponent* const door = GetComponent<DoorComponent>();
+    if (door != nullptr) door->UpdateTarget();
     if (climb != nullptr) climb->Refresh();
     // Waits for the front end: "Status" opens the status screen.
     if (in->WasControlPressed(c.group, c.interact)) {
@@ -239,10 +259,11 @@ void Player::Tick(uint8_t group, float dt) {
     }
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
     float const vy = spatial != nullptr ? spatial->Game_Curr.Velocity.y : 0.0f;
+    // "Enter" pressed enters the door in reach; the press is spent on it.
+    bool enterPressed = in->WasControlPressed(c.group, c.enter);
+    if (enterPressed && door != nullptr && door->FrobTarget()) enterPressed = false;
     if (climb != nullptr) {
-        bool const enterPressed = in->WasControlPressed(c.group, c.enter);
         if (((in->IsControlHeld(c.group, c.enter) && vy >= 0.0f) || enterPressed) && climb->TryGrab(false)) busy = true;
-        // Waits for the game components: "Enter" pressed enters the door in reach.
         if (in->WasControlPressed(c.group, c.jumpDown) && climb->TryGrab(true)) busy = true;
     }
     bool const altWeapon = in->WasControlPressed(c.group, c.altWeapon);
@@ -256,7 +277,7 @@ void Player::Tick(uint8_t group, float dt) {
     float x = Clamp(in->GetControlValue(c.group, c.moveRight) - in->GetControlValue(c.group, c.moveLeft), -1.0f, 1.0f);
     float const w = std::min(std::max(in->GetControlValue(c.group, c.jumpDown), in->GetControlValue(c.group, c.enter)), kMaxDeadZone);
     x = Sign(x) * std::max(0.0f, std::fabs(x) - w) / (1.0f - w);
-    // Waits for the game components: a teleport entry may take over the input.
+    if (TeleportEntryComponent* const entry = GetComponent<TeleportEntryComponent>()) entry->Step(busy, x, dt);
     physics->ApplyWallGrip(x, dt);
 
     int crouchState = CrouchComponent::kNone;
@@ -265,12 +286,22 @@ void Player::Tick(uint8_t group, float dt) {
     } else if (in->GetControlValue(c.group, c.enter) > kCrouchThreshold) {
         crouchState = CrouchComponent::kLookingUp;
     }
-    bool const elevatorTookInput = false;  // Waits for the game components: elevators and their callers may take the input.
+    // Standing over a platform's edge, the player first walks itself on before the platform hears it.
+    bool elevatorTookInput = false;
+    NBasingComponent* const basing = GetComponent<NBasingComponent>();
+    NEntity* const platform = basing != nullptr && crouchState != CrouchComponent::kNone ? basing->BaseParent : nullptr;
+    int32_t push = 0;
+    if (ElevatorComponent* const elevator = platform != nullptr ? platform->GetComponent<ElevatorComponent>() : nullptr) {
+        elevatorTookInput = elevator->IsRiderOverhanging(this, push);
+    } else if (ElevatorCallerComponent* const caller = platform != nullptr ? platform->GetComponent<ElevatorCallerComponent>() : nullptr) {
+        elevatorTookInput = caller->IsRiderOverhanging(this, push);
+    }
+    if (elevatorTookInput) x = static_cast<float>(push);
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     if (crouch != nullptr && !elevatorTookInput) crouch->CrouchState = crouchState;
     int const crouched = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
     bool const attacking = IsAttacking() || IsThrowing();
-    if (physics->bGrounded && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
+    if (physics->bGrounded && !elevatorTookInput && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
 
     float vertical = 0.0f;
     if (climbing) {
@@ -338,8 +369,10 @@ void Player::UpdateAnimation(float) {
         return;
     }
     for (char const* name : {"Jump", "DownThrust", "UpThrust"}) anim->Stop(Name(name), true);
-    // Waits for the game components: a teleport entry's walk-in plays "Walk" too.
-    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f) anim->Play(Name("Walk"), false, -1.0f);
+    // A teleport entry's walk-in walks too.
+    TeleportEntryComponent* const entry = GetComponent<TeleportEntryComponent>();
+    bool const walkingIn = entry != nullptr && entry->Remaining >= 0.0f;
+    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f || walkingIn) anim->Play(Name("Walk"), false, -1.0f);
     else anim->Stop(Name("Walk"), true);
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     int const state = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
@@ -433,9 +466,15 @@ void Player::Respawn(bool refill, float playTime) {
     while (lock != nullptr && lock->IsLocked()) lock->AdjustLockCounter(false);
 }
 
-void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
-    // TargetEnemy.
+void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {
+    // A titled attacker, or the titled handler behind it, is the enemy the HUD shows.
+    CombatComponent* const combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
+    NEntity* target = CastRelated<NEntity>(causer.GetObject());
+    if (combat == nullptr || target == nullptr) return;
+    NHandlerComponent* const handler = target->GetComponent<NHandlerComponent>();
+    NEntity* const behind = handler != nullptr ? CastRelated<NEntity>(handler->GetHandler().GetObject()) : nullptr;
+    if (behind != nullptr && IsTitled(behind)) target = behind;
+    if (IsTitled(target)) combat->SetTargetEnemy(target->GetHandle());
 }
 
 void Player::OnDepleted(NEntity* entity, NHandle, float, bool, NHashedString) {

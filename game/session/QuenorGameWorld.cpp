@@ -3,7 +3,10 @@
 
 #include "QuenorGame.h"
 
+#include "CrouchComponent.h"
 #include "GameServices.h"
+#include "GroupManager.h"
+#include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
@@ -79,9 +82,12 @@ NStreamingAudio_NMS* MusicStreamLink() {
     return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
 }
 
-NString ContentPathLink(NString const& name) {
-    QuenorGame* const game = Game();
-    return game != nullptr ? game->ResolveContentPath(name) : NString();
+// A rider's say on a platform: the crouch state its controls write (down, up, or neither).
+bool RiderIntentLink(NEntity* rider, int32_t* intent) {
+    CrouchComponent* const crouch = rider != nullptr ? rider->GetComponent<CrouchComponent>() : nullptr;
+    if (crouch == nullptr) return false;
+    *intent = crouch->CrouchState == CrouchComponent::kCrouching ? -1 : (crouch->CrouchState == CrouchComponent::kLookingUp ? 1 : 0);
+    return true;
 }
 
 bool RoomAreaLink(float bounds[4]) {
@@ -118,6 +124,37 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
+}
+
+NEntity* NamedEntityLink(NString const& name) {
+    QuenorGame* const game = Game();
+    if (game == nullptr || name.length <= 0) return nullptr;
+    auto* const node = game->namedEntities.find(NHashedString(name.text));
+    return node != nullptr ? node->value : nullptr;
+}
+
+NEntity* GroupManagerLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GroupManagerEntity : nullptr;
+}
+
+// A broken block's roll drops from the persistent "World Loot Entity" at the block's centre.
+void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
+    NEntity* const source = NamedEntityLink(NString("World Loot Entity"));
+    LootComponent* const loot = source != nullptr ? source->GetComponent<LootComponent>() : nullptr;
+    if (loot == nullptr) return;
+    NVec2 const at(position);
+    loot->SpawnLoot(&at, &roll);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -133,8 +170,8 @@ void QuenorGame::InstallWorldLinks() {
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
-    // Waits for the session entities and the items: the "World Loot Entity"'s loot component drops the
-    // broken block's roll; until then broken tiles drop nothing.
+    // Waits for the session entities: until the "World Loot Entity" is built, broken tiles drop nothing.
+    links.spawnLoot = &SpawnWorldLootLink;
     links.isPlayer = &IsPlayerLink;
     links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
@@ -157,8 +194,12 @@ void QuenorGame::InstallWorldLinks() {
     components.getStartPoints = &StartPointsLink;
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;
+    components.getRiderIntent = &RiderIntentLink;
     components.resolveContentPath = &ContentPathLink;
-    // Waits for the session: the session event entity, the group manager and the persistent named entities.
+    components.resolveLocSource = &LocSourceLink;
+    components.getNamedEntity = &NamedEntityLink;
+    components.getGroupManager = &GroupManagerLink;
+    // Waits for the session: the session event entity.
     SetGameServices(components);
 }
 
