@@ -1,5 +1,6 @@
 #include "GameConditions.h"
 
+#include "EquipmentComponent.h"
 #include "GameServices.h"
 #include "ItemSaleData.h"
 #include "NCamera.h"
@@ -40,17 +41,23 @@ bool IsEquippable(Words const& words, NHandle, NHandle) { return words.count >= 
 
 bool IsSalable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemSalable(words[1]); }
 
-bool HasInventory(Words const& words, NHandle, NHandle) {
-    if (words.count < 3) return false;
-    // Waits for the items: the token's EquipmentComponent holds the item named by word 2 (HasItem).
-    return false;
+// The token's entity's equipment; null when the token names nothing or the entity has none.
+EquipmentComponent* EquipmentOf(NString const& token, NHandle self, NHandle other) {
+    NEntity* const entity = NLogicCore::ResolveEntityToken(token.ToHashedString(false), self, other);
+    return entity != nullptr ? entity->GetComponent<EquipmentComponent>() : nullptr;
 }
 
-bool HasNoInventory(Words const& words, NHandle, NHandle) {
+bool HasInventory(Words const& words, NHandle self, NHandle other) {
     if (words.count < 3) return false;
-    // Waits for the items: the token has an EquipmentComponent that does not hold the item of word 2;
-    // without one the answer stays false.
-    return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    return equipment != nullptr && equipment->HasItem(words[2]);
+}
+
+// Not the negation of "hasinv": without equipment both are false.
+bool HasNoInventory(Words const& words, NHandle self, NHandle other) {
+    if (words.count < 3) return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    return equipment != nullptr && !equipment->HasItem(words[2]);
 }
 
 bool HasEventLock(Words const&, NHandle, NHandle) {
@@ -77,10 +84,11 @@ bool IsStunned(Words const& words, NHandle self, NHandle other) {
     return health != nullptr && health->RemStunTime > 0.0f;
 }
 
-bool HasPrimaryWeapon(Words const& words, NHandle, NHandle) {
+bool HasPrimaryWeapon(Words const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
-    // Waits for the items: the token's EquipmentComponent holds an item in its "Primary" slot.
-    return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    static NHashedString const primary("Primary");
+    return equipment != nullptr && equipment->GetSlot(primary).Items.count > 0;
 }
 
 }  // namespace

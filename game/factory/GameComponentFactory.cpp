@@ -1,32 +1,45 @@
 #include "GameComponentFactory.h"
 
+#include "AttachmentInformantComponent.h"
 #include "AutoCollectComponent.h"
 #include "BGMusicComponent.h"
+#include "BoomerangComponent.h"
 #include "BoundingComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
+#include "CrawlComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DoorComponents.h"
 #include "DynEntRecComponent.h"
 #include "ElevatorComponents.h"
+#include "EquipmentComponent.h"
+#include "FlyingComponent.h"
 #include "GroupComponent.h"
+#include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OpportunityComponent.h"
+#include "OverworldComponent.h"
+#include "PopComponent.h"
 #include "RLFWItemComponent.h"
+#include "RadialComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
 #include "SessionCounters.h"
+#include "SineWaveComponent.h"
 #include "StartPoints.h"
 #include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
 #include "TeleportComponent.h"
 #include "TitleComponent.h"
 #include "TouchTriggers.h"
+#include "VendorComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -60,9 +73,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Door", &Creator<DoorComponent>);
     add("Climb", &Creator<ClimbComponent>);
     add("Hidden", &Creator<HiddenComponent>);
-    // Waits for the game components: "Bullet".
+    add("Bullet", &Creator<BulletComponent>);
     add("Group", &Creator<GroupComponent>);
-    // Waits for the game components: "Pop".
+    add("Pop", &Creator<PopComponent>);
     add("Crouch", &Creator<CrouchComponent>);
     add("Combat", &Creator<CombatComponent>);
     add("Idle", &Creator<IdleComponent>);
@@ -71,30 +84,37 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
     add("TeleportEntry", &Creator<TeleportEntryComponent>);
-    // Waits for the game components: "Overworld", "Throw", "AttachmentInformant".
+    add("Overworld", &Creator<OverworldComponent>);
+    add("Throw", &Creator<AttachmentInformantComponent>);
+    add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
     add("Bound", &Creator<BoundingComponent>);
     add("Bounds", &Creator<BoundingComponent>);
     add("Bounding", &Creator<BoundingComponent>);
-    // Waits for the game components: "Equipment"; the front end: "HUD".
+    add("Equipment", &Creator<EquipmentComponent>);
+    // Waits for the front end: "HUD".
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
     add("AutoCollect", &Creator<AutoCollectComponent>);
-    // Waits for the game components: "SineWave", "Crawl".
+    add("SineWave", &Creator<SineWaveComponent>);
+    add("Crawl", &Creator<CrawlComponent>);
     add("Touch", &Creator<TouchComponent>);
     add("Secret", &Creator<SecretComponent>);
     add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     add("Elevator", &Creator<ElevatorComponent>);
     add("ElevatorCaller", &Creator<ElevatorCallerComponent>);
-    // Waits for the game components: "Flying".
+    add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
     add("PlayTime", &Creator<PlayTimeComponent>);
     add("Seed", &Creator<SeedComponent>);
     add("EventLock", &Creator<EventLockComponent>);
-    // Waits for the game components: "Vendor".
+    add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
-    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact".
+    add("Homing", &Creator<HomingComponent>);
+    add("Boomerang", &Creator<BoomerangComponent>);
+    add("Radial", &Creator<RadialComponent>);
+    add("Contact", &Creator<ContactComponent>);
     add("NewGamePlus", &Creator<NewGamePlusComponent>);
     add("Rollover", &Creator<RolloverComponent>);
     add("Opportunity", &Creator<OpportunityComponent>);

@@ -13,6 +13,7 @@
 #include "CrouchComponent.h"
 #include "DoorComponents.h"
 #include "ElevatorComponents.h"
+#include "EquipmentComponent.h"
 #include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
@@ -120,8 +121,10 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" function.
     if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& inventory = provider->callbacks[NHashedString("PlayerInventory")];
+        inventory.functions.free();
+        inventory.functions.push(&EquipmentComponent::BuildInventoryListing);
         NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
         legacy.functions.free();
         legacy.functions.push(&PlayerLegacyCallback);

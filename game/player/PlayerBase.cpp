@@ -9,6 +9,7 @@
 #include "DoorComponents.h"
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "NAttachmentComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
@@ -171,7 +172,8 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     }
     // A dying toucher, or one used up, hurts no one.
     if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
-    // Waits for the game components: a ContactComponent with bSuppressContactDamage hurts no one either.
+    // Nor does one whose contact damage is switched off.
+    if (ContactComponent* const contact = toucher->GetComponent<ContactComponent>(); contact != nullptr && contact->SuppressDamage) return;
     NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
     NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
     NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();

@@ -82,6 +82,11 @@ NStreamingAudio_NMS* MusicStreamLink() {
     return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
 }
 
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
 // A rider's say on a platform: the crouch state its controls write (down, up, or neither).
 bool RiderIntentLink(NEntity* rider, int32_t* intent) {
     CrouchComponent* const crouch = rider != nullptr ? rider->GetComponent<CrouchComponent>() : nullptr;
@@ -124,11 +129,6 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
-NString ContentPathLink(NString const& name) {
-    QuenorGame* const game = Game();
-    return game != nullptr ? game->ResolveContentPath(name) : NString();
-}
-
 NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
     QuenorGame* const game = Game();
     return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
@@ -153,6 +153,11 @@ void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
     if (loot == nullptr) return;
     NVec2 const at(position);
     loot->SpawnLoot(&at, &roll);
+}
+
+void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                    RoomLink const& link) {
+    if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
 }
 
 NCamera* SecondCameraLink() {
@@ -190,15 +195,16 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.moveToRoom = &MoveToRoomLink;
+    components.resolveContentPath = &ContentPathLink;
+    components.resolveLocSource = &LocSourceLink;
+    components.getNamedEntity = &NamedEntityLink;
+    components.getGroupManager = &GroupManagerLink;
     components.isPlayBlocked = &IsPlayBlockedLink;
     components.getStartPoints = &StartPointsLink;
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;
     components.getRiderIntent = &RiderIntentLink;
-    components.resolveContentPath = &ContentPathLink;
-    components.resolveLocSource = &LocSourceLink;
-    components.getNamedEntity = &NamedEntityLink;
-    components.getGroupManager = &GroupManagerLink;
     // Waits for the session: the session event entity.
     SetGameServices(components);
 }
