@@ -1,6 +1,8 @@
 #include "GameConditions.h"
 
+#include "EquipmentComponent.h"
 #include "GameServices.h"
+#include "ItemSaleData.h"
 #include "NCamera.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
@@ -35,29 +37,27 @@ bool IsOnScreen(Words const& words, NHandle self, NHandle other) {
 
 bool IsOffScreen(Words const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }
 
-bool IsEquippable(Words const& words, NHandle, NHandle) {
-    if (words.count < 2) return false;
-    // Waits for the items: IsItemEquippable of the item named by word 1 (its sale data's "Equippable").
-    return false;
+bool IsEquippable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemEquippable(words[1]); }
+
+bool IsSalable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemSalable(words[1]); }
+
+// The token's entity's equipment; null when the token names nothing or the entity has none.
+EquipmentComponent* EquipmentOf(NString const& token, NHandle self, NHandle other) {
+    NEntity* const entity = NLogicCore::ResolveEntityToken(token.ToHashedString(false), self, other);
+    return entity != nullptr ? entity->GetComponent<EquipmentComponent>() : nullptr;
 }
 
-bool IsSalable(Words const& words, NHandle, NHandle) {
-    if (words.count < 2) return false;
-    // Waits for the items: IsItemSalable of the item named by word 1 (its sale data's "Salable").
-    return false;
-}
-
-bool HasInventory(Words const& words, NHandle, NHandle) {
+bool HasInventory(Words const& words, NHandle self, NHandle other) {
     if (words.count < 3) return false;
-    // Waits for the items: the token's EquipmentComponent holds the item named by word 2 (HasItem).
-    return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    return equipment != nullptr && equipment->HasItem(words[2]);
 }
 
-bool HasNoInventory(Words const& words, NHandle, NHandle) {
+// Not the negation of "hasinv": without equipment both are false.
+bool HasNoInventory(Words const& words, NHandle self, NHandle other) {
     if (words.count < 3) return false;
-    // Waits for the items: the token has an EquipmentComponent that does not hold the item of word 2;
-    // without one the answer stays false.
-    return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    return equipment != nullptr && !equipment->HasItem(words[2]);
 }
 
 bool HasEventLock(Words const&, NHandle, NHandle) {
@@ -84,10 +84,11 @@ bool IsStunned(Words const& words, NHandle self, NHandle other) {
     return health != nullptr && health->RemStunTime > 0.0f;
 }
 
-bool HasPrimaryWeapon(Words const& words, NHandle, NHandle) {
+bool HasPrimaryWeapon(Words const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
-    // Waits for the items: the token's EquipmentComponent holds an item in its "Primary" slot.
-    return false;
+    EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
+    static NHashedString const primary("Primary");
+    return equipment != nullptr && equipment->GetSlot(primary).Items.count > 0;
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ struct GameServices {
                        RoomLink const& link) = nullptr;
     bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
     NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
+    // What a platform's rider asks of it: +1 up, -1 down, 0 stay; false for a rider that has no say.
+    bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;
 };
 
 void SetGameServices(GameServices const& services);

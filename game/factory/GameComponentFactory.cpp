@@ -13,7 +13,9 @@
 #include "CrawlComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
+#include "DoorComponents.h"
 #include "DynEntRecComponent.h"
+#include "ElevatorComponents.h"
 #include "EquipmentComponent.h"
 #include "FlyingComponent.h"
 #include "GroupComponent.h"
@@ -34,6 +36,7 @@
 #include "StartPoints.h"
 #include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
+#include "TeleportComponent.h"
 #include "TitleComponent.h"
 #include "TouchTriggers.h"
 #include "VendorComponent.h"
@@ -66,7 +69,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     // class names.
     add("Start", &Creator<DebugStartComponent>);
     add("DebugStart", &Creator<DebugStartComponent>);
-    // Waits for the game components: "Teleport", "Door".
+    add("Teleport", &Creator<TeleportComponent>);
+    add("Door", &Creator<DoorComponent>);
     add("Climb", &Creator<ClimbComponent>);
     add("Hidden", &Creator<HiddenComponent>);
     add("Bullet", &Creator<BulletComponent>);
@@ -79,7 +83,7 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("BGMusic", &Creator<BGMusicComponent>);
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry".
+    add("TeleportEntry", &Creator<TeleportEntryComponent>);
     add("Overworld", &Creator<OverworldComponent>);
     add("Throw", &Creator<AttachmentInformantComponent>);
     add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
@@ -98,7 +102,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Secret", &Creator<SecretComponent>);
     add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
-    // Waits for the game components: "Elevator", "ElevatorCaller".
+    add("Elevator", &Creator<ElevatorComponent>);
+    add("ElevatorCaller", &Creator<ElevatorCallerComponent>);
     add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
     add("PlayTime", &Creator<PlayTimeComponent>);
@@ -113,7 +118,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("NewGamePlus", &Creator<NewGamePlusComponent>);
     add("Rollover", &Creator<RolloverComponent>);
     add("Opportunity", &Creator<OpportunityComponent>);
-    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
+    // Waits for travel: "Succession".
+    add("TeleportHelper", &Creator<TeleportHelperComponent>);
+    add("DoorProxy", &Creator<DoorProxyComponent>);
     add("SubWeapDir", &Creator<SubWeapDirComponent>);
     add("Streak", &Creator<StreakComponent>);
     add("Legacy", &Creator<LegacyComponent>);

@@ -17,7 +17,9 @@
 #include "NScriptComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpawnComponent.h"
+#include "PlayerBase.h"
 #include "PlayerWorld.h"
+#include "TeleportComponent.h"
 #include "World.h"
 
 using namespace GameActionWords;
@@ -45,10 +47,17 @@ NString ContentPath(NString const& name) {
 
 }  // namespace
 
-void GameActionTeleport(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components and the door transition: self's TeleportComponent names the
-    // destination (word 2, or "NULL"); the game entities go, the player is hidden and a "Door Transition"
-    // carries it there.
+void GameActionTeleport(NUtilVector<NString> const& words, NHandle self, NHandle) {
+    TeleportComponent* const teleport = CastRelated<TeleportComponent>(self.GetObject());
+    PlayerBase* const player = Cast<PlayerBase>(Player());
+    if (teleport == nullptr || player == nullptr) return;
+    // Word 2 names the destination; without it, or with "NULL", the unnamed one.
+    NHashedString name;
+    if (words.count >= 3 && !words[2].EqualsNoCase("NULL")) name = words[2].ToHashedString(false);
+    NHashedString const map = teleport->GetDestinationMap(name);
+    RoomCoord const room = teleport->GetDestinationRoom(name);
+    NHashedString const entity = teleport->GetDestinationEntity(name);
+    player->StartDoorTransition(map, room, entity);
 }
 
 void GameActionPlaySound(NUtilVector<NString> const& words, NHandle self, NHandle) {

@@ -11,6 +11,8 @@
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DoorComponents.h"
+#include "ElevatorComponents.h"
 #include "EquipmentComponent.h"
 #include "LegacyComponent.h"
 #include "MapPlayer.h"
@@ -35,6 +37,7 @@
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SwimComponent.h"
+#include "TeleportComponent.h"
 #include "TileTypes.h"
 #include "World.h"
 
@@ -157,7 +160,11 @@ void Player::SetUpComponentHooks() {
         frob->FrobPrimitiveName = Name("FrobSweep");
         frob->FrobFilter = kFrobFilter;
     }
-    // Waits for the game components: the door component sweeps "FrobSweep" too, against the doors' filter.
+    // The door search overlaps the same probe with the doors' filter.
+    if (DoorComponent* const door = GetComponent<DoorComponent>()) {
+        door->SweepPrimitiveName = Name("FrobSweep");
+        door->FilterMask = kDoorFilter;
+    }
     NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
     if (collision != nullptr && spatial != nullptr) {
@@ -236,7 +243,8 @@ void Player::Tick(uint8_t group, float dt) {
     bool const climbingNow = climb != nullptr && climb->IsClimbing();
     NFrobComponent* const frob = GetComponent<NFrobComponent>();
     if (frob != nullptr) frob->UpdateFrobTarget();
-    // Waits for the game components: the door component's target is looked up here too.
+    DoorComponent* const door = GetComponent<DoorComponent>();
+    if (door != nullptr) door->UpdateTarget();
     if (climb != nullptr) climb->Refresh();
     // Waits for the front end: "Status" opens the status screen.
     if (in->WasControlPressed(c.group, c.interact)) {
@@ -254,10 +262,11 @@ void Player::Tick(uint8_t group, float dt) {
     }
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
     float const vy = spatial != nullptr ? spatial->Game_Curr.Velocity.y : 0.0f;
+    // "Enter" pressed enters the door in reach; the press is spent on it.
+    bool enterPressed = in->WasControlPressed(c.group, c.enter);
+    if (enterPressed && door != nullptr && door->FrobTarget()) enterPressed = false;
     if (climb != nullptr) {
-        bool const enterPressed = in->WasControlPressed(c.group, c.enter);
         if (((in->IsControlHeld(c.group, c.enter) && vy >= 0.0f) || enterPressed) && climb->TryGrab(false)) busy = true;
-        // Waits for the game components: "Enter" pressed enters the door in reach.
         if (in->WasControlPressed(c.group, c.jumpDown) && climb->TryGrab(true)) busy = true;
     }
     bool const altWeapon = in->WasControlPressed(c.group, c.altWeapon);
@@ -271,7 +280,7 @@ void Player::Tick(uint8_t group, float dt) {
     float x = Clamp(in->GetControlValue(c.group, c.moveRight) - in->GetControlValue(c.group, c.moveLeft), -1.0f, 1.0f);
     float const w = std::min(std::max(in->GetControlValue(c.group, c.jumpDown), in->GetControlValue(c.group, c.enter)), kMaxDeadZone);
     x = Sign(x) * std::max(0.0f, std::fabs(x) - w) / (1.0f - w);
-    // Waits for the game components: a teleport entry may take over the input.
+    if (TeleportEntryComponent* const entry = GetComponent<TeleportEntryComponent>()) entry->Step(busy, x, dt);
     physics->ApplyWallGrip(x, dt);
 
     int crouchState = CrouchComponent::kNone;
@@ -280,12 +289,22 @@ void Player::Tick(uint8_t group, float dt) {
     } else if (in->GetControlValue(c.group, c.enter) > kCrouchThreshold) {
         crouchState = CrouchComponent::kLookingUp;
     }
-    bool const elevatorTookInput = false;  // Waits for the game components: elevators and their callers may take the input.
+    // Standing over a platform's edge, the player first walks itself on before the platform hears it.
+    bool elevatorTookInput = false;
+    NBasingComponent* const basing = GetComponent<NBasingComponent>();
+    NEntity* const platform = basing != nullptr && crouchState != CrouchComponent::kNone ? basing->BaseParent : nullptr;
+    int32_t push = 0;
+    if (ElevatorComponent* const elevator = platform != nullptr ? platform->GetComponent<ElevatorComponent>() : nullptr) {
+        elevatorTookInput = elevator->IsRiderOverhanging(this, push);
+    } else if (ElevatorCallerComponent* const caller = platform != nullptr ? platform->GetComponent<ElevatorCallerComponent>() : nullptr) {
+        elevatorTookInput = caller->IsRiderOverhanging(this, push);
+    }
+    if (elevatorTookInput) x = static_cast<float>(push);
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     if (crouch != nullptr && !elevatorTookInput) crouch->CrouchState = crouchState;
     int const crouched = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
     bool const attacking = IsAttacking() || IsThrowing();
-    if (physics->bGrounded && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
+    if (physics->bGrounded && !elevatorTookInput && (crouched != CrouchComponent::kNone || attacking)) x = 0.0f;
 
     float vertical = 0.0f;
     if (climbing) {
@@ -353,8 +372,10 @@ void Player::UpdateAnimation(float) {
         return;
     }
     for (char const* name : {"Jump", "DownThrust", "UpThrust"}) anim->Stop(Name(name), true);
-    // Waits for the game components: a teleport entry's walk-in plays "Walk" too.
-    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f) anim->Play(Name("Walk"), false, -1.0f);
+    // A teleport entry's walk-in walks too.
+    TeleportEntryComponent* const entry = GetComponent<TeleportEntryComponent>();
+    bool const walkingIn = entry != nullptr && entry->Remaining >= 0.0f;
+    if (std::fabs(spatial->Game_Curr.Velocity.x) >= 1e-7f || walkingIn) anim->Play(Name("Walk"), false, -1.0f);
     else anim->Stop(Name("Walk"), true);
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     int const state = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;

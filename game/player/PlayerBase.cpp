@@ -6,6 +6,7 @@
 
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "DoorComponents.h"
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
 #include "ContactComponent.h"
@@ -99,7 +100,7 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         // them, and an open conversation takes the keys for itself.
         if (InteractPromptsOn() && !IsTransitionRunning() && (dialog == nullptr || !dialog->IsShown())) {
             if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) frob->DrawFrobPrompt();
-            // Waits for the game components: the DoorComponent's prompt for the "Enter" control of "Gameplay".
+            if (DoorComponent* const door = GetComponent<DoorComponent>()) door->DrawPrompt();
         }
         // Messages run on the frame's time, so they last as long on screen whatever the step rate.
         if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {

@@ -64,6 +64,8 @@ public:
     // bounds keeps the player inside or moves it to the room beyond, by the crossed edge's link.
     void UpdateRoomExit();
     void StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link);
+    // Through a door to the room of a map, arriving at the entity of that name (a teleport's destination).
+    void StartDoorTransition(NHashedString map, RoomCoord room, NHashedString entity);
     // The player's position (or the one saved when the move began) wrapped into the room, as a camera
     // offset from the room's centre; zero when not enabled.
     NVec3 GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled);

@@ -19,6 +19,7 @@
 #include "RoomTransition.h"
 #include "SessionCounters.h"
 #include "World.h"
+#include "WorldComponent.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ void PlayerBase::UpdateRoomExit() {
     StartRoomMove(World::OffsetRoomCoords(roomX, roomY, rx, ry), rx, ry, pos, vel, link);
 }
 
+void PlayerBase::StartDoorTransition(NHashedString map, RoomCoord room, NHashedString entity) {
+    RoomLink link;
+    link.hasDestMap = true;
+    link.destMap = map;
+    link.hasDestRoom = true;
+    link.destRoomX = RoomCoordX(room);
+    link.destRoomY = RoomCoordY(room);
+    link.hasDestCheckpoint = true;
+    link.destCheckpoint = entity;
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return;
+    StartRoomMove(room, 0, 0, spatial->Game_Curr.Position, NVec3(), link);
+}
+
 void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link) {
     World* const world = GetPlayerWorld();
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
@@ -138,9 +153,24 @@ void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t ste
     RoomCoord const current = world->GetCurrentRoom();
     int32_t const curX = RoomCoordX(current), curY = RoomCoordY(current);
     if (link.hasDestMap && link.hasDestRoom && link.hasDestCheckpoint) {
-        // Waits for the door transition and the staged sequences: the game entities go, the player is
-        // hidden, and a "Door Transition" (or, by the link's level-complete flags, the "Level Complete
-        // Outro") carries it to the destination.
+        // Waits for the staged sequences: a "Door Transition" hides the game entities and the player around
+        // the move (or, by the link's level-complete flags, the "Level Complete Outro" plays); until then the
+        // door is passed at once.
+        NEntity* const worldEntity = GetGameWorldEntity();
+        WorldComponent* const place = worldEntity != nullptr ? worldEntity->GetComponent<WorldComponent>() : nullptr;
+        NHashedString const map = place != nullptr ? place->CurLoc.Map : NHashedString();
+        if (!(link.destMap == map) && !(link.destMap == NHashedString())) {
+            // Waits for travel: a door to another map loads that map through the travel commit.
+            return;
+        }
+        RoomCoord const target = link.DestRoom();
+        PlayerGameLinks const& links = GetPlayerGameLinks();
+        if (target != current) {
+            if (links.beginRoomScroll != nullptr) links.beginRoomScroll(target);
+            if (links.endRoomScroll != nullptr) links.endRoomScroll();
+        }
+        if (spatial != nullptr) spatial->Game_Curr.Velocity = NVec3();
+        PlaceAtEntryPoint(this, NUtilVector<NHandle>(), link.destCheckpoint);
         return;
     }
     if (TransitionComponent* const transition = GetComponent<TransitionComponent>()) transition->SavedPosition = spatial->Game_Prev.Position;

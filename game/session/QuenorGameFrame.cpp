@@ -28,6 +28,7 @@
 #include "NTexMgr.h"
 #include "NTexture.h"
 #include "NWander.h"
+#include "SessionCounters.h"
 
 namespace {
 
@@ -121,8 +122,17 @@ void QuenorGame::Update() {
     }
 
     if (config->GetBool(none, NHashedString("ShowPlayTime")) && GetSessionEventEntity() != nullptr) {
-        // Waits for the game components: the PlayTimeComponent of the session-event entity, whose seconds
-        // FormatPlayTimeReadout turns into the readout drawn with the default font at (8, 4 x size + 8).
+        PlayTimeComponent* const clock = GetSessionEventEntity()->GetComponent<PlayTimeComponent>();
+        NFont* const font = GetDefaultFont();
+        if (clock != nullptr && font != nullptr) {
+            NString const readout = FormatPlayTimeReadout(clock->PlayTime);
+            // Measured on a copy: the layout may write line breaks into the text it is given.
+            NString measured = readout;
+            float width = 0.0f, height = 0.0f;
+            font->LayoutString(measured.text, measured.length, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+            font->QueueString(readout.text, readout.length, FontColor(kReadoutColor), FontColor(kReadoutColor), false, 8.0f, 4.0f * height + 8.0f, 1.0f,
+                              1.0f, 0.0f, 0.0f, 1.0f, false);
+        }
     }
 }
 

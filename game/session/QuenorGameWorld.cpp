@@ -3,6 +3,7 @@
 
 #include "QuenorGame.h"
 
+#include "CrouchComponent.h"
 #include "GameServices.h"
 #include "GroupManager.h"
 #include "LootComponent.h"
@@ -84,6 +85,14 @@ NStreamingAudio_NMS* MusicStreamLink() {
 NString ContentPathLink(NString const& name) {
     QuenorGame* const game = Game();
     return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+// A rider's say on a platform: the crouch state its controls write (down, up, or neither).
+bool RiderIntentLink(NEntity* rider, int32_t* intent) {
+    CrouchComponent* const crouch = rider != nullptr ? rider->GetComponent<CrouchComponent>() : nullptr;
+    if (crouch == nullptr) return false;
+    *intent = crouch->CrouchState == CrouchComponent::kCrouching ? -1 : (crouch->CrouchState == CrouchComponent::kLookingUp ? 1 : 0);
+    return true;
 }
 
 bool RoomAreaLink(float bounds[4]) {
@@ -195,6 +204,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getStartPoints = &StartPointsLink;
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;
+    components.getRiderIntent = &RiderIntentLink;
     // Waits for the session: the session event entity.
     SetGameServices(components);
 }

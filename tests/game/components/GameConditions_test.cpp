@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ComponentTestSupport.h"
+#include "EquipmentComponent.h"
 #include "NCamera.h"
 #include "NHealthComponent.h"
 #include "NLogicCore.h"
@@ -140,11 +141,24 @@ TEST_F(Conditions, OnScreenIsTheCamerasViewWidenedByTheMarginAndOffScreenItsNega
     }
 }
 
-TEST_F(Conditions, InventoryWordsCutShortOrWithoutEquipmentAreFalse) {
+TEST_F(Conditions, InventoryWordsAskTheTokensEquipmentAndWithoutOneAreAllFalse) {
     for (char const* sentence : {"hasinv Self", "hasinv Self Sword", "hasinventory Self Sword", "hasnoinv Self Sword", "hasnoinventory Self Sword",
                                  "hasprimaryweapon Self", "hasprimaryweapon", "isequippable", "issalable"}) {
         EXPECT_EQ(Ask(sentence), "false") << sentence;
     }
+    EquipmentComponent* const equipment = other->AddComponent<EquipmentComponent>();
+    equipment->AddToInventory(NString("Gem"));
+    struct Case {
+        char const* sentence;
+        char const* answer;
+    } const cases[] = {
+        {"hasinv Other Gem", "true"},          {"HASINVENTORY other Gem", "true"}, {"hasnoinv Other Gem", "false"},
+        {"hasnoinventory Other Sword", "true"}, {"hasinv Other Sword", "false"},    {"hasinv Other", "false"},
+        {"hasnoinv Other", "false"},            {"hasprimaryweapon Other", "false"}, {"hasnoinv Self Sword", "false"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(Ask(c.sentence), c.answer) << c.sentence;
+    equipment->Slots[NHashedString("Primary")].Items.push(NString("Sword"));
+    EXPECT_EQ(Ask("hasprimaryweapon Other"), "true");
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Ways between rooms as the player meets them: standing in a door and pressing Enter carries it to the
+// room and entity the door leads to. The room's locks, the play time and the background music follow the
+// player's respawn and death.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BGMusicComponent.h"
+#include "DoorComponents.h"
+#include "GameActions.h"
+#include "GameServices.h"
+#include "NBaseGame.h"
+#include "NCore.h"
+#include "PlayerTestSupport.h"
+#include "SessionCounters.h"
+#include "TeleportComponent.h"
+
+using namespace PlayerTest;
+
+namespace {
+
+template <class T>
+NDefinedComponent* Make(NEntity* entity) {
+    return entity->TryAddComponent<T>();
+}
+
+// The game's words for the components these tests build, as the game's factory knows them.
+NDefinedComponent* CreateWayComponent(NEntity* entity, NHashedString word) {
+    struct Entry {
+        char const* word;
+        NDefinedComponent* (*make)(NEntity*);
+    } static const entries[] = {
+        {"Door", &Make<DoorComponent>},           {"Teleport", &Make<TeleportComponent>},       {"TeleportEntry", &Make<TeleportEntryComponent>},
+        {"EventLock", &Make<EventLockComponent>}, {"PlayTime", &Make<PlayTimeComponent>},
+        {"BGMusic", &Make<BGMusicComponent>},     {"NewGamePlus", &Make<NewGamePlusComponent>},
+    };
+    NHashedString const wanted = NHashedStringTable::GetInstance()->MakeCaseInsensitive(word);
+    for (Entry const& e : entries) {
+        if (NHashedStringTable::GetInstance()->MakeCaseInsensitive(NHashedString(e.word)) == wanted) return entity != nullptr ? e.make(entity) : nullptr;
+    }
+    return nullptr;
+}
+
+NEntity* gSession = nullptr;
+NEntity* SessionLink() { return gSession; }
+
+class PlayerDoors : public Rooms {
+protected:
+    NBaseGame* game = nullptr;
+    NCore* previous = nullptr;
+    int made = 0;
+    void SetUp() override {
+        Rooms::SetUp();
+        RegisterComponentCreator(&CreateWayComponent);
+        NLogicCore::RegisterActionHandler(&DispatchGameAction);
+        previous = NCore::PeekInstance();
+        game = new NBaseGame();
+        NCore::SetInstance(game);
+        gSession = nullptr;
+        GameServices services;
+        services.getWorldEntity = &WorldEntityLink;
+        services.getWorld = &WorldLink;
+        services.getPlayerEntity = &PlayerHandleLink;
+        services.getSessionEventEntity = &SessionLink;
+        SetGameServices(services);
+    }
+    void TearDown() override {
+        game->gameEntities.setSize(0);
+        NCore::SetInstance(previous);
+        delete game;
+        SetGameServices(GameServices());
+        gSession = nullptr;
+        Rooms::TearDown();
+    }
+    // An entity of the room from definition text, one of the game's entities.
+    NEntity* Put(std::string const& xml) {
+        std::string const name = "thing" + std::to_string(made++) + ".ndd";
+        EntityTest::AddDefinition(name.c_str(), xml.c_str());
+        NEntity* const entity = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        if (entity != nullptr) game->gameEntities.push(entity);
+        return entity;
+    }
+    static std::string At(float x, float y) {
+        return "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) + "\"/></Position></Spatial>";
+    }
+};
+
+TEST_F(PlayerDoors, EnterInADoorCarriesThePlayerToTheRoomAndEntityItLeadsTo) {
+    RoomsInARow({OpenRoom(), OpenRoom()});
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    ASSERT_NE(player->GetComponent<DoorComponent>(), nullptr) << "the player's definition gives it a door seeker";
+    Put(At(100.0f, RestOn(20)) +
+        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
+        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>");
+    Steps(3);
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
+    EXPECT_NE(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "standing in the door";
+    Step({{"Enter", 1.0f}});
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0)) << "the world moved to the door's room";
+    EXPECT_NEAR(Position().x, 60.0f, 1e-3f) << "at the arrival entity";
+    EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "set down on the floor below it";
+    EXPECT_TRUE(Grounded());
+    Steps(2);
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));
+    EXPECT_EQ(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "no door where it arrived";
+}
+
+TEST_F(PlayerDoors, AwayFromTheDoorEnterGoesNowhere) {
+    RoomsInARow({OpenRoom(), OpenRoom()});
+    ASSERT_NE(Spawn(200.0f, 150.0f), nullptr);
+    Put(At(100.0f, RestOn(20)) +
+        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
+        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    Steps(3);
+    Step({{"Enter", 1.0f}});
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
+    EXPECT_NEAR(Position().x, 200.0f, 1e-3f);
+}
+
+TEST_F(PlayerDoors, ARespawnReleasesEveryLockAndCarriesThePlayTimeAndADeathSilencesTheMusic) {
+    RoomsInARow({OpenRoom()});
+    ASSERT_NE(Spawn(128.0f, 150.0f), nullptr);
+    EventLockComponent* const lock = TheWorldEntity()->AddComponent<EventLockComponent>();
+    gSession = Put("<PlayTime/>");
+    PlayTimeComponent* const clock = gSession->GetComponent<PlayTimeComponent>();
+    NUtilVector<NString> words;
+    words.push(NString("eventlock"));
+    words.push(NString("true"));
+    DispatchGameAction(NHashedString("eventlock"), words, NHandle(), NHandle());
+    DispatchGameAction(NHashedString("eventlock"), words, NHandle(), NHandle());
+    EXPECT_EQ(lock->LockCounter, 2);
+    world.rebuildRequested = false;
+    player->Respawn(false, 31.5f);
+    EXPECT_EQ(lock->LockCounter, 0);
+    EXPECT_TRUE(world.rebuildRequested) << "the room opens again";
+    EXPECT_FLOAT_EQ(clock->PlayTime, 31.5f);
+    player->Respawn(false, -1.0f);
+    EXPECT_FLOAT_EQ(clock->PlayTime, 31.5f) << "no time carried: the clock keeps its own";
+
+    NUtilVector<NString> plus;
+    plus.push(NString("incngp"));
+    DispatchGameAction(NHashedString("incngp"), plus, NHandle(), NHandle());
+    EXPECT_EQ(player->GetComponent<NewGamePlusComponent>()->PotentialLevel, 1);
+
+    BGMusicComponent* const music = player->GetComponent<BGMusicComponent>();
+    ASSERT_NE(music, nullptr);
+    music->SetTune(NString("cave"));
+    music->SetOverrideTune(NString("boss"), false);
+    Player::OnDepleted(player, NHandle(), 6.0f, false, NHashedString());
+    EXPECT_FALSE(music->Enabled);
+    EXPECT_EQ(music->GetCurrentTune(), NString());
+}
+
+}  // namespace
