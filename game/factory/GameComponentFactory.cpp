@@ -5,6 +5,7 @@
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "DamageComponent.h"
 #include "DynEntRecComponent.h"
 #include "EquipmentComponent.h"
 #include "GroupComponent.h"
@@ -12,6 +13,7 @@
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
+#include "OpportunityComponent.h"
 #include "RLFWItemComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
@@ -64,7 +66,8 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
     add("AutoCollect", &Creator<AutoCollectComponent>);
-    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret", "Damage".
+    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret".
+    add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
     // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
     add("World", &Creator<WorldComponent>);
@@ -74,8 +77,9 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
     // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
-    // "Rollover"; the level generator: "Opportunity"; travel: "Succession"; the game components:
-    // "TeleportHelper", "DoorProxy".
+    // "Rollover".
+    add("Opportunity", &Creator<OpportunityComponent>);
+    // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
     add("SubWeapDir", &Creator<SubWeapDirComponent>);
     // Waits for the game components: "Streak".
     add("Legacy", &Creator<LegacyComponent>);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "CombatComponent.h"
+#include "DamageComponent.h"
 #include "EquipmentComponent.h"
 #include "GameActionWords.h"
 #include "ItemSaleData.h"
@@ -19,6 +20,7 @@
 #include "NLogicCore.h"
 #include "NScriptComponent.h"
 #include "NSpatialComponent.h"
+#include "NTextUtils.h"
 #include "SubWeapDirComponent.h"
 #include "VendorComponent.h"
 
@@ -151,9 +153,11 @@ void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHa
     combat->AddDefTarget(target->GetHandle(), priority != nullptr ? priority->ToFloat() : 0.0f);
 }
 
-void GameActionDmgMod(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 4) return;
-    // Waits for the game components: the DamageComponent switches its rules of that name.
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    DamageComponent* const rules = entity != nullptr ? entity->GetComponent<DamageComponent>() : nullptr;
+    if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
 void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {

@@ -11,12 +11,14 @@
 #include "NAttachmentComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
+#include "NConfigFile.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
+#include "NFrobComponent.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NMenuMgr.h"
@@ -41,6 +43,13 @@ bool AnyRunning(std::initializer_list<char const*> names) {
         if (subroutines->IsSubroutineRunning(NHashedString(name))) return true;
     }
     return false;
+}
+
+// The setting is on until the game registers it otherwise.
+bool InteractPromptsOn() {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    static NHashedString const name("ShowInteractPrompts");
+    return !config->IsVariableRegistered(NHashedString(), name) || config->GetBool(NHashedString(), name);
 }
 
 }  // namespace
@@ -79,12 +88,17 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             else camera->Update(dt);
         }
         // The conversation reveals and animates on frame time, so it runs while its own freeze holds the world.
-        if (NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>()) {
+        NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
+        if (dialog != nullptr) {
             dialog->UpdateReveal();
             dialog->UpdateDialogBox();
         }
-        // Waits for the interaction prompts: the interaction and door prompts ("ShowInteractPrompts") that an open
-        // conversation hides.
+        // The prompts name the key that acts on what is in reach; a scroll between rooms moves everything under
+        // them, and an open conversation takes the keys for itself.
+        if (InteractPromptsOn() && !IsTransitionRunning() && (dialog == nullptr || !dialog->IsShown())) {
+            if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) frob->DrawFrobPrompt();
+            // Waits for the game components: the DoorComponent's prompt for the "Enter" control of "Gameplay".
+        }
         // Messages run on the frame's time, so they last as long on screen whatever the step rate.
         if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {
             popup->Update(dt);

@@ -8,20 +8,55 @@
 #include "NString.h"
 #include "WorldRoom.h"
 
+// A width and height in rooms.
+struct RoomSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// A fore and back sub-palette index.
+struct PalettePair {
+    int32_t fore = 0;
+    int32_t back = 0;
+};
+
 struct CampaignMap {
     NHashedString campaignName;      // maps are found by it
     NHashedString nextCampaignName;
     bool final = false;              // the campaign's last map
-    bool flags[3] = {false, false, false};
-    // The level generator's settings; only the generator reads them.
-    int32_t generatorIndices[2] = {0, 0};
-    NString generatorDefinitions[2];
-    RoomCoord generatorRooms[2] = {0, 0};
-    int32_t generatorMoreIndices[3] = {0, 0, 0};
-    NString generatorMoreDefinitions[3];
-    uint64_t generatorPacked[3] = {0, 0, 0};
-    NString musicName;               // the base name of the map's tune (travel appends ".nm2")
-    NString generatorTexts[4];
-    uint64_t generatorValues[6] = {0, 0, 0, 0, 0, 0};
+    // The level generator's settings, filled by the campaign's themes and read by the generator.
+    // Which narrative areas the theme map authors (the others become plain connectors).
+    bool hasIntroArea = false;
+    bool hasMiddleArea = false;
+    bool hasOutroArea = false;
+    // Indices into the theme map's regions of the two arenas, and the templates of their bosses.
+    int32_t bossRegion = 0;
+    int32_t minibossRegion = 0;
+    NString bossTemplate;
+    NString minibossTemplate;
+    RoomSize bossAreaSize;
+    RoomSize minibossAreaSize;
+    // The three narrative areas: their theme-map regions, their narrators and their sizes.
+    int32_t introRegion = 0;
+    int32_t middleRegion = 0;
+    int32_t outroRegion = 0;
+    NString introNarrator;
+    NString middleNarrator;
+    NString outroNarrator;
+    RoomSize introAreaSize;
+    RoomSize middleAreaSize;
+    RoomSize outroAreaSize;
+    NString musicName;               // the base name of the map's main tune (travel appends ".nm2")
+    NString shopMusic;
+    NString challengeMusic;
+    NString bossMusic;
+    NString finalBossMusic;
+    // Sub-palette pairs by place: the map at large, shops, inns, the two outposts, challenges.
+    PalettePair mainPalette;
+    PalettePair shopPalette;
+    PalettePair innPalette;
+    PalettePair vanguardPalette;
+    PalettePair seekerPalette;
+    PalettePair challengePalette;
     RoomCoord startRoom = 0;         // where a new visit of the map starts
 };

@@ -19,10 +19,10 @@ struct MapRegion {
     NString propertiesText;      // the region's properties as XML
     NDefFileNode properties;     // parsed from propertiesText: "BossRoom", "Narrative", "Crumble"...
     // The level generator's own fields, which it fills and reads.
-    int32_t generatorA = 1;
-    int32_t generatorB = 0;
-    bool generatorC = false;
-    int32_t generatorD = 0;
+    int32_t kind = 1;      // the generated region's kind (a path stretch unless the generator says otherwise)
+    int32_t stage = 0;     // 0, or 1 / 2 for the early / late part of the map
+    bool seeded = false;   // its opportunities were spawned (the room loader sets it on first entry)
+    uint32_t seed = 0;     // the region's own seed for what it spawns
     // Waits for the game components: the list of opportunity spawns the level generator fills.
     NUtilMap<int, int> paletteRemap;  // sub-palette index to sub-palette index, for the region's tiles
     float reviveDelay = kDefaultReviveDelay;

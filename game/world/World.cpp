@@ -52,14 +52,14 @@ void World::ClearMap() {
     Empty(removalQueue);
     Empty(crumbleQueue);
     Empty(reviveQueue);
-    // Waits for the level generator: its door pairs are emptied here too.
+    Empty(doorPairs);
 }
 
 void World::ClearRooms() {
     rooms.clear();
     Empty(activeRegions);
     currentRegion = -1;
-    // Waits for the level generator: its door pairs are emptied here too.
+    Empty(doorPairs);
 }
 
 bool World::HasRoom(RoomCoord room) const { return FindRoomOrNull(RoomCoordX(room), RoomCoordY(room)) != nullptr; }

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "CampaignMap.h"
+#include "DoorPair.h"
 #include "LayoutChunk.h"
 #include "MapRegion.h"
 #include "NColor.h"
@@ -104,7 +105,8 @@ public:
     // 10, 11. The campaign's maps and the one in play.
     NUtilVector<CampaignMap> maps;
     int32_t currentMapIndex = 0;
-    // 12. Waits for the level generator: its door pairs.
+    // 12. The generated map's door pairs (replaced by the level generator).
+    NUtilVector<DoorPair> doorPairs;
     // 13-16. The campaign's look and sound.
     NColor32 backgroundColor = NColor32(0, 0, 0, 255);
     NString musicName;

@@ -13,6 +13,7 @@
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
+#include "OpportunityComponent.h"
 #include "Player.h"
 #include "SeedComponent.h"
 #include "WorldComponent.h"
@@ -48,6 +49,7 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"CAM2D", Cam2DComponent::StaticGetClassName()},
         {"World", WorldComponent::StaticGetClassName()},
         {"sEEd", SeedComponent::StaticGetClassName()},
+        {"opportunity", OpportunityComponent::StaticGetClassName()},
     };
     for (Case const& c : cases) {
         NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString(c.word));
