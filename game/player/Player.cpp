@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BGMusicComponent.h"
 #include "Cam2DComponent.h"
+#include "GameServices.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "EquipmentComponent.h"
+#include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
@@ -19,13 +24,16 @@
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
+#include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
 #include "NSpatialComponent.h"
 #include "PlayerWorld.h"
+#include "SessionCounters.h"
 #include "SwimComponent.h"
 #include "TileTypes.h"
 #include "World.h"
@@ -33,6 +41,9 @@
 namespace {
 
 NHashedString Name(char const* text) { return NHashedString(text); }
+
+// An entity with a title is one the HUD can name.
+bool IsTitled(NEntity* entity) { return entity->GetComponentByName(NHashedString("TitleComponent")) != nullptr; }
 
 // The "Gameplay" controls, hashed once.
 struct Controls {
@@ -107,7 +118,14 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" and "PlayerLegacy" functions.
+    if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& inventory = provider->callbacks[NHashedString("PlayerInventory")];
+        inventory.functions.free();
+        inventory.functions.push(&EquipmentComponent::BuildInventoryListing);
+        NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
+        legacy.functions.free();
+        legacy.functions.push(&PlayerLegacyCallback);
+    }
     // A player set up anew starts out of any conversation.
     NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
     if (dialog != nullptr) dialog->FinishConversation();
@@ -421,19 +439,34 @@ void Player::Respawn(bool refill, float playTime) {
         if (NHealthComponent* const health = GetComponent<NHealthComponent>()) health->Refill(NHandle());
     }
     SnapToFloor(kFloorLift, kFloorDrop);
-    // Waits for the game components: a play time above 0 sets the session's "PlayTime", and the world
-    // entity's event lock is released all the way.
-    (void)playTime;
+    // Play time carried over a death goes on from where it was; every lock of the room is released.
+    NEntity* const session = GetGameSessionEventEntity();
+    PlayTimeComponent* const clock = session != nullptr ? session->GetComponent<PlayTimeComponent>() : nullptr;
+    if (playTime > 0.0f && clock != nullptr) clock->PlayTime = playTime;
+    NEntity* const worldEntity = GetGameWorldEntity();
+    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
+    while (lock != nullptr && lock->IsLocked()) lock->AdjustLockCounter(false);
 }
 
-void Player::OnDamaged(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the items: the attacker (or the titled handler behind it) becomes the combat component's
-    // TargetEnemy.
+void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {
+    // A titled attacker, or the titled handler behind it, is the enemy the HUD shows.
+    CombatComponent* const combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
+    NEntity* target = CastRelated<NEntity>(causer.GetObject());
+    if (combat == nullptr || target == nullptr) return;
+    NHandlerComponent* const handler = target->GetComponent<NHandlerComponent>();
+    NEntity* const behind = handler != nullptr ? CastRelated<NEntity>(handler->GetHandler().GetObject()) : nullptr;
+    if (behind != nullptr && IsTitled(behind)) target = behind;
+    if (IsTitled(target)) combat->SetTargetEnemy(target->GetHandle());
 }
 
-void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the game components and the game class's tune player: the background music falls silent
-    // and the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
+void Player::OnDepleted(NEntity* entity, NHandle, float, bool, NHashedString) {
+    // The background music falls silent and forgets its tunes: the next room or script chooses anew.
+    if (BGMusicComponent* const music = entity != nullptr ? entity->GetComponent<BGMusicComponent>() : nullptr) {
+        music->SetEnabled(false);
+        music->SetTune(NString());
+        music->SetOverrideTune(NString(), false);
+    }
+    // Waits for the game class's tune player: the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
 }
 
 void Player::OnDied(NEntity* entity, NHandle) {

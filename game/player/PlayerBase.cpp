@@ -7,15 +7,19 @@
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
+#include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "NAttachmentComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
+#include "NConfigFile.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
+#include "NFrobComponent.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
 #include "NMenuMgr.h"
@@ -24,6 +28,7 @@
 #include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "StartPoints.h"
 #include "SwimComponent.h"
 
 PlayerBase::PlayerBase() : NActorEntity(kEnforce) { SetPriority(kTickPriority); }
@@ -40,6 +45,13 @@ bool AnyRunning(std::initializer_list<char const*> names) {
         if (subroutines->IsSubroutineRunning(NHashedString(name))) return true;
     }
     return false;
+}
+
+// The setting is on until the game registers it otherwise.
+bool InteractPromptsOn() {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    static NHashedString const name("ShowInteractPrompts");
+    return !config->IsVariableRegistered(NHashedString(), name) || config->GetBool(NHashedString(), name);
 }
 
 }  // namespace
@@ -78,12 +90,17 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             else camera->Update(dt);
         }
         // The conversation reveals and animates on frame time, so it runs while its own freeze holds the world.
-        if (NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>()) {
+        NDialogConsumerComponent* const dialog = GetComponent<NDialogConsumerComponent>();
+        if (dialog != nullptr) {
             dialog->UpdateReveal();
             dialog->UpdateDialogBox();
         }
-        // Waits for the interaction prompts: the interaction and door prompts ("ShowInteractPrompts") that an open
-        // conversation hides.
+        // The prompts name the key that acts on what is in reach; a scroll between rooms moves everything under
+        // them, and an open conversation takes the keys for itself.
+        if (InteractPromptsOn() && !IsTransitionRunning() && (dialog == nullptr || !dialog->IsShown())) {
+            if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) frob->DrawFrobPrompt();
+            // Waits for the game components: the DoorComponent's prompt for the "Enter" control of "Gameplay".
+        }
         // Messages run on the frame's time, so they last as long on screen whatever the step rate.
         if (NPopupComponent* const popup = GetComponent<NPopupComponent>()) {
             popup->Update(dt);
@@ -99,10 +116,9 @@ void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candida
     if (spatial == nullptr) return;
     NVec3 target(kDefaultEntryX, kDefaultEntryY, 0.0f);
     if (checkpoint == NHashedString()) {
-        // Waits for the game class: the entry candidates are sorted by the game's entry-candidate order
-        // (start-point priority, then x); until then the list is taken in the order given.
+        DebugStartComponent::SortStartPoints(candidates);
         for (uint32_t i = 0; i < candidates.count; ++i) {
-            NEntity* const candidate = Cast<NEntity>(candidates[i].GetObject());
+            NEntity* const candidate = CastRelated<NEntity>(candidates[i].GetObject());  // a start point or its entity
             NSpatialComponent* const at = candidate != nullptr ? candidate->GetComponent<NSpatialComponent>() : nullptr;
             if (at == nullptr) continue;
             target = at->Game_Curr.Position;
@@ -155,7 +171,8 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     }
     // A dying toucher, or one used up, hurts no one.
     if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
-    // Waits for the game components: a ContactComponent with bSuppressContactDamage hurts no one either.
+    // Nor does one whose contact damage is switched off.
+    if (ContactComponent* const contact = toucher->GetComponent<ContactComponent>(); contact != nullptr && contact->SuppressDamage) return;
     NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
     NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
     NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();
@@ -166,8 +183,7 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
         direction = tx < px ? 1.0f : (tx > px ? -1.0f : 0.0f);
     }
     DamageInstance damage;
-    NHandlerComponent* const handler = toucher->GetComponent<NHandlerComponent>();
-    damage.Instigator = handler != nullptr ? handler->ResolveHandler() : toucher->GetHandle();
+    damage.Instigator = CombatComponent::ResolveInstigator(toucher->GetHandle());
     damage.Causer = toucher->GetHandle();
     damage.Target = player->GetHandle();
     damage.Damage = kContactDamage;
@@ -175,8 +191,13 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     damage.Knockback = kContactKnockback;
     damage.Falloff = kContactFalloff;
     damage.Direction = NVec3(direction, 0.0f, 0.0f);
+    NHandle const toucherHandle = toucher->GetHandle();
+    NHandle const playerHandle = player->GetHandle();
     mine->ApplyDamage(damage);
-    // Waits for the items: a toucher with a CombatComponent fires "OnCausedDamage" when the blow counted.
+    // The blow's events may have taken the toucher away.
+    NEntity* const stillThere = Cast<NEntity>(toucherHandle.GetObject());
+    CombatComponent* const combat = stillThere != nullptr ? stillThere->GetComponent<CombatComponent>() : nullptr;
+    if (damage.Applied && combat != nullptr) combat->FireEvent(NHashedString("OnCausedDamage"), toucherHandle, playerHandle);
 }
 
 void PlayerBase::ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value) {

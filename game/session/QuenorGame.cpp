@@ -9,6 +9,7 @@
 #include "GameConditions.h"
 #include "GameEntityClasses.h"
 #include "GameLookCreators.h"
+#include "GroupManager.h"
 #include "LookSettings.h"
 #include "Player.h"
 #include "NAudioMgr.h"
@@ -271,5 +272,6 @@ void QuenorGame::TearDownScene() {
     }
     NTSCLUTTexture = nullptr;
 
-    // Waits for the game components: the group manager entity is destroyed here.
+    delete GroupManagerEntity;
+    GroupManagerEntity = nullptr;
 }

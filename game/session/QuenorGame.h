@@ -112,7 +112,7 @@ public:
     NString KernelPrefix;              // the kernel campaign's ID and "_"
     bool bSeedRerollPending;           // a reroll of the fixed-time seed waits for the "Session Entity"
     bool bSeedRerollArgument;
-    GroupManager* GroupManagerEntity;  // Waits for the game components: the named entity groups
+    GroupManager* GroupManagerEntity;  // holds the entity groups' shared values; built at scene set-up
     ThreeSlot* ActiveThreeSlot;        // the save-select screen while it runs
     typedef void (*DailiesReply)(NUtilMap<NString, NString> const& values);
     DailiesReply DailiesReplyCallback; // the reply callback of the pending daily-challenge request

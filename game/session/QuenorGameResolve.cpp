@@ -7,10 +7,13 @@
 
 #include <cstdlib>
 
+#include "GenericData.h"
+#include "NEntity.h"
 #include "NLocMgr.h"
 #include "NLogger.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
+#include "TitleComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -93,9 +96,16 @@ NString QuenorGame::ResolveContentPath(NString path) {
 
 NString QuenorGame::ResolveDefFileName(NString name) { return NString("QK_") + name + NString(".ndd"); }
 
-bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const&, GenericData&) {
-    // Waits for the game components and the level generator: "pname" answers the player's TitleComponent
-    // title text and "bossmusic" the boss-music name the generator gives world.currentMap, each as a
-    // string value. Until they exist no word is the game's, and the value is left as it was.
+bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const& token, GenericData& result) {
+    if (token.EqualsNoCase("pname")) {
+        // The player's name is its title; a player without one leaves the value as it was.
+        NEntity* const player = PlayerEntity;
+        TitleComponent* const title = player != nullptr ? player->GetComponent<TitleComponent>() : nullptr;
+        if (title == nullptr) return false;
+        result = GenericData(title->GetTitleText());
+        return true;
+    }
+    // Waits for the level generator: "bossmusic" answers the boss-music name the generator gives
+    // world.currentMap as a string value. Until then the value is left as it was.
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "QuenorGame.h"
 
+#include "GroupManager.h"
 #include "NAudioInterface.h"
 #include "NAudioMgr.h"
 #include "NCamera.h"
@@ -192,7 +193,12 @@ void QuenorGame::SetUpScene() {
     GameCamera = MakeSceneCamera();
     TransitionCamera = MakeSceneCamera();
 
-    // Waits for the game components: GroupManagerEntity, a new GroupManager entity.
+    // The one holder of the entity groups' shared values, built by class name like every entity class.
+    if (GroupManagerEntity == nullptr) {
+        NEntity* const made = NEntityFactory::CreateEntityOfClass(GroupManager::StaticGetClassName());
+        GroupManagerEntity = Cast<GroupManager>(made);
+        if (GroupManagerEntity == nullptr) delete made;
+    }
     // The world's entities: "World.ndd" gives the static one its components (renderable, camera, collision,
     // spatial, world); the dynamic one makes its own.
     NUtilVector<NHashedString> worldDefinitions;

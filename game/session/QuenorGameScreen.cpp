@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "GameFonts.h"
+#include "GroupManager.h"
 #include "NCamera.h"
 #include "NEngineGlyphSets.h"
 #include "NGlyphSetMgr.h"
@@ -97,7 +98,9 @@ void QuenorGame::EnterTitleScreen() {
     SetWorldVisible(false);
     DestroyGameEntities(false);
     // Waits for the session entities: the session, world loot, procedural generation and session event
-    // entities are destroyed here; and for the game components: the group manager's data values emptied.
+    // entities are destroyed here.
+    // The entity groups start afresh with every game.
+    ClearEntityDataValues(GroupManagerEntity);
     NSubroutineMgr::GetInstance()->StopAllSubroutines(false);
     if (NStreamingAudio_NMS* const stream = MusicStream(MultiSynthStream)) {
         if (!bMusicDuckingSuspended) stream->StopAllTunes();

@@ -4,10 +4,15 @@
 #include "QuenorGame.h"
 
 #include "GameServices.h"
+#include "GroupManager.h"
+#include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "NStreamingAudio_NMS.h"
+#include "PlayerBase.h"
 #include "PlayerWorld.h"
+#include "SessionCounters.h"
 #include "SpriteMaterials.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
@@ -53,6 +58,41 @@ NHandle PlayerEntityLink() {
     return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
+bool IsPlayBlockedLink() {
+    QuenorGame* const game = Game();
+    PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->GetPlayerEntity().GetObject()) : nullptr;
+    return player != nullptr && player->IsPlayBlocked();
+}
+
+bool IsEventLockOnLink() {
+    QuenorGame* const game = Game();
+    NEntity* const entity = game != nullptr ? game->worldEntity : nullptr;
+    EventLockComponent* const lock = entity != nullptr ? entity->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
+}
+
+NUtilVector<NHandle>* StartPointsLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? &game->EntryCandidates : nullptr;
+}
+
+NStreamingAudio_NMS* MusicStreamLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
+}
+
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+bool RoomAreaLink(float bounds[4]) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return false;
+    for (int i = 0; i < 4; ++i) bounds[i] = game->world.viewBounds[i];
+    return true;
+}
+
 World* GameWorldLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? &game->world : nullptr;
@@ -80,6 +120,37 @@ void EndRoomScrollLink() {
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
 }
 
+NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
+}
+
+NEntity* NamedEntityLink(NString const& name) {
+    QuenorGame* const game = Game();
+    if (game == nullptr || name.length <= 0) return nullptr;
+    auto* const node = game->namedEntities.find(NHashedString(name.text));
+    return node != nullptr ? node->value : nullptr;
+}
+
+NEntity* GroupManagerLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GroupManagerEntity : nullptr;
+}
+
+// A broken block's roll drops from the persistent "World Loot Entity" at the block's centre.
+void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
+    NEntity* const source = NamedEntityLink(NString("World Loot Entity"));
+    LootComponent* const loot = source != nullptr ? source->GetComponent<LootComponent>() : nullptr;
+    if (loot == nullptr) return;
+    NVec2 const at(position);
+    loot->SpawnLoot(&at, &roll);
+}
+
+void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                    RoomLink const& link) {
+    if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -91,13 +162,12 @@ void QuenorGame::InstallWorldLinks() {
     World::Links links;
     links.getWorldEntity = &WorldEntityLink;
     links.getDynWorldEntity = &DynWorldEntityLink;
-    // Waits for the game components: the event lock is the world entity's EventLockComponent lock
-    // counter; until it exists the lock is never on.
+    links.isEventLockOn = &IsEventLockOnLink;
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
-    // Waits for the session entities and the items: the "World Loot Entity"'s loot component drops the
-    // broken block's roll; until then broken tiles drop nothing.
+    // Waits for the session entities: until the "World Loot Entity" is built, broken tiles drop nothing.
+    links.spawnLoot = &SpawnWorldLootLink;
     links.isPlayer = &IsPlayerLink;
     links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
@@ -116,8 +186,16 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
-    // Waits for the session: the session event entity, the group manager, the persistent named entities,
-    // the room area and the start-point list.
+    components.moveToRoom = &MoveToRoomLink;
+    components.resolveContentPath = &ContentPathLink;
+    components.resolveLocSource = &LocSourceLink;
+    components.getNamedEntity = &NamedEntityLink;
+    components.getGroupManager = &GroupManagerLink;
+    components.isPlayBlocked = &IsPlayBlockedLink;
+    components.getStartPoints = &StartPointsLink;
+    components.getMusicStream = &MusicStreamLink;
+    components.getRoomAreaBounds = &RoomAreaLink;
+    // Waits for the session: the session event entity.
     SetGameServices(components);
 }
 

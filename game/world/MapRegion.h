@@ -8,6 +8,8 @@
 #include "NDefFileNode.h"
 #include "NString.h"
 #include "NUtilMap.h"
+#include "NUtilVector.h"
+#include "OpportunitySpawn.h"
 #include "WorldRoom.h"
 
 struct MapRegion {
@@ -23,7 +25,8 @@ struct MapRegion {
     int32_t stage = 0;     // 0, or 1 / 2 for the early / late part of the map
     bool seeded = false;   // its opportunities were spawned (the room loader sets it on first entry)
     uint32_t seed = 0;     // the region's own seed for what it spawns
-    // Waits for the game components: the list of opportunity spawns the level generator fills.
+    NUtilVector<NDefFileNode> componentDefinitions;  // applied to what is built in the region ("BGMusic"...)
+    NUtilVector<OpportunitySpawn> spawns;            // what spawns when the region is first entered
     NUtilMap<int, int> paletteRemap;  // sub-palette index to sub-palette index, for the region's tiles
     float reviveDelay = kDefaultReviveDelay;
 };

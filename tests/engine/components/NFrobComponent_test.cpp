@@ -24,6 +24,7 @@
 #include "NFacingComponent.h"
 #include "NSpatialComponent.h"
 #include "engine/entity/EntityTestSupport.h"
+#include "support/UnitFont.h"
 
 using namespace EntityTest;
 
@@ -135,32 +136,11 @@ TEST_F(FrobTest, OnlyASwitchedOffInteractableSavesItsSwitchAndLoadsBackOff) {
     EXPECT_FALSE(g->bFrobbable);
 }
 
-// A font whose printable characters are each one unit wide, eight high: a text of n characters
-// measures n by 8.
-void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-bool LoadUnitFont(NFont& font) {
-    std::string s = "font";
-    Put32(s, 1);
-    Put32(s, 95);
-    std::string metrics(56, '\0');
-    metrics[0] = 8;
-    s += metrics;
-    for (int code = 32; code < 127; ++code) {
-        s += static_cast<char>(code);
-        s += '\0';
-        Put32(s, 1);
-        for (int i = 0; i < 6; ++i) Put32(s, 0);  // the sheet cell and the lead and trail
-    }
-    return font.LoadFontDataFromBytes(reinterpret_cast<uint8_t const*>(s.data()), static_cast<int64_t>(s.size()), "unit.uv");
-}
-
 NFont* gFont = nullptr;
 
 TEST_F(FrobTest, ThePromptShowsTheInteractionKeyCentredOverTheTargetWithItsShadowFirst) {
     NFont font;
-    ASSERT_TRUE(LoadUnitFont(font));
+    ASSERT_TRUE(test_support::LoadUnitFont(font));
     gFont = &font;
     NGameplayHooks hooks{};
     hooks.getDefaultInGameFont = []() { return gFont; };

@@ -17,11 +17,17 @@
 
 namespace GenTest {
 
-// Mounts Quenor.npk from beside the program and reads the library's map into the World; false when the
-// package is not built.
+inline NString GenTestPrefix() { return NString("GenTest_"); }
+
+// Mounts Quenor.npk from beside the program and reads the library's map into the World; the World's
+// links name the "GenTest_" instance files, where the chunks' spawn points are (the caller resets the
+// links when done). False when the package is not built.
 inline bool LoadGenTestLibrary(World& world) {
     std::string const package = ProgramFolder() + "/Quenor.npk";
     if (!PathExists(package) || !NStreamMgr::GetInstance()->AddPackage(package.c_str())) return false;
+    World::Links links;
+    links.getFilePrefix = &GenTestPrefix;
+    World::SetLinks(links);
     world.LoadMap("GenTest.map");
     return world.chunks.count > 0 && world.fileRegions.count >= 5;
 }

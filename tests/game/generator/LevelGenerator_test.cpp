@@ -19,6 +19,7 @@ protected:
         if (!GenTest::LoadGenTestLibrary(world)) GTEST_SKIP() << "Quenor.npk is not built";
     }
     void TearDown() override {
+        World::SetLinks(World::Links());
         NStreamMgr::DestroyInstance();
         NDefMgr::DestroyInstance();
     }
@@ -71,8 +72,8 @@ TEST_F(GeneratedMaps, TwoHundredSeedsGiveWholeMaps) {
 // The layout checksums of the first seeds: any change to the generator's draws or to the library shows here.
 TEST_F(GeneratedMaps, TheFirstSeedsKeepTheirLayouts) {
     uint32_t const expected[20] = {
-        0xcc4bb4a9u, 0xde3f0052u, 0xe38416a4u, 0x4bc361d7u, 0xd86ce70cu, 0xc1a7d625u, 0x45c7f3d5u, 0x8517adc9u, 0xe14bdcbdu, 0xb7ca331du,
-        0x7d5c650bu, 0xb5e58f18u, 0x46de6334u, 0xeea6187cu, 0xc5e26763u, 0x48734f45u, 0x262fe66bu, 0xd8dae039u, 0xd6065f7fu, 0xd5558947u,
+        0x2fe1db4eu, 0x963b189cu, 0x82447c7eu, 0xbe481691u, 0x132807ebu, 0x691402dfu, 0x29ba3f34u, 0xb1b312f7u, 0xa6366aa9u, 0x58f45451u,
+        0x1d187aefu, 0x0a26ec02u, 0x5d76a9c4u, 0x37adcc08u, 0x3c1d4dfcu, 0xcbe6d5b1u, 0x7a6814f8u, 0x1481f7ccu, 0xfa83ab9bu, 0xce76dc85u,
     };
     for (unsigned int seed = 1; seed <= 20; ++seed) {
         CampaignMap map = GenTest::GenTestMap();

@@ -1,38 +1,42 @@
 // The player's swings and throws chosen from its controls and its situation: in the air or on the ground,
-// crouching, holding up or down, recovering from a swing; and throws that need their currency.
+// crouching, holding up or down, recovering from a swing; throws that need their currency; and the thing in
+// reach that the interact key acts on, with its prompt.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "AttachmentInformantComponent.h"
 #include "CrouchComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
+#include "NConfigFile.h"
 #include "NDataComponent.h"
+#include "NDialogConsumerComponent.h"
 #include "NFacingComponent.h"
 #include "NFrobComponent.h"
+#include "NGameplayHooks.h"
+#include "NINIFile.h"
+#include "NLocMgr.h"
+#include "NTimedSubroutine.h"
 #include "PlayerTestSupport.h"
+#include "support/FontQueue.h"
+#include "support/UnitFont.h"
 
 using namespace PlayerTest;
 
 namespace {
 
+// The player's "AttachmentInformant" block as the game's factory (above the player's library) makes it.
+NDefinedComponent* CreateInformant(NEntity* entity, NHashedString word) {
+    return word == NHashedString("AttachmentInformant") ? entity->TryAddComponent<AttachmentInformantComponent>() : nullptr;
+}
+
+// What the player last told its informant: the thing to launch, the mode's velocity, the currency.
 struct Prepared {
     std::string definition;
-    int mode = -1;
+    NVec3 velocity;
     std::string currency;
     int cost = -1;
-    int count = 0;
 };
-Prepared& LastThrow() {
-    static Prepared prepared;
-    return prepared;
-}
-void RecordThrow(NEntity*, NString const& definition, int mode, NHashedString currency, int cost) {
-    Prepared& p = LastThrow();
-    p.definition = definition.text;
-    p.mode = mode;
-    p.currency = NString(currency).text;
-    p.cost = cost;
-    ++p.count;
-}
 std::string& Secondary() {
     static std::string item;
     return item;
@@ -51,24 +55,46 @@ class PlayerAttacks : public Rooms {
 protected:
     void SetUp() override {
         Rooms::SetUp();
-        LastThrow() = Prepared();
+        RegisterComponentCreator(&CreateInformant);
         Primary() = "Sword";
         Secondary().clear();
         GameItemLinks items;
         items.firstInSlot = &FirstInSlot;
         SetGameItemLinks(items);
-        PlayerGameLinks links = GetPlayerGameLinks();
-        links.prepareThrow = &RecordThrow;
-        SetPlayerGameLinks(links);
         Tiles(OpenRoom());
+        DefineThrown("Sword");
+        DefineThrown("Bomb");
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         Rooms::TearDown();
     }
     NAnimComponent* Anim() { return player->GetComponent<NAnimComponent>(); }
     bool Playing(char const* name) { return Anim()->IsPlaying(NHashedString(name)); }
     void SetDatum(char const* name, GenericData const& value) { player->GetComponent<NDataComponent>()->data[NHashedString(name)] = value; }
+    Prepared LastThrow() {
+        AttachmentInformantComponent const* const informant = player->GetComponent<AttachmentInformantComponent>();
+        Prepared p;
+        if (informant == nullptr) return p;
+        p.definition = informant->NextEntity.text != nullptr ? informant->NextEntity.text : "";
+        p.velocity = informant->NextVelocity;
+        p.currency = NString(informant->CostName).text;
+        p.cost = informant->Cost;
+        return p;
+    }
+    // Each thrown thing flies as its definition says for each mode.
+    static void DefineThrown(char const* name) {
+        EntityTest::AddDefinition(name, "<Throw><InitialVelocity><Normal><Vector X=\"100\"/></Normal><Upwards><Vector Y=\"-150\"/></Upwards>"
+                                        "<Drop><Vector Y=\"10\"/></Drop></InitialVelocity></Throw>");
+    }
+    // Something to interact with, 8 by 16, its centre at x level with the player, on the collision filter given.
+    NEntity* Interactable(char const* name, float x, char const* filter) {
+        std::string const xml = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(Position().y) +
+                                "\"/></Position></Spatial><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"" + filter +
+                                "\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>";
+        EntityTest::AddDefinition(name, xml.c_str());
+        return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    }
 };
 
 TEST_F(PlayerAttacks, TheSwingFollowsTheSituation) {
@@ -107,7 +133,7 @@ TEST_F(PlayerAttacks, TheSwingFollowsTheSituation) {
         EXPECT_TRUE(Playing(c.swing));
         EXPECT_TRUE(player->IsAttacking());
         EXPECT_EQ(LastThrow().definition, "Sword");
-        EXPECT_EQ(LastThrow().mode, Player::kThrowNormal);
+        EXPECT_EQ(LastThrow().velocity, NVec3(100.0f, 0.0f, 0.0f)) << "a swing launches as a normal throw";
         NEntityFactory::DestroyEntity(player);
         ThePlayer() = nullptr;
     }
@@ -118,7 +144,7 @@ TEST_F(PlayerAttacks, WithoutAWeaponInteractDoesNothingAndASwingHoldsThePlayerOn
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     Step({{"Interact", 1.0f}});
     EXPECT_FALSE(player->IsAttacking());
-    EXPECT_EQ(LastThrow().count, 0);
+    EXPECT_EQ(LastThrow().definition, "");
     Primary() = "Sword";
     Step();
     Step({{"Interact", 1.0f}, {"MoveRight", 1.0f}});
@@ -139,12 +165,13 @@ TEST_F(PlayerAttacks, ThrowsNeedTheirCurrencyAndFollowTheCrouch) {
     Step({{"JumpDown", 1.0f}, {"Bomb", 1.0f}});
     EXPECT_TRUE(Playing("Drop")) << "a bomb set down while crouching";
     EXPECT_EQ(LastThrow().definition, "Bomb");
-    EXPECT_EQ(LastThrow().mode, Player::kThrowDrop);
+    EXPECT_EQ(LastThrow().velocity, NVec3(0.0f, 10.0f, 0.0f)) << "dropped";
     EXPECT_EQ(LastThrow().cost, 1);
 }
 
 TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
-    EntityTest::AddDefinition("Dagger", "<Throw Cost=\"2\"/><Throw Cost=\"3\"/><Throw Other=\"1\"/>");
+    EntityTest::AddDefinition("Dagger", "<Throw Cost=\"2\"><InitialVelocity><Upwards><Vector Y=\"-150\"/></Upwards></InitialVelocity></Throw>"
+                                        "<Throw Cost=\"3\"/><Throw Other=\"1\"/>");
     EXPECT_EQ(Player::ThrowCost(NString("Dagger")), 3) << "the last cost wins";
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     SetDatum("Ammo", GenericData(static_cast<int32_t>(5)));
@@ -159,7 +186,7 @@ TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
     Step({{"Enter", 1.0f}, {"AltWeapon", 1.0f}});
     EXPECT_TRUE(Playing("Throw"));
     EXPECT_EQ(LastThrow().definition, "Dagger");
-    EXPECT_EQ(LastThrow().mode, Player::kThrowUp) << "looking up throws upwards";
+    EXPECT_EQ(LastThrow().velocity, NVec3(0.0f, -150.0f, 0.0f)) << "looking up throws upwards";
     EXPECT_EQ(LastThrow().currency, "Ammo");
     EXPECT_EQ(LastThrow().cost, 3);
 }
@@ -176,11 +203,7 @@ TEST_F(PlayerAttacks, InteractUsesTheThingInReachAheadAndSwingsOnlyWithoutOne) {
     ASSERT_NE(Spawn(100.0f, 150.0f, "<Frob/>"), nullptr);
     ASSERT_EQ(player->GetComponent<NFacingComponent>()->facing, NFacingComponent::kRight);
     // A sign just within reach to the right, on the interactables' collision filter.
-    std::string const sign = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(100.0f + HalfWidth() + 12.0f) + "\" Y=\"" +
-                             std::to_string(Position().y) + "\"/></Position></Spatial><Collision><Primitive Name=\"Body\" Type=\"Box\" "
-                             "Default=\"true\" Filter=\"100000\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>";
-    EntityTest::AddDefinition("Sign.ndd", sign.c_str());
-    NEntity* const target = NEntityFactory::BuildEntity(EntityTest::Defs({"Sign.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    NEntity* const target = Interactable("Sign.ndd", 100.0f + HalfWidth() + 12.0f, "100000");
     ASSERT_NE(target, nullptr);
     NFrobComponent* const theirs = target->GetComponent<NFrobComponent>();
     gFrobbed = 0;
@@ -217,18 +240,82 @@ TEST_F(PlayerAttacks, OnlyAnInteractableWithinReachAheadIsATarget) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         player->GetComponent<NFacingComponent>()->facing = c.facingLeft ? NFacingComponent::kLeft : NFacingComponent::kRight;
-        std::string const xml = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(c.nearFace + 4.0f) + "\" Y=\"" + std::to_string(Position().y) +
-                                "\"/></Position></Spatial><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"" + c.filter +
-                                "\"><Extents><Vector X=\"4\" Y=\"8\"/></Extents></Primitive></Collision>";
         std::string const name = std::string("thing_") + c.filter + std::to_string(int(c.nearFace)) + (c.facingLeft ? "l" : "r") + ".ndd";
-        EntityTest::AddDefinition(name.c_str(), xml.c_str());
-        NEntity* const thing = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        NEntity* const thing = Interactable(name.c_str(), c.nearFace + 4.0f, c.filter);
         ASSERT_NE(thing, nullptr);
         NFrobComponent* const frob = player->GetComponent<NFrobComponent>();
         frob->UpdateFrobTarget();
         EXPECT_EQ(frob->FrobTarget == thing->GetHandle(), c.found);
         NEntityFactory::DestroyEntity(thing);
     }
+}
+
+NFont* gPromptFont = nullptr;
+NFont* PromptFont() { return gPromptFont; }
+NTimedSubroutine* Endless() {
+    NTimedSubroutine* const sequence = new NTimedSubroutine();
+    sequence->timeLimit = -1.0f;
+    return sequence;
+}
+
+// Each frame of plain play shows the interact key over the thing in reach; the setting switched off, a
+// scroll between rooms or a shown conversation leaves it out.
+TEST_F(PlayerAttacks, TheInteractKeyShowsOverTheThingInReachOnlyInPlainPlay) {
+    NFont font;
+    ASSERT_TRUE(test_support::LoadUnitFont(font));
+    gPromptFont = &font;
+    NGameplayHooks hooks{};
+    hooks.getDefaultInGameFont = &PromptFont;
+    NGameplayHooks::Set(hooks);
+    NLocMgr::GetInstance()->defaultFiles.insert(new NINIFile(), NHashedString("Input"));
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    controls->AddDefinedInput(Gameplay(), NHashedString("Interact"), NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_E));
+    controls->activeCategory = NDefinedInput::kCategoryKeyboardMouse;
+    NHashedString const setting("ShowInteractPrompts");
+    NConfigFile::GetInstance()->RegisterBool(NHashedString(), setting, true, nullptr);
+
+    ASSERT_NE(Spawn(100.0f, 150.0f, "<Frob/><DialogConsumer/>"), nullptr);
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        char const* name;
+        bool thing, settingOn, scrolling, talking, shown;
+    } const cases[] = {
+        {"nothing in reach", false, true, false, false, false},
+        {"a thing in reach", true, true, false, false, true},
+        {"the setting off", true, false, false, false, false},
+        {"a scroll between rooms", true, true, true, false, false},
+        {"a conversation shown", true, true, false, true, false},
+    };
+    int made = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NEntity* const thing = c.thing ? Interactable(("prompted" + std::to_string(made++) + ".ndd").c_str(), 100.0f + HalfWidth() + 12.0f, "100000") : nullptr;
+        Step();
+        NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), setting, c.settingOn ? "true" : "false");
+        if (c.scrolling) NSubroutineMgr::GetInstance()->AddSubroutine(Endless(), NHashedString("Room Transition"), 0);
+        dialog->dialogText = NString(c.talking ? "Hello there" : "");
+        font.queue.setSize(0);
+        player->PostTick(kTickGroupGameFrame, 1.0f / 60.0f);
+        std::vector<std::string> const texts = test_support::QueuedTexts(&font);
+        if (c.shown) {
+            // The key's name, and its shadow under it.
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_FALSE(texts[1].empty());
+            EXPECT_EQ(texts[0], texts[1]);
+            NVec3 const camera = MainCam()->GetPosition();
+            float const anchor = thing->GetComponent<NSpatialComponent>()->Render_Curr.Position.x - camera.x + 128.0f;
+            EXPECT_NEAR(font.queue[1].x + static_cast<float>(texts[1].size()) * 0.5f, anchor, 1.0f) << "centred over the thing";
+        } else {
+            EXPECT_TRUE(texts.empty()) << (texts.empty() ? "" : texts[0]);
+        }
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        if (thing != nullptr) NEntityFactory::DestroyEntity(thing);
+    }
+    dialog->dialogText = NString();
+    NGameplayHooks::Set(NGameplayHooks{});
+    NConfigFile::DestroyInstance();
+    NLocMgr::DestroyInstance();
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "QuenorEntity.h"
+
+#include "CrawlComponent.h"
+#include "FlyingComponent.h"
+#include "NAIComponent.h"
+#include "NHealthComponent.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+
+QuenorEntity::QuenorEntity(EEnforcement enforcement) : NActorEntity(enforcement) {}
+
+QuenorEntity::~QuenorEntity() {}
+
+void QuenorEntity::Tick(uint8_t group, float dt) {
+    if ((group & kTickGroupFixedStep) == 0) return;
+    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    // A crawler without active physics is stepped by its crawl component alone.
+    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    if (crawl != nullptr && (physics == nullptr || physics->bSuppressPhysics)) {
+        crawl->UpdateCrawl(dt);
+        return;
+    }
+    if (physics == nullptr) return;
+    // An actor never holds a jump from one step to the next: each jump is as high as its first press.
+    physics->SetJumpHeld(false);
+    NVec3 move(0.0f, 0.0f, 0.0f);
+    bool jump = false;
+    NAIComponent* const ai = GetComponent<NAIComponent>();
+    if (ai == nullptr || ai->bFakingNonSentience) {
+        // Nothing steers it: it only bounces or stops as its physics says.
+        physics->UpdateBounceResponse();
+    } else {
+        move = ai->MoveAttempt;
+        jump = ai->bJumpAttempt;
+        NHealthComponent* const health = GetComponent<NHealthComponent>();
+        if (health != nullptr && health->IsIncapacitated()) {
+            move = NVec3(0.0f, 0.0f, 0.0f);
+            jump = false;
+        }
+        physics->ApplyMovementInput(move, jump, jump, false, false, dt);
+    }
+    physics->ProcessJump(move, jump, false);
+}
+
+void QuenorEntity::PostTick(uint8_t group, float dt) {
+    if ((group & kTickGroupFixedStep) == 0) return;
+    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    bool const physicsActive = physics != nullptr && !physics->bSuppressPhysics;
+    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    if (crawl != nullptr && !physicsActive) {
+        crawl->IntegrateCrawl(dt);
+        return;
+    }
+    FlyingComponent const* const flying = GetComponent<FlyingComponent>();
+    if (flying != nullptr && !physicsActive) {
+        // A flyer takes its knockback only while it hunts and its health lasts, then moves plainly.
+        NHealthComponent* const health = flying->bActive ? NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>()) : nullptr;
+        if (health != nullptr && health->Health + health->Shield > 0.0f) health->UpdateKnockback(dt);
+    } else if (physics != nullptr) {
+        physics->ApplyWallJumpForce(dt);
+        // The knockback runs out whatever the health: a blow that kills still throws the body.
+        if (NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>())) health->UpdateKnockback(dt);
+        physics->IntegrateSpatial(dt);
+        physics->ApplyTerminalVelocity();
+        physics->UpdateTimers(dt);
+        return;
+    }
+    if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) spatial->Integrate(dt);
+}
+
+bool QuenorEntity::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
+}
