@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <vector>
 
 #include "GenTestLibrary.h"
 #include "LevelGenerator.h"
@@ -28,33 +28,40 @@ void BM_GenerateMap(benchmark::State& state) {
         return;
     }
     unsigned int seed = 1;
-    uint32_t rooms = 0;
+    double rooms = 0;
     for (auto _ : state) {
         world.rooms.clear();
         CampaignMap map = GenTest::GenTestMap();
         NMersenne generator(seed++);
         if (!GenerateMapLayout(world, map, generator, nullptr, nullptr)) state.SkipWithError("a map failed to generate");
         benchmark::DoNotOptimize(world.rooms.count);
+        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) rooms += column.node->value.count;
     }
-    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) rooms += column.node->value.count;
-    state.counters["rooms"] = rooms;
+    state.counters["rooms"] = rooms / static_cast<double>(state.iterations());
     state.counters["aim_ms"] = kAimMs;
 }
 
-// The same number of rooms (a map of the test library has about 60) filled chunk by chunk, no layout.
+// The rooms of one generated map (seed 1) filled again chunk by chunk, with no layout: what stamping
+// alone costs.
 void BM_CopyChunksIntoRooms(benchmark::State& state) {
     World& world = Library();
     if (!LoadOnce(world)) {
         state.SkipWithError("Quenor.npk is not built beside the benchmark");
         return;
     }
-    int const roomCount = static_cast<int>(state.range(0));
+    world.rooms.clear();
+    CampaignMap map = GenTest::GenTestMap();
+    NMersenne generator(1);
+    if (!GenerateMapLayout(world, map, generator, nullptr, nullptr)) state.SkipWithError("a map failed to generate");
+    std::vector<GenTest::Room> rooms;
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) rooms.push_back(GenTest::Room(column.node->key, entry.node->key));
     LayoutChunk const& chunk = world.chunks.root->value.root->value;
     World target;
     for (auto _ : state) {
         target.rooms.clear();
-        for (int r = 0; r < roomCount; ++r) {
-            WorldRoom& room = target.GetRoom(r, 0);
+        for (GenTest::Room const& r : rooms) {
+            WorldRoom& room = target.GetRoom(r.first, r.second);
             for (int q = 0; q < 4; ++q)
                 for (int l = 0; l < LayoutChunk::kLayers; ++l)
                     for (int x = 0; x < LayoutChunk::kWidth; ++x)
@@ -62,9 +69,10 @@ void BM_CopyChunksIntoRooms(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(target.rooms.count);
     }
+    state.counters["rooms"] = static_cast<double>(rooms.size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_GenerateMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyChunksIntoRooms)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyChunksIntoRooms)->Unit(benchmark::kMillisecond);
