@@ -11,21 +11,14 @@
 #include "NLogger.h"
 #include "NRNGComponent.h"
 #include "NStringMgr.h"
+#include "OpportunityTemplate.h"
 #include "RegionChain.h"
+#include "RegionDecoration.h"
+#include "RegionKinds.h"
+#include "TileStitching.h"
 #include "World.h"
 
 namespace {
-
-// The map region of a generated region. Waits for the region kinds: their MakeMapRegion gives it the
-// region's seed, palettes, music and components; until then it carries the bounds, kind and stage.
-MapRegion BasicMapRegion(LayoutRegion const& region) {
-    MapRegion m;
-    m.bounds = region.bounds;
-    m.kind = region.kind;
-    m.stage = region.stage;
-    m.seeded = false;
-    return m;
-}
 
 // Opens the edge between a side room and the path room it hangs from, on both sides.
 void OpenSideRoomExits(World& world, NUtilVector<LayoutRegion> const& regions) {
@@ -115,16 +108,18 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
     NUtilVector<DoorPair> doorPairs;
     RoomCell endRoom;
     if (!BuildRegionChain(map, regions, doorPairs, generator, endRoom)) return false;
-    // Waits for the region kinds: the side rooms (kinds 6 and 7) are given their kinds here.
+    AssignSideRoomKinds(regions, doorPairs, generator);
     world.doorPairs = doorPairs;
 
     ChunkCatalogue catalogue;
     BuildChunkCatalogue(world, catalogue);
-    // Waits for the opportunity lists: the seven lists are read here, in their order.
+    OpportunityLists optionLists;
+    ReadOpportunityLists(optionLists);
 
     NUtilVector<LayoutRegion> const regionsCopy = regions;
     CellPatternCounts footprints;
     NUtilVector<LayoutChunk> placedChunks;
+    NUtilVector<uint32_t> usedSpawnPoints;  // shared by all regions of the map
     for (uint32_t i = 0; i < regions.count; ++i) {
         LayoutRegion& region = regions[i];
         bool placed = false;
@@ -132,9 +127,11 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
             LayOutRegionCells(region, doorPairs, generator, regionsCopy);
             placedChunks.setSize(0);
             if (!PlaceRegionChunks(world, region, map, generator, regions, stats, target, catalogue, footprints, placedChunks)) continue;
-            // Waits for the region kinds: a region whose chunks lack its required spawn points is laid out
-            // again, and the map region gets its palettes by kind and its opportunities.
-            world.activeRegions.push(BasicMapRegion(region));
+            if (!RegionHasRequiredSpawnPoints(region, placedChunks)) continue;
+            MapRegion mapRegion = MakeMapRegion(region, generator, map);
+            ApplyRegionPalettes(mapRegion, region, map, generator);
+            if (!GiveRegionOpportunities(mapRegion, usedSpawnPoints, generator, region, regions, optionLists, map, world)) continue;
+            world.activeRegions.push(mapRegion);
             placed = true;
         }
         if (!placed) {
@@ -153,7 +150,10 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
         stats->chunkFootprintCounts.push(footprints);
     }
     MakeMapExit(world, map, endRoom);
-    // Waits for the tile passes: placeholder tiles, region seams, edge passages, then background decoration
-    // and trim region by region.
-    return true;
+    bool const resolved = ResolvePlaceholderTiles(world, regions, generator);
+    RepairRegionSeams(world, regions);
+    CarveEdgePassages(world, regions, generator);
+    DecorateRegions(world, regions, generator);
+    if (!resolved) LogWarning("Level generation failed: placeholder tiles were left unresolved.");
+    return resolved;
 }

@@ -32,6 +32,11 @@ struct Fixture {
         placed.setSize(0);
         return PlaceRegionChunks(world, region, map, g, regions, stats, target, catalogue, footprints, placed);
     }
+    // One single chunk for the upper cells and one for the lower, at library column 4.
+    void AddSingles() {
+        GenTest::AddChunk(world, CellFlags::OpenBottom, 4, 0);
+        GenTest::AddChunk(world, CellFlags::OpenTop, 4, 1);
+    }
     // The library position of the chunk whose tiles went into the cell (read from the marked tiles).
     RoomCell ChunkIn(int cx, int cy) {
         RoomAndOffset const r = SplitRoomCell(RoomCell{cx, cy});
@@ -41,17 +46,18 @@ struct Fixture {
 };
 
 TEST(ChunkPlacement, AStructureOfTwoStackedChunksFillsAColumnInOnePick) {
+    int structureUsed = 0;
     for (unsigned int seed = 1; seed <= 30; ++seed) {
         Fixture f;
         // Library: a two-chunk structure at (0, 0) / (0, 1) matching one column, and single chunks of each kind.
         GenTest::AddChunk(f.world, B, 0, 0);
         GenTest::AddChunk(f.world, T, 0, 1);
         GenTest::AddFileRegion(f.world, RoomRect(0, 0, 1, 2), {});
-        GenTest::AddChunk(f.world, B, 4, 0);
-        GenTest::AddChunk(f.world, T, 4, 1);
+        f.AddSingles();
         NMersenne g(seed);
         ASSERT_TRUE(f.Place(g));
         EXPECT_EQ(f.placed.count, 4u);
+        if (f.ChunkIn(0, 0).x == 0 || f.ChunkIn(1, 0).x == 0) ++structureUsed;
         // Wherever the structure went, its two halves are one above the other.
         for (int cx = 0; cx < 2; ++cx) {
             RoomCell const top = f.ChunkIn(cx, 0), bottom = f.ChunkIn(cx, 1);
@@ -59,6 +65,7 @@ TEST(ChunkPlacement, AStructureOfTwoStackedChunksFillsAColumnInOnePick) {
             if (bottom.x == 0) EXPECT_TRUE(top.x == 0 && top.y == 0) << seed;
         }
     }
+    EXPECT_GT(structureUsed, 0);
 }
 
 TEST(ChunkPlacement, AStructureThatWouldLeaveTheRegionIsNeverUsed) {
@@ -69,8 +76,7 @@ TEST(ChunkPlacement, AStructureThatWouldLeaveTheRegionIsNeverUsed) {
         GenTest::AddChunk(f.world, T, 0, 1);
         GenTest::AddChunk(f.world, T, 0, 2);
         GenTest::AddFileRegion(f.world, RoomRect(0, 0, 1, 3), {});
-        GenTest::AddChunk(f.world, B, 4, 0);
-        GenTest::AddChunk(f.world, T, 4, 1);
+        f.AddSingles();
         NMersenne g(seed);
         ASSERT_TRUE(f.Place(g));
         for (int cx = 0; cx < 2; ++cx)

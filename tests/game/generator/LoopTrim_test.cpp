@@ -16,6 +16,14 @@ LayoutRegion OneRoom(std::initializer_list<CellSpec> cells) {
     return r;
 }
 
+// Two rooms side by side (cells x 0..3, y 0..1), all solid until set.
+LayoutRegion TwoRooms() {
+    LayoutRegion r(0, 0, 2, 1);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) r.CellAt(x, y) = 0;
+    return r;
+}
+
 int const L = CellFlags::OpenLeft, R = CellFlags::OpenRight, T = CellFlags::OpenTop, B = CellFlags::OpenBottom,
           LT = CellFlags::LedgeTop, LB = CellFlags::LedgeBottom, D = CellFlags::Door;
 
@@ -94,9 +102,7 @@ TEST(DeadEndTrimming, ADeadEndBesideADoorOrAWayOutIsFilledWhenItsRowAndColumnKee
 
 TEST(DeadEndTrimming, ACorridorBetweenTwoDeadEndsIsNeverTrimmed) {
     NUtilVector<LayoutRegion> none;
-    LayoutRegion r(0, 0, 2, 1);  // cells x 0..3, y 0..1: a U-shaped corridor
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 2; ++y) r.CellAt(x, y) = 0;
+    LayoutRegion r = TwoRooms();  // a U-shaped corridor
     r.CellAt(0, 0) = LB;
     r.CellAt(0, 1) = LT | R;
     r.CellAt(1, 1) = L | R;
@@ -116,9 +122,7 @@ TEST(DeadEndTrimming, TrimmingStopsAtTheFirstCellThatWouldEmptyItsRowOrColumn) {
     // A winding corridor from the dead end (0, 0) down to the bottom row, along it and up to (2, 0), then
     // out to the right through (3, 0). (0, 0) may go (row 0 keeps
     // (2, 0)); (0, 1) may go (column 0 keeps nothing once (0, 0) is gone): trimming stops there.
-    LayoutRegion r(0, 0, 2, 1);
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 2; ++y) r.CellAt(x, y) = 0;
+    LayoutRegion r = TwoRooms();
     r.CellAt(0, 0) = LB;
     r.CellAt(0, 1) = LT | R;
     r.CellAt(1, 1) = L | R;
