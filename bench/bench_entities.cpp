@@ -87,6 +87,39 @@ void BM_RestoreFromSavedBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreFromSavedBlocks)->Unit(benchmark::kMillisecond);
 
+// Destroying entities whose packages the store already holds, as a room unload does: each destruction
+// saves the entity over its earlier package. Beside BM_DeleteUnsaved, the same entities deleted without
+// a save.
+void BM_DestroyWithSave(benchmark::State& state) {
+    Setup();
+    NUtilVector<NHashedString> const definitions = Definitions();
+    std::vector<NEntity*> built(kEntities);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kEntities; ++i) built[i] = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), 0x20000u + i);
+        state.ResumeTiming();
+        for (NEntity* entity : built) NEntityFactory::DestroyEntity(entity);
+    }
+    NSerialResource::DestroyInstance();
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DestroyWithSave)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteUnsaved(benchmark::State& state) {
+    Setup();
+    NUtilVector<NHashedString> const definitions = Definitions();
+    std::vector<NEntity*> built(kEntities);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kEntities; ++i) built[i] = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), 0x20000u + i);
+        state.ResumeTiming();
+        for (NEntity* entity : built) delete entity;
+    }
+    NSerialResource::DestroyInstance();
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_DeleteUnsaved)->Unit(benchmark::kMillisecond);
+
 // The reference: the same entity and eight components made with `new` and attached, nothing read.
 void BM_PlainNew(benchmark::State& state) {
     std::vector<NEntity*> built(kEntities);

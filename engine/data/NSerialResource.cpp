@@ -152,6 +152,8 @@ void NSerialResource::SetPackage(unsigned int guid, NSerialDataPackage const& pa
     dataSets[setName].packages.insert(package, guid);
 }
 
+NSerialDataPackage& NSerialResource::EditPackage(unsigned int guid, NHashedString const& setName) { return dataSets[setName].packages[guid]; }
+
 void NSerialResource::MergePackage(unsigned int guid, NSerialDataPackage const& package, NHashedString const& setName) {
     NUtilMapNode<NSerialDataSet, NHashedString>* const set = dataSets.find(setName);
     if (set == nullptr) {

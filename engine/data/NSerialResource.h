@@ -125,6 +125,9 @@ public:
     // The stored package (found true), or the shared empty package (found false). found may be null.
     NSerialDataPackage const& GetPackage(unsigned int guid, bool* found, NHashedString const& setName) const;
     void SetPackage(unsigned int guid, NSerialDataPackage const& package, NHashedString const& setName);  // stores a copy; makes the set
+    // The stored package itself, made empty (with its set) when missing, for a writer that updates it in
+    // place. The reference stays valid until that package or its set is removed.
+    NSerialDataPackage& EditPackage(unsigned int guid, NHashedString const& setName);
     // Into an existing set: each child of package replaces the stored package's first child of that name
     // (appended when it has none); the stored keys, strings and other children stay. Else SetPackage.
     void MergePackage(unsigned int guid, NSerialDataPackage const& package, NHashedString const& setName);

@@ -267,8 +267,9 @@ void NEntityFactory::SaveEntity(NEntity* entity) {
         store->RemovePackage(guid, NHashedString());
         return;
     }
-    // Blocks of components the entity no longer has stay in the copy.
-    NSerialDataPackage package = store->GetPackage(guid, nullptr, NHashedString());
+    // Written in place, without copying the package out and back: blocks of components the entity no
+    // longer has stay.
+    NSerialDataPackage& package = store->EditPackage(guid, NHashedString());
     bool const dead = IsPermanentlyDead(entity);
     // One list kept between calls: saving allocates only for the package.
     static NUtilVector<NComponent*> list;
@@ -281,7 +282,6 @@ void NEntityFactory::SaveEntity(NEntity* entity) {
         serial->WriteToPackage(package);
     }
     list.setSize(0);
-    store->SetPackage(guid, package, NHashedString());
 }
 
 void NEntityFactory::SaveEntityWithHooks(NEntity* entity) {

@@ -103,8 +103,9 @@ void CombatComponent::AddDefTarget(NHandle target, float priority) {
     DefTargets[priority].push(target);
 }
 
-bool CombatComponent::AnyPlaying(std::initializer_list<char const*> names) const {
-    NAnimComponent const* const anim = owner != nullptr ? owner->GetComponent<NAnimComponent>() : nullptr;
+NAnimComponent const* CombatComponent::Anim() const { return owner != nullptr ? owner->GetComponent<NAnimComponent>() : nullptr; }
+
+bool CombatComponent::AnyPlaying(NAnimComponent const* anim, std::initializer_list<char const*> names) {
     if (anim == nullptr) return false;
     for (char const* name : names) {
         if (anim->IsPlaying(NHashedString(name))) return true;
@@ -112,11 +113,14 @@ bool CombatComponent::AnyPlaying(std::initializer_list<char const*> names) const
     return false;
 }
 
-bool CombatComponent::IsAttacking() const {
-    return AnyPlaying({"AttackHighWindup", "AttackHigh", "AIR_AttackHighWindup", "AIR_AttackHigh", "AttackLow", "DownThrust", "UpThrust", "StabUp"});
+bool CombatComponent::AttackPlaying(NAnimComponent const* anim) {
+    return AnyPlaying(anim, {"AttackHighWindup", "AttackHigh", "AIR_AttackHighWindup", "AIR_AttackHigh", "AttackLow", "DownThrust", "UpThrust", "StabUp"});
 }
-bool CombatComponent::IsInAttackCooldown() const { return AnyPlaying({"AttackHighCooldown", "AIR_AttackHighCooldown"}); }
-bool CombatComponent::IsDownThrusting() const { return AnyPlaying({"DownThrust"}); }
-bool CombatComponent::IsUpThrusting() const { return AnyPlaying({"UpThrust"}); }
-bool CombatComponent::IsStabbingUp() const { return AnyPlaying({"StabUp"}); }
-bool CombatComponent::IsThrusting() const { return AnyPlaying({"DownThrust", "UpThrust", "StabUp"}); }
+bool CombatComponent::AttackCooldownPlaying(NAnimComponent const* anim) { return AnyPlaying(anim, {"AttackHighCooldown", "AIR_AttackHighCooldown"}); }
+
+bool CombatComponent::IsAttacking() const { return AttackPlaying(Anim()); }
+bool CombatComponent::IsInAttackCooldown() const { return AttackCooldownPlaying(Anim()); }
+bool CombatComponent::IsDownThrusting() const { return AnyPlaying(Anim(), {"DownThrust"}); }
+bool CombatComponent::IsUpThrusting() const { return AnyPlaying(Anim(), {"UpThrust"}); }
+bool CombatComponent::IsStabbingUp() const { return AnyPlaying(Anim(), {"StabUp"}); }
+bool CombatComponent::IsThrusting() const { return AnyPlaying(Anim(), {"DownThrust", "UpThrust", "StabUp"}); }

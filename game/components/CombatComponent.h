@@ -15,6 +15,7 @@
 #include "NUtilSet.h"
 #include "NUtilVector.h"
 
+class NAnimComponent;
 class NCollisionInterface;
 class NEntity;
 struct NVec3;
@@ -52,8 +53,11 @@ public:
     NHandle GetDefaultTarget();  // the first handle of the highest non-empty bucket that lives
     void AddDefTarget(NHandle target, float priority);  // a handle that resolves to nothing is ignored
 
-    bool IsAttacking() const;
-    bool IsInAttackCooldown() const;
+    bool IsAttacking() const;         // a swing or thrust plays
+    bool IsInAttackCooldown() const;  // a swing's recovery plays
+    // The same two questions of an animation, for an entity that fights without the component.
+    static bool AttackPlaying(NAnimComponent const* anim);
+    static bool AttackCooldownPlaying(NAnimComponent const* anim);
     bool IsDownThrusting() const;
     bool IsUpThrusting() const;
     bool IsStabbingUp() const;
@@ -66,5 +70,6 @@ public:
     static NHandle ResolveInstigator(NHandle handle);
 
 private:
-    bool AnyPlaying(std::initializer_list<char const*> names) const;
+    static bool AnyPlaying(NAnimComponent const* anim, std::initializer_list<char const*> names);
+    NAnimComponent const* Anim() const;
 };

@@ -1,5 +1,97 @@
 #include "GameConditions.h"
 
+#include "GameServices.h"
+#include "NCamera.h"
+#include "NEntity.h"
+#include "NHealthComponent.h"
+#include "NLogicCore.h"
+#include "NSpatialComponent.h"
+#include "SessionCounters.h"
+#include "TouchTriggers.h"
+#include "ViewBounds.h"
+
+namespace {
+
+typedef NUtilVector<NString> Words;
+
+bool Whatever(Words const&, NHandle, NHandle) { return false; }
+
+bool IsSecret(Words const&, NHandle self, NHandle) {
+    SecretComponent* const secret = CastRelated<SecretComponent>(self.GetObject());
+    return secret != nullptr && !secret->bVisible;
+}
+
+// Off screen only when both the collision box and the sprite lie wholly beyond the camera's view.
+bool IsOnScreen(Words const& words, NHandle self, NHandle other) {
+    if (words.count < 2) return false;
+    NEntity* const entity = NLogicCore::ResolveEntityToken(words[1].ToHashedString(false), self, other);
+    float const margin = words.count >= 3 ? words[2].ToFloat() : 0.0f;
+    NSpatialComponent* const spatial = entity != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
+    GameServices const& services = GetGameServices();
+    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
+    if (spatial == nullptr || camera == nullptr) return false;
+    return !IsWhollyOutside(entity, spatial->Game_Curr.Position, CameraViewRect(*camera, margin), kViewEdgesAll);
+}
+
+bool IsOffScreen(Words const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }
+
+bool IsEquippable(Words const& words, NHandle, NHandle) {
+    if (words.count < 2) return false;
+    // Waits for the items: IsItemEquippable of the item named by word 1 (its sale data's "Equippable").
+    return false;
+}
+
+bool IsSalable(Words const& words, NHandle, NHandle) {
+    if (words.count < 2) return false;
+    // Waits for the items: IsItemSalable of the item named by word 1 (its sale data's "Salable").
+    return false;
+}
+
+bool HasInventory(Words const& words, NHandle, NHandle) {
+    if (words.count < 3) return false;
+    // Waits for the items: the token's EquipmentComponent holds the item named by word 2 (HasItem).
+    return false;
+}
+
+bool HasNoInventory(Words const& words, NHandle, NHandle) {
+    if (words.count < 3) return false;
+    // Waits for the items: the token has an EquipmentComponent that does not hold the item of word 2;
+    // without one the answer stays false.
+    return false;
+}
+
+bool HasEventLock(Words const&, NHandle, NHandle) {
+    NEntity* const world = GetGameWorldEntity();
+    EventLockComponent* const lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->LockCounter > 0;
+}
+
+bool NeedsHealing(Words const&, NHandle, NHandle) {
+    NEntity* const player = GetGamePlayerEntity();
+    NHealthComponent* const health = player != nullptr ? player->GetComponent<NHealthComponent>() : nullptr;
+    return health != nullptr && health->MaxHealth > health->Health;
+}
+
+bool IsDead(Words const& words, NHandle self, NHandle other) {
+    if (words.count < 2) return false;
+    NHealthComponent* const health = NLogicCore::ResolveFromToken<NHealthComponent>(words[1], self, other);
+    return health != nullptr && health->Health + health->Shield <= 0.0f;
+}
+
+bool IsStunned(Words const& words, NHandle self, NHandle other) {
+    if (words.count < 2) return false;
+    NHealthComponent* const health = NLogicCore::ResolveFromToken<NHealthComponent>(words[1], self, other);
+    return health != nullptr && health->RemStunTime > 0.0f;
+}
+
+bool HasPrimaryWeapon(Words const& words, NHandle, NHandle) {
+    if (words.count < 2) return false;
+    // Waits for the items: the token's EquipmentComponent holds an item in its "Primary" slot.
+    return false;
+}
+
+}  // namespace
+
 
 NUtilMap<GameConditionPredicate, NHashedString>& GameConditionPredicates() {
     static NUtilMap<GameConditionPredicate, NHashedString> table;
@@ -11,9 +103,25 @@ NUtilMap<GameConditionPredicate, NHashedString>& GameConditionPredicates() {
     return table;
 }
 
-void FillGameConditionPredicates(NUtilMap<GameConditionPredicate, NHashedString>&) {
-    // Waits for the game components: the 15 condition words ("whatever", "secret", "onscreen",
-    // "offscreen", "isequippable", "issalable", "hasinv" and the rest) with their predicates.
+void FillGameConditionPredicates(NUtilMap<GameConditionPredicate, NHashedString>& table) {
+    if (table.count > 0) return;
+    NHashedStringTable* const strings = NHashedStringTable::GetInstance();
+    auto const add = [&](char const* word, GameConditionPredicate predicate) { table.insert(predicate, strings->MakeCaseInsensitive(NHashedString(word))); };
+    add("whatever", &Whatever);
+    add("secret", &IsSecret);
+    add("onscreen", &IsOnScreen);
+    add("offscreen", &IsOffScreen);
+    add("isequippable", &IsEquippable);
+    add("issalable", &IsSalable);
+    add("hasinv", &HasInventory);
+    add("hasinventory", &HasInventory);
+    add("hasnoinv", &HasNoInventory);
+    add("hasnoinventory", &HasNoInventory);
+    add("haseventlock", &HasEventLock);
+    add("needshealing", &NeedsHealing);
+    add("dead", &IsDead);
+    add("stunned", &IsStunned);
+    add("hasprimaryweapon", &HasPrimaryWeapon);
 }
 
 bool HandleGameCondition(bool& result, NHashedString name, NUtilVector<NString> const& words, NHandle self, NHandle other) {

@@ -8,10 +8,13 @@
 #include "NHashedString.h"
 #include "NString.h"
 #include "NUtilVector.h"
+#include "NVec3.h"
 
 class NCamera;
 class NEntity;
+class NStreamingAudio_NMS;
 class World;
+struct RoomLink;
 
 struct GameServices {
     NHandle (*getPlayerEntity)() = nullptr;         // the current player entity, or the null handle
@@ -27,6 +30,12 @@ struct GameServices {
     NString (*resolveContentPath)(NString const& name) = nullptr;  // empty when no content holds the name
     // The localised text of section.key in the file, the campaign's strings first, then the game's own.
     NString (*resolveLocSource)(char const* file, NHashedString section, NHashedString key) = nullptr;
+    // The player's move into another room (packed room coordinates, the room step, the position in the
+    // destination room, the velocity and the crossed edge's link), as its own room exits make it.
+    void (*moveToRoom)(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                       RoomLink const& link) = nullptr;
+    bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
+    NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
 };
 
 void SetGameServices(GameServices const& services);

@@ -1,5 +1,7 @@
 #include "QuenorEntity.h"
 
+#include "CrawlComponent.h"
+#include "FlyingComponent.h"
 #include "NAIComponent.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
@@ -12,8 +14,12 @@ QuenorEntity::~QuenorEntity() {}
 void QuenorEntity::Tick(uint8_t group, float dt) {
     if ((group & kTickGroupFixedStep) == 0) return;
     NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
-    // Waits for the movers: a crawling entity whose physics is missing or suppressed is stepped by its
-    // CrawlComponent (UpdateCrawl) here instead, and by nothing else.
+    // A crawler without active physics is stepped by its crawl component alone.
+    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    if (crawl != nullptr && (physics == nullptr || physics->bSuppressPhysics)) {
+        crawl->UpdateCrawl(dt);
+        return;
+    }
     if (physics == nullptr) return;
     // An actor never holds a jump from one step to the next: each jump is as high as its first press.
     physics->SetJumpHeld(false);
@@ -39,10 +45,18 @@ void QuenorEntity::Tick(uint8_t group, float dt) {
 void QuenorEntity::PostTick(uint8_t group, float dt) {
     if ((group & kTickGroupFixedStep) == 0) return;
     NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
-    // Waits for the movers: a crawling entity without active physics integrates through its
-    // CrawlComponent (IntegrateCrawl) and stops there; a flying entity without active physics takes its
-    // knockback only while its FlyingComponent is active and its health lasts, then integrates plainly.
-    if (physics != nullptr) {
+    bool const physicsActive = physics != nullptr && !physics->bSuppressPhysics;
+    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    if (crawl != nullptr && !physicsActive) {
+        crawl->IntegrateCrawl(dt);
+        return;
+    }
+    FlyingComponent const* const flying = GetComponent<FlyingComponent>();
+    if (flying != nullptr && !physicsActive) {
+        // A flyer takes its knockback only while it hunts and its health lasts, then moves plainly.
+        NHealthComponent* const health = flying->bActive ? NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>()) : nullptr;
+        if (health != nullptr && health->Health + health->Shield > 0.0f) health->UpdateKnockback(dt);
+    } else if (physics != nullptr) {
         physics->ApplyWallJumpForce(dt);
         // The knockback runs out whatever the health: a blow that kills still throws the body.
         if (NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>())) health->UpdateKnockback(dt);

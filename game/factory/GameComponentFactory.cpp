@@ -1,24 +1,42 @@
 #include "GameComponentFactory.h"
 
+#include "AttachmentInformantComponent.h"
 #include "AutoCollectComponent.h"
+#include "BGMusicComponent.h"
+#include "BoomerangComponent.h"
+#include "BoundingComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
+#include "CrawlComponent.h"
 #include "CrouchComponent.h"
 #include "DamageComponent.h"
 #include "DynEntRecComponent.h"
+#include "EquipmentComponent.h"
+#include "FlyingComponent.h"
 #include "GroupComponent.h"
+#include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
 #include "NEntity.h"
 #include "NHashedString.h"
 #include "OpportunityComponent.h"
+#include "OverworldComponent.h"
+#include "PopComponent.h"
 #include "RLFWItemComponent.h"
+#include "RadialComponent.h"
 #include "SalableComponent.h"
 #include "SeedComponent.h"
+#include "SessionCounters.h"
+#include "SineWaveComponent.h"
+#include "StartPoints.h"
 #include "SubWeapDirComponent.h"
 #include "SwimComponent.h"
 #include "TitleComponent.h"
+#include "TouchTriggers.h"
+#include "VendorComponent.h"
 #include "WorldComponent.h"
 
 namespace {
@@ -46,37 +64,58 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     auto const add = [&](char const* word, GameComponentCreator creator) { table.insert(creator, strings->MakeCaseInsensitive(NHashedString(word))); };
     // The words in their order; a class several words reach is one component, saved under the tag its
     // class names.
-    // Waits for the game components: "Start", "DebugStart", "Teleport", "Door".
+    add("Start", &Creator<DebugStartComponent>);
+    add("DebugStart", &Creator<DebugStartComponent>);
+    // Waits for the game components: "Teleport", "Door".
     add("Climb", &Creator<ClimbComponent>);
-    // Waits for the game components: "Hidden", "Bullet".
+    add("Hidden", &Creator<HiddenComponent>);
+    add("Bullet", &Creator<BulletComponent>);
     add("Group", &Creator<GroupComponent>);
-    // Waits for the game components: "Pop".
+    add("Pop", &Creator<PopComponent>);
     add("Crouch", &Creator<CrouchComponent>);
     add("Combat", &Creator<CombatComponent>);
-    // Waits for the game components: "Idle", "Music", "BGMusic".
+    add("Idle", &Creator<IdleComponent>);
+    add("Music", &Creator<BGMusicComponent>);
+    add("BGMusic", &Creator<BGMusicComponent>);
     add("Cam2D", &Creator<Cam2DComponent>);
     add("Transition", &Creator<TransitionComponent>);
-    // Waits for the game components: "TeleportEntry", "Overworld", "Throw", "AttachmentInformant",
-    // "Bound", "Bounds", "Bounding", "Equipment"; the front end: "HUD".
+    // Waits for the game components: "TeleportEntry".
+    add("Overworld", &Creator<OverworldComponent>);
+    add("Throw", &Creator<AttachmentInformantComponent>);
+    add("AttachmentInformant", &Creator<AttachmentInformantComponent>);
+    add("Bound", &Creator<BoundingComponent>);
+    add("Bounds", &Creator<BoundingComponent>);
+    add("Bounding", &Creator<BoundingComponent>);
+    add("Equipment", &Creator<EquipmentComponent>);
+    // Waits for the front end: "HUD".
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);
     add("AutoCollect", &Creator<AutoCollectComponent>);
-    // Waits for the game components: "SineWave", "Crawl", "Touch", "Secret".
+    add("SineWave", &Creator<SineWaveComponent>);
+    add("Crawl", &Creator<CrawlComponent>);
+    add("Touch", &Creator<TouchComponent>);
+    add("Secret", &Creator<SecretComponent>);
     add("Damage", &Creator<DamageComponent>);
     add("Swim", &Creator<SwimComponent>);
-    // Waits for the game components: "Elevator", "ElevatorCaller", "Flying".
+    // Waits for the game components: "Elevator", "ElevatorCaller".
+    add("Flying", &Creator<FlyingComponent>);
     add("World", &Creator<WorldComponent>);
-    // Waits for the game components: "PlayTime".
+    add("PlayTime", &Creator<PlayTimeComponent>);
     add("Seed", &Creator<SeedComponent>);
-    // Waits for the game components: "EventLock", "Vendor".
+    add("EventLock", &Creator<EventLockComponent>);
+    add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
-    // Waits for the game components: "Homing", "Boomerang", "Radial", "Contact", "NewGamePlus",
-    // "Rollover".
+    add("Homing", &Creator<HomingComponent>);
+    add("Boomerang", &Creator<BoomerangComponent>);
+    add("Radial", &Creator<RadialComponent>);
+    add("Contact", &Creator<ContactComponent>);
+    add("NewGamePlus", &Creator<NewGamePlusComponent>);
+    add("Rollover", &Creator<RolloverComponent>);
     add("Opportunity", &Creator<OpportunityComponent>);
     // Waits for travel: "Succession"; the game components: "TeleportHelper", "DoorProxy".
     add("SubWeapDir", &Creator<SubWeapDirComponent>);
-    // Waits for the game components: "Streak".
+    add("Streak", &Creator<StreakComponent>);
     add("Legacy", &Creator<LegacyComponent>);
     add("RLFWItem", &Creator<RLFWItemComponent>);
 }

@@ -22,8 +22,9 @@ NEntity* Player();  // the game's player entity, or null
 
 }  // namespace GameActionWords
 
-// The items and vendors as the trade commands reach them. Each member may be null: a command whose
-// link is missing does nothing of what that link would do.
+// The items and vendors as the trade commands and the player's attacks reach them; tests put their own
+// in their place. Each member may be null: a command whose link is missing does nothing of what that
+// link would do.
 struct GameItemLinks {
     int (*countInInventory)(NEntity* holder, NString const& item) = nullptr;
     void (*addToInventory)(NEntity* holder, NString const& item) = nullptr;
@@ -36,5 +37,8 @@ struct GameItemLinks {
     // The definition name of the first item in an equipment slot ("Primary", "Secondary"); empty: none.
     NString (*firstInSlot)(NEntity* holder, NHashedString slot) = nullptr;
 };
+// The links the game plays with, and the start of every run: the holder's EquipmentComponent and the
+// vendor's VendorComponent.
+GameItemLinks ComponentGameItemLinks();
 void SetGameItemLinks(GameItemLinks const& links);
 GameItemLinks const& GetGameItemLinks();

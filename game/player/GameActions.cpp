@@ -1,12 +1,16 @@
 #include "GameActions.h"
 
+#include "BGMusicComponent.h"
 #include "GameActionWords.h"
 #include "GameEffectActions.h"
 #include "GameMotionActions.h"
+#include "GameServices.h"
 #include "GameTradeActions.h"
 #include "GroupComponent.h"
+#include "GenericData.h"
 #include "NLogicCore.h"
 #include "PlayerBase.h"
+#include "SessionCounters.h"
 
 NEntity* GameActionWords::Player() {
     NLogicCore::GameHooks const& hooks = NLogicCore::GetGameHooks();
@@ -45,12 +49,22 @@ void RePropagate(NUtilVector<NString> const&, NHandle, NHandle) {
 
 void EventLock(NUtilVector<NString> const& words, NHandle, NHandle) {
     if (words.count < 2) return;
-    // Waits for the game components: the world entity's EventLockComponent adds (true) or removes one lock.
+    NEntity* const worldEntity = GetGameWorldEntity();
+    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
+    if (lock != nullptr) lock->AdjustLockCounter(words[1].ToBool());
 }
 
-void SetBGMusicOverride(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: the player's BGMusicComponent takes the override tune (word 1's
-    // value, empty without it), at once with "suppresspause".
+void SetBGMusicOverride(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const player = GameActionWords::Player();
+    BGMusicComponent* const music = player != nullptr ? player->GetComponent<BGMusicComponent>() : nullptr;
+    if (music == nullptr) return;
+    NString tune;
+    if (words.count >= 2) {
+        GenericData value;
+        NLogicCore::ResolveValue(self, other, words[1], value);
+        if (value.GetType() == GenericData::TYPE_STRING) tune = value.GetString();
+    }
+    music->SetOverrideTune(tune, words.count >= 3 && words[2].EqualsNoCase("suppresspause"));
 }
 
 void NoEffect(NUtilVector<NString> const&, NHandle, NHandle) {}
@@ -65,7 +79,8 @@ void SetHUDVisible(NUtilVector<NString> const& words, NHandle, NHandle) {
 }
 
 void IncNewGamePlus(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: the player's NewGamePlusComponent's PotentialLevel grows by one.
+    NEntity* const player = GameActionWords::Player();
+    if (NewGamePlusComponent* const plus = player != nullptr ? player->GetComponent<NewGamePlusComponent>() : nullptr) plus->IncrementPotentialLevel();
 }
 
 void RecordEvent(NUtilVector<NString> const& words, NHandle, NHandle) {

@@ -3,11 +3,14 @@
 // not blended across the step.
 #include "GameMotionActions.h"
 
+#include "CrawlComponent.h"
+#include "FlyingComponent.h"
 #include "GameActionWords.h"
 #include "NCollisionSpace.h"
 #include "NLogicCore.h"
 #include "NMathUtils.h"
 #include "NSpatialComponent.h"
+#include "ResolveComponent.h"
 
 using namespace GameActionWords;
 
@@ -73,13 +76,24 @@ void GameActionBrake(NUtilVector<NString> const& words, NHandle self, NHandle ot
 void GameActionFly(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
     NSpatialComponent* const s = SpatialOf(words, 1, self, other);
-    if (s == nullptr) return;
-    // Waits for the game components: the FlyingComponent's bActive switch; without one nothing changes.
-    (void)s;
+    FlyingComponent* const f = s != nullptr && s->owner != nullptr ? s->owner->GetComponent<FlyingComponent>() : nullptr;
+    if (f == nullptr) return;
+    if (words[2] == NString("brake")) {
+        f->bActive = false;
+        BrakeOver(s, words.count >= 4 ? words[3].ToFloat() : 1.0f);
+        return;
+    }
+    f->bActive = words[2].ToBool();
+    if (f->bActive) return;
+    s->Game_Curr.Velocity = NVec3();
+    s->Game_Curr.Acceleration = NVec3();
+    s->ResetInterpolation();
 }
 
-void GameActionInitFlying(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: FlyingComponent::InitPhase draws a new flight phase.
+void GameActionInitFlying(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NString const* const word = Word(words, 1);
+    FlyingComponent* const f = word != nullptr ? NLogicCore::ResolveFromToken<FlyingComponent>(*word, self, other) : nullptr;
+    if (f != nullptr) f->InitPhaseShift();
 }
 
 void GameActionZip(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -99,7 +113,9 @@ void GameActionZip(NUtilVector<NString> const& words, NHandle self, NHandle othe
     s->ResetInterpolation();
 }
 
-void GameActionCrawl(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the game components: CrawlComponent::StartCrawling (to the floor, or "anywhere" trying
-    // each side).
+void GameActionCrawl(NUtilVector<NString> const& words, NHandle self, NHandle) {
+    CrawlComponent* const c = ResolveComponent<CrawlComponent>(self.GetObject());
+    if (c == nullptr) return;
+    bool const anywhere = words.count >= 2 && words[1].EqualsNoCase("anywhere");
+    c->StartCrawling(!anywhere, anywhere);
 }

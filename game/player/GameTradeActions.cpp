@@ -3,28 +3,95 @@
 #include "GameTradeActions.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "AttachmentInformantComponent.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "DamageComponent.h"
+#include "EquipmentComponent.h"
 #include "GameActionWords.h"
+#include "ItemSaleData.h"
 #include "LootComponent.h"
 #include "NAnimComponent.h"
 #include "NAnimSequence.h"
+#include "NBaseGame.h"
 #include "NDataComponent.h"
+#include "NEntityFactory.h"
+#include "NFacingComponent.h"
 #include "NLogicCore.h"
 #include "NTextUtils.h"
+#include "NScriptComponent.h"
+#include "NSpatialComponent.h"
+#include "SubWeapDirComponent.h"
+#include "VendorComponent.h"
 
 using namespace GameActionWords;
 
 namespace {
 
-GameItemLinks itemLinks;
+EquipmentComponent* EquipmentOf(NEntity* holder) { return holder != nullptr ? holder->GetComponent<EquipmentComponent>() : nullptr; }
+VendorComponent* VendorOf(NEntity* vendor) { return vendor != nullptr ? vendor->GetComponent<VendorComponent>() : nullptr; }
+
+}  // namespace
+
+// A holder without equipment holds nothing; an entity that is no vendor has no stock to run out of.
+GameItemLinks ComponentGameItemLinks() {
+    GameItemLinks links;
+    links.countInInventory = [](NEntity* holder, NString const& item) {
+        EquipmentComponent* const e = EquipmentOf(holder);
+        return e != nullptr ? e->CountInInventory(item) : 0;
+    };
+    links.addToInventory = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->AddToInventory(item);
+    };
+    links.removeFromInventory = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->RemoveFromInventory(item);
+    };
+    links.isConsumable = &IsItemConsumable;
+    links.stockOf = [](NEntity* vendor, NString const& item) {
+        VendorComponent* const v = VendorOf(vendor);
+        return v != nullptr ? v->StockOf(item) : -1;
+    };
+    links.takeFromStock = [](NEntity* vendor, NString const& item) {
+        if (VendorComponent* const v = VendorOf(vendor)) v->RemoveOneFromStock(item);
+    };
+    links.equip = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->Equip(item);
+    };
+    links.unequip = [](NEntity* holder, NString const& item) {
+        if (EquipmentComponent* const e = EquipmentOf(holder)) e->Unequip(item);
+    };
+    links.firstInSlot = [](NEntity* holder, NHashedString slot) {
+        EquipmentComponent* const e = EquipmentOf(holder);
+        EquipSlot const& held = e != nullptr ? e->GetSlot(slot) : EquipSlot();
+        return held.Items.count > 0 ? held.Items[0] : NString();
+    };
+    return links;
+}
+
+namespace {
+
+GameItemLinks itemLinks = ComponentGameItemLinks();
 
 NEntity* EntityOf(NUtilVector<NString> const& words, uint32_t i, NHandle self, NHandle other) {
     NString const* const word = Word(words, i);
     return word != nullptr ? NLogicCore::ResolveEntityToken(word->ToHashedString(false), self, other) : nullptr;
 }
-NEntity* Resolve(NHandle handle) { return Cast<NEntity>(handle.GetObject()); }
+// A dialog runs its actions with the provider and consumer components as the parties: their entities trade.
+NEntity* Resolve(NHandle handle) { return CastRelated<NEntity>(handle.GetObject()); }
+
+// A secondary weapon taken while the same one is held gives this much ammunition instead.
+constexpr int32_t kSameWeaponAmmo = 2;
+// The old weapon dropped in a swap flies up at this speed and sideways at the other, each swap in a row
+// two thirds as fast as the one before, down to the fifth.
+constexpr float kTossUpSpeed = 260.0f;
+constexpr float kTossSideSpeed = 65.0f;
+constexpr float kTossWeakening = 2.0f / 3.0f;
+constexpr int kMaxWeakerTosses = 5;
+
+// A price word as coins: never below nothing, never above the largest price a vendor asks.
+int Price(NString const& word) { return std::min(std::max(word.ToInt(), 0), VendorComponent::kMaxPrice); }
 
 NHashedString const& Coins() {
     static NHashedString const name("Coins");
@@ -74,9 +141,12 @@ void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NH
     }
 }
 
-void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionSetNextThrow(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the AttachmentInformantComponent of word 1 prepares its next throw.
+    NEntity* const thrower = EntityOf(words, 1, self, other);
+    AttachmentInformantComponent* const informant = thrower != nullptr ? thrower->GetComponent<AttachmentInformantComponent>() : nullptr;
+    if (informant == nullptr) return;
+    informant->PrepareThrow(NLogicCore::GetValue(self, other, words[2]).GetString(), thrower->GetHandle(), AttachmentInformantComponent::kThrowNormal);
 }
 
 void GameActionSetDefTarget(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -95,16 +165,58 @@ void GameActionDmgMod(NUtilVector<NString> const& words, NHandle self, NHandle o
     if (rules != nullptr) rules->SetRuleActive(words[2].ToHashedString(false), StringToBool(words[3].text));
 }
 
-void GameActionContact(NUtilVector<NString> const& words, NHandle, NHandle) {
+void GameActionContact(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 3) return;
-    // Waits for the game components: the ContactComponent's SuppressDamage, switched by "enable" and
-    // "disable".
+    NEntity* const entity = EntityOf(words, 1, self, other);
+    ContactComponent* const contact = entity != nullptr ? entity->GetComponent<ContactComponent>() : nullptr;
+    if (contact == nullptr) return;
+    if (words[2].EqualsNoCase("enable")) contact->SuppressDamage = false;
+    else if (words[2].EqualsNoCase("disable")) contact->SuppressDamage = true;
 }
 
-void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle, NHandle) {
-    if (words.count < 3) return;
-    // Waits for the items: the "Secondary" slot of the carrier's equipment, the ammunition for the same
-    // weapon, and the old weapon tossed as its pickup.
+void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle self, NHandle other) {
+    NEntity* const carrier = EntityOf(words, 1, self, other);
+    EquipmentComponent* const equipment = EquipmentOf(carrier);
+    NString const* const word = Word(words, 2);
+    if (equipment == nullptr || word == nullptr) return;
+    NString const taken = NLogicCore::GetValue(self, other, *word).GetString();
+    EquipSlot const& slot = equipment->GetSlot(NHashedString("Secondary"));
+    if (slot.Items.count == 0) return;
+    NString const old = slot.Items[0];
+    if (old.EqualsNoCase(taken)) {
+        // The same weapon again: more to throw instead of a swap.
+        if (NDataComponent* const data = carrier->GetComponent<NDataComponent>()) data->AddToDatum(NHashedString("Ammo"), GenericData(kSameWeaponAmmo));
+        return;
+    }
+    // The weapon given up is tossed up and back as a pickup, more weakly with each swap in a row.
+    NSpatialComponent* const from = carrier->GetComponent<NSpatialComponent>();
+    // Only a running game keeps the pickup among its entities; none is started for the toss.
+    NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
+    if (from == nullptr) return;
+    NString const path = game != nullptr ? game->ResolveContentPath(NString("Pickup (") + old + ").ndd") : NString("Pickup (") + old + ").ndd";
+    NEntity* const pickup = NEntityFactory::BuildEntity<NEntity>(path.ToHashedString(false), NHandle(), kNoGUID);
+    if (pickup == nullptr) return;
+    if (game != nullptr) game->gameEntities.push(pickup);
+    if (NSpatialComponent* const to = pickup->GetComponent<NSpatialComponent>()) {
+        to->Game_Curr.Position.x = from->Game_Curr.Position.x;
+        to->Game_Curr.Position.y = from->Game_Curr.Position.y;
+        SubWeapDirComponent* const held = CastRelated<SubWeapDirComponent>(self.GetObject());
+        SubWeapDirComponent* const dropped = pickup->GetComponent<SubWeapDirComponent>();
+        NFacingComponent* const facing = carrier->GetComponent<NFacingComponent>();
+        if (held != nullptr && dropped != nullptr && facing != nullptr) {
+            dropped->PickupCount = held->PickupCount + 1;
+            if (facing->facing == 1) dropped->MyDir = SubWeapDirComponent::kDirRight;
+            else if (facing->facing == 2) dropped->MyDir = SubWeapDirComponent::kDirLeft;
+        }
+        int const dir = dropped != nullptr ? dropped->MyDir : SubWeapDirComponent::kDirNone;
+        float const vx = dir == SubWeapDirComponent::kDirLeft ? -kTossSideSpeed : (dir == SubWeapDirComponent::kDirRight ? kTossSideSpeed : 0.0f);
+        int const swaps = std::min(std::max((dropped != nullptr ? dropped->PickupCount : 0) - 1, 0), kMaxWeakerTosses);
+        float scale = 1.0f;
+        for (int i = 0; i < swaps; ++i) scale *= kTossWeakening;
+        to->Game_Curr.Velocity = NVec3(vx * scale, -kTossUpSpeed * scale, 0.0f);
+        to->ResetInterpolation();
+    }
+    if (NScriptComponent* const script = pickup->GetComponent<NScriptComponent>()) script->CallFunction(NString("ActivateDroppedTimers"), pickup->GetHandle(), self);
 }
 
 void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -113,14 +225,14 @@ void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle othe
     NEntity* const vendor = Resolve(self);
     NEntity* const buyer = Resolve(other);
     if (item == nullptr || priceWord == nullptr || buyer == nullptr) return;
-    int const price = priceWord->ToInt();
+    int const price = Price(*priceWord);
     NDataComponent* const data = buyer->GetComponent<NDataComponent>();
     // A buyer who cannot pay, or a vendor whose stock of the item is gone, makes no sale at all.
     GenericData coins;
     if (price > 0 && (data == nullptr || !data->GetDatum(Coins(), coins) || coins.GetInt() < price)) return;
     if (vendor != nullptr && itemLinks.stockOf != nullptr && itemLinks.stockOf(vendor, *item) == 0) return;
     if (itemLinks.addToInventory != nullptr && !(itemLinks.isConsumable != nullptr && itemLinks.isConsumable(*item))) itemLinks.addToInventory(buyer, *item);
-    if (data != nullptr) data->SubtractFromDatum(Coins(), GenericData(static_cast<int32_t>(price)));
+    if (data != nullptr && price > 0) data->SubtractFromDatum(Coins(), GenericData(static_cast<int32_t>(price)));
     if (vendor != nullptr && itemLinks.takeFromStock != nullptr) itemLinks.takeFromStock(vendor, *item);
 }
 
@@ -133,10 +245,14 @@ void GameActionSell(NUtilVector<NString> const& words, NHandle, NHandle other) {
     int const owned = itemLinks.countInInventory(seller, *item);
     int times = std::min(1, owned);  // nothing held pays nothing
     if (NString const* const count = Word(words, 3)) times = count->EqualsNoCase("all") ? owned : std::min(std::max(count->ToInt(), 1), owned);
-    int32_t const price = priceWord->ToInt();
+    int64_t const price = Price(*priceWord);
     for (int i = 0; i < times; ++i) {
         if (itemLinks.removeFromInventory != nullptr) itemLinks.removeFromInventory(seller, *item);
-        data->AddToDatum(Coins(), GenericData(price));
+        // The purse stops at the largest sum it holds rather than wrapping round.
+        GenericData held;
+        int64_t const before = data->GetDatum(Coins(), held) ? held.GetInt() : 0;
+        int64_t const after = std::min<int64_t>(before + price, std::numeric_limits<int32_t>::max());
+        data->SetDatum(Coins(), GenericData(static_cast<int32_t>(after)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NPlayerControllerComponent.h"
+#include "OverworldComponent.h"
 #include "NSpatialComponent.h"
 
 MapPlayer::MapPlayer() = default;
@@ -27,9 +28,8 @@ NVec3 MapPlayer::ReadDirection() {
     return NVec3(x, y, 0.0f);
 }
 
-void MapPlayer::Tick(uint8_t group, float) {
+void MapPlayer::Tick(uint8_t group, float dt) {
     if (group != kTickGroupFixedStep || IsPlayBlocked()) return;
     NVec3 const direction = ReadDirection();
-    // Waits for the game components: the overworld component walks the map in the direction asked for.
-    (void)direction;
+    if (OverworldComponent* const walker = GetComponent<OverworldComponent>()) walker->Step(dt, NVec2(direction.x, direction.y));
 }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BGMusicComponent.h"
 #include "Cam2DComponent.h"
+#include "GameServices.h"
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
 #include "CrouchComponent.h"
+#include "EquipmentComponent.h"
 #include "LegacyComponent.h"
 #include "MapPlayer.h"
 #include "NAnimComponent.h"
@@ -30,6 +33,7 @@
 #include "NPlayerControllerComponent.h"
 #include "NSpatialComponent.h"
 #include "PlayerWorld.h"
+#include "SessionCounters.h"
 #include "SwimComponent.h"
 #include "TileTypes.h"
 #include "World.h"
@@ -114,8 +118,10 @@ bool Player::IsDying() {
 bool Player::IsPlayBlocked() { return IsDying() || IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void Player::SetUpComponentHooks() {
-    // Waits for the items: the provider's "PlayerInventory" function.
     if (NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>()) {
+        NDialogProviderComponent::Callback& inventory = provider->callbacks[NHashedString("PlayerInventory")];
+        inventory.functions.free();
+        inventory.functions.push(&EquipmentComponent::BuildInventoryListing);
         NDialogProviderComponent::Callback& legacy = provider->callbacks[NHashedString("PlayerLegacy")];
         legacy.functions.free();
         legacy.functions.push(&PlayerLegacyCallback);
@@ -433,9 +439,13 @@ void Player::Respawn(bool refill, float playTime) {
         if (NHealthComponent* const health = GetComponent<NHealthComponent>()) health->Refill(NHandle());
     }
     SnapToFloor(kFloorLift, kFloorDrop);
-    // Waits for the game components: a play time above 0 sets the session's "PlayTime", and the world
-    // entity's event lock is released all the way.
-    (void)playTime;
+    // Play time carried over a death goes on from where it was; every lock of the room is released.
+    NEntity* const session = GetGameSessionEventEntity();
+    PlayTimeComponent* const clock = session != nullptr ? session->GetComponent<PlayTimeComponent>() : nullptr;
+    if (playTime > 0.0f && clock != nullptr) clock->PlayTime = playTime;
+    NEntity* const worldEntity = GetGameWorldEntity();
+    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
+    while (lock != nullptr && lock->IsLocked()) lock->AdjustLockCounter(false);
 }
 
 void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {
@@ -449,9 +459,14 @@ void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedStri
     if (IsTitled(target)) combat->SetTargetEnemy(target->GetHandle());
 }
 
-void Player::OnDepleted(NEntity*, NHandle, float, bool, NHashedString) {
-    // Waits for the game components and the game class's tune player: the background music falls silent
-    // and the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
+void Player::OnDepleted(NEntity* entity, NHandle, float, bool, NHashedString) {
+    // The background music falls silent and forgets its tunes: the next room or script chooses anew.
+    if (BGMusicComponent* const music = entity != nullptr ? entity->GetComponent<BGMusicComponent>() : nullptr) {
+        music->SetEnabled(false);
+        music->SetTune(NString());
+        music->SetOverrideTune(NString(), false);
+    }
+    // Waits for the game class's tune player: the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
 }
 
 void Player::OnDied(NEntity* entity, NHandle) {

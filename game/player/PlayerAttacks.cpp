@@ -1,6 +1,8 @@
 // The player's attacks and sub-weapons: which swing a press of "Interact" starts, and whether a press of
 // "AltWeapon" or "Bomb" throws. The player only chooses and starts them; the hit, the thrown object and
 // the payment come from the animation's events through the combat and attachment components.
+#include "AttachmentInformantComponent.h"
+#include "CombatComponent.h"
 #include "CrouchComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
@@ -22,17 +24,19 @@ bool AnyPlaying(NAnimComponent* anim, std::initializer_list<char const*> names) 
     return false;
 }
 
+// The player's attachment informant takes what the next throw or swing launches and what it costs of
+// which currency datum; the animation's attachment point then spawns and pays for it.
 void Prepare(Player* player, NString const& definition, int mode, NHashedString currency, int cost) {
-    PlayerGameLinks const& links = GetPlayerGameLinks();
-    if (links.prepareThrow != nullptr) links.prepareThrow(player, definition, mode, currency, cost);
+    AttachmentInformantComponent* const informant = player->GetComponent<AttachmentInformantComponent>();
+    if (informant == nullptr) return;
+    informant->PrepareThrow(definition, player->GetHandle(), mode);
+    informant->CostName = currency;
+    informant->Cost = cost;
 }
 
 }  // namespace
 
-bool Player::IsAttacking() {
-    return AnyPlaying(GetComponent<NAnimComponent>(), {"AttackHighWindup", "AttackHigh", "AIR_AttackHighWindup", "AIR_AttackHigh", "AttackLow",
-                                                      "DownThrust", "UpThrust", "StabUp"});
-}
+bool Player::IsAttacking() { return CombatComponent::AttackPlaying(GetComponent<NAnimComponent>()); }
 
 bool Player::IsThrowing() { return AnyPlaying(GetComponent<NAnimComponent>(), {"Throw", "AIR_Throw", "Drop"}); }
 
@@ -59,7 +63,7 @@ bool Player::StartAttack(bool downHeld, bool upHeld) {
     else if (crouching && !air) swing = "AttackLow";
     else if (upHeld && CanDoDirStab()) swing = "StabUp";
     // A press while the last swing recovers skips the wind-up.
-    else if (AnyPlaying(anim, {"AttackHighCooldown", "AIR_AttackHighCooldown"})) swing = air ? "AIR_AttackHigh" : "AttackHigh";
+    else if (CombatComponent::AttackCooldownPlaying(anim)) swing = air ? "AIR_AttackHigh" : "AttackHigh";
     else swing = air ? "AIR_AttackHighWindup" : "AttackHighWindup";
     anim->Play(NHashedString(swing), false, -1.0f);
     return true;
@@ -81,9 +85,8 @@ bool Player::StartSubWeapon(bool altWeapon) {
     NAnimComponent* const anim = GetComponent<NAnimComponent>();
     NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
     if (anim == nullptr || physics == nullptr || IsAttacking() || IsThrowing()) return false;
-    // Waits for the game components: the step needs the attachment informant, which the prepare link
-    // stands for.
-    if (GetPlayerGameLinks().prepareThrow == nullptr) return false;
+    // Nothing to tell the animation what to throw: no throw.
+    if (GetComponent<AttachmentInformantComponent>() == nullptr) return false;
     CrouchComponent* const crouch = GetComponent<CrouchComponent>();
     int const crouchState = crouch != nullptr ? crouch->CrouchState : CrouchComponent::kNone;
     int const mode = crouchState == CrouchComponent::kCrouching ? kThrowDrop : (crouchState == CrouchComponent::kLookingUp ? kThrowUp : kThrowNormal);

@@ -8,6 +8,7 @@
 #include "ClimbComponent.h"
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
+#include "ContactComponent.h"
 #include "NAttachmentComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
@@ -27,6 +28,7 @@
 #include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "StartPoints.h"
 #include "SwimComponent.h"
 
 PlayerBase::PlayerBase() : NActorEntity(kEnforce) { SetPriority(kTickPriority); }
@@ -114,10 +116,9 @@ void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candida
     if (spatial == nullptr) return;
     NVec3 target(kDefaultEntryX, kDefaultEntryY, 0.0f);
     if (checkpoint == NHashedString()) {
-        // Waits for the game class: the entry candidates are sorted by the game's entry-candidate order
-        // (start-point priority, then x); until then the list is taken in the order given.
+        DebugStartComponent::SortStartPoints(candidates);
         for (uint32_t i = 0; i < candidates.count; ++i) {
-            NEntity* const candidate = Cast<NEntity>(candidates[i].GetObject());
+            NEntity* const candidate = CastRelated<NEntity>(candidates[i].GetObject());  // a start point or its entity
             NSpatialComponent* const at = candidate != nullptr ? candidate->GetComponent<NSpatialComponent>() : nullptr;
             if (at == nullptr) continue;
             target = at->Game_Curr.Position;
@@ -170,7 +171,8 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     }
     // A dying toucher, or one used up, hurts no one.
     if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
-    // Waits for the game components: a ContactComponent with bSuppressContactDamage hurts no one either.
+    // Nor does one whose contact damage is switched off.
+    if (ContactComponent* const contact = toucher->GetComponent<ContactComponent>(); contact != nullptr && contact->SuppressDamage) return;
     NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
     NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
     NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Cam2DComponent.h"
+#include "GameServices.h"
 #include "CrouchComponent.h"
 #include "NBasingComponent.h"
 #include "NCamera.h"
@@ -16,6 +17,7 @@
 #include "PlayerBase.h"
 #include "PlayerWorld.h"
 #include "RoomTransition.h"
+#include "SessionCounters.h"
 #include "World.h"
 
 namespace {
@@ -94,10 +96,11 @@ void PlayerBase::UpdateRoomExit() {
         }
     }
     // Held at the sides: a player who cannot act (dead, or while a room is locked) never leaves sideways.
-    // Waits for the game components: the world entity's event lock holds the player too, with the body's
-    // half-width as margin.
+    // The world entity's event lock holds the player too, with the body's half-width as margin.
     NHealthComponent* const health = GetComponent<NHealthComponent>();
-    bool const eventLock = false;
+    NEntity* const worldEntity = GetGameWorldEntity();
+    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
+    bool const eventLock = lock != nullptr && lock->IsLocked();
     bool const helpless = health != nullptr && (health->RemStunTime > 0.0f || health->Health + health->Shield <= 0.0f ||
                                                 std::fabs(health->KnockbackSpeed) >= NHealthComponent::kKnockbackStopSpeed);
     if (ry <= 0 && (eventLock || helpless)) {

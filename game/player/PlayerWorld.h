@@ -20,9 +20,6 @@ struct PlayerGameLinks {
     void (*beginRoomScroll)(RoomCoord target) = nullptr;
     // The scroll has ended: the spare meshes are hidden and the room's held-back entities are built.
     void (*endRoomScroll)() = nullptr;
-    // The player's attachment informant prepares what the next throw or swing launches (mode 0 normal,
-    // 1 upwards, 2 drop) and what it costs of which currency datum.
-    void (*prepareThrow)(NEntity* player, NString const& definition, int mode, NHashedString currency, int cost) = nullptr;
 };
 
 void SetPlayerGameLinks(PlayerGameLinks const& links);

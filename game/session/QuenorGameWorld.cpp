@@ -9,7 +9,10 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "NStreamingAudio_NMS.h"
+#include "PlayerBase.h"
 #include "PlayerWorld.h"
+#include "SessionCounters.h"
 #include "SpriteMaterials.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
@@ -55,6 +58,41 @@ NHandle PlayerEntityLink() {
     return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
+bool IsPlayBlockedLink() {
+    QuenorGame* const game = Game();
+    PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->GetPlayerEntity().GetObject()) : nullptr;
+    return player != nullptr && player->IsPlayBlocked();
+}
+
+bool IsEventLockOnLink() {
+    QuenorGame* const game = Game();
+    NEntity* const entity = game != nullptr ? game->worldEntity : nullptr;
+    EventLockComponent* const lock = entity != nullptr ? entity->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
+}
+
+NUtilVector<NHandle>* StartPointsLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? &game->EntryCandidates : nullptr;
+}
+
+NStreamingAudio_NMS* MusicStreamLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
+}
+
+NString ContentPathLink(NString const& name) {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->ResolveContentPath(name) : NString();
+}
+
+bool RoomAreaLink(float bounds[4]) {
+    QuenorGame* const game = Game();
+    if (game == nullptr) return false;
+    for (int i = 0; i < 4; ++i) bounds[i] = game->world.viewBounds[i];
+    return true;
+}
+
 World* GameWorldLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? &game->world : nullptr;
@@ -80,11 +118,6 @@ void EndRoomScrollLink() {
     if (game->worldEntity != nullptr) game->worldEntity->HideSpareLayerMeshes();
     if (game->dynWorldEntity != nullptr) game->dynWorldEntity->HideSpareLayerMeshes();
     // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
-}
-
-NString ContentPathLink(NString const& name) {
-    QuenorGame* const game = Game();
-    return game != nullptr ? game->ResolveContentPath(name) : NString();
 }
 
 NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
@@ -113,6 +146,11 @@ void SpawnWorldLootLink(NHashedString roll, NVec3 position) {
     loot->SpawnLoot(&at, &roll);
 }
 
+void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
+                    RoomLink const& link) {
+    if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -124,8 +162,7 @@ void QuenorGame::InstallWorldLinks() {
     World::Links links;
     links.getWorldEntity = &WorldEntityLink;
     links.getDynWorldEntity = &DynWorldEntityLink;
-    // Waits for the game components: the event lock is the world entity's EventLockComponent lock
-    // counter; until it exists the lock is never on.
+    links.isEventLockOn = &IsEventLockOnLink;
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
@@ -149,11 +186,16 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.moveToRoom = &MoveToRoomLink;
     components.resolveContentPath = &ContentPathLink;
     components.resolveLocSource = &LocSourceLink;
     components.getNamedEntity = &NamedEntityLink;
     components.getGroupManager = &GroupManagerLink;
-    // Waits for the session: the session event entity, the room area and the start-point list.
+    components.isPlayBlocked = &IsPlayBlockedLink;
+    components.getStartPoints = &StartPointsLink;
+    components.getMusicStream = &MusicStreamLink;
+    components.getRoomAreaBounds = &RoomAreaLink;
+    // Waits for the session: the session event entity.
     SetGameServices(components);
 }
 

@@ -27,7 +27,7 @@ TEST(GameConditions, AWordOfTheTableIsAnsweredAndOtherWordsAreLeftToTheCore) {
     EXPECT_TRUE(HandleGameCondition(result, NHashedString("testcount"), words, NHandle(), NHandle()));
     EXPECT_FALSE(result);
     result = true;
-    EXPECT_FALSE(HandleGameCondition(result, NHashedString("dead"), words, NHandle(), NHandle()));
+    EXPECT_FALSE(HandleGameCondition(result, NHashedString("grounded"), words, NHandle(), NHandle()));
     EXPECT_TRUE(result);  // untouched when declined
     GameConditionPredicates().remove(NHashedString("TestCount"));
 }

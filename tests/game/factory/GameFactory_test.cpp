@@ -5,17 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include "BoomerangComponent.h"
+#include "BulletComponent.h"
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
+#include "CrawlComponent.h"
 #include "CRTRef.h"
+#include "FlyingComponent.h"
 #include "GameComponentFactory.h"
 #include "GameEntityClasses.h"
+#include "HomingComponent.h"
 #include "MapPlayer.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "OpportunityComponent.h"
+#include "OverworldComponent.h"
 #include "Player.h"
+#include "RadialComponent.h"
 #include "SeedComponent.h"
+#include "SineWaveComponent.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -50,6 +58,14 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"World", WorldComponent::StaticGetClassName()},
         {"sEEd", SeedComponent::StaticGetClassName()},
         {"opportunity", OpportunityComponent::StaticGetClassName()},
+        {"bullet", BulletComponent::StaticGetClassName()},
+        {"Overworld", OverworldComponent::StaticGetClassName()},
+        {"SINEWAVE", SineWaveComponent::StaticGetClassName()},
+        {"Crawl", CrawlComponent::StaticGetClassName()},
+        {"flying", FlyingComponent::StaticGetClassName()},
+        {"Homing", HomingComponent::StaticGetClassName()},
+        {"boomerang", BoomerangComponent::StaticGetClassName()},
+        {"Radial", RadialComponent::StaticGetClassName()},
     };
     for (Case const& c : cases) {
         NDefinedComponent* const made = CreateGameComponent(&entity, NHashedString(c.word));

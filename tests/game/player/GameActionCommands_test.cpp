@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "CombatComponent.h"
+#include "EquipmentComponent.h"
 #include "GameActionWords.h"
 #include "GameActions.h"
 #include "GameEffectActions.h"
@@ -20,6 +22,7 @@
 #include "NRenderableComponent.h"
 #include "NSpawnComponent.h"
 #include "NSpatialComponent.h"
+#include "SubWeapDirComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
 namespace {
@@ -63,7 +66,7 @@ protected:
         NCameraComponent::ResetShakeState();
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
         WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
         NCameraComponent::ResetShakeState();
@@ -259,6 +262,38 @@ TEST_F(Trade, SellingPaysOnlyForWhatIsHeld) {
     }
 }
 
+TEST_F(Trade, PricesNeverGoBelowNothingNorRunPastThePurse) {
+    Stock()["Lamp"] = 5;
+    Say("buy Lamp -5", vendor->GetHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 10) << "a negative price costs nothing; it pays nothing either";
+    EXPECT_EQ(Held()["Lamp"], 1);
+    Held()["Gem"] = 2;
+    Say("sell Gem -7", NHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 10);
+    EXPECT_EQ(Held()["Gem"], 1);
+    buyer->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(2147483000)));
+    Say("sell Gem 99999999", NHandle(), buyer->GetHandle());
+    EXPECT_EQ(Coins(), 2147483647) << "the purse stops at the largest sum instead of wrapping";
+}
+
+TEST_F(GameCommands, SetDefTargetGivesTheCombatantADefaultTargetAtItsPriority) {
+    RegisterComponentCreator([](NEntity* e, NHashedString word) -> NDefinedComponent* {
+        return word == NHashedString("Combat") ? e->TryAddComponent<CombatComponent>() : nullptr;
+    });
+    NEntity* const boss = Make("<Combat/><Tag><Tag Name=\"Boss\"/></Tag>");
+    NEntity* const minion = Make("<Tag><Tag Name=\"Minion\"/></Tag>");
+    NEntity* const guard = Make("<Tag><Tag Name=\"Guard\"/></Tag>");
+    CombatComponent* const combat = boss->GetComponent<CombatComponent>();
+    ASSERT_NE(combat, nullptr);
+    Say("setdeftarget Boss Minion", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), minion) << "priority 0 when none is given";
+    Say("setdeftarget Boss Guard 2.5", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), guard);
+    Say("setdeftarget Boss Nobody 9", NHandle(), NHandle());
+    Say("setdeftarget Minion Guard 9", NHandle(), NHandle());
+    EXPECT_EQ(combat->GetTargetEnemy().GetObject(), guard) << "a target or combatant that is not there changes nothing";
+}
+
 TEST_F(Trade, TheInventoryCommandsActOnThePlayerAsManyTimesAsAsked) {
     gPlayer = buyer->GetHandle();
     Say("addtoinv Key");
@@ -417,6 +452,64 @@ TEST_F(GameCommands, ShakeNeedsACameraAndAnImpactFromAFastEntity) {
     NCameraComponent::ResetShakeState();
     Say("shake 8 2", Mover(NVec3())->GetHandle());
     EXPECT_EQ(NCameraComponent::GetShakeState().strength, 0.0f) << "no camera: no shake";
+}
+
+}  // namespace
+
+namespace {
+
+NDefinedComponent* CreateSwapComponents(NEntity* e, NHashedString word) {
+    if (word == NHashedString("Equipment")) return e->TryAddComponent<EquipmentComponent>();
+    if (word == NHashedString("SubWeapDir")) return e->TryAddComponent<SubWeapDirComponent>();
+    return nullptr;
+}
+
+// Taking a secondary weapon from a pickup: the same weapon again is ammunition; another one drops the
+// held weapon as its pickup, tossed up and back from the carrier, more weakly with each swap in a row.
+TEST_F(GameCommands, ASecondaryWeaponSwapDropsTheOldOneOrAddsAmmunition) {
+    RegisterComponentCreator(&CreateSwapComponents);
+    EntityTest::AddDefinition("Pickup (Dagger).ndd", "<Spatial/><SubWeapDir/><Tag><Tag Name=\"Dropped\"/></Tag>");
+    struct Case {
+        char const* taken;
+        int heldCount;
+        int ammo;
+        int droppedCount;
+        float vx, vy;
+    } const cases[] = {
+        {"Dagger", 0, 5, -1, 0, 0},
+        {"Axe", 0, 3, 1, -65.0f, -260.0f},
+        {"Axe", 1, 3, 2, -65.0f * 2.0f / 3.0f, -260.0f * 2.0f / 3.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taken << " after " << c.heldCount << " swaps");
+        NEntity* const carrier = Make("<Data><Datum Name=\"Ammo\" Type=\"Int\" Value=\"3\"/></Data><Facing Facing=\"right\"/>"
+                                      "<Spatial><Position><Vector X=\"40\" Y=\"50\"/></Position></Spatial>"
+                                      "<Equipment><Location Name=\"Secondary\" Capacity=\"1\"><Equipment Definition=\"Dagger\"/></Location></Equipment>"
+                                      "<Tag><Tag Name=\"Carrier\"/></Tag>");
+        NEntity* const taken = Make("<SubWeapDir/>");
+        taken->GetComponent<SubWeapDirComponent>()->PickupCount = c.heldCount;
+        Say(std::string("trysecweapswap Carrier \"") + c.taken + "\"", taken->GetHandle(), NHandle());
+        GenericData ammo;
+        carrier->GetComponent<NDataComponent>()->GetDatum(NHashedString("Ammo"), ammo);
+        EXPECT_EQ(ammo.GetInt(), c.ammo);
+        NUtilVector<NHandle> dropped;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Dropped"), dropped);
+        if (c.droppedCount < 0) {
+            EXPECT_EQ(dropped.count, 0u);
+        } else {
+            ASSERT_EQ(dropped.count, 1u);
+            NEntity* const pickup = Cast<NEntity>(dropped[0].GetObject());
+            EXPECT_EQ(pickup->GetComponent<SubWeapDirComponent>()->PickupCount, c.droppedCount);
+            EXPECT_EQ(pickup->GetComponent<SubWeapDirComponent>()->MyDir, SubWeapDirComponent::kDirLeft);
+            NSpatialComponent* const s = pickup->GetComponent<NSpatialComponent>();
+            EXPECT_EQ(s->Game_Curr.Position.x, 40.0f);
+            EXPECT_NEAR(s->Game_Curr.Velocity.x, c.vx, 1e-3f);
+            EXPECT_NEAR(s->Game_Curr.Velocity.y, c.vy, 1e-3f);
+            NEntityFactory::DestroyEntity(pickup);
+        }
+        NEntityFactory::DestroyEntity(carrier);
+        NEntityFactory::DestroyEntity(taken);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "AttachmentInformantComponent.h"
 #include "CrouchComponent.h"
 #include "GameActionWords.h"
 #include "NAnimComponent.h"
@@ -24,25 +25,18 @@ using namespace PlayerTest;
 
 namespace {
 
+// The player's "AttachmentInformant" block as the game's factory (above the player's library) makes it.
+NDefinedComponent* CreateInformant(NEntity* entity, NHashedString word) {
+    return word == NHashedString("AttachmentInformant") ? entity->TryAddComponent<AttachmentInformantComponent>() : nullptr;
+}
+
+// What the player last told its informant: the thing to launch, the mode's velocity, the currency.
 struct Prepared {
     std::string definition;
-    int mode = -1;
+    NVec3 velocity;
     std::string currency;
     int cost = -1;
-    int count = 0;
 };
-Prepared& LastThrow() {
-    static Prepared prepared;
-    return prepared;
-}
-void RecordThrow(NEntity*, NString const& definition, int mode, NHashedString currency, int cost) {
-    Prepared& p = LastThrow();
-    p.definition = definition.text;
-    p.mode = mode;
-    p.currency = NString(currency).text;
-    p.cost = cost;
-    ++p.count;
-}
 std::string& Secondary() {
     static std::string item;
     return item;
@@ -61,24 +55,38 @@ class PlayerAttacks : public Rooms {
 protected:
     void SetUp() override {
         Rooms::SetUp();
-        LastThrow() = Prepared();
+        RegisterComponentCreator(&CreateInformant);
         Primary() = "Sword";
         Secondary().clear();
         GameItemLinks items;
         items.firstInSlot = &FirstInSlot;
         SetGameItemLinks(items);
-        PlayerGameLinks links = GetPlayerGameLinks();
-        links.prepareThrow = &RecordThrow;
-        SetPlayerGameLinks(links);
         Tiles(OpenRoom());
+        DefineThrown("Sword");
+        DefineThrown("Bomb");
     }
     void TearDown() override {
-        SetGameItemLinks(GameItemLinks());
+        SetGameItemLinks(ComponentGameItemLinks());
         Rooms::TearDown();
     }
     NAnimComponent* Anim() { return player->GetComponent<NAnimComponent>(); }
     bool Playing(char const* name) { return Anim()->IsPlaying(NHashedString(name)); }
     void SetDatum(char const* name, GenericData const& value) { player->GetComponent<NDataComponent>()->data[NHashedString(name)] = value; }
+    Prepared LastThrow() {
+        AttachmentInformantComponent const* const informant = player->GetComponent<AttachmentInformantComponent>();
+        Prepared p;
+        if (informant == nullptr) return p;
+        p.definition = informant->NextEntity.text != nullptr ? informant->NextEntity.text : "";
+        p.velocity = informant->NextVelocity;
+        p.currency = NString(informant->CostName).text;
+        p.cost = informant->Cost;
+        return p;
+    }
+    // Each thrown thing flies as its definition says for each mode.
+    static void DefineThrown(char const* name) {
+        EntityTest::AddDefinition(name, "<Throw><InitialVelocity><Normal><Vector X=\"100\"/></Normal><Upwards><Vector Y=\"-150\"/></Upwards>"
+                                        "<Drop><Vector Y=\"10\"/></Drop></InitialVelocity></Throw>");
+    }
     // Something to interact with, 8 by 16, its centre at x level with the player, on the collision filter given.
     NEntity* Interactable(char const* name, float x, char const* filter) {
         std::string const xml = "<Frob/><Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(Position().y) +
@@ -125,7 +133,7 @@ TEST_F(PlayerAttacks, TheSwingFollowsTheSituation) {
         EXPECT_TRUE(Playing(c.swing));
         EXPECT_TRUE(player->IsAttacking());
         EXPECT_EQ(LastThrow().definition, "Sword");
-        EXPECT_EQ(LastThrow().mode, Player::kThrowNormal);
+        EXPECT_EQ(LastThrow().velocity, NVec3(100.0f, 0.0f, 0.0f)) << "a swing launches as a normal throw";
         NEntityFactory::DestroyEntity(player);
         ThePlayer() = nullptr;
     }
@@ -136,7 +144,7 @@ TEST_F(PlayerAttacks, WithoutAWeaponInteractDoesNothingAndASwingHoldsThePlayerOn
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     Step({{"Interact", 1.0f}});
     EXPECT_FALSE(player->IsAttacking());
-    EXPECT_EQ(LastThrow().count, 0);
+    EXPECT_EQ(LastThrow().definition, "");
     Primary() = "Sword";
     Step();
     Step({{"Interact", 1.0f}, {"MoveRight", 1.0f}});
@@ -157,12 +165,13 @@ TEST_F(PlayerAttacks, ThrowsNeedTheirCurrencyAndFollowTheCrouch) {
     Step({{"JumpDown", 1.0f}, {"Bomb", 1.0f}});
     EXPECT_TRUE(Playing("Drop")) << "a bomb set down while crouching";
     EXPECT_EQ(LastThrow().definition, "Bomb");
-    EXPECT_EQ(LastThrow().mode, Player::kThrowDrop);
+    EXPECT_EQ(LastThrow().velocity, NVec3(0.0f, 10.0f, 0.0f)) << "dropped";
     EXPECT_EQ(LastThrow().cost, 1);
 }
 
 TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
-    EntityTest::AddDefinition("Dagger", "<Throw Cost=\"2\"/><Throw Cost=\"3\"/><Throw Other=\"1\"/>");
+    EntityTest::AddDefinition("Dagger", "<Throw Cost=\"2\"><InitialVelocity><Upwards><Vector Y=\"-150\"/></Upwards></InitialVelocity></Throw>"
+                                        "<Throw Cost=\"3\"/><Throw Other=\"1\"/>");
     EXPECT_EQ(Player::ThrowCost(NString("Dagger")), 3) << "the last cost wins";
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     SetDatum("Ammo", GenericData(static_cast<int32_t>(5)));
@@ -177,7 +186,7 @@ TEST_F(PlayerAttacks, TheSecondaryWeaponCostsWhatItsDefinitionSays) {
     Step({{"Enter", 1.0f}, {"AltWeapon", 1.0f}});
     EXPECT_TRUE(Playing("Throw"));
     EXPECT_EQ(LastThrow().definition, "Dagger");
-    EXPECT_EQ(LastThrow().mode, Player::kThrowUp) << "looking up throws upwards";
+    EXPECT_EQ(LastThrow().velocity, NVec3(0.0f, -150.0f, 0.0f)) << "looking up throws upwards";
     EXPECT_EQ(LastThrow().currency, "Ammo");
     EXPECT_EQ(LastThrow().cost, 3);
 }

@@ -102,6 +102,55 @@ TEST_F(PlayerHazards, WaterHalvesTheFootSpeedUntilThePlayerLeavesIt) {
     EXPECT_NEAR(Position().x - out, full * kStep, 1e-3f) << "full speed again";
 }
 
+// Under water the body moves as through something thick: a jump with the button held rises as high as on
+// land but takes twice the time to its top. Toxic water keeps costing health, a point each time the
+// invulnerability after the last one runs out; plain water costs none.
+TEST_F(PlayerHazards, UnderWaterAJumpRisesAsHighInTwiceTheTimeAndToxicWaterKeepsHurting) {
+    struct Case {
+        char const* name;
+        char tile;  // of a pool eight tiles deep over x 64..160; '.' for none
+        bool inWater, toxic;
+    } const cases[] = {
+        {"dry land", '.', false, false},
+        {"a pool", '~', true, false},
+        {"a toxic pool", 't', true, true},
+    };
+    int landApex = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, std::string> rows;
+        for (int row = 12; row < 20; ++row) rows[row] = "#......." + std::string(12, c.tile) + "............#";
+        Tiles(OpenRoom(rows));
+        ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+        Steps(3);
+        ASSERT_TRUE(Grounded()) << "on the pool's floor";
+        EXPECT_EQ(Swim()->bInWater, c.inWater);
+        float const health = Health()->Health;
+        if (c.toxic) {
+            Steps(130);  // a little over twice the invulnerability
+            EXPECT_LE(Health()->Health, health - 2.0f);
+        } else {
+            float const ground = Position().y;
+            float height = 0.0f;
+            int apex = 0;
+            for (int k = 1; k <= 120; ++k) {
+                Step({{"Jump", 1.0f}});
+                if (ground - Position().y > height) {
+                    height = ground - Position().y;
+                    apex = k;
+                }
+            }
+            EXPECT_NEAR(height, Tuning().JumpHeights[0], 1.5f) << "the full height";
+            if (!c.inWater) landApex = apex;
+            else EXPECT_NEAR(apex, SwimComponent::kWaterJumpTimeScale * landApex, 2.0f) << "twice as long to the top";
+            EXPECT_EQ(Health()->Health, health);
+        }
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
+}
+
 TEST_F(PlayerHazards, SpikesKillThePlayerWhoStaysStillUntilRespawnedAtTheEntry) {
     Tiles(OpenRoom({{19, "#...........^^^^...............#"}}));
     ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CrouchComponent.h"
 #include "NAnimComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
+#include "NDialogProviderComponent.h"
 #include "NFacingComponent.h"
 #include "NPopupComponent.h"
 #include "PlayerTestSupport.h"
@@ -306,6 +308,62 @@ TEST_F(PlayerMovement, SettingThePlayerUpEndsItsConversationAndDropsItsListeners
     float const x = Position().x;
     Steps(20, {{"MoveRight", 1.0f}});
     EXPECT_GT(Position().x, x + 10.0f);
+}
+
+std::vector<int>& Cues() {
+    static std::vector<int> cues;
+    return cues;
+}
+void RecordCue(int cue) { Cues().push_back(cue); }
+
+// With options offered, the menu keys move the selection through them, each move with its sound, and the
+// player stays where it is.
+TEST_F(PlayerMovement, TheMenuKeysMoveTheSelectionThroughAConversationsOptions) {
+    QuarterSecondFrames const frames;
+    NDialogHooks hooks = NDialogHooks::Get();
+    hooks.playDialogAudio = &RecordCue;
+    NDialogHooks::Install(hooks);
+    Cues().clear();
+    NHashedString const menus("Menus");
+    NControlConfig* const config = NControlConfig::GetInstance();
+    config->AddControlGroup(menus, false, true, false, false);
+    NNamedControl* const down = config->AddNamedControl(menus, NHashedString("NavDown"), false);
+    NNamedControl* const up = config->AddNamedControl(menus, NHashedString("NavUp"), false);
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/>"), nullptr);
+    Steps(5);
+    EntityTest::AddDefinition("Smith.ndd", "<DialogProvider><Tree><Option Text='Bread' NoLoc='True'/><Option Text='Salt' NoLoc='True'/>"
+                                           "<Option Text='Nothing' NoLoc='True'/><Dialog Text='Buy?' NoLoc='True'/></Tree></DialogProvider>");
+    NEntity* const smith = NEntityFactory::BuildEntity(EntityTest::Defs({"Smith.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(smith, nullptr);
+    NDialogProviderComponent* const provider = smith->GetComponent<NDialogProviderComponent>();
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    provider->consumer = dialog->GetHandle();
+    provider->StartDialog();
+    dialog->StartConversation(provider);
+    for (int frame = 0; frame < 20; ++frame) player->PostTick(kTickGroupGameFrame, 0.25f);  // opened and revealed
+    ASSERT_EQ(dialog->GetNumOptions(), 3);
+    int const first = dialog->selected;
+    float const x = Position().x;
+    struct Press {
+        NNamedControl* key;
+        int selected, cue;
+    } const presses[] = {
+        {down, first + 1, kDialogCueSelectionDown},
+        {down, first + 2, kDialogCueSelectionDown},
+        {up, first + 1, kDialogCueSelectionUp},
+    };
+    for (Press const& p : presses) {
+        Cues().clear();
+        p.key->previousValue = 0.0f;
+        p.key->value = 1.0f;
+        Step({{"MoveRight", 1.0f}});
+        p.key->previousValue = p.key->value = 0.0f;
+        EXPECT_EQ(dialog->selected, p.selected);
+        EXPECT_EQ(Cues(), std::vector<int>{p.cue});
+    }
+    EXPECT_FLOAT_EQ(Position().x, x) << "the run went to the conversation";
 }
 
 }  // namespace

@@ -142,10 +142,13 @@ protected:
         hooks.getCamera = &MainCameraLink;
         hooks.getDefaultCameraForComponents = &MainCameraLink;
         NEntityFactory::SetGameHooks(hooks);
-        EntityTest::AddDefinition("World.ndd", "<Renderable/><Camera/><Collision/><Spatial/>");
+        // The game's own world definition: its side decides whose hazards hurt the player.
+        std::string const worldDefinition = ReadDataFile("game/World.ndd.xml");
+        ASSERT_FALSE(worldDefinition.empty());
+        EntityTest::AddDefinition("World.ndd", worldDefinition.c_str());
         TheWorldEntity() = NEntityFactory::BuildEntity(EntityTest::Defs({"World.ndd"}), WorldEntity::StaticGetClassName(), NHandle(), kNoGUID);
         ASSERT_NE(TheWorldEntity(), nullptr);
-        TheWorldEntity()->AddComponent<WorldComponent>();
+        if (TheWorldEntity()->GetComponent<WorldComponent>() == nullptr) TheWorldEntity()->AddComponent<WorldComponent>();
         World::Links links;
         links.getWorldEntity = &WorldEntityLink;
         links.isPlayer = &IsPlayerLink;

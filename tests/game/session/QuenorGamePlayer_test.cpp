@@ -1,69 +1,160 @@
 // The road of one input end to end in the running game: a key pushed into SDL's event queue reaches the
 // input handler and the game's "Gameplay" controls, and the player built from the game's data walks the
-// trial room by exactly its foot speed for every fixed step the key is held.
+// trial room by exactly its foot speed for every fixed step the key is held, and its sprite moves as far on
+// the screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "Cam2DComponent.h"
 #include "NEntityFactory.h"
 #include "NHealthComponent.h"
 #include "NInputHandler.h"
-#include "NSubroutineMgr.h"
 #include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
+#include "NRenderer.h"
 #include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
 #include "Player.h"
 #include "QuenorGame.h"
 #include "QuenorGameRunFixture.h"
 #include "game/world/TrialCampaign.h"
+#include "support/FrameReadBack.h"
 #include "support/PushedKeys.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-TEST_F(QuenorGameRunTest, APushedKeyWalksThePlayerByItsFootSpeedEachFixedStep) {
-    ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
-    // Straight into play: the title screen's menus and sequences go.
-    if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-    game->stepLength = 1.0f / 60.0f;  // the loop's fixed step
-    ASSERT_TRUE(WorldTest::LoadTrialCampaign(game->world));
-    float const area[4] = {0.0f, 208.0f, 0.0f, 256.0f};
-    for (int i = 0; i < 4; ++i) game->world.viewBounds[i] = game->world.previousViewBounds[i] = area[i];
-    game->world.rebuildRequested = true;
-    game->FixedUpdate();
+// Where the trial room's floor runs clear for more than two tiles to the right: past the blocks, short of
+// the ladder and the spikes beyond it.
+float const kOpenFloorX = 72.0f;
 
-    Player* const player = NEntityFactory::BuildEntity<Player>(NHashedString("entities/Player.ndd"), NHandle(), kNoGUID);
-    ASSERT_NE(player, nullptr) << "the game's data builds its player";
-    game->PlayerEntity = player;
-    player->SetUpComponentHooks();
-    NSpatialComponent* const spatial = player->GetComponent<NSpatialComponent>();
-    spatial->Game_Curr.Position = NVec3(128.0f, 100.0f, 0.0f);
-    spatial->ResetInterpolation();
-    for (int i = 0; i < 120 && !player->GetComponent<NPhysicsComponent>()->bGrounded; ++i) game->FixedUpdate();
-    ASSERT_TRUE(player->GetComponent<NPhysicsComponent>()->bGrounded) << "fell onto the trial room's floor";
+class QuenorGamePlayerRun : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        if (game != nullptr && player != nullptr) {
+            game->PlayerEntity = nullptr;
+            NEntityFactory::DestroyEntity(player);
+        }
+        player = nullptr;
+        QuenorGameRunTest::TearDown();
+    }
 
-    test_support::WatchPushedKeys();
-    NInputHandler* const input = NInputHandler::GetInstance();
-    NPlayerControllerComponent* const controller = player->GetComponent<NPlayerControllerComponent>();
-    NHashedString const gameplay("Gameplay"), moveRight("MoveRight");
+    // Straight into play in the trial room, the player from the game's data fallen onto its floor at x.
+    void Play(std::string const& config, float x) {
+        ASSERT_NO_FATAL_FAILURE(Start(config));
+        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        game->stepLength = 1.0f / 60.0f;  // the loop's fixed step
+        ASSERT_TRUE(WorldTest::LoadTrialCampaign(game->world));
+        float const area[4] = {0.0f, 208.0f, 0.0f, 256.0f};
+        for (int i = 0; i < 4; ++i) game->world.viewBounds[i] = game->world.previousViewBounds[i] = area[i];
+        game->world.rebuildRequested = true;
+        game->FixedUpdate();
+
+        player = NEntityFactory::BuildEntity<Player>(NHashedString("entities/Player.ndd"), NHandle(), kNoGUID);
+        ASSERT_NE(player, nullptr) << "the game's data builds its player";
+        game->PlayerEntity = player;
+        player->SetUpComponentHooks();
+        spatial = player->GetComponent<NSpatialComponent>();
+        spatial->Game_Curr.Position = NVec3(x, 170.0f, 0.0f);  // under the ledge, over the floor
+        spatial->ResetInterpolation();
+        // Steps until it has stood still on the floor for a while: the first steps may not have moved it yet.
+        float lastY = -1.0f;
+        for (int i = 0, still = 0; i < 240 && still < 10; ++i) {
+            game->FixedUpdate();
+            bool const resting = player->GetComponent<NPhysicsComponent>()->bGrounded && spatial->Game_Curr.Position.y == lastY;
+            still = resting ? still + 1 : 0;
+            lastY = spatial->Game_Curr.Position.y;
+        }
+        ASSERT_TRUE(player->GetComponent<NPhysicsComponent>()->bGrounded) << "fell onto the trial room's floor";
+        // The camera on the player at once, as an entry places it.
+        player->GetComponent<Cam2DComponent>()->SnapToFocus();
+        test_support::WatchPushedKeys();
+    }
+
+    // Frames of the loop with a key held or not; returns how many the key was seen held on "Gameplay".
+    int Frames(int count, NHashedString control) {
+        NInputHandler* const input = NInputHandler::GetInstance();
+        NPlayerControllerComponent* const controller = player->GetComponent<NPlayerControllerComponent>();
+        int held = 0;
+        for (int frame = 0; frame < count; ++frame) {
+            game->PumpEvents();
+            input->Update(game->stepLength);
+            game->FixedUpdate();
+            if (controller->GetControlValue(NHashedString("Gameplay"), control) >= 0.5f) ++held;
+        }
+        return held;
+    }
+
+    // One frame drawn as the loop draws it, and the window's pixels read back before it is presented, as
+    // 0xRRGGBB with row 0 at the top.
+    std::vector<uint32_t> Draw() {
+        game->Update();
+        game->PostUpdate();
+        game->RouteScene();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        renderer->BeginScene();
+        renderer->RenderFrame();
+        renderer->EndScene();
+        width = renderer->backBufferWidth;
+        height = renderer->backBufferHeight;
+        std::vector<uint8_t> const rgba = test_support::ReadBackBuffer(0, 0, width, height);
+        std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t const* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+        }
+        return frame;
+    }
+
+    // The box of the frame's pixels of one colour; empty (first > last) when there are none.
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+    };
+    Box Find(std::vector<uint32_t> const& frame, uint32_t colour) const {
+        Box box;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != colour) continue;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+                ++box.count;
+            }
+        }
+        return box;
+    }
+
+    void SaveShot(std::vector<uint32_t> const& frame, char const* name) const {  // to look at a failure by eye
+        std::string text = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        for (uint32_t c : frame) text.append({static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)});
+        WriteFileBytes(std::string("/tmp/") + name + ".ppm", text);
+    }
+
+    Player* player = nullptr;
+    NSpatialComponent* spatial = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(QuenorGamePlayerRun, APushedKeyWalksThePlayerByItsFootSpeedEachFixedStep) {
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(test_support::kSmallWindowVideo), kOpenFloorX));
+    NHashedString const moveRight("MoveRight");
     float const x0 = spatial->Game_Curr.Position.x;
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
-    int held = 0;
-    for (int frame = 0; frame < 12; ++frame) {
-        game->PumpEvents();
-        input->Update(game->stepLength);
-        game->FixedUpdate();
-        if (controller->GetControlValue(gameplay, moveRight) >= 0.5f) ++held;
-    }
+    int const held = Frames(12, moveRight);
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
-    for (int frame = 0; frame < 5; ++frame) {
-        game->PumpEvents();
-        input->Update(game->stepLength);
-        game->FixedUpdate();
-    }
-    test_support::StopWatchingPushedKeys();
+    Frames(5, moveRight);
     EXPECT_GE(held, 11) << "the key reached the controls within a step";
     float const foot = player->GetComponent<NPhysicsComponent>()->DefConstants.FootSpeed;
     EXPECT_NEAR(spatial->Game_Curr.Position.x - x0, foot * game->stepLength * static_cast<float>(held), 1e-3f);
@@ -73,8 +164,47 @@ TEST_F(QuenorGameRunTest, APushedKeyWalksThePlayerByItsFootSpeedEachFixedStep) {
     game->ExecuteConsoleLine("kill");
     EXPECT_LE(player->GetComponent<NHealthComponent>()->Health, 0.0f);
     EXPECT_TRUE(player->IsDying());
-    game->PlayerEntity = nullptr;
-    NEntityFactory::DestroyEntity(player);
+}
+
+// The flat picture shows each console pixel as a block of two by two window pixels, so the hero's tunic
+// green, a colour of nothing else in the trial room, moves twice as many window pixels as the player
+// moved in the world.
+TEST_F(QuenorGamePlayerRun, APushedKeyMovesTheHerosSpriteOnTheScreenAsFarAsThePlayerWalked) {
+    std::string const config = "DoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 512\r\nHeightWindowed: 480\r\n"
+                               "DelayPresentation: true\r\n[CRT]\r\nSim: false\r\nOverscan: 1\r\nPixelSharpness: 1\r\n";
+    ASSERT_NO_FATAL_FAILURE(Play(config, kOpenFloorX));
+    // Faded in, with the screen's groups routed for the flat picture, as the start of play leaves them.
+    game->fadeOutLevel = 1.0f;
+    game->SetUpScreenGroups();
+    game->ApplyHighPerfMode();
+    uint32_t const tunic = 0x15D115;
+    Frames(5, NHashedString("MoveRight"));  // at rest: the frame shows where the last step left it
+    std::vector<uint32_t> const before = Draw();
+    ASSERT_EQ(width, 512);
+    ASSERT_EQ(height, 480);
+    Box const was = Find(before, tunic);
+    if (was.count <= 40) SaveShot(before, "player_before");
+    ASSERT_GT(was.count, 40) << "the hero is drawn";
+    EXPECT_LE(was.right - was.left + 1, 2 * 16) << "one sprite's width";
+
+    float const x0 = spatial->Game_Curr.Position.x;
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+    int const held = Frames(12, NHashedString("MoveRight"));
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+    Frames(5, NHashedString("MoveRight"));
+    ASSERT_GE(held, 11);
+    float const walked = spatial->Game_Curr.Position.x - x0;
+    ASSERT_GT(walked, 8.0f);
+    std::vector<uint32_t> const after = Draw();
+    Box const is = Find(after, tunic);
+    ASSERT_GT(is.count, 40);
+    EXPECT_EQ(is.left - was.left, 2 * static_cast<int>(std::lround(walked))) << "it moved as far as the player walked";
+    EXPECT_EQ(is.right - is.left, was.right - was.left) << "the same picture";
+    EXPECT_EQ(is.bottom, was.bottom) << "it stays on the floor";
+    if (HasFailure()) {
+        SaveShot(before, "player_before");
+        SaveShot(after, "player_after");
+    }
 }
 
 }  // namespace

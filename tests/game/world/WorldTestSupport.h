@@ -40,6 +40,7 @@ inline int TypeOfChar(char c) {
         case 'v': return PM_XTT_VKill;
         case 'k': return PM_XTT_HKill;
         case '%': return PM_XTT_Crumbling;
+        case 'n': return PM_XTT_NoClimb;
         default: return PM_XTT_None;
     }
 }

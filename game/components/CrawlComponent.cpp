@@ -1,0 +1,337 @@
+#include "CrawlComponent.h"
+
+#include <cmath>
+
+#include "NAnimComponent.h"
+#include "NBasingComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NCollisionPoint.h"
+#include "NCollisionSpace.h"
+#include "NEntity.h"
+#include "NHealthComponent.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "TileTypes.h"
+
+namespace {
+
+NHashedString const& CrawlingKey() {
+    static NHashedString const key("bCrawling");
+    return key;
+}
+NHashedString const& SideKey() {
+    static NHashedString const key("MySide");
+    return key;
+}
+NHashedString const& DirectionKey() {
+    static NHashedString const key("MyDirection");
+    return key;
+}
+NHashedString const& SuppressKey() {
+    static NHashedString const key("bSuppressInnerTurnsThisTick");
+    return key;
+}
+
+// One sweep through the collision space against the tiles; true when it met something, the first
+// contact then in the list's first record. The list is kept, so a warm crawler allocates nothing.
+bool SweepSurface(NCollisionInterface* shape, NVec3 const& from, NVec3 const& to, NCollisionResult& first) {
+    static NUtilVector<NCollisionResult> results;
+    results.setSize(0);
+    results.checkDeallocate();
+    uint64_t const flags = 0, mask = CrawlComponent::kSurfaceMask;
+    if (NCollisionSpace::GetInstance()->Sweep(results, shape, from, to, &flags, &mask)) return false;
+    if (results.count == 0) return false;
+    first = results[0];
+    return true;
+}
+
+// The tile type of a contact's surface among those a crawler reacts to; -1 for any other.
+int CrawlSurfaceType(NHashedString surface) {
+    static int const types[] = {PM_XTT_Solid, PM_XTT_Ice, PM_XTT_NoEffects, PM_XTT_Soft, PM_XTT_Hard, PM_XTT_NoClimb, PM_XTT_VoidSolid, PM_XTT_HintEdge, PM_XTT_HintWall};
+    static NHashedString names[sizeof types / sizeof types[0]];
+    static bool named = false;
+    if (!named) {
+        for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i) names[i] = GetTileTypeName(types[i]);
+        named = true;
+    }
+    for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i) {
+        if (names[i] == surface) return types[i];
+    }
+    return -1;
+}
+
+}  // namespace
+
+CrawlComponent::CrawlComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+CrawlComponent::~CrawlComponent() = default;
+
+NHashedString CrawlComponent::GetSerialDataTag() {
+    static NHashedString const tag("Crawl");
+    return tag;
+}
+
+NHashedString const& CrawlComponent::OuterTestName() {
+    static NHashedString const name("OuterTest");
+    return name;
+}
+
+NVec3 CrawlComponent::SurfaceDirection(int side) {
+    switch (side) {
+        case kSideUp: return NVec3(0.0f, 1.0f, 0.0f);
+        case kSideRight: return NVec3(-1.0f, 0.0f, 0.0f);
+        case kSideDown: return NVec3(0.0f, -1.0f, 0.0f);
+        case kSideLeft: return NVec3(1.0f, 0.0f, 0.0f);
+        default: return -WorldUpVector;
+    }
+}
+
+NVec3 CrawlComponent::TravelDirection(int side, int direction) {
+    NVec3 clockwise;
+    switch (side) {
+        case kSideUp: clockwise = NVec3(1.0f, 0.0f, 0.0f); break;
+        case kSideRight: clockwise = NVec3(0.0f, 1.0f, 0.0f); break;
+        case kSideDown: clockwise = NVec3(-1.0f, 0.0f, 0.0f); break;
+        case kSideLeft: clockwise = NVec3(0.0f, -1.0f, 0.0f); break;
+        default: clockwise = NVec3(1.0f, 0.0f, 0.0f); break;
+    }
+    return direction == 1 ? -clockwise : clockwise;
+}
+
+void CrawlComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const directionKey("Direction");
+    if (node.keys.contains(directionKey)) {
+        NString const& text = node.GetKeyValue(directionKey);
+        if (text.EqualsNoCase("clockwise")) {
+            MyDirection = 0;
+        } else if (text.EqualsNoCase("counterclockwise")) {
+            MyDirection = 1;
+        }
+    }
+    ReadEZBool(node, CrawlingKey(), bCrawling);
+    ReadEZInt(node, SideKey(), MySide);
+    ReadEZInt(node, DirectionKey(), MyDirection);
+    ReadEZBool(node, SuppressKey(), bSuppressInnerTurnsThisTick);
+}
+
+void CrawlComponent::WriteSerialData(NDefFileNode& block) {
+    WriteEZBool(block, CrawlingKey(), bCrawling);
+    WriteEZInt(block, SideKey(), MySide);
+    WriteEZInt(block, DirectionKey(), MyDirection);
+    WriteEZBool(block, SuppressKey(), bSuppressInnerTurnsThisTick);
+}
+
+void CrawlComponent::PostBuildComponent(NHandle context, bool restored) {
+    NSerialComponent::PostBuildComponent(context, restored);
+    if (owner == nullptr) return;
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
+    if (spatial != nullptr) {
+        // The crawler's contacts are its own: whatever was installed before is dropped.
+        spatial->TouchCallbacks.setSize(0);
+        spatial->TouchCallbacks.push(&ContactCallback);
+    }
+    if (spatial != nullptr && collision != nullptr) {
+        NCollisionPoint* const probe = new NCollisionPoint(kEnforce);
+        collision->SetPrimitive(probe, OuterTestName());
+        probe->SetController(spatial);
+        probe->SetCollisionFilterType(0);  // nothing else's sweep ever meets the probe
+    }
+    if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) physics->bSuppressPhysics = bCrawling;
+    SetSide(MySide);
+}
+
+NVec3 CrawlComponent::GetHeading() {
+    NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
+    if (spatial == nullptr) return NVec3();
+    NVec3 const v = spatial->Game_Curr.Velocity;
+    return v.x * v.x + v.y * v.y <= kStillSpeedSquared ? spatial->Game_Prev.Velocity : v;
+}
+
+void CrawlComponent::UpdateCrawl(float) {
+    bSuppressInnerTurnsThisTick = false;
+    if (owner == nullptr) return;
+    NVec3 const travel = TravelDirection(MySide, MyDirection);
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return;
+    spatial->Game_Curr.Velocity = NVec3(travel.x * kCrawlSpeed, travel.y * kCrawlSpeed, travel.z);
+    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
+    if (collision == nullptr) return;
+    NCollisionBox* const box = Cast<NCollisionBox>(collision->GetPrimaryPrimitive());
+    NHashedString probeName = OuterTestName();
+    NCollisionInterface* const probe = collision->GetPrimitive(probeName);
+    if (box == nullptr || probe == nullptr) return;
+    NVec3 const d = SurfaceDirection(MySide);
+    float const reach = std::fabs(box->halfExtents.Dot(d));
+    NVec3 const from = spatial->Game_Curr.Position;
+    NCollisionResult first;
+    if (!SweepSurface(probe, from, from + d * (2.0f * reach), first)) {
+        TurnOuterCorner();
+        return;
+    }
+    // Hint tiles ask for a turn where the face itself goes on.
+    int const type = CrawlSurfaceType(first.element.surface);
+    if (type == PM_XTT_HintEdge || type == PM_XTT_HintWall) TurnOuterCorner();
+}
+
+void CrawlComponent::AdjustForTurn(NVec3 const& turnDirectionUnscaled, bool inner) {
+    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    NCollisionBox* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+    if (box == nullptr || spatial == nullptr) return;
+    NVec3 const h = GetHeading();
+    float n = 1.0f / h.Length();
+    if (!std::isfinite(n)) n = 0.0f;
+    NVec3 const u = h * n, e = turnDirectionUnscaled * n;
+    NVec3 const half = box->halfExtents;
+    if (inner) {
+        float const t = std::fabs(half.Dot(u)) - std::fabs(half.Dot(e));
+        spatial->Game_Curr.Position += u * t + e * t;
+    } else {
+        float const t = std::fabs(half.Dot(e));
+        spatial->Game_Curr.Position += u * t + e * t;
+        // Just past the corner, clear of the face it leaves.
+        spatial->Game_Curr.Position += e * (2.0f * NCollisionSpace::kMargin);
+    }
+    spatial->ResetInterpolation();
+}
+
+void CrawlComponent::TurnOuterCorner() {
+    if (owner == nullptr) return;
+    int const side = MySide, sense = MyDirection;
+    NVec3 const h = GetHeading();
+    AdjustForTurn(sense == 0 ? NVec3(-h.y, h.x, h.z) : NVec3(h.y, -h.x, h.z), false);
+    FinishTurn(sense == 0 ? side + 1 : side - 1);
+}
+
+void CrawlComponent::TurnInnerCorner() {
+    if (owner == nullptr) return;
+    int const side = MySide, sense = MyDirection;
+    NVec3 const h = GetHeading();
+    AdjustForTurn(sense == 0 ? NVec3(h.y, -h.x, h.z) : NVec3(-h.y, h.x, h.z), true);
+    FinishTurn(sense == 0 ? side - 1 : side + 1);
+}
+
+void CrawlComponent::FinishTurn(int newSide) {
+    if (NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr) {
+        NVec3 const h = GetHeading();
+        spatial->Game_Curr.Velocity = MyDirection == 0 ? NVec3(-h.y, h.x, h.z) : NVec3(h.y, -h.x, h.z);
+    }
+    if (newSide == 0) newSide = kSideLeft;
+    if (newSide == 5) newSide = kSideUp;
+    SetSide(newSide);
+}
+
+void CrawlComponent::SetSide(int side) {
+    MySide = side;
+    if (owner == nullptr) return;
+    NAnimComponent* const anim = owner->GetComponent<NAnimComponent>();
+    if (anim != nullptr && side >= kSideUp && side <= kSideLeft) {
+        static NHashedString const names[4] = {NHashedString("Up"), NHashedString("Right"), NHashedString("Down"), NHashedString("Left")};
+        anim->StopAll(true);
+        anim->Play(names[side - 1], false, -1.0f);
+    }
+    SnapToSurface(kSnapBackOff, kSnapReach);
+}
+
+void CrawlComponent::SnapToSurface(float backOff, float reach) {
+    if (owner == nullptr) return;
+    NVec3 const d = SurfaceDirection(MySide);
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
+    if (spatial == nullptr || collision == nullptr) {
+        if (bCrawling) StopCrawling();
+        return;
+    }
+    NVec3& position = spatial->Game_Curr.Position;
+    position -= d * backOff;
+    NCollisionInterface* const primitive = collision->GetPrimaryPrimitive();
+    bool found = false;
+    if (primitive != nullptr) {
+        NCollisionResult first;
+        if (SweepSurface(primitive, position, position + d * reach, first)) {
+            position = first.point;
+            found = true;
+        } else {
+            position += d * backOff;
+        }
+    }
+    spatial->ResetInterpolation();
+    if (!found && bCrawling) {
+        StopCrawling();
+    } else if (found && !bCrawling) {
+        StartCrawling(false, false);
+    }
+}
+
+void CrawlComponent::StartCrawling(bool resetSide, bool searchSides) {
+    if (owner == nullptr) return;
+    if (!bCrawling) {
+        bSuppressInnerTurnsThisTick = true;
+        bCrawling = true;
+        if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
+            spatial->Game_Curr.Velocity = NVec3();
+            spatial->Game_Curr.Acceleration = NVec3();
+            spatial->ResetInterpolation();
+        }
+        if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) physics->bSuppressPhysics = true;
+    }
+    if (searchSides) {
+        bool held = false;
+        for (int side = kSideUp; side <= kSideLeft && !held; ++side) {
+            SetSide(side);
+            held = bCrawling;
+        }
+        if (!held || resetSide) SetSide(kSideUp);
+    } else if (resetSide) {
+        SetSide(kSideUp);
+    }
+}
+
+void CrawlComponent::StopCrawling() {
+    if (!bCrawling) return;
+    bCrawling = false;
+    MySide = kSideUp;
+    if (owner == nullptr) return;
+    if (NAnimComponent* const anim = owner->GetComponent<NAnimComponent>()) anim->StopAll(true);
+    if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) physics->bSuppressPhysics = false;
+}
+
+void CrawlComponent::OnCollision(NCollisionResult const& result) {
+    if (bSuppressInnerTurnsThisTick) return;
+    switch (CrawlSurfaceType(result.element.surface)) {
+        case PM_XTT_Solid:
+        case PM_XTT_Ice:
+        case PM_XTT_NoEffects:
+        case PM_XTT_Soft:
+        case PM_XTT_Hard:
+            TurnInnerCorner();
+            break;
+        case PM_XTT_NoClimb:
+        case PM_XTT_VoidSolid:
+            // Back along the same face.
+            MyDirection = (MyDirection + 1) % 2;
+            if (NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr) {
+                spatial->Game_Curr.Velocity = -spatial->Game_Curr.Velocity;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CrawlComponent::ContactCallback(NEntity* owner, NCollisionResult const& result) {
+    if (CrawlComponent* const crawl = owner != nullptr ? owner->GetComponent<CrawlComponent>() : nullptr) crawl->OnCollision(result);
+}
+
+void CrawlComponent::IntegrateCrawl(float step) {
+    if (owner == nullptr) return;
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return;
+    NBasingComponent const* const basing = owner->GetComponent<NBasingComponent>();
+    if (basing != nullptr && basing->BaseParent != nullptr && basing->bHardAttached) return;
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(owner->GetComponent<NHealthComponent>());
+    spatial->Integrate(health != nullptr && health->IsIncapacitated() ? 0.0f : step);
+}

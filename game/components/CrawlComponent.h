@@ -1,0 +1,64 @@
+#pragma once
+// Wall and edge crawlers: the owner creeps along the faces of solid tiles, around the outer edge of a
+// block onto its side, up a wall it runs into, across a ceiling, all the way round. It holds the face it
+// clings to (its side: 1 on a floor, 2 on a block's right face, 3 under a ceiling, 4 on a block's left
+// face) and its sense (0 clockwise on screen around a block, 1 counterclockwise). While it crawls, the
+// owner's platformer physics is off and this drives the spatial component: a probe at the start of each
+// fixed step turns it round outer corners, the contacts of its move turn it at inner corners or send it
+// back, and every change of side snaps it onto its new face or, when there is none, lets it fall.
+// The actor entity calls UpdateCrawl in its fixed-step tick and IntegrateCrawl in its post-tick.
+// Saves its four fields. Main thread only.
+
+#include "NCollisionResult.h"
+#include "NSerialComponent.h"
+#include "NVec3.h"
+
+class NEntity;
+
+class CrawlComponent : public NSerialComponent {
+    N_DECLARE_RTTI(CrawlComponent, NSerialComponent)
+public:
+    enum ESide { kSideUp = 1, kSideRight = 2, kSideDown = 3, kSideLeft = 4 };
+    static constexpr float kCrawlSpeed = 32.0f;     // pixels per second along a face
+    static constexpr uint64_t kSurfaceMask = 2;     // the collision of the world's tiles
+    static constexpr float kSnapBackOff = 4.0f;     // a snap searches from this far off the face...
+    static constexpr float kSnapReach = 12.0f;      // ...this far toward it (so 8 pixels into it)
+    static constexpr float kStillSpeedSquared = 0.001f;  // below this the heading is the last step's velocity
+
+    bool bCrawling = true;
+    int MySide = kSideUp;
+    int MyDirection = 0;  // 0 clockwise, 1 counterclockwise
+    bool bSuppressInnerTurnsThisTick = false;
+
+    explicit CrawlComponent(EEnforcement enforcement = kEnforce);
+    ~CrawlComponent() override;
+
+    // "Direction" ("clockwise", "counterclockwise"), then the saved fields each when present.
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    // The contact handler, the "OuterTest" probe point, the physics switched by bCrawling, then SetSide.
+    void PostBuildComponent(NHandle context, bool restored) override;
+    NHashedString GetSerialDataTag() override;  // "Crawl"
+    void WriteSerialData(NDefFileNode& block) override;
+
+    void UpdateCrawl(float step);     // fixed-step tick: the velocity along the face and the outer-corner probe
+    void IntegrateCrawl(float step);  // fixed-step post-tick: the move (held while incapacitated or hard-attached)
+    // Attaches again: with searchSides each side is tried in turn, from 1, until one finds a face.
+    void StartCrawling(bool resetSide, bool searchSides);
+    void StopCrawling();                      // detached: physics on, side 1, no animation
+    void SetSide(int side);                   // its animation, then a snap onto its face
+    void SetDirection(int direction) { MyDirection = direction; }
+    void SnapToSurface(float backOff = kSnapBackOff, float reach = kSnapReach);
+    void TurnOuterCorner();
+    void TurnInnerCorner();
+    void FinishTurn(int newSide);
+    NVec3 GetHeading();  // the velocity, or the last step's when the entity is all but still
+    void OnCollision(NCollisionResult const& result);
+
+    static void ContactCallback(NEntity* owner, NCollisionResult const& result);  // to the owner's crawler
+    static NVec3 SurfaceDirection(int side);  // from the crawler toward its face
+    static NVec3 TravelDirection(int side, int direction);
+    static NHashedString const& OuterTestName();  // "OuterTest"
+
+private:
+    void AdjustForTurn(NVec3 const& turnDirection, bool inner);
+};

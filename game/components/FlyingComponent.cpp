@@ -1,0 +1,102 @@
+#include "FlyingComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GameServices.h"
+#include "NEntity.h"
+#include "NFacingComponent.h"
+#include "NFixedStepClock.h"
+#include "NRNGComponent.h"
+#include "NSpatialComponent.h"
+
+FlyingComponent::FlyingComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+
+FlyingComponent::~FlyingComponent() = default;
+
+NHashedString FlyingComponent::GetSerialDataTag() {
+    static NHashedString const tag("Flying");
+    return tag;
+}
+
+namespace {
+NHashedString const& NeedsInitKey() {
+    static NHashedString const key("bNeedsPhaseShiftInit");
+    return key;
+}
+NHashedString const& PhaseKey() {
+    static NHashedString const key("PhaseShift");
+    return key;
+}
+NHashedString const& ActiveKey() {
+    static NHashedString const key("bActive");
+    return key;
+}
+}  // namespace
+
+void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const rng("RNG"), accRate("AccRate"), velCap("VelCap"), minDist("MinDist");
+    if (node.keys.contains(rng)) RNG = node.GetKeyValue(rng).ToHashedString(false);
+    auto const readFloat = [&](NHashedString const& key, float& field) {
+        if (node.keys.contains(key)) field = node.GetKeyValue(key).ToFloat();
+    };
+    readFloat(accRate, AccRate);
+    readFloat(velCap, VelCap);
+    readFloat(minDist, MinDist);
+    ReadEZBool(node, NeedsInitKey(), bNeedsPhaseShiftInit);
+    ReadEZFloat(node, PhaseKey(), PhaseShift);
+    ReadEZBool(node, ActiveKey(), bActive);
+}
+
+void FlyingComponent::WriteSerialData(NDefFileNode& block) {
+    WriteEZBool(block, NeedsInitKey(), bNeedsPhaseShiftInit);
+    WriteEZFloat(block, PhaseKey(), PhaseShift);
+    WriteEZBool(block, ActiveKey(), bActive);
+}
+
+void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
+    NSerialComponent::PostBuildComponent(context, restored);
+    if (!bNeedsPhaseShiftInit) return;
+    bNeedsPhaseShiftInit = false;
+    InitPhaseShift();
+}
+
+float FlyingComponent::BobAngle(float gameTime, float phase) { return kBobRate * gameTime + phase; }
+
+void FlyingComponent::InitPhaseShift() {
+    if (owner == nullptr) return;
+    NRNGComponent* const rng = owner->GetComponent<NRNGComponent>();
+    if (rng == nullptr) return;
+    PhaseShift = rng->RandomFloat(RNG) * kTwoPi;
+    if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
+        float const angle = BobAngle(NFixedStepClock::GameTime(), PhaseShift);
+        spatial->Game_Curr.Position.y += static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+    }
+}
+
+void FlyingComponent::Tick(uint8_t group, float) {
+    if (group != kTickGroupFixedStep || !bActive || owner == nullptr) return;
+    NEntity* const player = GetGamePlayerEntity();
+    NSpatialComponent* const playerSpatial = player != nullptr ? player->GetComponent<NSpatialComponent>() : nullptr;
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    if (playerSpatial == nullptr || spatial == nullptr) return;
+    NVec3& velocity = spatial->Game_Curr.Velocity;
+    NVec3& acceleration = spatial->Game_Curr.Acceleration;
+    float const dx = playerSpatial->Game_Curr.Position.x - spatial->Game_Curr.Position.x;
+    // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
+    if (std::fabs(dx) > MinDist) acceleration.x = dx > 0.0f ? AccRate : -AccRate;
+    float const sign = velocity.x > 0.0f ? 1.0f : (velocity.x < 0.0f ? -1.0f : 0.0f);
+    velocity.x = sign * std::min(std::fabs(velocity.x), VelCap);
+    if (NFacingComponent* const facing = owner->GetComponent<NFacingComponent>()) {
+        int const wanted = velocity.x > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft;
+        if (facing->facing != wanted) {
+            facing->facing = wanted;
+            static NHashedString const onSetFacing("OnSetFacing");
+            FireEvent(onSetFacing, GetHandle(), NHandle());
+        }
+    }
+    double const angle = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime()) + static_cast<double>(PhaseShift);
+    velocity.y = static_cast<float>(std::cos(angle) * kBobRate * kBobHeight);
+    acceleration.y = static_cast<float>(std::sin(angle) * -kBobRate * kBobRate * kBobHeight);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Flying enemies that hunt the player across the room: the owner accelerates toward the player's x,
+// its horizontal speed capped, its facing turned with its travel, while it bobs 12 pixels up and down
+// with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
+// of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
+// knockback first). The phase is drawn once per entity and saved. Main thread only.
+
+#include "NHashedString.h"
+#include "NSerialComponent.h"
+#include "NTickableBase.h"
+
+class FlyingComponent : public NSerialComponent, public NTickableGameFixed {
+    N_DECLARE_RTTI(FlyingComponent, NSerialComponent)
+public:
+    static constexpr float kTwoPi = 6.2831855f;
+    static constexpr float kBobHeight = 12.0f;  // pixels either side of the line
+    static constexpr float kBobRate = 3.0f;     // radians per second of game time (a 2.09 s period)
+
+    NHashedString RNG;                 // "RNG": the owner's random stream for the phase
+    bool bNeedsPhaseShiftInit = true;  // saved: the phase is still to be drawn
+    float PhaseShift = 0.0f;           // saved: radians
+    float AccRate = 128.0f;            // "AccRate": toward the player, pixels per second squared
+    float VelCap = 128.0f;             // "VelCap": largest horizontal speed
+    float MinDist = 48.0f;             // "MinDist": within this of the player the acceleration is kept
+    bool bActive = true;               // saved: hunts and bobs
+
+    explicit FlyingComponent(EEnforcement enforcement = kEnforce);
+    ~FlyingComponent() override;
+
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    void PostBuildComponent(NHandle context, bool restored) override;  // draws the phase once
+    NHashedString GetSerialDataTag() override;                          // "Flying"
+    void WriteSerialData(NDefFileNode& block) override;
+
+    void Tick(uint8_t group, float step) override;  // fixed step while active: pursuit and bob
+    void PostTick(uint8_t, float) override {}
+
+    // Draws the bob phase and moves the owner onto its bob (the action "initflying" too).
+    void InitPhaseShift();
+    static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
+};

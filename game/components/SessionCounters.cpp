@@ -1,0 +1,108 @@
+#include "SessionCounters.h"
+
+#include <algorithm>
+
+#include "GameServices.h"
+#include "World.h"
+
+namespace {
+
+// The world's tiles beside a locked room close or open at its next tile-edit update.
+void RequestWorldRebuild() {
+    GameServices const& services = GetGameServices();
+    World* const world = services.getWorld != nullptr ? services.getWorld() : nullptr;
+    if (world != nullptr) world->rebuildRequested = true;
+}
+
+}  // namespace
+
+void PlayTimeComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const key("PlayTime");
+    ReadEZFloat(node, key, PlayTime);
+}
+
+NHashedString PlayTimeComponent::GetSerialDataTag() {
+    static NHashedString const tag("PlayTime");
+    return tag;
+}
+
+void PlayTimeComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const key("PlayTime");
+    WriteEZFloat(block, key, PlayTime);
+}
+
+void PlayTimeComponent::Tick(uint8_t group, float step) {
+    if ((group & kTickGroupEngine) == 0) return;
+    GameServices const& services = GetGameServices();
+    if (GetGamePlayerEntity() == nullptr) return;
+    if (services.isPlayBlocked != nullptr && services.isPlayBlocked()) return;
+    PlayTime += step;
+}
+
+void StreakComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const key("Streak");
+    ReadEZInt(node, key, Streak);
+}
+
+NHashedString StreakComponent::GetSerialDataTag() {
+    static NHashedString const tag("Streak");
+    return tag;
+}
+
+void StreakComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const key("Streak");
+    WriteEZInt(block, key, Streak);
+}
+
+void StreakComponent::RecordSuccess() { Streak = Streak < 0 ? 1 : Streak + 1; }
+
+void StreakComponent::RecordFailure() { Streak = Streak > 0 ? -1 : Streak - 1; }
+
+void NewGamePlusComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const potential("PotentialLevel"), actual("ActualLevel");
+    ReadEZInt(node, potential, PotentialLevel);
+    ReadEZInt(node, actual, ActualLevel);
+}
+
+NHashedString NewGamePlusComponent::GetSerialDataTag() {
+    static NHashedString const tag("NewGamePlus");
+    return tag;
+}
+
+void NewGamePlusComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const potential("PotentialLevel"), actual("ActualLevel");
+    WriteEZInt(block, potential, PotentialLevel);
+    WriteEZInt(block, actual, ActualLevel);
+}
+
+void NewGamePlusComponent::CommitLevel() { ActualLevel = PotentialLevel = std::max(PotentialLevel, ActualLevel); }
+
+void EventLockComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const key("LockCounter");
+    ReadEZInt(node, key, LockCounter);
+}
+
+void EventLockComponent::PostBuildComponent(NHandle context, bool restored) {
+    NSerialComponent::PostBuildComponent(context, restored);
+    if (IsLocked()) RequestWorldRebuild();
+}
+
+NHashedString EventLockComponent::GetSerialDataTag() {
+    static NHashedString const tag("EventLock");
+    return tag;
+}
+
+void EventLockComponent::WriteSerialData(NDefFileNode& block) {
+    static NHashedString const key("LockCounter");
+    WriteEZInt(block, key, LockCounter);
+}
+
+void EventLockComponent::AdjustLockCounter(bool lock) {
+    bool const wasLocked = IsLocked();
+    LockCounter += lock ? 1 : -1;
+    if (wasLocked != IsLocked()) RequestWorldRebuild();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Counters that outlive a room or a session, each on a fixed persistent entity and saved with it as
+// EZNode fields: the play time and the streak on the session event entity, the new-game-plus levels on
+// the player, the event lock on the world entity. A field missing from a block read keeps its value.
+// Main thread only.
+
+#include "NSerialComponent.h"
+#include "NTickableBase.h"
+
+// Seconds of play in the current session: grows with the real frame time while a player exists and
+// nothing blocks play (a menu, a transition), so the pause menu stops the clock.
+class PlayTimeComponent : public NSerialComponent, public NTickableEngine {
+    N_DECLARE_RTTI(PlayTimeComponent, NSerialComponent)
+public:
+    float PlayTime = 0.0f;
+
+    explicit PlayTimeComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    NHashedString GetSerialDataTag() override;  // "PlayTime"
+    void WriteSerialData(NDefFileNode& block) override;
+    void Tick(uint8_t group, float step) override;  // the engine-time group only
+    void PostTick(uint8_t, float) override {}
+};
+
+// The run of completed (positive) or failed (negative) sessions; a change of outcome restarts at 1 or -1.
+class StreakComponent : public NSerialComponent {
+    N_DECLARE_RTTI(StreakComponent, NSerialComponent)
+public:
+    int32_t Streak = 0;
+
+    explicit StreakComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    NHashedString GetSerialDataTag() override;  // "Streak"
+    void WriteSerialData(NDefFileNode& block) override;
+    void RecordSuccess();  // 1 after failures, else one more
+    void RecordFailure();  // -1 after successes, else one less
+};
+
+// The new-game-plus level earned in this session (potential) and the one a completed session committed.
+class NewGamePlusComponent : public NSerialComponent {
+    N_DECLARE_RTTI(NewGamePlusComponent, NSerialComponent)
+public:
+    int32_t PotentialLevel = 0;
+    int32_t ActualLevel = 0;
+
+    explicit NewGamePlusComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    NHashedString GetSerialDataTag() override;  // "NewGamePlus"
+    void WriteSerialData(NDefFileNode& block) override;
+    void IncrementPotentialLevel() { ++PotentialLevel; }
+    void CommitLevel();  // both become the larger of the two: a commit never lowers either
+    int32_t GetActualLevel() const { return ActualLevel; }
+};
+
+// Nested locks that close the current room's side exits. Unbounded below: an unlock without a lock
+// leaves the counter negative, and the room locks again only once it climbs above 0.
+class EventLockComponent : public NSerialComponent {
+    N_DECLARE_RTTI(EventLockComponent, NSerialComponent)
+public:
+    int32_t LockCounter = 0;
+
+    explicit EventLockComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    void PostBuildComponent(NHandle context, bool restored) override;  // a locked room shows closed at once
+    NHashedString GetSerialDataTag() override;  // "EventLock"
+    void WriteSerialData(NDefFileNode& block) override;
+    void AdjustLockCounter(bool lock);  // one lock more or less; the world rebuilds when locked-ness flips
+    bool IsLocked() const { return LockCounter > 0; }
+};

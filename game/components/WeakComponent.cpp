@@ -1,0 +1,6 @@
+#include "WeakComponent.h"
+
+NHashedString WeakComponent::GetSerialDataTag() {
+    static NHashedString const tag("Weak");
+    return tag;
+}

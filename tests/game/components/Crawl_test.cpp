@@ -1,0 +1,218 @@
+// Crawlers in rooms of the world's tiles: round the outside of a block, round the inside of a room, back
+// from a face they may not climb, off when no face is in reach and on again by the "anywhere" search;
+// their four saved fields over a save and a rebuild. The crawler is stepped as the actor entity steps
+// it: UpdateCrawl in the fixed-step tick, IntegrateCrawl in the post-tick.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "MoverTestSupport.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NPhysicsComponent.h"
+
+namespace {
+
+using namespace MoverTest;
+
+constexpr float kTile = 8.0f;
+constexpr float kHalf = 4.0f;  // the crawler's square box
+
+class Crawlers : public TileRooms {
+protected:
+    // A crawler whose box centre is at (x, y), with the definition's extra keys on its "Crawl" block.
+    NEntity* Crawler(float x, float y, std::string const& keys = "", std::string const& more = "", unsigned int guid = kNoGUID, char const* name = nullptr) {
+        std::string const box = "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" + std::to_string(kHalf) +
+                                "\" Y=\"" + std::to_string(kHalf) + "\"/></Extents></Primitive></Collision>";
+        return Build(At(x, y) + box + "<Physics/>" + more + "<Crawl " + keys + "/>", NHandle(), guid, name);
+    }
+
+    static CrawlComponent* Crawl(NEntity* e) { return e->GetComponent<CrawlComponent>(); }
+
+    // One fixed step as the actor entity runs it for a crawler.
+    void CrawlStep(NEntity* e) {
+        Now() += kStep;
+        Crawl(e)->UpdateCrawl(kStep);
+        Crawl(e)->IntegrateCrawl(kStep);
+    }
+    // The sides taken, in order, over n steps (a repeat of the same side is not listed again).
+    std::vector<int> Sides(NEntity* e, int n, float* farthest = nullptr, NVec3 centre = NVec3()) {
+        std::vector<int> sides{Crawl(e)->MySide};
+        for (int i = 0; i < n; ++i) {
+            CrawlStep(e);
+            if (Crawl(e)->MySide != sides.back()) sides.push_back(Crawl(e)->MySide);
+            if (farthest != nullptr) {
+                NVec3 const d = Position(e) - centre;
+                *farthest = std::max(*farthest, std::max(std::fabs(d.x), std::fabs(d.y)));
+            }
+        }
+        return sides;
+    }
+};
+
+// A 2-tile block (16 x 16) in open space at tiles (10, 10)-(11, 11).
+std::vector<std::string> Block() {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    rows[10][10] = rows[10][11] = rows[11][10] = rows[11][11] = '#';
+    return rows;
+}
+
+TEST_F(Crawlers, ACrawlerCirclesABlockEndlesslyInItsSense) {
+    Tiles(Block());
+    struct Case {
+        char const* keys;
+        std::vector<int> lap;
+    } const cases[] = {{"", {1, 2, 3, 4, 1, 2, 3, 4, 1}}, {"Direction=\"counterclockwise\"", {1, 4, 3, 2, 1, 4, 3, 2, 1}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // On top of the block, just above its face.
+        NEntity* const crawler = Crawler(88.0f, 80.0f - kHalf - 1.0f, c.keys);
+        ASSERT_TRUE(Crawl(crawler)->bCrawling);
+        EXPECT_NEAR(Position(crawler).y, 80.0f - kHalf, 0.05f);  // snapped onto the face
+        EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+        // A lap of the 16-pixel block is about (16 + 8) x 4 = 96 pixels, 3 s at 32 pixels a second.
+        float farthest = 0.0f;
+        std::vector<int> const sides = Sides(crawler, 60 * 6 + 30, &farthest, NVec3(88.0f, 88.0f, 0.0f));
+        ASSERT_GE(sides.size(), c.lap.size());
+        EXPECT_EQ(std::vector<int>(sides.begin(), sides.begin() + static_cast<long>(c.lap.size())), c.lap);
+        EXPECT_TRUE(Crawl(crawler)->bCrawling);
+        EXPECT_LT(farthest, 8.0f + kHalf + 1.0f);  // never more than its half size off the block
+        NEntityFactory::DestroyEntity(crawler);
+    }
+}
+
+TEST_F(Crawlers, ACrawlerClimbsTheInsideOfARoomAndTurnsBackFromAFaceItMayNotClimb) {
+    // A closed box of tiles: floor row 12, ceiling row 4, walls at columns 4 and 14 (no-climb 'n' at 14 on request).
+    auto room = [](char rightWall) {
+        std::vector<std::string> rows(26, std::string(32, '.'));
+        for (int x = 4; x <= 14; ++x) rows[4][x] = rows[12][x] = '#';
+        for (int y = 4; y <= 12; ++y) {
+            rows[y][4] = '#';
+            rows[y][14] = rightWall;
+        }
+        rows[12][14] = rows[4][14] = '#';
+        return rows;
+    };
+    Tiles(room('#'));
+    NEntity* const climber = Crawler(80.0f, 96.0f - kHalf - 1.0f);
+    std::vector<int> const sides = Sides(climber, 60 * 4);
+    ASSERT_GE(sides.size(), 3u);
+    EXPECT_EQ(sides[0], 1);
+    EXPECT_EQ(sides[1], 4);  // up the wall it ran into
+    EXPECT_EQ(sides[2], 3);  // then along the ceiling
+    NEntityFactory::DestroyEntity(climber);
+
+    Tiles(room('n'));
+    NEntity* const walker = Crawler(80.0f, 96.0f - kHalf - 1.0f);
+    std::vector<int> const back = Sides(walker, 60 * 2);
+    EXPECT_EQ(back, std::vector<int>{1});  // back along the floor, never up the no-climb wall
+    EXPECT_EQ(Crawl(walker)->MyDirection, 1);
+    EXPECT_EQ(Velocity(walker).x, -32.0f);
+    EXPECT_LT(Position(walker).x, 112.0f - kHalf - 16.0f);
+    // Counterclockwise now, it climbs the solid wall at the other end as that wall's right-hand face.
+    EXPECT_EQ(Sides(walker, 60 * 2), (std::vector<int>{1, 2}));
+}
+
+TEST_F(Crawlers, ACrawlerWithNoFaceInReachFallsAndTheAnywhereSearchKeepsTheFirstFaceFound) {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    for (int y = 0; y < 26; ++y) rows[y][4] = '#';  // a wall: its right face at x = 40
+    Tiles(rows);
+    NEntity* const crawler = Crawler(40.0f + kHalf + 6.0f, 100.0f);
+    EXPECT_FALSE(Crawl(crawler)->bCrawling);
+    EXPECT_EQ(Crawl(crawler)->MySide, 1);
+    EXPECT_FALSE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+    Crawl(crawler)->StartCrawling(false, true);
+    EXPECT_TRUE(Crawl(crawler)->bCrawling);
+    EXPECT_EQ(Crawl(crawler)->MySide, 2);  // the wall lies toward -x: its right-hand face
+    EXPECT_NEAR(Position(crawler).x, 40.0f + kHalf, 0.05f);
+    EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+    EXPECT_TRUE(Crawl(crawler)->bSuppressInnerTurnsThisTick);  // until its next update
+    Crawl(crawler)->UpdateCrawl(kStep);
+    EXPECT_FALSE(Crawl(crawler)->bSuppressInnerTurnsThisTick);
+    EXPECT_EQ(Velocity(crawler).y, 32.0f);  // down the right-hand face, clockwise
+    // Far from every face the search finds nothing and the crawler stays off, on side 1.
+    NEntity* const lost = Crawler(200.0f, 100.0f);
+    Crawl(lost)->StartCrawling(false, true);
+    EXPECT_FALSE(Crawl(lost)->bCrawling);
+    EXPECT_EQ(Crawl(lost)->MySide, 1);
+}
+
+TEST_F(Crawlers, SidesWrapAndTheSideTableGivesTheFaceAndTheTravel) {
+    struct Case {
+        int side;
+        NVec3 surface, clockwise;
+    } const cases[] = {{1, NVec3(0, 1, 0), NVec3(1, 0, 0)},
+                       {2, NVec3(-1, 0, 0), NVec3(0, 1, 0)},
+                       {3, NVec3(0, -1, 0), NVec3(-1, 0, 0)},
+                       {4, NVec3(1, 0, 0), NVec3(0, -1, 0)},
+                       {7, NVec3(0, 1, 0), NVec3(1, 0, 0)}};  // anything else: down the world's up vector
+    for (Case const& c : cases) {
+        NVec3 const s = CrawlComponent::SurfaceDirection(c.side), t = CrawlComponent::TravelDirection(c.side, 0),
+                    back = CrawlComponent::TravelDirection(c.side, 1);
+        EXPECT_EQ(s.x, c.surface.x) << c.side;
+        EXPECT_EQ(s.y, c.surface.y) << c.side;
+        EXPECT_EQ(t.x, c.clockwise.x) << c.side;
+        EXPECT_EQ(t.y, c.clockwise.y) << c.side;
+        EXPECT_EQ(back.x, -c.clockwise.x) << c.side;
+        EXPECT_EQ(back.y, -c.clockwise.y) << c.side;
+    }
+    NEntity* const loose = Build("<Crawl/>");  // no spatial: every turn ends detached
+    CrawlComponent* const crawl = Crawl(loose);
+    crawl->bCrawling = true;
+    crawl->MySide = 1;
+    crawl->MyDirection = 1;
+    crawl->TurnOuterCorner();  // 1 - 1 wraps to 4
+    EXPECT_FALSE(crawl->bCrawling);
+    EXPECT_EQ(crawl->MySide, 1);  // stopping puts it back on side 1
+    crawl->FinishTurn(5);
+    EXPECT_EQ(crawl->MySide, 1);
+    crawl->FinishTurn(0);
+    EXPECT_EQ(crawl->MySide, 4);
+}
+
+TEST_F(Crawlers, AWideBoxMovesByTheDifferenceOfItsHalfSizesAtAnInnerTurn) {
+    Tiles(Block());
+    NEntity* const crawler = Build(At(60.0f, 40.0f) +
+                                   "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"6\" Y=\"2\"/></Extents></Primitive></Collision><Crawl/>");
+    CrawlComponent* const crawl = Crawl(crawler);
+    crawl->bCrawling = true;
+    crawl->MySide = 1;
+    Spatial(crawler)->Game_Curr.Position = NVec3(60.0f, 40.0f, 0.0f);
+    Spatial(crawler)->Game_Curr.Velocity = NVec3(32.0f, 0.0f, 0.0f);
+    crawl->TurnInnerCorner();
+    // u = (1, 0), e = (0, -1): by (u + e) x (6 - 2); the snap onto side 4 then finds no face here, so the
+    // crawler lets go where it is.
+    EXPECT_NEAR(Position(crawler).x, 64.0f, 1e-4f);
+    EXPECT_NEAR(Position(crawler).y, 36.0f, 1e-4f);
+    EXPECT_FALSE(crawl->bCrawling);
+    EXPECT_EQ(crawl->MySide, 1);
+    EXPECT_EQ(Velocity(crawler).x, 0.0f);  // the heading turned a quarter in the crawl sense
+    EXPECT_EQ(Velocity(crawler).y, 32.0f);
+}
+
+TEST_F(Crawlers, ARestoredCrawlerKeepsItsFourFields) {
+    Tiles(Block());
+    NEntity* crawler = Crawler(80.0f - kHalf - 1.0f, 88.0f, "Direction=\"counterclockwise\"", "<GUID/>", 0x77u, "crawler.ndd");
+    CrawlComponent* crawl = Crawl(crawler);
+    crawl->SetSide(4);  // on the block's left face
+    ASSERT_TRUE(crawl->bCrawling);
+    NEntityFactory::DestroyEntity(crawler);
+    crawler = Crawler(0.0f, 0.0f, "", "", 0x77u, "crawler.ndd");
+    crawl = Crawl(crawler);
+    EXPECT_TRUE(crawl->bCrawling);
+    EXPECT_EQ(crawl->MySide, 4);
+    EXPECT_EQ(crawl->MyDirection, 1);
+    EXPECT_NEAR(Position(crawler).x, 80.0f - kHalf, 0.05f);
+    // A saved detached crawler stays detached; the saved direction wins over the definition's word.
+    NDefFileNode block;
+    CrawlComponent::WriteEZBool(block, NHashedString("bCrawling"), false);
+    CrawlComponent::WriteEZInt(block, NHashedString("MyDirection"), 0);
+    block.SetKeyValueString(NHashedString("Direction"), NString("counterclockwise"));
+    crawl->ReadDefinition(block, true);
+    EXPECT_FALSE(crawl->bCrawling);
+    EXPECT_EQ(crawl->MyDirection, 0);
+    EXPECT_EQ(crawl->MySide, 4);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The counters that outlive a room or a session: the streak's runs, the new-game-plus commit, the room's
+// nested event locks and the world rebuilds they ask for, the play-time clock, and each one's save.
+#include "SessionCounters.h"
+
+#include "ComponentTestSupport.h"
+#include "NEntity.h"
+#include "World.h"
+
+#include <vector>
+
+namespace {
+
+class Counters : public ComponentTest::Fixture {
+protected:
+    void SetUp() override {
+        ComponentTest::Fixture::SetUp();
+        ComponentTest::AddWord<PlayTimeComponent>("PlayTime");
+        ComponentTest::AddWord<StreakComponent>("Streak");
+        ComponentTest::AddWord<NewGamePlusComponent>("NewGamePlus");
+        ComponentTest::AddWord<EventLockComponent>("EventLock");
+    }
+};
+
+TEST_F(Counters, AStreakCountsARunAndAChangeOfOutcomeStartsAnew) {
+    StreakComponent streak;
+    struct Step {
+        bool success;
+        int32_t streak;
+    } const steps[] = {{false, -1}, {false, -2}, {true, 1}, {true, 2}, {false, -1}, {true, 1}};
+    for (Step const& s : steps) {
+        if (s.success) streak.RecordSuccess();
+        else streak.RecordFailure();
+        EXPECT_EQ(streak.Streak, s.streak);
+    }
+}
+
+TEST_F(Counters, ACommitNeverLowersEitherLevel) {
+    struct Case {
+        int32_t potential, actual, both;
+    } const cases[] = {{3, 5, 5}, {6, 5, 6}, {0, 0, 0}, {-2, 1, 1}};
+    for (Case const& c : cases) {
+        NewGamePlusComponent plus;
+        plus.PotentialLevel = c.potential;
+        plus.ActualLevel = c.actual;
+        plus.CommitLevel();
+        EXPECT_EQ(plus.PotentialLevel, c.both);
+        EXPECT_EQ(plus.GetActualLevel(), c.both);
+    }
+}
+
+TEST_F(Counters, OnlyACrossingBetweenLockedAndUnlockedAsksTheWorldToRebuild) {
+    World world;
+    ComponentTest::Current().world = &world;
+    struct Case {
+        char const* name;
+        std::vector<bool> locks;
+        std::vector<bool> rebuilds;  // after each call
+        int32_t counter;
+    } const cases[] = {
+        {"true, true, false", {true, true, false}, {true, false, false}, 1},
+        {"false on an open room", {false, true}, {false, false}, 0},
+        {"lock and release", {true, false}, {true, true}, 0},
+        {"two open, one lock", {false, false, true, true}, {false, false, false, false}, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLockComponent lock;
+        for (size_t i = 0; i < c.locks.size(); ++i) {
+            world.rebuildRequested = false;
+            lock.AdjustLockCounter(c.locks[i]);
+            EXPECT_EQ(world.rebuildRequested, c.rebuilds[i]) << "call " << i;
+        }
+        EXPECT_EQ(lock.LockCounter, c.counter);
+        EXPECT_EQ(lock.IsLocked(), c.counter > 0);
+    }
+    // Without a world to ask, the counter still counts.
+    ComponentTest::Current().world = nullptr;
+    EventLockComponent lock;
+    lock.AdjustLockCounter(true);
+    EXPECT_TRUE(lock.IsLocked());
+}
+
+TEST_F(Counters, PlayTimeRunsWithTheRealFrameTimeOnlyWhileAPlayerPlaysFreely) {
+    NEntity* const session = Build("Session.ndd", "<PlayTime/>");
+    NEntity* const player = Build("Hero.ndd", "<Data/>");
+    PlayTimeComponent* const clock = session->GetComponent<PlayTimeComponent>();
+    ASSERT_NE(clock, nullptr);
+    NTickableManager* const ticks = NTickableManager::GetInstance();
+    ticks->Tick(kTickGroupEngine, 0.5f);  // no player yet
+    EXPECT_EQ(clock->PlayTime, 0.0f);
+    ComponentTest::Current().player = player;
+    ticks->Tick(kTickGroupEngine, 0.5f);
+    ticks->Tick(kTickGroupFixedStep, 1.0f);  // game steps do not count
+    ticks->Tick(kTickGroupGameFrame, 1.0f);
+    EXPECT_FLOAT_EQ(clock->PlayTime, 0.5f);
+    ComponentTest::Current().playBlocked = true;  // a menu is open
+    ticks->Tick(kTickGroupEngine, 0.25f);
+    EXPECT_FLOAT_EQ(clock->PlayTime, 0.5f);
+    ComponentTest::Current().playBlocked = false;
+    ticks->Tick(kTickGroupEngine, 0.25f);
+    EXPECT_FLOAT_EQ(clock->PlayTime, 0.75f);
+}
+
+TEST_F(Counters, EveryCounterIsSavedAndRestoredAndAMissingFieldKeepsItsValue) {
+    char const* const xml = "<GUID GUID=\"90\"/><PlayTime/><Streak/><NewGamePlus/><EventLock/>";
+    NEntity* entity = Build("Counters.ndd", xml, 0x90);
+    ASSERT_NE(entity, nullptr);
+    entity->GetComponent<PlayTimeComponent>()->PlayTime = 12.5f;
+    entity->GetComponent<StreakComponent>()->Streak = -3;
+    entity->GetComponent<NewGamePlusComponent>()->PotentialLevel = 4;
+    entity->GetComponent<NewGamePlusComponent>()->ActualLevel = 2;
+    entity->GetComponent<EventLockComponent>()->LockCounter = 2;
+    World world;
+    ComponentTest::Current().world = &world;
+    entity = Rebuild(entity, "Counters.ndd", 0x90);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_FLOAT_EQ(entity->GetComponent<PlayTimeComponent>()->PlayTime, 12.5f);
+    EXPECT_EQ(entity->GetComponent<StreakComponent>()->Streak, -3);
+    EXPECT_EQ(entity->GetComponent<NewGamePlusComponent>()->PotentialLevel, 4);
+    EXPECT_EQ(entity->GetComponent<NewGamePlusComponent>()->GetActualLevel(), 2);
+    EXPECT_EQ(entity->GetComponent<EventLockComponent>()->LockCounter, 2);
+    EXPECT_TRUE(world.rebuildRequested);  // a room restored locked shows closed at once
+
+    // A block without some fields leaves them as they were.
+    NDefFileNode block;
+    NSerialComponent::WriteEZInt(block, NHashedString("ActualLevel"), 7);
+    NewGamePlusComponent* const plus = entity->GetComponent<NewGamePlusComponent>();
+    plus->ReadDefinition(block, true);
+    EXPECT_EQ(plus->PotentialLevel, 4);
+    EXPECT_EQ(plus->ActualLevel, 7);
+    PlayTimeComponent* const clock = entity->GetComponent<PlayTimeComponent>();
+    clock->ReadDefinition(block, true);
+    EXPECT_FLOAT_EQ(clock->PlayTime, 12.5f);
+}
+
+}  // namespace

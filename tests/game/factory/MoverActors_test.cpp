@@ -1,0 +1,124 @@
+// The game's generic actor hands crawlers and flyers to their movers in the trial room: a crawler creeps
+// along the floor with its physics off and falls as a body when no face is near until "crawl anywhere"
+// finds one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
+// "fly" and "initflying" switch and re-phase it.
+#include "game/factory/GameTestBed.h"
+
+#include "CrawlComponent.h"
+#include "FlyingComponent.h"
+#include "NPhysicsComponent.h"
+#include "QuenorEntity.h"
+
+namespace {
+
+constexpr char kBox[] =
+    "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>";
+constexpr char kPhysics[] = "<Physics><Constants Name=\"Walk\" Default=\"true\" FootSpeed=\"40\" JumpTime=\"0.3\"><Jump Height=\"24\"/></Constants></Physics>";
+
+class MoverActors : public GameTest::Bed {
+protected:
+    NEntity* Crawler(float x, float y) {
+        return Build(std::string("<Class Name=\"QuenorEntity\"/><Spatial/>") + kBox + kPhysics + "<Crawl/>", x, y);
+    }
+    NEntity* Flyer(float x, float y, char const* extra = "") {
+        return Build(std::string("<Class Name=\"QuenorEntity\"/><Spatial/><Facing Facing=\"Left\"/><Flying/>") + extra, x, y);
+    }
+    static NSpatialComponent* Spatial(NEntity* e) { return e->GetComponent<NSpatialComponent>(); }
+    static NVec3 At(NEntity* e) { return Spatial(e)->Game_Curr.Position; }
+};
+
+TEST_F(MoverActors, ACrawlerCreepsAlongTheFloorWithItsPhysicsOff) {
+    NEntity* const crawler = Crawler(30.0f, 186.0f);
+    ASSERT_NE(Cast<QuenorEntity>(crawler), nullptr);
+    CrawlComponent* const crawl = crawler->GetComponent<CrawlComponent>();
+    ASSERT_TRUE(crawl->bCrawling);
+    EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+    float const y = 192.0f - 4.0f - PlayerTest::kMargin;
+    EXPECT_NEAR(At(crawler).y, y, 0.05f);  // snapped onto the floor
+    Steps(60);
+    EXPECT_NEAR(At(crawler).x, 30.0f + 32.0f, 0.6f);  // 32 pixels a second, no gravity, no slip
+    EXPECT_NEAR(At(crawler).y, y, 0.05f);
+    EXPECT_EQ(crawl->MySide, CrawlComponent::kSideUp);
+}
+
+TEST_F(MoverActors, ACrawlerWithNoFaceNearFallsAsABodyUntilCrawlAnywhereFindsOne) {
+    NEntity* const crawler = Crawler(60.0f, 120.0f);  // in the open air, well above anything to stand on
+    CrawlComponent* const crawl = crawler->GetComponent<CrawlComponent>();
+    EXPECT_FALSE(crawl->bCrawling);
+    EXPECT_FALSE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+    Steps(60);
+    float const landed = At(crawler).y;
+    EXPECT_GT(landed, 130.0f);  // fell under its physics onto what lies below
+    EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bGrounded);
+    Steps(10);
+    EXPECT_EQ(At(crawler).y, landed);
+    EXPECT_FALSE(crawl->bCrawling);
+    Say("crawl anywhere", crawler);
+    EXPECT_TRUE(crawl->bCrawling);
+    EXPECT_EQ(crawl->MySide, CrawlComponent::kSideUp);  // the floor is the first side tried
+    float const x = At(crawler).x;
+    Steps(30);
+    EXPECT_NEAR(At(crawler).x, x + 16.0f, 0.6f);
+}
+
+TEST_F(MoverActors, AFlyerHuntsThePlayerAndIsKnockedBackOnlyWhileItHuntsAndLives) {
+    Spawn(86.0f, 150.0f);
+    struct Case {
+        char const* what;
+        char const* health;
+        bool active;
+        bool pushed;
+    } const cases[] = {
+        {"hunting and alive", "<Health Default=\"3\" Max=\"3\"/>", true, true},
+        {"hunting with no health left", "<Health Default=\"0\" Max=\"3\"/>", true, false},
+        {"switched off", "<Health Default=\"3\" Max=\"3\"/>", false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        NEntity* const flyer = Flyer(200.0f, 60.0f, c.health);
+        ASSERT_NE(flyer, nullptr);
+        if (!c.active) Say("fly Self false", flyer);
+        EXPECT_EQ(flyer->GetComponent<FlyingComponent>()->bActive, c.active);
+        Spatial(flyer)->Game_Curr.Velocity.x = 0.0f;
+        NHealthComponent* const health = flyer->GetComponent<NHealthComponent>();
+        health->KnockbackSpeed = 100.0f;  // a blow from the left
+        health->KnockbackFalloff = 0.0f;
+        float const x0 = At(flyer).x;
+        Steps(6);
+        float const dx = At(flyer).x - x0;
+        if (c.pushed) {
+            EXPECT_GT(dx, 0.0f);  // thrown right against its hunt to the left
+        } else if (c.active) {
+            EXPECT_LT(dx, 0.0f);  // only its hunt moves it
+        } else {
+            EXPECT_EQ(dx, 0.0f);  // left standing still
+        }
+        NEntityFactory::DestroyEntity(flyer);
+    }
+}
+
+TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
+    Spawn(86.0f, 150.0f);
+    NEntity* const flyer = Flyer(200.0f, 60.0f, "<RNG/>");
+    FlyingComponent* const flying = flyer->GetComponent<FlyingComponent>();
+    Steps(20);
+    ASSERT_LT(Spatial(flyer)->Game_Curr.Velocity.x, 0.0f);
+    Say("fly Self brake 0.5", flyer);
+    EXPECT_FALSE(flying->bActive);
+    NVec3 const v = Spatial(flyer)->Game_Curr.Velocity;
+    EXPECT_NEAR(Spatial(flyer)->Game_Curr.Acceleration.x, -v.x / 0.5f, 1e-3f);
+    Say("fly Self true", flyer);
+    EXPECT_TRUE(flying->bActive);
+    EXPECT_EQ(Spatial(flyer)->Game_Curr.Velocity.x, v.x);  // motion untouched
+    Say("fly Self false", flyer);
+    EXPECT_EQ(Spatial(flyer)->Game_Curr.Velocity.Length(), 0.0f);
+    EXPECT_EQ(Spatial(flyer)->Game_Curr.Acceleration.Length(), 0.0f);
+    float const phase = flying->PhaseShift;
+    float const y = At(flyer).y;
+    Say("initflying Self", flyer);
+    EXPECT_NE(flying->PhaseShift, phase);  // the next draw of its stream
+    float const t = NFixedStepClock::GameTime();
+    EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
+}
+
+}  // namespace
