@@ -27,18 +27,6 @@ Names const& N() {
 int Mod(int v, int m) { return ((v % m) + m) % m; }
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-bool IsGround(int type) {
-    switch (type) {
-        case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 11: case 12: case 13: case 14: return true;
-        default: return false;
-    }
-}
-
-NUtilMap<SwatchCell, RegionTilePos> const* Layer(DecorationLayers const& layers, NHashedString const& name) {
-    auto* const node = layers.find(name);
-    return node != nullptr ? &node->value : nullptr;
-}
-
 bool Has(NUtilMap<SwatchCell, RegionTilePos> const* layer, int x, int y) { return layer != nullptr && layer->contains(RegionTilePos(x, y)); }
 
 // Consecutive positions of the layer from (x, y) stepping by (dx, dy), the start excluded.
@@ -77,7 +65,7 @@ void Canopy(WorldTile& tile, NUtilMap<SwatchCell, RegionTilePos> const* layer, i
 
 void Wilderness(WorldTile& tile, DecorationLayers const& layers, int x, int y, int px, int py, NMersenne& generator) {
     Names const& n = N();
-    auto const* const far = Layer(layers, n.farCanopy);
+    auto const* const far = FindDecorationLayer(layers, n.farCanopy);
     if (far == nullptr) {
         if (tile.kind == WorldTile::kCustom) Write(tile, kEmpty, 1, 47);
     } else if (!far->contains(RegionTilePos(x, y))) {
@@ -86,9 +74,9 @@ void Wilderness(WorldTile& tile, DecorationLayers const& layers, int x, int y, i
     } else {
         Canopy(tile, far, x, y, px, py, 47);
     }
-    auto const* const nearCanopy = Layer(layers, n.nearCanopy);
+    auto const* const nearCanopy = FindDecorationLayer(layers, n.nearCanopy);
     if (Has(nearCanopy, x, y)) Canopy(tile, nearCanopy, x, y, px, py, 52);
-    auto const* const trunk = Layer(layers, n.trunk);
+    auto const* const trunk = FindDecorationLayer(layers, n.trunk);
     if (Has(trunk, x, y)) {
         SwatchCell cell;
         if (Has(trunk, x, y - 2)) cell = SwatchCell(14 + px, 9 + generator.RandomInt(5, 0));
@@ -98,13 +86,13 @@ void Wilderness(WorldTile& tile, DecorationLayers const& layers, int x, int y, i
         else cell = SwatchCell(11 + 2 * generator.RandomInt(2, 0), 11);
         Write(tile, cell, 1, 46);
     }
-    auto const* const leftBranch = Layer(layers, n.leftBranch);
+    auto const* const leftBranch = FindDecorationLayer(layers, n.leftBranch);
     if (Has(leftBranch, x, y)) Write(tile, SwatchCell(10 + Run(leftBranch, x, y, -1, 0), 12 + Run(leftBranch, x, y, 0, -1)), 1, 46);
-    auto const* const rightBranch = Layer(layers, n.rightBranch);
+    auto const* const rightBranch = FindDecorationLayer(layers, n.rightBranch);
     if (Has(rightBranch, x, y)) Write(tile, SwatchCell(13 + Run(rightBranch, x, y, -1, 0), 12 + Run(rightBranch, x, y, 0, -1)), 1, 46);
-    auto const* const leftRoot = Layer(layers, n.leftRoot);
+    auto const* const leftRoot = FindDecorationLayer(layers, n.leftRoot);
     if (Has(leftRoot, x, y) && Run(leftRoot, x, y, -1, 0) == 1) Write(tile, SwatchCell(10 + Mod(FloorHalf(x - 1), 2), 14 + py), 1, 46);
-    auto const* const rightRoot = Layer(layers, n.rightRoot);
+    auto const* const rightRoot = FindDecorationLayer(layers, n.rightRoot);
     if (Has(rightRoot, x, y)) {
         int const nl = Run(rightRoot, x, y, -1, 0);
         if (nl < 3) {
@@ -113,7 +101,7 @@ void Wilderness(WorldTile& tile, DecorationLayers const& layers, int x, int y, i
             else Write(tile, SwatchCell(12 + nl + (q == 1 && nl > 0 ? 1 : 0), 14 + py), 1, 46);
         }
     }
-    auto const* const silh = Layer(layers, n.silh);
+    auto const* const silh = FindDecorationLayer(layers, n.silh);
     if (Has(silh, x, y)) {
         Write(tile, SwatchCell(5, 3), 1, 51);
         unsigned seed = 0, regenerations = 0, index = 0;
@@ -165,7 +153,7 @@ void ResolveAutoBackgroundTile(World& world, NDefFileNode const&, LayoutRegion c
     int const px = Mod(tileX, 2), py = Mod(tileY, 2), p = Mod(tileX + tileY, 2);
     int const column = roomX * WorldRoom::kWidth + tileX, row = roomY * WorldRoom::kHeight + tileY;
     int const x = (roomX - region.bounds.minX) * WorldRoom::kWidth + tileX, y = (roomY - region.bounds.minY) * WorldRoom::kHeight + tileY;
-    auto const G = [&](int dx, int dy) { return IsGround(world.GetTileTypeAt(roomX, roomY, tileX + dx, tileY + dy, region.bounds)); };
+    auto const G = [&](int dx, int dy) { return IsDecorationGround(world.GetTileTypeAt(roomX, roomY, tileX + dx, tileY + dy, region.bounds)); };
     auto const ground = [&]() { return Ground{G(0, -1), G(-1, 0), G(-1, -1), G(0, -2), G(-2, 0), G(-2, -1), G(-1, -2)}; };
     bool upExit = false;
     for (uint32_t i = 0; i < region.exits.count; ++i) upExit = upExit || (region.exits[i].x == roomX && region.exits[i].y == roomY && region.exits[i].dir == Direction::Up);
@@ -240,13 +228,13 @@ void ResolveAutoBackgroundTile(World& world, NDefFileNode const&, LayoutRegion c
         Wilderness(tile, layers, x, y, px, py, generator);
     } else if (theme == n.hive) {
         Write(tile, kEmpty, 2, 103);
-        auto const* const comb = Layer(layers, n.comb);
+        auto const* const comb = FindDecorationLayer(layers, n.comb);
         if (Has(comb, x, y)) {
             int const band = Mod(FloorHalf(row), 2);
             tile.column = 5 + Mod(column + band, 2);
             tile.row = 4 + Mod(row, 2);
         }
-        auto const* const edge = Layer(layers, n.combEdge);
+        auto const* const edge = FindDecorationLayer(layers, n.combEdge);
         if (Has(edge, x, y)) {
             SwatchCell const& cell = (*edge)[RegionTilePos(x, y)];
             tile.column = cell.column;

@@ -40,18 +40,6 @@ LayerNames const& Names() {
 int Mod(int v, int m) { return ((v % m) + m) % m; }
 int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-bool IsGround(int type) {
-    switch (type) {
-        case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 11: case 12: case 13: case 14: return true;
-        default: return false;
-    }
-}
-
-Layer const* Find(DecorationLayers const& layers, NHashedString const& name) {
-    auto* const node = layers.find(name);
-    return node != nullptr ? &node->value : nullptr;
-}
-
 bool In(Layer const* layer, int x, int y) { return layer != nullptr && layer->contains(RegionTilePos(x, y)); }
 
 void Insert(DecorationLayers& layers, NHashedString const& name, int x, int y) { layers[name].insert(SwatchCell(-1, -1), RegionTilePos(x, y)); }
@@ -152,8 +140,8 @@ NUtilVector<int> RowZeroCandidates(Context const& c, int step, Test test) {
 
 void Trunks(Context& c) {
     LayerNames const& n = Names();
-    Layer const* const far = Find(c.layers, n.farCanopy);
-    Layer const* const nearCanopy = Find(c.layers, n.nearCanopy);
+    Layer const* const far = FindDecorationLayer(c.layers, n.farCanopy);
+    Layer const* const nearCanopy = FindDecorationLayer(c.layers, n.nearCanopy);
     int const H = c.Height();
     NUtilVector<int> const candidates = RowZeroCandidates(c, 2, [&](int x, int y) { return In(nearCanopy, x, y) && In(nearCanopy, x - 2, y) && In(nearCanopy, x + 2, y); });
     NUtilMap<std::pair<int, int>, int> trunks;
@@ -169,7 +157,7 @@ void Trunks(Context& c) {
                 } else {
                     if (a && m && z) continue;
                     if (a || m || z) break;
-                    if (IsGround(c.TypeAt(x, y))) ground = y;
+                    if (IsDecorationGround(c.TypeAt(x, y))) ground = y;
                     break;
                 }
             }
@@ -245,11 +233,11 @@ void Trunks(Context& c) {
 
 void Silhouettes(Context& c) {
     LayerNames const& n = Names();
-    Layer const* const far = Find(c.layers, n.farCanopy);
+    Layer const* const far = FindDecorationLayer(c.layers, n.farCanopy);
     int const H = c.Height();
     NUtilVector<int> const candidates = RowZeroCandidates(c, 1, [&](int x, int y) { return In(far, x, y) && In(far, x - 2, y) && In(far, x + 2, y); });
-    Layer const* const blockers[] = {Find(c.layers, n.trunk), Find(c.layers, n.leftRoot), Find(c.layers, n.rightRoot), Find(c.layers, n.leftBranch),
-                                     Find(c.layers, n.rightBranch)};
+    Layer const* const blockers[] = {FindDecorationLayer(c.layers, n.trunk), FindDecorationLayer(c.layers, n.leftRoot), FindDecorationLayer(c.layers, n.rightRoot), FindDecorationLayer(c.layers, n.leftBranch),
+                                     FindDecorationLayer(c.layers, n.rightBranch)};
     NUtilMap<NUtilMap<int, int>, int> silhouettes;
     for (uint32_t i = 0; i < candidates.count; ++i) {
         int const x = candidates[i];
@@ -303,7 +291,7 @@ void Wilderness(Context& c) {
             return depth;
         }, n.farCanopy);
     }
-    Layer const* const farLayer = Find(c.layers, n.farCanopy);
+    Layer const* const farLayer = FindDecorationLayer(c.layers, n.farCanopy);
     if (farLayer != nullptr) {
         NUtilVector<int> const nearCandidates = RowZeroCandidates(c, 1, [&](int x, int y) { return In(farLayer, x, y) && In(farLayer, x - 2, y) && In(farLayer, x + 2, y); });
         ShapeCanopy(c, nearCandidates, [&](int K, int cap) {
@@ -315,8 +303,8 @@ void Wilderness(Context& c) {
             return M;
         }, n.nearCanopy);
     }
-    if (Find(c.layers, n.farCanopy) != nullptr && Find(c.layers, n.nearCanopy) != nullptr) Trunks(c);
-    if (Find(c.layers, n.farCanopy) != nullptr) Silhouettes(c);
+    if (FindDecorationLayer(c.layers, n.farCanopy) != nullptr && FindDecorationLayer(c.layers, n.nearCanopy) != nullptr) Trunks(c);
+    if (FindDecorationLayer(c.layers, n.farCanopy) != nullptr) Silhouettes(c);
 }
 
 void Hive(Context& c) {
@@ -336,7 +324,7 @@ void Hive(Context& c) {
             }
         }
     }
-    Layer const* const comb = Find(c.layers, n.comb);
+    Layer const* const comb = FindDecorationLayer(c.layers, n.comb);
     if (comb == nullptr) return;
     for (int rx = b.minX; rx < b.maxX; ++rx) {
         for (int ry = b.minY; ry < b.maxY; ++ry) {

@@ -28,13 +28,6 @@ constexpr float kStandingOffset = 8.0f;
 constexpr float kSnapLift = 4.0f;
 constexpr float kSnapSweep = 12.0f;
 
-bool RoleMatches(int32_t templateRole, int32_t role) {
-    if (templateRole == role) return true;
-    if (role == kRoleAny) return templateRole == kRolePrimary || templateRole == kRoleSecondary;
-    if (templateRole == kRoleAny) return role == kRolePrimary || role == kRoleSecondary;
-    return false;
-}
-
 // The game's content-path resolution; without a game the name stands as it is.
 NHashedString ContentName(NString const& path) {
     NCore* const core = NCore::PeekInstance();
@@ -89,7 +82,7 @@ void ResolveOpportunityRole(NUtilVector<OpportunitySpawn>& spawns, int32_t role,
                             NUtilVector<NHashedString> const& extraTemplates) {
     NUtilVector<WeightedEntry<OpportunityTemplate> > choices;
     for (uint32_t i = 0; i < optionList.count; ++i) {
-        if (RoleMatches(optionList[i].Role, role)) choices.push(WeightedEntry<OpportunityTemplate>(optionList[i], optionList[i].Weight));
+        if (OpportunityRoleMatches(optionList[i].Role, role)) choices.push(WeightedEntry<OpportunityTemplate>(optionList[i], optionList[i].Weight));
     }
     if (choices.count == 0) return;
     WeightedEntry<OpportunityTemplate> const* const picked = PickWeighted(choices, generator);

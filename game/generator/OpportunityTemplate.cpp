@@ -20,6 +20,13 @@ NString DefinitionFile(NString const& name) { return name + ".ndd"; }
 
 }  // namespace
 
+bool OpportunityRoleMatches(int32_t templateRole, int32_t role) {
+    if (templateRole == role) return true;
+    if (role == kRoleAny) return templateRole == kRolePrimary || templateRole == kRoleSecondary;
+    if (templateRole == kRoleAny) return role == kRolePrimary || role == kRoleSecondary;
+    return false;
+}
+
 int32_t ParseOpportunityRole(NString const& text) {
     if (text.EqualsNoCase("any")) return kRoleAny;
     if (text.EqualsNoCase("primary")) return kRolePrimary;

@@ -32,6 +32,10 @@ struct OpportunityTemplate {
     float Weight = 1.0f;
 };
 
+// Whether a template of that role answers a request for the role: its own role, and "any" both ways
+// between primary and secondary (a request without a role is answered only by templates without one).
+bool OpportunityRoleMatches(int32_t templateRole, int32_t role);
+
 // The role a "Role" value names, compared without case: "any", "primary", "secondary"; else none.
 int32_t ParseOpportunityRole(NString const& text);
 

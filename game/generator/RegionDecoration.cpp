@@ -29,6 +29,21 @@ bool IsBackgroundType(uint8_t type) { return type == PM_XTT_None || type == PM_X
 
 }  // namespace
 
+bool IsDecorationGround(int type) {
+    switch (type) {
+        case PM_XTT_Solid: case PM_XTT_Deadly: case PM_XTT_Ledge: case PM_XTT_Water: case PM_XTT_Ice: case PM_XTT_Toxic:
+        case PM_XTT_Ladder: case PM_XTT_Soft: case PM_XTT_Hard: case PM_XTT_VKill: case PM_XTT_HKill: case PM_XTT_Crumbling:
+            return true;
+        default:
+            return false;
+    }
+}
+
+NUtilMap<SwatchCell, RegionTilePos> const* FindDecorationLayer(DecorationLayers const& layers, NHashedString const& name) {
+    auto* const node = layers.find(name);
+    return node != nullptr ? &node->value : nullptr;
+}
+
 NDefFileNode const* FindMarkChild(World const& world, WorldTile const& tile, NHashedString const& child) {
     if (tile.kind != WorldTile::kCustom || tile.swatch < 0 || static_cast<uint32_t>(tile.swatch) >= world.swatches.count) return nullptr;
     WorldSwatch const& swatch = world.swatches[static_cast<uint32_t>(tile.swatch)];

@@ -31,6 +31,12 @@ typedef NUtilSet<RegionTilePos> AutoBackgroundCells;
 // Named shape layers over a region: positions to the swatch cell a layer gives there, or (-1, -1).
 typedef NUtilMap<NUtilMap<SwatchCell, RegionTilePos>, NHashedString> DecorationLayers;
 
+// The tile types the decoration treats as ground: Solid, Deadly, Ledge, Water, Ice, Toxic, Ladder, Soft,
+// Hard, VKill, HKill and Crumbling.
+bool IsDecorationGround(int type);
+// The named layer, or null while nothing was put into it.
+NUtilMap<SwatchCell, RegionTilePos> const* FindDecorationLayer(DecorationLayers const& layers, NHashedString const& name);
+
 // The custom-tile definition child of that name ("AutoBG", "AutoWall") of a tile, or null when the tile
 // is no custom tile of a known swatch or its definition lacks the child.
 NDefFileNode const* FindMarkChild(World const& world, WorldTile const& tile, NHashedString const& child);

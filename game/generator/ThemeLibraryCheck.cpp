@@ -9,14 +9,10 @@ namespace {
 
 char const* const kSpawnKinds[LayoutChunk::kTagCount] = {"Enemy", "Hanging", "Flying", "Chest", "NPC", "ChallengeReward"};
 
-// Whether some template of the list answers the role (the matching rule of the resolution).
+// Whether some template of the list answers the role.
 bool Answers(NUtilVector<OpportunityTemplate> const& list, int32_t role) {
     for (uint32_t i = 0; i < list.count; ++i) {
-        int32_t const r = list[i].Role;
-        if (r == role || (role == kRoleAny && (r == kRolePrimary || r == kRoleSecondary)) ||
-            (r == kRoleAny && (role == kRolePrimary || role == kRoleSecondary))) {
-            return true;
-        }
+        if (OpportunityRoleMatches(list[i].Role, role)) return true;
     }
     return false;
 }
