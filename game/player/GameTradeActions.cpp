@@ -20,9 +20,9 @@
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NLogicCore.h"
-#include "NTextUtils.h"
 #include "NScriptComponent.h"
 #include "NSpatialComponent.h"
+#include "NTextUtils.h"
 #include "SubWeapDirComponent.h"
 #include "VendorComponent.h"
 
