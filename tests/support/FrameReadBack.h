@@ -19,6 +19,19 @@ inline std::vector<uint8_t> ReadBackBuffer(int x, int y, int width, int height) 
     return rgba;
 }
 
+// The whole width by height back buffer as 0xRRGGBB, row 0 at the top as a picture is read.
+inline std::vector<uint32_t> ReadBackFrameTopDown(int width, int height) {
+    std::vector<uint8_t> const rgba = ReadBackBuffer(0, 0, width, height);
+    std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            uint8_t const* p = &rgba[((static_cast<size_t>(height) - 1 - y) * static_cast<size_t>(width) + x) * 4];
+            frame[y * static_cast<size_t>(width) + x] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    return frame;
+}
+
 // The red of one pixel of the back buffer, counted from the bottom left.
 inline int ReadBackRed(int x, int y) { return ReadBackBuffer(x, y, 1, 1)[0]; }
 

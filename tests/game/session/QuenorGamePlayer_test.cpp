@@ -105,15 +105,7 @@ protected:
         renderer->EndScene();
         width = renderer->backBufferWidth;
         height = renderer->backBufferHeight;
-        std::vector<uint8_t> const rgba = test_support::ReadBackBuffer(0, 0, width, height);
-        std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint8_t const* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-            }
-        }
-        return frame;
+        return test_support::ReadBackFrameTopDown(width, height);
     }
 
     // The box of the frame's pixels of one colour; empty (first > last) when there are none.
