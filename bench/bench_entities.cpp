@@ -89,8 +89,8 @@ BENCHMARK(BM_RestoreFromSavedBlocks)->Unit(benchmark::kMillisecond);
 
 // Destroying entities whose packages the store already holds, as a room unload does: each destruction
 // saves the entity over its earlier package. Beside BM_DeleteUnsaved, the same entities deleted without
-// a save.
-void BM_DestroyWithSave(benchmark::State& state) {
+// a save. Building them is not timed.
+void DestroyEntities(benchmark::State& state, bool save) {
     Setup();
     NUtilVector<NHashedString> const definitions = Definitions();
     std::vector<NEntity*> built(kEntities);
@@ -98,26 +98,19 @@ void BM_DestroyWithSave(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < kEntities; ++i) built[i] = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), 0x20000u + i);
         state.ResumeTiming();
-        for (NEntity* entity : built) NEntityFactory::DestroyEntity(entity);
+        for (NEntity* entity : built) {
+            if (save) NEntityFactory::DestroyEntity(entity);
+            else delete entity;
+        }
     }
     NSerialResource::DestroyInstance();
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
+
+void BM_DestroyWithSave(benchmark::State& state) { DestroyEntities(state, true); }
 BENCHMARK(BM_DestroyWithSave)->Unit(benchmark::kMillisecond);
 
-void BM_DeleteUnsaved(benchmark::State& state) {
-    Setup();
-    NUtilVector<NHashedString> const definitions = Definitions();
-    std::vector<NEntity*> built(kEntities);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kEntities; ++i) built[i] = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), 0x20000u + i);
-        state.ResumeTiming();
-        for (NEntity* entity : built) delete entity;
-    }
-    NSerialResource::DestroyInstance();
-    state.SetItemsProcessed(state.iterations() * kEntities);
-}
+void BM_DeleteUnsaved(benchmark::State& state) { DestroyEntities(state, false); }
 BENCHMARK(BM_DeleteUnsaved)->Unit(benchmark::kMillisecond);
 
 // The reference: the same entity and eight components made with `new` and attached, nothing read.

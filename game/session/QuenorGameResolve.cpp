@@ -105,7 +105,10 @@ bool QuenorGame::ResolveLogicToken(NHandle, NHandle, NString const& token, Gener
         result = GenericData(title->GetTitleText());
         return true;
     }
-    // Waits for the level generator: "bossmusic" answers the boss-music name the generator gives
-    // world.currentMap as a string value. Until then the value is left as it was.
+    // The boss tune the generator chose for the map in play.
+    if (token.EqualsNoCase("bossmusic")) {
+        result = GenericData(world.currentMap.bossMusic);
+        return true;
+    }
     return false;
 }

@@ -29,7 +29,7 @@ public:
     NCameraComponent* camera = nullptr;
     NCollisionComponent* collision = nullptr;
     NSpatialComponent* spatial = nullptr;
-    // Waits for the game components: the dynamic-entity-record component is cached here too.
+    // The dynamic-entity-record component lives in a library above this one: the game asks the entity for it.
     WorldLayerMeshes meshes;
 
     explicit WorldEntity(EEnforcement enforcement = kEnforce);

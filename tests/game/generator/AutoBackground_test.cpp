@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "AutoBackground.h"
+#include "GeneratorTestSupport.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
 
-class BackgroundTest : public ::testing::Test {
+class BackgroundTest : public GenTest::ThemedWorldTest {
 protected:
-    World world;
     NDefFileNode node;
     DecorationLayers layers;
     NMersenne generator{21u};
@@ -22,22 +22,6 @@ protected:
     NMatrix rotation = NMatrix::MakeRotationZ(AutoBackground::kNoiseRotation);
     static constexpr int kSwatch = 5;
     static constexpr int kPalette = 9;
-
-    void SetUp() override {
-        WorldSwatch swatch;
-        swatch.countA = 1;
-        swatch.countB = 16;
-        for (int t = 0; t < 16; ++t) swatch.collision.push(static_cast<uint8_t>(t));
-        world.swatches.push(swatch);
-    }
-
-    void Theme(char const* name) {
-        world.maps.free();
-        CampaignMap map;
-        map.campaignName = NHashedString(name);
-        world.maps.push(map);
-        world.currentMapIndex = 0;
-    }
 
     // Rows of text from (tx, ty) of room (0, 0): '#' solid, '=' ledge, anything else empty.
     void Draw(int tx, int ty, std::vector<std::string> const& rows) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AutoWallTrim.h"
+#include "GeneratorTestSupport.h"
 #include "TileTypes.h"
 #include "World.h"
 
@@ -13,28 +14,11 @@ namespace {
 
 // Rooms drawn as text: '#' solid, '.' open; swatch 0 collides cell (t, 0) as type t. The marked wall
 // tile is a custom tile (kind 2) of swatch 5 with palette 9.
-class WallTest : public ::testing::Test {
+class WallTest : public GenTest::ThemedWorldTest {
 protected:
-    World world;
     NDefFileNode node;
     static constexpr int kSwatch = 5;
     static constexpr int kPalette = 9;
-
-    void SetUp() override {
-        WorldSwatch swatch;
-        swatch.countA = 1;
-        swatch.countB = 16;
-        for (int t = 0; t < 16; ++t) swatch.collision.push(static_cast<uint8_t>(t));
-        world.swatches.push(swatch);
-    }
-
-    void Theme(char const* name) {
-        world.maps.free();
-        CampaignMap map;
-        map.campaignName = NHashedString(name);
-        world.maps.push(map);
-        world.currentMapIndex = 0;
-    }
 
     // Rows of text placed with their first character at (tx, ty) of room (rx, ry): '#' solid, '.' an empty
     // tile, 'p' an open tile with a plain cell.

@@ -7,31 +7,16 @@
 #include <vector>
 
 #include "RegionDecoration.h"
+#include "GeneratorTestSupport.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public GenTest::ThemedWorldTest {
 protected:
-    World world;
     AutoBackgroundCells cells;
     DecorationLayers layers;
-
-    void SetUp() override {
-        WorldSwatch swatch;
-        swatch.countA = 1;
-        swatch.countB = 16;
-        for (int t = 0; t < 16; ++t) swatch.collision.push(static_cast<uint8_t>(t));
-        world.swatches.push(swatch);
-    }
-
-    void Theme(char const* name) {
-        world.maps.free();
-        CampaignMap map;
-        map.campaignName = NHashedString(name);
-        world.maps.push(map);
-    }
 
     // Rooms (0..w-1, 0): open and marked down to the floor row, solid from it.
     void OpenRooms(int w, int floorRow) {

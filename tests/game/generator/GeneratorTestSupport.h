@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "LayoutRegion.h"
+#include "World.h"
 
 namespace GenTest {
 
@@ -91,5 +94,28 @@ inline void AddFileRegion(World& world, RoomRect bounds, std::initializer_list<c
     for (char const* m : markers) region.properties.GetChildForOutput(NHashedString(m));
     world.fileRegions.push(region);
 }
+
+// A World whose swatch 0 collides cell (t, 0) as type t, with one map of a theme current: the tile
+// passes' tests draw their rooms into it.
+class ThemedWorldTest : public ::testing::Test {
+protected:
+    World world;
+
+    void SetUp() override {
+        WorldSwatch swatch;
+        swatch.countA = 1;
+        swatch.countB = 16;
+        for (int t = 0; t < 16; ++t) swatch.collision.push(static_cast<uint8_t>(t));
+        world.swatches.push(swatch);
+    }
+
+    void Theme(char const* name) {
+        world.maps.free();
+        CampaignMap map;
+        map.campaignName = NHashedString(name);
+        world.maps.push(map);
+        world.currentMapIndex = 0;
+    }
+};
 
 }  // namespace GenTest

@@ -5,32 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "GeneratorTestSupport.h"
 #include "TileStitching.h"
 #include "TileTypes.h"
 #include "World.h"
 
 namespace {
 
-// A World whose swatch 0 collides cell (t, 0) as type t, with one map of the theme current.
-class StitchTest : public ::testing::Test {
+// The themed world with the Catacombs current.
+class StitchTest : public GenTest::ThemedWorldTest {
 protected:
-    World world;
-
     void SetUp() override {
-        WorldSwatch swatch;
-        swatch.countA = 1;
-        swatch.countB = 16;
-        for (int t = 0; t < 16; ++t) swatch.collision.push(static_cast<uint8_t>(t));
-        world.swatches.push(swatch);
+        ThemedWorldTest::SetUp();
         Theme("Catacombs");
-    }
-
-    void Theme(char const* name) {
-        world.maps.free();
-        CampaignMap map;
-        map.campaignName = NHashedString(name);
-        world.maps.push(map);
-        world.currentMapIndex = 0;
     }
 
     static WorldTile Typed(int type) { return WorldTile(type, 0, WorldTile::kPlain, 0, 0); }

@@ -85,6 +85,12 @@ TEST_F(QuenorGameRunTest, TheGamesGroupsLootAndTitlesWorkThroughItsWordsAndLinks
     EXPECT_STREQ(name.GetString().text, game->ResolveLocSource("Strings", title->Section, title->Text).text);
     game->PlayerEntity = nullptr;
 
+    // "bossmusic" is the boss tune the generator chose for the map in play.
+    game->world.currentMap.bossMusic = NString("Gen Boss Theme");
+    GenericData tune;
+    EXPECT_TRUE(game->ResolveLogicToken(NHandle(), NHandle(), NString("BossMusic"), tune));
+    EXPECT_STREQ(tune.GetString().text, "Gen Boss Theme");
+
     // The title screen starts the groups afresh.
     game->EnterTitleScreen();
     GenericData shared(int32_t(-1));
