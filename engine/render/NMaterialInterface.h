@@ -13,7 +13,7 @@
 
 class NMaterial;
 class NMaterialInst;
-class NTechnique;
+struct NTechnique;
 
 class NMaterialInterface : public NRenderPathAsset, public NShaderParamInformant, public NCloneable {
     N_DECLARE_RTTI(NMaterialInterface, NRenderPathAsset)
