@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ElevatorComponents.h"
 #include "GameServices.h"
@@ -39,6 +40,7 @@ constexpr float kShaftX = 128.0f;
 class PlayerElevator : public Rooms {
 protected:
     NEntity* deck = nullptr;
+    int decks = 0;
     void SetUp() override {
         Rooms::SetUp();
         if (HasFatalFailure()) return;
@@ -54,14 +56,15 @@ protected:
         SetGameServices(GameServices());
         Rooms::TearDown();
     }
-    // The elevator's deck resting on the floor under the shaft.
-    void BuildDeck() {
-        std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(kShaftX) + "\" Y=\"" + std::to_string(Floor() - kDeckHalfHeight - kMargin) +
+    // The elevator's deck centred at y (by default resting on the floor) under the shaft.
+    void BuildDeck(float y = Floor() - kDeckHalfHeight - kMargin, float halfWidth = kDeckHalfWidth) {
+        std::string const name = "deck" + std::to_string(decks++) + ".ndd";
+        std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(kShaftX) + "\" Y=\"" + std::to_string(y) +
                                 "\"/></Position></Spatial><Collision Blocker=\"True\"><Primitive Name=\"Deck\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" +
-                                std::to_string(kDeckHalfWidth) + "\" Y=\"" + std::to_string(kDeckHalfHeight) +
+                                std::to_string(halfWidth) + "\" Y=\"" + std::to_string(kDeckHalfHeight) +
                                 "\"/></Extents></Primitive></Collision><Basing Role=\"parent\"/><Elevator/>";
-        EntityTest::AddDefinition("deck.ndd", xml.c_str());
-        deck = NEntityFactory::BuildEntity(EntityTest::Defs({"deck.ndd"}), QuenorEntity::StaticGetClassName(), NHandle(), kNoGUID);
+        EntityTest::AddDefinition(name.c_str(), xml.c_str());
+        deck = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), QuenorEntity::StaticGetClassName(), NHandle(), kNoGUID);
     }
     static float Floor() { return 20.0f * kTile; }
     NVec3 Deck() { return deck->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
@@ -100,6 +103,31 @@ TEST_F(PlayerElevator, UpAndDownCarryThePlayerOnTheDeckUntilItStopsOnTheFloor) {
     Steps(60, {{"CrouchOnly", 1.0f}});
     EXPECT_NEAR(DeckTop(), Floor() - 2.0f * kDeckHalfHeight - kMargin, 1.0f) << "the deck came to its stop on the floor";
     EXPECT_EQ(Base(), deck) << "the rider is still based on the deck at the stop";
+    EXPECT_NEAR(DeckTop() - Position().y, standing, 0.5f);
+    EXPECT_TRUE(Grounded());
+}
+
+TEST_F(PlayerElevator, ThePlayerWalksOffTheFloorOntoADeckFlushWithItAndRidesItDownTheShaft) {
+    // A shaft four tiles wide under the floor (x 112 to 144, bottom at y 192), the deck's top flush
+    // with the floor.
+    std::vector<std::string> rows = OpenRoom();
+    rows[20] = "##############....##############";
+    for (int i = 0; i < 3; ++i) rows.push_back(rows[20]);
+    Tiles(rows);
+    BuildDeck(Floor() + kDeckHalfHeight, kDeckHalfWidth - 0.5f);
+    ASSERT_NE(deck, nullptr);
+    ASSERT_NE(Spawn(80.0f, 140.0f), nullptr);
+    Steps(40);
+    ASSERT_TRUE(Grounded());
+    EXPECT_EQ(Base(), nullptr);
+    for (int i = 0; i < 60 && Position().x < kShaftX; ++i) Step({{"MoveRight", 1.0f}});
+    Steps(5);
+    ASSERT_EQ(Base(), deck) << "walked from the tiles onto the deck, it stands on the deck";
+    float const standing = DeckTop() - Position().y;
+
+    Steps(40, {{"JumpDown", 1.0f}});
+    EXPECT_NEAR(Deck().y, 24.0f * kTile - kDeckHalfHeight, 0.5f) << "the deck stops on the shaft's bottom";
+    EXPECT_EQ(Base(), deck);
     EXPECT_NEAR(DeckTop() - Position().y, standing, 0.5f);
     EXPECT_TRUE(Grounded());
 }
