@@ -132,4 +132,25 @@ TEST_F(PlayerElevator, ThePlayerWalksOffTheFloorOntoADeckFlushWithItAndRidesItDo
     EXPECT_TRUE(Grounded());
 }
 
+TEST_F(PlayerElevator, ARiderOverTheEdgeWalksItselfOnBeforeTheDeckMoves) {
+    BuildDeck(100.0f);
+    ASSERT_NE(deck, nullptr);
+    // Standing with its right side over the deck's right edge (x 144).
+    ASSERT_NE(Spawn(kShaftX + kDeckHalfWidth - 2.0f, 70.0f), nullptr);
+    Steps(40);
+    ASSERT_EQ(Base(), deck);
+    float const overX = Position().x;
+    ASSERT_GE(overX + HalfWidth(), kShaftX + kDeckHalfWidth + 1.0f);
+
+    Step({{"CrouchOnly", 1.0f}});
+    Step({{"CrouchOnly", 1.0f}});
+    EXPECT_LT(Position().x, overX) << "down walks the rider inward first";
+    EXPECT_FLOAT_EQ(Deck().y, 100.0f) << "the deck waits while its rider hangs over the edge";
+    for (int i = 0; i < 30 && Deck().y == 100.0f; ++i) Step({{"CrouchOnly", 1.0f}});
+    EXPECT_LT(Position().x + HalfWidth(), kShaftX + kDeckHalfWidth + 1.0f) << "inside the deck";
+    Steps(10, {{"CrouchOnly", 1.0f}});
+    EXPECT_GT(Deck().y, 110.0f) << "then the deck carries it down";
+    EXPECT_EQ(Base(), deck);
+}
+
 }  // namespace
