@@ -11,6 +11,7 @@
 #include "CombatComponent.h"
 #include "ContactComponent.h"
 #include "NAttachmentComponent.h"
+#include "NAudioComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
 #include "NConfigFile.h"
@@ -29,6 +30,7 @@
 #include "NPopupComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NWalkComponent.h"
 #include "StartPoints.h"
 #include "SwimComponent.h"
 
@@ -72,6 +74,8 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
         NHealthComponent* const health = GetComponent<NHealthComponent>();
         bool const blocked = IsPlayBlocked();
+        NSpatialComponent* const body = GetComponent<NSpatialComponent>();
+        NVec3 const before = body != nullptr ? body->Game_Curr.Position : NVec3();
         if (physics != nullptr) physics->ApplyWallJumpForce(dt);
         if (health != nullptr && !blocked) health->UpdateKnockback(dt);
         if (ClimbComponent* const climb = GetComponent<ClimbComponent>()) climb->Update(dt);
@@ -83,9 +87,12 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             physics->ApplyTerminalVelocity();
             physics->UpdateTimers(dt);
         }
+        UpdateFootsteps(physics, body, before, dt);
         UpdateRoomExit();
         UpdateAnimation(dt);
     } else if (group == kTickGroupGameFrame) {
+        // Positional sound is heard from where the player is, whichever entity the player is this frame.
+        NAudioComponent::SetListener(GetHandle());
         if (Cam2DComponent* const camera = GetComponent<Cam2DComponent>()) {
             if (IsTransitionRunning()) camera->bExtendedCamera = true;
             else camera->Update(dt);
@@ -108,6 +115,15 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             popup->Draw();
         }
     }
+}
+
+void PlayerBase::UpdateFootsteps(NPhysicsComponent* physics, NSpatialComponent* body, NVec3 const& before, float dt) {
+    NWalkComponent* const walk = GetComponent<NWalkComponent>();
+    if (walk == nullptr || physics == nullptr || body == nullptr || !physics->bGrounded || !(dt > 0.0f)) return;
+    // The distance really covered, not the velocity asked for: running against a wall makes no footsteps.
+    // Pixels become the walk's own units so that two footsteps fall in each stride pair of the walk cycle.
+    NVec3 const moved = body->Game_Curr.Position - before;
+    walk->Step(moved * (NWalkComponent::kStepDistance / (kFootstepPixels * dt)), dt);
 }
 
 void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candidates, NHashedString checkpoint) {

@@ -15,6 +15,8 @@
 
 class NCollisionInterface;
 class NDataComponent;
+class NPhysicsComponent;
+class NSpatialComponent;
 
 class PlayerBase : public NActorEntity {
     N_DECLARE_RTTI(PlayerBase, NActorEntity)
@@ -29,6 +31,9 @@ public:
     static constexpr float kContactDamage = 1.0f;
     static constexpr float kContactKnockback = 128.0f;
     static constexpr float kContactFalloff = 4.0f;
+    // Pixels walked between footsteps: at the 80-pixel foot speed, one footstep each 0.2 s, on the two
+    // feet-down frames of the 0.4-s walk cycle.
+    static constexpr float kFootstepPixels = 16.0f;
 
     PlayerBase();
     ~PlayerBase() override;
@@ -53,6 +58,9 @@ public:
 
     // Puts the player at the best entry candidate, or at the named checkpoint entity, then onto the floor.
     static void PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candidates, NHashedString checkpoint);
+
+    // While grounded, the walk component counts off the distance this step moved the body (from `before`).
+    void UpdateFootsteps(NPhysicsComponent* physics, NSpatialComponent* body, NVec3 const& before, float dt);
 
     // Hook handlers installed by the player entities.
     static void OnSpatialContact(NEntity* entity, NCollisionResult const& contact);  // tile contacts to OnTileContact

@@ -15,11 +15,13 @@
 #include "NHealthComponent.h"
 #include "NInputHandler.h"
 #include "NMenuMgr.h"
+#include "NAudioComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NWalkComponent.h"
 #include "Player.h"
 #include "QuenorGame.h"
 #include "QuenorGameRunFixture.h"
@@ -33,6 +35,20 @@ namespace {
 // Where the trial room's floor runs clear for more than two tiles to the right: past the blocks, short of
 // the ladder and the spikes beyond it.
 float const kOpenFloorX = 72.0f;
+
+std::vector<std::string> gFootsteps;
+bool RecordFootstep(char const* name, float) {
+    gFootsteps.push_back(name);
+    return true;
+}
+// The footsteps go to the recorder for the guard's life.
+struct FootstepRecording {
+    FootstepRecording() {
+        gFootsteps.clear();
+        NWalkComponent::footstepPlayer = &RecordFootstep;
+    }
+    ~FootstepRecording() { NWalkComponent::footstepPlayer = &NWalkComponent::PlayFootstepThroughAudio; }
+};
 
 class QuenorGamePlayerRun : public QuenorGameRunTest {
 protected:
@@ -197,6 +213,27 @@ TEST_F(QuenorGamePlayerRun, APushedKeyMovesTheHerosSpriteOnTheScreenAsFarAsThePl
         SaveShot(before, "player_before");
         SaveShot(after, "player_after");
     }
+}
+
+// A short walk by a pushed key is heard as the game plays it: the first footstep as the player sets off, the
+// other foot as it stops (a whole stride is 16 pixels, more than the walk), and from the player's place.
+TEST_F(QuenorGamePlayerRun, AShortWalkByAPushedKeyIsHeardAsTwoFootstepsFromThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(test_support::kSmallWindowVideo), kOpenFloorX));
+    FootstepRecording recording;
+    NAudioComponent::SetListener(NHandle());
+    Draw();
+    EXPECT_EQ(NAudioComponent::GetListener().GetObject(), player) << "a frame of play hears from the player";
+    EXPECT_TRUE(gFootsteps.empty()) << "standing is silent";
+    NHashedString const moveRight("MoveRight");
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+    int const held = Frames(12, moveRight);
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+    Frames(5, moveRight);
+    ASSERT_GE(held, 11);
+    ASSERT_EQ(gFootsteps.size(), 2u);
+    EXPECT_EQ(gFootsteps[0].rfind("Footstep_Right_", 0), 0u) << gFootsteps[0];
+    EXPECT_EQ(gFootsteps[1].rfind("Footstep_Left_", 0), 0u) << gFootsteps[1];
+    NAudioComponent::SetListener(NHandle());
 }
 
 }  // namespace
