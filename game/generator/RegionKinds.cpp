@@ -52,6 +52,13 @@ bool FindExitAnchor(NUtilVector<LayoutRegion> const& regions, uint32_t i, int& a
 
 // A one-template list made in code for the authored regions: the map's own entity, one tag, and one
 // option that every spawn carries (no limit).
+char const* const kNarratorMixIn = "Wren Dialog Stub.ndd";
+char const* const kShopKeeperMixIn = "QK_Vendor.ndd";
+char const* const kInnKeeperMixIn = "QK_Healer.ndd";
+char const* const kChallengeEnemyMixIn = "QK_Event Lock Enemy.ndd";
+char const* const kMinibossMixIn = "Event Lock Miniboss.ndd";
+char const* const kBossMixIn = "Event Lock Boss.ndd";
+
 NUtilVector<OpportunityTemplate> BuiltInList(NString const& source, char const* tag, char const* option) {
     OpportunityTemplate entry;
     entry.Src = source;
@@ -66,6 +73,12 @@ NUtilVector<OpportunityTemplate> BuiltInList(NString const& source, char const* 
 }
 
 }  // namespace
+
+NUtilVector<NString> BuiltInSpawnMixIns() {
+    NUtilVector<NString> names;
+    for (char const* name : {kNarratorMixIn, kShopKeeperMixIn, kInnKeeperMixIn, kChallengeEnemyMixIn, kMinibossMixIn, kBossMixIn}) names.push(NString(name));
+    return names;
+}
 
 void AssignSideRoomKinds(NUtilVector<LayoutRegion>& regions, NUtilVector<DoorPair> const& doorPairs, NMersenne& generator) {
     int m = -1, b = -1;
@@ -196,19 +209,19 @@ bool GiveRegionOpportunities(MapRegion& mapRegion, NUtilVector<uint32_t>& usedSp
     };
     switch (mapRegion.kind) {
         case RegionKind::Path: return resolve(optionLists.enemies, kOpportunityRegular, none);
-        case RegionKind::Intro: return resolve(BuiltInList(map.introNarrator, "NPC", "Wren Dialog Stub.ndd"), kOpportunitySingle, none);
-        case RegionKind::Middle: return resolve(BuiltInList(map.middleNarrator, "NPC", "Wren Dialog Stub.ndd"), kOpportunitySingle, none);
-        case RegionKind::Outro: return resolve(BuiltInList(map.outroNarrator, "NPC", "Wren Dialog Stub.ndd"), kOpportunitySingle, none);
-        case RegionKind::Shop: return resolve(optionLists.shops, kOpportunitySingle, extra("QK_Vendor.ndd"));
-        case RegionKind::Inn: return resolve(optionLists.inns, kOpportunitySingle, extra("QK_Healer.ndd"));
+        case RegionKind::Intro: return resolve(BuiltInList(map.introNarrator, "NPC", kNarratorMixIn), kOpportunitySingle, none);
+        case RegionKind::Middle: return resolve(BuiltInList(map.middleNarrator, "NPC", kNarratorMixIn), kOpportunitySingle, none);
+        case RegionKind::Outro: return resolve(BuiltInList(map.outroNarrator, "NPC", kNarratorMixIn), kOpportunitySingle, none);
+        case RegionKind::Shop: return resolve(optionLists.shops, kOpportunitySingle, extra(kShopKeeperMixIn));
+        case RegionKind::Inn: return resolve(optionLists.inns, kOpportunitySingle, extra(kInnKeeperMixIn));
         case RegionKind::VanguardOutpost: return resolve(optionLists.vanguard, kOpportunitySingle, none);
         case RegionKind::SeekerOutpost: return resolve(optionLists.seeker, kOpportunitySingle, none);
         case RegionKind::Challenge:
             if (!resolve(optionLists.rewards, kOpportunitySingle, none)) return false;
-            return resolve(optionLists.enemies, kOpportunityRegular, extra("QK_Event Lock Enemy.ndd"));
+            return resolve(optionLists.enemies, kOpportunityRegular, extra(kChallengeEnemyMixIn));
         case RegionKind::Treasure: return resolve(optionLists.treasure, kOpportunitySingle, none);
-        case RegionKind::Miniboss: return resolve(BuiltInList(map.minibossTemplate, "Miniboss", "Event Lock Miniboss.ndd"), kOpportunitySingle, none);
-        case RegionKind::Boss: return resolve(BuiltInList(map.bossTemplate, "Boss", "Event Lock Boss.ndd"), kOpportunitySingle, none);
+        case RegionKind::Miniboss: return resolve(BuiltInList(map.minibossTemplate, "Miniboss", kMinibossMixIn), kOpportunitySingle, none);
+        case RegionKind::Boss: return resolve(BuiltInList(map.bossTemplate, "Boss", kBossMixIn), kOpportunitySingle, none);
         default: return true;
     }
 }

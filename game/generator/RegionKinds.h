@@ -47,6 +47,10 @@ MapRegion MakeMapRegion(LayoutRegion const& region, NMersenne& generator, Campai
 // draw), in the region and its MapRegion. A boss arena's crumbled tiles come back sooner.
 void ApplyRegionPalettes(MapRegion& mapRegion, LayoutRegion& region, CampaignMap const& map, NMersenne& generator);
 
+// The definitions generation mixes into what it spawns, whatever the option lists say: the narrators',
+// the shop and inn keepers', the challenge enemies', the miniboss's and the boss's.
+NUtilVector<NString> BuiltInSpawnMixIns();
+
 // Resolves what the region's kind receives from the option lists (or from the map's narrator, boss and
 // miniboss) into the MapRegion's spawns. False when spawns were made and none found a spawn point.
 bool GiveRegionOpportunities(MapRegion& mapRegion, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator, LayoutRegion const& region,

@@ -2,7 +2,9 @@
 
 #include "ChunkCatalogue.h"
 #include "LayoutRegion.h"
+#include "NStreamMgr.h"
 #include "NStringMgr.h"
+#include "RegionKinds.h"
 #include "World.h"
 
 namespace {
@@ -31,7 +33,53 @@ bool HasNamed(World const& world, NUtilVector<int> const& indices, char const* n
     return false;
 }
 
+void AddOnce(NUtilVector<NString>& names, NString const& name) {
+    if (name.length == 0) return;
+    for (uint32_t i = 0; i < names.count; ++i) {
+        if (names[i].EqualsNoCase(name)) return;
+    }
+    names.push(name);
+}
+
+// The names the marker nodes of the listed regions give in their children, as definition files.
+void AddNamed(NUtilVector<NString>& names, World const& world, NUtilVector<int> const& indices, char const* node, char const* child) {
+    for (uint32_t i = 0; i < indices.count; ++i) {
+        int const index = indices[i];
+        if (index < 0 || static_cast<uint32_t>(index) >= world.fileRegions.count) continue;
+        NDefFileNode const* const marker = world.fileRegions[static_cast<uint32_t>(index)].properties.GetChildByName(NHashedString(node));
+        for (NDefFileNodeIter it(marker, NHashedString(child)); it.IsValid(); it.Next()) {
+            NString const name = it.Get()->GetKeyValue(NHashedString("Name"));
+            if (name.length > 0) AddOnce(names, name + ".ndd");
+        }
+    }
+}
+
 }  // namespace
+
+NUtilVector<NString> SpawnedDefinitionNames(World const& world, OpportunityLists const& lists) {
+    NUtilVector<NString> names;
+    for (NUtilVector<OpportunityTemplate> const* list : {&lists.treasure, &lists.enemies, &lists.rewards, &lists.shops, &lists.inns, &lists.vanguard, &lists.seeker}) {
+        for (uint32_t i = 0; i < list->count; ++i) {
+            AddOnce(names, (*list)[i].Src);
+            for (uint32_t o = 0; o < (*list)[i].Options.count; ++o) AddOnce(names, (*list)[i].Options[o].Src);
+        }
+    }
+    NUtilVector<NString> const mixIns = BuiltInSpawnMixIns();
+    for (uint32_t i = 0; i < mixIns.count; ++i) AddOnce(names, mixIns[i]);
+    AddNamed(names, world, world.bossRoomRegions, "BossRoom", "Boss");
+    AddNamed(names, world, world.miniBossRoomRegions, "MinibossRoom", "Boss");
+    AddNamed(names, world, world.narrativeRegions, "Narrative", "Narrator");
+    return names;
+}
+
+NUtilVector<NString> MissingDefinitions(NUtilVector<NString> const& names) {
+    NUtilVector<NString> missing;
+    NStreamMgr const* const streams = NStreamMgr::GetInstance();
+    for (uint32_t i = 0; i < names.count; ++i) {
+        if (!streams->FileExists(names[i].text, 3)) missing.push(names[i]);
+    }
+    return missing;
+}
 
 NString ThemeLibraryReport::Describe() const {
     NString text;

@@ -24,6 +24,14 @@ struct ThemeLibraryReport {
     NString Describe() const;
 };
 
+// Every definition file generation may spawn from the theme map loaded in world with these lists, each
+// once, in a fixed order: the lists' templates and their options, the mix-ins generation adds on its own,
+// and the bosses, minibosses and narrators the map's regions name (their names followed by ".ndd").
+NUtilVector<NString> SpawnedDefinitionNames(World const& world, OpportunityLists const& lists);
+
+// Those of names that no mounted data file provides, in order: generation would spawn nothing for them.
+NUtilVector<NString> MissingDefinitions(NUtilVector<NString> const& names);
+
 // Checks the theme map loaded in world (its chunk library, map regions and region lists) with the option
 // lists; requiredCellFlags are the cell-flag values the generator's layouts give (each is looked for among
 // the chunks' openings).

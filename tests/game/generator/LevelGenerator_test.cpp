@@ -82,6 +82,62 @@ TEST_F(GeneratedMaps, TheFirstSeedsKeepTheirLayouts) {
     }
 }
 
+// The first name a child of the marker node gives among the listed regions of the loaded library, as a
+// definition file: what the campaign's themes choose when the library offers one name.
+NString NamedIn(World const& world, NUtilVector<int> const& indices, char const* node, char const* child) {
+    for (uint32_t i = 0; i < indices.count; ++i) {
+        NDefFileNode const* const marker = world.fileRegions[static_cast<uint32_t>(indices[i])].properties.GetChildByName(NHashedString(node));
+        for (NDefFileNodeIter it(marker, NHashedString(child)); it.IsValid(); it.Next()) {
+            NString const name = it.Get()->GetKeyValue(NHashedString("Name"));
+            if (name.length > 0) return name + ".ndd";
+        }
+    }
+    return NString();
+}
+
+// The library names its boss, miniboss and narrator; a map given them places each on a spawn point of
+// its area, carrying the mix-in generation adds to it.
+TEST_F(GeneratedMaps, TheLibrarysBossMinibossAndNarratorArePlaced) {
+    CampaignMap map = GenTest::GenTestMap();
+    map.bossTemplate = NamedIn(world, world.bossRoomRegions, "BossRoom", "Boss");
+    map.minibossTemplate = NamedIn(world, world.miniBossRoomRegions, "MinibossRoom", "Boss");
+    map.introNarrator = map.middleNarrator = map.outroNarrator = NamedIn(world, world.narrativeRegions, "Narrative", "Narrator");
+    EXPECT_STREQ(map.bossTemplate.text, "GenTest Golem.ndd");
+    EXPECT_STREQ(map.minibossTemplate.text, "GenTest Wisp.ndd");
+    EXPECT_STREQ(map.introNarrator.text, "GenTest Wren.ndd");
+    struct Expected {
+        int kind;
+        char const* entity;
+        char const* mixIn;
+    } const expected[] = {
+        {RegionKind::Intro, "GenTest Wren.ndd", "Wren Dialog Stub.ndd"},   {RegionKind::Middle, "GenTest Wren.ndd", "Wren Dialog Stub.ndd"},
+        {RegionKind::Outro, "GenTest Wren.ndd", "Wren Dialog Stub.ndd"},   {RegionKind::Miniboss, "GenTest Wisp.ndd", "Event Lock Miniboss.ndd"},
+        {RegionKind::Boss, "GenTest Golem.ndd", "Event Lock Boss.ndd"},
+    };
+    for (unsigned int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        CampaignMap generated = map;
+        ASSERT_TRUE(Generate(seed, generated));
+        for (Expected const& e : expected) {
+            int placed = 0;
+            for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+                MapRegion const& region = world.activeRegions[i];
+                if (region.kind != e.kind) continue;
+                for (uint32_t s = 0; s < region.spawns.count; ++s) {
+                    OpportunitySpawn const& spawn = region.spawns[s];
+                    bool entity = false, mixIn = false;
+                    for (uint32_t t = 0; t < spawn.Templates.count; ++t) {
+                        entity = entity || NString(spawn.Templates[t]).EqualsNoCase(e.entity);
+                        mixIn = mixIn || NString(spawn.Templates[t]).EqualsNoCase(e.mixIn);
+                    }
+                    if (entity && mixIn && spawn.SpawnPointGUID != OpportunitySpawn::kNoSpawnPoint) ++placed;
+                }
+            }
+            EXPECT_EQ(placed, 1) << e.entity << " in a region of kind " << e.kind;
+        }
+    }
+}
+
 TEST_F(GeneratedMaps, TheSameSeedTwiceGivesTheSameMap) {
     CampaignMap a = GenTest::GenTestMap(), b = GenTest::GenTestMap();
     ASSERT_TRUE(Generate(1234, a));

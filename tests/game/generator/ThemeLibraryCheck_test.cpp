@@ -2,12 +2,14 @@
 // kind; and the option lists, palette and music sets the game ships pass it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ChunkCatalogue.h"
 #include "DefinitionTestSupport.h"
+#include "GenTestLibrary.h"
 #include "LayoutRegion.h"
 #include "NDefMgr.h"
 #include "NStreamMgr.h"
@@ -173,6 +175,29 @@ TEST_F(ShippedListsTest, EveryListAnswersItsRolesWithDefinitionsThatExistAndEver
         EXPECT_GE(tunes, 4) << set.Get()->GetKeyValue(NHashedString("Name")).text;
     }
     EXPECT_EQ(sets, 4);
+}
+
+// Every definition the test library and the shipped lists make generation spawn is in the package, and
+// a name no file provides is reported by name.
+TEST_F(ShippedListsTest, EveryDefinitionGenerationSpawnsFromTheTestLibraryExistsAndAMissingOneIsNamed) {
+    World world;
+    if (!GenTest::LoadGenTestLibrary(world)) GTEST_SKIP() << "Quenor.npk not built";
+    OpportunityLists lists;
+    ReadOpportunityLists(lists);
+    NUtilVector<NString> names = SpawnedDefinitionNames(world, lists);
+    World::SetLinks(World::Links());
+    std::vector<std::string> listed;
+    for (uint32_t i = 0; i < names.count; ++i) listed.push_back(names[i].text);
+    for (char const* name : {"GenTest Golem.ndd", "GenTest Wisp.ndd", "GenTest Wren.ndd", "QK_Vendor.ndd", "QK_Healer.ndd", "QK_Event Lock Enemy.ndd",
+                             "Wren Dialog Stub.ndd", "Event Lock Miniboss.ndd", "Event Lock Boss.ndd"}) {
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), std::string(name)), 1) << name;
+    }
+    NUtilVector<NString> missing = MissingDefinitions(names);
+    for (uint32_t i = 0; i < missing.count; ++i) ADD_FAILURE() << "no data file provides " << missing[i].text;
+    names.push(NString("GenTest Nobody.ndd"));
+    missing = MissingDefinitions(names);
+    ASSERT_EQ(missing.count, 1u);
+    EXPECT_STREQ(missing[0].text, "GenTest Nobody.ndd");
 }
 
 }  // namespace
