@@ -23,7 +23,7 @@ NHashedString GetItemLocation(NString const& item);  // "Location", the equipmen
 // Empties classes, then appends each "Class" block's "Name" once, in order of appearance.
 void GetItemClasses(NString const& item, NUtilVector<NHashedString>& classes);
 NString GetItemDescription(NString const& item);  // the "Desc" block's localised text, empty when none
-NString GetItemIcon(NString const& item);         // the "Icon" block's "Name": an inline-image spec
+NString GetItemIcon(NString const& item);         // the "Icon" block's "Name": an inline picture's text form
 // The last "Title" block's localised text; with the article, a non-empty localised "Article" and a blank before it.
 NString GetItemTitle(NString const& item, bool withArticle);
 // Every "Rules"/"CanBuy" condition holds for the consumer (as self and other); a CanBuy without a
