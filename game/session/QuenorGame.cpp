@@ -127,6 +127,7 @@ void QuenorGame::preinit() {
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);
     RegisterComponentCreator(&CreateGameComponent);
     InstallWorldLinks();
+    InstallFrontEndLinks();
     NLogicCore::RegisterActionHandler(&DispatchGameAction);
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);
     RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);

@@ -10,7 +10,8 @@
 // QuenorGameConsole.cpp (console commands), QuenorGameScene.cpp (scene set-up), QuenorGameScreen.cpp
 // (screen groups, high-performance mode, title screen), QuenorGameResolve.cpp (quick start and name
 // resolution), QuenorGameWorld.cpp (the links the world reaches the game through, and the tile rules it
-// asks) and QuenorGameDefaults.cpp (identity and defaults).
+// asks), QuenorGameFrontEnd.cpp (the links the front end reaches the game through) and
+// QuenorGameDefaults.cpp (identity and defaults).
 
 #include <cstdint>
 
@@ -222,6 +223,9 @@ public:
     static int32_t GetTileEdgeType(int32_t type, int32_t neighbour);          // that face's contact type
     void RebuildWorldTileLayer();  // the collision layer's meshes and the tile collision, for the current rect
     WorldComponent* GetWorldComponent();  // the world entity's, or null
+
+    // ---- The front end's links (QuenorGameFrontEnd.cpp).
+    static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

@@ -1,0 +1,15 @@
+#pragma once
+// What the front end asks of the game class that holds it: starting and ending sessions, the save slots,
+// the staged sequences and the game's scene. The game class sits above the front end, so it installs
+// these links at start-up (QuenorGame::InstallFrontEndLinks); a link not installed (a library test, a stage
+// not reached yet) answers nothing and the caller skips the step that needs it. Main thread only.
+//
+// A new link goes at the end of the struct, with one line saying what it does and what it answers when
+// there is nothing to answer.
+
+struct FrontEndServices {
+    bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
+};
+
+void SetFrontEndServices(FrontEndServices const& services);
+FrontEndServices const& GetFrontEndServices();
