@@ -24,6 +24,7 @@
 #include "NCollisionSpace.h"
 #include "NBaseGame.h"
 #include "NDataComponent.h"
+#include "NDefMgr.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
 #include "NDialogProviderComponent.h"
@@ -107,6 +108,22 @@ float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi);
 
 Player::Player() = default;
 Player::~Player() = default;
+
+bool Player::OpenStatusScreen() {
+    NDialogConsumerComponent* const consumer = GetComponent<NDialogConsumerComponent>();
+    NDialogProviderComponent* const provider = GetComponent<NDialogProviderComponent>();
+    if (consumer == nullptr || provider == nullptr) return false;
+    NDialogHooks::PlayDialogAudio(kDialogCueStarted);
+    provider->consumer = consumer->GetHandle();
+    // A missing file reads as the placeholder node: the conversation is empty and closes at once.
+    NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString("Status.ndd"));
+    NDefFileNode* const block = root != nullptr ? root->GetChildByName(NHashedString("DialogProvider")) : nullptr;
+    provider->DestroyTrees();
+    provider->ReadDefinition(block != nullptr ? *block : *NDefFileNode::GetDummyNode(), false);
+    provider->StartDialog();
+    consumer->StartConversation(provider);
+    return true;
+}
 
 NHealthComponent* Player::Health(NEntity* player) {
     NHealthComponent* const own = player != nullptr ? player->GetComponent<NHealthComponent>() : nullptr;
@@ -246,7 +263,7 @@ void Player::Tick(uint8_t group, float dt) {
     DoorComponent* const door = GetComponent<DoorComponent>();
     if (door != nullptr) door->UpdateTarget();
     if (climb != nullptr) climb->Refresh();
-    // Waits for the front end: "Status" opens the status screen.
+    if (in->WasControlPressed(c.group, c.status)) OpenStatusScreen();
     if (in->WasControlPressed(c.group, c.interact)) {
         // Something in reach to interact with takes the press; only otherwise does it swing.
         bool const interacted = frob != nullptr && frob->FrobCurrentTarget();

@@ -64,6 +64,10 @@ public:
     static void OnDied(NEntity* player, NHandle killer);
     static bool FilterDamage(NEntity* player, NHandle causer, bool verdict, bool viaWeakPoint, NHashedString type);
 
+    // The status screen: an ordinary conversation of the player with itself, read from "Status.ndd", whose
+    // nodes list the inventory and the legacy. False, nothing opened, without both dialog components.
+    bool OpenStatusScreen();
+
 private:
     static NHealthComponent* Health(NEntity* player);
 };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Cam2DComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogProviderComponent.h"
 #include "NEntityFactory.h"
 #include "NHealthComponent.h"
 #include "NInputHandler.h"
@@ -236,4 +238,38 @@ TEST_F(QuenorGamePlayerRun, AShortWalkByAPushedKeyIsHeardAsTwoFootstepsFromThePl
     NAudioComponent::SetListener(NHandle());
 }
 
+// "Status" (Tab) opens the status screen from the game's data: the player talks to itself, offered its items
+// and its legacy, and play stops while the box is up; Tab then shows the rest of its text at once and
+// closes it (a press lands only once the box takes presses again). The keys go through the whole loop, which reveals and closes the box in its per-frame update.
+TEST_F(QuenorGamePlayerRun, TheStatusKeyOpensTheStatusScreenAndClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(test_support::kSmallWindowVideo), kOpenFloorX));
+    NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(dialog, nullptr) << "the player listens in conversations";
+    EXPECT_FALSE(dialog->IsShown());
+    auto tap = [&](SDL_Scancode key) {
+        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
+        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+    };
+    ASSERT_NO_FATAL_FAILURE(tap(SDL_SCANCODE_TAB));
+    ASSERT_TRUE(dialog->IsShown()) << "Tab opened the status screen";
+    std::vector<std::string> offered;
+    NUtilVector<DialogOption>& options = dialog->GetOptions();
+    for (uint32_t i = 0; i < options.count; ++i) offered.emplace_back(options[i].text.text, static_cast<size_t>(options[i].text.length));
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Items"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Legacy"), offered.end());
+    // Walking is held while the box is up.
+    float const x = spatial->Game_Curr.Position.x;
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+    for (int pass = 0; pass < 10; ++pass) game->RunPass();
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+    EXPECT_EQ(spatial->Game_Curr.Position.x, x) << "the player does not walk while the status screen is open";
+    int presses = 0;
+    for (; presses < 4 && dialog->IsShown(); ++presses) {
+        ASSERT_NO_FATAL_FAILURE(tap(SDL_SCANCODE_TAB));
+        for (int pass = 0; pass < 30 && dialog->IsShown(); ++pass) game->RunPass();
+    }
+    EXPECT_FALSE(dialog->IsShown()) << "Tab closed it";
+}
 }  // namespace
