@@ -72,8 +72,11 @@ public:
     // bounds keeps the player inside or moves it to the room beyond, by the crossed edge's link.
     void UpdateRoomExit();
     void StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link);
-    // Through a door to the room of a map, arriving at the entity of that name (a teleport's destination).
+    // Through a door to the room of a map, arriving at the entity of that name (a teleport's destination):
+    // the room's entities go, the player hides, and a new "Door Transition" replaces a running one.
     void StartDoorTransition(NHashedString map, RoomCoord room, NHashedString entity);
+    void LeaveRoomThroughDoor();                   // the game's entities all go at once and the player hides
+    void MoveToNamedEntity(NHashedString name);    // to each game entity of that name in turn (the last wins), snapped down
     // The player's position (or the one saved when the move began) wrapped into the room, as a camera
     // offset from the room's centre; zero when not enabled.
     NVec3 GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled);

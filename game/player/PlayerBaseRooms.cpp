@@ -2,7 +2,9 @@
 // sides, and starting the move to the room beyond.
 #include <cmath>
 
+#include "BGMusicComponent.h"
 #include "Cam2DComponent.h"
+#include "DoorTransitions.h"
 #include "GameServices.h"
 #include "CrouchComponent.h"
 #include "NBasingComponent.h"
@@ -11,7 +13,10 @@
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionSpace.h"
+#include "NBaseGame.h"
 #include "NHealthComponent.h"
+#include "NNameComponent.h"
+#include "NRenderableComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "PlayerBase.h"
@@ -133,17 +138,16 @@ void PlayerBase::UpdateRoomExit() {
 }
 
 void PlayerBase::StartDoorTransition(NHashedString map, RoomCoord room, NHashedString entity) {
-    RoomLink link;
-    link.hasDestMap = true;
-    link.destMap = map;
-    link.hasDestRoom = true;
-    link.destRoomX = RoomCoordX(room);
-    link.destRoomY = RoomCoordY(room);
-    link.hasDestCheckpoint = true;
-    link.destCheckpoint = entity;
-    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
-    if (spatial == nullptr) return;
-    StartRoomMove(room, 0, 0, spatial->Game_Curr.Position, NVec3(), link);
+    LeaveRoomThroughDoor();
+    static NHashedString const name("Door Transition");
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    subroutines->StopSubroutine(name);
+    subroutines->AddSubroutine(new DoorTransition(map, room, entity), name, 0);
+}
+
+void PlayerBase::LeaveRoomThroughDoor() {
+    if (NBaseGame* const game = NBaseGame::GetInstance()) game->DestroyGameEntities(false);
+    if (NRenderableComponent* const renderables = GetComponent<NRenderableComponent>()) renderables->SetVisible(false);
 }
 
 void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t stepY, NVec3 position, NVec3 velocity, RoomLink const& link) {
@@ -153,31 +157,36 @@ void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t ste
     RoomCoord const current = world->GetCurrentRoom();
     int32_t const curX = RoomCoordX(current), curY = RoomCoordY(current);
     if (link.hasDestMap && link.hasDestRoom && link.hasDestCheckpoint) {
-        // Waits for the staged sequences: a "Door Transition" hides the game entities and the player around
-        // the move (or, by the link's level-complete flags, the "Level Complete Outro" plays); until then the
-        // door is passed at once.
-        NEntity* const worldEntity = GetGameWorldEntity();
-        WorldComponent* const place = worldEntity != nullptr ? worldEntity->GetComponent<WorldComponent>() : nullptr;
-        NHashedString const map = place != nullptr ? place->CurLoc.Map : NHashedString();
-        if (!(link.destMap == map) && !(link.destMap == NHashedString())) {
-            // Waits for travel: a door to another map loads that map through the travel commit.
-            return;
+        // The third and fourth flags close the level with one of the two level-complete sequences.
+        if (link.flags[2] || link.flags[3]) {
+            LeaveRoomThroughDoor();
+            if (BGMusicComponent* const music = GetComponent<BGMusicComponent>()) {
+                music->SetEnabled(false);
+                music->SetTune(NString());
+                music->SetOverrideTune(NString(), false);
+            }
+            PlayerGameLinks const& links = GetPlayerGameLinks();
+            if (links.startLevelComplete != nullptr) {
+                links.startLevelComplete(link.destMap, link.flags[2] ? 0 : 1);
+                return;
+            }
+            // Waits for the staged sequences: the "Level Complete Outro" plays here; until it is
+            // installed the exit is passed as a door.
         }
-        RoomCoord const target = link.DestRoom();
-        PlayerGameLinks const& links = GetPlayerGameLinks();
-        if (target != current) {
-            if (links.beginRoomScroll != nullptr) links.beginRoomScroll(target);
-            if (links.endRoomScroll != nullptr) links.endRoomScroll();
-        }
-        if (spatial != nullptr) spatial->Game_Curr.Velocity = NVec3();
-        PlaceAtEntryPoint(this, NUtilVector<NHandle>(), link.destCheckpoint);
+        StartDoorTransition(link.destMap, link.DestRoom(), link.destCheckpoint);
         return;
     }
     if (TransitionComponent* const transition = GetComponent<TransitionComponent>()) transition->SavedPosition = spatial->Game_Prev.Position;
     Cam2DComponent* const camera = GetComponent<Cam2DComponent>();
     if (camera != nullptr) camera->bExtendedCamera = link.kind == RoomLink::kExtendCamera;
     bool const instant = link.hasDestMap;
-    // Waits for the door and instant transitions: a link to another map queues an "Instant Transition".
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    if (instant) {
+        if (NBaseGame* const game = NBaseGame::GetInstance()) game->DestroyGameEntities(false);
+        static NHashedString const instantName("Instant Transition");
+        subroutines->StopSubroutine(instantName);
+        subroutines->DeferSubroutine(new InstantTransition(link.destMap, link.DestRoom(), link.destCheckpoint), instantName, 0);
+    }
     RoomCoord target = destination;
     int32_t warpX = 0, warpY = 0;
     if (link.hasDestRoom) {
@@ -201,7 +210,7 @@ void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t ste
         if (second != nullptr && mainCamera != nullptr) second->SetPosition(mainCamera->GetPosition());
         if (links.beginRoomScroll != nullptr) links.beginRoomScroll(target);
     }
-    // Waits for the game class: a link's destination checkpoint puts the player at the entity of that name.
+    if (link.hasDestCheckpoint) MoveToNamedEntity(link.destCheckpoint);
     int32_t const ax = curX + warpX + fx, ay = curY + warpY + fy;
     if (link.kind == RoomLink::kSnapCamera && camera != nullptr) camera->SnapToFocus();
     int32_t const targetX = RoomCoordX(target), targetY = RoomCoordY(target);
@@ -209,10 +218,24 @@ void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t ste
                       targetY == ay ? static_cast<float>(curY - targetY) * kRoomHeight : 0.0f, 0.0f);
     if (mainCamera != nullptr) mainCamera->SetPosition(mainCamera->GetPosition() + shift);
     if (instant) return;
-    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
     static NHashedString const roomTransition("Room Transition");
     subroutines->StopSubroutine(roomTransition);
     subroutines->AddSubroutine(new Transition(link.kind, targetX - ax, targetY - ay, shift), roomTransition, 0);
+}
+
+void PlayerBase::MoveToNamedEntity(NHashedString name) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (game == nullptr || spatial == nullptr) return;
+    for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+        NEntity* const entity = game->gameEntities[i];
+        NNameComponent* const named = entity != nullptr ? entity->GetComponent<NNameComponent>() : nullptr;
+        NSpatialComponent* const at = named != nullptr && named->name == name ? entity->GetComponent<NSpatialComponent>() : nullptr;
+        if (at == nullptr) continue;
+        spatial->Game_Curr.Position = NVec3(at->Game_Curr.Position.x, at->Game_Curr.Position.y, 0.0f);
+        spatial->ResetInterpolation();
+        SnapToFloor(kEntryLift, kEntryDrop);
+    }
 }
 
 NVec3 PlayerBase::GetRoomCameraCorrection(NVec3 camera, bool useStored, bool enabled) {

@@ -10,6 +10,7 @@
 class NCamera;
 class NEntity;
 class World;
+struct TravelRequest;
 
 struct PlayerGameLinks {
     World* (*getWorld)() = nullptr;
@@ -20,6 +21,11 @@ struct PlayerGameLinks {
     void (*beginRoomScroll)(RoomCoord target) = nullptr;
     // The scroll has ended: the spare meshes are hidden and the room's held-back entities are built.
     void (*endRoomScroll)() = nullptr;
+    // The game's primary room load: the world's next place becomes the map (the text hashed without case)
+    // and room, the travel commits with the request, and the player is placed at the named entry.
+    void (*loadPrimaryRoom)(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request) = nullptr;
+    // An exit that closes the level: the "Level Complete Outro" towards the map, in variant 0 or 1.
+    void (*startLevelComplete)(NHashedString map, int variant) = nullptr;
 };
 
 void SetPlayerGameLinks(PlayerGameLinks const& links);

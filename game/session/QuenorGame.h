@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "DynEntRecComponent.h"
 #include "NBaseGame.h"
 #include "NHandle.h"
 #include "NHashedString.h"
@@ -22,6 +23,7 @@
 #include "NUtilMap.h"
 #include "NUtilVector.h"
 #include "World.h"
+#include "WorldComponent.h"
 
 class NAudioInterface;
 class NCamera;
@@ -103,8 +105,11 @@ public:
     NAudioInterface* MultiSynthStream; // the "MultiSynth" stream that plays the game's music; not owned
     bool bMusicDuckingSuspended;       // the ending sequence drives the music: no ducking
     World world;                       // rooms, maps, swatches and tile edits of the campaign in play
-    // Waits for travel and the campaign loader: the room-load state that refers to the world's types
-    // (SavedRoomCells, PendingEntityInstances, SessionEntityRecords, CampaignLists).
+    // Waits for the campaign loader: the campaign's map, swatch and palette lists.
+    // The room loader's state (QuenorGameRooms.cpp).
+    NUtilVector<RoomEntityInstance> PendingEntityInstances;  // the loaded region's instances not built yet
+    NUtilVector<DynEntRecEntry> SessionEntityRecords;         // its recorded run-time entities not built yet
+    NUtilMap<RoomCell, unsigned int> SavedRoomCells;          // GUID to home cell, for the save hooks; kept for the campaign
     NString PrefabFileName;
     NString SelectedMapName;           // set by a selection menu of the front end
     NString PlayerDefinitionFileName;
@@ -221,8 +226,37 @@ public:
     static bool ResolveCustomTileCell(SwatchCustomTile const& tile, int32_t mode, SwatchCell& cell);
     static bool AllowsTileEdge(int32_t type, int32_t neighbour, int32_t kind);  // the side becomes a collision face
     static int32_t GetTileEdgeType(int32_t type, int32_t neighbour);          // that face's contact type
-    void RebuildWorldTileLayer();  // the collision layer's meshes and the tile collision, for the current rect
     WorldComponent* GetWorldComponent();  // the world entity's, or null
+
+    // ---- Room loading (QuenorGameRooms.cpp).
+    // Loads the region holding the room: its colour, music and water, the view bounds, the instances and
+    // recorded entities of its rooms, the tile-layer meshes; then builds them (only the early ones when
+    // earlyOnly). The travel commit calls it.
+    void LoadRoom(int32_t x, int32_t y, bool earlyOnly);
+    // Builds the pending instances and records (only those of the early-build rule when earlyOnly); a full
+    // build also spawns the region's opportunities once per map load, never in the player's own cell.
+    void SpawnPendingEntityInstances(bool earlyOnly);
+    // The definitions name an entity that exists before the visible ones: a "Name" or "Tag" root without a
+    // "Sprite" root, or an "EarlyBuild" root.
+    static bool IsEarlyBuild(NUtilVector<NHashedString> const& definitions);
+    // The instance's definition file: prefix + "EntInst_" + the id as eight lower-case hex digits + ".ndd".
+    static NString EntityInstanceFileName(NString const& prefix, uint32_t instanceID);
+    // A move to a named place (doors, teleports): the world's next place becomes the map (hashed without
+    // case) and room, the travel commits ("PrimaryRoomLoad"), and the player is placed at the entry.
+    void LoadPrimaryRoom(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request);
+    void RebuildWorldLayers();         // the collision layer's meshes and tile collision for the loaded region
+    void SwapWorldLayerMeshes();       // both world entities' shown and spare meshes trade places
+    void HideSpareWorldLayerMeshes();  // both world entities' spare meshes hide (a room move has ended)
+    // The entry candidates' order: higher "Priority" first, then smaller x; 0 when either is no start point.
+    static int CompareDebugStartEntities(NHandle a, NHandle b);
+
+    // ---- Campaigns (QuenorGameCampaign.cpp, defined with the campaign loader).
+    // The travel commit enters the campaign (its definition name): session entities, the campaign and
+    // kernel definitions with their map, swatch and palette lists, prefixes and sub-palettes.
+    void StartCampaign(NString campaign);
+    // Makes the named map of the current campaign current: world strings, tile atlas, swatches, map file,
+    // player class and map settings. True always.
+    bool LoadCampaign(NString map);
 
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it

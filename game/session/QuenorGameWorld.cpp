@@ -3,13 +3,17 @@
 
 #include "QuenorGame.h"
 
+#include "CampaignThemes.h"
 #include "CrouchComponent.h"
 #include "GameServices.h"
 #include "GroupManager.h"
+#include "LevelGenerator.h"
 #include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "NLogger.h"
+#include "NRNGComponent.h"
 #include "NStreamingAudio_NMS.h"
 #include "PlayerBase.h"
 #include "PlayerWorld.h"
@@ -112,21 +116,97 @@ NCamera* MainCameraLink() {
     return game != nullptr ? game->GameCamera : nullptr;
 }
 
-void BeginRoomScrollLink(RoomCoord) {
+// The scroll's start: the old room's picture moves to the spare meshes and the world travels to the
+// room, building only its early entities until the scroll ends.
+void BeginRoomScrollLink(RoomCoord target) {
     QuenorGame* const game = Game();
     if (game == nullptr) return;
-    if (game->worldEntity != nullptr) game->worldEntity->SwapLayerMeshes();
-    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->SwapLayerMeshes();
-    // Waits for travel: the world component's next room becomes the target and CommitTravel runs with
-    // the reason "Transition", early-build entities only.
+    game->SwapWorldLayerMeshes();
+    WorldComponent* const place = game->GetWorldComponent();
+    if (place == nullptr) return;
+    place->NextLoc.RoomX = RoomCoordX(target);
+    place->NextLoc.RoomY = RoomCoordY(target);
+    TravelRequest request;
+    request.bEarlyBuildOnly = true;
+    place->CommitTravel(NString("Transition"), request);
 }
 
 void EndRoomScrollLink() {
     QuenorGame* const game = Game();
     if (game == nullptr) return;
-    if (game->worldEntity != nullptr) game->worldEntity->HideSpareLayerMeshes();
-    if (game->dynWorldEntity != nullptr) game->dynWorldEntity->HideSpareLayerMeshes();
-    // Waits for travel and the campaign loader: the room's held-back entity instances are built here.
+    game->HideSpareWorldLayerMeshes();
+    game->SpawnPendingEntityInstances(false);
+}
+
+void LoadPrimaryRoomLink(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request) {
+    if (QuenorGame* const game = Game()) game->LoadPrimaryRoom(map, room, checkpoint, request);
+}
+
+void DestroyGameEntitiesLink() {
+    if (QuenorGame* const game = Game()) game->DestroyGameEntities(false);
+}
+
+void LoadRoomLink(int32_t x, int32_t y, bool earlyOnly) {
+    if (QuenorGame* const game = Game()) game->LoadRoom(x, y, earlyOnly);
+}
+
+// The generator loads each theme of the campaign as a map of the campaign. Waits for the campaign loader:
+// QuenorGame::LoadCampaign loads the theme here, and it and QuenorGame::StartCampaign become the World's
+// loadCampaign and startCampaign links.
+bool LoadThemeLink(World&, NHashedString) { return false; }
+
+// The travel's wish for a layout chunk, in the generator's terms, and its answer back.
+GenerationTarget TargetOf(MapGenRequest const& request) {
+    GenerationTarget target;
+    target.chunkX = request.RoomX;
+    target.chunkY = request.RoomY;
+    target.mapName = request.MapName;
+    target.attemptsLeft = request.AttemptsLeft;
+    return target;
+}
+
+NEntity* NamedEntityLink(NString const& name);
+
+// The persistent "Proc Gen Entity"'s stream "nondet", from which every map of the session is drawn.
+NMersenne* ProcGenGenerator() {
+    static NHashedString const nondet("nondet");
+    NEntity* const entity = NamedEntityLink(NString("Proc Gen Entity"));
+    NRNGComponent* const rng = entity != nullptr ? entity->GetComponent<NRNGComponent>() : nullptr;
+    return rng != nullptr ? rng->GetGenerator(nondet) : nullptr;
+}
+
+bool GenerateCampaignMapsLink(MapGenRequest const* request) {
+    QuenorGame* const game = Game();
+    NMersenne* const generator = ProcGenGenerator();
+    if (game == nullptr || generator == nullptr) {
+        LogWarning("The campaign's maps were not generated: no game or no generation entity with a random-number component.");
+        return false;
+    }
+    GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
+    return GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
+}
+
+bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
+    if (request == nullptr) return GenerateMapLayout(map, nullptr, nullptr);
+    GenerationTarget target = TargetOf(*request);
+    bool const generated = GenerateMapLayout(map, nullptr, &target);
+    request->bSuccess = target.found;
+    request->FoundRoomX = target.foundRoom.x;
+    request->FoundRoomY = target.foundRoom.y;
+    return generated;
+}
+
+// The load step's placement at the saved checkpoint (when it still resolves).
+bool PlacePlayerAtLink(NHandle checkpoint) {
+    QuenorGame* const game = Game();
+    PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->PlayerEntity) : nullptr;
+    if (player == nullptr) return false;
+    if (checkpoint.GetObject() != nullptr) {
+        NUtilVector<NHandle> candidates;
+        candidates.push(checkpoint);
+        PlayerBase::PlaceAtEntryPoint(player, candidates, NHashedString());
+    }
+    return true;
 }
 
 NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
@@ -180,6 +260,12 @@ void QuenorGame::InstallWorldLinks() {
     links.isPlayer = &IsPlayerLink;
     links.newWorldMaterial = &NewWorldMaterial;
     links.getSecondCamera = &SecondCameraLink;
+    links.getWorld = &GameWorldLink;
+    links.destroyGameEntities = &DestroyGameEntitiesLink;
+    links.loadRoom = &LoadRoomLink;
+    links.generateCampaignMaps = &GenerateCampaignMapsLink;
+    links.generateMapLayout = &GenerateMapLayoutLink;
+    links.placePlayerAt = &PlacePlayerAtLink;
     World::SetLinks(links);
     // The player's ladders, water and crumbling floors are the tiles of this game's world.
     PlayerGameLinks player;
@@ -188,6 +274,8 @@ void QuenorGame::InstallWorldLinks() {
     player.getSecondCamera = &SecondCameraLink;
     player.beginRoomScroll = &BeginRoomScrollLink;
     player.endRoomScroll = &EndRoomScrollLink;
+    player.loadPrimaryRoom = &LoadPrimaryRoomLink;
+    // Waits for the staged sequences: startLevelComplete starts the "Level Complete Outro".
     SetPlayerGameLinks(player);
     // The game's components reach the player, the world and the camera through these.
     GameServices components;
@@ -216,8 +304,6 @@ bool QuenorGame::ResolveCustomTileCell(SwatchCustomTile const& tile, int32_t mod
 bool QuenorGame::AllowsTileEdge(int32_t type, int32_t neighbour, int32_t kind) { return TileFaceWanted(type, neighbour, kind); }
 
 int32_t QuenorGame::GetTileEdgeType(int32_t type, int32_t neighbour) { return TileFaceType(type, neighbour); }
-
-void QuenorGame::RebuildWorldTileLayer() { world.RebuildTileLayer(); }
 
 WorldComponent* QuenorGame::GetWorldComponent() {
     return worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetComponent<WorldComponent>() : nullptr;

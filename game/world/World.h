@@ -24,6 +24,7 @@
 #include "DoorPair.h"
 #include "LayoutChunk.h"
 #include "MapRegion.h"
+#include "NHandle.h"
 #include "NColor.h"
 #include "NString.h"
 #include "NUtilMap.h"
@@ -42,6 +43,7 @@ struct SwatchCustomFile;
 class NEntity;
 class NMaterialInterface;
 class WorldComponent;
+struct MapGenRequest;
 
 // A queued removal of one collision-layer tile: the room current when it was queued and the tile as
 // passed in (normalised when it is applied).
@@ -79,6 +81,16 @@ public:
         bool (*isPlayer)(NEntity* entity) = nullptr;  // the entity is the player (spikes hurt it rather than stop it)
         NMaterialInterface* (*newWorldMaterial)() = nullptr;  // a new material for one tile mesh (the look's world material)
         NCamera* (*getSecondCamera)() = nullptr;  // the camera keeping the picture of the rooms being left
+        // Travel: what the world component's commit asks of the game and of the level generator.
+        World* (*getWorld)() = nullptr;                        // the World of the running game
+        void (*destroyGameEntities)() = nullptr;               // every game entity goes at once (not deferred)
+        void (*startCampaign)(NString campaign) = nullptr;     // enters the campaign: its maps, swatches and palettes
+        bool (*loadCampaign)(NString map) = nullptr;           // makes the map current: its swatches and map file
+        void (*loadRoom)(int32_t x, int32_t y, bool earlyOnly) = nullptr;  // loads the region holding the room
+        bool (*generateCampaignMaps)(MapGenRequest const* request) = nullptr;  // the campaign's maps anew; request may be null
+        bool (*generateMapLayout)(CampaignMap& map, MapGenRequest* request) = nullptr;  // the map's rooms; request may be null
+        // Puts the player at the entity (when it resolves); false when there is no player.
+        bool (*placePlayerAt)(NHandle checkpoint) = nullptr;
     };
     static void SetLinks(Links const& links);
     static Links const& GetLinks();
@@ -115,6 +127,7 @@ public:
     bool underwaterToxic = false;
     // 17. A copy of the map in play (written by the travel code).
     CampaignMap currentMap;
+    NString tuneFileName;  // the map in play's music: its music name and ".nm2" (written by the travel code)
     // 18. The tile sheets; a tile's swatch index counts in this list.
     NUtilVector<WorldSwatch> swatches;
     // 19. The campaign's texts.

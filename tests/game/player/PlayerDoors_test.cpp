@@ -11,6 +11,8 @@
 #include "GameServices.h"
 #include "NBaseGame.h"
 #include "NCore.h"
+#include "NRenderableComponent.h"
+#include "NSubroutineMgr.h"
 #include "PlayerTestSupport.h"
 #include "SessionCounters.h"
 #include "TeleportComponent.h"
@@ -89,17 +91,28 @@ TEST_F(PlayerDoors, EnterInADoorCarriesThePlayerToTheRoomAndEntityItLeadsTo) {
     RoomsInARow({OpenRoom(), OpenRoom()});
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     ASSERT_NE(player->GetComponent<DoorComponent>(), nullptr) << "the player's definition gives it a door seeker";
-    Put(At(100.0f, RestOn(20)) +
+    NEntity* const door = Put(At(100.0f, RestOn(20)) +
         "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
         "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
-    Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>");
+    ASSERT_NE(door, nullptr);
+    // The room beyond the door holds the arrival entity; the room load builds it there.
+    RoomBuilder() = [this](RoomCoord) { Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>"); };
     Steps(3);
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
     EXPECT_NE(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "standing in the door";
     Step({{"Enter", 1.0f}});
+    NHashedString const doorTransition("Door Transition");
+    EXPECT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(doorTransition));
+    EXPECT_EQ(game->gameEntities.count, 0u) << "the room's entities went with the step through the door";
+    EXPECT_FALSE(player->GetComponent<NRenderableComponent>()->visible) << "the player is hidden while the picture fades";
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0)) << "the new room loads only once the picture is dark";
+    Steps(50);
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0)) << "the world moved to the door's room";
     EXPECT_NEAR(Position().x, 60.0f, 1e-3f) << "at the arrival entity";
     EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "set down on the floor below it";
+    Steps(45);
+    EXPECT_FALSE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(doorTransition)) << "the door takes 1.55 s";
+    EXPECT_TRUE(player->GetComponent<NRenderableComponent>()->visible);
     EXPECT_TRUE(Grounded());
     Steps(2);
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));

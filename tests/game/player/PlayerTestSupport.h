@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -86,6 +87,19 @@ inline void CommitScrollLink(RoomCoord target) {
     world->UpdateTileEdits();
 }
 
+// What a test's destination room holds: built by the primary room load after the world moved there.
+inline std::function<void(RoomCoord)>& RoomBuilder() {
+    static std::function<void(RoomCoord)> builder;
+    return builder;
+}
+// The game's primary room load as doors and teleports ask for it: the world moves to the room, the room's
+// entities are built, and the player is placed at the entry of that name.
+inline void PrimaryRoomLink(NString, RoomCoord room, NHashedString checkpoint, TravelRequest const&) {
+    CommitScrollLink(room);
+    if (RoomBuilder()) RoomBuilder()(room);
+    if (ThePlayer() != nullptr) PlayerBase::PlaceAtEntryPoint(ThePlayer(), NUtilVector<NHandle>(), checkpoint);
+}
+
 class Rooms : public EntityTest::Fixture {
 protected:
     NCamera mainCamera{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
@@ -117,6 +131,7 @@ protected:
         game.getMainCamera = &MainCameraLink;
         game.getSecondCamera = &SecondCameraLink;
         game.beginRoomScroll = &CommitScrollLink;
+        game.loadPrimaryRoom = &PrimaryRoomLink;
         SetPlayerGameLinks(game);
         NLogicCore::GameHooks logic = {};
         logic.getPlayerEntity = &PlayerHandleLink;
@@ -156,6 +171,7 @@ protected:
     void TearDown() override {
         World::SetLinks(World::Links());
         SetPlayerGameLinks(PlayerGameLinks());
+        RoomBuilder() = nullptr;
         NLogicCore::SetGameHooks(NLogicCore::GameHooks{});
         NLogicCore::ClearHandlers();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();

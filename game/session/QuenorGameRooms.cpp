@@ -1,0 +1,218 @@
+// Room loading: the region around the room the player enters, its settings and view bounds, the entity
+// instances and recorded run-time entities of its rooms (early-build ones first during a room move), the
+// region's spawn opportunities, the primary room load of doors and teleports, the world-layer operations,
+// and the order of the entry candidates.
+
+#include "QuenorGame.h"
+
+#include <cmath>
+#include <strings.h>
+
+#include "BGMusicComponent.h"
+#include "NBasingComponent.h"
+#include "NEntityFactory.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderer.h"
+#include "NSpatialComponent.h"
+#include "NStringMgr.h"
+#include "OpportunityResolution.h"
+#include "Player.h"
+#include "PlayerBase.h"
+#include "StartPoints.h"
+#include "SwimComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+constexpr float kRoomWidth = 256.0f;
+constexpr float kRoomHeight = 208.0f;
+constexpr float kHalfRoomWidth = kRoomWidth / 2.0f;  // a room cell is half a room each way
+constexpr float kHalfRoomHeight = kRoomHeight / 2.0f;
+// A player this close to the origin has not been placed yet: no cell of the region is its own.
+constexpr float kPlacedDistanceSquared = 0.1f;
+
+enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
+
+// The region's setting node of that name: an authored region's own property, else one the level
+// generator gave the region; null when neither has one.
+NDefFileNode const* RegionSetting(MapRegion const& region, NHashedString name) {
+    NDefFileNode const* const own = region.properties.GetChildByName(name);
+    if (own->dummy == 0) return own;
+    for (uint32_t i = 0; i < region.componentDefinitions.count; ++i) {
+        if (region.componentDefinitions[i].name == name) return &region.componentDefinitions[i];
+    }
+    return nullptr;
+}
+
+// The region's "BGMusic" "Name", and its "Underwater" with "Toxic"; what it does not set stays.
+void ReadRegionSettings(MapRegion const& region, NString& music, bool& underwater, bool& toxic) {
+    static NHashedString const bgMusic("BGMusic"), name("Name"), water("Underwater"), toxicKey("Toxic");
+    if (NDefFileNode const* const musicNode = RegionSetting(region, bgMusic)) music = musicNode->GetKeyValue(name);
+    NDefFileNode const* const waterNode = RegionSetting(region, water);
+    if (waterNode == nullptr) return;
+    underwater = true;
+    NString const& text = waterNode->GetKeyValue(toxicKey);
+    if (text.text != nullptr && strcasecmp(text.text, "true") == 0) toxic = true;
+}
+
+// The entity's start point, when it is one.
+DebugStartComponent* StartPointOf(NHandle handle) {
+    NEntity* const entity = CastRelated<NEntity>(handle.GetObject());
+    return entity != nullptr ? entity->GetComponent<DebugStartComponent>() : nullptr;
+}
+
+}  // namespace
+
+void QuenorGame::LoadRoom(int32_t x, int32_t y, bool earlyOnly) {
+    if (PlayerEntity != nullptr) {
+        if (NBasingComponent* const basing = PlayerEntity->GetComponent<NBasingComponent>()) basing->Unbase(true);
+    }
+    NColor32 clearColor = world.backgroundColor;
+    NString music = world.musicName;
+    bool underwater = world.underwater, toxic = world.underwaterToxic;
+    RoomRect rect(x, y, x + 1, y + 1);
+    int32_t region = -1;
+    // Later regions that hold the room override earlier ones where they set something.
+    for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+        MapRegion const& candidate = world.activeRegions[i];
+        if (!candidate.bounds.Contains(x, y)) continue;
+        rect = candidate.bounds;
+        if (candidate.hasColor) clearColor = candidate.color;
+        ReadRegionSettings(candidate, music, underwater, toxic);
+        region = static_cast<int32_t>(i);
+    }
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) {
+        // The pass that clears the game scene before the rooms are drawn.
+        static NHashedString const clearPass("World Layer 0 Clear");
+        if (NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(clearPass)) clear->color = clearColor;
+    }
+    if (PlayerEntity != nullptr) {
+        if (BGMusicComponent* const bgMusic = PlayerEntity->GetComponent<BGMusicComponent>()) bgMusic->SetTune(music);
+        SwimComponent* const swim = Cast<Player>(PlayerEntity) != nullptr ? PlayerEntity->GetComponent<SwimComponent>() : nullptr;
+        if (swim != nullptr) swim->SetRoomWaterState(underwater, toxic);
+    }
+    for (int i = 0; i < 4; ++i) world.previousViewBounds[i] = world.viewBounds[i];
+    world.viewBounds[kLeft] = static_cast<float>(rect.minX - x) * kRoomWidth;
+    world.viewBounds[kTop] = static_cast<float>(rect.minY - y) * kRoomHeight;
+    world.viewBounds[kRight] = static_cast<float>(rect.maxX - x) * kRoomWidth;
+    world.viewBounds[kBottom] = static_cast<float>(rect.maxY - y) * kRoomHeight;
+    EntryCandidates.setSize(0);
+    WorldComponent* const place = GetWorldComponent();
+    DynEntRecComponent* const records = worldEntity != nullptr ? static_cast<NEntity*>(worldEntity)->GetComponent<DynEntRecComponent>() : nullptr;
+    for (int32_t rx = rect.minX; rx < rect.maxX; ++rx) {
+        for (int32_t ry = rect.minY; ry < rect.maxY; ++ry) {
+            WorldRoom const* const room = world.FindRoomOrNull(rx, ry);
+            if (room == nullptr) continue;
+            for (uint32_t i = 0; i < room->instances.count; ++i) {
+                RoomEntityInstance const& instance = room->instances[i];
+                PendingEntityInstances.push(instance);
+                SavedRoomCells[instance.guid] = instance.cell;
+            }
+            if (records != nullptr && place != nullptr) {
+                records->TakeRoomRecords(place->CurLoc.Campaign, place->CurLoc.Map, rx, ry, SavedRoomCells, SessionEntityRecords);
+            }
+        }
+    }
+    world.currentRect = rect;
+    world.currentRegion = region;
+    NUtilVector<int> const allLayers;
+    RoomCoord const rectMin = MakeRoomCoord(rect.minX, rect.minY), rectMax = MakeRoomCoord(rect.maxX, rect.maxY);
+    if (worldEntity != nullptr) worldEntity->RebuildLayers(world, rectMin, rectMax, allLayers);
+    if (dynWorldEntity != nullptr) dynWorldEntity->RebuildLayers(world, rectMin, rectMax, allLayers);
+    SpawnPendingEntityInstances(earlyOnly);
+}
+
+void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
+    NHandle const owner = PlayerEntity != nullptr ? PlayerEntity->GetHandle() : NHandle();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < PendingEntityInstances.count; ++i) {
+        RoomEntityInstance const instance = PendingEntityInstances[i];
+        NUtilVector<NHashedString> file;
+        file.push(NHashedString(EntityInstanceFileName(CampaignPrefix, instance.instanceID).text));
+        if (earlyOnly && !IsEarlyBuild(file)) {
+            PendingEntityInstances[kept++] = instance;
+            continue;
+        }
+        // One that fails to build is dropped, not kept for a later pass.
+        if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(file, owner, instance.guid)) gameEntities.push(entity);
+    }
+    PendingEntityInstances.setSize(kept);
+    kept = 0;
+    for (uint32_t i = 0; i < SessionEntityRecords.count; ++i) {
+        if (earlyOnly && !IsEarlyBuild(SessionEntityRecords[i].defFiles)) {
+            if (kept != i) SessionEntityRecords[kept] = SessionEntityRecords[i];
+            ++kept;
+            continue;
+        }
+        DynEntRecEntry const& record = SessionEntityRecords[i];
+        if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(record.defFiles, owner, record.guid)) gameEntities.push(entity);
+    }
+    SessionEntityRecords.setSize(kept);
+    MapRegion* const region = world.GetCurrentRegion();
+    if (earlyOnly || region == nullptr || region->seeded) return;
+    region->seeded = true;
+    // The player's own half-room cell, counted in the map's cells, is left out: nothing is made on top
+    // of a player who has just arrived. A player still at the origin has not been placed anywhere.
+    bool excluding = false;
+    RoomCell excluded;
+    NSpatialComponent* const spatial = PlayerEntity != nullptr ? PlayerEntity->GetComponent<NSpatialComponent>() : nullptr;
+    if (spatial != nullptr) {
+        NVec3 const at = spatial->Game_Curr.Position;
+        if (at.x * at.x + at.y * at.y > kPlacedDistanceSquared) {
+            excluding = true;
+            excluded.x = world.currentRect.minX * 2 + static_cast<int32_t>(std::floor((at.x - world.viewBounds[kLeft]) / kHalfRoomWidth));
+            excluded.y = world.currentRect.minY * 2 + static_cast<int32_t>(std::floor((at.y - world.viewBounds[kTop]) / kHalfRoomHeight));
+        }
+    }
+    NUtilVector<OpportunitySpawn> spawns;
+    for (uint32_t i = 0; i < region->spawns.count; ++i) {
+        OpportunitySpawn const& spawn = region->spawns[i];
+        auto const* const home = SavedRoomCells.find(spawn.SpawnPointGUID);
+        if (excluding && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) continue;
+        spawns.push(spawn);
+    }
+    SpawnOpportunityEntities(spawns);
+}
+
+bool QuenorGame::IsEarlyBuild(NUtilVector<NHashedString> const& definitions) {
+    static NHashedString const name("Name"), tag("Tag"), sprite("Sprite"), earlyBuild("EarlyBuild");
+    bool const labelled = NEntityFactory::HasTag(definitions, name) || NEntityFactory::HasTag(definitions, tag);
+    return (labelled && !NEntityFactory::HasTag(definitions, sprite)) || NEntityFactory::HasTag(definitions, earlyBuild);
+}
+
+NString QuenorGame::EntityInstanceFileName(NString const& prefix, uint32_t instanceID) {
+    return FormatString("%sEntInst_%08x.ndd", prefix.text != nullptr ? prefix.text : "", instanceID);
+}
+
+void QuenorGame::LoadPrimaryRoom(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request) {
+    if (WorldComponent* const place = GetWorldComponent()) {
+        place->NextLoc.Map = NHashedString(map.text);
+        place->NextLoc.RoomX = RoomCoordX(room);
+        place->NextLoc.RoomY = RoomCoordY(room);
+        place->CommitTravel(NString("PrimaryRoomLoad"), request);
+    }
+    PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, checkpoint);
+}
+
+void QuenorGame::RebuildWorldLayers() { world.RebuildTileLayer(); }
+
+void QuenorGame::SwapWorldLayerMeshes() {
+    if (worldEntity != nullptr) worldEntity->SwapLayerMeshes();
+    if (dynWorldEntity != nullptr) dynWorldEntity->SwapLayerMeshes();
+}
+
+void QuenorGame::HideSpareWorldLayerMeshes() {
+    if (worldEntity != nullptr) worldEntity->HideSpareLayerMeshes();
+    if (dynWorldEntity != nullptr) dynWorldEntity->HideSpareLayerMeshes();
+}
+
+int QuenorGame::CompareDebugStartEntities(NHandle a, NHandle b) {
+    DebugStartComponent const* const first = StartPointOf(a);
+    DebugStartComponent const* const second = StartPointOf(b);
+    if (first == nullptr || second == nullptr) return 0;
+    if (first->Priority != second->Priority) return second->Priority - first->Priority;
+    NSpatialComponent const* const firstAt = first->owner != nullptr ? first->owner->GetComponent<NSpatialComponent>() : nullptr;
+    NSpatialComponent const* const secondAt = second->owner != nullptr ? second->owner->GetComponent<NSpatialComponent>() : nullptr;
+    if (firstAt == nullptr || secondAt == nullptr) return 0;
+    return secondAt->Game_Curr.Position.x > firstAt->Game_Curr.Position.x ? -1 : 1;
+}

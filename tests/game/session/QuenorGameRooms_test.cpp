@@ -1,0 +1,301 @@
+// Room loading inside the running game: the region around the room the player enters sets the picture's
+// clear colour, the player's music and water and the view bounds; the region's entity instances are built
+// (the early ones during a room move, the rest when it ends, each exactly once); the region's spawn
+// opportunities come once per map, never on top of the player; the room scroll travels through the
+// world component; and the rules that name and order what is built.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BGMusicComponent.h"
+#include "NEntityFactory.h"
+#include "NGUIDComponent.h"
+#include "NMenuMgr.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderer.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "Player.h"
+#include "PlayerWorld.h"
+#include "QuenorGame.h"
+#include "QuenorGameRunFixture.h"
+#include "StartPoints.h"
+#include "SwimComponent.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+#include "engine/entity/EntityTestSupport.h"
+
+namespace {
+
+MapRegion Region(int x0, int y0, int x1, int y1, char const* properties) {
+    MapRegion region;
+    region.bounds = RoomRect(x0, y0, x1, y1);
+    NDefFile file;
+    file.LoadXMLFromText(properties, static_cast<int>(strlen(properties)));
+    region.properties = file;
+    return region;
+}
+
+RoomEntityInstance Instance(uint32_t id, uint32_t guid, int cellX, int cellY) {
+    RoomEntityInstance instance;
+    instance.instanceID = id;
+    instance.guid = guid;
+    instance.cell = RoomCell{cellX, cellY};
+    return instance;
+}
+
+class QuenorGameRooms : public QuenorGameRunTest {
+protected:
+    Player* player = nullptr;
+
+    void TearDown() override {
+        if (game != nullptr && player != nullptr) {
+            game->PlayerEntity = nullptr;
+            NEntityFactory::DestroyEntity(player);
+        }
+        player = nullptr;
+        QuenorGameRunTest::TearDown();
+    }
+
+    void Begin() {
+        ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
+        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        player = NEntityFactory::BuildEntity<Player>(NHashedString("entities/Player.ndd"), NHandle(), kNoGUID);
+        ASSERT_NE(player, nullptr);
+        game->PlayerEntity = player;
+        player->SetUpComponentHooks();
+        game->CampaignPrefix = NString("RL_");
+        game->world.backgroundColor = NColor32(1, 2, 3, 255);
+        game->world.musicName = NString("mapmusic");
+        game->world.underwater = false;
+        game->world.underwaterToxic = false;
+    }
+
+    // How many of the game's entities carry the GUID.
+    int Built(uint32_t guid) {
+        int n = 0;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NGUIDComponent* const id = game->gameEntities[i]->GetComponent<NGUIDComponent>();
+            n += id != nullptr && id->GetGUID() == guid ? 1 : 0;
+        }
+        return n;
+    }
+
+    NColor32 ClearColor() {
+        NRenderPass_Clear* const clear = NRenderer::GetInstance()->GetRenderPass<NRenderPass_Clear>(NHashedString("World Layer 0 Clear"));
+        return clear != nullptr ? clear->color : NColor32(0, 0, 0, 0);
+    }
+};
+
+TEST_F(QuenorGameRooms, TheRegionAroundTheRoomSetsItsLookSoundWaterAndBounds) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    World& world = game->world;
+    MapRegion first = Region(0, 0, 2, 1, "<BGMusic Name=\"firstmusic\"/><Underwater Toxic=\"TRUE\"/>");
+    first.hasColor = true;
+    first.color = NColor32(200, 10, 10, 255);
+    world.activeRegions.push(first);
+    world.activeRegions.push(Region(1, 0, 3, 2, "<BGMusic Name=\"secondmusic\"/>"));
+    world.activeRegions.push(Region(-4, -4, -3, -3, "<Underwater/>"));
+    struct Case {
+        char const* name;
+        int x, y;
+        RoomRect rect;
+        int region;
+        float top, bottom, left, right;
+        char const* music;
+        bool underwater, toxic;
+        NColor32 color;
+    } const cases[] = {
+        {"a room outside every region loads alone with the map's settings", 5, 5, RoomRect(5, 5, 6, 6), -1, 0, 208, 0, 256, "mapmusic", false, false,
+         NColor32(1, 2, 3, 255)},
+        {"the later of two regions gives the rect and the music, the earlier the colour and water", 1, 0, RoomRect(1, 0, 3, 2), 1, 0, 416, 0, 512,
+         "secondmusic", true, true, NColor32(200, 10, 10, 255)},
+        {"the first region alone", 0, 0, RoomRect(0, 0, 2, 1), 0, 0, 208, 0, 512, "firstmusic", true, true, NColor32(200, 10, 10, 255)},
+        {"bounds count from the loaded room", 2, 1, RoomRect(1, 0, 3, 2), 1, -208, 208, -256, 256, "secondmusic", false, false, NColor32(1, 2, 3, 255)},
+        {"water without a toxic flag", -4, -4, RoomRect(-4, -4, -3, -3), 2, 0, 208, 0, 256, "mapmusic", true, false, NColor32(1, 2, 3, 255)},
+    };
+    float before[4];
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i) before[i] = world.viewBounds[i];
+        game->LoadRoom(c.x, c.y, false);
+        EXPECT_EQ(world.currentRect.minX, c.rect.minX);
+        EXPECT_EQ(world.currentRect.minY, c.rect.minY);
+        EXPECT_EQ(world.currentRect.maxX, c.rect.maxX);
+        EXPECT_EQ(world.currentRect.maxY, c.rect.maxY);
+        EXPECT_EQ(world.currentRegion, c.region);
+        float const bounds[4] = {c.top, c.bottom, c.left, c.right};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(world.viewBounds[i], bounds[i]) << i;
+            EXPECT_FLOAT_EQ(world.previousViewBounds[i], before[i]) << "the bounds before the load are kept";
+        }
+        EXPECT_STREQ(player->GetComponent<BGMusicComponent>()->Tune.text, c.music);
+        EXPECT_EQ(player->GetComponent<SwimComponent>()->bRoomUnderwater, c.underwater);
+        EXPECT_EQ(player->GetComponent<SwimComponent>()->bRoomToxic, c.toxic);
+        NColor32 const color = ClearColor();
+        EXPECT_EQ(color.r, c.color.r);
+        EXPECT_EQ(color.g, c.color.g);
+        EXPECT_EQ(color.b, c.color.b);
+    }
+}
+
+TEST_F(QuenorGameRooms, EarlyInstancesComeFirstAndEveryInstanceIsBuiltOnce) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    EntityTest::AddDefinition("RL_EntInst_00000001.ndd", "<Name Name=\"Lever\"/><Spatial/>");
+    EntityTest::AddDefinition("RL_EntInst_00000002.ndd", "<Spatial/>");
+    EntityTest::AddDefinition("RL_EntInst_00abcdef.ndd", "<EarlyBuild/><Spatial/>");
+    EntityTest::AddDefinition("RL_EntInst_00000004.ndd", "<DebugStart Priority=\"2\"/><Spatial/>");
+    World& world = game->world;
+    world.activeRegions.push(Region(0, 0, 2, 1, ""));
+    world.GetRoom(0, 0).instances.push(Instance(1, 0x101, 0, 1));
+    world.GetRoom(0, 0).instances.push(Instance(2, 0x102, 1, 1));
+    world.GetRoom(1, 0).instances.push(Instance(0xabcdef, 0x103, 2, 0));
+    world.GetRoom(1, 0).instances.push(Instance(4, 0x104, 3, 1));
+    world.GetRoom(2, 0).instances.push(Instance(2, 0x105, 4, 0));  // outside the region: never loaded
+    world.GetRoom(0, 0).instances.push(Instance(99, 0x106, 0, 0));  // no such file: dropped
+
+    game->LoadRoom(1, 0, true);
+    EXPECT_EQ(Built(0x101), 1) << "named without a sprite: early";
+    EXPECT_EQ(Built(0x103), 1) << "an early-build entity";
+    EXPECT_EQ(Built(0x102), 0) << "held back until the move ends";
+    EXPECT_EQ(Built(0x104), 0);
+    EXPECT_EQ(game->PendingEntityInstances.count, 3u) << "the two late ones and the one without a file";
+    EXPECT_EQ(game->SavedRoomCells.find(0x104)->value.x, 3) << "every instance's home cell is kept for the saves";
+    EXPECT_EQ(game->SavedRoomCells.find(0x105), nullptr);
+
+    game->SpawnPendingEntityInstances(false);
+    for (uint32_t guid : {0x101u, 0x102u, 0x103u, 0x104u}) EXPECT_EQ(Built(guid), 1) << std::hex << guid;
+    EXPECT_EQ(Built(0x105), 0);
+    EXPECT_EQ(Built(0x106), 0);
+    EXPECT_EQ(game->PendingEntityInstances.count, 0u) << "a failed build is not kept for later";
+    EXPECT_EQ(game->EntryCandidates.count, 1u) << "the built start point is an entry candidate";
+    game->SpawnPendingEntityInstances(false);
+    EXPECT_EQ(Built(0x102), 1);
+}
+
+TEST_F(QuenorGameRooms, ARegionsOpportunitiesComeOnceAndNeverOnThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    EntityTest::AddDefinition("RL_EntInst_00000010.ndd", "<Spatial><Position><Vector X=\"40\" Y=\"150\"/></Position></Spatial>");
+    EntityTest::AddDefinition("RL_EntInst_00000011.ndd", "<Spatial><Position><Vector X=\"200\" Y=\"150\"/></Position></Spatial>");
+    EntityTest::AddDefinition("RL Ghost.ndd", "<Tag><Tag Name=\"Ghost\"/></Tag><Spatial/>");
+    World& world = game->world;
+    MapRegion region = Region(0, 0, 1, 1, "");
+    for (uint32_t point : {0x210u, 0x211u}) {
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString("RL Ghost.ndd"));
+        spawn.Tags.push(NHashedString("Enemy"));
+        spawn.SpawnPointGUID = point;
+        region.spawns.push(spawn);
+    }
+    world.activeRegions.push(region);
+    world.GetRoom(0, 0).instances.push(Instance(0x10, 0x210, 0, 1));  // the left half of the room
+    world.GetRoom(0, 0).instances.push(Instance(0x11, 0x211, 1, 1));  // the right half
+    auto ghosts = []() {
+        NUtilVector<NHandle> found;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Ghost"), found);
+        return found.count;
+    };
+
+    // The player stands in the left half: only the right spawn comes.
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(60.0f, 150.0f, 0.0f);
+    game->LoadRoom(0, 0, true);
+    EXPECT_EQ(ghosts(), 0u) << "an early build spawns no opportunities";
+    EXPECT_FALSE(world.activeRegions[0].seeded);
+    game->SpawnPendingEntityInstances(false);
+    EXPECT_TRUE(world.activeRegions[0].seeded);
+    EXPECT_EQ(ghosts(), 1u);
+    // Entered again, the region gives nothing more.
+    game->LoadRoom(0, 0, false);
+    EXPECT_EQ(ghosts(), 1u);
+
+    // A player not yet placed (at the origin) takes no cell.
+    world.activeRegions[0].seeded = false;
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(0.0f, 0.0f, 0.0f);
+    game->LoadRoom(0, 0, false);
+    EXPECT_EQ(ghosts(), 3u) << "both spawns come when the player has no cell";
+}
+
+TEST_F(QuenorGameRooms, TheRoomScrollTravelsThroughTheWorldComponentAndFinishesTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    EntityTest::AddDefinition("RL_EntInst_00000002.ndd", "<Spatial/>");
+    World& world = game->world;
+    world.GetRoom(0, 0);
+    world.GetRoom(1, 0).instances.push(Instance(2, 0x302, 2, 0));
+    WorldComponent* const place = game->GetWorldComponent();
+    ASSERT_NE(place, nullptr);
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    ASSERT_NE(links.beginRoomScroll, nullptr);
+    links.beginRoomScroll(MakeRoomCoord(1, 0));
+    EXPECT_EQ(place->CurLoc.Room(), MakeRoomCoord(1, 0)) << "the travel committed the room";
+    EXPECT_EQ(world.currentRect.minX, 1);
+    EXPECT_EQ(Built(0x302), 0) << "only early entities during the scroll";
+    links.endRoomScroll();
+    EXPECT_EQ(Built(0x302), 1);
+}
+
+TEST(QuenorGameRoomRules, InstanceFilesAreNamedByPrefixAndEightHexDigits) {
+    EXPECT_STREQ(QuenorGame::EntityInstanceFileName(NString("B_"), 11259375u).text, "B_EntInst_00abcdef.ndd");
+    EXPECT_STREQ(QuenorGame::EntityInstanceFileName(NString("A_"), 26u).text, "A_EntInst_0000001a.ndd");
+    EXPECT_STREQ(QuenorGame::EntityInstanceFileName(NString(), 0xFFFFFFFFu).text, "EntInst_ffffffff.ndd");
+}
+
+class QuenorGameRoomEntities : public EntityTest::Fixture {};
+
+TEST_F(QuenorGameRoomEntities, TheEarlyBuildRuleReadsTheRootsOfTheDefinitions) {
+    // Each file holds a second root beside the one it is about, as entity definitions do.
+    EntityTest::AddDefinition("tag.ndd", "<Tag/><Data/>");
+    EntityTest::AddDefinition("name.ndd", "<Name Name=\"x\"/><Data/>");
+    EntityTest::AddDefinition("sprite.ndd", "<Sprite/><Data/>");
+    EntityTest::AddDefinition("early.ndd", "<EarlyBuild/><Data/>");
+    EntityTest::AddDefinition("plain.ndd", "<Spatial/><Data/>");
+    struct {
+        std::vector<char const*> files;
+        bool early;
+    } const cases[] = {
+        {{"tag.ndd"}, true},
+        {{"name.ndd"}, true},
+        {{"tag.ndd", "sprite.ndd"}, false},
+        {{"tag.ndd", "sprite.ndd", "early.ndd"}, true},
+        {{"sprite.ndd", "early.ndd"}, true},
+        {{"plain.ndd"}, false},
+        {{"missing.ndd"}, false},
+        {{}, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.files.empty() ? "none" : c.files.back());
+        EXPECT_EQ(QuenorGame::IsEarlyBuild(EntityTest::Defs(c.files)), c.early);
+    }
+}
+
+TEST_F(QuenorGameRoomEntities, EntryCandidatesCompareByPriorityThenByX) {
+    auto make = [](int priority, float x, bool positioned) {
+        NEntity* const entity = new NEntity(kEnforce);
+        entity->AddComponent<DebugStartComponent>()->Priority = priority;
+        if (positioned) entity->AddComponent<NSpatialComponent>()->Game_Curr.Position.x = x;
+        return entity;
+    };
+    NEntity* const high = make(5, 100.0f, true);
+    NEntity* const lowLeft = make(1, 10.0f, true);
+    NEntity* const lowRight = make(1, 90.0f, true);
+    NEntity* const unplaced = make(1, 0.0f, false);
+    NEntity* const plain = new NEntity(kEnforce);
+    struct {
+        NEntity* a;
+        NEntity* b;
+        int sign;
+    } const cases[] = {
+        {high, lowLeft, -1}, {lowLeft, high, 1}, {lowLeft, lowRight, -1}, {lowRight, lowLeft, 1},
+        {lowLeft, unplaced, 0}, {plain, high, 0}, {high, nullptr, 0},
+    };
+    for (auto const& c : cases) {
+        int const result = QuenorGame::CompareDebugStartEntities(c.a->GetHandle(), c.b != nullptr ? c.b->GetHandle() : NHandle());
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+    EXPECT_EQ(QuenorGame::CompareDebugStartEntities(high->GetHandle(), lowLeft->GetHandle()), -4) << "the priorities' difference";
+    for (NEntity* e : {high, lowLeft, lowRight, unplaced, plain}) delete e;
+}
+
+}  // namespace
