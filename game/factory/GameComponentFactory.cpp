@@ -35,6 +35,7 @@
 #include "SineWaveComponent.h"
 #include "StartPoints.h"
 #include "SubWeapDirComponent.h"
+#include "SuccessionComponent.h"
 #include "SwimComponent.h"
 #include "TeleportComponent.h"
 #include "TitleComponent.h"
@@ -118,7 +119,7 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("NewGamePlus", &Creator<NewGamePlusComponent>);
     add("Rollover", &Creator<RolloverComponent>);
     add("Opportunity", &Creator<OpportunityComponent>);
-    // Waits for travel: "Succession".
+    add("Succession", &Creator<SuccessionComponent>);
     add("TeleportHelper", &Creator<TeleportHelperComponent>);
     add("DoorProxy", &Creator<DoorProxyComponent>);
     add("SubWeapDir", &Creator<SubWeapDirComponent>);

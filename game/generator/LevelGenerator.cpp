@@ -84,7 +84,6 @@ bool GenerateMapLayout(CampaignMap& map, GenerationStats* stats, GenerationTarge
     static NHashedString const nondet("nondet");
     GameServices const& links = GetGameServices();
     World* const world = links.getWorld != nullptr ? links.getWorld() : nullptr;
-    // Waits for the session's named-entity link, which hands out the persistent "Proc Gen Entity".
     NEntity* const entity = links.getNamedEntity != nullptr ? links.getNamedEntity(NString("Proc Gen Entity")) : nullptr;
     NRNGComponent* const rng = entity != nullptr ? entity->GetComponent<NRNGComponent>() : nullptr;
     NMersenne* const generator = rng != nullptr ? rng->GetGenerator(nondet) : nullptr;

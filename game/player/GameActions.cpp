@@ -11,6 +11,7 @@
 #include "NLogicCore.h"
 #include "PlayerBase.h"
 #include "SessionCounters.h"
+#include "SuccessionComponent.h"
 
 NEntity* GameActionWords::Player() {
     NLogicCore::GameHooks const& hooks = NLogicCore::GetGameHooks();
@@ -85,7 +86,9 @@ void IncNewGamePlus(NUtilVector<NString> const&, NHandle, NHandle) {
 
 void RecordEvent(NUtilVector<NString> const& words, NHandle, NHandle) {
     if (words.count < 2) return;
-    // Waits for the session entities: the session event entity's SuccessionComponent counts the event.
+    NEntity* const session = GetGameSessionEventEntity();
+    SuccessionComponent* const succession = session != nullptr ? session->GetComponent<SuccessionComponent>() : nullptr;
+    if (succession != nullptr) succession->RecordEvent(words[1].ToHashedString(false), 1);
 }
 
 }  // namespace

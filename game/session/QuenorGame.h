@@ -10,8 +10,9 @@
 // QuenorGameConsole.cpp (console commands), QuenorGameScene.cpp (scene set-up), QuenorGameScreen.cpp
 // (screen groups, high-performance mode, title screen), QuenorGameResolve.cpp (quick start and name
 // resolution), QuenorGameWorld.cpp (the links the world reaches the game through, and the tile rules it
-// asks), QuenorGameFrontEnd.cpp (the links the front end reaches the game through) and
-// QuenorGameDefaults.cpp (identity and defaults).
+// asks), QuenorGameFrontEnd.cpp (the links the front end reaches the game through),
+// QuenorGameDefaults.cpp (identity and defaults) and QuenorGameSessionEntities.cpp (the persistent
+// session entities).
 
 #include <cstdint>
 
@@ -293,4 +294,28 @@ public:
     void PlayDialogAudio(int cue) override;                // cues 1 and 6 stop the music's tune "DialogText"
     void ResetDefinitionFileNames();                       // the three definition files' defaults
     static void PushUniqueString(NUtilVector<NString>& list, NString const& text);  // unless an equal text is there
+
+    // ---- Persistent session entities (QuenorGameSessionEntities.cpp).
+    // Each lives in namedEntities under its name ("Session Entity", "World Loot Entity", "Proc Gen Entity",
+    // "Session Event Entity"), built from its own file ("Session.ndd", "WorldLoot.ndd", "ProcGen.ndd",
+    // "SessionEvent.ndd"). Create destroys the old one first and stores what it built under the name, null
+    // included; destroy frees the stored entity (when not null) and erases the name; get answers null
+    // when the name is not there.
+    NEntity* CreateSessionEntity();
+    NEntity* CreateWorldLootEntity();
+    NEntity* CreateProcGenEntity();
+    NEntity* CreateSessionEventEntity();
+    void DestroySessionEntity();
+    void DestroyWorldLootEntity();
+    void DestroyProcGenEntity();
+    void DestroySessionEventEntity();
+    NEntity* GetSessionEntity();
+    NEntity* GetWorldLootEntity();
+    NEntity* GetProcGenEntity();
+    // GetSessionEventEntity is declared with the per-frame work, which reads its play time.
+    // The four creates in order, the pending seed reroll made as soon as the session entity exists.
+    void CreateSessionEntities();
+    // The four destroys in the same order: entering the title screen, loading a quick save, starting an
+    // attract playback, "forcerebuild".
+    void DestroySessionEntities();
 };

@@ -71,11 +71,6 @@ float InverseLength(NVec2 const& v) {
 
 }  // namespace
 
-NEntity* QuenorGame::GetSessionEventEntity() {
-    auto* const node = namedEntities.find(NHashedString("Session Event Entity"));
-    return node != nullptr ? node->value : nullptr;
-}
-
 void QuenorGame::Update() {
     UpdateCompositeFrames();
     NBaseGame::Update();

@@ -97,8 +97,7 @@ void QuenorGame::EnterTitleScreen() {
     }
     SetWorldVisible(false);
     DestroyGameEntities(false);
-    // Waits for the session entities: the session, world loot, procedural generation and session event
-    // entities are destroyed here.
+    DestroySessionEntities();
     // The entity groups start afresh with every game.
     ClearEntityDataValues(GroupManagerEntity);
     NSubroutineMgr::GetInstance()->StopAllSubroutines(false);

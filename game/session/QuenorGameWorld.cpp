@@ -240,6 +240,11 @@ void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_
     if (PlayerBase* const base = Cast<PlayerBase>(player)) base->StartRoomMove(destination, stepX, stepY, position, velocity, link);
 }
 
+NEntity* SessionEventEntityLink() {
+    QuenorGame* const game = Game();
+    return game != nullptr ? game->GetSessionEventEntity() : nullptr;
+}
+
 NCamera* SecondCameraLink() {
     QuenorGame* const game = Game();
     return game != nullptr ? game->TransitionCamera : nullptr;
@@ -255,7 +260,6 @@ void QuenorGame::InstallWorldLinks() {
     links.getFilePrefix = &FilePrefixLink;
     links.resolveDefinitionName = &DefinitionNameLink;
     links.addGameEntity = &AddGameEntityLink;
-    // Waits for the session entities: until the "World Loot Entity" is built, broken tiles drop nothing.
     links.spawnLoot = &SpawnWorldLootLink;
     links.isPlayer = &IsPlayerLink;
     links.newWorldMaterial = &NewWorldMaterial;
@@ -293,7 +297,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;
     components.getRiderIntent = &RiderIntentLink;
-    // Waits for the session: the session event entity.
+    components.getSessionEventEntity = &SessionEventEntityLink;
     SetGameServices(components);
 }
 

@@ -1,9 +1,7 @@
 #include "SeedComponent.h"
 
-#include <cstdio>
 #include <ctime>
 
-#include "NCore.h"
 #include "NDefFileNode.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
@@ -42,12 +40,8 @@ bool SeedComponent::RerollFixedTimeSeed(bool increment) {
     } else {
         FixedTimeSeed = static_cast<uint32_t>(time(nullptr));
     }
-    NCore* const core = NCore::PeekInstance();
-    if (core != nullptr && core->DoLogging()) {
-        NString const line = FormatString("#### Rerolled fixed time seed: 0x%08x", FixedTimeSeed);
-        LogLine(line);
-        printf("%s\n", line.text);  // the log line goes to the file and the console, not the terminal
-    }
+    // The logger writes the line to the log file and to standard output when logging is on.
+    LogLine(FormatString("#### Rerolled fixed time seed: 0x%08x", FixedTimeSeed));
     return true;
 }
 

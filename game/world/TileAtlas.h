@@ -1,0 +1,26 @@
+#pragma once
+// The campaign's tile atlas: the palette images of a map's swatches packed into one square 8-bit image,
+// in list order, on shelves (rows as tall as their tallest image), from which the texture
+// "Texture_WorldTiles" is made. Each swatch's UV origin is its image's place in the atlas.
+
+#include <cstdint>
+#include <vector>
+
+#include "NBitmap.h"
+#include "NUtilVector.h"
+
+struct TileAtlasPlace {
+    int x = 0;
+    int y = 0;
+};
+
+// The side of the square atlas for images of that many pixels in all: the smallest power of two, from 1,
+// whose square is not below the area.
+int TileAtlasSide(int64_t area);
+int64_t TileAtlasArea(std::vector<NBitmap> const& images);  // width x height summed
+
+// Places the images on shelves in the atlas (already made, of the images' pixel size) and copies each
+// there, clipped to both images: an image that does not fit is cut at the atlas's edge. An image that
+// finds no room below the last shelf shows the "Dev Error" box and starts again at the top left, over what
+// lies there. places gets one entry per image. False when any image found no room.
+bool PackTileAtlas(std::vector<NBitmap> const& images, NBitmap& atlas, NUtilVector<TileAtlasPlace>& places);

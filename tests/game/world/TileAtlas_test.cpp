@@ -1,0 +1,104 @@
+// The tile atlas's packing: its side from the images' area, the shelves the images land on, the start
+// again at the top left when the atlas runs out of room, and images cut at the atlas's edge rather than
+// written past it.
+
+#include "TileAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Size {
+    int w, h;
+};
+
+// 8-bit images of those sizes, every pixel of image i holding index i + 1.
+std::vector<NBitmap> Images(std::vector<Size> const& sizes) {
+    std::vector<NBitmap> images(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_TRUE(images[i].Create(sizes[i].w, sizes[i].h, 1, 8));
+        for (int y = 0; y < sizes[i].h; ++y) {
+            for (int x = 0; x < sizes[i].w; ++x) images[i].SetPixelIndex(x, y, static_cast<uint8_t>(i + 1));
+        }
+    }
+    return images;
+}
+
+// The stored index of an 8-bit pixel, y from the top (rows are kept bottom-up).
+int IndexAt(NBitmap const& image, int x, int y) { return image.pixels[(image.height - 1 - y) * image.stride + x]; }
+
+TEST(TileAtlas, TheSideIsTheSmallestPowerOfTwoSquareHoldingTheArea) {
+    struct Case {
+        int64_t area;
+        int side;
+    } const cases[] = {{0, 1}, {1, 1}, {2, 2}, {4, 2}, {5, 4}, {28672, 256}, {65536, 256}, {65537, 512}};
+    for (Case const& c : cases) EXPECT_EQ(TileAtlasSide(c.area), c.side) << c.area;
+    EXPECT_GT(TileAtlasSide(int64_t(1) << 40), NBitmap::kMaxSide) << "an area no atlas can hold asks for a side no image can have";
+}
+
+TEST(TileAtlas, ImagesGoOnShelvesAsTallAsTheirTallestImage) {
+    struct Place {
+        int x, y;
+    };
+    struct Case {
+        char const* what;
+        std::vector<Size> sizes;
+        int side;
+        std::vector<Place> places;
+        bool fitted;
+    } const cases[] = {
+        {"three palettes", {{128, 128}, {128, 64}, {64, 64}}, 256, {{0, 0}, {128, 0}, {0, 128}}, true},
+        {"a taller image starting a row keeps the next row below it", {{96, 32}, {64, 64}, {96, 16}}, 128, {{0, 0}, {0, 32}, {0, 96}}, true},
+        {"a row fills up before the next starts", {{4, 2}, {4, 2}, {4, 4}, {4, 4}}, 8, {{0, 0}, {4, 0}, {0, 2}, {4, 2}}, true},
+        {"out of room: again at the top left", {{5, 5}, {5, 5}}, 8, {{0, 0}, {0, 0}}, false},
+    };
+    for (Case const& c : cases) {
+        std::vector<NBitmap> const images = Images(c.sizes);
+        ASSERT_EQ(TileAtlasSide(TileAtlasArea(images)), c.side) << c.what;
+        NBitmap atlas;
+        ASSERT_TRUE(atlas.Create(c.side, c.side, 1, 8));
+        NUtilVector<TileAtlasPlace> places;
+        EXPECT_EQ(PackTileAtlas(images, atlas, places), c.fitted) << c.what;
+        ASSERT_EQ(places.count, c.places.size()) << c.what;
+        for (uint32_t i = 0; i < places.count; ++i) {
+            EXPECT_EQ(places[i].x, c.places[i].x) << c.what << ", image " << i;
+            EXPECT_EQ(places[i].y, c.places[i].y) << c.what << ", image " << i;
+            // The image's corners lie where it was placed (the last image drawn wins where they overlap).
+            if (c.fitted) {
+                EXPECT_EQ(IndexAt(atlas, c.places[i].x, c.places[i].y), static_cast<int>(i + 1)) << c.what;
+                EXPECT_EQ(IndexAt(atlas, c.places[i].x + c.sizes[i].w - 1, c.places[i].y + c.sizes[i].h - 1), static_cast<int>(i + 1)) << c.what;
+            }
+        }
+    }
+}
+
+TEST(TileAtlas, AnImageLargerThanTheAtlasIsCutAtItsEdge) {
+    // A strip 16 wide in an atlas of side 4: the first four pixels of its row are drawn, nothing past the
+    // atlas's row is touched.
+    std::vector<NBitmap> const strip = Images({{16, 1}});
+    NBitmap atlas;
+    ASSERT_TRUE(atlas.Create(4, 4, 1, 8));
+    NUtilVector<TileAtlasPlace> places;
+    EXPECT_TRUE(PackTileAtlas(strip, atlas, places));
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(IndexAt(atlas, x, 0), 1) << x;
+        EXPECT_EQ(IndexAt(atlas, x, 1), 0) << x;
+    }
+
+    // An image taller than the room below the strip starts again at the top left and is cut at the
+    // atlas's bottom.
+    std::vector<NBitmap> const images = Images({{16, 1}, {2, 8}});
+    NBitmap again;
+    ASSERT_TRUE(again.Create(4, 4, 1, 8));
+    EXPECT_FALSE(PackTileAtlas(images, again, places));
+    ASSERT_EQ(places.count, 2u);
+    EXPECT_EQ(places[1].x, 0);
+    EXPECT_EQ(places[1].y, 0);
+    EXPECT_EQ(IndexAt(again, 1, 3), 2);
+    EXPECT_EQ(IndexAt(again, 2, 3), 0);
+    EXPECT_EQ(IndexAt(again, 2, 0), 1) << "the strip beside it stays";
+}
+
+}  // namespace
