@@ -26,7 +26,6 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr double kRandScale = 1.0 / 2147483648.0;  // rand() is 0 to 2^31 - 1
-constexpr int kFootstepVariants = 4;
 }  // namespace
 
 NWalkComponent::NWalkComponent(EEnforcement enforcement)

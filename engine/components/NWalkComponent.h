@@ -13,6 +13,8 @@ public:
     static constexpr float kPhasePeriod = 6.0f;    // two footsteps: one sway
     static constexpr float kVolumeFade = 0.95f;    // each footstep's volume against the last
     static constexpr float kLeastVolume = 0.7f;
+    // Sounds of each foot, "Footstep_Right_1" to "Footstep_Right_4": one is picked at random per step.
+    static constexpr int kFootstepVariants = 4;
 
     // Plays the named sound once at the volume; true when a sound of that name played. The default
     // plays it through the audio manager; tests put a recorder here, and null plays nothing.

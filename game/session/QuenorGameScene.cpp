@@ -27,6 +27,7 @@
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
 #include "NVertexStreamSet.h"
+#include "NWalkComponent.h"
 #include "NVertStr.h"
 #include "NWander.h"
 #include "SceneMaterials.h"
@@ -183,6 +184,13 @@ void QuenorGame::SetUpScene() {
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     static NHashedString const boop("Boop");
     if (audio->LoadSound("menu.wav", boop, GetAudioGroupSFX(), false) != nullptr) menus->menuSound = boop;
+    // The walk's footsteps, four of each foot, played by name ("Footstep_Right_3") by every walker.
+    for (char const* foot : {"Right", "Left"}) {
+        for (int n = 1; n <= NWalkComponent::kFootstepVariants; ++n) {
+            NString const name = FormatString("Footstep_%s_%d", foot, n);
+            audio->LoadSound(FormatString("%s.wav", name.text).text, NHashedString(name.text), GetAudioGroupSFX(), false);
+        }
+    }
 
     for (NWander*& wander : ShakeWanders) wander = new NWander();
 

@@ -91,4 +91,25 @@ TEST_F(ShippedSoundsTest, RenderedSoundsStartAndEndAtRestWithoutAnOffset) {
     }
 }
 
+// Every walker's footsteps: four sounds of each foot, short enough for a quick run (a step every few
+// frames), and four that differ, so that a walk never sounds like one sample repeated.
+TEST_F(ShippedSoundsTest, FootstepsComeInFourShortDistinctSoundsPerFoot) {
+    for (char const* foot : {"Right", "Left"}) {
+        std::vector<std::vector<int16_t>> heard;
+        for (int n = 1; n <= 4; ++n) {
+            std::string const name = std::string("Footstep_") + foot + "_" + std::to_string(n) + ".wav";
+            NAudioInterface* const sound = NAudioMgr::GetInstance()->LoadSound(name.c_str(), name.c_str(), NHashedString(), false);
+            ASSERT_NE(sound, nullptr) << name;
+            ZLTMAudioBuffer const* const buffer = sound->asset->buffer;
+            ASSERT_EQ(buffer->bits, 16) << name;
+            std::vector<int16_t> samples(buffer->size / 2);
+            memcpy(samples.data(), buffer->data, samples.size() * 2);
+            EXPECT_LT(samples.size(), static_cast<size_t>(44100 / 5)) << name << " is longer than a fifth of a second";
+            EXPECT_GT(Loudest(samples, 0, samples.size(), 0), 1000) << name << " is silent";
+            for (std::vector<int16_t> const& other : heard) EXPECT_NE(samples, other) << name << " repeats an earlier variant";
+            heard.push_back(samples);
+        }
+    }
+}
+
 }  // namespace
