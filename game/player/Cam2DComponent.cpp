@@ -45,9 +45,27 @@ NHashedString Cam2DComponent::GetSerialDataTag() {
     return tag;
 }
 
-void Cam2DComponent::WriteSerialData(NDefFileNode&) {
-    // Waits for the saves: "bExtendedCamera", "CameraExtents", "bSmoothExtentsX", "bSmoothExtentsY" and
-    // "ExtendedExtents" under the "EZNode" child.
+namespace {
+
+struct SavedKeys {
+    NHashedString extended{"bExtendedCamera"}, extents{"CameraExtents"}, smoothX{"bSmoothExtentsX"}, smoothY{"bSmoothExtentsY"},
+        extendedExtents{"ExtendedExtents"};
+};
+
+SavedKeys const& Keys() {
+    static SavedKeys const keys;
+    return keys;
+}
+
+}  // namespace
+
+void Cam2DComponent::WriteSerialData(NDefFileNode& block) {
+    SavedKeys const& k = Keys();
+    WriteEZBool(block, k.extended, bExtendedCamera);
+    WriteEZVec3(block, k.extents, CameraExtents);
+    WriteEZBool(block, k.smoothX, bSmoothExtentsX);
+    WriteEZBool(block, k.smoothY, bSmoothExtentsY);
+    WriteEZVec2(block, k.extendedExtents, ExtendedExtents);
 }
 
 void Cam2DComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
@@ -55,6 +73,13 @@ void Cam2DComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     static NHashedString const extent("Extent"), vector("Vector"), x("X"), y("Y"), z("Z");
     NDefFileNode const* const v = node.GetChildByName(extent)->GetChildByName(vector);
     CameraExtents = NVec3(v->GetKeyValue(x).ToFloat(), v->GetKeyValue(y).ToFloat(), v->GetKeyValue(z).ToFloat());
+    // The saved state, each key only when present, so a definition may set them too.
+    SavedKeys const& k = Keys();
+    ReadEZBool(node, k.extended, bExtendedCamera);
+    ReadEZVec3(node, k.extents, CameraExtents);
+    ReadEZBool(node, k.smoothX, bSmoothExtentsX);
+    ReadEZBool(node, k.smoothY, bSmoothExtentsY);
+    ReadEZVec2(node, k.extendedExtents, ExtendedExtents);
 }
 
 NCamera* Cam2DComponent::Camera() {

@@ -200,8 +200,9 @@ void QuenorGame::FixedUpdate() {
     // Actions deferred by events run at the end of the step that queued them, after the engine's work.
     NLogicCore::ExecuteDeferredActions();
     world.UpdateTileEdits();
-    // Quick save and quick load would be asked of the control group "GameUtil" here while not paused; the
-    // game creates no such group, so the keys stay unbound and the saves are reached through the menus.
+    // Quick save and quick load (QuickSave, QuickLoad) would be asked of the control group "GameUtil" here
+    // while not paused; the game creates no such group, so no key reaches them and the saves are reached
+    // through the menus.
 }
 
 // ---- Shutdown -------------------------------------------------------------------------------------

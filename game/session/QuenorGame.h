@@ -33,6 +33,7 @@ class NFont;
 class NGlyphSet;
 class NMaterialInterface;
 class NMesh;
+class NSXMLElement;
 class NTexture;
 class NWander;
 class DynWorldEntity;
@@ -41,6 +42,7 @@ class ThreeSlot;
 class SeedComponent;
 class WorldComponent;
 class WorldEntity;
+struct SaveSlotSummary;
 
 class QuenorGame : public NBaseGame {
 public:
@@ -121,8 +123,10 @@ public:
     bool bSeedRerollArgument;
     GroupManager* GroupManagerEntity;  // holds the entity groups' shared values; built at scene set-up
     ThreeSlot* ActiveThreeSlot;        // the save-select screen while it runs
-    typedef void (*DailiesReply)(NUtilMap<NString, NString> const& values);
-    DailiesReply DailiesReplyCallback; // the reply callback of the pending daily-challenge request
+    // Receives the parsed reply of a daily-challenge request, on the main thread.
+    typedef void (*DailiesReply)(NSXMLElement const& reply, QuenorGame* game);
+    DailiesReply DailiesReplyCallback; // the reply callback of the pending daily-challenge request; null: none
+    TembrelRequestSlot dailiesRequest; // that request, cancelled when another replaces it or the game goes
 
     // Per-frame state.
     float duckingTimer;         // seconds to the next music-volume evaluation
@@ -318,4 +322,63 @@ public:
     // The four destroys in the same order: entering the title screen, loading a quick save, starting an
     // attract playback, "forcerebuild".
     void DestroySessionEntities();
+    // ---- Saves, end of session and the save-slot summary (QuenorGameSaves.cpp).
+    // The fixed GUIDs of the persistent entities whose packages a slot's summary reads.
+    static constexpr unsigned int kPlayerGUID = 0x80000001u;
+    static constexpr unsigned int kWorldGUID = 0x80000002u;
+    static constexpr unsigned int kSessionEventGUID = 0x80000007u;  // its package is a slot's persistent metadata
+    static constexpr char const* kDefaultSaveName = "defaultsave";  // a slot's lasting save
+    static constexpr char const* kQuickSaveName = "quicksave";
+    static constexpr char const* kPersistentMetadataSet = "set_persistent_metadata";
+    // Saves from builds older than these changelists are not trusted: their slots show as empty.
+    static constexpr uint32_t kMinSaveEngineChangelist = 3470;
+    static constexpr uint32_t kMinSaveProjectChangelist = 1096;
+    void EndGame() override;   // the closing save: only the persistent metadata stays, written as "defaultsave"
+    void Exit() override;      // lets the music stream go, then the engine's exit
+    void ClearGameState(bool full) override;  // full: the player and the room-load state too
+    bool StartGame() override; // forgets the campaign's dynamic-entity records, hides the tuner; true
+    void TearDownSession();    // every session entity and the world's campaign data, before a save is loaded into place
+    // The slot's summary from its "defaultsave"; the empty summary when the save is missing, damaged or too old.
+    void GetSaveSlotSummary(SaveSlotSummary& out, NHashedString profile);
+    // Fills out from the packages of the named set of the profile's "defaultsave"; what is absent stays empty.
+    void ReadSaveSlotSummary(SaveSlotSummary& out, NHashedString profile, NHashedString setName, bool startingLivesShown);
+    // The profile's "defaultsave" holds the persistent metadata written by a build at least as new as the minimums.
+    bool CheckPersistentMetadata(NHashedString profile);
+    // The profile's "defaultsave" exists, was read whole, and comes from a build older than the minimums
+    // that is not this one: a save this build cannot show and must not write over unasked.
+    bool IsSaveOutdated(NHashedString profile, NHashedString savedGameName);
+    // Writes the store as the saved game of CurrentProfile. An outdated save there is kept (logged, false)
+    // unless overwrite is set, which the front end passes once the player agreed.
+    bool WriteSavedGame(NHashedString savedGameName, bool overwrite);
+    bool QuickSave();  // every live entity saved, then "quicksave"; false when it could not be written
+    bool QuickLoad();  // the session torn down, "quicksave" read into the store, the world entity restored from it
+
+    // ---- Save hooks, checkpoints and the answers to the application (QuenorGameSaveHooks.cpp).
+    // Entities made while playing rather than placed in a map carry GUIDs in this range.
+    static constexpr unsigned int kFirstRunTimeGUID = 0x80010000u;
+    static bool IsRunTimeGUID(unsigned int guid);
+    // The offset of a home cell's corner from the room's top-left corner, in pixels (z 0).
+    static NVec3 HomeCellAnchor(RoomCell cell, int32_t roomX, int32_t roomY);
+    void OnPreSerializeEntity(NEntity* entity, bool saving) override;  // positions relative to the home cell; run-time entities recorded
+    void OnPostSerializeEntity(NEntity* entity) override;              // positions back in the current room
+    int CompareEntitiesForSave(NEntity* a, NEntity* b) override;      // world entities last
+    void OnCheckpoint(NHandle self, NHandle other, NString entry) override;  // saves with the checkpoint as the next start
+    NHandle GetFallbackPlayerEntity() override;  // the save-select screen's character preview, else the null handle
+    NHandle GetAchievementsEntity() override;    // the "Session Event Entity"'s handle, else the null handle
+    NString GetAdditionalDataForReset() override;  // the pause menu's warning, outside the save-select screen
+    void InitAchievements() override;
+    void CheckAchievement(NHashedString achievement) override;
+
+    // ---- The daily-challenge client (QuenorGameDailies.cpp). Off until "Dailies"."Host" names the service.
+    static constexpr char const* kDailiesPath = "/dailies/index.php";
+    static constexpr char const* kDailiesReferer = "QenDailies";
+    static constexpr float kDailiesTimeout = 10.0f;  // seconds a post may wait for its connection or more data
+    // Posts the fields (the client's "context" and "id_client" replace the caller's) and keeps the callback
+    // for the reply. One request at a time: a new one cancels the one under way. The reply or the failure
+    // is handled at the start of a later frame, on the main thread.
+    virtual void SendDailiesRequest(NUtilMap<NString, NString> fields, DailiesReply callback);
+    NString GetDailiesHost();  // "Dailies"."Host"; empty: the client is off
+    static void OnDailiesReply(char const* body, int32_t length, void* user);
+    static void OnDailiesFailure(void* user);
+    static void PrintDailiesReply(NSXMLElement const& reply, QuenorGame* game);  // the whole tree on the console
 };

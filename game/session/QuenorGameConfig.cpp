@@ -136,6 +136,8 @@ void QuenorGame::registerConfigVars() {
     for (ConfigRow const& row : kConfigRows) {
         if (row.step != 0.0f) config->SetVariableRange(SectionOf(row), NHashedString(row.name), row.step, row.minimum, row.maximum);
     }
+    // The daily-challenge service, "name[:port]", is the deployment's to set; empty keeps the client off.
+    config->RegisterHashedString(NHashedString("Dailies"), NHashedString("Host"), gEmptyHashedString, nullptr);
 }
 
 bool QuenorGame::IsCRTSimulationActive() {

@@ -190,7 +190,7 @@ void ConsoleForceLoad(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
-    // Waits for the saves: the session tear-down runs here first.
+    if (QuenorGame* const game = Game()) game->TearDownSession();
     ConsoleForceLoad(tokens, reserved);
     RestoreWorldEntity(Game());
 }
@@ -217,9 +217,17 @@ void ConsoleDaily(NUtilVector<char*>& tokens, void*) {
         Print(NString("\"daily\" command requires action"));
         return;
     }
-    if (strcasecmp(tokens[1], "Check") != 0 && strcasecmp(tokens[1], "Claim") != 0) return;
-    // Waits for the daily-challenge client: SendDailiesRequest with "action" = "canclaimdaily" (Check)
-    // or "claimdaily" (Claim), its reply printed as "%s: %s" lines.
+    QuenorGame* const game = Game();
+    if (game == nullptr) return;
+    NUtilMap<NString, NString> fields;
+    if (strcasecmp(tokens[1], "Check") == 0) {
+        fields.insert(NString("canclaimdaily"), NString("action"));
+    } else if (strcasecmp(tokens[1], "Claim") == 0) {
+        fields.insert(NString("claimdaily"), NString("action"));
+    } else {
+        return;
+    }
+    game->SendDailiesRequest(fields, &QuenorGame::PrintDailiesReply);
 }
 
 // The player's god-mode component, or null.
@@ -285,7 +293,7 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {
         recorder->LoadFromFile(recordingPath.text);
-        // Waits for the saves: the session tear-down runs here.
+        game->TearDownSession();
         saves->Load(profile, NSavedGame(savedGameName));
         RestoreWorldEntity(game);
         recorder->TogglePlayback();

@@ -1,0 +1,290 @@
+// The game's saves: the closing save of a session, clearing and tearing down session state, the saved
+// games written for the current profile, quick save and quick load, and the summary the save-select
+// screen shows of a slot's lasting save.
+//
+// Saves are outside data. The engine's store reads them whole, checks every count and length against the
+// file and falls back to the backup copy of a damaged one; a save from a build older than the minimum
+// changelists shows as an empty slot, with a log line saying why, and is not written over unasked.
+
+#include "QuenorGame.h"
+
+#include "DynEntRecComponent.h"
+#include "NAudioMgr.h"
+#include "NDefFileNode.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NLogger.h"
+#include "NMesh.h"
+#include "NPlayerProfile.h"
+#include "NSavedGame.h"
+#include "NScriptComponent.h"
+#include "NSerialComponent.h"
+#include "NSerialResource.h"
+#include "NStringMgr.h"
+#include "Player.h"
+#include "SaveSlotSummary.h"
+#include "SessionCounters.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+// The persistent entities a session makes by name; the tear-down destroys them.
+char const* const kSessionEntityNames[] = {"Session Entity", "World Loot Entity", "Proc Gen Entity", "Session Event Entity"};
+
+char const* NameText(NHashedString const& name) {
+    char const* const text = name.GetString();
+    return text != nullptr ? text : "";
+}
+
+// Marks changelists that no file filled in.
+constexpr uint32_t kUnread = 0xFFFFFFFFu;
+
+NSerialChangelists UnreadChangelists() { return NSerialChangelists{kUnread, kUnread, kUnread, kUnread}; }
+bool WasRead(NSerialChangelists const& changelists) { return changelists.runningEngineChangelist != kUnread; }
+
+bool OlderThanMinimum(NSerialChangelists const& changelists) {
+    return changelists.fileEngineChangelist < QuenorGame::kMinSaveEngineChangelist || changelists.fileProjectChangelist < QuenorGame::kMinSaveProjectChangelist;
+}
+
+// The save was written by another build than the running one.
+bool FromAnotherBuild(NSerialChangelists const& changelists) {
+    return changelists.fileEngineChangelist != changelists.runningEngineChangelist || changelists.fileProjectChangelist != changelists.runningProjectChangelist;
+}
+
+NString DescribeBuilds(NSerialChangelists const& changelists) {
+    return FormatString("written by engine changelist %u and game version %u; saves are read from engine changelist %u and game version %u on, and this build writes %u and %u",
+                        changelists.fileEngineChangelist, changelists.fileProjectChangelist, QuenorGame::kMinSaveEngineChangelist,
+                        QuenorGame::kMinSaveProjectChangelist, changelists.runningEngineChangelist, changelists.runningProjectChangelist);
+}
+
+// The changelists of a saved game's file (UnreadChangelists when no whole file could be read).
+NSerialChangelists ReadChangelists(NPlayerProfile const& profile, NSavedGame const& savedGame) {
+    NSerialChangelists changelists = UnreadChangelists();
+    NSerialDataPackage discarded;
+    NSerialResource::GetInstance()->ReadPackageFromSave(discarded, QuenorGame::kSessionEventGUID, profile, savedGame, NHashedString(), &changelists);
+    return changelists;
+}
+
+// The component's block of a saved package, or the dummy node.
+NDefFileNode const* Block(NSerialDataPackage const& package, char const* tag) { return package.GetChildByName(NHashedString(tag)); }
+
+void ReadPlayer(NSerialDataPackage const& player, SaveSlotSummary& out) {
+    NDefFileNode const* const health = Block(player, "Health");
+    NSerialComponent::ReadEZFloat(*health, NHashedString("Health"), out.Health);
+    NSerialComponent::ReadEZFloat(*health, NHashedString("MaxHealth"), out.MaxHealth);
+    NSerialComponent::ReadEZFloat(*health, NHashedString("Shield"), out.Shield);
+
+    struct Count {
+        char const* name;
+        int32_t* field;
+    };
+    Count const counts[] = {{"Coins", &out.Coins}, {"Keys", &out.Keys}, {"Ammo", &out.Ammo}, {"Bombs", &out.Bombs},
+                            {"CoinsCap", &out.CoinsCap}, {"KeysCap", &out.KeysCap}, {"AmmoCap", &out.AmmoCap}, {"BombsCap", &out.BombsCap}};
+    static NHashedString const datumName("Datum"), nameKey("Name"), valueKey("Value");
+    for (NDefFileNodeIter it(Block(player, "Data"), datumName); it.IsValid(); it.Next()) {
+        NString const& name = it.Get()->GetKeyValue(nameKey);
+        for (Count const& count : counts) {
+            // A name saved twice keeps its last value.
+            if (name == count.name) *count.field = it.Get()->GetKeyValue(valueKey).ToInt();
+        }
+    }
+
+    static NHashedString const locationName("Location"), capacityKey("Capacity"), equipmentName("Equipment"), definitionKey("Definition");
+    for (NDefFileNodeIter it(Block(player, "Equipment"), locationName); it.IsValid(); it.Next()) {
+        NDefFileNode const* const location = it.Get();
+        if (!location->keys.contains(nameKey) || !location->keys.contains(capacityKey)) continue;
+        if (location->GetKeyValue(nameKey) != "Secondary") continue;
+        for (NDefFileNodeIter item(location, equipmentName); item.IsValid(); item.Next()) {
+            if (item.Get()->keys.contains(definitionKey)) out.SecondaryDefinition = item.Get()->GetKeyValue(definitionKey);
+        }
+    }
+
+    int lives = out.Lives;
+    if (NSerialComponent::ReadEZInt(*Block(player, "Lives"), NHashedString("StartingLives"), lives)) out.Lives = lives;
+    int level = out.ActualLevel;
+    if (NSerialComponent::ReadEZInt(*Block(player, "NewGamePlus"), NHashedString("ActualLevel"), level)) out.ActualLevel = level;
+}
+
+void ReadWorld(NSerialDataPackage const& world, SaveSlotSummary& out) {
+    NDefFileNode const* const block = Block(world, "World");
+    NString map;
+    if (NSerialComponent::ReadEZString(*block, NHashedString("NextLoc.Map"), map)) out.NextMap = NHashedString(map.text);
+    NString campaign;
+    if (NSerialComponent::ReadEZString(*block, NHashedString("NextLoc.Campaign"), campaign)) {
+        // The campaign's string table is named after its first word: "Trial_Caves" reads "Trial_Strings".
+        int const separator = campaign.Find(NString("_"));
+        NString const word = separator >= 0 ? campaign.Left(separator) : campaign;
+        out.CampaignStrings = NHashedString((word + NString("_Strings")).text);
+    }
+}
+
+void ReadSessionEvents(NSerialDataPackage const& events, SaveSlotSummary& out) {
+    NSerialComponent::ReadEZFloat(*Block(events, "PlayTime"), NHashedString("PlayTime"), out.PlayTime);
+    int streak = out.Streak;
+    if (NSerialComponent::ReadEZInt(*Block(events, "Streak"), NHashedString("Streak"), streak)) out.Streak = streak;
+}
+
+void DestroyNamedEntity(QuenorGame* game, NHashedString const& name) {
+    auto* const node = game->namedEntities.find(name);
+    if (node == nullptr) return;
+    NEntity* const entity = node->value;
+    game->namedEntities.remove(name);
+    NEntityFactory::DestroyEntity(entity);
+}
+
+DynEntRecComponent* DynamicRecords(QuenorGame* game) {
+    return game->worldEntity != nullptr ? game->worldEntity->GetComponent<DynEntRecComponent>() : nullptr;
+}
+
+}  // namespace
+
+// ---- The end of a session -------------------------------------------------------------------------
+
+void QuenorGame::EndGame() {
+    // The save-select screen writes its slots itself.
+    if (ActiveThreeSlot != nullptr) return;
+    if (PlayerEntity != nullptr) {
+        // Health refilled, the play time left as it is.
+        if (Player* const player = Cast<Player>(PlayerEntity)) player->Respawn(true, -1.0f);
+        if (NScriptComponent* const script = PlayerEntity->GetComponent<NScriptComponent>()) script->CallFunction(NString("OnSessionCompleted"), PlayerEntity->GetHandle(), NHandle());
+    }
+    NEntityFactory::SaveAllEntities();
+    if (NEntity* const sessionEvents = GetSessionEventEntity()) {
+        // Leaving a session before its end counts against the streak.
+        if (StreakComponent* const streak = sessionEvents->GetComponent<StreakComponent>()) streak->RecordFailure();
+        // Waits for the session events: the SuccessionComponent rolls its event occurrences over
+        // (RollOverEventOccurrences with false) here.
+        NEntityFactory::SaveEntityWithHooks(sessionEvents);
+    }
+    // The next session starts from the persistent metadata alone.
+    NSerialResource* const store = NSerialResource::GetInstance();
+    NUtilVector<unsigned int> keep;
+    keep.push(kSessionEventGUID);
+    store->KeepOnlyPackages(keep, NHashedString());
+    store->CopyDataSet(NHashedString(), NHashedString(kPersistentMetadataSet));
+    WriteSavedGame(NHashedString(kDefaultSaveName), false);
+}
+
+void QuenorGame::Exit() {
+    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) {
+        if (MultiSynthStream != nullptr) audio->ReleaseSound(NHashedString("MultiSynth"));
+    }
+    MultiSynthStream = nullptr;
+    NBaseGame::Exit();
+}
+
+void QuenorGame::ClearGameState(bool full) {
+    if (full) {
+        if (PlayerEntity != nullptr) {
+            NEntity* const player = PlayerEntity;
+            PlayerEntity = nullptr;
+            NEntityFactory::DestroyEntity(player);
+        }
+        // Waits for travel and the campaign loader: PendingEntityInstances and SessionEntityRecords are
+        // emptied here.
+    }
+    NBaseGame::ClearGameState(full);
+    if (worldEntity != nullptr) worldEntity->ReleaseCollision();
+    if (dynWorldEntity != nullptr) dynWorldEntity->ReleaseCollision();
+    world.ClearMap();
+}
+
+bool QuenorGame::StartGame() {
+    if (DynEntRecComponent* const records = DynamicRecords(this)) records->records.clear();
+    if (TunerBackMesh != nullptr) TunerBackMesh->visible = false;
+    if (TunerBallMesh != nullptr) TunerBallMesh->visible = false;
+    return true;
+}
+
+void QuenorGame::TearDownSession() {
+    DestroyGameEntities(false);
+    if (DynEntRecComponent* const records = DynamicRecords(this)) records->records.clear();
+    world.Clear();
+    if (PlayerEntity != nullptr) {
+        NEntity* const player = PlayerEntity;
+        PlayerEntity = nullptr;
+        NEntityFactory::DestroyEntity(player);
+    }
+    for (char const* name : kSessionEntityNames) DestroyNamedEntity(this, NHashedString(name));
+    if (WorldComponent* const component = GetWorldComponent()) {
+        component->CurLoc = WorldLocation();
+        component->NextLoc = WorldLocation();
+        component->DestRec.clear();
+    }
+}
+
+// ---- Saved games ----------------------------------------------------------------------------------
+
+bool QuenorGame::IsSaveOutdated(NHashedString profile, NHashedString savedGameName) {
+    NSerialChangelists const changelists = ReadChangelists(NPlayerProfile(profile), NSavedGame(savedGameName));
+    return WasRead(changelists) && OlderThanMinimum(changelists) && FromAnotherBuild(changelists);
+}
+
+bool QuenorGame::WriteSavedGame(NHashedString savedGameName, bool overwrite) {
+    NPlayerProfile const profile(CurrentProfile);
+    NSavedGame const savedGame(savedGameName);
+    // Waits for the front end: the save-select screen asks the player before it starts a new game over an
+    // outdated slot, and then writes with overwrite.
+    if (!overwrite) {
+        NSerialChangelists const changelists = ReadChangelists(profile, savedGame);
+        if (WasRead(changelists) && OlderThanMinimum(changelists) && FromAnotherBuild(changelists)) {
+            LogWarning(FormatString("The saved game \"%s\" of profile \"%s\" is kept, not overwritten: it was %s", NameText(savedGameName), NameText(CurrentProfile),
+                                    DescribeBuilds(changelists).text));
+            return false;
+        }
+    }
+    NSerialResource* const store = NSerialResource::GetInstance();
+    return store->Save(profile, store->CreateSavedGame(profile, savedGameName));
+}
+
+bool QuenorGame::QuickSave() {
+    NEntityFactory::SaveAllEntities();
+    return WriteSavedGame(NHashedString(kQuickSaveName), false);
+}
+
+bool QuenorGame::QuickLoad() {
+    TearDownSession();
+    NSerialResource* const store = NSerialResource::GetInstance();
+    if (!store->Load(NPlayerProfile(CurrentProfile), NSavedGame(NHashedString(kQuickSaveName)))) {
+        LogWarning(FormatString("The quick save of profile \"%s\" could not be read", NameText(CurrentProfile)));
+        return false;
+    }
+    // The world entity takes its saved state again: where the session was, its records and tiles.
+    if (worldEntity != nullptr) NEntityFactory::FinishEntityCreation(worldEntity, NUtilVector<NHashedString>(), NHandle());
+    return true;
+}
+
+// ---- The save-slot summary ------------------------------------------------------------------------
+
+bool QuenorGame::CheckPersistentMetadata(NHashedString profile) {
+    NSerialChangelists changelists = UnreadChangelists();
+    bool const holds = NSerialResource::GetInstance()->CheckSavedGame(NPlayerProfile(profile), NSavedGame(NHashedString(kDefaultSaveName)),
+                                                                       NHashedString(kPersistentMetadataSet), &changelists);
+    if (WasRead(changelists) && OlderThanMinimum(changelists)) {
+        LogLine(FormatString("Save slot \"%s\" shows as empty: its save was %s", NameText(profile), DescribeBuilds(changelists).text));
+        return false;
+    }
+    return holds;
+}
+
+void QuenorGame::GetSaveSlotSummary(SaveSlotSummary& out, NHashedString profile) {
+    out = SaveSlotSummary();
+    if (!CheckPersistentMetadata(profile)) return;
+    ReadSaveSlotSummary(out, profile, NHashedString(kPersistentMetadataSet), true);
+}
+
+void QuenorGame::ReadSaveSlotSummary(SaveSlotSummary& out, NHashedString profile, NHashedString setName, bool startingLivesShown) {
+    NSerialResource* const store = NSerialResource::GetInstance();
+    NPlayerProfile const slot(profile);
+    NSavedGame const savedGame{NHashedString(kDefaultSaveName)};
+    NSerialDataPackage player, worldState, sessionEvents;
+    bool const hasPlayer = store->ReadPackageFromSave(player, kPlayerGUID, slot, savedGame, setName, nullptr);
+    bool const hasWorld = store->ReadPackageFromSave(worldState, kWorldGUID, slot, savedGame, setName, nullptr);
+    bool const hasEvents = store->ReadPackageFromSave(sessionEvents, kSessionEventGUID, slot, savedGame, setName, nullptr);
+    out.bValid = true;
+    if (hasPlayer) ReadPlayer(player, out);
+    if (hasWorld) ReadWorld(worldState, out);
+    if (hasEvents) ReadSessionEvents(sessionEvents, out);
+    out.bStartingLivesShown = startingLivesShown;
+}
