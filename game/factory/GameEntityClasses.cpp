@@ -2,6 +2,7 @@
 
 #include "CRTRef.h"
 #include "GroupManager.h"
+#include "IntroCard.h"
 #include "MapPlayer.h"
 #include "Player.h"
 #include "QuenorEntity.h"
@@ -16,7 +17,6 @@ NEntity* CreateGameEntity(NHashedString className) {
     if (className == CRTRef::StaticGetClassName()) return new CRTRef(kEnforce);
     if (className == WorldEntity::StaticGetClassName()) return new WorldEntity(kEnforce);
     if (className == DynWorldEntity::StaticGetClassName()) return new DynWorldEntity(kEnforce);
-    // Waits for the front end: "IntroCard" is declined until it exists, and the engine's default class is
-    // built.
+    if (className == IntroCard::StaticGetClassName()) return new IntroCard();
     return nullptr;
 }

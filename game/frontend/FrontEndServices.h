@@ -7,8 +7,12 @@
 // A new link goes at the end of the struct, with one line saying what it does and what it answers when
 // there is nothing to answer.
 
+class NStreamingAudio_NMS;
+
 struct FrontEndServices {
     bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
+    NStreamingAudio_NMS* (*getTunePlayer)() = nullptr;  // the game's multi-synth tune player; null before it exists
+    void (*showScreenView)() = nullptr;  // shows the console picture on the television (or flat) for the sequences
 };
 
 void SetFrontEndServices(FrontEndServices const& services);

@@ -28,10 +28,11 @@ protected:
         ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
     }
 
-    void Start(std::string const& config) {
+    // made: the game object to start (a test's subclass that watches it), else a plain QuenorGame.
+    void Start(std::string const& config, QuenorGame* made = nullptr) {
         ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini"), config));
         previous = NCore::PeekInstance();
-        game = new QuenorGame();
+        game = made != nullptr ? made : new QuenorGame();
         NCore::SetInstance(game);
         ASSERT_EQ(QuenorGame::GetInstance(), game);
         game->preinit();

@@ -1,0 +1,9 @@
+#version 120
+attribute vec3 inPos;
+attribute vec2 inUV;
+uniform mat4 wvpMat;
+varying vec2 uv;
+void main() {
+    uv = inUV;
+    gl_Position = wvpMat * vec4(inPos, 1.0);
+}

@@ -1,0 +1,181 @@
+#include "CreditsMenu.h"
+
+#include "FrontEndServices.h"
+#include "NBaseGame.h"
+#include "NDefMgr.h"
+#include "NMenuMgr.h"
+#include "NOmniButton.h"
+#include "NRenderer.h"
+#include "NStreamingAudio_NMS.h"
+#include "QuenorIntroSequence.h"
+
+namespace {
+
+constexpr float kFourThirds = 4.0f / 3.0f;
+constexpr float kLayoutHeight = 768.0f;
+// The text starts this far below the visible area's bottom edge.
+constexpr float kStartBelow = 16.0f;
+constexpr float kShadowOffset = 1.0f;
+constexpr int kScrollDown = 1;
+
+void NameFontMaterial(NDefaultHUDMaterial* m, char const* texture, char const* textureName) {
+    m->shaderFile = "__VORK_Default_HUD.fxo";
+    m->shaderName = NHashedString("__Default_Font Shader");
+    m->techniqueName = NHashedString("HUD");
+    m->elementTextureFile = texture;
+    m->elementTextureName = NHashedString(textureName);
+    m->modTextureFile = "mod_white.dds";
+    m->modTextureName = NHashedString("__Default_Mod");
+}
+
+NString const& TextOf(NDefFileNode const* node) { return node->GetKeyValue(NHashedString("Text")); }
+
+template <class Font, class Material>
+Font* MakeFont(NRenderer* renderer, NHashedString const& group) {
+    Font* const font = new Font();
+    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
+    renderer->AddToRenderGroup(font, group);
+    return font;
+}
+
+template <class Font>
+void DeleteFont(Font*& font) {
+    if (font == nullptr) return;
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromAllRenderGroups(font);
+    NMaterialInterface* const material = font->GetMaterial();
+    font->SetMaterial(nullptr);
+    delete material;
+    delete font;
+    font = nullptr;
+}
+
+float ScreenAspect() {
+    NBaseGame const* const game = NBaseGame::GetInstance();
+    return game != nullptr && game->GameAspect > 0.0f ? game->GameAspect : kFourThirds;
+}
+
+}  // namespace
+
+CreditsFontMaterial::CreditsFontMaterial() { NameFontMaterial(this, "OpenSans_36_1024.dds", "FONT_OpenSans_36_1024"); }
+CreditsBoldFontMaterial::CreditsBoldFontMaterial() { NameFontMaterial(this, "OpenSansBold_36_1024.dds", "FONT_OpenSansBold_36_1024"); }
+CreditsFont::CreditsFont() : NFont(kEnforce) { LoadFontData("OpenSans_36_1024.uv"); }
+CreditsBoldFont::CreditsBoldFont() : NFont(kEnforce) { LoadFontData("OpenSansBold_36_1024.uv"); }
+
+CreditsMenu::CreditsMenu(bool followFade) : scroll(0.0f), regular(nullptr), bold(nullptr), closing(false), followMenuFade(followFade) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    NBaseGame const* const game = NBaseGame::GetInstance();
+    if (renderer != nullptr && game != nullptr) {
+        regular = MakeFont<CreditsFont, CreditsFontMaterial>(renderer, game->GetMenuGroupName());
+        bold = MakeFont<CreditsBoldFont, CreditsBoldFontMaterial>(renderer, game->GetMenuGroupName());
+    }
+    scroll = StartY(ScreenAspect());
+    ReadSections(NHashedString(kFileName), sections);
+    NOmniButton* const skip = new NOmniButton();
+    skip->id = NHashedString("SkipCredits");
+    AddButton(skip);
+}
+
+CreditsMenu::~CreditsMenu() {
+    FrontEndServices const& links = GetFrontEndServices();
+    NStreamingAudio_NMS* const tunes = links.getTunePlayer != nullptr ? links.getTunePlayer() : nullptr;
+    if (tunes != nullptr && tunes->IsTunePlaying(QuenorIntroSequence::TuneName())) tunes->StopTune(QuenorIntroSequence::TuneName());
+    ReleaseFonts();
+}
+
+void CreditsMenu::ReleaseFonts() {
+    DeleteFont(regular);
+    DeleteFont(bold);
+}
+
+float CreditsMenu::StartY(float aspect) {
+    float y = kLayoutHeight;
+    if (aspect > 0.0f && aspect < kFourThirds) y = (kFourThirds / aspect * kLayoutHeight - kLayoutHeight) * 0.5f + kLayoutHeight;
+    return y + kStartBelow;
+}
+
+float CreditsMenu::TopEdge(float aspect) {
+    if (!(aspect > 0.0f) || aspect >= kFourThirds) return 0.0f;
+    return -((kFourThirds / aspect * kLayoutHeight - kLayoutHeight) * 0.5f);
+}
+
+void CreditsMenu::ReadSections(NHashedString const& fileName, NUtilVector<CreditsSection>& out) {
+    out.free();
+    NDefFileNode const* const root = NDefMgr::GetInstance()->GetDefFile(fileName);
+    NDefFileNode const* const credits = root != nullptr ? root->GetChildByName(NHashedString("Credits")) : nullptr;
+    if (credits == nullptr || credits->dummy != 0) return;
+    for (NDefFileNodeIter s(credits, NHashedString("Section")); s.IsValid(); s.Next()) {
+        NDefFileNode const* const node = s.Get();
+        CreditsSection section;
+        section.heading = TextOf(node);
+        for (NDefFileNodeIter c(node, NHashedString("Credit")); c.IsValid(); c.Next()) section.credits.push(TextOf(c.Get()));
+        for (NDefFileNodeIter b(node, NHashedString("TwoColumn")); b.IsValid(); b.Next()) {
+            CreditsTwoColumnBlock block;
+            for (NDefFileNodeIter l(b.Get(), NHashedString("Left")); l.IsValid(); l.Next()) block.left.push(TextOf(l.Get()));
+            for (NDefFileNodeIter r(b.Get(), NHashedString("Right")); r.IsValid(); r.Next()) block.right.push(TextOf(r.Get()));
+            section.blocks.push(block);
+        }
+        for (NDefFileNodeIter f(node, NHashedString("Footer")); f.IsValid(); f.Next()) section.footers.push(TextOf(f.Get()));
+        out.push(section);
+    }
+}
+
+void CreditsMenu::QueueLine(NFont* font, NString const& text, float x, float y, NColor32 colour, float wrapWidth, float maxHeight) {
+    if (font == nullptr || text.length <= 0) return;
+    font->QueueShadowedString(text.text, text.length, colour, colour, false, x, y, 1.0f, 1.0f, wrapWidth, maxHeight, 1.0f, kShadowOffset, kShadowOffset);
+}
+
+float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    float const opacity = menus != nullptr ? menus->GetMenuOpacity() : 1.0f;
+    NColor32 const colour(255, 255, 255, static_cast<uint8_t>(255.0f * (opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity)));
+    float y = scroll;
+    for (uint32_t i = 0; i < sections.count; ++i) {
+        CreditsSection const& s = sections[i];
+        QueueLine(bold, s.heading, kHeadingX, y, colour, 0.0f, 0.0f);
+        y += kLineHeight;
+        for (uint32_t c = 0; c < s.credits.count; ++c, y += kLineHeight) QueueLine(regular, s.credits[c], kLineX, y, colour, 0.0f, 0.0f);
+        for (uint32_t b = 0; b < s.blocks.count; ++b) {
+            CreditsTwoColumnBlock const& block = s.blocks[b];
+            for (uint32_t l = 0; l < block.left.count; ++l) QueueLine(regular, block.left[l], kLineX, y + kLineHeight * static_cast<float>(l), colour, 0.0f, 0.0f);
+            for (uint32_t r = 0; r < block.right.count; ++r) QueueLine(regular, block.right[r], kRightColumnX, y + kLineHeight * static_cast<float>(r), colour, 0.0f, 0.0f);
+            uint32_t const rows = block.left.count > block.right.count ? block.left.count : block.right.count;
+            y += kLineHeight * static_cast<float>(rows);
+        }
+        for (uint32_t f = 0; f < s.footers.count; ++f) {
+            // Measured without writing breaks into the text (a copy: the layout reads a writable text).
+            float height = kLineHeight;
+            if (regular != nullptr && s.footers[f].length > 0) {
+                NString measured = s.footers[f];
+                float width = 0.0f;
+                regular->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, kFooterWidth, kFooterMaxHeight, 1.0f);
+            }
+            QueueLine(regular, s.footers[f], kLineX, y, colour, kFooterWidth, kFooterMaxHeight);
+            y += height;
+        }
+        y += kLineHeight;
+    }
+    scroll -= kScrollSpeed * dt;
+    if (y < topEdge && !closing) {
+        closing = true;
+        if (NMenuMgr* const mgr = NMenuMgr::PeekInstance()) mgr->CloseMenu(kScrollDown);
+    }
+    return y;
+}
+
+void CreditsMenu::HandleMessage(MenuMessageType* kind, void* data) {
+    NGameMenu::HandleMessage(kind, data);
+    if (kind == nullptr) return;
+    if (*kind == kMenuMsgUpdate) {
+        NBaseGame const* const game = NBaseGame::GetInstance();
+        DrawAndScroll(game != nullptr ? game->frameDelta : 0.0f, TopEdge(ScreenAspect()));
+    } else if (*kind == kMenuMsgAccept) {
+        if (NMenuMgr* const mgr = NMenuMgr::PeekInstance()) mgr->CloseMenu(kScrollDown);
+    }
+}
+
+void CreditsMenu::OverrideBackdropOpacity(float& value, bool filmic) {
+    if (filmic) value = 1.0f;
+    else if (followMenuFade) value = NMenuMgr::PeekInstance() != nullptr ? NMenuMgr::PeekInstance()->GetMenuOpacity() : value;
+}
+
+void CreditsMenu::OverrideXOffset(float& value) { value = 0.0f; }

@@ -1,0 +1,149 @@
+// The credits: the file's kinds drawn apart in their order with the real fonts, two-column blocks as tall
+// as their longer column, footers wrapping and pushing the text down, the start and end of the scroll by
+// the screen's shape, a missing file, and Accept closing the menu.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CreditsMenu.h"
+#include "NDefMgr.h"
+#include "NMenuButton.h"
+#include "NMenuMgr.h"
+#include "NStreamMgr.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+void AddDefinition(char const* name, char const* xml) {
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    NHashedString const fileName(name);
+    defs->existenceCache.insert(true, fileName);
+    NDefFile file;
+    file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
+    defs->files.insert(file, fileName);
+}
+
+struct Line {
+    std::string text;
+    float x, y;
+};
+
+// The lines queued in a font, the shadows (queued first, one pixel down and right) left out.
+std::vector<Line> Lines(NFont const* font) {
+    std::vector<Line> lines;
+    for (uint32_t i = 1; i < font->queue.count; i += 2) lines.push_back(Line{font->queue[i].text, font->queue[i].x, font->queue[i].y});
+    return lines;
+}
+
+class CreditsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NDefMgr::DestroyInstance();
+        NMenuMgr::DestroyInstance();
+        std::string const package = ProgramFolder() + "/Quenor.npk";
+        mounted = PathExists(package) && NStreamMgr::GetInstance()->AddPackage(package.c_str());
+    }
+    void TearDown() override {
+        NMenuMgr::DestroyInstance();
+        NDefMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+    }
+    // The menu's fonts as the running game makes them, without their materials (nothing is drawn here).
+    static void GiveFonts(CreditsMenu& menu) {
+        menu.regular = new CreditsFont();
+        menu.bold = new CreditsBoldFont();
+    }
+    bool mounted = false;
+};
+
+TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    AddDefinition("Credits.ndd",
+                  "<Credits><Section Text=\"Makers\">"
+                  "<Footer Text=\"With thanks to everyone who played the early builds and told us what they found; the long line wraps at the menu's width and "
+                  "pushes everything after it down by the height it takes.\"/>"
+                  "<Credit Text=\"First credit\"/>"
+                  "<TwoColumn><Left Text=\"L1\"/><Left Text=\"L2\"/><Left Text=\"L3\"/><Right Text=\"R1\"/></TwoColumn>"
+                  "<Unknown Text=\"ignored\"/>"
+                  "</Section><Section Text=\"Next\"><Credit/></Section></Credits>");
+    CreditsMenu menu(false);
+    GiveFonts(menu);
+    ASSERT_EQ(menu.sections.count, 2u);
+    float const top = 100.0f;
+    menu.scroll = top;
+    float const bottom = menu.DrawAndScroll(0.0f, -1.0e9f);
+    std::vector<Line> const headings = Lines(menu.bold);
+    std::vector<Line> const lines = Lines(menu.regular);
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(headings[0].text, "Makers");
+    EXPECT_EQ(headings[0].x, 24.0f);
+    EXPECT_EQ(headings[0].y, top);
+    ASSERT_EQ(lines.size(), 6u) << "the missing Text of the second section's credit draws nothing";
+    struct Expected {
+        char const* text;
+        float x, y;
+    } const expected[] = {{"First credit", 48, top + 56}, {"L1", 48, top + 112}, {"L2", 48, top + 168}, {"L3", 48, top + 224}, {"R1", 448, top + 112}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].x, expected[i].x) << expected[i].text;
+        EXPECT_EQ(lines[i].y, expected[i].y) << expected[i].text;
+    }
+    // Three left lines and one right: the footer starts 3 x 56 below the block's top.
+    EXPECT_EQ(lines[5].text.compare(0, 11, "With thanks"), 0);
+    EXPECT_EQ(lines[5].y, top + 280);
+    // The footer wraps to more than one line and pushes the next section down by all of it.
+    float width = 0.0f, height = 0.0f;
+    NString footer(lines[5].text.c_str());
+    menu.regular->LayoutString(footer.text, footer.charCount, &width, &height, false, 1.0f, 1.0f, 928.0f, 1000.0f, 1.0f);
+    EXPECT_GT(height, 1.5f * static_cast<float>(menu.regular->GetLineHeight()));
+    EXPECT_LE(width, 928.0f);
+    EXPECT_FLOAT_EQ(headings[1].y, top + 280 + height + 56);
+    // The empty credit still takes its line.
+    EXPECT_FLOAT_EQ(bottom, headings[1].y + 56 + 56 + 56);
+}
+
+TEST_F(CreditsTest, TheScrollStartsBelowTheScreenAndEndsAboveItByTheScreensShape) {
+    EXPECT_FLOAT_EQ(CreditsMenu::StartY(16.0f / 9.0f), 784.0f);
+    EXPECT_FLOAT_EQ(CreditsMenu::StartY(4.0f / 3.0f), 784.0f);
+    EXPECT_FLOAT_EQ(CreditsMenu::TopEdge(4.0f / 3.0f), 0.0f);
+    EXPECT_NEAR(CreditsMenu::StartY(1.25f), 809.6f, 1e-3f);
+    EXPECT_NEAR(CreditsMenu::TopEdge(1.25f), -25.6f, 1e-3f);
+}
+
+TEST_F(CreditsTest, WithoutTheFileNothingDrawsAndTheMenuClosesAfterItsEmptyScroll) {
+    // No "Credits.ndd" in any source.
+    NStreamMgr::DestroyInstance();
+    NDefMgr::DestroyInstance();
+    CreditsMenu menu(false);
+    EXPECT_EQ(menu.sections.count, 0u);
+    EXPECT_FLOAT_EQ(menu.scroll, 784.0f);
+    float seconds = 0.0f;
+    while (!menu.closing && seconds < 60.0f) {
+        menu.DrawAndScroll(0.05f, 0.0f);
+        seconds += 0.05f;
+    }
+    EXPECT_NEAR(seconds, 12.25f, 0.06f);
+}
+
+TEST_F(CreditsTest, AcceptClosesTheCreditsAndTheyNeverSlideSideways) {
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    CreditsMenu* const menu = new CreditsMenu(true);
+    float x = 50.0f;
+    menu->OverrideXOffset(x);
+    EXPECT_EQ(x, 0.0f);
+    float backdrop = 0.3f;
+    menu->OverrideBackdropOpacity(backdrop, true);
+    EXPECT_EQ(backdrop, 1.0f);
+    ASSERT_TRUE(mgr->OpenMenu(menu, 0));
+    mgr->Update(0.0f);
+    ASSERT_EQ(mgr->GetTopMenu(), menu);
+    EXPECT_EQ(menu->buttons.count, 1u);
+    EXPECT_TRUE(menu->buttons[0]->id == NHashedString("SkipCredits"));
+    mgr->SendMenuMessage(kMenuMsgAccept);
+    for (int i = 0; i < 100 && mgr->GetTopMenu() != nullptr; ++i) mgr->Update(0.05f * static_cast<float>(i + 1));
+    EXPECT_EQ(mgr->GetTopMenu(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The program's first minute as a player meets it, on the virtual display with pushed keys: the studio's
+// logo splash draws its logo, then the intro's picture cards play in order, each with its caption typing
+// in the game's pixel font, until Return skips the rest and the title screen opens with the picture and
+// palette back to normal and the cutscene tune silent.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "HLVIntroSplash_LaserGrid.h"
+#include "NMenuMgr.h"
+#include "NStreamingAudio_NMS.h"
+#include "NSubPalMgr.h"
+#include "NSubroutineMgr.h"
+#include "NTexMgr.h"
+#include "QuenorGameRunFixture.h"
+#include "QuenorIntroSequence.h"
+#include "support/FontQueue.h"
+#include "support/FrameReadBack.h"
+#include "support/PushedKeys.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// The game, keeping what its pixel font was asked to draw in the last frame before the font drew it.
+class WatchedGame : public QuenorGame {
+public:
+    std::vector<std::string> queued;
+    void Render() override {
+        queued = test_support::QueuedTexts(GameInGameFont);
+        QuenorGame::Render();
+    }
+};
+
+// Pixels of the last frame that are not black (any channel above a dim glow).
+int LitPixels() {
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    return static_cast<int>(std::count_if(frame.begin(), frame.end(), [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 48 || ((p >> 8) & 0xFF) > 48 || (p & 0xFF) > 48;
+    }));
+}
+
+class FrontendStartupTest : public QuenorGameRunTest {
+protected:
+    template <typename Condition>
+    bool RunUntil(Condition done, int limit = 20000) {
+        for (int pass = 0; pass < limit; ++pass) {
+            if (done()) return true;
+            game->RunPass();
+            SDL_Delay(1);
+        }
+        return done();
+    }
+    static NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+    HLVIntroSplash_LaserGrid* Logo() { return dynamic_cast<HLVIntroSplash_LaserGrid*>(Running("Intro Splash Cinematic")); }
+    QuenorIntroSequence* Intro() { return dynamic_cast<QuenorIntroSequence*>(Running("Quenor Intro Sequence")); }
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+};
+
+TEST_F(FrontendStartupTest, TheLogoSplashThenTheIntroCardsInOrderThenReturnSkipsToTheTitle) {
+    WatchedGame* const watched = new WatchedGame();
+    ASSERT_NO_FATAL_FAILURE(Start("QuickStart: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo), watched));
+    test_support::StartPushingKeys();
+    NStreamingAudio_NMS* const music = dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream);
+    ASSERT_NE(music, nullptr);
+
+    // The logo splash comes first; once its logo has settled (3.2 s in) the frame shows it.
+    ASSERT_TRUE(RunUntil([&] { return Logo() != nullptr && Logo()->elapsedTime >= 3.2f; })) << "the logo splash never ran";
+    EXPECT_EQ(Intro(), nullptr);
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "no menu over the splash";
+    game->RunPass();
+    int const logoPixels = LitPixels();
+    EXPECT_GT(logoPixels, kWidth * kHeight / 20) << "the logo frame is black";
+
+    // Then the intro, with the cutscene tune. Each scene is watched until its caption has typed for a
+    // second at the normal palette; then the clock moves on to the next scene's start.
+    ASSERT_TRUE(RunUntil([&] { return Intro() != nullptr; })) << "the intro never followed the logo";
+    QuenorIntroSequence* intro = Intro();
+    ASSERT_EQ(intro->scenes.count, 5u);
+    EXPECT_TRUE(music->IsTunePlaying(NHashedString("CutsceneTune")));
+    std::vector<int> seen;
+    int cardPixels = -1;
+    float start = QuenorIntroSequence::kLeadIn;
+    for (uint32_t k = 0; k < intro->scenes.count; ++k) {
+        float const captionTime = start + 1.0f;
+        ASSERT_TRUE(RunUntil([&] { return Intro() != nullptr && Intro()->elapsedTime >= captionTime; })) << "scene " << k;
+        intro = Intro();
+        seen.push_back(intro->currentScene);
+        EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeStep(), 0) << "scene " << k << " is at the normal palette";
+        // The caption typed so far: the start of the scene's wrapped text, 32 characters a second.
+        std::string const text = intro->scenes[k].text.text;
+        ASSERT_EQ(watched->queued.size(), 1u) << "scene " << k;
+        std::string const shown = watched->queued[0];
+        EXPECT_GE(shown.size(), 20u) << "scene " << k;
+        EXPECT_EQ(text.compare(0, shown.size(), shown), 0) << "scene " << k << ": \"" << shown << "\"";
+        if (k == 0) cardPixels = LitPixels();
+        start += intro->scenes[k].duration;
+        if (k + 1 < intro->scenes.count) intro->elapsedTime = start;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_GT(cardPixels, kWidth * kHeight / 10) << "the first card's frame is black";
+
+    // Return skips the rest of the intro: the title screen opens.
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, true)) << SDL_GetError();
+    game->RunPass();
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
+    ASSERT_TRUE(RunUntil([&] { return Intro() == nullptr; }, 200)) << "Return did not skip the intro";
+    ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->GetTopMenu() != nullptr; }, 500)) << "no title screen after the intro";
+    EXPECT_TRUE(RunUntil([&] { return game->fadeOutLevel >= 1.0f; }, 2000)) << "the title fades in";
+    EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 0.0f);
+    EXPECT_FALSE(music->IsTunePlaying(NHashedString("CutsceneTune")));
+    EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_Intro")), nullptr);
+}
+
+}  // namespace
