@@ -9,6 +9,7 @@
 
 struct FrontEndServices {
     bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
+    void (*setTunerScreenVisible)(bool visible) = nullptr;  // shows or hides the tuner back and ball quads; nothing before the scene
 };
 
 void SetFrontEndServices(FrontEndServices const& services);
