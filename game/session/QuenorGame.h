@@ -226,6 +226,7 @@ public:
 
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
+    void SetTunerScreenVisible(bool visible);  // the tuner back and ball quads, those that exist
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName
