@@ -569,6 +569,20 @@ void NConfigFile::LoadContextFromFile(NHashedString const& context, char const* 
     LoadFileInto(context, false, path);
 }
 
+int NConfigFile::ReadContextFile(NHashedString const& context, char const* path) {
+    if (path == nullptr || path[0] == '\0') return 0;
+    NUtilVector<char> bytes;
+    int const read = ReadWholeFile(path, kMaxFileSize, bytes);
+    if (read == 0) return 0;
+    if (read < 0) {
+        loadProblems.setSize(0);
+        Problem(FormatString("Config file \"%s\" cannot be read, is not a regular file or is larger than any configuration file; it is not used", path));
+        FlushProblems();
+        return -1;
+    }
+    return LoadText(context, false, bytes.data, static_cast<int>(bytes.count), path) ? 1 : -1;
+}
+
 void NConfigFile::LoadContextFromResource(NHashedString const& context, char const* path) {
     if (path == nullptr) return;
     NStreamMgr* const streams = NStreamMgr::GetInstance();

@@ -115,6 +115,11 @@ public:
     bool SetContextVariableFromText(NHashedString const& context, NHashedString const& section, NHashedString const& name, char const* text);
     void LoadContextFromFile(NHashedString const& context, char const* path);      // writes the context when the file cannot be opened
     void LoadContextFromResource(NHashedString const& context, char const* path);  // through the stream sources; nothing when not found
+    // Overlays a file onto the context as LoadContextFromFile does, but never writes, moves or replaces
+    // the file: 1 when it was read and used, 0 when there is no file at the path, -1 when it could not be
+    // read or was refused (logged). For files the player keeps several of, where a damaged one must
+    // stay for the player to see.
+    int ReadContextFile(NHashedString const& context, char const* path);
     bool SaveContextToFile(NHashedString const& context, char const* path);        // false when it failed
     // For each named section of the source: replaces the target's first section of that name with a
     // copy (or appends one), resets it when asked, and notifies its entries when the target is the main context.

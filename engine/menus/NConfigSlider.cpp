@@ -1,5 +1,7 @@
 #include "NConfigSlider.h"
 
+#include <cstdlib>
+
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NDataFormat.h"
@@ -42,8 +44,7 @@ void NConfigSlider::SetDescription(NString const& value) { description = value.C
 
 void NConfigSlider::UpdateValue(int kind) {
     NMenuSlider::UpdateValue(kind);
-    float const v = GetValue();
-    if (valueLabel != nullptr) valueLabel->SetText(FormatValue(displayFormat, v));
+    if (valueLabel != nullptr) valueLabel->SetText(FormatValue(displayFormat, GetValue()));
     if (!writesEnabled) return;
     if (key == NHashedString()) {
         // A nameless variable would be written as a null entry of "Config.ini".
@@ -53,7 +54,20 @@ void NConfigSlider::UpdateValue(int kind) {
         }
         return;
     }
-    NString const stored = FormatValue(storeFormat, v);
+    WriteValue();
+}
+
+void NConfigSlider::WriteValue() {
+    if (key == NHashedString()) return;
+    float const v = GetValue();
+    NString stored = FormatValue(storeFormat, v);
+    float const low = minimum < maximum ? minimum : maximum;
+    float const high = minimum < maximum ? maximum : minimum;
+    float const printed = std::strtof(stored.text, nullptr);
+    // Nine significant digits give every float back exactly.
+    if (printed < low) stored = FormatString("%.9g", static_cast<double>(low));
+    else if (printed > high) stored = FormatString("%.9g", static_cast<double>(high));
+    else if (!(printed >= low)) stored = FormatString("%.9g", static_cast<double>(v));  // no number at all
     NConfigFile::GetInstance()->SetVariableFromText(section, key, stored.text);
     unsaved = true;
 }

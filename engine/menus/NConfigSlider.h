@@ -27,6 +27,10 @@ public:
     void OnSelected() override;
     void UpdateValue(int kind) override;
     void CommitDragPos() override;  // the knob rests: saves the configuration file when the variable changed
+    // Writes the knob's value to the variable, printed with the store format. When the printed text falls
+    // outside the range (a format with fewer decimals than the range's ends, as 4.68 for 4.6831856), the
+    // nearer end is written exactly instead: nothing set through a slider leaves its variable's range.
+    void WriteValue();
 
     void SetName(NString const& value);
     void SetNameLabel(NMenuButton* label);

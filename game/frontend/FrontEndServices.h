@@ -13,6 +13,7 @@ struct FrontEndServices {
     bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
     NStreamingAudio_NMS* (*getTunePlayer)() = nullptr;  // the game's multi-synth tune player; null before it exists
     void (*showScreenView)() = nullptr;  // shows the console picture on the television (or flat) for the sequences
+    void (*setTunerScreenVisible)(bool visible) = nullptr;  // shows or hides the tuner back and ball quads; nothing before the scene
 };
 
 void SetFrontEndServices(FrontEndServices const& services);

@@ -266,6 +266,7 @@ public:
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
     void AddSplashCinematics() override;  // the studio's logo splash, then the intro
+    void SetTunerScreenVisible(bool visible);  // the tuner back and ball quads, those that exist
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

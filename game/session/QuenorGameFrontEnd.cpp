@@ -5,6 +5,7 @@
 
 #include "FrontEndServices.h"
 #include "HLVIntroSplash_LaserGrid.h"
+#include "NMesh.h"
 #include "NStreamingAudio_NMS.h"
 #include "QuenorIntroSequence.h"
 
@@ -18,10 +19,21 @@ void QuenorGame::InstallFrontEndLinks() {
     links.showScreenView = [] {
         if (QuenorGame* const g = GetInstance()) g->SetUpScreenGroups();
     };
+    links.setTunerScreenVisible = [](bool visible) {
+        if (QuenorGame* const g = GetInstance()) g->SetTunerScreenVisible(visible);
+    };
     SetFrontEndServices(links);
 }
 
 void QuenorGame::AddSplashCinematics() {
     QueueSplashCinematic(new HLVIntroSplash_LaserGrid());
     QueueSplashCinematic(new QuenorIntroSequence(true));
+}
+
+// Waits for the session: QuenorGame::StartGame hides the tuner screen (SetTunerScreenVisible(false))
+// before every new game, in case a monitor menu was left open.
+void QuenorGame::SetTunerScreenVisible(bool visible) {
+    bTunerShown = visible;
+    if (TunerBackMesh != nullptr) TunerBackMesh->visible = visible;
+    if (TunerBallMesh != nullptr) TunerBallMesh->visible = visible;
 }

@@ -592,6 +592,40 @@ TEST_F(ConfigFileTest, ContextsSaveLoadCopyAndRemove) {
     EXPECT_FLOAT_EQ(config->GetFloat("CRT", "Curve"), 0.5f);
 }
 
+TEST_F(ConfigFileTest, ReadingAContextFileNeverWritesMovesOrReplacesTheFile) {
+    config->RegisterFloat("CRT", "Curve", 0.5f, &CallbackA);
+    NHashedString const user("User1");
+    config->CopyContext(kNone, user);
+    sCallsA = 0;
+    // Missing: nothing read and nothing created.
+    EXPECT_EQ(config->ReadContextFile(user, path.c_str()), 0);
+    EXPECT_FALSE(PathExists(path));
+    // Read: the context takes the value, the main context and the callbacks are left alone.
+    WriteFileBytes(path, "[CRT]\r\nCurve: 0.25\r\n");
+    EXPECT_EQ(config->ReadContextFile(user, path.c_str()), 1);
+    EXPECT_FLOAT_EQ(config->GetContextSection(user, "CRT")->variables[0].value.f, 0.25f);
+    EXPECT_FLOAT_EQ(config->GetFloat("CRT", "Curve"), 0.5f);
+    EXPECT_EQ(sCallsA, 0);
+    // Damaged, empty or not a file: refused and reported, the context unchanged, the file where it was.
+    struct Case {
+        char const* what;
+        std::string bytes;
+    };
+    Case const cases[] = {{"a zero byte", std::string("[CRT]\r\nCurve: 0.75") + '\0' + "\r\n"}, {"no settings", ""}, {"garbage", "\x01\x02\x03"}};
+    for (Case const& c : cases) {
+        WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(config->ReadContextFile(user, path.c_str()), -1) << c.what;
+        EXPECT_FALSE(config->loadProblems.count == 0) << c.what;
+        EXPECT_FLOAT_EQ(config->GetContextSection(user, "CRT")->variables[0].value.f, 0.25f) << c.what;
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.what;
+        EXPECT_FALSE(PathExists(path + ".damaged")) << c.what;
+    }
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(config->ReadContextFile(user, path.c_str()), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(ConfigFileTest, BuiltInPresetsLoadThroughTheStreamSources) {
     config->RegisterFloat("CRT", "Curve", 0.5f, nullptr);
     NHashedString const preset("Builtin");

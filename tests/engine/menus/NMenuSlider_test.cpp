@@ -9,6 +9,10 @@
 #include "NMenuPageLayout.h"
 #include "NStringMgr.h"
 
+#include <vector>
+
+#include "NConfigFile.h"
+
 namespace {
 
 class SliderTest : public MenuTest {
@@ -118,6 +122,45 @@ TEST_F(SliderTest, AConfigurationRowWritesItsVariableAtEveryMoveButNotWhileItIsB
     float const stepped = config->GetFloat(audio, volume);
     EXPECT_LT(stepped, 1.0f);
     EXPECT_GT(stepped, 0.9f);
+}
+
+// Every value a variable's callback sees while a slider moves it, for checking it against the range.
+std::vector<float> sSeen;
+void RecordTint() { sSeen.push_back(NConfigFile::GetInstance()->GetFloat(NHashedString("NTSC"), NHashedString("Tint"))); }
+
+TEST_F(SliderTest, NoValueWrittenThroughASliderLeavesTheRangeWhateverTheStoreFormatRoundsTo) {
+    // A range whose ends have more decimals than the store format keeps: printed with two decimals the
+    // lower end would be 4.68, below the range.
+    float const low = 4.6831856f;
+    float const high = 5.6831856f;
+    config->RegisterFloat("NTSC", "Tint", 5.1831856f, &RecordTint);
+    config->SetVariableRange("NTSC", "Tint", 0.02f, low, high);
+    NConfigSlider* const slider = menu.AddConfigSlider(NHashedString("NTSC"), NHashedString("Tint"), NString("Tint"), NString(), nullptr, 400.0f, 300.0f, 1.0f,
+                                                       1.0f, 1.0f, NString("%.2f"), NString("%.2f"));
+    sSeen.clear();
+    for (int i = 0; i < 80; ++i) slider->StepDragPos(-1);
+    for (int i = 0; i < 80; ++i) slider->StepDragPos(1);
+    ASSERT_FALSE(sSeen.empty());
+    for (float v : sSeen) {
+        EXPECT_GE(v, low);
+        EXPECT_LE(v, high);
+    }
+    EXPECT_NEAR(config->GetFloat("NTSC", "Tint"), high, 0.01f);  // 5.68: rounded down stays inside
+    for (int i = 0; i < 80; ++i) slider->StepDragPos(-1);
+    EXPECT_EQ(config->GetFloat("NTSC", "Tint"), low);  // the end itself, not its rounding
+    // A value set elsewhere outside the range (the console) comes back inside when the slider writes.
+    struct Case {
+        char const* text;
+        float expected;
+    };
+    Case const cases[] = {{"9", high}, {"-3", low}, {"nan", low}};
+    for (Case const& c : cases) {
+        Set("NTSC", "Tint", c.text);
+        slider->SetValue(config->GetFloat("NTSC", "Tint"));
+        float const v = config->GetFloat("NTSC", "Tint");
+        EXPECT_TRUE(v >= low && v <= high) << c.text << " gave " << v;
+        EXPECT_NEAR(v, c.expected, 0.01f) << c.text;
+    }
 }
 
 TEST_F(SliderTest, TheConfigurationFileIsWrittenWhenTheKnobComesToRest) {

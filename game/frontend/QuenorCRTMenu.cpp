@@ -1,0 +1,83 @@
+#include "QuenorCRTMenu.h"
+
+#include "CRTMenuParts.h"
+#include "CRTTunerMenu.h"
+#include "NConfigFile.h"
+#include "NMenuButton.h"
+#include "NMenuMgr.h"
+#include "QuenorCRTSaveMenu.h"
+
+namespace {
+
+using namespace CRTMenuParts;
+
+// Developer mode adds the Camera button: the column moves up by half a row to keep it centred.
+constexpr float kOffset = -64.0f;
+constexpr float kDevModeOffset = -96.0f;
+constexpr float kRow = 64.0f;
+
+}  // namespace
+
+QuenorCRTMenu::QuenorCRTMenu()
+    : shapeButton(nullptr), colorButton(nullptr), lightingButton(nullptr), postButton(nullptr), cameraButton(nullptr), saveButton(nullptr), simulationMode(kModeOn) {
+    NConfigFile* const config = NConfigFile::GetInstance();
+    bool const devMode = config->GetBool(NHashedString(), NHashedString("DevMode"));
+    float const offset = devMode ? kDevModeOffset : kOffset;
+    AddMenuButton(this, GetMenuString("GameOptionsMenu", "Back"), 512.0f, (devMode ? 768.0f : 704.0f) + offset, nullptr);
+    cancelDisabled = true;
+    simulationMode = ReadSimulationMode();
+    float y = 256.0f + offset;
+    shapeButton = AddMenuButton(this, GameOptionsText("CRTTuner_Shape"), 512.0f, y, "TunerButton_Shape");
+    colorButton = AddMenuButton(this, GameOptionsText("CRTTuner_Color"), 512.0f, y += kRow, "TunerButton_Color");
+    postButton = AddMenuButton(this, GameOptionsText("CRTTuner_Post"), 512.0f, y += kRow, "TunerButton_Post");
+    lightingButton = AddMenuButton(this, GameOptionsText("CRTTuner_Lighting"), 512.0f, y += kRow, "TunerButton_Lighting");
+    if (devMode) cameraButton = AddMenuButton(this, GameOptionsText("CRTTuner_Camera"), 512.0f, y += kRow, "TunerButton_Camera");
+    saveButton = AddMenuButton(this, GameOptionsText("Save"), 512.0f, (devMode ? 576.0f : 512.0f) + offset, "SaveButton");
+    saveButton->enabled = config->GetBool(NHashedString("CRT"), NHashedString("Sim"));
+
+    NUtilVector<NMenuButton*> group;
+    for (uint32_t i = 1; i < buttons.count; ++i) group.push(buttons[i]);
+    AddPanel(this, group);
+    NUtilVector<NMenuButton*> back;
+    back.push(buttons[0]);
+    AddPanel(this, back);
+    AddHeading(this, GameOptionsText("CRTMenuHeading"));
+
+    shapeButton->enabled = true;
+    bool const tunable = simulationMode == kModeOn;
+    colorButton->enabled = tunable;
+    postButton->enabled = tunable;
+    lightingButton->enabled = tunable;
+    if (cameraButton != nullptr) cameraButton->enabled = tunable;
+}
+
+void QuenorCRTMenu::HandleMessage(MenuMessageType* kind, void* data) {
+    NGameMenu::HandleMessage(kind, data);
+    if (kind == nullptr) return;
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    if (*kind == kMenuMsgCancel) {
+        mgr->CloseMenu(kMenuNavDown);
+        return;
+    }
+    if (*kind != kMenuMsgAccept) return;
+    if (selected == 0) {
+        mgr->CloseMenu(kMenuNavDown);
+        return;
+    }
+    NHashedString const id = GetSelectedId();
+    if (id == NHashedString("SaveButton")) {
+        mgr->OpenOrDelete(new QuenorCRTSaveMenu(), kMenuNavUp);
+        return;
+    }
+    CRTTunerMenu* page = nullptr;
+    if (id == NHashedString("TunerButton_Shape")) page = new CRTTunerMenu_Shape();
+    else if (id == NHashedString("TunerButton_Color")) page = new CRTTunerMenu_Color();
+    else if (id == NHashedString("TunerButton_Lighting")) page = new CRTTunerMenu_Lighting();
+    else if (id == NHashedString("TunerButton_Post")) page = new CRTTunerMenu_Post();
+    else if (id == NHashedString("TunerButton_Camera")) page = new CRTTunerMenu_Camera();
+    if (page == nullptr) return;
+    page->BuildPage();
+    mgr->OpenOrDelete(page, kMenuNavUp);
+}
+
+void QuenorCRTMenu::OverrideBackdropOpacity(float& value, bool) { value = 0.0f; }
