@@ -6,6 +6,7 @@
 #include "CrouchComponent.h"
 #include "GameServices.h"
 #include "GroupManager.h"
+#include "HUDComponent.h"
 #include "LootComponent.h"
 #include "NCamera.h"
 #include "NDefMgr.h"
@@ -205,6 +206,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;
     components.getRiderIntent = &RiderIntentLink;
+    components.setHUDSuppression = &HUDComponent::SetSuppression;
     // Waits for the session: the session event entity.
     SetGameServices(components);
 }
