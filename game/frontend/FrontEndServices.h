@@ -7,8 +7,16 @@
 // A new link goes at the end of the struct, with one line saying what it does and what it answers when
 // there is nothing to answer.
 
+#include "NString.h"
+
 struct FrontEndServices {
     bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
+    void (*setCampaignFileName)(NString const& fileName) = nullptr;  // the campaign file the next start loads
+    void (*setSelectedMapName)(NString const& mapName) = nullptr;     // the map a selection menu chose
+    // The player's definition file and the overworld player's (empty: none) for the next start.
+    void (*setPlayerDefinitions)(NString const& definition, NString const& mapDefinition) = nullptr;
+    // Play begins in the chosen campaign: its first location entered, the player placed at an entry point.
+    void (*enterSelectedCampaign)() = nullptr;
 };
 
 void SetFrontEndServices(FrontEndServices const& services);
