@@ -226,6 +226,8 @@ public:
 
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
+    NGameMenu* GetGameOptionsMenu() override;  // QuenorGameOptionsMenu
+    NGameMenu* GetAudioMenu() override;        // QuenorAudioMenu
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName
