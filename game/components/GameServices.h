@@ -38,6 +38,8 @@ struct GameServices {
     NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
     // What a platform's rider asks of it: +1 up, -1 down, 0 stay; false for a rider that has no say.
     bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;
+    // The entity's HUD takes (true) or drops a reason to hide; false when the entity has no HUD.
+    bool (*setHUDSuppression)(NEntity* entity, NHashedString reason, bool suppressed) = nullptr;
 };
 
 void SetGameServices(GameServices const& services);

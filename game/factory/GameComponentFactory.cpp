@@ -19,6 +19,7 @@
 #include "EquipmentComponent.h"
 #include "FlyingComponent.h"
 #include "GroupComponent.h"
+#include "HUDComponent.h"
 #include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
@@ -92,7 +93,7 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("Bounds", &Creator<BoundingComponent>);
     add("Bounding", &Creator<BoundingComponent>);
     add("Equipment", &Creator<EquipmentComponent>);
-    // Waits for the front end: "HUD".
+    add("HUD", &Creator<HUDComponent>);
     add("Title", &Creator<TitleComponent>);
     add("Loot", &Creator<LootComponent>);
     add("DynEntRec", &Creator<DynEntRecComponent>);

@@ -76,7 +76,11 @@ void BossIntro(NUtilVector<NString> const&, NHandle, NHandle) {
 
 void SetHUDVisible(NUtilVector<NString> const& words, NHandle, NHandle) {
     if (words.count < 2) return;
-    // Waits for the front end: the player's HUDComponent drops or takes "ActionSuppression".
+    GameServices const& services = GetGameServices();
+    NEntity* const player = GameActionWords::Player();
+    static NHashedString const reason("ActionSuppression");
+    // A false argument hides the player's HUD for this reason, a true one lets it show again.
+    if (services.setHUDSuppression != nullptr && player != nullptr) services.setHUDSuppression(player, reason, !words[1].ToBool());
 }
 
 void IncNewGamePlus(NUtilVector<NString> const&, NHandle, NHandle) {

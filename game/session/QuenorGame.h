@@ -267,6 +267,8 @@ public:
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
     void AddSplashCinematics() override;  // the studio's logo splash, then the intro
     void SetTunerScreenVisible(bool visible);  // the tuner back and ball quads, those that exist
+    NGameMenu* GetGameOptionsMenu() override;  // QuenorGameOptionsMenu
+    NGameMenu* GetAudioMenu() override;        // QuenorAudioMenu
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

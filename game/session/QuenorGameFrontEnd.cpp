@@ -7,6 +7,8 @@
 #include "HLVIntroSplash_LaserGrid.h"
 #include "NMesh.h"
 #include "NStreamingAudio_NMS.h"
+#include "QuenorAudioMenu.h"
+#include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
 
 void QuenorGame::InstallFrontEndLinks() {
@@ -22,6 +24,18 @@ void QuenorGame::InstallFrontEndLinks() {
     links.setTunerScreenVisible = [](bool visible) {
         if (QuenorGame* const g = GetInstance()) g->SetTunerScreenVisible(visible);
     };
+    links.setSelectedMapName = [](NString const& name) {
+        if (QuenorGame* const g = GetInstance()) g->SelectedMapName = name;
+    };
+    links.setPlayerDefinitions = [](NString const& definition, NString const& mapDefinition) {
+        QuenorGame* const g = GetInstance();
+        if (g == nullptr) return;
+        g->PlayerDefinitionFileName = definition;
+        g->OverworldPlayerDefinitionFileName = mapDefinition;
+    };
+    // Waits for the session: setCampaignFileName (the campaign file the next start loads) and
+    // enterSelectedCampaign (the next location's campaign set to it, CommitTravel with the reason
+    // "CharSelMenu", the player placed at an entry point) once the campaign loader and travel exist.
     SetFrontEndServices(links);
 }
 
@@ -37,3 +51,7 @@ void QuenorGame::SetTunerScreenVisible(bool visible) {
     if (TunerBackMesh != nullptr) TunerBackMesh->visible = visible;
     if (TunerBallMesh != nullptr) TunerBallMesh->visible = visible;
 }
+
+NGameMenu* QuenorGame::GetGameOptionsMenu() { return new QuenorGameOptionsMenu(); }
+
+NGameMenu* QuenorGame::GetAudioMenu() { return new QuenorAudioMenu(); }

@@ -7,6 +7,7 @@
 #include "CrouchComponent.h"
 #include "GameServices.h"
 #include "GroupManager.h"
+#include "HUDComponent.h"
 #include "LevelGenerator.h"
 #include "LootComponent.h"
 #include "NCamera.h"
@@ -298,6 +299,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getRoomAreaBounds = &RoomAreaLink;
     components.getRiderIntent = &RiderIntentLink;
     components.getSessionEventEntity = &SessionEventEntityLink;
+    components.setHUDSuppression = &HUDComponent::SetSuppression;
     SetGameServices(components);
 }
 

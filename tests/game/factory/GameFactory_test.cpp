@@ -18,6 +18,7 @@
 #include "GameEntityClasses.h"
 #include "GroupComponent.h"
 #include "GroupManager.h"
+#include "HUDComponent.h"
 #include "HomingComponent.h"
 #include "LegacyComponent.h"
 #include "LootComponent.h"
@@ -74,6 +75,7 @@ TEST(GameComponentFactory, TheWordsOfOtherLibrariesGiveTheirClassesInAnyCase) {
         {"group", GroupComponent::StaticGetClassName()},
         {"AutoCollect", AutoCollectComponent::StaticGetClassName()},
         {"title", TitleComponent::StaticGetClassName()},
+        {"hud", HUDComponent::StaticGetClassName()},
         {"SALABLE", SalableComponent::StaticGetClassName()},
         {"subweapdir", SubWeapDirComponent::StaticGetClassName()},
         {"rlfwitem", RLFWItemComponent::StaticGetClassName()},

@@ -1,0 +1,76 @@
+#pragma once
+// The in-game status strip above the room view of the entity it sits on (the player): health as hearts
+// with shields after them, the coin, key, ammunition and bomb counters against their limits, the glyph of
+// the weapon in the "Secondary" slot, and the name and health bar of the current combat target. Each frame
+// it queues its texts, with inline HUD glyphs, on the game's in-game font. It draws nothing while any
+// reason to hide it is held: a staged sequence ("StagingSuppression"), the "sethudvis" action
+// ("ActionSuppression"), the three-slot screen's slot views ("ThreeSlotView"). The reasons are not saved.
+// Main thread only.
+
+#include "NColor.h"
+#include "NSerialComponent.h"
+#include "NString.h"
+#include "NTickableBase.h"
+#include "NUtilSet.h"
+#include "NUtilVector.h"
+
+class NEntity;
+class NFont;
+
+class HUDComponent : public NSerialComponent, public NTickableGameFixed {
+    N_DECLARE_RTTI(HUDComponent, NSerialComponent)
+public:
+    static constexpr int kBarSegments = 9;  // glyphs "bar_0" (empty) to "bar_8" (full)
+    static constexpr float kMostHealthShown = 32.0f;  // two points a heart, sixteen hearts in two rows
+    static constexpr int kNoDataCoinsCap = 9999;
+    static constexpr int kNoDataOtherCap = 99;
+
+    // One queued text of a frame: where, in which colour; the text holds parsed inline images.
+    struct DrawnString {
+        NString text;
+        float x = 0.0f, y = 0.0f;
+        NColor32 color;
+    };
+
+    static NColor32 TextColor() { return NColor32(248, 248, 248, 255); }
+    static NColor32 GlyphColor() { return NColor32(255, 255, 255, 255); }
+    static NColor32 EmptyColor() { return NColor32(124, 124, 124, 255); }
+    static NColor32 FullColor() { return NColor32(184, 248, 184, 255); }
+
+    NUtilSet<NHashedString> suppressions;  // reasons for hiding the HUD; it draws only while empty
+    NString heartFull, heartHalf, heartEmpty, shieldFull, shieldHalf;
+    NString barSegments[kBarSegments];
+    NString barLeft, barRight;
+
+    explicit HUDComponent(EEnforcement enforcement = kEnforce);
+    ~HUDComponent() override;
+
+    static NHashedString StagingSuppression();  // "StagingSuppression"
+    static NHashedString ActionSuppression();   // "ActionSuppression"
+    static NHashedString ThreeSlotView();       // "ThreeSlotView"
+
+    void AddSuppression(NHashedString reason);     // holding a reason twice is holding it once
+    void RemoveSuppression(NHashedString reason);  // nothing when not held
+    bool IsSuppressed() const { return suppressions.count > 0; }
+    // The entity's HUD takes (suppressed true) or drops the reason; false when the entity has no HUD.
+    static bool SetSuppression(NEntity* entity, NHashedString reason, bool suppressed);
+
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // events, then the glyph strings
+    NHashedString GetSerialDataTag() override;                              // "HUD"
+    void WriteSerialData(NDefFileNode&) override {}                         // nothing is saved
+
+    void Tick(uint8_t, float) override {}
+    void PostTick(uint8_t group, float step) override;  // the draw, per frame, while no reason is held
+
+    // This frame's texts in drawing order, as the draw queues them (empty while suppressed, and without
+    // the owner's health or combat component).
+    void CollectStrings(NUtilVector<DrawnString>& out);
+    void Draw(NFont* font);  // queues CollectStrings' texts; nothing without a font
+
+private:
+    void BuildGlyphStrings();
+    void CollectHealth(NUtilVector<DrawnString>& out, float health, float maxHealth, float shield) const;
+    void CollectCounters(NUtilVector<DrawnString>& out);
+    void CollectSecondary(NUtilVector<DrawnString>& out);
+    void CollectTarget(NUtilVector<DrawnString>& out, NHandle target) const;
+};
