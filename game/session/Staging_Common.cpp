@@ -1,0 +1,100 @@
+// What the staged sequences share: the palette fade, hiding and restoring the scene, the player entity,
+// the session's play time and the centred card text.
+
+#include "Staging_Common.h"
+
+#include <cmath>
+
+#include "BGMusicComponent.h"
+#include "HUDComponent.h"
+#include "NBaseGame.h"
+#include "NEntity.h"
+#include "NFont.h"
+#include "NLocMgr.h"
+#include "NRenderPassInterface.h"
+#include "NRenderer.h"
+#include "NSubPalMgr.h"
+#include "QuenorGame.h"
+#include "SessionCounters.h"
+
+namespace Staging {
+
+namespace {
+
+void SetScenePassVisible(bool visible) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr) return;
+    if (NRenderPassInterface* const pass = renderer->GetRenderPass<NRenderPassInterface>(NHashedString(kScenePass))) pass->visible = visible;
+}
+
+}  // namespace
+
+float Clamp01(float value) {
+    if (!(value > 0.0f)) return 0.0f;
+    return value < 1.0f ? value : 1.0f;
+}
+
+void SetFade(float level) {
+    if (NSubPalMgr* const palettes = NSubPalMgr::GetInstance()) palettes->SetFadeLevel(Clamp01(level));
+}
+
+float GetFade() {
+    NSubPalMgr const* const palettes = NSubPalMgr::PeekInstance();
+    return palettes != nullptr ? palettes->GetFadeLevel() : 0.0f;
+}
+
+void HideScene() {
+    SetFade(1.0f);
+    SetScenePassVisible(false);
+    HUDComponent::SetSuppression(GetPlayer(), NHashedString(kHUDSuppression), true);
+}
+
+void RestoreScene() {
+    SetScenePassVisible(true);
+    HUDComponent::SetSuppression(GetPlayer(), NHashedString(kHUDSuppression), false);
+    SetFade(1.0f);
+}
+
+NEntity* GetPlayer() {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    return game != nullptr ? CastRelated<NEntity>(game->GetPlayerEntity().GetObject()) : nullptr;
+}
+
+float SessionPlayTime() {
+    QuenorGame* const game = QuenorGame::GetInstance();
+    NEntity* const session = game != nullptr ? game->GetSessionEventEntity() : nullptr;
+    PlayTimeComponent const* const clock = session != nullptr ? session->GetComponent<PlayTimeComponent>() : nullptr;
+    return clock != nullptr ? clock->PlayTime : -1.0f;
+}
+
+void SetPlayerMusic(bool enabled) {
+    NEntity* const player = GetPlayer();
+    if (BGMusicComponent* const music = player != nullptr ? player->GetComponent<BGMusicComponent>() : nullptr) music->SetEnabled(enabled);
+}
+
+NString CardString(char const* section, char const* key) {
+    return NLocMgr::GetInstance()->GetString(NHashedString("QuenorGame"), NHashedString(section), NHashedString(key));
+}
+
+float CardTextX(float width) {
+    // The integer part keeps every glyph on whole console pixels.
+    return std::trunc((kCardWidth - width) * 0.5f);
+}
+
+void DrawCardText(NString const& text, float y) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    NFont* const font = game != nullptr ? game->GetDefaultInGameFont() : nullptr;
+    if (font == nullptr || text.length <= 0) return;
+    NFontParams params;
+    static_cast<NString&>(params) = text;  // the whole text, inline-image escapes included
+    NColor32 const grey(kCardGrey, kCardGrey, kCardGrey, 255);
+    params.topColor = grey;
+    params.bottomColor = grey;
+    float width = 0.0f, height = 0.0f;
+    font->MeasureString(params, &width, &height);
+    params.x = CardTextX(width);
+    params.y = y;
+    font->DrawString(params);
+}
+
+}  // namespace Staging

@@ -1,0 +1,35 @@
+#pragma once
+// What the staged sequences (death, game over, title card, level intro, level complete, boss intro) share:
+// the palette fade, hiding and restoring the scene, the player entity, the play time and the card text.
+
+#include "NHashedString.h"
+#include "NString.h"
+
+class NEntity;
+
+namespace Staging {
+
+// The room view's pass: switched off while a card hides the scene.
+constexpr char const* kScenePass = "Room View";
+// The reason the player's HUD stays hidden while a card shows.
+constexpr char const* kHUDSuppression = "StagingSuppression";
+// Card texts are laid out on the console picture, this many units wide.
+constexpr float kCardWidth = 256.0f;
+// Every card text is drawn opaque near-white: the console palette's brightest grey.
+constexpr unsigned char kCardGrey = 248;
+
+float Clamp01(float value);          // NaN counts as 0
+void SetFade(float level);           // the palette fade level: 0 normal picture, 1 fully faded
+float GetFade();                     // the current fade level (0 without a palette manager)
+void HideScene();                    // fade 1, the room view off, the HUD held back
+void RestoreScene();                 // the room view on, the HUD let go, fade 1 (what follows fades in)
+NEntity* GetPlayer();                // the application's player entity, or null
+float SessionPlayTime();             // the session's play time, -1 without a session-event clock
+void SetPlayerMusic(bool enabled);   // the player's background music on or off, when it has one
+NString CardString(char const* section, char const* key);  // a text of the string table "QuenorGame"
+float CardTextX(float width);        // the left edge of a text of that width, centred on the card
+// Draws the text centred on the card at y with the in-game font, scale 1, near-white, no shadow;
+// nothing without the font.
+void DrawCardText(NString const& text, float y);
+
+}  // namespace Staging
