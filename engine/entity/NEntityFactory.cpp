@@ -314,6 +314,11 @@ void NEntityFactory::SaveAllEntities() {
     }
 }
 
+void NEntityFactory::GetLiveEntities(NUtilVector<NEntity*>& out) {
+    out.setSize(0);
+    for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) out.push(it.node->key);
+}
+
 void NEntityFactory::DestroyEntity(NEntity* entity) {
     if (entity == nullptr || gDyingEntities.contains(entity)) return;
     gDyingEntities.push(entity);

@@ -109,6 +109,7 @@ public:
     static void FindEntitiesByTag(NHashedString tag, NUtilVector<NHandle>& out);  // live, not dead
     static bool HasTag(NUtilVector<NHashedString> const& definitions, NHashedString blockName);  // a root names the block
     static uint32_t GetLiveEntityCount();
+    static void GetLiveEntities(NUtilVector<NEntity*>& out);  // out = every live entity, in no defined order
     static bool IsLive(NEntity const* entity);
 
     static void OnEntitySerialDataLoaded(NEntity* entity, NSerialDataPackage const& package);

@@ -10,6 +10,7 @@
 #include "GroupComponent.h"
 #include "NLogicCore.h"
 #include "PlayerBase.h"
+#include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SuccessionComponent.h"
 
@@ -70,8 +71,10 @@ void SetBGMusicOverride(NUtilVector<NString> const& words, NHandle self, NHandle
 
 void NoEffect(NUtilVector<NString> const&, NHandle, NHandle) {}
 
-void BossIntro(NUtilVector<NString> const&, NHandle, NHandle) {
-    // Waits for the staged sequences: "The Boss Intro" restarts for self at the offset of word 1.
+void BossIntro(NUtilVector<NString> const& words, NHandle self, NHandle) {
+    // The boss intro restarts for self; word 1 lifts or lowers its texts and title graphic.
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    if (links.startBossIntro != nullptr) links.startBossIntro(self, words.count >= 2 ? words[1].ToFloat() : 0.0f);
 }
 
 void SetHUDVisible(NUtilVector<NString> const& words, NHandle, NHandle) {

@@ -34,7 +34,9 @@
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
+#include "NM2Tune.h"
 #include "NSpatialComponent.h"
+#include "NStreamingAudio_NMS.h"
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SwimComponent.h"
@@ -504,7 +506,11 @@ void Player::OnDepleted(NEntity* entity, NHandle, float, bool, NHashedString) {
         music->SetTune(NString());
         music->SetOverrideTune(NString(), false);
     }
-    // Waits for the game class's tune player: the death fanfare "sickle.nm2" plays as "DeathFanfareTune".
+    // The death fanfare plays once on the game's music stream.
+    GameServices const& services = GetGameServices();
+    if (NStreamingAudio_NMS* const stream = services.getMusicStream != nullptr ? services.getMusicStream() : nullptr) {
+        stream->PlayTune(NM2Tune("sickle.nm2"), NHashedString("DeathFanfareTune"), NStreamingAudio_NMS::kKindMusic);
+    }
 }
 
 void Player::OnDied(NEntity* entity, NHandle) {
@@ -515,7 +521,8 @@ void Player::OnDied(NEntity* entity, NHandle) {
         spatial->ResetInterpolation();
     }
     if (NHealthComponent* const health = entity->GetComponent<NHealthComponent>()) health->KnockbackSpeed = 0.0f;
-    // Waits for the staged sequences: "Death and Dying" (Staging_Death) starts for the player here.
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    if (links.startDeath != nullptr) links.startDeath(entity->GetHandle());
 }
 
 bool Player::FilterDamage(NEntity*, NHandle, bool verdict, bool, NHashedString type) {

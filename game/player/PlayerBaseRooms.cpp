@@ -170,8 +170,7 @@ void PlayerBase::StartRoomMove(RoomCoord destination, int32_t stepX, int32_t ste
                 links.startLevelComplete(link.destMap, link.flags[2] ? 0 : 1);
                 return;
             }
-            // Waits for the staged sequences: the "Level Complete Outro" plays here; until it is
-            // installed the exit is passed as a door.
+            // Without the game's link (a bare player library) the exit is passed as a door.
         }
         StartDoorTransition(link.destMap, link.DestRoom(), link.destCheckpoint);
         return;

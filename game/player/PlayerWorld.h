@@ -3,6 +3,7 @@
 // floors and blasts are its tiles), the cameras, and the steps of a room move that belong to the game.
 // The game installs the links at start-up; a null link answers nothing and its step is skipped.
 
+#include "NHandle.h"
 #include "NHashedString.h"
 #include "NString.h"
 #include "WorldRoom.h"
@@ -26,6 +27,8 @@ struct PlayerGameLinks {
     void (*loadPrimaryRoom)(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request) = nullptr;
     // An exit that closes the level: the "Level Complete Outro" towards the map, in variant 0 or 1.
     void (*startLevelComplete)(NHashedString map, int variant) = nullptr;
+    void (*startDeath)(NHandle dying) = nullptr;  // the death sequence for the entity that died
+    void (*startBossIntro)(NHandle boss, float baseY) = nullptr;  // a running boss intro gives way to this one
 };
 
 void SetPlayerGameLinks(PlayerGameLinks const& links);

@@ -29,6 +29,7 @@
 #include "NTexture.h"
 #include "NWander.h"
 #include "SessionCounters.h"
+#include "Staging_GameOver.h"
 
 namespace {
 
@@ -197,8 +198,11 @@ float QuenorGame::GetFilmicEffectOpacity() {
         // Never quite 0 while the effect applies, so the camera-effects pass stays on under a fading menu.
         opacity = wanted > 1e-4f ? wanted : 1e-4f;
     }
-    // Waits for the staged sequences and the front end: "Game Over Card" (Staging_GameOver) and "Ending
-    // Sequence" (Staging_Ending) may each overwrite the opacity here while they run.
+    // The game-over card draws the filmic look in over its fade-out.
+    if (subroutines != nullptr) {
+        if (Staging_GameOver* const card = dynamic_cast<Staging_GameOver*>(subroutines->FindSubroutine(NHashedString("Game Over Card")))) card->GetFilmicEffectOpacity(opacity);
+    }
+    // Waits for the front end: "Ending Sequence" (Staging_Ending) may overwrite the opacity here while it runs.
     if (NConfigFile::GetInstance()->GetBool(CRT(), NHashedString("ForceCameraEffects"))) opacity = GetCRT("CameraEffects");
     return opacity;
 }

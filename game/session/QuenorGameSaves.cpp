@@ -24,6 +24,7 @@
 #include "Player.h"
 #include "SaveSlotSummary.h"
 #include "SessionCounters.h"
+#include "SuccessionComponent.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -153,8 +154,8 @@ void QuenorGame::EndGame() {
     if (NEntity* const sessionEvents = GetSessionEventEntity()) {
         // Leaving a session before its end counts against the streak.
         if (StreakComponent* const streak = sessionEvents->GetComponent<StreakComponent>()) streak->RecordFailure();
-        // Waits for the session events: the SuccessionComponent rolls its event occurrences over
-        // (RollOverEventOccurrences with false) here.
+        // The session's events become the previous session's, as a failed session's.
+        if (SuccessionComponent* const succession = sessionEvents->GetComponent<SuccessionComponent>()) succession->RollOverEventOccurrences(false);
         NEntityFactory::SaveEntityWithHooks(sessionEvents);
     }
     // The next session starts from the persistent metadata alone.

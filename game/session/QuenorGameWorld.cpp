@@ -20,6 +20,7 @@
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SpriteMaterials.h"
+#include "Staging_Common.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -280,7 +281,9 @@ void QuenorGame::InstallWorldLinks() {
     player.beginRoomScroll = &BeginRoomScrollLink;
     player.endRoomScroll = &EndRoomScrollLink;
     player.loadPrimaryRoom = &LoadPrimaryRoomLink;
-    // Waits for the staged sequences: startLevelComplete starts the "Level Complete Outro".
+    player.startLevelComplete = &Staging::StartLevelComplete;
+    player.startDeath = &Staging::StartDeath;
+    player.startBossIntro = &Staging::StartBossIntro;
     SetPlayerGameLinks(player);
     // The game's components reach the player, the world and the camera through these.
     GameServices components;

@@ -11,6 +11,8 @@
 #include "NEntity.h"
 #include "NFont.h"
 #include "NLocMgr.h"
+#include "NM2Tune.h"
+#include "NStreamingAudio_NMS.h"
 #include "NRenderPassInterface.h"
 #include "NRenderer.h"
 #include "NSubPalMgr.h"
@@ -70,6 +72,12 @@ float SessionPlayTime() {
 void SetPlayerMusic(bool enabled) {
     NEntity* const player = GetPlayer();
     if (BGMusicComponent* const music = player != nullptr ? player->GetComponent<BGMusicComponent>() : nullptr) music->SetEnabled(enabled);
+}
+
+void PlayTune(char const* file, char const* name) {
+    QuenorGame* const game = QuenorGame::GetInstance();
+    NStreamingAudio_NMS* const stream = game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
+    if (stream != nullptr) stream->PlayTune(NM2Tune(file), NHashedString(name), NStreamingAudio_NMS::kKindMusic);
 }
 
 NString CardString(char const* section, char const* key) {

@@ -2,6 +2,7 @@
 // What the staged sequences (death, game over, title card, level intro, level complete, boss intro) share:
 // the palette fade, hiding and restoring the scene, the player entity, the play time and the card text.
 
+#include "NHandle.h"
 #include "NHashedString.h"
 #include "NString.h"
 
@@ -31,5 +32,13 @@ float CardTextX(float width);        // the left edge of a text of that width, c
 // Draws the text centred on the card at y with the in-game font, scale 1, near-white, no shadow;
 // nothing without the font.
 void DrawCardText(NString const& text, float y);
+
+// Plays a tune file once on the game's music stream under the name; nothing without the stream.
+void PlayTune(char const* file, char const* name);
+
+// The starts the player's library reaches through its links (installed by the game):
+void StartDeath(NHandle dying);                          // "Death and Dying" for the entity
+void StartLevelComplete(NHashedString exit, int variant);  // a new "Level Complete Outro"; variant 1 leads to the ending
+void StartBossIntro(NHandle boss, float baseY);          // a new "The Boss Intro", started after this pass
 
 }  // namespace Staging

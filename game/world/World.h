@@ -137,6 +137,7 @@ public:
     NUtilVector<CrumblingTile> crumbleQueue;
     NUtilVector<TileRevival> reviveQueue;
     bool rebuildRequested = false;
+    int32_t levelsCompleted = 0;  // levels finished in this session; each level-complete sequence adds one
 
     World();
     ~World();  // Clear

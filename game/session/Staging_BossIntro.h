@@ -1,0 +1,39 @@
+#pragma once
+// "The Boss Intro": the game slows to a tenth of its speed, the camera frames the boss, its archetype
+// and quoted title show with a title graphic, and the game returns to full speed. Its own clock runs in
+// engine time, so the slow-down does not stretch it.
+
+#include "NHandle.h"
+#include "NString.h"
+#include "NTimedSubroutine.h"
+
+class NEntity;
+
+class Staging_BossIntro : public NTimedSubroutine {
+public:
+    static constexpr float kTimeLimit = 8.85f;
+    static constexpr float kSlowStart = 0.35f;   // full speed until here
+    static constexpr float kEaseTime = 1.25f;    // the slow-down and the speed-up each take this long
+    static constexpr float kSlowFactor = 0.1f;   // the game's speed while the boss is presented
+    static constexpr float kTitleX = 128.0f;     // the title graphic's centre on the 256-wide picture
+    static constexpr float kTitleOffset = 200.0f;  // below baseY: the title graphic and the quoted title
+    static constexpr float kNameOffset = 184.0f;   // below baseY: the archetype line
+    static constexpr char const* kTitleDefinition = "BossIntro.ndd";
+    static constexpr char const* kDilationName = "BossIntroTimeDilation";
+
+    NHandle boss;
+    NEntity* titleEntity;  // owned; built in Init, destroyed in Deinit
+    NString nameLine;      // "- <archetype> -"
+    NString quoteLine;     // the title in double quotes
+    float baseY;
+
+    Staging_BossIntro(NHandle boss, float baseY);
+    ~Staging_BossIntro() override;  // the game's speed back to normal
+
+    void Init() override;                        // the title graphic, hidden, and the boss's texts
+    void Deinit(bool stopped) override;          // speed and camera restored, the title graphic gone
+    bool Update(float time, float dt) override;  // speed, camera, title and texts by the timeline
+
+    static float DilationAt(float t);  // the game's speed factor at elapsed time t
+    static void SetDilation(float factor);
+};

@@ -1,0 +1,105 @@
+// The death sequence: the scene runs on, the palette fades out, then either the level restarts from its
+// title card with the rolled-over entities' state, or the game-over card shows.
+
+#include "Staging_Death.h"
+
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NGUIDComponent.h"
+#include "NGodModeComponent.h"
+#include "NSerialResource.h"
+#include "NSubroutineMgr.h"
+#include "StartPoints.h"
+#include "Staging_Common.h"
+#include "Staging_GameOver.h"
+
+namespace {
+
+NHashedString const& RolloverTag() {
+    static NHashedString const tag("Rollover");
+    return tag;
+}
+
+// Drops the blocks the package's own "Rollover" block names as exceptions.
+void RemoveRolloverExceptions(NSerialDataPackage& package) {
+    NDefFileNode const* const rollover = package.GetChildByName(RolloverTag());
+    if (rollover->dummy != 0) return;
+    NUtilVector<NHashedString> dropped;
+    for (NDefFileNodeIter it(rollover, NHashedString("Exception")); it.IsValid(); it.Next()) {
+        dropped.push(it.Get()->GetKeyValue(NHashedString("Text")).ToHashedString(false));
+    }
+    for (uint32_t i = 0; i < dropped.count; ++i) package.RemoveChildrenWithName(dropped[i]);
+}
+
+void AddUnique(NUtilVector<unsigned int>& guids, unsigned int guid) {
+    for (uint32_t i = 0; i < guids.count; ++i) {
+        if (guids[i] == guid) return;
+    }
+    guids.push(guid);
+}
+
+}  // namespace
+
+Staging_Death::Staging_Death(NHandle dying) : dyingEntity(dying) {
+    timeLimit = kTimeLimit;
+    elapsedTime = 0.0f;
+    groupMask = kGroupFixedStep;
+    blocksGameInput = false;
+    skippableAfter = -1.0f;
+    priority = 0;
+    name = NHashedString("Death and Dying");
+}
+
+void Staging_Death::Init() {
+    NTimedSubroutine::Init();
+    Staging::SetFade(0.0f);
+}
+
+bool Staging_Death::Update(float time, float dt) {
+    bool const running = NTimedSubroutine::Update(time, dt);
+    if (elapsedTime > kRunOn) Staging::SetFade((elapsedTime - kRunOn) / kFadeTime);
+    return running;
+}
+
+Staging_LevelTitleCard::PackageMap Staging_Death::BuildRolloverPackages() {
+    NSerialResource* const store = NSerialResource::GetInstance();
+    NHashedString const defaultSet;
+    // Which packages carried a rollover block before this death's saves.
+    NSerialDataSet const before = store->GetDataSetCopy(defaultSet);
+    NUtilVector<unsigned int> guids;
+    for (NUtilMap<NSerialDataPackage, unsigned int>::Iter it(before.packages); it.valid(); it.next()) {
+        if (it.node->value.GetChildByName(RolloverTag())->dummy == 0) AddUnique(guids, it.node->key);
+    }
+    NUtilVector<NEntity*> live;
+    NEntityFactory::GetLiveEntities(live);
+    for (uint32_t i = 0; i < live.count; ++i) {
+        if (!NEntityFactory::IsLive(live[i]) || live[i]->GetComponent<RolloverComponent>() == nullptr) continue;
+        NEntityFactory::SaveEntity(live[i]);
+        unsigned int const guid = NGUIDComponent::GetGUIDOf(live[i]->GetComponent<NGUIDComponent>());
+        if (guid != NSerialDataSet::kNoGUID) AddUnique(guids, guid);
+    }
+    Staging_LevelTitleCard::PackageMap packages;
+    for (uint32_t i = 0; i < guids.count; ++i) {
+        bool found = false;
+        NSerialDataPackage copy = store->GetPackage(guids[i], &found, defaultSet);
+        if (!found) continue;
+        RemoveRolloverExceptions(copy);
+        packages.insert(copy, guids[i]);
+    }
+    return packages;
+}
+
+void Staging_Death::Deinit(bool stopped) {
+    NTimedSubroutine::Deinit(stopped);
+    Staging::SetFade(1.0f);
+    if (stopped) return;
+    NEntity* const dying = CastRelated<NEntity>(dyingEntity.GetObject());
+    NGodModeComponent const* const god = dying != nullptr ? dying->GetComponent<NGodModeComponent>() : nullptr;
+    float const playTime = Staging::SessionPlayTime();
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    if (god != nullptr && god->bNoGameOverEnabled) {
+        subroutines->AddSubroutine(new Staging_LevelTitleCard(true, true, BuildRolloverPackages(), playTime), NHashedString(), -1);
+    } else {
+        subroutines->AddSubroutine(new Staging_GameOver(), NHashedString(), -1);
+    }
+}
