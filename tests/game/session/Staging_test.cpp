@@ -1,0 +1,547 @@
+// The staged sequences as a player meets them, stepped through the subroutine manager with a fixed time
+// step: what the card shows and where, how far the picture is faded, when the HUD is held back and the
+// room view is off, and what follows each sequence (the level intro, a restart, the game-over card, the
+// closing save and the title menu, the next level's title card). Texts come from the game's own string
+// table and the boss's title graphic from its own data, read from the built package.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BGMusicComponent.h"
+#include "Cam2DComponent.h"
+#include "GameFonts.h"
+#include "HUDComponent.h"
+#include "NFont.h"
+#include "NGodModeComponent.h"
+#include "NLocMgr.h"
+#include "NRenderPass_SetViewport.h"
+#include "NRenderableComponent.h"
+#include "NStreamMgr.h"
+#include "NSubPalMgr.h"
+#include "PlayerBase.h"
+#include "PlayerWorld.h"
+#include "SaveHooksFixture.h"
+#include "SessionCounters.h"
+#include "StartPoints.h"
+#include "Staging_BossIntro.h"
+#include "Staging_Common.h"
+#include "Staging_Death.h"
+#include "Staging_GameOver.h"
+#include "Staging_LevelComplete.h"
+#include "Staging_LevelIntro.h"
+#include "Staging_LevelTitleCard.h"
+#include "SuccessionComponent.h"
+#include "TitleComponent.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A step that adds up exactly in binary, so that the times below are met exactly.
+constexpr float kStep = 1.0f / 64.0f;
+
+// A player entity that only records its respawns: the sequences see a PlayerBase and its components.
+class RecordingPlayer : public PlayerBase {
+public:
+    struct Respawned {
+        bool refill;
+        float playTime;
+    };
+    std::vector<Respawned> respawns;
+
+    bool IsPlayBlocked() override { return false; }
+    void OnTileContact(NHashedString, NCollisionResult const&) override {}
+    void SetUpComponentHooks() override {}
+    bool SnapToFloor(float, float) override { return false; }
+    void PostSetUpComponentHooks() override {}
+    void OnPlacedAtEntry(bool) override {}
+    void UpdateAnimation(float) override {}
+    void Tick(uint8_t, float) override {}
+    void Respawn(bool refill, float playTime) override { respawns.push_back({refill, playTime}); }
+};
+
+struct Line {
+    std::string text;
+    float x, y;
+};
+
+class StagingTest : public SaveHooksTest {
+protected:
+    void SetUpGame() override {
+        SaveHooksTest::SetUpGame();
+        NSubPalMgr::DestroyInstance();
+        mounted = MountGame();
+        // The game's own in-game font, with its glyph table when the package is there.
+        font = new GameFont();
+        game->GameInGameFont = font;
+        NHashedString pass(Staging::kScenePass);
+        scenePass = NRenderer::GetInstance()->CreateRenderPass<NRenderPass_SetViewport>(pass);
+        game->CurrentProfile = NHashedString("slot1");
+    }
+
+    void TearDownGame() override {
+        NSubroutineMgr::DestroyInstance();
+        game->GameInGameFont = nullptr;
+        delete font;
+        if (game->PlayerEntity != nullptr) {
+            NEntity* const player = game->PlayerEntity;
+            game->PlayerEntity = nullptr;
+            delete player;
+        }
+        game->namedEntities.clear();
+        SaveHooksTest::TearDownGame();
+        NSubPalMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+    }
+
+    static bool MountGame() {
+        std::string const package = ProgramFolder() + "/Quenor.npk";
+        if (!PathExists(package) || !NStreamMgr::GetInstance()->AddPackage(package.c_str())) return false;
+        NLocMgr* const loc = NLocMgr::GetInstance();
+        loc->AddStringFile("QuenorGame.txt");
+        loc->SetDefaultPath(true);
+        loc->SetDefaultPath(false);
+        return true;
+    }
+
+    RecordingPlayer* MakePlayer() {
+        RecordingPlayer* const player = new RecordingPlayer();
+        player->AddComponent<HUDComponent>();
+        player->AddComponent<NRenderableComponent>()->SetVisible(false);
+        game->PlayerEntity = player;
+        return player;
+    }
+
+    NEntity* MakeSessionEvents(float playTime) {
+        NEntity* const events = Build("NEntity", QuenorGame::kSessionEventGUID);
+        events->AddComponent<PlayTimeComponent>()->PlayTime = playTime;
+        events->AddComponent<StreakComponent>()->Streak = 3;
+        events->AddComponent<SuccessionComponent>();
+        game->namedEntities.insert(events, NHashedString("Session Event Entity"));
+        return events;
+    }
+
+    static NSubroutineMgr* Mgr() { return NSubroutineMgr::GetInstance(); }
+    static bool Running(char const* name) { return Mgr()->IsSubroutineRunning(NHashedString(name)); }
+    static float Fade() { return NSubPalMgr::PeekInstance() != nullptr ? NSubPalMgr::PeekInstance()->GetFadeLevel() : -1.0f; }
+    bool HUDHeld() const {
+        HUDComponent const* const hud = game->PlayerEntity != nullptr ? game->PlayerEntity->GetComponent<HUDComponent>() : nullptr;
+        return hud != nullptr && hud->suppressions.contains(NHashedString("StagingSuppression"));
+    }
+    bool SceneShown() const { return scenePass->visible; }
+
+    // Steps of one update group; the lines drawn in the last step.
+    std::vector<Line> Step(uint8_t group, int steps) {
+        std::vector<Line> lines;
+        for (int i = 0; i < steps; ++i) {
+            font->PostTick(0, 0.0f);
+            Mgr()->UpdateSubroutines(group, kStep, kStep);
+        }
+        for (uint32_t i = 0; i < font->queue.count; ++i) lines.push_back({font->queue[i].text, font->queue[i].x, font->queue[i].y});
+        return lines;
+    }
+    static Line const* At(std::vector<Line> const& lines, float y) {
+        for (Line const& line : lines) {
+            if (line.y == y) return &line;
+        }
+        return nullptr;
+    }
+    static NString Loc(char const* section, char const* key) {
+        return NLocMgr::GetInstance()->GetString(NHashedString("QuenorGame"), NHashedString(section), NHashedString(key));
+    }
+
+    bool mounted = false;
+    NFont* font = nullptr;
+    NRenderPass_SetViewport* scenePass = nullptr;
+};
+
+TEST_F(StagingTest, TheTitleCardShowsTheMapsTextsAndLivesOverAHiddenSceneThenTheIntroFadesTheLevelIn) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    RecordingPlayer* const player = MakePlayer();
+    BGMusicComponent* const music = player->AddComponent<BGMusicComponent>();
+    game->world.nameHeader = NString("LEVEL 1");
+    game->world.name = NString("THE HOLLOW ROAD");
+    game->world.descriptionHeader = NString("WHERE");
+    game->world.description = NString("WEST OF WENDRAKE");
+    Mgr()->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), 12.5f), NHashedString(), -1);
+
+    ASSERT_TRUE(Running("Level Title Card"));
+    ASSERT_EQ(player->respawns.size(), 1u) << "the player is respawned behind the card";
+    EXPECT_TRUE(player->respawns[0].refill);
+    EXPECT_EQ(player->respawns[0].playTime, 12.5f);
+    EXPECT_FALSE(music->Enabled) << "the level's music waits for the card's fade-out";
+    EXPECT_EQ(Fade(), 1.0f);
+    EXPECT_FALSE(SceneShown());
+    EXPECT_TRUE(HUDHeld());
+
+    // It runs in the per-frame update only.
+    Step(NSubroutine::kGroupFixedStep, 64);
+    EXPECT_EQ(Fade(), 1.0f);
+
+    std::vector<Line> lines = Step(NSubroutine::kGroupGameFrame, 16);  // 0.25 s: fading in
+    EXPECT_NEAR(Fade(), 1.0f - 0.25f / 0.65f, 1e-4f);
+    struct Expected {
+        float y;
+        std::string text;
+    };
+    std::vector<Expected> const card = {{56.0f, "LEVEL 1"}, {72.0f, "THE HOLLOW ROAD"}, {96.0f, "WHERE"}, {112.0f, "WEST OF WENDRAKE"},
+                                        {136.0f, Loc("LevelIntro", "SepBar").text}, {160.0f, "0 LIVES LEFT"}};
+    ASSERT_EQ(lines.size(), card.size());
+    for (Expected const& e : card) {
+        Line const* const line = At(lines, e.y);
+        ASSERT_NE(line, nullptr) << e.text;
+        EXPECT_EQ(line->text, e.text);
+        // Centred on the 256-unit picture, on a whole unit.
+        float width = 0.0f, height = 0.0f;
+        NFontParams params(e.text.c_str());
+        font->MeasureString(params, &width, &height);
+        EXPECT_GT(width, 0.0f) << e.text;
+        EXPECT_EQ(line->x, static_cast<float>(static_cast<int>((256.0f - width) / 2.0f))) << e.text;
+    }
+
+    Step(NSubroutine::kGroupGameFrame, 48);  // 1 s: the card holds
+    EXPECT_EQ(Fade(), 0.0f);
+    EXPECT_FALSE(music->Enabled);
+    Step(NSubroutine::kGroupGameFrame, 80);  // 2.25 s: fading out, the music back
+    EXPECT_NEAR(Fade(), 0.1f / 0.65f, 1e-4f);
+    EXPECT_TRUE(music->Enabled);
+    EXPECT_FALSE(SceneShown());
+
+    Step(NSubroutine::kGroupGameFrame, 36);  // past 2.8 s: the card ends and the intro starts
+    EXPECT_FALSE(Running("Level Title Card"));
+    ASSERT_TRUE(Running("Level Intro"));
+    EXPECT_TRUE(SceneShown());
+    EXPECT_FALSE(HUDHeld());
+    EXPECT_EQ(Fade(), 1.0f);
+
+    // The intro fades the scene in over 0.65 s of fixed steps and then shows the player.
+    Step(NSubroutine::kGroupGameFrame, 64);
+    EXPECT_EQ(Fade(), 1.0f) << "the intro runs in the fixed step";
+    Step(NSubroutine::kGroupFixedStep, 21);
+    EXPECT_NEAR(Fade(), 1.0f - (21.0f / 64.0f) / 0.65f, 1e-4f);
+    EXPECT_FALSE(player->GetComponent<NRenderableComponent>()->visible);
+    Step(NSubroutine::kGroupFixedStep, 21);
+    EXPECT_FALSE(Running("Level Intro"));
+    EXPECT_EQ(Fade(), 0.0f);
+    EXPECT_TRUE(player->GetComponent<NRenderableComponent>()->visible);
+}
+
+TEST_F(StagingTest, TheLivesLineShowsNinetyNineOnlyWhileInfiniteLivesAreOn) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    struct Case {
+        bool godMode;
+        bool infinite;
+        char const* line;
+    };
+    Case const cases[] = {{false, false, "0 LIVES LEFT"}, {true, false, "0 LIVES LEFT"}, {true, true, "99 LIVES LEFT"}};
+    for (Case const& c : cases) {
+        RecordingPlayer* const player = MakePlayer();
+        if (c.godMode) player->AddComponent<NGodModeComponent>()->bInfiniteLivesEnabled = c.infinite;
+        Mgr()->AddSubroutine(new Staging_LevelTitleCard(false, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
+        std::vector<Line> const lines = Step(NSubroutine::kGroupGameFrame, 1);
+        Line const* const lives = At(lines, 160.0f);
+        ASSERT_NE(lives, nullptr);
+        EXPECT_EQ(lives->text, c.line);
+        Mgr()->StopAllSubroutines(true);
+        game->PlayerEntity = nullptr;
+        delete player;
+    }
+}
+
+TEST_F(StagingTest, ACardWithoutPlayerOrFontStillFadesAndAStoppedCardStartsNoIntro) {
+    game->GameInGameFont = nullptr;
+    game->world.name = NString("THE HOLLOW ROAD");
+    Mgr()->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
+    Step(NSubroutine::kGroupGameFrame, 64);
+    EXPECT_EQ(Fade(), 0.0f);
+    EXPECT_EQ(font->queue.count, 0u);
+    EXPECT_FALSE(SceneShown());
+
+    Mgr()->StopSubroutine(NHashedString("Level Title Card"));
+    EXPECT_FALSE(Running("Level Title Card"));
+    EXPECT_FALSE(Running("Level Intro")) << "a card stopped from outside does not start the level";
+    EXPECT_TRUE(SceneShown());
+
+    // A stopped intro still builds the room and shows the player.
+    RecordingPlayer* const player = MakePlayer();
+    Mgr()->AddSubroutine(new Staging_LevelIntro(), NHashedString(), -1);
+    Mgr()->StopAllSubroutines(true);
+    EXPECT_EQ(Fade(), 0.0f);
+    EXPECT_TRUE(player->GetComponent<NRenderableComponent>()->visible);
+}
+
+TEST_F(StagingTest, ADeathWithoutNoGameOverFadesOutAndShowsTheGameOverCardThenClosesTheSession) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    RecordingPlayer* const player = MakePlayer();
+    player->AddComponent<NGodModeComponent>()->bInfiniteLivesEnabled = true;  // lives do not stop a game over
+    NEntity* const events = MakeSessionEvents(40.0f);
+    Body(0x100, 1.0f, 2.0f);
+    Mgr()->AddSubroutine(new Staging_Death(player->GetHandle()), NHashedString(), -1);
+    ASSERT_TRUE(Running("Death and Dying"));
+    EXPECT_EQ(Fade(), 0.0f);
+    EXPECT_FALSE(HUDHeld()) << "the scene runs on";
+
+    Step(NSubroutine::kGroupGameFrame, 64);
+    EXPECT_EQ(Fade(), 0.0f) << "the death runs in the fixed step";
+    Step(NSubroutine::kGroupFixedStep, 32);  // 0.5 s
+    EXPECT_EQ(Fade(), 0.0f);
+    Step(NSubroutine::kGroupFixedStep, 16);  // 0.75 s
+    EXPECT_NEAR(Fade(), 0.25f / 0.65f, 1e-4f);
+    Step(NSubroutine::kGroupFixedStep, 26);  // past 1.15 s
+    EXPECT_FALSE(Running("Death and Dying"));
+    ASSERT_TRUE(Running("Game Over Card"));
+    EXPECT_FALSE(Running("Level Title Card"));
+    EXPECT_EQ(Fade(), 1.0f);
+    EXPECT_FALSE(SceneShown());
+    EXPECT_TRUE(HUDHeld());
+
+    // The card: in over 0.65 s, held, out from 2.15 s; the filmic look follows the fade-out.
+    Staging_GameOver* const card = dynamic_cast<Staging_GameOver*>(Mgr()->FindSubroutine(NHashedString("Game Over Card")));
+    ASSERT_NE(card, nullptr);
+    std::vector<Line> lines = Step(NSubroutine::kGroupGameFrame, 16);
+    EXPECT_NEAR(Fade(), 1.0f - 0.25f / 0.65f, 1e-4f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "GAME OVER");
+    EXPECT_EQ(lines[0].y, 120.0f);
+    float opacity = 0.3f;
+    card->GetFilmicEffectOpacity(opacity);
+    EXPECT_EQ(opacity, 0.3f) << "left alone before the fade-out";
+    Step(NSubroutine::kGroupGameFrame, 64);
+    EXPECT_EQ(Fade(), 0.0f);
+    Step(NSubroutine::kGroupGameFrame, 80);  // 2.5 s
+    EXPECT_NEAR(Fade(), 0.35f / 0.65f, 1e-4f);
+    card->GetFilmicEffectOpacity(opacity);
+    EXPECT_NEAR(opacity, 0.35f / 0.65f, 1e-4f);
+    EXPECT_FALSE(NMenuMgr::GetInstance()->IsOpenMenuPending());
+
+    Step(NSubroutine::kGroupGameFrame, 20);  // past 2.8 s
+    EXPECT_FALSE(Running("Game Over Card"));
+    EXPECT_TRUE(SceneShown());
+    EXPECT_EQ(events->GetComponent<StreakComponent>()->Streak, -1) << "the failure ends the winning streak";
+    NSerialDataSet const& defaults = NSerialResource::GetInstance()->GetDataSet(NHashedString());
+    ASSERT_EQ(defaults.packages.count, 1u);
+    EXPECT_TRUE(NSerialResource::GetInstance()->HasPackage(QuenorGame::kSessionEventGUID, NHashedString()));
+    NSerialDataSet const& metadata = NSerialResource::GetInstance()->GetDataSet(NHashedString(QuenorGame::kPersistentMetadataSet));
+    ASSERT_EQ(metadata.packages.count, 1u);
+    NPlayerProfile const slot{NHashedString("slot1")};
+    EXPECT_TRUE(PathExists(NSerialResource::GetInstance()->GetSaveFilePath(slot, NSavedGame(NHashedString(QuenorGame::kDefaultSaveName)), false).text));
+    EXPECT_EQ(game->PlayerEntity, nullptr) << "the game is reset";
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsOpenMenuPending()) << "the title menu opens";
+}
+
+TEST_F(StagingTest, AGameOverCardStoppedWithoutAPlayerStillSavesAndOpensTheTitleMenu) {
+    MakeSessionEvents(5.0f);
+    Mgr()->AddSubroutine(new Staging_GameOver(), NHashedString(), -1);
+    Step(NSubroutine::kGroupGameFrame, 10);
+    Mgr()->StopAllSubroutines(true);
+    EXPECT_FALSE(Running("Game Over Card"));
+    EXPECT_EQ(NSerialResource::GetInstance()->GetDataSet(NHashedString(QuenorGame::kPersistentMetadataSet)).packages.count, 1u);
+    EXPECT_TRUE(NMenuMgr::GetInstance()->IsOpenMenuPending());
+}
+
+TEST_F(StagingTest, ADeathUnderNoGameOverRestartsTheLevelWithTheRolledOverState) {
+    RecordingPlayer* const player = MakePlayer();
+    player->AddComponent<NGodModeComponent>()->bNoGameOverEnabled = true;
+    MakeSessionEvents(77.0f);
+    NSerialResource* const store = NSerialResource::GetInstance();
+
+    // A live entity that rolls over, saved by the restart with its position; its rollover block names
+    // the spatial block as an exception, which is then left out of the carried package.
+    NEntity* const lever = Body(0x200, 30.0f, 40.0f);
+    RolloverComponent* const rollover = lever->AddComponent<RolloverComponent>();
+    lever->AddComponent<StreakComponent>()->Streak = 9;
+    rollover->Exceptions.push(NHashedString("Spatial"));
+    // A package saved earlier by an entity no longer live that asked to roll over, and one that did not.
+    NSerialDataPackage gone;
+    gone.GetChildForOutput(NHashedString("Rollover"));
+    gone.GetChildForOutput(NHashedString("Streak")).GetChildForOutput(NHashedString("EZNode")).SetKeyValueText(NHashedString("Streak"), "4");
+    store->SetPackage(0x150, gone, NHashedString());
+    NSerialDataPackage stays;
+    stays.GetChildForOutput(NHashedString("Streak"));
+    store->SetPackage(0x160, stays, NHashedString());
+
+    Mgr()->AddSubroutine(new Staging_Death(player->GetHandle()), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 74);
+    EXPECT_FALSE(Running("Death and Dying"));
+    EXPECT_FALSE(Running("Game Over Card"));
+    Staging_LevelTitleCard* const card = dynamic_cast<Staging_LevelTitleCard*>(Mgr()->FindSubroutine(NHashedString("Level Title Card")));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->restoreHealth);
+    EXPECT_TRUE(card->keepFlag);
+    EXPECT_EQ(card->playTime, 77.0f);
+    ASSERT_EQ(player->respawns.size(), 1u);
+    EXPECT_TRUE(player->respawns[0].refill);
+    EXPECT_EQ(player->respawns[0].playTime, 77.0f);
+
+    ASSERT_EQ(card->rolloverPackages.count, 2u);
+    NUtilMap<NSerialDataPackage, unsigned int>::Node* const carried = card->rolloverPackages.find(0x200);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->value.GetChildByName(NHashedString("Spatial"))->dummy, 1) << "the exception is left out";
+    EXPECT_EQ(carried->value.GetChildByName(NHashedString("Streak"))->dummy, 0);
+    EXPECT_EQ(SavedPosition(0x200).x, 30.0f) << "the rolled-over entity was saved before the card";
+    EXPECT_NE(card->rolloverPackages.find(0x150), nullptr);
+    EXPECT_EQ(card->rolloverPackages.find(0x160), nullptr);
+}
+
+TEST_F(StagingTest, AStoppedDeathHasNoSuccessorAndWithoutSessionTheRestartKeepsThePlayTime) {
+    RecordingPlayer* const player = MakePlayer();
+    player->AddComponent<NGodModeComponent>()->bNoGameOverEnabled = true;
+    Mgr()->AddSubroutine(new Staging_Death(player->GetHandle()), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 10);
+    Mgr()->StopAllSubroutines(false);
+    EXPECT_FALSE(Running("Level Title Card"));
+    EXPECT_FALSE(Running("Game Over Card"));
+    EXPECT_EQ(Fade(), 1.0f);
+
+    Mgr()->AddSubroutine(new Staging_Death(player->GetHandle()), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 74);
+    Staging_LevelTitleCard* const card = dynamic_cast<Staging_LevelTitleCard*>(Mgr()->FindSubroutine(NHashedString("Level Title Card")));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->playTime, -1.0f);
+}
+
+TEST_F(StagingTest, TheLevelCompleteOutroFadesOutKeepsThePersistentStateAndStartsTheNextTitleCard) {
+    RecordingPlayer* const player = MakePlayer();
+    MakeSessionEvents(90.0f);
+    NSerialResource* const store = NSerialResource::GetInstance();
+    unsigned int const guids[] = {0x80000001u, 0x80000003u, 0x80000007u, 0x300u};
+    for (unsigned int guid : guids) {
+        NSerialDataPackage package;
+        package.GetChildForOutput(NHashedString("Streak"));
+        store->SetPackage(guid, package, NHashedString());
+    }
+    place->RecordDestroyedTile(1, 1, 2, 2);
+    game->world.levelsCompleted = 2;
+
+    Mgr()->AddSubroutine(new Staging_LevelComplete(NHashedString("Caves2"), false), NHashedString(), -1);
+    EXPECT_EQ(Fade(), 0.0f);
+    Step(NSubroutine::kGroupFixedStep, 16);
+    EXPECT_NEAR(Fade(), 0.25f / 0.65f, 1e-4f);
+    Step(NSubroutine::kGroupFixedStep, 26);
+    EXPECT_FALSE(Running("Level Complete Outro"));
+    EXPECT_EQ(game->world.levelsCompleted, 3);
+    EXPECT_TRUE(store->HasPackage(0x80000001u, NHashedString()));
+    EXPECT_TRUE(store->HasPackage(0x80000003u, NHashedString()));
+    EXPECT_FALSE(store->HasPackage(0x80000007u, NHashedString())) << "the session's metadata is not a level's persistent entity";
+    EXPECT_FALSE(store->HasPackage(0x300u, NHashedString()));
+    EXPECT_EQ(place->DestRec.count, 0u);
+
+    Staging_LevelTitleCard* const card = dynamic_cast<Staging_LevelTitleCard*>(Mgr()->FindSubroutine(NHashedString("Level Title Card")));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->restoreHealth);
+    EXPECT_EQ(card->playTime, 90.0f);
+    EXPECT_EQ(card->rolloverPackages.count, 0u);
+    // Placed at the next map's entry and respawned by the card (the outro's own respawn is the platformer's).
+    ASSERT_EQ(player->respawns.size(), 1u);
+    EXPECT_FALSE(player->respawns[0].refill);
+}
+
+TEST_F(StagingTest, TheLastLevelsOutroStartsNoTitleCardAndAStoppedOneDoesNotTravel) {
+    RecordingPlayer* const player = MakePlayer();
+    Mgr()->AddSubroutine(new Staging_LevelComplete(NHashedString(), true), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 42);
+    EXPECT_FALSE(Running("Level Complete Outro"));
+    EXPECT_FALSE(Running("Level Title Card"));
+    EXPECT_TRUE(player->respawns.empty());
+    EXPECT_EQ(game->world.levelsCompleted, 1);
+
+    NSerialDataPackage package;
+    package.GetChildForOutput(NHashedString("Streak"));
+    NSerialResource::GetInstance()->SetPackage(0x300u, package, NHashedString());
+    Mgr()->AddSubroutine(new Staging_LevelComplete(NHashedString(), false), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 10);
+    Mgr()->StopAllSubroutines(true);
+    EXPECT_EQ(game->world.levelsCompleted, 2) << "the level counts even when the outro is cut short";
+    EXPECT_EQ(Fade(), 1.0f);
+    EXPECT_TRUE(NSerialResource::GetInstance()->HasPackage(0x300u, NHashedString())) << "nothing is pruned";
+    EXPECT_FALSE(Running("Level Title Card"));
+}
+
+TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRestoresEverything) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    RecordingPlayer* const player = MakePlayer();
+    Cam2DComponent* const camera = player->AddComponent<Cam2DComponent>();
+    NEntity* const boss = Build("NEntity", 0x400);
+    TitleComponent* const title = boss->AddComponent<TitleComponent>();
+    title->Section = NHashedString("BossIntro");
+    title->Text = NHashedString("TestTitle");
+    title->ArchetypeText = NHashedString("TestArchetype");
+    NHashedString const dilation(Staging_BossIntro::kDilationName);
+
+    Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), -40.0f), NHashedString(), -1);
+    Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString("The Boss Intro")));
+    ASSERT_NE(intro, nullptr);
+    ASSERT_NE(intro->titleEntity, nullptr) << "the title graphic is built from the game's data";
+    NRenderableComponent* const graphic = intro->titleEntity->GetComponent<NRenderableComponent>();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_FALSE(graphic->visible);
+    EXPECT_EQ(intro->titleEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.y, 160.0f);
+    EXPECT_EQ(intro->nameLine.text[0], '-');
+    EXPECT_EQ(intro->quoteLine.text[0], '"');
+
+    // Engine time only: the fixed step and the frame update do not move it.
+    Step(NSubroutine::kGroupFixedStep | NSubroutine::kGroupGameFrame, 64);
+    EXPECT_EQ(intro->elapsedTime, 0.0f);
+
+    struct Point {
+        int steps;  // engine-time steps taken so far
+        float speed;
+        bool focused;
+        bool shown;
+    };
+    // 0.25 s full speed; 1 s on the way down (0.65 s of the 1.25 s ease from 1 to 0.1); 4 s slow, framed,
+    // shown; 8.25 s on the way back up (0.65 s of the ease from 0.1 to 1), released.
+    Point const timeline[] = {{16, 1.0f, false, false}, {64, 0.532f, true, false}, {256, 0.1f, true, true}, {528, 0.568f, false, false}};
+    int taken = 0;
+    for (Point const& p : timeline) {
+        std::vector<Line> lines = Step(NSubroutine::kGroupEngine, p.steps - taken);
+        taken = p.steps;
+        SCOPED_TRACE(p.steps);
+        EXPECT_NEAR(game->timeDilations[dilation], p.speed, 1e-4f);
+        EXPECT_NEAR(game->GetTimeScale(), p.speed, 1e-4f);
+        EXPECT_EQ(camera->FocusEntity == boss->GetHandle(), p.focused);
+        EXPECT_EQ(graphic->visible, p.shown);
+        EXPECT_EQ(lines.size(), p.shown ? 2u : 0u);
+        if (p.shown && lines.size() == 2u) {
+            EXPECT_EQ(lines[0].text, std::string(intro->nameLine.text));
+            EXPECT_EQ(lines[0].y, 144.0f);
+            EXPECT_EQ(lines[1].text, std::string(intro->quoteLine.text));
+            EXPECT_EQ(lines[1].y, 160.0f);
+        }
+    }
+    Step(NSubroutine::kGroupEngine, 40);
+    EXPECT_FALSE(Running("The Boss Intro"));
+    EXPECT_EQ(game->GetTimeScale(), 1.0f);
+    EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
+}
+
+TEST_F(StagingTest, ASecondBossIntroStopsTheFirstAndRestoresTheSpeedAtOnce) {
+    RecordingPlayer* const player = MakePlayer();
+    Cam2DComponent* const camera = player->AddComponent<Cam2DComponent>();
+    NEntity* const first = Build("NEntity", 0x401);  // no title: both lines stay empty
+    NEntity* const second = Build("NEntity", 0x402);
+    PlayerGameLinks links = GetPlayerGameLinks();
+    QuenorGame::InstallWorldLinks();
+    PlayerGameLinks const& installed = GetPlayerGameLinks();
+    ASSERT_NE(installed.startBossIntro, nullptr);
+
+    installed.startBossIntro(first->GetHandle(), 0.0f);
+    EXPECT_FALSE(Running("The Boss Intro")) << "it starts after the current subroutine pass";
+    std::vector<Line> lines = Step(NSubroutine::kGroupEngine, 1);
+    ASSERT_TRUE(Running("The Boss Intro"));
+    Step(NSubroutine::kGroupEngine, 255);
+    EXPECT_NEAR(game->GetTimeScale(), 0.1f, 1e-4f);
+    EXPECT_TRUE(camera->FocusEntity == first->GetHandle());
+    EXPECT_TRUE(Step(NSubroutine::kGroupEngine, 1).empty()) << "a boss without a title shows no lines";
+
+    installed.startBossIntro(second->GetHandle(), 0.0f);
+    EXPECT_EQ(game->GetTimeScale(), 1.0f) << "stopping the first restores the speed at once";
+    EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
+    Step(NSubroutine::kGroupEngine, 62);
+    EXPECT_TRUE(camera->FocusEntity == second->GetHandle());
+    SetPlayerGameLinks(links);
+}
+
+}  // namespace
