@@ -27,13 +27,7 @@ void SetTitleVisible(NEntity* title, bool visible) {
 }  // namespace
 
 Staging_BossIntro::Staging_BossIntro(NHandle boss_, float baseY_) : boss(boss_), titleEntity(nullptr), baseY(baseY_) {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupEngine;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("The Boss Intro");
+    Staging::Configure(*this, "The Boss Intro", kTimeLimit, kGroupEngine);
 }
 
 Staging_BossIntro::~Staging_BossIntro() {

@@ -16,6 +16,7 @@
 #include "NRenderPassInterface.h"
 #include "NRenderer.h"
 #include "NSubPalMgr.h"
+#include "NTimedSubroutine.h"
 #include "QuenorGame.h"
 #include "SessionCounters.h"
 
@@ -30,6 +31,16 @@ void SetScenePassVisible(bool visible) {
 }
 
 }  // namespace
+
+void Configure(NTimedSubroutine& sequence, char const* name, float timeLimit, uint8_t groupMask) {
+    sequence.timeLimit = timeLimit;
+    sequence.elapsedTime = 0.0f;
+    sequence.groupMask = groupMask;
+    sequence.blocksGameInput = false;
+    sequence.skippableAfter = -1.0f;
+    sequence.priority = 0;
+    sequence.name = NHashedString(name);
+}
 
 float Clamp01(float value) {
     if (!(value > 0.0f)) return 0.0f;

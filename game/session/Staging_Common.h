@@ -2,11 +2,14 @@
 // What the staged sequences (death, game over, title card, level intro, level complete, boss intro) share:
 // the palette fade, hiding and restoring the scene, the player entity, the play time and the card text.
 
+#include <cstdint>
+
 #include "NHandle.h"
 #include "NHashedString.h"
 #include "NString.h"
 
 class NEntity;
+class NTimedSubroutine;
 
 namespace Staging {
 
@@ -18,6 +21,10 @@ constexpr char const* kHUDSuppression = "StagingSuppression";
 constexpr float kCardWidth = 256.0f;
 // Every card text is drawn opaque near-white: the console palette's brightest grey.
 constexpr unsigned char kCardGrey = 248;
+
+// The settings every staged sequence shares: elapsed time 0, not skippable, game input not blocked,
+// priority 0; with its own name, time limit and update group.
+void Configure(NTimedSubroutine& sequence, char const* name, float timeLimit, uint8_t groupMask);
 
 float Clamp01(float value);          // NaN counts as 0
 void SetFade(float level);           // the palette fade level: 0 normal picture, 1 fully faded

@@ -41,13 +41,7 @@ void AddUnique(NUtilVector<unsigned int>& guids, unsigned int guid) {
 }  // namespace
 
 Staging_Death::Staging_Death(NHandle dying) : dyingEntity(dying) {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupFixedStep;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("Death and Dying");
+    Staging::Configure(*this, "Death and Dying", kTimeLimit, kGroupFixedStep);
 }
 
 void Staging_Death::Init() {

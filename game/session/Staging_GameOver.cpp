@@ -9,13 +9,7 @@
 #include "Staging_Common.h"
 
 Staging_GameOver::Staging_GameOver() {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupGameFrame;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("Game Over Card");
+    Staging::Configure(*this, "Game Over Card", kTimeLimit, kGroupGameFrame);
 }
 
 float Staging_GameOver::FadeAt(float t) {

@@ -18,13 +18,7 @@
 #include "WorldEntity.h"
 
 Staging_LevelComplete::Staging_LevelComplete(NHashedString exit, bool ending) : exitName(exit), startsEnding(ending) {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupFixedStep;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("Level Complete Outro");
+    Staging::Configure(*this, "Level Complete Outro", kTimeLimit, kGroupFixedStep);
 }
 
 void Staging_LevelComplete::Init() {

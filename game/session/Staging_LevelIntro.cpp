@@ -9,13 +9,7 @@
 #include "Staging_Common.h"
 
 Staging_LevelIntro::Staging_LevelIntro() {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupFixedStep;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("Level Intro");
+    Staging::Configure(*this, "Level Intro", kTimeLimit, kGroupFixedStep);
 }
 
 void Staging_LevelIntro::Init() {

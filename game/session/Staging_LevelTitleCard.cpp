@@ -42,13 +42,7 @@ NString LivesLine() {
 
 Staging_LevelTitleCard::Staging_LevelTitleCard(bool restoreHealth_, bool keepFlag_, PackageMap const& rolloverPackages_, float playTime_)
     : restoreHealth(restoreHealth_), keepFlag(keepFlag_), playTime(playTime_), rolloverPackages(rolloverPackages_) {
-    timeLimit = kTimeLimit;
-    elapsedTime = 0.0f;
-    groupMask = kGroupGameFrame;
-    blocksGameInput = false;
-    skippableAfter = -1.0f;
-    priority = 0;
-    name = NHashedString("Level Title Card");
+    Staging::Configure(*this, "Level Title Card", kTimeLimit, kGroupGameFrame);
 }
 
 float Staging_LevelTitleCard::FadeAt(float t) {
