@@ -545,3 +545,34 @@ TEST_F(StagingTest, ASecondBossIntroStopsTheFirstAndRestoresTheSpeedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagingTest, ThePlayersDeathAndLevelExitReachTheSequencesThroughTheLinksTheGameInstalls) {
+    RecordingPlayer* const player = MakePlayer();
+    PlayerGameLinks const saved = GetPlayerGameLinks();
+    QuenorGame::InstallWorldLinks();
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    ASSERT_NE(links.startDeath, nullptr);
+    ASSERT_NE(links.startLevelComplete, nullptr);
+
+    links.startDeath(player->GetHandle());
+    Staging_Death* const death = dynamic_cast<Staging_Death*>(Mgr()->FindSubroutine(NHashedString("Death and Dying")));
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ(death->dyingEntity.GetObject(), player);
+    Mgr()->StopAllSubroutines(true);
+
+    // A second exit replaces the outro under way; the second kind of exit leads to the ending.
+    links.startLevelComplete(NHashedString("Caves2"), 0);
+    Step(NSubroutine::kGroupFixedStep, 10);
+    links.startLevelComplete(NHashedString("Caves3"), 1);
+    Staging_LevelComplete* const outro = dynamic_cast<Staging_LevelComplete*>(Mgr()->FindSubroutine(NHashedString("Level Complete Outro")));
+    ASSERT_NE(outro, nullptr);
+    EXPECT_TRUE(outro->startsEnding);
+    EXPECT_EQ(outro->exitName, NHashedString("Caves3"));
+    EXPECT_EQ(outro->elapsedTime, 0.0f);
+    EXPECT_EQ(game->world.levelsCompleted, 1) << "the replaced outro counted its level as it was stopped";
+    SetPlayerGameLinks(saved);
+}
+
+}  // namespace
