@@ -35,7 +35,7 @@ constexpr size_t kEdgeFrames = 441;
 // A pass's length in samples is known to a row's rounding: its last millisecond may already hold the first
 // samples of the next pass, so the end is measured just before it.
 constexpr size_t kSeamFrames = 44;
-// A voice alone that rises this far above rest is heard (the quietest hi-hat tick reaches about 1,300).
+// A voice alone that rises this far above rest is heard (a hi-hat tick at level 2 reaches about 670).
 constexpr int kHeard = 400;
 // Windows in which a held note's pitch is measured: 50 ms, long enough for twenty cycles of the lowest melody note.
 constexpr size_t kPitchWindow = 2205;
