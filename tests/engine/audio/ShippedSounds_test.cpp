@@ -27,15 +27,8 @@ constexpr int kSynthRest = -1;
 // ShippedTunes_test.cpp), which keeps this test short however many tunes ship.
 constexpr float kLoopingOpening = 4.0f;
 
-class ShippedSoundsTest : public AudioTest {
+class ShippedSoundsTest : public ShippedPackagesTest {
 protected:
-    void SetUp() override {
-        std::string const bin = ProgramFolder();
-        if (bin.empty() || !PathExists(bin + "/Engine.npk") || !PathExists(bin + "/Quenor.npk")) GTEST_SKIP() << "the data packages are not built beside " << bin;
-        NStreamMgr* const streams = NStreamMgr::GetInstance();
-        ASSERT_TRUE(streams->AddPackage((bin + "/Engine.npk").c_str()));
-        ASSERT_TRUE(streams->AddPackage((bin + "/Quenor.npk").c_str()));
-    }
     std::vector<std::string> Shipped(char const* pattern) {
         NUtilVector<NString> names;
         NStreamMgr::GetInstance()->ListFiles(names, pattern, true);

@@ -55,18 +55,11 @@ std::string Lower(std::string s) {
     return s;
 }
 
-class ShippedTunesFixture : public AudioTest {
+class ShippedTunesFixture : public ShippedPackagesTest {
 protected:
-    void SetUp() override {
-        std::string const bin = ProgramFolder();
-        if (bin.empty() || !PathExists(bin + "/Engine.npk") || !PathExists(bin + "/Quenor.npk")) GTEST_SKIP() << "the data packages are not built beside " << bin;
-        NStreamMgr* const streams = NStreamMgr::GetInstance();
-        ASSERT_TRUE(streams->AddPackage((bin + "/Engine.npk").c_str()));
-        ASSERT_TRUE(streams->AddPackage((bin + "/Quenor.npk").c_str()));
-    }
     void TearDown() override {
         NDefMgr::DestroyInstance();
-        AudioTest::TearDown();
+        ShippedPackagesTest::TearDown();
     }
     // The tune names (package paths without ".nm2") the set lists, in order; empty when the set is missing.
     static std::vector<std::string> Listed(char const* setName) {
