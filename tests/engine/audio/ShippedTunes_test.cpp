@@ -112,18 +112,38 @@ std::vector<double> HeldPitches(std::vector<int16_t> const& s) {
     return pitches;
 }
 
-// Four maps draw from every set and no tune plays on two maps: each set needs four different tunes, and
-// each must be in the package, or a map would play nothing.
+// Whether two tunes hold the same rows: the same music under two names.
+bool SameRows(NM2Tune const& a, NM2Tune const& b) {
+    if (a.rows.count != b.rows.count) return false;
+    for (uint32_t r = 0; r < a.rows.count; ++r) {
+        for (int v = 0; v < 4; ++v) {
+            NM2Voice const& x = a.rows[r].voices[v];
+            NM2Voice const& y = b.rows[r].voices[v];
+            if (x.phaseStep != y.phaseStep || x.level != y.level || x.duty != y.duty || x.noiseMode != y.noiseMode) return false;
+        }
+    }
+    return true;
+}
+
+// Four maps draw from every set and no tune plays on two maps: each set needs four different tunes, each
+// in the package (or a map would play nothing), and no two of them the same music under other names.
 TEST_F(ShippedTunesFixture, EverySetHoldsFourDistinctTunesThatThePackageHolds) {
     for (char const* set : kSets) {
         std::vector<std::string> const names = Listed(set);
         std::set<std::string> distinct;
+        std::vector<NM2Tune> tunes;
         for (std::string const& name : names) {
             distinct.insert(Lower(name));  // the generator compares names as hashed names, without case
-            NM2Tune const tune((name + ".nm2").c_str());
-            EXPECT_GT(tune.rows.count, 0u) << set << ": " << name << ".nm2 is not a tune in the package";
+            tunes.emplace_back((name + ".nm2").c_str());
+            EXPECT_GT(tunes.back().rows.count, 0u) << set << ": " << name << ".nm2 is not a tune in the package";
         }
         EXPECT_GE(distinct.size(), static_cast<size_t>(kMapsPerCampaign)) << set;
+        for (size_t i = 0; i < tunes.size(); ++i) {
+            for (size_t j = i + 1; j < tunes.size(); ++j) {
+                if (Lower(names[i]) == Lower(names[j])) continue;
+                EXPECT_FALSE(SameRows(tunes[i], tunes[j])) << set << ": " << names[i] << " and " << names[j] << " are the same music";
+            }
+        }
     }
 }
 
