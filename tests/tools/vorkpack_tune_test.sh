@@ -57,6 +57,14 @@ printf '# half a second of A\ntempo 120\nloop off\npulse1 o4 l4 v15 w2 a\n' >"$w
 p=$(pitch "$work/a.wav" 500 22000)
 [ "$p" -ge 438 ] && [ "$p" -le 442 ] || fail "the A rendered at $p Hz"
 
+# A "#" right after a note letter is a sharp, anywhere else a comment: "a#" sounds A sharp and the line goes on.
+printf 'tempo 120\nloop off\npulse1 o4 l4 v15 w2 a# a#  # a comment\n' >"$work/sharp.txt"
+"$tool" tune compile "$work/sharp.txt" "$work/sharp.nm2" || fail "compile of sharps failed"
+[ "$(le32 "$work/sharp.nm2" 20)" = 960 ] || fail "two quarter-note sharps are not 60 rows"
+"$tool" tune render "$work/sharp.nm2" "$work/sharp.wav" || fail "render of sharps failed"
+p=$(pitch "$work/sharp.wav" 500 44000)
+[ "$p" -ge 464 ] && [ "$p" -le 468 ] || fail "the A sharp rendered at $p Hz"
+
 printf 'tempo 120\npulse1 o5 l4 a @ a\n' >"$work/loop.txt"
 "$tool" tune compile "$work/loop.txt" "$work/loop.nm2" || fail "compile of a looping tune failed"
 "$tool" tune render "$work/loop.nm2" "$work/loop.wav" --seconds 1.5 --effects 0x06414a4a || fail "render with effects failed"

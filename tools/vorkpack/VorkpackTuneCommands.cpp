@@ -1,6 +1,7 @@
 // The tune compiler and renderer.
 //
-// A tune text has one statement a line; "#" starts a comment that runs to the end of the line:
+// A tune text has one statement a line; "#" starts a comment that runs to the end of the line, except
+// right after a note letter, where it is a sharp ("c#4"):
 //   tempo N          quarter notes per minute, 1..1000 (120 when not given); the last one counts
 //   loop on|off      whether the tune returns to its loop mark (or its start) at its end (on when not given)
 //   pulse1 MML       the first pulse voice; lines of one voice continue each other
@@ -75,6 +76,17 @@ std::string Trim(std::string const& s) {
     while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
     return s.substr(a, b - a);
+}
+
+// Where a statement's comment starts (its length when it has none): a "#" right after a note letter is a
+// sharp, any other "#" starts the comment.
+size_t CommentStart(std::string const& statement) {
+    for (size_t i = 0; i < statement.size(); ++i) {
+        if (statement[i] != '#') continue;
+        char const before = i > 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(statement[i - 1]))) : ' ';
+        if (before < 'a' || before > 'g') return i;
+    }
+    return statement.size();
 }
 
 bool ReadNumber(char const*& p, int& value) {
@@ -212,7 +224,7 @@ void PrintTuneHelp(FILE* out) {
     std::fprintf(out,
                  "usage: vorkpack tune compile SOURCE.txt OUT.nm2\n"
                  "       vorkpack tune render IN.nm2|IN.pcs OUT.wav [--seconds S] [--effects WORD]\n\n"
-                 "compile: a four-voice tune text to a \".nm2\" tune file (version 1.1); one statement a line, \"#\" comments:\n"
+                 "compile: a four-voice tune text to a \".nm2\" tune file (version 1.1); one statement a line, \"#\" comments (after a note letter a sharp):\n"
                  "  tempo N          quarter notes per minute, 1..1000 (120)\n"
                  "  loop on|off      return to the loop mark (or the start) at the end (on)\n"
                  "  pulse1 MML, pulse2 MML, triangle MML, noise MML   the voices; lines of one voice continue it\n"
@@ -345,8 +357,7 @@ bool CompileTuneText(std::string const& text, std::vector<uint8_t>& out, std::st
         std::string statement = text.substr(start, end - start);
         start = end + 1;
         ++line;
-        size_t const hash = statement.find('#');
-        if (hash != std::string::npos) statement.erase(hash);
+        statement.erase(CommentStart(statement));
         statement = Trim(statement);
         if (statement.empty()) {
             if (end == text.size()) break;

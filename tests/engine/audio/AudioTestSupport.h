@@ -258,4 +258,16 @@ protected:
     TempFolder folder{"vork_audio"};
 };
 
+// An audio test over the data packages the build packs beside the test program; skipped when they are not built.
+class ShippedPackagesTest : public AudioTest {
+protected:
+    void SetUp() override {
+        std::string const bin = ProgramFolder();
+        if (bin.empty() || !PathExists(bin + "/Engine.npk") || !PathExists(bin + "/Quenor.npk")) GTEST_SKIP() << "the data packages are not built beside " << bin;
+        NStreamMgr* const streams = NStreamMgr::GetInstance();
+        ASSERT_TRUE(streams->AddPackage((bin + "/Engine.npk").c_str()));
+        ASSERT_TRUE(streams->AddPackage((bin + "/Quenor.npk").c_str()));
+    }
+};
+
 }  // namespace audiotest

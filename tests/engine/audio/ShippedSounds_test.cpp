@@ -2,6 +2,7 @@
 // ends in silence, so no sound clicks where it begins or stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
@@ -22,16 +23,12 @@ constexpr int kRestTolerance = 64;
 constexpr size_t kEndFrames = 441;
 // The multi-synth's silence: its converter turns 0.0 into -1.
 constexpr int kSynthRest = -1;
+// How much of a looping tune is heard here: its start (the music sets' whole passes are measured in
+// ShippedTunes_test.cpp), which keeps this test short however many tunes ship.
+constexpr float kLoopingOpening = 4.0f;
 
-class ShippedSoundsTest : public AudioTest {
+class ShippedSoundsTest : public ShippedPackagesTest {
 protected:
-    void SetUp() override {
-        std::string const bin = ProgramFolder();
-        if (bin.empty() || !PathExists(bin + "/Engine.npk") || !PathExists(bin + "/Quenor.npk")) GTEST_SKIP() << "the data packages are not built beside " << bin;
-        NStreamMgr* const streams = NStreamMgr::GetInstance();
-        ASSERT_TRUE(streams->AddPackage((bin + "/Engine.npk").c_str()));
-        ASSERT_TRUE(streams->AddPackage((bin + "/Quenor.npk").c_str()));
-    }
     std::vector<std::string> Shipped(char const* pattern) {
         NUtilVector<NString> names;
         NStreamMgr::GetInstance()->ListFiles(names, pattern, true);
@@ -56,10 +53,11 @@ TEST_F(ShippedSoundsTest, TunesStartAndEndAtRest) {
     for (std::string const& name : tunes) {
         NM2Tune const tune(name.c_str());
         ASSERT_GT(tune.rows.count, 0u) << name;
+        float const seconds = tune.loop ? std::min(tune.GetLength(), kLoopingOpening) : tune.GetLength();
         for (uint32_t word : words) {
             std::vector<int16_t> heard;
-            ASSERT_TRUE(RenderNM2TuneOffline(tune, tune.GetLength() + 0.1f, word, heard)) << name;
-            size_t const length = static_cast<size_t>(tune.GetLength() * 44100.0f);
+            ASSERT_TRUE(RenderNM2TuneOffline(tune, seconds + 0.1f, word, heard)) << name;
+            size_t const length = static_cast<size_t>(seconds * 44100.0f);
             EXPECT_LE(std::abs(heard[0] - kSynthRest), kRestTolerance) << name << " starts with a step, effects " << word;
             EXPECT_GT(Loudest(heard, 0, length, kSynthRest), 1000) << name << " is silent, effects " << word;
             // A looping tune returns to its loop point instead of ending.
