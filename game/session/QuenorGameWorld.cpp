@@ -195,6 +195,9 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
         LogWarning("The campaign's maps were not generated: no game or no generation entity with a random-number component.");
         return false;
     }
+    // The campaign's maps follow from the session's seed alone: a save continued later draws the same ones.
+    uint32_t const seed = game->GetFixedTimeSeed();
+    if (request == nullptr && seed != 0) generator->Seed(seed);
     GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
     return GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
 }
