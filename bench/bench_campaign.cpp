@@ -19,6 +19,7 @@
 #include "NMenuMgr.h"
 #include "NStreamMgr.h"
 #include "NSubroutineMgr.h"
+#include "NewGameTravel.h"
 #include "QuenorGame.h"
 #include "WorldComponent.h"
 
@@ -73,18 +74,10 @@ struct RunningGame {
         game->postinit();
         if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->ResetDefinitionFileNames();
-        WorldComponent* const place = game->GetWorldComponent();
-        if (place == nullptr) {
-            error = "the game has no world component";
+        if (!TravelIntoNewGame(*game)) {
+            error = "the new game's travel did not happen";
             return;
         }
-        place->NextLoc.Campaign = NHashedString(game->PrefabFileName.text);
-        TravelRequest request;
-        request.bEarlyBuildOnly = true;
-        request.bToStartRoom = true;
-        request.bRegenerateMaps = true;
-        place->CommitTravel(NString("ThreeSlot"), request);
         if (game->world.maps.count == 0) error = "the first campaign did not load";
     }
 };

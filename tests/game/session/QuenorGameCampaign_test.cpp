@@ -12,6 +12,7 @@
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
 #include "NMenuMgr.h"
+#include "NewGameTravel.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NTexMgr.h"
@@ -23,15 +24,6 @@
 #include "engine/entity/EntityTestSupport.h"
 
 namespace {
-
-// The travel of a new game: early-build load, the map's start room, the campaign's maps generated anew.
-TravelRequest NewGameTravel() {
-    TravelRequest request;
-    request.bEarlyBuildOnly = true;
-    request.bToStartRoom = true;
-    request.bRegenerateMaps = true;
-    return request;
-}
 
 // A campaign "TC" over the kernel "TK". The campaign's "Rocks" swatch lists "Stone" twice over, "Mixed"
 // lists "Stone" again and "Moss"; the kernel defines "Stone" a second time. Every palette is the trial
@@ -217,12 +209,8 @@ TEST_F(QuenorGameRunTest, ANewGameTravelsIntoTheFirstCampaignsStartRoomWithThePl
     ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
     if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
     NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-    game->ResetDefinitionFileNames();
+    ASSERT_TRUE(TravelIntoNewGame(*game));
     WorldComponent* const place = game->GetWorldComponent();
-    ASSERT_NE(place, nullptr);
-    place->NextLoc.Campaign = NHashedString(game->PrefabFileName.text);
-    ASSERT_TRUE(place->CommitTravel(NString("ThreeSlot"), NewGameTravel()));
-    PlayerBase::PlaceAtEntryPoint(game->PlayerEntity, game->EntryCandidates, NHashedString());
 
     EXPECT_STREQ(game->CampaignPrefix.text, "QP_");
     EXPECT_STREQ(game->KernelPrefix.text, "QK_");

@@ -17,6 +17,7 @@
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NewGameTravel.h"
 #include "Player.h"
 #include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
@@ -96,16 +97,7 @@ protected:
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         game->stepLength = 1.0f / 60.0f;
         game->CurrentProfile = NHashedString("slot1");
-        game->ResetDefinitionFileNames();
-        WorldComponent* const place = game->GetWorldComponent();
-        ASSERT_NE(place, nullptr);
-        place->NextLoc.Campaign = NHashedString(game->PrefabFileName.text);
-        TravelRequest request;
-        request.bEarlyBuildOnly = true;
-        request.bToStartRoom = true;
-        request.bRegenerateMaps = true;
-        ASSERT_TRUE(place->CommitTravel(NString("ThreeSlot"), request));
-        PlayerBase::PlaceAtEntryPoint(game->PlayerEntity, game->EntryCandidates, NHashedString());
+        ASSERT_TRUE(TravelIntoNewGame(*game));
         ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
         game->SpawnPendingEntityInstances(false);
         test_support::WatchPushedKeys();
