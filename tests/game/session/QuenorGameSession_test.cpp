@@ -1,8 +1,9 @@
 // A whole session in the running game, played as a person plays it: a new game in the campaign every new
-// game starts in, the player at the entry of the first land's start room, a walk with pushed keys out of
-// the start area into the next room, a checkpoint touched, a death and the respawn at the checkpoint, a
-// save; then the session torn down and a second start, set up as a fresh process would be, that continues
-// from the save in the same room, at the same place, with the same health and the same seed.
+// game starts in, the player at the entry of the first land's start room, a walk with a pushed key out of
+// the start area into the next room, a checkpoint touched there, a death in a pit of spikes and the
+// respawn at the checkpoint, a save; then the session torn down and a second start, set up as a fresh
+// program would be (no maps generated), that continues from the save in the same room, laid out alike, at
+// the same place, with the same health and the same seed.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ std::string DrawLoadedRooms(QuenorGame& game) {
     }
     return text;
 }
+
+// The spike cell of the kernel's stone sheet (TrialTiles.sheet.txt, row 0).
+constexpr int32_t kSpikeColumn = 4;
 
 // The game, counting the checkpoints it is told of.
 class CheckpointCountingGame : public QuenorGame {
@@ -152,11 +156,20 @@ TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndCont
     lantern->GetComponent<NCollisionComponent>()->EnableCollision(true);
     ASSERT_GE(counting->checkpoints, 1) << "the lantern was touched";
 
-    // Killed, and back at the lantern with full health.
+    // The room as generation laid it out (the pit below is the test's own edit, which no save keeps).
+    std::string const savedRoom = RoomTiles(game->world, second);
+    ASSERT_FALSE(savedRoom.empty());
+    // The floor under its feet opens into a pit of spikes (the stone sheet's spike cell), which kills it.
     NHealthComponent* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
-    Player::InstaKill(game->PlayerEntity, game->GetWorldEntity(), NHashedString("InstaKill"));
-    Frames(5, [] { return false; });
-    EXPECT_LE(health->Health, 0.0f);
+    int32_t const footRow = static_cast<int32_t>(PlayerAt().y + 11.0f) / 8;
+    for (int32_t column = static_cast<int32_t>(PlayerAt().x - 8.0f) / 8; column <= static_cast<int32_t>(PlayerAt().x + 8.0f) / 8; ++column) {
+        int32_t roomX = place->CurLoc.RoomX, roomY = place->CurLoc.RoomY, tileX = column, tileY = footRow;
+        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
+        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
+    }
+    game->RebuildWorldLayers();
+    int const fell = Frames(180, [&] { return health->Health <= 0.0f; });
+    EXPECT_LE(health->Health, 0.0f) << "after " << fell << " frames on the spikes:\n" << DrawLoadedRooms(*game);
     // Waits for the staged sequences: the death sequence sends the player back to the checkpoint; until
     // then the test takes its two steps.
     ASSERT_NE(World::GetLinks().placePlayerAt, nullptr);
@@ -172,8 +185,6 @@ TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndCont
     float const savedHealth = health->Health;
     uint32_t const seed = game->GetFixedTimeSeed();
     ASSERT_NE(seed, 0u);
-    std::string const savedRoom = RoomTiles(game->world, second);
-    ASSERT_FALSE(savedRoom.empty());
     ASSERT_TRUE(game->QuickSave());
     // A second start as a fresh program makes it: nothing of the session left, no maps generated yet, the
     // saved game read back into the store and the world entity taking its saved state again. (One
