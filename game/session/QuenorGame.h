@@ -18,6 +18,7 @@
 
 #include "DynEntRecComponent.h"
 #include "NBaseGame.h"
+#include "NDefFileNode.h"
 #include "NHandle.h"
 #include "NHashedString.h"
 #include "NString.h"
@@ -108,7 +109,11 @@ public:
     NAudioInterface* MultiSynthStream; // the "MultiSynth" stream that plays the game's music; not owned
     bool bMusicDuckingSuspended;       // the ending sequence drives the music: no ducking
     World world;                       // rooms, maps, swatches and tile edits of the campaign in play
-    // Waits for the campaign loader: the campaign's map, swatch and palette lists.
+    // The campaign's map, swatch and palette nodes, copied at its start: the campaign's first, then its
+    // kernel's (QuenorGameCampaign.cpp).
+    NUtilVector<NDefFileNode> CampaignMaps;
+    NUtilVector<NDefFileNode> CampaignSwatches;
+    NUtilVector<NDefFileNode> CampaignPalettes;
     // The room loader's state (QuenorGameRooms.cpp).
     NUtilVector<RoomEntityInstance> PendingEntityInstances;  // the loaded region's instances not built yet
     NUtilVector<DynEntRecEntry> SessionEntityRecords;         // its recorded run-time entities not built yet
@@ -262,6 +267,10 @@ public:
     // Makes the named map of the current campaign current: world strings, tile atlas, swatches, map file,
     // player class and map settings. True always.
     bool LoadCampaign(NString map);
+    // The palette nodes a map's tiles come from, in atlas order: every name its swatches list (once each,
+    // first mention first), then every palette node of that exact name, in list order (a palette the
+    // campaign and the kernel both define comes twice). Also the last matching map node, or the dummy.
+    NUtilVector<NDefFileNode const*> CollectMapPalettes(NString const& map, NDefFileNode const*& mapNode) const;
 
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it

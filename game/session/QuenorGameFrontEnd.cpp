@@ -7,6 +7,7 @@
 #include "HLVIntroSplash_LaserGrid.h"
 #include "NMesh.h"
 #include "NStreamingAudio_NMS.h"
+#include "PlayerBase.h"
 #include "QuenorAudioMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
@@ -33,9 +34,17 @@ void QuenorGame::InstallFrontEndLinks() {
         g->PlayerDefinitionFileName = definition;
         g->OverworldPlayerDefinitionFileName = mapDefinition;
     };
-    // Waits for the session: setCampaignFileName (the campaign file the next start loads) and
-    // enterSelectedCampaign (the next location's campaign set to it, CommitTravel with the reason
-    // "CharSelMenu", the player placed at an entry point) once the campaign loader and travel exist.
+    links.setCampaignFileName = [](NString const& fileName) {
+        if (QuenorGame* const g = GetInstance()) g->PrefabFileName = fileName;
+    };
+    links.enterSelectedCampaign = [] {
+        QuenorGame* const g = GetInstance();
+        WorldComponent* const place = g != nullptr ? g->GetWorldComponent() : nullptr;
+        if (place == nullptr) return;
+        place->NextLoc.Campaign = NHashedString(g->PrefabFileName.text);
+        place->CommitTravel(NString("CharSelMenu"), TravelRequest());
+        PlayerBase::PlaceAtEntryPoint(g->PlayerEntity, g->EntryCandidates, NHashedString());
+    };
     SetFrontEndServices(links);
 }
 

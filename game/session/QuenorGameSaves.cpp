@@ -182,8 +182,8 @@ void QuenorGame::ClearGameState(bool full) {
             PlayerEntity = nullptr;
             NEntityFactory::DestroyEntity(player);
         }
-        // Waits for travel and the campaign loader: PendingEntityInstances and SessionEntityRecords are
-        // emptied here.
+        PendingEntityInstances.setSize(0);
+        SessionEntityRecords.setSize(0);
     }
     NBaseGame::ClearGameState(full);
     if (worldEntity != nullptr) worldEntity->ReleaseCollision();

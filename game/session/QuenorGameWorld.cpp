@@ -152,10 +152,22 @@ void LoadRoomLink(int32_t x, int32_t y, bool earlyOnly) {
     if (QuenorGame* const game = Game()) game->LoadRoom(x, y, earlyOnly);
 }
 
-// The generator loads each theme of the campaign as a map of the campaign. Waits for the campaign loader:
-// QuenorGame::LoadCampaign loads the theme here, and it and QuenorGame::StartCampaign become the World's
-// loadCampaign and startCampaign links.
-bool LoadThemeLink(World&, NHashedString) { return false; }
+void StartCampaignLink(NString campaign) {
+    if (QuenorGame* const game = Game()) game->StartCampaign(campaign);
+}
+
+bool LoadCampaignLink(NString map) {
+    QuenorGame* const game = Game();
+    return game != nullptr && game->LoadCampaign(map);
+}
+
+// The generator loads each theme of the campaign as a map of the campaign. Only the game's own World
+// can be loaded: the map loader fills the game's world.
+bool LoadThemeLink(World& world, NHashedString theme) {
+    QuenorGame* const game = Game();
+    if (game == nullptr || &world != &game->world) return false;
+    return game->LoadCampaign(NString(theme));
+}
 
 // The travel's wish for a layout chunk, in the generator's terms, and its answer back.
 GenerationTarget TargetOf(MapGenRequest const& request) {
@@ -184,6 +196,9 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
         LogWarning("The campaign's maps were not generated: no game or no generation entity with a random-number component.");
         return false;
     }
+    // The campaign's maps follow from the session's seed alone: a save continued later draws the same ones.
+    uint32_t const seed = game->GetFixedTimeSeed();
+    if (request == nullptr && seed != 0) generator->Seed(seed);
     GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
     return GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
 }
@@ -268,6 +283,8 @@ void QuenorGame::InstallWorldLinks() {
     links.getSecondCamera = &SecondCameraLink;
     links.getWorld = &GameWorldLink;
     links.destroyGameEntities = &DestroyGameEntitiesLink;
+    links.startCampaign = &StartCampaignLink;
+    links.loadCampaign = &LoadCampaignLink;
     links.loadRoom = &LoadRoomLink;
     links.generateCampaignMaps = &GenerateCampaignMapsLink;
     links.generateMapLayout = &GenerateMapLayoutLink;

@@ -80,6 +80,17 @@ bool WorldComponent::CommitTravel(NString, TravelRequest const& request) {
 // only told that the map changed.
 void WorldComponent::LoadMapPart(World& world, TravelRequest const& request) {
     World::Links const& links = World::GetLinks();
+    // A save continued by a program that has not generated the campaign yet: its maps are drawn again (the
+    // generator starts from the session's seed) and the saved map is found among them, rather than the
+    // saved place falling to a map without a name.
+    if (world.maps.count == 0 && !request.bRegenerateMaps && links.generateCampaignMaps != nullptr) {
+        links.generateCampaignMaps(nullptr);
+        for (uint32_t i = 0; i < world.maps.count; ++i) {
+            if (world.maps[i].campaignName != NextLoc.Map) continue;
+            world.currentMapIndex = static_cast<int32_t>(i);
+            break;
+        }
+    }
     CurLoc.Map = NextLoc.Map = world.GetCurrentMap().campaignName;
     if (request.bSelectMap) {
         CurLoc.Map = NextLoc.Map = request.MapName;

@@ -1,0 +1,292 @@
+// Entering a campaign (its definition and kernel, the lists of maps, swatches and palettes, the prefixes
+// and sub-palettes) and making one of its maps current (strings, tile atlas, swatches, map file, player).
+
+#include "QuenorGame.h"
+
+#include <vector>
+
+#include "MapPlayer.h"
+#include "NBitmap.h"
+#include "NDataComponent.h"
+#include "NDefMgr.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NGUIDComponent.h"
+#include "NLocMgr.h"
+#include "NLogger.h"
+#include "NMathUtils.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderableComponent.h"
+#include "NRenderer.h"
+#include "NScriptComponent.h"
+#include "NStringMgr.h"
+#include "NSpriteComponent.h"
+#include "NSubPalMgr.h"
+#include "NTexture.h"
+#include "Player.h"
+#include "PlayerBase.h"
+#include "SubpaletteAtlas.h"
+#include "TileAtlas.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+
+namespace {
+
+// The node and key names the campaign files use, hashed once.
+struct CampaignNames {
+    NHashedString campaign{"Campaign"};
+    NHashedString kernel{"Kernel"};
+    NHashedString cooked{"Cooked"};
+    NHashedString id{"ID"};
+    NHashedString maps{"Maps"};
+    NHashedString map{"Map"};
+    NHashedString swatches{"Swatches"};
+    NHashedString swatch{"Swatch"};
+    NHashedString palettes{"Palettes"};
+    NHashedString palette{"Palette"};
+    NHashedString preload{"PreLoad"};
+    NHashedString entity{"Entity"};
+    NHashedString name{"Name"};
+    NHashedString fileName{"Filename"};
+    NHashedString metadata{"Metadata"};
+    NHashedString initPlayer{"InitPlayer"};
+    NHashedString src{"Src"};
+    NHashedString backColor{"BackColor"};
+    NHashedString collision{"Collision"};
+    NHashedString custom{"Custom"};
+    NHashedString animation{"Animation"};
+    NHashedString overworld{"Overworld"};
+    NHashedString bgMusic{"BGMusic"};
+    NHashedString underwater{"Underwater"};
+    NHashedString toxic{"Toxic"};
+};
+
+CampaignNames const& Names() {
+    static CampaignNames const names;
+    return names;
+}
+
+// The root of a definition file, the dummy node when the file is missing.
+NDefFileNode const& DefinitionRoot(NString const& name) {
+    NDefFileNode* const root = name.length > 0 ? NDefMgr::GetInstance()->GetDefFile(NHashedString(name.text)) : nullptr;
+    return root != nullptr ? *root : *NDefFileNode::GetDummyNode();
+}
+
+// The "child" nodes of the root's "owner"."group", appended to list.
+void AppendChildren(NUtilVector<NDefFileNode>& list, NDefFileNode const& owner, NHashedString const& group, NHashedString const& child) {
+    NUtilVector<NDefFileNode> const found = owner.GetChildByName(group)->GetAllChildrenByName(child);
+    for (uint32_t i = 0; i < found.count; ++i) list.push(found[i]);
+}
+
+void FlushWorldMaterials(QuenorGame& game) {
+    for (NEntity* const entity : {static_cast<NEntity*>(game.worldEntity), static_cast<NEntity*>(game.dynWorldEntity)}) {
+        NRenderableComponent* const renderable = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
+        if (renderable != nullptr) renderable->FlushMaterialParams();
+    }
+}
+
+void RefreshSprite(NEntity* entity) {
+    NSpriteComponent* const sprite = entity != nullptr ? entity->GetComponent<NSpriteComponent>() : nullptr;
+    if (sprite != nullptr) sprite->RefreshSubpalette();
+}
+
+// The campaign's sub-palettes: the table and its picture, the atlas texture the world draws with, the
+// atlas places the tiles look up, and every sprite's colours.
+void InstallSubpalettes(QuenorGame& game) {
+    NString const definition = game.CampaignPrefix + "Subpalettes.ndd";
+    NString const picture = game.CampaignPrefix + "Subpalettes.bmp";
+    NDefFileNode const& root = DefinitionRoot(definition);
+    NBitmap image;
+    bool const loaded = image.LoadBMP(picture.text);
+    if (!loaded) LogLine(FormatString("The campaign's sub-palette picture \"%s\" could not be read; the last sub-palettes stay.", picture.text));
+    LoadSubpaletteTable(root, image);
+    FlushWorldMaterials(game);
+    // Without the picture the texture is kept: releasing it would leave the world material nothing to sample.
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr && loaded) {
+        static NHashedString const atlasName("Texture_Subpalette_Atlas");
+        renderer->ReleaseTexture(atlasName);
+        renderer->LoadTexture(picture.text, atlasName, nullptr);
+    }
+    ReadSubpaletteDefinitions(root);
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) RefreshSprite(game.gameEntities[i]);
+    for (NUtilMapIter<NEntity*, NHashedString> it(game.namedEntities); it.valid(); it.next()) RefreshSprite(it.node->value);
+    RefreshSprite(game.PlayerEntity);
+}
+
+NString InlineImages(NString const& text) { return text.ParseInlineImages(); }
+
+// Builds the atlas texture from the palette pictures and gives each its swatch (UV place and the three
+// swatch files), in palette order.
+void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& palettes) {
+    CampaignNames const& n = Names();
+    static NHashedString const tilesName("Texture_WorldTiles");
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer != nullptr) renderer->ReleaseTexture(tilesName);
+    std::vector<NBitmap> images(palettes.count);
+    for (uint32_t i = 0; i < palettes.count; ++i) {
+        NString const& src = palettes[i]->GetKeyValue(n.src);
+        if (!images[i].LoadBMP(src.text)) LogLine(FormatString("The palette picture \"%s\" could not be read; its tiles are blank.", src.text));
+    }
+    int const side = TileAtlasSide(TileAtlasArea(images));
+    NBitmap atlas;
+    NUtilVector<TileAtlasPlace> places;
+    if (atlas.Create(side, side, 1, 8)) {
+        atlas.LoadPalette(NSubPalMgr::kPaletteFileName);
+        PackTileAtlas(images, atlas, places);
+        NSpriteComponent::ApplySubpaletteKeyColors(&atlas);
+        NTexture* const texture = renderer != nullptr ? renderer->CreateTexture(side, side, 2, tilesName, false, false, false) : nullptr;
+        uint32_t* const texels = texture != nullptr ? texture->Lock(0, false) : nullptr;
+        if (texels != nullptr) {
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) texels[static_cast<size_t>(y) * side + x] = atlas.GetPixel(x, y);
+            }
+            texture->Unlock(0);
+        }
+    } else {
+        LogLine(FormatString("The map's tile atlas of %d by %d pixels cannot be made; its tiles are blank.", side, side));
+    }
+    float const scale = 1.0f / static_cast<float>(side);
+    for (uint32_t i = 0; i < palettes.count; ++i) {
+        NDefFileNode const& palette = *palettes[i];
+        WorldSwatch swatch;
+        if (i < places.count) {
+            swatch.atlasU = static_cast<float>(places[i].x) * scale;
+            swatch.atlasV = static_cast<float>(places[i].y) * scale;
+        }
+        swatch.atlasScaleU = scale;
+        swatch.atlasScaleV = scale;
+        game.world.LoadSwatchCollision(palette.GetKeyValue(n.collision).text, swatch);
+        game.world.LoadSwatchCustomTiles(palette.GetKeyValue(n.custom).text, swatch);
+        game.world.LoadSwatchAnimations(palette.GetKeyValue(n.animation).text, swatch);
+        game.world.swatches.push(swatch);
+    }
+}
+
+// The player of the map's kind: a Player on a platforming map, a MapPlayer on the overworld; another kind
+// is replaced by one built from the matching definition.
+void EnsurePlayerClass(QuenorGame& game, bool overworld) {
+    NEntity* const current = game.PlayerEntity;
+    bool const wrongKind = overworld ? Cast<Player>(current) != nullptr : Cast<MapPlayer>(current) != nullptr;
+    if (current != nullptr && wrongKind) {
+        game.PlayerEntity = nullptr;
+        NEntityFactory::DestroyEntity(current);
+    }
+    if (game.PlayerEntity != nullptr) return;
+    NString const& definition = overworld ? game.OverworldPlayerDefinitionFileName : game.PlayerDefinitionFileName;
+    NHashedString const name(definition.text);
+    PlayerBase* const built = overworld ? static_cast<PlayerBase*>(NEntityFactory::BuildEntity<MapPlayer>(name, NHandle(), kNoGUID))
+                                        : static_cast<PlayerBase*>(NEntityFactory::BuildEntity<Player>(name, NHandle(), kNoGUID));
+    if (built == nullptr) {
+        LogWarning(FormatString("The player could not be built from \"%s\" as a %s; the game has no player.", definition.text,
+                                overworld ? "map player" : "player"));
+        return;
+    }
+    game.PlayerEntity = built;
+    built->SetUpComponentHooks();
+}
+
+}  // namespace
+
+void QuenorGame::StartCampaign(NString campaign) {
+    CampaignNames const& n = Names();
+    CreateSessionEntities();
+    NDefFileNode const& campaignNode = *DefinitionRoot(campaign).GetChildByName(n.campaign);
+    NString const kernelFile = campaignNode.GetChildByName(n.kernel)->GetKeyValue(n.cooked);
+    NDefFileNode const& kernelNode = *DefinitionRoot(kernelFile).GetChildByName(n.kernel);
+    // Replaced, not merged: a campaign knows only its own and its kernel's maps.
+    CampaignMaps.free();
+    CampaignSwatches.free();
+    CampaignPalettes.free();
+    for (NDefFileNode const* owner : {&campaignNode, &kernelNode}) {
+        AppendChildren(CampaignMaps, *owner, n.maps, n.map);
+        AppendChildren(CampaignSwatches, *owner, n.swatches, n.swatch);
+        AppendChildren(CampaignPalettes, *owner, n.palettes, n.palette);
+    }
+    SavedRoomCells.clear();
+    NDefMgr* const definitions = NDefMgr::GetInstance();
+    for (NDefFileNodeIter it(campaignNode.GetChildByName(n.preload), n.entity); it.IsValid(); it.Next()) {
+        NHashedString const alias(it.Get()->GetKeyValue(n.name).text);
+        definitions->SetAlias(alias, NHashedString(it.Get()->GetKeyValue(n.fileName).text));
+        definitions->GetAliasedDefFile(alias);
+    }
+    if (PlayerEntity != nullptr) {
+        NScriptComponent* const script = PlayerEntity->GetComponent<NScriptComponent>();
+        if (script != nullptr && PlayerEntity->GetComponent<NDataComponent>() != nullptr) {
+            NHandle const self = PlayerEntity->GetHandle();
+            script->ExecuteNode(*campaignNode.GetChildByName(n.metadata)->GetChildByName(n.initPlayer), self, self);
+            NEntityFactory::FinishEntityCreation(PlayerEntity, NUtilVector<NHashedString>(), NHandle());
+        }
+    }
+    CampaignPrefix = campaignNode.GetKeyValue(n.id) + "_";
+    KernelPrefix = kernelNode.GetKeyValue(n.id) + "_";
+    InstallSubpalettes(*this);
+}
+
+NUtilVector<NDefFileNode const*> QuenorGame::CollectMapPalettes(NString const& map, NDefFileNode const*& mapNode) const {
+    CampaignNames const& n = Names();
+    mapNode = NDefFileNode::GetDummyNode();
+    NUtilVector<NString> paletteNames;
+    if (map.length > 0) {
+        for (uint32_t m = 0; m < CampaignMaps.count; ++m) {
+            NDefFileNode const& candidate = CampaignMaps[m];
+            if (!candidate.GetKeyValue(n.name).EqualsNoCase(map)) continue;
+            mapNode = &candidate;
+            for (NDefFileNodeIter use(&candidate, n.swatch); use.IsValid(); use.Next()) {
+                if (!use.Get()->keys.contains(n.name)) continue;
+                NString const& swatchName = use.Get()->GetKeyValue(n.name);
+                for (uint32_t s = 0; s < CampaignSwatches.count; ++s) {
+                    if (!CampaignSwatches[s].GetKeyValue(n.name).EqualsNoCase(swatchName)) continue;
+                    for (NDefFileNodeIter palette(&CampaignSwatches[s], n.palette); palette.IsValid(); palette.Next()) {
+                        if (palette.Get()->keys.contains(n.name)) PushUniqueString(paletteNames, palette.Get()->GetKeyValue(n.name));
+                    }
+                }
+            }
+        }
+    }
+    NUtilVector<NDefFileNode const*> palettes;
+    for (uint32_t p = 0; p < CampaignPalettes.count; ++p) {
+        NString const& name = CampaignPalettes[p].GetKeyValue(n.name);
+        for (uint32_t i = 0; i < paletteNames.count; ++i) {
+            if (name == paletteNames[i]) palettes.push(&CampaignPalettes[p]);
+        }
+    }
+    return palettes;
+}
+
+bool QuenorGame::LoadCampaign(NString map) {
+    CampaignNames const& n = Names();
+    world.Clear();
+    WorldComponent* const place = GetWorldComponent();
+    NHashedString const section = place != nullptr ? place->CurLoc.Map : NHashedString();
+    static NHashedString const keys[] = {NHashedString("NameHeader"), NHashedString("Name"), NHashedString("DescHeader"), NHashedString("Desc"),
+                                         NHashedString("ShortName")};
+    NString* const targets[] = {&world.nameHeader, &world.name, &world.descriptionHeader, &world.description, &world.shortName};
+    for (int i = 0; i < 5; ++i) *targets[i] = InlineImages(ResolveLocSource("Strings", section, keys[i]));
+    if (NLocMgr* const loc = NLocMgr::PeekInstance()) {
+        world.separatorBar = InlineImages(loc->GetString(NHashedString("QuenorGame"), NHashedString("LevelIntro"), NHashedString("SepBar")));
+    }
+
+    NDefFileNode const* mapNode = nullptr;
+    NUtilVector<NDefFileNode const*> const palettes = CollectMapPalettes(map, mapNode);
+    world.backgroundColor = ParseHexColor(mapNode->GetKeyValue(n.backColor).text);
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) {
+        // The pass that clears the game scene before the rooms are drawn.
+        static NHashedString const clearPass("World Layer 0 Clear");
+        if (NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(clearPass)) clear->color = world.backgroundColor;
+    }
+    FlushWorldMaterials(*this);
+    BuildTileAtlas(*this, palettes);
+    world.LoadMap(mapNode->GetKeyValue(n.src).text);
+
+    NDefFileNode const& metadata = *mapNode->GetChildByName(n.metadata);
+    bool const overworld = !metadata.GetChildByName(n.overworld)->dummy;
+    EnsurePlayerClass(*this, overworld);
+    if (PlayerEntity != nullptr) {
+        world.musicName = metadata.GetChildByName(n.bgMusic)->GetKeyValue(n.name);
+        NDefFileNode const& water = *metadata.GetChildByName(n.underwater);
+        world.underwater = !water.dummy;
+        world.underwaterToxic = world.underwater && water.GetKeyValue(n.toxic).EqualsNoCase("true");
+    }
+    return true;
+}

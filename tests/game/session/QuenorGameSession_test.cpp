@@ -1,0 +1,211 @@
+// A whole session in the running game, played as a person plays it: a new game in the campaign every new
+// game starts in, the player at the entry of the first land's start room, a walk with a pushed key out of
+// the start area into the next room, a checkpoint touched there, a death in a pit of spikes and the
+// respawn at the checkpoint, a save; then the session torn down and a second start, set up as a fresh
+// program would be (no maps generated), that continues from the save in the same room, laid out alike, at
+// the same place, with the same health and the same seed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "NCollisionComponent.h"
+#include "NEntityFactory.h"
+#include "NGUIDComponent.h"
+#include "NHealthComponent.h"
+#include "NInputHandler.h"
+#include "NMenuMgr.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "NewGameTravel.h"
+#include "Player.h"
+#include "PlayerBase.h"
+#include "QuenorGameRunFixture.h"
+#include "WorldComponent.h"
+#include "WorldEntity.h"
+#include "engine/entity/EntityTestSupport.h"
+#include "support/PushedKeys.h"
+
+namespace {
+
+// The collision layer of the loaded rooms as text, one character per tile ('#' blocks, '.' open, '^'
+// deadly, '@' the player's tile), for the failure messages of a walk.
+std::string DrawLoadedRooms(QuenorGame& game) {
+    World& world = game.world;
+    RoomRect const rect = world.currentRect;
+    WorldComponent* const place = game.GetWorldComponent();
+    NVec3 at;
+    if (game.PlayerEntity != nullptr) at = game.PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    int const px = static_cast<int>(at.x) / 8, py = static_cast<int>(at.y) / 8;
+    std::string text;
+    for (int y = (rect.minY - place->CurLoc.RoomY) * WorldRoom::kHeight; y < (rect.maxY - place->CurLoc.RoomY) * WorldRoom::kHeight; ++y) {
+        for (int x = (rect.minX - place->CurLoc.RoomX) * WorldRoom::kWidth; x < (rect.maxX - place->CurLoc.RoomX) * WorldRoom::kWidth; ++x) {
+            uint8_t const type = world.GetTileTypeAt(place->CurLoc.RoomX, place->CurLoc.RoomY, x, y, rect);
+            text += x == px && y == py ? '@' : (type == 0 ? '.' : (type == 1 ? '#' : static_cast<char>('0' + type % 10)));
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The spike cell of the kernel's stone sheet (TrialTiles.sheet.txt, row 0).
+constexpr int32_t kSpikeColumn = 4;
+
+// The game, counting the checkpoints it is told of.
+class CheckpointCountingGame : public QuenorGame {
+public:
+    int checkpoints = 0;
+    void OnCheckpoint(NHandle self, NHandle other, NString entry) override {
+        ++checkpoints;
+        QuenorGame::OnCheckpoint(self, other, entry);
+    }
+};
+
+// A lantern post that marks where the player comes back: touched by anyone, it is a checkpoint.
+char const* const kCheckpoint =
+    "<Spatial/><Checkpoint Hint=\"Lantern\"/>"
+    "<Collision><Event Name=\"OnTouchedByOther\"><Action Text=\"checkpoint Self\"/></Event>"
+    "<Primitive Name=\"Post\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"4\" Y=\"12\"/></Extents></Primitive></Collision>";
+
+// One room's collision-layer tiles (cell and kind of each), to tell whether a room was laid out alike.
+std::string RoomTiles(World const& world, RoomCoord coord) {
+    WorldRoom const* const room = world.FindRoomOrNull(RoomCoordX(coord), RoomCoordY(coord));
+    if (room == nullptr) return std::string();
+    std::string text;
+    for (int y = 0; y < WorldRoom::kHeight; ++y) {
+        for (int x = 0; x < WorldRoom::kWidth; ++x) {
+            WorldTile const& tile = room->Tile(WorldRoom::kCollisionLayer, x, y);
+            text += static_cast<char>('a' + tile.kind);
+            text += static_cast<char>('0' + tile.column % 40);
+            text += static_cast<char>('0' + tile.row % 40);
+        }
+    }
+    return text;
+}
+
+class QuenorGameSession : public QuenorGameRunTest {
+protected:
+    CheckpointCountingGame* counting = nullptr;
+
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    // A new game as the save-select screen starts it, in a slot's profile.
+    void NewGame() {
+        counting = new CheckpointCountingGame();
+        ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo), counting));
+        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        game->stepLength = 1.0f / 60.0f;
+        game->CurrentProfile = NHashedString("slot1");
+        ASSERT_TRUE(TravelIntoNewGame(*game));
+        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
+        game->SpawnPendingEntityInstances(false);
+        test_support::WatchPushedKeys();
+    }
+
+    NVec3 PlayerAt() { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+
+    // Frames of the loop (events, input, one fixed step); stops early when until answers true.
+    template <class Until>
+    int Frames(int count, Until until) {
+        NInputHandler* const input = NInputHandler::GetInstance();
+        for (int frame = 0; frame < count; ++frame) {
+            game->PumpEvents();
+            input->Update(game->stepLength);
+            game->FixedUpdate();
+            if (until()) return frame + 1;
+        }
+        return count;
+    }
+};
+
+TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndContinuesFromTheSave) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    WorldComponent* const place = game->GetWorldComponent();
+    RoomCoord const start = place->CurLoc.Room();
+    EXPECT_EQ(start, game->world.currentMap.startRoom);
+    EXPECT_FLOAT_EQ(PlayerAt().x, PlayerBase::kDefaultEntryX);
+    EXPECT_FLOAT_EQ(PlayerAt().y, PlayerBase::kDefaultEntryY);
+
+    // It lands on the start room's floor.
+    NPhysicsComponent* const physics = game->PlayerEntity->GetComponent<NPhysicsComponent>();
+    Frames(240, [&] { return physics->bGrounded; });
+    ASSERT_TRUE(physics->bGrounded) << DrawLoadedRooms(*game);
+
+    // Right is held until the room changes.
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));
+    int const walked = Frames(60 * 20, [&] { return place->CurLoc.Room() != start; });
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false));
+    ASSERT_NE(place->CurLoc.Room(), start) << "after " << walked << " frames:\n" << DrawLoadedRooms(*game);
+    RoomCoord const second = place->CurLoc.Room();
+    Frames(240, [&] { return physics->bGrounded; });
+
+    // A checkpoint where it stands: the touch tells the game, which saves with the checkpoint as the start.
+    EntityTest::AddDefinition("Session Lantern.ndd", kCheckpoint);
+    NEntity* const lantern = NEntityFactory::BuildEntity<NEntity>(EntityTest::Defs({"Session Lantern.ndd"}), NHandle(), 0x80020001u);
+    ASSERT_NE(lantern, nullptr);
+    game->gameEntities.push(lantern);
+    // It is set down where the player stands: the collision space reports the touch as it takes it in.
+    NVec3 const checkpointAt = PlayerAt();
+    lantern->GetComponent<NSpatialComponent>()->Game_Curr.Position = checkpointAt;
+    lantern->GetComponent<NSpatialComponent>()->ResetInterpolation();
+    lantern->GetComponent<NCollisionComponent>()->EnableCollision(true);
+    ASSERT_GE(counting->checkpoints, 1) << "the lantern was touched";
+
+    // The room as generation laid it out (the pit below is the test's own edit, which no save keeps).
+    std::string const savedRoom = RoomTiles(game->world, second);
+    ASSERT_FALSE(savedRoom.empty());
+    // The floor under its feet opens into a pit of spikes (the stone sheet's spike cell), which kills it.
+    NHealthComponent* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
+    int32_t const footRow = static_cast<int32_t>(PlayerAt().y + 11.0f) / 8;
+    for (int32_t column = static_cast<int32_t>(PlayerAt().x - 8.0f) / 8; column <= static_cast<int32_t>(PlayerAt().x + 8.0f) / 8; ++column) {
+        int32_t roomX = place->CurLoc.RoomX, roomY = place->CurLoc.RoomY, tileX = column, tileY = footRow;
+        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
+        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
+    }
+    game->RebuildWorldLayers();
+    int const fell = Frames(180, [&] { return health->Health <= 0.0f; });
+    EXPECT_LE(health->Health, 0.0f) << "after " << fell << " frames on the spikes:\n" << DrawLoadedRooms(*game);
+    // Waits for the staged sequences: the death sequence sends the player back to the checkpoint; until
+    // then the test takes its two steps.
+    ASSERT_NE(World::GetLinks().placePlayerAt, nullptr);
+    World::GetLinks().placePlayerAt(lantern->GetHandle());
+    Cast<Player>(game->PlayerEntity)->Respawn(true, 0.0f);
+    EXPECT_FLOAT_EQ(health->Health, health->MaxHealth);
+    EXPECT_NEAR(PlayerAt().x, checkpointAt.x, 1.0f);
+    EXPECT_EQ(place->CurLoc.Room(), second);
+
+    // A hurt, then the save.
+    health->Health = health->MaxHealth - 2.0f;
+    NVec3 const savedAt = PlayerAt();
+    float const savedHealth = health->Health;
+    uint32_t const seed = game->GetFixedTimeSeed();
+    ASSERT_NE(seed, 0u);
+    ASSERT_TRUE(game->QuickSave());
+    // A second start as a fresh program makes it: nothing of the session left, no maps generated yet, the
+    // saved game read back into the store and the world entity taking its saved state again. (One
+    // program object serves both starts: a second start in one process would find the names its statics
+    // hashed changed.)
+    game->TearDownSession();
+    game->world.maps.free();
+    game->world.ClearMap();
+    game->CampaignMaps.free();
+    ASSERT_TRUE(game->QuickLoad());
+    WorldComponent* const again = game->GetWorldComponent();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->CurLoc.Campaign, NHashedString("QP_Quenor Prefabs.qdd"));
+    EXPECT_EQ(again->CurLoc.Map, NHashedString("City"));
+    EXPECT_EQ(again->CurLoc.Room(), second);
+    EXPECT_EQ(game->GetFixedTimeSeed(), seed);
+    ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
+    EXPECT_NEAR(PlayerAt().x, savedAt.x, 1.0f);
+    EXPECT_NEAR(PlayerAt().y, savedAt.y, 1.0f);
+    EXPECT_FLOAT_EQ(game->PlayerEntity->GetComponent<NHealthComponent>()->Health, savedHealth);
+    EXPECT_EQ(RoomTiles(game->world, second), savedRoom) << "the session's seed lays the room out again alike";
+}
+
+}  // namespace
