@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,41 +32,19 @@
 #include "QuenorGameRunFixture.h"
 #include "SelectionMenus.h"
 #include "support/FrameReadBack.h"
+#include "support/MenuBoxes.h"
 
 namespace {
 
-// Rounding of the floored layout: edges may meet, and may pass each other by less than this.
-constexpr float kSlack = 0.5f;
-
-struct Box {
-    float left, top, right, bottom;
-    std::string what;
-};
-
-std::string Describe(Box const& b) {
-    std::ostringstream out;
-    out << "\"" << b.what << "\" [" << b.left << ", " << b.top << " - " << b.right << ", " << b.bottom << "]";
-    return out.str();
-}
-
-bool Inside(Box const& inner, Box const& outer) {
-    return inner.left >= outer.left - kSlack && inner.top >= outer.top - kSlack && inner.right <= outer.right + kSlack &&
-           inner.bottom <= outer.bottom + kSlack;
-}
-
-bool Overlap(Box const& a, Box const& b) {
-    return a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack && b.top < a.bottom - kSlack;
-}
+using test_support::Describe;
+using test_support::Inside;
+using test_support::Overlap;
+using Box = test_support::MenuBox;
 
 // What a widget shows: its text's (or slider's) rectangle. The game's menus mark the selected item by its
 // bright text and draw nothing behind the others, so the rectangles are what may not meet.
 Box ItemBox(NMenuButton const* w) {
-    std::string what = w->text.text != nullptr ? std::string(w->text.text) : std::string();
-    for (char& c : what) {
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    }
-    if (what.empty()) what = "(slider or empty)";
-    return Box{w->left, w->top, w->left + w->width, w->top + w->height, what};
+    return Box{w->left, w->top, w->left + w->width, w->top + w->height, test_support::WidgetName(w->text.text)};
 }
 
 // The heading: the label standing highest on the page, above every panel.

@@ -48,6 +48,17 @@ protected:
         }
         return -1;
     }
+    // A new page of the kind opened on the menu stack with its spinner selected; the spinner, or null.
+    template <class Page>
+    NMenuButton* OpenAtSpinner(Page*& menu, char const* id) {
+        menu = new Page();
+        if (!NMenuMgr::GetInstance()->OpenMenu(menu, kMenuNavUp)) return nullptr;
+        NMenuMgr::GetInstance()->ProcessRequests();
+        int const spinner = IndexOf(*menu, id);
+        if (spinner <= 0) return nullptr;
+        menu->SelectButton(spinner);
+        return menu->buttons[static_cast<uint32_t>(spinner)];
+    }
     static std::string Text(NMenuButton const* b) { return b->text.text != nullptr ? b->text.text : ""; }
     bool Opaque() { return config->GetBool(NHashedString(), NHashedString("OpaqueDialogBoxes")); }
     bool Reverb() { return config->GetBool(NHashedString("Audio"), NHashedString("Reverb")); }
@@ -61,14 +72,10 @@ protected:
 TEST_F(FrontendOptionMenusTest, EachStepOfTheDialogSpinnerFlipsTheStyleAtOnceAndClosingKeepsIt) {
     Set(nullptr, "OpaqueDialogBoxes", "true");
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    QuenorGameOptionsMenu* const menu = new QuenorGameOptionsMenu();
-    ASSERT_TRUE(mgr->OpenMenu(menu, kMenuNavUp));
-    mgr->ProcessRequests();
-    int const spinner = IndexOf(*menu, "SpinnerButton_DIALOG");
-    ASSERT_GT(spinner, 0);
-    NMenuButton* const button = menu->buttons[static_cast<uint32_t>(spinner)];
+    QuenorGameOptionsMenu* menu = nullptr;
+    NMenuButton* const button = OpenAtSpinner(menu, "SpinnerButton_DIALOG");
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(Text(button), "< Dialog boxes: Opaque >");
-    menu->SelectButton(spinner);
     menu->Send(kMenuMsgRight);
     EXPECT_FALSE(Opaque());
     EXPECT_EQ(Text(button), "< Dialog boxes: See-through >");
@@ -92,14 +99,10 @@ TEST_F(FrontendOptionMenusTest, TheReverbSpinnerSwitchesTheReverbAndTheGameTells
     Set("Audio", "Reverb", "false");
     stream.messages.clear();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    QuenorAudioMenu* const menu = new QuenorAudioMenu();
-    ASSERT_TRUE(mgr->OpenMenu(menu, kMenuNavUp));
-    mgr->ProcessRequests();
-    int const spinner = IndexOf(*menu, "Spinner_Reverb");
-    ASSERT_GT(spinner, 0);
-    NMenuButton* const button = menu->buttons[static_cast<uint32_t>(spinner)];
+    QuenorAudioMenu* menu = nullptr;
+    NMenuButton* const button = OpenAtSpinner(menu, "Spinner_Reverb");
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(Text(button), "< Reverb: Off >");
-    menu->SelectButton(spinner);
     menu->Send(kMenuMsgAccept);
     EXPECT_FALSE(Reverb()) << "Accept does not switch it";
     EXPECT_TRUE(stream.messages.empty());

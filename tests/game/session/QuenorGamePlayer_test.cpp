@@ -365,7 +365,7 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehi
     ASSERT_GT(StripRed(rich), 40);
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     ASSERT_TRUE(menus->OpenMenu(game->GetPauseMenu(), kMenuNavUp));
-    for (int i = 0; i < 30; ++i) game->RunPass();
+    for (int i = 0; i < 10; ++i) game->RunPass();
     ASSERT_FALSE(menus->IsEmpty());
     std::vector<uint32_t> const paused = Draw();
     EXPECT_EQ(StripRed(paused), 0) << "no heart shows through the menu";
