@@ -55,11 +55,11 @@ protected:
         EXPECT_EQ(chdir(folder), 0);
     }
 
-    // The game started in a 640 by 480 window with these settings, its start-up sequences and menus put
+    // The game started in a 400 by 300 window with these settings, its start-up sequences and menus put
     // away, a picture of four coloured quadrants with a diagonal checker on the console screen.
     void Start(std::string const& topLines, std::string const& crtLines) {
         std::string const text = "DoLogging: false\r\nQuickStart: true\r\n" + topLines +
-                                   "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nDelayPresentation: true\r\n[CRT]\r\n" +
+                                   "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 400\r\nHeightWindowed: 300\r\nDelayPresentation: true\r\n[CRT]\r\n" +
                                    crtLines + "\r\n";
         ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini"), text));
         previous = NCore::PeekInstance();
