@@ -39,6 +39,16 @@ NMenuLabel* CRTMenuParts::AddHeading(NGameMenu* menu, NString const& text) {
 }
 
 void CRTMenuParts::AddPanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets) {
+    float top = 1e9f;
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        if (widgets[i] != nullptr && widgets[i]->top < top) top = widgets[i]->top;
+    }
+    float const clear = kBelowHeading + kPanelMarginY;
+    if (top < clear) {
+        for (uint32_t i = 0; i < widgets.count; ++i) {
+            if (widgets[i] != nullptr) NMenuPageLayout::MoveWidget(widgets[i], 0.0f, clear - top);
+        }
+    }
     NMenuUnderlay* const panel = menu->AddUnderlayForButtons(widgets, NVec2(kPanelMarginX, kPanelMarginY));
     if (panel != nullptr && panel->width < kMinimumPanelWidth) panel->SetSize(kMinimumPanelWidth, panel->height);
 }

@@ -22,6 +22,8 @@ constexpr float kMinimumPanelWidth = 640.0f;
 // The heading above a menu's buttons: its centre and text scale.
 constexpr float kHeadingY = 40.0f;
 constexpr float kHeadingScale = 0.75f;
+// The lowest a panel's top may stand: below the heading's text with a gap.
+constexpr float kBelowHeading = kHeadingY + 28.0f * kHeadingScale + 4.0f;
 
 // The text of file "QuenorMenus", section "GameOptions".
 NString GameOptionsText(char const* key);
@@ -35,7 +37,8 @@ NMenuButton* AddMenuButton(NGameMenu* menu, NString const& text, float x, float 
 // The page's heading, a label centred at the top of the layout, added after every button so that it
 // takes no index the menu's handler knows.
 NMenuLabel* AddHeading(NGameMenu* menu, NString const& text);
-// A panel around the widgets with the group margins, at least kMinimumPanelWidth wide.
+// A panel around the widgets with the group margins, at least kMinimumPanelWidth wide. Widgets whose panel
+// would reach up into the heading move down, as one, until it clears it.
 void AddPanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets);
 
 }  // namespace CRTMenuParts

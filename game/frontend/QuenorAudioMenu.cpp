@@ -1,5 +1,6 @@
 #include "QuenorAudioMenu.h"
 
+#include "CRTMenuParts.h"
 #include "MenuSpinners.h"
 #include "NConfigFile.h"
 #include "NMenuButton.h"
@@ -38,6 +39,7 @@ QuenorAudioMenu::QuenorAudioMenu() {
     NMenuPageLayout::FitColumn(this);
     NMenuPageLayout::CentreAcross(buttons);  // the name labels are wider than the values
     NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
+    CRTMenuParts::AddHeading(this, QuenorMenuText(kSection, "Heading"));
 }
 
 NString QuenorAudioMenu::SpinnerText() {

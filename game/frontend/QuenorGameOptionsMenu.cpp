@@ -1,5 +1,6 @@
 #include "QuenorGameOptionsMenu.h"
 
+#include "CRTMenuParts.h"
 #include "MenuSpinners.h"
 #include "NConfigFile.h"
 #include "NMenuButton.h"
@@ -29,6 +30,7 @@ QuenorGameOptionsMenu::QuenorGameOptionsMenu() {
     NUtilVector<NMenuButton*> back;
     back.push(buttons[kBackButton]);
     AddUnderlayForButtons(back, NVec2(80.0f, 64.0f));
+    CRTMenuParts::AddHeading(this, QuenorMenuText(kSection, "GameOptionsHeading"));
 }
 
 NString QuenorGameOptionsMenu::SpinnerText() const {

@@ -11,6 +11,7 @@
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuUnderlay.h"
 #include "NSerialResource.h"
 
 namespace {
@@ -25,6 +26,11 @@ constexpr float kRowSpacing = NMenuButton::kLineUnits * PagedSelectionMenu::kRow
 constexpr float kPagingY = 640.0f;
 constexpr float kDetailY = 520.0f;     // between the last row and the paging row
 constexpr float kDetailWrap = 768.0f;
+// The panels: one behind the list (and the detail line under it), one behind the paging row and Back, both
+// across the layout with this much room at its sides, hugging their widgets above and below.
+constexpr float kPanelSide = 16.0f;
+constexpr float kPanelMargin = 24.0f;
+constexpr float kDetailBottom = kDetailY + NMenuButton::kLineUnits * kDetailScale + kPanelMargin;
 char const* const kMissingEntryData = " [MISSING MAP ENTRY DATA]";
 
 NFont* MenuFont() {
@@ -91,7 +97,28 @@ void PagedSelectionMenu::BuildPage(bool firstBuild) {
     int const first = currentPage * pageSize;
     int const end = first + pageSize < GetEntryCount() ? first + pageSize : GetEntryCount();
     for (int index = first; index < end; ++index) AddEntryRow(index);
+    AddPanels(first < end && GetDetailText(first) != nullptr);
     if (!firstBuild) ShowBackgrounds(true);
+}
+
+void PagedSelectionMenu::AddPanels(bool withDetail) {
+    ClearUnderlays();
+    auto const across = [](NMenuUnderlay* panel, float bottom) {
+        if (panel == nullptr) return;
+        float const height = bottom > panel->top + panel->height ? bottom - panel->top : panel->height;
+        float const top = panel->top;
+        panel->SetSize(1024.0f - 2.0f * kPanelSide, height);
+        panel->SetPosition(1, kPanelSide, top);
+    };
+    NUtilVector<NMenuButton*> rows;
+    for (uint32_t i = kFirstRow; i < buttons.count; ++i) rows.push(buttons[i]);
+    if (rows.count > 0) across(AddUnderlayForButtons(rows, NVec2(kPanelMargin, kPanelMargin)), withDetail ? kDetailBottom : 0.0f);
+    NUtilVector<NMenuButton*> bottom;
+    bottom.push(buttons[kBackButton]);
+    if (GetEntryCount() > pageSize) {
+        for (int i : {kPrevPageButton, kNextPageButton, kPageLabel}) bottom.push(buttons[static_cast<uint32_t>(i)]);
+    }
+    across(AddUnderlayForButtons(bottom, NVec2(kPanelMargin, kPanelMargin)), 0.0f);
 }
 
 void PagedSelectionMenu::AddEntryRow(int index) {

@@ -61,6 +61,7 @@ protected:
 
 private:
     void AddEntryRow(int index);
+    void AddPanels(bool withDetail);  // behind the list (and its detail line) and behind the paging row and Back
     void UpdatePageLabel();
     void DrawDetailText();
 

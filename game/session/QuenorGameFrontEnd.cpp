@@ -53,8 +53,8 @@ void QuenorGame::AddSplashCinematics() {
     QueueSplashCinematic(new QuenorIntroSequence(true));
 }
 
-// Waits for the session: QuenorGame::StartGame hides the tuner screen (SetTunerScreenVisible(false))
-// before every new game, in case a monitor menu was left open.
+// The monitor menus show the tuner screen while they are open; QuenorGame::StartGame hides it again before
+// every new game, in case a monitor menu was left open.
 void QuenorGame::SetTunerScreenVisible(bool visible) {
     bTunerShown = visible;
     if (TunerBackMesh != nullptr) TunerBackMesh->visible = visible;

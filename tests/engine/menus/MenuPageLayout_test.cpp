@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,41 +25,20 @@
 #include "NMenuButton.h"
 #include "NMenuUnderlay.h"
 #include "NNamedControl.h"
+#include "support/MenuBoxes.h"
 #include "engine/app/WholeProgramRun.h"
 
 namespace {
 
-// Rounding of the floored layout: edges may meet, and may pass each other by less than this.
-constexpr float kSlack = 0.5f;
-
-struct Box {
-    float left, top, right, bottom;
-    std::string what;
-};
-
-std::string Describe(Box const& b) {
-    std::ostringstream out;
-    out << "\"" << b.what << "\" [" << b.left << ", " << b.top << " - " << b.right << ", " << b.bottom << "]";
-    return out.str();
-}
-
-bool Inside(Box const& inner, Box const& outer) {
-    return inner.left >= outer.left - kSlack && inner.top >= outer.top - kSlack && inner.right <= outer.right + kSlack &&
-           inner.bottom <= outer.bottom + kSlack;
-}
-
-bool Overlap(Box const& a, Box const& b) {
-    return a.left < b.right - kSlack && b.left < a.right - kSlack && a.top < b.bottom - kSlack && b.top < a.bottom - kSlack;
-}
+using test_support::Describe;
+using test_support::Inside;
+using test_support::Overlap;
+using Box = test_support::MenuBox;
 
 // The highlight quad behind a widget: its rectangle grown by a quarter of its size on every side.
 Box Bar(NMenuButton const* w) {
-    std::string what = w->text.text != nullptr ? std::string(w->text.text) : std::string();
-    for (char& c : what) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F) c = ' ';
-    }
-    if (what.empty()) what = "(slider or empty)";
-    return Box{w->left - 0.25f * w->width, w->top - 0.25f * w->height, w->left + 1.25f * w->width, w->top + 1.25f * w->height, what};
+    return Box{w->left - 0.25f * w->width, w->top - 0.25f * w->height, w->left + 1.25f * w->width, w->top + 1.25f * w->height,
+               test_support::WidgetName(w->text.text)};
 }
 
 Box PanelBox(NMenuUnderlay const* u) { return Box{u->left, u->top, u->left + u->width, u->top + u->height, "panel"}; }

@@ -198,6 +198,26 @@ TEST_F(CRTPresetsTest, ASaveThatCannotBeWrittenIsAFailureAndThePresetKeepsTheVal
     EXPECT_FALSE(before.empty());
 }
 
+// The player's folder may lie deep: a configuration folder path far longer than any fixed path buffer
+// still gets its preset files made, read back and saved.
+TEST_F(CRTPresetsTest, PresetFilesWorkInAUserFolderWithAVeryLongPath) {
+    std::string deep = userDir.Join("");
+    for (int i = 0; i < 14; ++i) deep += "a-rather-long-folder-name-" + std::to_string(i) + "/";
+    ASSERT_GT(deep.size(), 300u);
+    std::filesystem::create_directories(deep);
+    ScopedEnvVar where("VORK_USER_DIR", deep.c_str());
+    std::string const folder = deep + "Halvane/VORK Base Game/Config/";
+    { QuenorCRTTopMenu menu; }
+    ASSERT_EQ(ReadFileBytes(folder + "User1.ini"), DefaultsText());
+    ASSERT_TRUE(WriteFileBytes(folder + "User2.ini", "[CRT]\r\nBloom: 0.75\r\n"));
+    config->SetVariableFromText("CRT", "Bloom", "3");
+    ASSERT_TRUE(QuenorCRTSaveMenu::SaveSlot("User3"));
+    EXPECT_NE(ReadFileBytes(folder + "User3.ini").find("Bloom: 3.000000\r\n"), std::string::npos);
+    { QuenorCRTTopMenu menu; }
+    EXPECT_FLOAT_EQ(Preset("User2", "CRT", "Bloom"), 0.75f);
+    EXPECT_FLOAT_EQ(Preset("User3", "CRT", "Bloom"), 3.0f);
+}
+
 TEST_F(CRTPresetsTest, TheModeSpinnerSetsTheSimulationAndGatesThePresetSpinner) {
     config->SetVariableFromText(kMain, "HighPerfMode", "true");
     QuenorCRTTopMenu menu;

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CRTTunerMenu.h"
 #include "NConfigFile.h"
 #include "NConfigSlider.h"
+#include "NDefaultMessageBoxMenu.h"
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
 #include "QuenorCRTMenu.h"
@@ -139,6 +141,24 @@ TEST_F(FrontendCRTMenusTest, TheSavePageWritesTheChosenSlotAndClosesAndCancelWri
     EXPECT_NE(file.find("\r\n\r\n[NTSC]\r\nTint: "), std::string::npos);
     EXPECT_NE(file.find("\r\n\r\n[Lighting]\r\nShowBorder: true\r\n"), std::string::npos);
     EXPECT_EQ(file.find("Reverb"), std::string::npos);
+}
+
+// A slot whose file cannot be written: the page closes as usual and a message tells the player the
+// settings were not saved; nothing is written in the file's place.
+TEST_F(FrontendCRTMenusTest, ASaveThatFailsClosesThePageAndSaysSo) {
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    std::string const folder = userDir.Join("Halvane/Ferrowyn/Config/");
+    std::filesystem::create_directories(folder + "User1.ini");  // the file's place is taken
+    QuenorCRTSaveMenu* const menu = new QuenorCRTSaveMenu();
+    ASSERT_TRUE(mgr->OpenMenu(menu, kMenuNavUp));
+    mgr->ProcessRequests();
+    ASSERT_EQ(menu->buttons[1]->id, NHashedString("User1"));
+    menu->selected = 1;
+    menu->Send(kMenuMsgAccept);
+    mgr->ProcessRequests();
+    EXPECT_NE(dynamic_cast<NDefaultMessageBoxMenu*>(mgr->GetTopMenu()), nullptr) << "the failure is told";
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "User1.ini"));
+    mgr->DeleteAllMenus();
 }
 
 TEST_F(FrontendCRTMenusTest, TheFirstPageHasNoBackdropExceptWhileItFadesInOrOut) {

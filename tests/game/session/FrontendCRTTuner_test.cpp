@@ -55,11 +55,11 @@ protected:
         EXPECT_EQ(chdir(folder), 0);
     }
 
-    // The game started in a 640 by 480 window with these settings, its start-up sequences and menus put
+    // The game started in a 400 by 300 window with these settings, its start-up sequences and menus put
     // away, a picture of four coloured quadrants with a diagonal checker on the console screen.
     void Start(std::string const& topLines, std::string const& crtLines) {
         std::string const text = "DoLogging: false\r\nQuickStart: true\r\n" + topLines +
-                                   "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nDelayPresentation: true\r\n[CRT]\r\n" +
+                                   "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 400\r\nHeightWindowed: 300\r\nDelayPresentation: true\r\n[CRT]\r\n" +
                                    crtLines + "\r\n";
         ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini"), text));
         previous = NCore::PeekInstance();
@@ -239,4 +239,40 @@ TEST_F(FrontendCRTTunerTest, EachTunerPageChangesItsVariableAndThePicture) {
     EXPECT_FALSE(game->TunerBallMesh->visible);
 }
 
+
+// Settings set outside their ranges elsewhere (the configuration file, the console) come back inside them
+// as soon as a tuner page shows them, and the knob cannot push them past the ends: the look's materials
+// never draw with a value the sliders do not offer.
+TEST_F(FrontendCRTTunerTest, ATunerPageBringsValuesOutsideTheirRangesBackInsideAndKeepsThemThere) {
+    ASSERT_NO_FATAL_FAILURE(Start("HighPerfMode: false\r\nDevMode: true", "Sim: true\r\nBloom: 9\r\nBloomDown: -3\r\nReflBlur: 0.5\r\nBarrel: -7"));
+    struct Case {
+        CRTTunerMenu* page;
+        int row;
+        char const* variable;
+        float expected;
+        MenuMessageType push;
+    };
+    Case const cases[] = {
+        {new CRTTunerMenu_Post(), 0, "Bloom", 4.0f, kMenuMsgRight},
+        {new CRTTunerMenu_Post(), 3, "BloomDown", 0.0f, kMenuMsgLeft},
+        {new CRTTunerMenu_Lighting(), 9, "ReflBlur", 0.05f, kMenuMsgRight},
+        {new CRTTunerMenu_Shape(), 2, "Barrel", -0.5f, kMenuMsgLeft},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.variable);
+        c.page->BuildPage();
+        mgr->OpenMenu(c.page, kMenuNavUp);
+        Settle();
+        ASSERT_EQ(mgr->GetTopMenu(), c.page);
+        NConfigSlider* const slider = c.page->GetRowSlider(c.row);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_EQ(slider->key, NHashedString(c.variable));
+        EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("CRT"), NHashedString(c.variable)), c.expected) << "written back inside the range";
+        c.page->SelectButton(c.page->buttons.findFirst(slider));
+        for (int i = 0; i < 5; ++i) Send(c.push);
+        EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("CRT"), NHashedString(c.variable)), c.expected) << "held at the end";
+        Send(kMenuMsgCancel);
+        Settle();
+    }
+}
 }  // namespace

@@ -13,6 +13,9 @@
 #include "Cam2DComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogProviderComponent.h"
+#include "DamageInstance.h"
+#include "GenericData.h"
+#include "NDataComponent.h"
 #include "NEntityFactory.h"
 #include "NHealthComponent.h"
 #include "NInputHandler.h"
@@ -271,5 +274,108 @@ TEST_F(QuenorGamePlayerRun, TheStatusKeyOpensTheStatusScreenAndClosesIt) {
         for (int pass = 0; pass < 30 && dialog->IsShown(); ++pass) game->RunPass();
     }
     EXPECT_FALSE(dialog->IsShown()) << "Tab closed it";
+}
+
+// ---- The HUD during play --------------------------------------------------------------------------------
+
+// The HUD's strip as the player sees it, read back from the flat picture (two by two window pixels to a
+// console pixel, the strip the 32 console rows above the room): the player's hearts, red where they are
+// filled, and the coin count, grey while empty and white once there are coins.
+class QuenorGameHUDRun : public QuenorGamePlayerRun {
+protected:
+    static constexpr int kScale = 2;
+
+    void PlayFlat() {
+        std::string const config = "DoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 512\r\n"
+                                   "HeightWindowed: 480\r\nDelayPresentation: true\r\n[CRT]\r\nSim: false\r\nOverscan: 1\r\nPixelSharpness: 1\r\n";
+        ASSERT_NO_FATAL_FAILURE(Play(config, kOpenFloorX));
+        game->fadeOutLevel = 1.0f;
+        game->SetUpScreenGroups();
+        game->ApplyHighPerfMode();
+        Frames(2, NHashedString("MoveRight"));
+    }
+
+    // Window pixels of a console rectangle that pass the test.
+    template <typename Test>
+    int Count(std::vector<uint32_t> const& frame, int x, int y, int w, int h, Test test) const {
+        int n = 0;
+        for (int py = y * kScale; py < (y + h) * kScale && py < height; ++py) {
+            for (int px = x * kScale; px < (x + w) * kScale && px < width; ++px) {
+                uint32_t const c = frame[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
+                n += test(static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    static bool Red(int r, int g, int b) { return r > 140 && g < 110 && b < 90; }
+    static bool White(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+    static bool Grey(int r, int g, int b) { return r > 60 && r < 170 && std::abs(r - g) < 12 && std::abs(g - b) < 12; }
+
+    // The hearts of the lower row as letters: F filled, H half (red on the left only), E empty. The columns
+    // looked at keep clear of a heart's outline.
+    std::string Hearts(std::vector<uint32_t> const& frame, int count) const {
+        std::string out;
+        for (int k = 0; k < count; ++k) {
+            int const x = 8 + 8 * k;
+            int const left = Count(frame, x + 1, 24, 3, 8, Red);
+            int const right = Count(frame, x + 5, 24, 2, 8, Red);
+            out += left > 0 && right > 0 ? 'F' : left > 0 ? 'H' : right > 0 ? '?' : 'E';
+        }
+        return out;
+    }
+    // Red anywhere in the strip: the hearts, the only red of the strip.
+    int StripRed(std::vector<uint32_t> const& frame) const { return Count(frame, 0, 0, 256, 32, Red); }
+};
+
+TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehindAMenu) {
+    ASSERT_NO_FATAL_FAILURE(PlayFlat());
+    NHealthComponent* const health = player->GetComponent<NHealthComponent>();
+    ASSERT_EQ(health->MaxHealth, 6.0f) << "the game's player has three hearts";
+    ASSERT_EQ(health->Health, 6.0f);
+    std::vector<uint32_t> const full = Draw();
+    ASSERT_EQ(width, 512);
+    EXPECT_EQ(Hearts(full, 4), "FFFE") << "three filled hearts and nothing after them";
+    if (HasFailure()) SaveShot(full, "hud_full");
+    // The coin count, four digits right of the coin at (80, 16): none yet, so grey.
+    int const coinX = 88;
+    EXPECT_GT(Count(full, coinX, 16, 32, 8, Grey), 20);
+    EXPECT_EQ(Count(full, coinX, 16, 32, 8, White), 0);
+
+    // One point of damage from the world (as its spikes hurt) empties half of the last heart.
+    DamageInstance hit;
+    hit.Damage = 1.0f;
+    hit.Target = player->GetHandle();
+    hit.Instigator = game->GetWorldEntity();
+    health->RemInvTime = 0.0f;
+    health->ApplyDamage(hit);
+    ASSERT_TRUE(hit.Applied);
+    ASSERT_EQ(health->Health, 5.0f);
+    std::vector<uint32_t> const hurt = Draw();
+    EXPECT_EQ(Hearts(hurt, 3), "FFH");
+    health->Health = 2.0f;
+    EXPECT_EQ(Hearts(Draw(), 3), "FEE");
+
+    // Coins picked up: the count turns white.
+    ASSERT_TRUE(player->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(int32_t(37))));
+    std::vector<uint32_t> const rich = Draw();
+    EXPECT_GT(Count(rich, coinX, 16, 32, 8, White), 20) << "the count is drawn in the text colour";
+    EXPECT_EQ(Count(rich, coinX, 16, 32, 8, Grey), 0);
+
+    // A menu over play: the hearts are gone from the strip; closing it brings them back.
+    ASSERT_GT(StripRed(rich), 40);
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    ASSERT_TRUE(menus->OpenMenu(game->GetPauseMenu(), kMenuNavUp));
+    for (int i = 0; i < 10; ++i) game->RunPass();
+    ASSERT_FALSE(menus->IsEmpty());
+    std::vector<uint32_t> const paused = Draw();
+    EXPECT_EQ(StripRed(paused), 0) << "no heart shows through the menu";
+    menus->DeleteAllMenus();
+    EXPECT_GT(StripRed(Draw()), 40);
+    if (HasFailure()) {
+        SaveShot(full, "hud_full");
+        SaveShot(hurt, "hud_hurt");
+        SaveShot(rich, "hud_rich");
+        SaveShot(paused, "hud_paused");
+    }
 }
 }  // namespace
