@@ -36,6 +36,8 @@ public:
     static constexpr char const* kScratchProfile = "etc";
     static constexpr char const* kPickTune = "threeslotwhish.nm2";
     static constexpr char const* kPickTuneName = "ThreeSlotAudio";
+    static constexpr char const* kDefaultSave = "defaultsave";  // every slot's one saved game
+    static constexpr char const* kPersistentMetadataSet = "set_persistent_metadata";
     static constexpr unsigned int kPersistentGUID = 0x80000007u;  // the session-event entity's package
     static constexpr unsigned int kPreviewGUID = 0x80000008u;     // a stale preview package from an older run
     static constexpr unsigned int kNoGUID = 0xFFFFFFFFu;
@@ -64,6 +66,7 @@ public:
     NString heartFull, heartHalf, heartEmpty, shieldFull, shieldHalf;  // inline images, made at Init
     NCachedControlString controlTexts[kPromptCount];
     NString promptTexts[kPromptCount];
+    NFont* drawFont;  // the font the screen draws with; null: the game's in-game font
 
     ThreeSlot();
     ~ThreeSlot() override;
@@ -96,6 +99,8 @@ public:
     static NString BuildPrompt(NString const& text, NString const& control);
 
 private:
+    NFont* Font() const;
+    void ReadInput();
     void ReadSlotSummaries();
     void ChooseSlot();
     void DestroyEntities();

@@ -4,6 +4,8 @@
 
 #include "QuenorGame.h"
 
+#include "Staging_Ending.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -197,8 +199,11 @@ float QuenorGame::GetFilmicEffectOpacity() {
         // Never quite 0 while the effect applies, so the camera-effects pass stays on under a fading menu.
         opacity = wanted > 1e-4f ? wanted : 1e-4f;
     }
-    // Waits for the staged sequences and the front end: "Game Over Card" (Staging_GameOver) and "Ending
-    // Sequence" (Staging_Ending) may each overwrite the opacity here while they run.
+    // Waits for the staged sequences: "Game Over Card" (Staging_GameOver) may overwrite the opacity here
+    // while it runs.
+    if (subroutines != nullptr) {
+        if (auto* const ending = dynamic_cast<Staging_Ending*>(subroutines->FindSubroutine(NHashedString(Staging_Ending::kName)))) ending->GetFilmicEffectOpacity(opacity);
+    }
     if (NConfigFile::GetInstance()->GetBool(CRT(), NHashedString("ForceCameraEffects"))) opacity = GetCRT("CameraEffects");
     return opacity;
 }

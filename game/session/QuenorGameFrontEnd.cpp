@@ -10,6 +10,13 @@
 #include "QuenorAudioMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
+#include "NEntity.h"
+#include "NRenderableComponent.h"
+#include "NSerialDataSet.h"
+#include "NSerialResource.h"
+#include "NSubPalMgr.h"
+#include "SaveSlotSummary.h"
+#include "ThreeSlot.h"
 
 void QuenorGame::InstallFrontEndLinks() {
     FrontEndServices links;
@@ -36,7 +43,73 @@ void QuenorGame::InstallFrontEndLinks() {
     // Waits for the session: setCampaignFileName (the campaign file the next start loads) and
     // enterSelectedCampaign (the next location's campaign set to it, CommitTravel with the reason
     // "CharSelMenu", the player placed at an entry point) once the campaign loader and travel exist.
+    InstallThreeSlotLinks(links);
     SetFrontEndServices(links);
+}
+
+void QuenorGame::InstallThreeSlotLinks(FrontEndServices& links) {
+    links.setActiveThreeSlot = [](ThreeSlot* screen) {
+        if (QuenorGame* const g = GetInstance()) g->ActiveThreeSlot = screen;
+    };
+    links.getCurrentProfile = []() -> NHashedString {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->CurrentProfile : NHashedString();
+    };
+    links.setCurrentProfile = [](NHashedString profile) {
+        if (QuenorGame* const g = GetInstance()) g->CurrentProfile = profile;
+    };
+    links.checkPersistentMetadata = [](NHashedString profile) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->CheckPersistentMetadata(profile);
+    };
+    links.readSaveSlotSummary = [](SaveSlotSummary& out, NHashedString profile) {
+        if (QuenorGame* const g = GetInstance()) g->GetSaveSlotSummary(out, profile);
+    };
+    links.resetDefinitionFileNames = [] {
+        if (QuenorGame* const g = GetInstance()) g->ResetDefinitionFileNames();
+    };
+    links.rerollFixedTimeSeed = [](bool flag) {
+        if (QuenorGame* const g = GetInstance()) g->RerollFixedTimeSeed(flag);
+    };
+    links.getCampaignFileName = []() -> NString {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->PrefabFileName : NString();
+    };
+    links.setPlayerDefinitionFileName = [](NString const& definition) {
+        if (QuenorGame* const g = GetInstance()) g->PlayerDefinitionFileName = definition;
+    };
+    links.getEntryCandidates = []() -> NUtilVector<NHandle> {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->EntryCandidates : NUtilVector<NHandle>();
+    };
+    links.getSessionEventEntity = []() -> NEntity* {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->GetSessionEventEntity() : nullptr;
+    };
+    links.prunePersistentMetadata = [](NSerialDataSet& set) { PrunePersistentMetadata(set); };
+    links.startLevelTitleCard = [](bool nothingLoaded, bool saveLoaded) {
+        // Waits for the staged sequences: a new Staging_LevelTitleCard(nothingLoaded, saveLoaded, an empty
+        // package map, -1.0f) is added under its own name and priority here. Until then play opens at once:
+        // the palette clears, the player shows and its music plays.
+        (void)nothingLoaded;
+        (void)saveLoaded;
+        QuenorGame* const g = GetInstance();
+        NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
+        if (g == nullptr || g->PlayerEntity == nullptr) return;
+        if (NRenderableComponent* const renderable = g->PlayerEntity->GetComponent<NRenderableComponent>()) renderable->SetVisible(true);
+    };
+    links.refreshCameraEffectsPass = [] { RefreshCameraEffectsPass(); };
+    links.setMusicOverride = [](bool overridden) {
+        if (QuenorGame* const g = GetInstance()) g->bMusicDuckingSuspended = overridden;
+    };
+}
+
+void QuenorGame::PrunePersistentMetadata(NSerialDataSet& set) {
+    NUtilVector<unsigned int> doomed;
+    for (NUtilMapIter<NSerialDataPackage, unsigned int> it(set.packages); it.valid(); it.next()) {
+        if (it.node->key != kSessionEventGUID) doomed.push(it.node->key);
+    }
+    for (uint32_t i = 0; i < doomed.count; ++i) set.packages.remove(doomed[i]);
 }
 
 void QuenorGame::AddSplashCinematics() {
