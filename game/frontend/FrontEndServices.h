@@ -46,6 +46,11 @@ struct FrontEndServices {
     void (*startLevelTitleCard)(bool nothingLoaded, bool saveLoaded) = nullptr;
     void (*refreshCameraEffectsPass)() = nullptr;    // the camera-effects pass on exactly while the filmic effects show
     void (*setMusicOverride)(bool overridden) = nullptr;  // while set the game leaves the music's volume and tunes alone
+    // The profile's save comes from a build too old to continue it; false when not installed.
+    bool (*isSaveOutdated)(NHashedString profile) = nullptr;
+    // Writes the store as the current profile's saved game of that name; an outdated one is kept unless
+    // overwrite. False when nothing was written or not installed.
+    bool (*writeSavedGame)(NHashedString savedGame, bool overwrite) = nullptr;
 };
 
 void SetFrontEndServices(FrontEndServices const& services);

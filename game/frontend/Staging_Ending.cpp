@@ -201,7 +201,9 @@ void Staging_Ending::WriteCheckpointSave() {
     store->CopyDataSet(NHashedString(), NHashedString(ThreeSlot::kPersistentMetadataSet));
     NHashedString const profileName = links.getCurrentProfile != nullptr ? links.getCurrentProfile() : NHashedString();
     NPlayerProfile const profile(profileName);
-    if (!store->Save(profile, store->CreateSavedGame(profile, NHashedString(ThreeSlot::kDefaultSave)))) {
+    NHashedString const saveName(ThreeSlot::kDefaultSave);
+    bool const written = links.writeSavedGame != nullptr ? links.writeSavedGame(saveName, false) : store->Save(profile, store->CreateSavedGame(profile, saveName));
+    if (!written) {
         LogWarning("The ending's new-game-plus save could not be written");
     }
 }

@@ -78,7 +78,8 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
 ThreeSlot::ThreeSlot()
-    : viewEntity(nullptr), selectedSlot(0), selectedCharacter(0), chosen(false), confirmingDelete(false), vanilla(false),
+    : viewEntity(nullptr), selectedSlot(0), selectedCharacter(0), chosen(false), confirmingDelete(false),
+      confirmingOverwrite(false), overwriteOutdated(false), vanilla(false),
       fadeInStart(kFadeInStart), fadeInEnd(kFadeInEnd), fadeOutStart(-1.0f), fadeOutEnd(-1.0f), drawFont(nullptr) {
     for (NEntity*& e : slotEntities) e = nullptr;
     for (int i = 0; i < kCharacterCount; ++i) characterDefinitions[i] = NHashedString(kCharacterFiles[i]);
@@ -112,6 +113,8 @@ void ThreeSlot::Init() {
     vanilla = false;
     chosen = false;
     confirmingDelete = false;
+    confirmingOverwrite = false;
+    overwriteOutdated = false;
     selectedSlot = 0;
     selectedCharacter = 0;
     fadeInStart = kFadeInStart;
@@ -224,7 +227,7 @@ bool ThreeSlot::Update(float time, float dt) {
         if (!chosen || k == selectedSlot) DrawSlot(k, NVec2(kRowX, kRowY + kSlotPitch * static_cast<float>(k)));
     }
     NBaseGame* const game = NBaseGame::GetInstance();
-    if (confirmingDelete && game != nullptr) game->pauseMenuSuppressed = true;
+    if ((confirmingDelete || confirmingOverwrite) && game != nullptr) game->pauseMenuSuppressed = true;
     DrawPanel();
     DrawPrompts();
 
@@ -243,9 +246,19 @@ void ThreeSlot::ReadInput() {
         else if (Pressed("Menus", "Accept")) DeleteSlot();
         return;
     }
+    if (confirmingOverwrite) {
+        if (Pressed("Menus", "Cancel")) confirmingOverwrite = false;
+        else if (Pressed("Menus", "Accept")) {
+            confirmingOverwrite = false;
+            overwriteOutdated = true;
+            ChooseSlot();
+        }
+        return;
+    }
     bool const up = Repeating("Menus", "NavUp");
     if (up || Repeating("Menus", "NavDown")) {
         selectedSlot = up ? (selectedSlot + kSlotCount - 1) % kSlotCount : (selectedSlot + 1) % kSlotCount;
+        overwriteOutdated = false;
         SelectSlot();
         if (viewEntity != nullptr) Place(viewEntity, kViewX, kViewY + kSlotPitch * static_cast<float>(selectedSlot));
         return;
@@ -257,7 +270,10 @@ void ThreeSlot::ReadInput() {
         return;
     }
     if (Pressed("Gameplay", "Interact") || Pressed("Menus", "Accept")) {
-        ChooseSlot();
+        // A save too old to continue shows as an empty slot; play starts over it only once the player agreed.
+        FrontEndServices const& links = GetFrontEndServices();
+        if (links.isSaveOutdated != nullptr && links.isSaveOutdated(SlotProfile(selectedSlot))) confirmingOverwrite = true;
+        else ChooseSlot();
         return;
     }
     if (Pressed("Gameplay", "AltWeapon")) {

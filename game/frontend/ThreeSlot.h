@@ -58,6 +58,8 @@ public:
     int selectedCharacter;  // 0 to 4
     bool chosen;            // a slot was chosen and the screen is fading out
     bool confirmingDelete;  // the delete question shows
+    bool confirmingOverwrite;  // the question before play starts over a save too old to continue shows
+    bool overwriteOutdated;    // the player agreed to start over the selected slot's outdated save
     bool vanilla;           // the selected slot's legacy setting is off
     float fadeInStart;
     float fadeInEnd;

@@ -138,8 +138,8 @@ void ThreeSlot::DrawPrompts() {
         NString const& shown = control.GetString(&changed);
         if (changed || promptTexts[p].length == 0) promptTexts[p] = BuildPrompt(ThreeSlotText(kPrompts[p].key), shown);
     }
-    if (confirmingDelete) {
-        QueueText(font, ThreeSlotText("Confirm"), 64.0f, 200.0f, kWhite);
+    if (confirmingDelete || confirmingOverwrite) {
+        QueueText(font, ThreeSlotText(confirmingDelete ? "Confirm" : "Outdated"), 64.0f, 200.0f, kWhite);
         QueueText(font, promptTexts[kPromptAccept], 80.0f, 208.0f, kWhite);
         QueueText(font, promptTexts[kPromptCancel], 80.0f, 216.0f, kWhite);
         return;

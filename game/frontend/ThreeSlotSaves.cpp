@@ -53,7 +53,10 @@ void ThreeSlot::WritePersistentSave(char const* label) {
     if (links.prunePersistentMetadata != nullptr) links.prunePersistentMetadata(store->GetDataSet(metadata));
     else store->KeepOnlyPackages(keep, metadata);
     NPlayerProfile const profile(CurrentProfile());
-    if (!store->Save(profile, store->CreateSavedGame(profile, Name(kDefaultSave)))) {
+    // The game's writer keeps a save too old to continue unless the player agreed to start over it.
+    bool const written = links.writeSavedGame != nullptr ? links.writeSavedGame(Name(kDefaultSave), overwriteOutdated)
+                                                         : store->Save(profile, store->CreateSavedGame(profile, Name(kDefaultSave)));
+    if (!written) {
         LogWarning(FormatString("The save of slot \"%s\" could not be written", CurrentProfile().GetString() != nullptr ? CurrentProfile().GetString() : ""));
     }
 }

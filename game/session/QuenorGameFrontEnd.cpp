@@ -102,6 +102,14 @@ void QuenorGame::InstallThreeSlotLinks(FrontEndServices& links) {
     links.setMusicOverride = [](bool overridden) {
         if (QuenorGame* const g = GetInstance()) g->bMusicDuckingSuspended = overridden;
     };
+    links.isSaveOutdated = [](NHashedString profile) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->IsSaveOutdated(profile, NHashedString(kDefaultSaveName));
+    };
+    links.writeSavedGame = [](NHashedString savedGame, bool overwrite) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->WriteSavedGame(savedGame, overwrite);
+    };
 }
 
 void QuenorGame::PrunePersistentMetadata(NSerialDataSet& set) {

@@ -450,3 +450,41 @@ TEST_F(ThreeSlotTest, ThePromptsNameTheBoundKeysAndTheQuestionReplacesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gOutdated = false;
+int gWrites = 0;
+bool gOverwrite = false;
+bool Outdated(NHashedString) { return gOutdated; }
+bool Write(NHashedString, bool overwrite) {
+    ++gWrites;
+    gOverwrite = overwrite;
+    return true;
+}
+
+TEST_F(ThreeSlotTest, PlayStartsOverASaveTooOldToContinueOnlyAfterThePlayerAgrees) {
+    gOutdated = true;
+    gWrites = 0;
+    FrontEndServices links = GetFrontEndServices();
+    links.isSaveOutdated = &Outdated;
+    links.writeSavedGame = &Write;
+    SetFrontEndServices(links);
+    Start();
+    PastFadeIn();
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(screen->chosen);
+    ASSERT_TRUE(screen->confirmingOverwrite) << "the screen asks first";
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(screen->confirmingOverwrite);
+    EXPECT_FALSE(screen->chosen) << "No keeps the old save and the screen";
+    Press(SDL_SCANCODE_RETURN);
+    Press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(screen->chosen);
+    screen->Deinit(false);
+    EXPECT_EQ(gWrites, 1);
+    EXPECT_TRUE(gOverwrite) << "the new game is written over the old save";
+    gOutdated = false;
+}
+
+}  // namespace
