@@ -233,7 +233,8 @@ bool ThreeSlot::Update(float time, float dt) {
 
     float const e = elapsedTime;
     if (fadeOutStart > 0.0f && fadeOutEnd > fadeOutStart) SetFade(Clamp01((e - fadeOutStart) / (fadeOutEnd - fadeOutStart)));
-    else if (e < fadeInEnd) SetFade(Clamp01((e - fadeInEnd) / (fadeInStart - fadeInEnd)));
+    // The frame that crosses the end of the fade-in still sets it, so the palette ends exactly normal.
+    else if (e - dt < fadeInEnd) SetFade(Clamp01((e - fadeInEnd) / (fadeInStart - fadeInEnd)));
 
     bool const paused = game != nullptr && game->IsPaused();
     if (e > fadeInEnd && !chosen && !paused) ReadInput();

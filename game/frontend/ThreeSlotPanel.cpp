@@ -60,7 +60,16 @@ NString ThreeSlot::BuildPrompt(NString const& text, NString const& control) { re
 
 void ThreeSlot::DrawPanel() {
     NFont* const font = Font();
-    if (font == nullptr || viewEntity == nullptr) return;
+    if (font == nullptr) return;
+    // The screen's heading, centred on the top line.
+    NString const heading = ThreeSlotText("Heading");
+    if (heading.length > 0) {
+        NString measured = heading;
+        float width = 0.0f, height = 0.0f;
+        font->LayoutString(measured.text, measured.length, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), 8.0f, kWhite);
+    }
+    if (viewEntity == nullptr) return;
     if (TitleComponent* const title = viewEntity->GetComponent<TitleComponent>()) {
         QueueText(font, title->GetTitleTextFromFile(NHashedString("QK_Strings")), 64.0f, 24.0f, kWhite);
     }
