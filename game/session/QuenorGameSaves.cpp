@@ -261,8 +261,7 @@ bool QuenorGame::CheckPersistentMetadata(NHashedString profile) {
     NSerialChangelists changelists = UnreadChangelists();
     bool const holds = NSerialResource::GetInstance()->CheckSavedGame(NPlayerProfile(profile), NSavedGame(NHashedString(kDefaultSaveName)),
                                                                        NHashedString(kPersistentMetadataSet), &changelists);
-    // A save this very build wrote is always its own to continue, whatever its numbers.
-    if (WasRead(changelists) && OlderThanMinimum(changelists) && FromAnotherBuild(changelists)) {
+    if (WasRead(changelists) && OlderThanMinimum(changelists)) {
         LogLine(FormatString("Save slot \"%s\" shows as empty: its save was %s", NameText(profile), DescribeBuilds(changelists).text));
         return false;
     }

@@ -113,6 +113,7 @@ TEST_P(FrontendThreeSlotRun, TheScreenDrawsItsSlotsAndStartsANewGameInTheFirstSl
     EXPECT_TRUE(store->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString("defaultsave"))));
     // The slot's persistent metadata is the session-event entity's, which the campaign's start makes.
     if (game->GetSessionEventEntity() != nullptr) EXPECT_TRUE(game->CheckPersistentMetadata(NHashedString("slot1"))) << "the slot can be continued";
+    EXPECT_FALSE(game->IsSaveOutdated(NHashedString("slot1"), NHashedString("defaultsave"))) << "the build can read what it writes";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, FrontendThreeSlotRun, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
