@@ -11,18 +11,8 @@ import make_intro_cards as art  # noqa: E402
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "game", "Ending")
 
 
-class EndingCard(art.Card):
-    def write(self, name, comment):
-        used = sorted({c for row in self.px for c in row})
-        lines = ["# " + line for line in comment]
-        lines.append("# Drawn by scripts/make_ending_cards.py; the build compiles this text with \"vorkpack bitmap\".")
-        lines.append("%d %d" % (art.W, art.H))
-        lines.append("palette")
-        lines += ["%s %sFF" % (c, art.PALETTE[c]) for c in used]
-        lines.append("pixels")
-        lines += ["".join(row) for row in self.px]
-        with open(os.path.join(OUT, name), "w") as f:
-            f.write("\n".join(lines) + "\n")
+def EndingCard():
+    return art.Card(OUT)
 
 
 def relit():
