@@ -78,9 +78,11 @@ void ThreeSlot::StartNewGame() {
 
     NBaseGame* const game = NBaseGame::GetInstance();
     NEntity* const world = game != nullptr ? EntityOf(game->GetWorldEntity()) : nullptr;
-    if (WorldComponent* const component = world != nullptr ? world->GetComponent<WorldComponent>() : nullptr) {
+    NString const campaign = links.getCampaignFileName != nullptr ? links.getCampaignFileName() : NString();
+    if (campaign.length <= 0) LogWarning("A new game needs a campaign file, and none is named; play does not start");
+    WorldComponent* const component = world != nullptr && campaign.length > 0 ? world->GetComponent<WorldComponent>() : nullptr;
+    if (component != nullptr) {
         // Play from this screen always begins in the default campaign.
-        NString const campaign = links.getCampaignFileName != nullptr ? links.getCampaignFileName() : NString();
         component->NextLoc.Campaign = NHashedString(campaign.text);
         TravelRequest request;
         request.bEarlyBuildOnly = true;

@@ -230,3 +230,19 @@ TEST_F(FrontendThreeSlot, TheEndingsClosingTitleFadesInHoldsAndFadesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+NString NoCampaign() { return NString(); }
+
+TEST_F(FrontendThreeSlot, WithoutACampaignFileANewGameTravelsNowhereAndStillSavesTheSlot) {
+    FrontEndServices links = GetFrontEndServices();
+    links.getCampaignFileName = &NoCampaign;
+    SetFrontEndServices(links);
+    StartIn(0, false);
+    EXPECT_EQ(gStart.count, 0) << "no campaign is entered";
+    EXPECT_EQ(place->NextLoc.Campaign, NHashedString()) << "the world's next place is left alone";
+    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "80000007 ");
+}
+
+}  // namespace
