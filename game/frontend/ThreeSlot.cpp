@@ -16,6 +16,7 @@
 #include "NDefMgr.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NGUIDComponent.h"
 #include "NM2Tune.h"
 #include "NScriptComponent.h"
 #include "NSerialResource.h"
@@ -175,9 +176,7 @@ void ThreeSlot::RebuildView() {
             position = spatial->Game_Curr.Position;
             remembered = true;
         }
-        NEntity* const old = viewEntity;
-        viewEntity = nullptr;
-        NEntityFactory::DestroyEntity(old);
+        DestroyView();
     }
     NSerialResource::GetInstance()->RemovePackage(kPreviewGUID, NHashedString());
 
@@ -216,9 +215,23 @@ void ThreeSlot::DestroyEntities() {
         entity = nullptr;
         NEntityFactory::DestroyEntity(e);
     }
+    DestroyView();
+}
+
+void ThreeSlot::DestroyView() {
     NEntity* const view = viewEntity;
     viewEntity = nullptr;
+    if (view == nullptr) return;
+    // The preview is for show: it shares the player's GUID, so its destruction would write its state (and
+    // the session effects it was given) over what the store holds for the player. That is put back.
+    unsigned int const guid = NGUIDComponent::GetGUIDOf(view->GetComponent<NGUIDComponent>());
+    NSerialResource* const store = NSerialResource::GetInstance();
+    bool held = false;
+    NSerialDataPackage const before = guid != kNoGUID ? store->GetPackage(guid, &held, NHashedString()) : NSerialDataPackage();
     NEntityFactory::DestroyEntity(view);
+    if (guid == kNoGUID) return;
+    if (held) store->SetPackage(guid, before, NHashedString());
+    else store->RemovePackage(guid, NHashedString());
 }
 
 bool ThreeSlot::Update(float time, float dt) {

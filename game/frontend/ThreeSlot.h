@@ -106,6 +106,7 @@ private:
     void ReadSlotSummaries();
     void ChooseSlot();
     void DestroyEntities();
+    void DestroyView();  // the preview goes, leaving the store as it was
     void QueueText(NFont* font, NString const& text, float x, float y, NColor32 color);
     void QueueRightAligned(NFont* font, NString const& text, float y, NColor32 color);
     void WritePersistentSave(char const* label);

@@ -133,9 +133,7 @@ void ThreeSlot::DeleteSlot() {
     store->DeleteAllSavedGames(NPlayerProfile(SlotProfile(selectedSlot)));
     // The deleted save must not live on in memory: a start in this slot would otherwise carry it into the
     // new game and write it back. The preview goes first, as its destruction writes into the store.
-    NEntity* const view = viewEntity;
-    viewEntity = nullptr;
-    NEntityFactory::DestroyEntity(view);
+    DestroyView();
     store->Clear();
     RebuildView();
 }

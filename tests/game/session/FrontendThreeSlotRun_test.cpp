@@ -63,10 +63,10 @@ protected:
         EXPECT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
         game->RunPass();
     }
-    static void Keep(std::vector<uint32_t> const& frame, int width, int height) {
+    static void Keep(std::vector<uint32_t> const& frame, int width, int height, char const* what) {
         char const* const folder = std::getenv("VORK_SCREENSHOT_DIR");
         if (folder == nullptr) return;
-        std::string const path = std::string(folder) + "/threeslot_" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
+        std::string const path = std::string(folder) + "/threeslot_" + what + "_" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
         FILE* const f = std::fopen(path.c_str(), "wb");
         if (f == nullptr) return;
         std::fprintf(f, "P6\n%d %d\n255\n", width, height);
@@ -96,12 +96,23 @@ TEST_P(FrontendThreeSlotRun, TheScreenDrawsItsSlotsAndStartsANewGameInTheFirstSl
     int const width = NRenderer::GetInstance()->backBufferWidth;
     int const height = NRenderer::GetInstance()->backBufferHeight;
     std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(width, height);
-    Keep(frame, width, height);
+    Keep(frame, width, height, "first");
     for (char const* text : {"SLOT 1", "SLOT 2", "SLOT 3", "NEW GAME"}) EXPECT_TRUE(test_support::HoldsText(watched->queued, text)) << text;
     EXPECT_TRUE(std::any_of(watched->queued.begin(), watched->queued.end(), [](std::string const& t) { return t.find("START") != std::string::npos; }))
         << "the Select prompt";
     long const lit = std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return ((p >> 16) & 0xFF) > 96 || ((p >> 8) & 0xFF) > 96 || (p & 0xFF) > 96; });
     EXPECT_GT(lit, static_cast<long>(width) * height / 400) << "the frame shows the screen's texts";
+
+    // Right shows the next character, Starling, in the preview with her name.
+    Press(SDL_SCANCODE_RIGHT);
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_EQ(Screen()->selectedCharacter, 1);
+    ASSERT_NE(Screen()->viewEntity, nullptr) << "Starling's definition builds";
+    game->RunPass();
+    std::vector<uint32_t> const second = test_support::ReadBackFrameTopDown(width, height);
+    Keep(second, width, height, "starling");
+    EXPECT_TRUE(std::any_of(watched->queued.begin(), watched->queued.end(), [](std::string const& t) { return t.find("Starling") != std::string::npos; }))
+        << "the preview's name";
 
     Press(SDL_SCANCODE_RETURN);
     ASSERT_NE(Screen(), nullptr);

@@ -42,7 +42,9 @@ bool gNothingLoaded = false, gSaveLoaded = false;
 void RecordCampaign(NString campaign) {
     ++gStart.count;
     gStart.campaign = campaign.text;
-    gStart.storeHeldSlotPlayer = NSerialResource::GetInstance()->HasPackage(QuenorGame::kPlayerGUID, NHashedString());
+    bool found = false;
+    NSerialDataPackage const& player = NSerialResource::GetInstance()->GetPackage(QuenorGame::kPlayerGUID, &found, NHashedString());
+    gStart.storeHeldSlotPlayer = found && player.GetKeyValue(NHashedString("Marker")) == NString("slot player");
 }
 
 void RecordTitleCard(bool nothingLoaded, bool saveLoaded) {
@@ -78,7 +80,7 @@ protected:
         EntityTest::AddDefinition("SessionEvent.ndd", "<GUID GUID=\"80000007\"/><Streak/><Succession/>");
         for (char const* name : {"QK_Pellin (Playable).ndd", "QK_Starling (Playable).ndd", "QK_Grackle (Playable).ndd", "QK_Thrush (Playable).ndd",
                                  "QK_Wayfarer (Playable).ndd"}) {
-            EntityTest::AddDefinition(name, "<Spatial/><Health Max=\"6\" Default=\"6\"/><Script/>");
+            EntityTest::AddDefinition(name, "<GUID GUID=\"80000001\"/><Spatial/><Health Max=\"6\" Default=\"6\"/><Script/>");
         }
     }
     void TearDownGame() override {
@@ -173,7 +175,7 @@ TEST_F(FrontendThreeSlot, ASlotWithASaveIsLoadedBeforeItsCampaignStartsAndWritte
     WriteSlot("slot2", 4, false);
     StartIn(1, true);
     EXPECT_EQ(gStart.count, 1);
-    EXPECT_TRUE(gStart.storeHeldSlotPlayer) << "the campaign's entities are built from the loaded save";
+    EXPECT_TRUE(gStart.storeHeldSlotPlayer) << "the campaign's entities are built from the loaded save, which the preview left as it was";
     EXPECT_FALSE(gNothingLoaded);
     EXPECT_TRUE(gSaveLoaded);
     EXPECT_EQ(SavedStreak("slot2"), 4) << "the session events carried over";
