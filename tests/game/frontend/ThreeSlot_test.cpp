@@ -27,6 +27,7 @@
 #include "NSpatialComponent.h"
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
+#include "Staging_Ending.h"
 #include "SuccessionComponent.h"
 #include "ThreeSlot.h"
 #include "TitleComponent.h"
@@ -485,6 +486,28 @@ TEST_F(ThreeSlotTest, PlayStartsOverASaveTooOldToContinueOnlyAfterThePlayerAgree
     EXPECT_EQ(gWrites, 1);
     EXPECT_TRUE(gOverwrite) << "the new game is written over the old save";
     gOutdated = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThreeSlotTest, TheGamesEndingReadsItsThreeCardsAndLastsTheirLengthAndItsClosingTitle) {
+    if (!fontLoaded) GTEST_SKIP() << "Quenor.npk is not built";
+    Staging_Ending ending;
+    ASSERT_EQ(ending.scenes.count, 3u);
+    float total = 0.0f;
+    for (uint32_t i = 0; i < ending.scenes.count; ++i) {
+        EXPECT_EQ(ending.scenes[i].image.width, 256) << i;
+        EXPECT_GT(ending.scenes[i].text.length, 40) << i;
+        EXPECT_EQ(std::string(ending.scenes[i].text.text).find("not found"), std::string::npos) << i;
+        total += ending.scenes[i].duration;
+    }
+    EXPECT_NEAR(ending.timeLimit, total + 4.3f, 1e-3f);
+    EXPECT_EQ(ending.name, NHashedString("Ending Sequence"));
+    EXPECT_EQ(ending.skippableAfter, 1.5f);
+    NString const title = NLocMgr::GetInstance()->GetString(NHashedString("QuenorGame"), NHashedString("TheEnd"), NHashedString("TheEnd"));
+    EXPECT_STREQ(title.text, "THE END");
 }
 
 }  // namespace
