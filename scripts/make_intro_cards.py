@@ -49,8 +49,9 @@ PALETTE = {
 
 
 class Card:
-    def __init__(self):
+    def __init__(self, out=None):
         self.px = [["k"] * W for _ in range(H)]
+        self.out = out if out is not None else OUT
 
     def put(self, x, y, c):
         if X0 <= x < X1 and Y0 <= y < Y1:
@@ -181,13 +182,14 @@ class Card:
     def write(self, name, comment):
         used = sorted({c for row in self.px for c in row})
         lines = ["# " + line for line in comment]
-        lines.append("# Drawn by scripts/make_intro_cards.py; the build compiles this text with \"vorkpack bitmap\".")
+        # The script that ran names itself: the ending's cards are drawn with these shapes too.
+        lines.append("# Drawn by scripts/%s; the build compiles this text with \"vorkpack bitmap\"." % os.path.basename(sys.argv[0]))
         lines.append("%d %d" % (W, H))
         lines.append("palette")
         lines += ["%s %sFF" % (c, PALETTE[c]) for c in used]
         lines.append("pixels")
         lines += ["".join(row) for row in self.px]
-        with open(os.path.join(OUT, name), "w") as f:
+        with open(os.path.join(self.out, name), "w") as f:
             f.write("\n".join(lines) + "\n")
 
 

@@ -7,9 +7,16 @@
 // A new link goes at the end of the struct, with one line saying what it does and what it answers when
 // there is nothing to answer.
 
+#include "NHandle.h"
+#include "NHashedString.h"
 #include "NString.h"
+#include "NUtilVector.h"
 
+class NEntity;
+class NSerialDataSet;
 class NStreamingAudio_NMS;
+class ThreeSlot;
+struct SaveSlotSummary;
 
 struct FrontEndServices {
     bool (*isCRTSimulationActive)() = nullptr;  // "CRT"."Sim" on and "HighPerfMode" off
@@ -22,6 +29,28 @@ struct FrontEndServices {
     void (*setPlayerDefinitions)(NString const& definition, NString const& mapDefinition) = nullptr;
     // Play begins in the chosen campaign: its first location entered, the player placed at an entry point.
     void (*enterSelectedCampaign)() = nullptr;
+    // ---- The save-slot screen and the ending.
+    void (*setActiveThreeSlot)(ThreeSlot* screen) = nullptr;  // the game's pointer to the running save-slot screen (null: none)
+    NHashedString (*getCurrentProfile)() = nullptr;           // the save profile in use ("slot1" to "slot3", "etc")
+    void (*setCurrentProfile)(NHashedString profile) = nullptr;
+    bool (*checkPersistentMetadata)(NHashedString profile) = nullptr;  // the profile's save can be continued; false when not installed
+    void (*readSaveSlotSummary)(SaveSlotSummary& out, NHashedString profile) = nullptr;  // leaves out untouched when not installed
+    void (*resetDefinitionFileNames)() = nullptr;  // player, overworld player and campaign files back to their defaults
+    void (*rerollFixedTimeSeed)(bool flag) = nullptr;
+    NString (*getCampaignFileName)() = nullptr;    // the campaign file the next start loads; empty when not installed
+    void (*setPlayerDefinitionFileName)(NString const& definition) = nullptr;  // the player's definition for the next start
+    NUtilVector<NHandle> (*getEntryCandidates)() = nullptr;  // the places the player may start at; empty when not installed
+    NEntity* (*getSessionEventEntity)() = nullptr;   // the persistent session-event entity, or null
+    void (*prunePersistentMetadata)(NSerialDataSet& set) = nullptr;  // keeps only the persistent metadata's package
+    // Starts the level title card that opens play; the flags tell whether no save or a save was loaded.
+    void (*startLevelTitleCard)(bool nothingLoaded, bool saveLoaded) = nullptr;
+    void (*refreshCameraEffectsPass)() = nullptr;    // the camera-effects pass on exactly while the filmic effects show
+    void (*setMusicOverride)(bool overridden) = nullptr;  // while set the game leaves the music's volume and tunes alone
+    // The profile's save comes from a build too old to continue it; false when not installed.
+    bool (*isSaveOutdated)(NHashedString profile) = nullptr;
+    // Writes the store as the current profile's saved game of that name; an outdated one is kept unless
+    // overwrite. False when nothing was written or not installed.
+    bool (*writeSavedGame)(NHashedString savedGame, bool overwrite) = nullptr;
 };
 
 void SetFrontEndServices(FrontEndServices const& services);

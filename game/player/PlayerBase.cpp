@@ -62,7 +62,8 @@ bool InteractPromptsOn() {
 bool PlayerBase::IsTransitionRunning() { return AnyRunning({"Room Transition", "Door Transition", "Instant Transition"}); }
 bool PlayerBase::IsIntroSplashRunning() { return AnyRunning({"Intro Splash Cinematic", "Intro Splash Cinematic (PUBLIC_TEST_BUILD)"}); }
 bool PlayerBase::IsStagingRunning() {
-    return AnyRunning({"Death and Dying", "Game Over Card", "Level Title Card", "Level Intro", "Level Complete Outro", "Ending Sequence"});
+    // The save-slot screen's preview character stands on its slot and only shows its walk.
+    return AnyRunning({"Death and Dying", "Game Over Card", "Level Title Card", "Level Intro", "Level Complete Outro", "Ending Sequence", "Three Slot"});
 }
 bool PlayerBase::AnyMenuOpen() {
     NMenuMgr const* const menus = NMenuMgr::PeekInstance();

@@ -35,6 +35,8 @@ class NGlyphSet;
 class NMaterialInterface;
 class NMesh;
 class NSXMLElement;
+class NSerialDataSet;
+struct FrontEndServices;
 class NTexture;
 class NWander;
 class DynWorldEntity;
@@ -278,6 +280,10 @@ public:
     void SetTunerScreenVisible(bool visible);  // the tuner back and ball quads, those that exist
     NGameMenu* GetGameOptionsMenu() override;  // QuenorGameOptionsMenu
     NGameMenu* GetAudioMenu() override;        // QuenorAudioMenu
+
+    // ---- The save-slot screen's links (QuenorGameFrontEnd.cpp).
+    static void InstallThreeSlotLinks(FrontEndServices& links);  // profiles, slot saves, the new game's start
+    static void PrunePersistentMetadata(NSerialDataSet& set);    // every package but the persistent metadata's goes
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

@@ -4,6 +4,8 @@
 
 #include "QuenorGame.h"
 
+#include "Staging_Ending.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -198,11 +200,11 @@ float QuenorGame::GetFilmicEffectOpacity() {
         // Never quite 0 while the effect applies, so the camera-effects pass stays on under a fading menu.
         opacity = wanted > 1e-4f ? wanted : 1e-4f;
     }
-    // The game-over card draws the filmic look in over its fade-out.
+    // The game-over card and the ending draw the filmic look in over their fades.
     if (subroutines != nullptr) {
         if (Staging_GameOver* const card = dynamic_cast<Staging_GameOver*>(subroutines->FindSubroutine(NHashedString("Game Over Card")))) card->GetFilmicEffectOpacity(opacity);
+        if (auto* const ending = dynamic_cast<Staging_Ending*>(subroutines->FindSubroutine(NHashedString(Staging_Ending::kName)))) ending->GetFilmicEffectOpacity(opacity);
     }
-    // Waits for the front end: "Ending Sequence" (Staging_Ending) may overwrite the opacity here while it runs.
     if (NConfigFile::GetInstance()->GetBool(CRT(), NHashedString("ForceCameraEffects"))) opacity = GetCRT("CameraEffects");
     return opacity;
 }

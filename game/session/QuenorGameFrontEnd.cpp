@@ -11,6 +11,13 @@
 #include "QuenorAudioMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
+#include "NEntity.h"
+#include "NSerialDataSet.h"
+#include "NSerialResource.h"
+#include "NSubroutineMgr.h"
+#include "SaveSlotSummary.h"
+#include "Staging_LevelTitleCard.h"
+#include "ThreeSlot.h"
 
 void QuenorGame::InstallFrontEndLinks() {
     FrontEndServices links;
@@ -45,7 +52,74 @@ void QuenorGame::InstallFrontEndLinks() {
         place->CommitTravel(NString("CharSelMenu"), TravelRequest());
         PlayerBase::PlaceAtEntryPoint(g->PlayerEntity, g->EntryCandidates, NHashedString());
     };
+    InstallThreeSlotLinks(links);
     SetFrontEndServices(links);
+}
+
+void QuenorGame::InstallThreeSlotLinks(FrontEndServices& links) {
+    links.setActiveThreeSlot = [](ThreeSlot* screen) {
+        if (QuenorGame* const g = GetInstance()) g->ActiveThreeSlot = screen;
+    };
+    links.getCurrentProfile = []() -> NHashedString {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->CurrentProfile : NHashedString();
+    };
+    links.setCurrentProfile = [](NHashedString profile) {
+        if (QuenorGame* const g = GetInstance()) g->CurrentProfile = profile;
+    };
+    links.checkPersistentMetadata = [](NHashedString profile) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->CheckPersistentMetadata(profile);
+    };
+    links.readSaveSlotSummary = [](SaveSlotSummary& out, NHashedString profile) {
+        if (QuenorGame* const g = GetInstance()) g->GetSaveSlotSummary(out, profile);
+    };
+    links.resetDefinitionFileNames = [] {
+        if (QuenorGame* const g = GetInstance()) g->ResetDefinitionFileNames();
+    };
+    links.rerollFixedTimeSeed = [](bool flag) {
+        if (QuenorGame* const g = GetInstance()) g->RerollFixedTimeSeed(flag);
+    };
+    links.getCampaignFileName = []() -> NString {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->PrefabFileName : NString();
+    };
+    links.setPlayerDefinitionFileName = [](NString const& definition) {
+        if (QuenorGame* const g = GetInstance()) g->PlayerDefinitionFileName = definition;
+    };
+    links.getEntryCandidates = []() -> NUtilVector<NHandle> {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->EntryCandidates : NUtilVector<NHandle>();
+    };
+    links.getSessionEventEntity = []() -> NEntity* {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->GetSessionEventEntity() : nullptr;
+    };
+    links.prunePersistentMetadata = [](NSerialDataSet& set) { PrunePersistentMetadata(set); };
+    links.startLevelTitleCard = [](bool nothingLoaded, bool saveLoaded) {
+        NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_LevelTitleCard(nothingLoaded, saveLoaded, Staging_LevelTitleCard::PackageMap(), -1.0f),
+                                                     NHashedString(), -1);
+    };
+    links.refreshCameraEffectsPass = [] { RefreshCameraEffectsPass(); };
+    links.setMusicOverride = [](bool overridden) {
+        if (QuenorGame* const g = GetInstance()) g->bMusicDuckingSuspended = overridden;
+    };
+    links.isSaveOutdated = [](NHashedString profile) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->IsSaveOutdated(profile, NHashedString(kDefaultSaveName));
+    };
+    links.writeSavedGame = [](NHashedString savedGame, bool overwrite) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->WriteSavedGame(savedGame, overwrite);
+    };
+}
+
+void QuenorGame::PrunePersistentMetadata(NSerialDataSet& set) {
+    NUtilVector<unsigned int> doomed;
+    for (NUtilMapIter<NSerialDataPackage, unsigned int> it(set.packages); it.valid(); it.next()) {
+        if (it.node->key != kSessionEventGUID) doomed.push(it.node->key);
+    }
+    for (uint32_t i = 0; i < doomed.count; ++i) set.packages.remove(doomed[i]);
 }
 
 void QuenorGame::AddSplashCinematics() {

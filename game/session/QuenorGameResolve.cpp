@@ -3,6 +3,8 @@
 
 #include "QuenorGame.h"
 
+#include "SelectionMenus.h"
+
 #include <strings.h>
 
 #include <cstdlib>
@@ -55,8 +57,13 @@ void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) 
         SetUpScreenGroups();
         startGameDirectly = true;
         fadeOutLevel = 1.0f;
-        // Waits for the front end: the first character of the character list gives the player and
-        // map-player definitions.
+        // The first character of the character list gives the player and map-player definitions.
+        NUtilVector<CharacterEntry> characters;
+        CharSelMenu::LoadCharacterList(characters);
+        if (characters.count > 0) {
+            PlayerDefinitionFileName = characters[0].Definition;
+            OverworldPlayerDefinitionFileName = characters[0].MapDef;
+        }
         if (WorldComponent* const component = GetWorldComponent()) {
             component->NextLoc.Campaign = request.campaign;
             component->NextLoc.Map = request.map;

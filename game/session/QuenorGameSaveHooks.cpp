@@ -6,6 +6,8 @@
 
 #include "QuenorGame.h"
 
+#include "ThreeSlot.h"
+
 #include "DynEntRecComponent.h"
 #include "LayoutRegion.h"
 #include "NDeleteComponent.h"
@@ -112,9 +114,9 @@ void QuenorGame::OnCheckpoint(NHandle self, NHandle other, NString entry) {
 }
 
 NHandle QuenorGame::GetFallbackPlayerEntity() {
-    // Waits for the front end: the three-slot save screen's character preview entity stands in for the
-    // player while that screen runs.
-    return NHandle();
+    // The save-select screen's character preview stands in for the player while that screen runs.
+    if (ActiveThreeSlot == nullptr || ActiveThreeSlot->viewEntity == nullptr) return NHandle();
+    return ActiveThreeSlot->viewEntity->GetHandle();
 }
 
 NHandle QuenorGame::GetAchievementsEntity() {

@@ -225,8 +225,8 @@ bool QuenorGame::IsSaveOutdated(NHashedString profile, NHashedString savedGameNa
 bool QuenorGame::WriteSavedGame(NHashedString savedGameName, bool overwrite) {
     NPlayerProfile const profile(CurrentProfile);
     NSavedGame const savedGame(savedGameName);
-    // Waits for the front end: the save-select screen asks the player before it starts a new game over an
-    // outdated slot, and then writes with overwrite.
+    // The save-select screen asks the player before it starts a new game over an outdated slot, and then
+    // writes with overwrite.
     if (!overwrite) {
         NSerialChangelists const changelists = ReadChangelists(profile, savedGame);
         if (WasRead(changelists) && OlderThanMinimum(changelists) && FromAnotherBuild(changelists)) {

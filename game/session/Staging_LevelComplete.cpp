@@ -13,6 +13,8 @@
 #include "PlayerBase.h"
 #include "QuenorGame.h"
 #include "Staging_Common.h"
+#include "Staging_Ending.h"
+#include "Staging_Ending.h"
 #include "Staging_LevelTitleCard.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -70,5 +72,6 @@ void Staging_LevelComplete::Deinit(bool stopped) {
                                                      NHashedString(), -1);
         return;
     }
-    // Waits for the front end: the ending sequence (Staging_Ending) starts here after the last level.
+    // The last level of the campaign is complete: the ending plays instead of the next title card.
+    NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_Ending(), NHashedString(), -1);
 }

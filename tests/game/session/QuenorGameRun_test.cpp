@@ -36,7 +36,7 @@ TEST_F(QuenorGameRunTest, TheProgramStartsAsTheGameAndShutsDownCleanly) {
 
     // Identity: the names, the window's title, the version line of the log.
     EXPECT_STREQ(game->GetProjectName(), "Ferrowyn");
-    EXPECT_STREQ(game->GetProjectVersion(), "0.01.0001");
+    EXPECT_STREQ(game->GetProjectVersion(), "0.01.1096");
     EXPECT_EQ(game->GetTembrelID(), 4);
     ASSERT_NE(game->MainWindow, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(game->MainWindow->GetSDLWindow()), "Ferrowyn");
@@ -110,7 +110,7 @@ TEST_F(QuenorGameRunTest, TheProgramStartsAsTheGameAndShutsDownCleanly) {
 
     // The player's files sit in the game's own folder.
     std::string const log = ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Logs/Log.txt"));
-    EXPECT_NE(log.find("Ferrowyn (0.01.0001) ZLTM Game Engine"), std::string::npos);
+    EXPECT_NE(log.find("Ferrowyn (0.01.1096) ZLTM Game Engine"), std::string::npos);
     EXPECT_NE(ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini")).find("[CRT]\r\n"), std::string::npos);
     EXPECT_TRUE(PathExists(userDir.Join("Halvane/Ferrowyn/Config/ControlBindings.bnd")));
 }

@@ -1,0 +1,160 @@
+// The save-slot screen's preview panel (the preview character's name and the stats a new game in the
+// selected slot starts with: hearts and shields, counters, secondary item) and its prompt lines.
+
+#include "ThreeSlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "CombatComponent.h"
+#include "EquipmentComponent.h"
+#include "GenericData.h"
+#include "NDataComponent.h"
+#include "NEntity.h"
+#include "NFont.h"
+#include "NStringMgr.h"
+#include "NHealthComponent.h"
+#include "NLocMgr.h"
+#include "TitleComponent.h"
+
+namespace {
+
+NColor32 const kWhite(248, 248, 248, 255);
+NColor32 const kIconColor(255, 255, 255, 255);
+NColor32 const kFullColor(184, 248, 184, 255);
+NColor32 const kEmptyColor(124, 124, 124, 255);
+constexpr float kSymbol = 8.0f;
+constexpr float kMostPoints = 32.0f;  // sixteen hearts in two rows
+constexpr int kNoDataCoinsCap = 9999;
+constexpr int kNoDataOtherCap = 99;
+
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+int IntDatum(NDataComponent* data, char const* name, int fallback) {
+    GenericData value;
+    return data != nullptr && data->GetDatum(NHashedString(name), value) ? value.GetInt() : fallback;
+}
+
+NString Glyph(char const* name) { return FormatString("<img>hud:%s<img>", name).ParseInlineImages(); }
+
+struct PromptSource {
+    char const* group;
+    char const* control;
+    char const* key;
+};
+// In the order of ThreeSlot::EPrompt.
+PromptSource const kPrompts[ThreeSlot::kPromptCount] = {
+    {"Menus", "Accept", "Select"},   {"Gameplay", "AltWeapon", "Delete"}, {"Menus", "Accept", "Accept"},
+    {"Menus", "Cancel", "Cancel"},   {"Gameplay", "Bomb", "LegacyOff"},   {"Gameplay", "Bomb", "LegacyOn"},
+};
+
+NString ThreeSlotText(char const* key) {
+    NLocMgr const* const loc = NLocMgr::PeekInstance();
+    return loc != nullptr ? loc->GetString(NHashedString("QuenorGame"), NHashedString("ThreeSlot"), NHashedString(key)) : NString();
+}
+
+}  // namespace
+
+NString ThreeSlot::BuildPrompt(NString const& text, NString const& control) { return text.Replace(NString("%s"), control); }
+
+void ThreeSlot::DrawPanel() {
+    NFont* const font = Font();
+    if (font == nullptr) return;
+    // The screen's heading, centred on the top line.
+    NString const heading = ThreeSlotText("Heading");
+    if (heading.length > 0) {
+        NString measured = heading;
+        float width = 0.0f, height = 0.0f;
+        font->LayoutString(measured.text, measured.length, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), 8.0f, kWhite);
+    }
+    if (viewEntity == nullptr) return;
+    if (TitleComponent* const title = viewEntity->GetComponent<TitleComponent>()) {
+        QueueText(font, title->GetTitleTextFromFile(NHashedString("QK_Strings")), 64.0f, 24.0f, kWhite);
+    }
+    NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(viewEntity->GetComponent<NHealthComponent>());
+    if (health == nullptr || viewEntity->GetComponent<CombatComponent>() == nullptr) return;
+
+    float const maxHealth = std::min(kMostPoints, Finite(health->MaxHealth));
+    int const n = static_cast<int>(maxHealth);
+    float const shown = std::min(maxHealth, Finite(health->Health));
+    NString const* const hearts[3] = {&heartFull, &heartHalf, &heartEmpty};
+    for (int i = 0; i < n; i += 2) {
+        NVec2 const at = HeartPosition(64.0f, 48.0f, i);
+        QueueText(font, *hearts[HeartState(shown, i)], at.x, at.y, kWhite);
+    }
+    float const shield = std::min(kMostPoints, Finite(health->Shield));
+    int const m = static_cast<int>(shield);
+    for (int j = 0; j < m; j += 2) {
+        int const k = std::max(n, 0) + j;
+        if (k > 31) break;
+        int const state = HeartState(shield, j);
+        if (state == 2) continue;
+        NVec2 const at = HeartPosition(64.0f, 48.0f, k);
+        QueueText(font, state == 0 ? shieldFull : shieldHalf, at.x, at.y, kWhite);
+    }
+
+    NDataComponent* const data = viewEntity->GetComponent<NDataComponent>();
+    int const coinsCap = IntDatum(data, "CoinsCap", kNoDataCoinsCap);
+    int const keysCap = IntDatum(data, "KeysCap", kNoDataOtherCap);
+    int const bombsCap = IntDatum(data, "BombsCap", kNoDataOtherCap);
+    int const ammoCap = IntDatum(data, "AmmoCap", kNoDataOtherCap);
+    int const coins = IntDatum(data, "Coins", 0);
+    int const keys = IntDatum(data, "Keys", 0);
+    int const bombs = IntDatum(data, "Bombs", 0);
+    int const ammo = IntDatum(data, "Ammo", 0);
+    // The coin count keeps its right end at x 176: fewer digits start further right.
+    int d = 0;
+    char const* coinFormat = "%04d";
+    if (data != nullptr && coinsCap <= 99) {
+        d = 2;
+        coinFormat = "%02d";
+    } else if (data != nullptr && coinsCap <= 999) {
+        d = 1;
+        coinFormat = "%03d";
+    }
+    auto const counter = [&](char const* glyph, char const* format, int amount, int cap, float iconX, float y) {
+        int const value = std::min(std::max(amount, 0), cap);
+        NColor32 color = kWhite;
+        if (value <= 0) color = kEmptyColor;
+        if (value >= cap) color = kFullColor;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, format, value);
+        QueueText(font, Glyph(glyph), iconX, y, kIconColor);
+        QueueText(font, NString(digits), iconX + kSymbol, y, color);
+    };
+    counter("coin", coinFormat, coins, coinsCap, 72.0f + kSymbol * static_cast<float>(d + 8), 40.0f);
+    counter("key", "%02d", keys, keysCap, 184.0f, 40.0f);
+    counter("ammo", "%02d", ammo, ammoCap, 152.0f, 48.0f);
+    counter("bomb", "%02d", bombs, bombsCap, 184.0f, 48.0f);
+
+    if (EquipmentComponent* const equipment = viewEntity->GetComponent<EquipmentComponent>()) {
+        EquipSlot const& secondary = equipment->GetSlot(NHashedString("Secondary"));
+        if (secondary.Items.count > 0) QueueText(font, Glyph(secondary.Items[0].ToLower().text), 216.0f, 40.0f, kWhite);
+    }
+}
+
+void ThreeSlot::DrawPrompts() {
+    NFont* const font = Font();
+    if (font == nullptr || chosen) return;
+    for (int p = 0; p < kPromptCount; ++p) {
+        NCachedControlString& control = controlTexts[p];
+        control.group = NHashedString(kPrompts[p].group);
+        control.control = NHashedString(kPrompts[p].control);
+        control.brackets = true;
+        bool changed = false;
+        NString const& shown = control.GetString(&changed);
+        if (changed || promptTexts[p].length == 0) promptTexts[p] = BuildPrompt(ThreeSlotText(kPrompts[p].key), shown);
+    }
+    if (confirmingDelete || confirmingOverwrite) {
+        QueueText(font, ThreeSlotText(confirmingDelete ? "Confirm" : "Outdated"), 64.0f, 200.0f, kWhite);
+        QueueText(font, promptTexts[kPromptAccept], 80.0f, 208.0f, kWhite);
+        QueueText(font, promptTexts[kPromptCancel], 80.0f, 216.0f, kWhite);
+        return;
+    }
+    QueueText(font, promptTexts[kPromptSelect], 64.0f, 200.0f, kWhite);
+    if (!SlotHasData(selectedSlot)) return;
+    QueueText(font, promptTexts[vanilla ? kPromptLegacyOn : kPromptLegacyOff], 64.0f, 208.0f, kWhite);
+    QueueText(font, promptTexts[kPromptDelete], 64.0f, 216.0f, kWhite);
+}

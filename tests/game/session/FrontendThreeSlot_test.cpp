@@ -1,0 +1,250 @@
+// What the save-slot screen writes through the game: a new game in an empty slot, a slot's save loaded
+// before its campaign starts, the legacy switch, the preview standing in for the player, and the ending's
+// new-game-plus save that leads back to the title screen. The game object's links are the real ones; the
+// campaign loader is a recording stand-in.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrontEndServices.h"
+#include "GameComponentFactory.h"
+#include "NDefMgr.h"
+#include "NMenuMgr.h"
+#include "NPlayerProfile.h"
+#include "NSavedGame.h"
+#include "NSubPalMgr.h"
+#include "QuenorGame.h"
+#include "SaveHooksFixture.h"
+#include "SessionCounters.h"
+#include "Staging_Ending.h"
+#include "SuccessionComponent.h"
+#include "ThreeSlot.h"
+#include "World.h"
+#include "engine/entity/EntityTestSupport.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+NHashedString const kMetadata(QuenorGame::kPersistentMetadataSet);
+NSavedGame const kDefaultSave{NHashedString(QuenorGame::kDefaultSaveName)};
+
+// What the stand-in campaign loader saw when the travel entered the campaign.
+struct CampaignStart {
+    int count = 0;
+    std::string campaign;
+    bool storeHeldSlotPlayer = false;
+};
+CampaignStart gStart;
+int gTitleCards = 0;
+bool gNothingLoaded = false, gSaveLoaded = false;
+
+void RecordCampaign(NString campaign) {
+    ++gStart.count;
+    gStart.campaign = campaign.text;
+    bool found = false;
+    NSerialDataPackage const& player = NSerialResource::GetInstance()->GetPackage(QuenorGame::kPlayerGUID, &found, NHashedString());
+    gStart.storeHeldSlotPlayer = found && player.GetKeyValue(NHashedString("Marker")) == NString("slot player");
+}
+
+void RecordTitleCard(bool nothingLoaded, bool saveLoaded) {
+    ++gTitleCards;
+    gNothingLoaded = nothingLoaded;
+    gSaveLoaded = saveLoaded;
+}
+
+class FrontendThreeSlot : public SaveHooksTest {
+protected:
+    void SetUpGame() override {
+        SaveHooksTest::SetUpGame();
+        RegisterComponentCreator(&CreateGameComponent);
+        NDefMgr::DestroyInstance();
+        game->versionFile.SetValue(NHashedString("Version"), NHashedString("EngineVersion"), NString("3470"));
+        game->versionFile.SetValue(NHashedString("Version"), NHashedString("GameVersion"), NString("1096"));
+        NSerialResource::SetChangelistQuery([](uint32_t* engine, uint32_t* project) {
+            *engine = 3470;
+            *project = 1096;
+        });
+        QuenorGame::InstallFrontEndLinks();
+        FrontEndServices links = GetFrontEndServices();
+        links.startLevelTitleCard = &RecordTitleCard;
+        SetFrontEndServices(links);
+        World::Links world;
+        world.startCampaign = &RecordCampaign;
+        World::SetLinks(world);
+        gStart = CampaignStart();
+        gTitleCards = 0;
+        game->CurrentProfile = NHashedString("etc");
+        EntityTest::AddDefinition("ThreeSlot.ndd", "<Spatial/>");
+        EntityTest::AddDefinition("AdaptableCameraMixin.ndd", "<Camera Adaptable=\"true\"/>");
+        EntityTest::AddDefinition("SessionEvent.ndd", "<GUID GUID=\"80000007\"/><Streak/><Succession/>");
+        for (char const* name : {"QK_Pellin (Playable).ndd", "QK_Starling (Playable).ndd", "QK_Grackle (Playable).ndd", "QK_Thrush (Playable).ndd",
+                                 "QK_Wayfarer (Playable).ndd"}) {
+            EntityTest::AddDefinition(name, "<GUID GUID=\"80000001\"/><Spatial/><Health Max=\"6\" Default=\"6\"/><Script/>");
+        }
+    }
+    void TearDownGame() override {
+        // A title screen still to open enters it now, while the session entities it drops still live.
+        NMenuMgr::DestroyInstance();
+        game->namedEntities.clear();
+        World::SetLinks(World::Links());
+        SetFrontEndServices(FrontEndServices());
+        NSubPalMgr::DestroyInstance();
+        NDefMgr::DestroyInstance();
+        SaveHooksTest::TearDownGame();
+    }
+    static NSerialResource* Store() { return NSerialResource::GetInstance(); }
+
+    // A slot's save as a finished session leaves it: the session events (streak, legacy) in both sets,
+    // and a player package in the default set.
+    void WriteSlot(char const* profile, int streak, bool vanilla) {
+        Store()->Clear();
+        NSerialDataPackage& events = Store()->EditPackage(QuenorGame::kSessionEventGUID, NHashedString());
+        NSerialComponent::WriteEZInt(events.GetChildForOutput(NHashedString("Streak")), NHashedString("Streak"), streak);
+        NSerialComponent::WriteEZBool(events.GetChildForOutput(NHashedString("Succession")), NHashedString("bVanilla"), vanilla);
+        Store()->EditPackage(QuenorGame::kPlayerGUID, NHashedString()).SetKeyValueText(NHashedString("Marker"), "slot player");
+        Store()->CopyDataSet(NHashedString(), kMetadata);
+        NPlayerProfile const slot{NHashedString(profile)};
+        ASSERT_TRUE(Store()->Save(slot, Store()->CreateSavedGame(slot, kDefaultSave.name)));
+        Store()->Clear();
+    }
+    // The GUIDs of a set of the profile's saved "defaultsave", read back from the disk.
+    std::string SavedGUIDs(char const* profile, NHashedString set) {
+        NSerialResource* const store = Store();
+        if (!store->Load(NPlayerProfile(NHashedString(profile)), kDefaultSave)) return "no save";
+        std::string out;
+        for (NUtilMapIter<NSerialDataPackage, unsigned int> it(store->GetDataSet(set).packages); it.valid(); it.next()) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08X ", it.node->key);
+            out += hex;
+        }
+        return out;
+    }
+    bool SavedVanilla(char const* profile) {
+        NSerialDataPackage package;
+        bool vanilla = false;
+        if (Store()->ReadPackageFromSave(package, QuenorGame::kSessionEventGUID, NPlayerProfile(NHashedString(profile)), kDefaultSave, NHashedString(), nullptr)) {
+            NSerialComponent::ReadEZBool(*package.GetChildByName(NHashedString("Succession")), NHashedString("bVanilla"), vanilla);
+        }
+        return vanilla;
+    }
+    int SavedStreak(char const* profile) {
+        NSerialDataPackage package;
+        int streak = -1;
+        if (Store()->ReadPackageFromSave(package, QuenorGame::kSessionEventGUID, NPlayerProfile(NHashedString(profile)), kDefaultSave, NHashedString(), nullptr)) {
+            NSerialComponent::ReadEZInt(*package.GetChildByName(NHashedString("Streak")), NHashedString("Streak"), streak);
+        }
+        return streak;
+    }
+    // The screen made and started as the title's Play does, then ended with the slot chosen.
+    void StartIn(int slot, bool withSessionEvents) {
+        ThreeSlot screen;
+        screen.Init();
+        EXPECT_EQ(game->ActiveThreeSlot, &screen);
+        EXPECT_EQ(game->GetFallbackPlayerEntity(), screen.viewEntity->GetHandle()) << "the preview stands in for the player";
+        screen.selectedSlot = slot;
+        screen.SelectSlot();
+        screen.selectedCharacter = 2;
+        Body(0x123, 1.0f, 2.0f);  // a stray entity of the screen's time, which the new save must not keep
+        if (withSessionEvents) {
+            // The campaign's start makes the session-event entity; here it is made at once, restoring
+            // whatever the store holds for it.
+            NEntity* const events = NEntityFactory::BuildEntity(EntityTest::Defs({"SessionEvent.ndd"}), NHashedString("NEntity"), NHandle(), ThreeSlot::kNoGUID);
+            game->namedEntities.insert(events, NHashedString("Session Event Entity"));
+        }
+        screen.chosen = true;
+        screen.Deinit(false);
+        EXPECT_EQ(game->ActiveThreeSlot, nullptr);
+    }
+};
+
+TEST_F(FrontendThreeSlot, ANewGameInAnEmptySlotWritesOnlyThePersistentMetadataInBothSets) {
+    StartIn(0, false);
+    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
+    EXPECT_EQ(gTitleCards, 1);
+    EXPECT_TRUE(gNothingLoaded);
+    EXPECT_FALSE(gSaveLoaded);
+    EXPECT_EQ(game->PlayerDefinitionFileName, NString("QK_Grackle (Playable).ndd")) << "the chosen character plays";
+    EXPECT_EQ(gStart.campaign, "QP_Quenor Prefabs.qdd") << "play from the screen begins in the default campaign";
+    EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 1.0f);
+    EXPECT_EQ(SavedGUIDs("slot1", NHashedString()), "80000007 ");
+    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "80000007 ");
+}
+
+TEST_F(FrontendThreeSlot, ASlotWithASaveIsLoadedBeforeItsCampaignStartsAndWrittenBackPersistentOnly) {
+    WriteSlot("slot2", 4, false);
+    StartIn(1, true);
+    EXPECT_EQ(gStart.count, 1);
+    EXPECT_TRUE(gStart.storeHeldSlotPlayer) << "the campaign's entities are built from the loaded save, which the preview left as it was";
+    EXPECT_FALSE(gNothingLoaded);
+    EXPECT_TRUE(gSaveLoaded);
+    EXPECT_EQ(SavedStreak("slot2"), 4) << "the session events carried over";
+    EXPECT_EQ(SavedGUIDs("slot2", NHashedString()), "80000007 ");
+    EXPECT_EQ(SavedGUIDs("slot2", kMetadata), "80000007 ");
+}
+
+TEST_F(FrontendThreeSlot, SwitchingLegacyTwiceRewritesTheSlotEachTimeAndEndsWhereItBegan) {
+    WriteSlot("slot1", 2, false);
+    ThreeSlot screen;
+    screen.Init();
+    ASSERT_TRUE(screen.SlotHasData(0));
+    EXPECT_FALSE(screen.SlotHasData(1));
+    screen.ToggleLegacy();
+    EXPECT_TRUE(SavedVanilla("slot1"));
+    EXPECT_EQ(SavedStreak("slot1"), 2);
+    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "80000007 ");
+    screen.SelectSlot();
+    screen.ToggleLegacy();
+    EXPECT_FALSE(SavedVanilla("slot1"));
+    screen.Deinit(true);
+    EXPECT_EQ(game->CurrentProfile, NHashedString("etc"));
+}
+
+TEST_F(FrontendThreeSlot, TheEndingSavesTheNewGamePlusCheckpointAndReturnsToTheTitle) {
+    game->CurrentProfile = NHashedString("slot3");
+    NEntity* const events = NEntityFactory::BuildEntity(EntityTest::Defs({"SessionEvent.ndd"}), NHashedString("NEntity"), NHandle(), ThreeSlot::kNoGUID);
+    events->GetComponent<StreakComponent>()->Streak = 1;
+    game->namedEntities.insert(events, NHashedString("Session Event Entity"));
+    Body(0x321, 5.0f, 5.0f);
+    Staging_Ending* const ending = new Staging_Ending();
+    EXPECT_NEAR(ending->timeLimit, ending->ScenesEnd() + 2.8f, 1e-4f);
+    ending->Init();
+    ending->finished = true;
+    ending->Deinit(false);
+    delete ending;
+    EXPECT_EQ(SavedStreak("slot3"), 2) << "a completed campaign counts as a success";
+    EXPECT_EQ(SavedGUIDs("slot3", NHashedString()), "80000007 ");
+    EXPECT_EQ(SavedGUIDs("slot3", kMetadata), "80000007 ");
+    EXPECT_TRUE(game->bMusicDuckingSuspended);
+    EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 1.0f);
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    EXPECT_TRUE(menus->IsOpenMenuPending() || menus->IsTitleScreenMenuOpen()) << "the title screen opens";
+}
+
+TEST_F(FrontendThreeSlot, TheEndingsClosingTitleFadesInHoldsAndFadesOut) {
+    struct Case {
+        float a, level;
+    };
+    Case const cases[] = {{0.0f, 1.0f}, {0.325f, 0.5f}, {0.65f, 0.0f}, {1.4f, 0.0f}, {2.15f, 0.0f}, {2.475f, 0.5f}, {2.8f, 1.0f}, {9.0f, 1.0f}};
+    for (Case const& c : cases) EXPECT_NEAR(Staging_Ending::ClosingFadeLevel(c.a), c.level, 1e-4f) << c.a;
+    EXPECT_EQ(Staging_Ending::TitleX(100.0f), 78.0f);
+    EXPECT_EQ(Staging_Ending::TitleX(101.0f), 77.0f);
+}
+
+}  // namespace
+
+namespace {
+
+NString NoCampaign() { return NString(); }
+
+TEST_F(FrontendThreeSlot, WithoutACampaignFileANewGameTravelsNowhereAndStillSavesTheSlot) {
+    FrontEndServices links = GetFrontEndServices();
+    links.getCampaignFileName = &NoCampaign;
+    SetFrontEndServices(links);
+    StartIn(0, false);
+    EXPECT_EQ(gStart.count, 0) << "no campaign is entered";
+    EXPECT_EQ(place->NextLoc.Campaign, NHashedString()) << "the world's next place is left alone";
+    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "80000007 ");
+}
+
+}  // namespace
