@@ -166,6 +166,19 @@ protected:
         return box;
     }
 
+    // How many pixels of each colour the frame holds around the box: a sprite's width to the sides and
+    // above (a swing or a hurt frame reaches further), a little below.
+    std::vector<int> CountAround(std::vector<uint32_t> const& frame, Box const& box, std::vector<uint32_t> const& colours) const {
+        std::vector<int> counts(colours.size(), 0);
+        for (int y = std::max(0, box.top - 24); y <= std::min(height - 1, box.bottom + 8); ++y) {
+            for (int x = std::max(0, box.left - 24); x <= std::min(width - 1, box.right + 24); ++x) {
+                uint32_t const c = frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                for (size_t i = 0; i < colours.size(); ++i) counts[i] += c == colours[i] ? 1 : 0;
+            }
+        }
+        return counts;
+    }
+
     void SaveShot(std::vector<uint32_t> const& frame, char const* name) const {  // to look at a failure by eye
         std::string text = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
         for (uint32_t c : frame) text.append({static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)});
@@ -245,22 +258,12 @@ TEST_F(QuenorGamePlayerRun, ABlowFlashesTheHerosColoursForItsStunTimeAndThenThey
     game->SetUpScreenGroups();
     game->ApplyHighPerfMode();
     uint32_t const tunic = 0x15D115, orange = 0xD17315, blue = 0x1515D1, red = 0xD11515;
-    uint32_t const colours[] = {tunic, orange, blue, red};
     Frames(5, NHashedString("MoveRight"));
     std::vector<uint32_t> const before = Draw();
     Box const hero = Find(before, tunic);
     ASSERT_GT(hero.count, 40) << "the hero is drawn in its own colours";
     // Counts of each colour around the hero, who does not move (the blow has no knockback).
-    auto around = [&](std::vector<uint32_t> const& frame) {
-        std::vector<int> counts(4, 0);
-        for (int y = std::max(0, hero.top - 24); y <= std::min(height - 1, hero.bottom + 8); ++y) {
-            for (int x = std::max(0, hero.left - 24); x <= std::min(width - 1, hero.right + 24); ++x) {
-                uint32_t const c = frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-                for (int i = 0; i < 4; ++i) counts[static_cast<size_t>(i)] += c == colours[i] ? 1 : 0;
-            }
-        }
-        return counts;
-    };
+    auto around = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {tunic, orange, blue, red}); };
     std::vector<int> const calm = around(before);
     for (int i = 1; i < 4; ++i) ASSERT_EQ(calm[static_cast<size_t>(i)], 0) << "no flash colour near the hero before the blow: " << i;
 
@@ -297,18 +300,8 @@ TEST_F(QuenorGamePlayerRun, ABlowFlashesTheHerosColoursForItsStunTimeAndThenThey
     for (int i = 1; i < 4; ++i) EXPECT_EQ(back[static_cast<size_t>(i)], 0) << i;
 
     // A killing blow: for the dying time the tunic cycles through the dying colours.
-    uint32_t const dying[] = {0xA0A0A0, 0xD11515, 0x5252F4};
     std::vector<uint32_t> const alive = Draw();
-    auto dyingCounts = [&](std::vector<uint32_t> const& frame) {
-        std::vector<int> counts(3, 0);
-        for (int y = std::max(0, hero.top - 24); y <= std::min(height - 1, hero.bottom + 8); ++y) {
-            for (int x = std::max(0, hero.left - 24); x <= std::min(width - 1, hero.right + 24); ++x) {
-                uint32_t const c = frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-                for (int i = 0; i < 3; ++i) counts[static_cast<size_t>(i)] += c == dying[i] ? 1 : 0;
-            }
-        }
-        return counts;
-    };
+    auto dyingCounts = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {0xA0A0A0, 0xD11515, 0x5252F4}); };
     for (int count : dyingCounts(alive)) ASSERT_EQ(count, 0);
     game->ExecuteConsoleLine("kill");
     ASSERT_EQ(health->MyHurtState, NHealthComponent::kBossDying);
