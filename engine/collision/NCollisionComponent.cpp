@@ -42,7 +42,8 @@ NCollisionComponent::NCollisionComponent(EEnforcement enforcement)
       primaryOverrideName(EmptyName()),
       queuedPrimaryName(),
       blocker(false),
-      shallowLedge(false) {}
+      shallowLedge(false),
+      passThrough(false) {}
 
 NCollisionComponent::~NCollisionComponent() {
     DestroyPrimitives();
@@ -220,6 +221,8 @@ void NCollisionComponent::ReadDefinition(NDefFileNode const& node, bool fromSave
     if (node.keys.contains(sweepKey)) sweepMask = static_cast<uint64_t>(node.GetKeyValue(sweepKey).ToHexUInt());
     if (node.keys.contains(blockerKey)) blocker = node.GetKeyValue(blockerKey).EqualsNoCase("True");
     if (node.keys.contains(ledgeKey)) shallowLedge = node.GetKeyValue(ledgeKey).EqualsNoCase("True");
+    static NHashedString const passThroughKey("PassThrough");
+    if (node.keys.contains(passThroughKey)) passThrough = node.GetKeyValue(passThroughKey).ToBool();
 
     NSpatialComponent* const spatial = ResolveComponent<NSpatialComponent>(this);
     NCollisionInterfaceController* const controller = spatial;

@@ -37,6 +37,7 @@ public:
     NHashedString queuedPrimaryName;     // waiting to become primary; the default name ("NULL") when none waits
     bool blocker;                        // the primitives block every mover
     bool shallowLedge;                   // the primitives block movers that meet them from above
+    bool passThrough;                    // "PassThrough": a body standing on a shallow ledge may drop through it
     NUtilMap<NCollisionInterface*, NHashedString> primitives;  // name -> primitive; owned
 
     explicit NCollisionComponent(EEnforcement enforcement = kEnforce);

@@ -16,6 +16,7 @@
 #include "NRenderableComponent.h"
 #include "NScriptComponent.h"
 #include "NSpatialComponent.h"
+#include "NStreamingAudio_NMS.h"
 #include "NSpawnComponent.h"
 #include "PlayerBase.h"
 #include "PlayerWorld.h"
@@ -63,9 +64,11 @@ void GameActionTeleport(NUtilVector<NString> const& words, NHandle self, NHandle
 void GameActionPlaySound(NUtilVector<NString> const& words, NHandle self, NHandle) {
     NString const* const name = Word(words, 1);
     if (name == nullptr) return;
-    if (Is(words, 3, "impact") && IsSlow(self)) return;
-    // Waits for the game class's effect synthesizer: the tune "<word 1>.nm2" found through the content
-    // folders is played at priority 2, keyed by its name for "unique" and "impact".
+    // Keyed by its name ("unique", "impact") a sound never doubles itself; unkeyed ones always overlap.
+    bool const impact = Is(words, 3, "impact");
+    if (impact && IsSlow(self)) return;
+    NHashedString const key = impact || Is(words, 3, "unique") ? name->ToHashedString(false) : NHashedString();
+    PlayGameTune(*name + NString(".nm2"), key, NStreamingAudio_NMS::kKindSound, false);
 }
 
 void GameActionPlayFx(NUtilVector<NString> const& words, NHandle self, NHandle) {

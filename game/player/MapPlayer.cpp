@@ -12,7 +12,7 @@ MapPlayer::~MapPlayer() = default;
 bool MapPlayer::IsPlayBlocked() { return IsTransitionRunning() || IsIntroSplashRunning() || IsStagingRunning() || AnyMenuOpen(); }
 
 void MapPlayer::SetUpComponentHooks() {
-    // Waits for the game class: the camera component drives the game's main camera.
+    DriveMainCamera();
     if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
         spatial->TouchCallbacks.setSize(0);
         spatial->TouchCallbacks.push(&PlayerBase::OnSpatialContact);

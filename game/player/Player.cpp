@@ -22,6 +22,7 @@
 #include "NCollisionComponent.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
+#include "ResolveComponent.h"
 #include "NBaseGame.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
@@ -34,9 +35,9 @@
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
-#include "NM2Tune.h"
 #include "NSpatialComponent.h"
 #include "NStreamingAudio_NMS.h"
+#include "NSubroutineMgr.h"
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SwimComponent.h"
@@ -153,7 +154,7 @@ void Player::SetUpComponentHooks() {
     if (dialog != nullptr) dialog->FinishConversation();
     // A player carried by a platform can cross a room edge without moving itself.
     if (NBasingComponent* const basing = GetComponent<NBasingComponent>()) Install(basing->CarriedCallbacks, &OnCarried);
-    // Waits for the game class: the camera component drives the game's main camera.
+    DriveMainCamera();
     if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) {
         Install(spatial->TouchCallbacks, &PlayerBase::OnSpatialContact);
     }
@@ -234,8 +235,9 @@ bool Player::CanDownJumpFloor(NEntity*, NCollisionResult const& contact) {
     if (Cast<CollisionDynamic>(contact.other.GetObject()) != nullptr) {
         return contact.element.surface == GetTileTypeName(PM_XTT_Ledge) || contact.element.surface == GetTileTypeName(PM_XTT_Ladder);
     }
-    // Waits for the collision component's pass-through flag: another body's floor is never dropped through.
-    return false;
+    // Another body's floor is dropped through when its collision says so (a one-way platform).
+    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(contact.other.GetObject());
+    return collision != nullptr && collision->passThrough;
 }
 
 bool Player::IsClimbingQuery(NEntity* entity) {
@@ -416,7 +418,11 @@ void Player::InstaKill(NEntity* entity, NHandle causer, NHashedString type) {
         damage.Type = type;
         health->Kill(damage);
     }
-    // Waits for the game class: a kill during "The Attract Mode" stops the input recorder's playback.
+    // A kill ends the title screen's demonstration: its recorded input stops, and the demo returns to the title.
+    static NHashedString const attract("The Attract Mode");
+    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    if (subroutines != nullptr && subroutines->IsSubroutineRunning(attract) && links.stopInputPlayback != nullptr) links.stopInputPlayback();
 }
 
 void Player::OnTileContact(NHashedString type, NCollisionResult const& contact) {
@@ -506,11 +512,8 @@ void Player::OnDepleted(NEntity* entity, NHandle, float, bool, NHashedString) {
         music->SetTune(NString());
         music->SetOverrideTune(NString(), false);
     }
-    // The death fanfare plays once on the game's music stream.
-    GameServices const& services = GetGameServices();
-    if (NStreamingAudio_NMS* const stream = services.getMusicStream != nullptr ? services.getMusicStream() : nullptr) {
-        stream->PlayTune(NM2Tune("sickle.nm2"), NHashedString("DeathFanfareTune"), NStreamingAudio_NMS::kKindMusic);
-    }
+    // The death fanfare starts afresh over one still sounding from an earlier death.
+    PlayGameTune(NString("sickle.nm2"), Name("DeathFanfareTune"), NStreamingAudio_NMS::kKindMusic, true);
 }
 
 void Player::OnDied(NEntity* entity, NHandle) {

@@ -14,6 +14,7 @@
 #include "NAudioComponent.h"
 #include "NBaseGame.h"
 #include "NBasingComponent.h"
+#include "NCameraComponent.h"
 #include "NConfigFile.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
@@ -32,6 +33,7 @@
 #include "NSubroutineMgr.h"
 #include "NWalkComponent.h"
 #include "StartPoints.h"
+#include "PlayerWorld.h"
 #include "SwimComponent.h"
 
 PlayerBase::PlayerBase() : NActorEntity(kEnforce) { SetPriority(kTickPriority); }
@@ -65,6 +67,13 @@ bool PlayerBase::IsStagingRunning() {
     // The save-slot screen's preview character stands on its slot and only shows its walk.
     return AnyRunning({"Death and Dying", "Game Over Card", "Level Title Card", "Level Intro", "Level Complete Outro", "Ending Sequence", "Three Slot"});
 }
+void PlayerBase::DriveMainCamera() {
+    NCameraComponent* const component = GetComponent<NCameraComponent>();
+    PlayerGameLinks const& links = GetPlayerGameLinks();
+    NCamera* const main = links.getMainCamera != nullptr ? links.getMainCamera() : nullptr;
+    if (component != nullptr && main != nullptr) component->camera = main;
+}
+
 bool PlayerBase::AnyMenuOpen() {
     NMenuMgr const* const menus = NMenuMgr::PeekInstance();
     return menus != nullptr && !menus->NoMenusOpen();

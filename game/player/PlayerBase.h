@@ -59,6 +59,9 @@ public:
     // Puts the player at the best entry candidate, or at the named checkpoint entity, then onto the floor.
     static void PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candidates, NHashedString checkpoint);
 
+    // The camera component draws through the game's main camera (kept as it is when the game has none).
+    void DriveMainCamera();
+
     // While grounded, the walk component counts off the distance this step moved the body (from `before`).
     void UpdateFootsteps(NPhysicsComponent* physics, NSpatialComponent* body, NVec3 const& before, float dt);
 

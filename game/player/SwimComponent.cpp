@@ -8,6 +8,7 @@
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
+#include "NStreamingAudio_NMS.h"
 #include "TileTypes.h"
 #include "World.h"
 
@@ -55,11 +56,14 @@ void SwimComponent::Reevaluate(bool splash, bool entering) {
     if (now == bInWater) return;
     bInWater = now;
     ApplyWaterPhysics();
-    // Waits for the game class's tune player: a splash plays "splash.nm2" on entering and "splashup.nm2"
-    // on leaving, under the tune name "SplashAudio", never twice at once.
-    (void)splash;
-    (void)entering;
+    if (splash) PlaySplash(entering);
     ApplyToxicDamage();
+}
+
+void SwimComponent::PlaySplash(bool entering) {
+    // One splash at a time: a second crossing while the first still sounds stays quiet.
+    static NHashedString const name("SplashAudio");
+    PlayGameTune(NString(entering ? "splash.nm2" : "splashup.nm2"), name, NStreamingAudio_NMS::kKindSound, false);
 }
 
 void SwimComponent::ApplyWaterPhysics() {

@@ -37,5 +37,6 @@ public:
 
 private:
     void Reevaluate(bool splash, bool entering);
+    void PlaySplash(bool entering);  // "splash.nm2" going in, "splashup.nm2" coming out, as "SplashAudio"
     void ApplyToxicDamage();
 };

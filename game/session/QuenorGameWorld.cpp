@@ -13,6 +13,7 @@
 #include "NCamera.h"
 #include "NDefMgr.h"
 #include "NEntity.h"
+#include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NRNGComponent.h"
 #include "NStreamingAudio_NMS.h"
@@ -267,6 +268,14 @@ NCamera* SecondCameraLink() {
     return game != nullptr ? game->TransitionCamera : nullptr;
 }
 
+// A recording of input being played back (the title screen's demonstration) stops at once.
+void StopInputPlaybackLink() {
+    NInputRecorder* const recorder = NInputRecorder::PeekInstance();
+    if (recorder == nullptr || recorder->mode != NInputRecorder::kPlaying) return;
+    recorder->TogglePlayback();  // playing -> idle
+    recorder->ClearPlaying();
+}
+
 }  // namespace
 
 void QuenorGame::InstallWorldLinks() {
@@ -301,6 +310,8 @@ void QuenorGame::InstallWorldLinks() {
     player.startLevelComplete = &Staging::StartLevelComplete;
     player.startDeath = &Staging::StartDeath;
     player.startBossIntro = &Staging::StartBossIntro;
+    player.getTunePlayer = &MusicStreamLink;
+    player.stopInputPlayback = &StopInputPlaybackLink;
     SetPlayerGameLinks(player);
     // The game's components reach the player, the world and the camera through these.
     GameServices components;

@@ -357,7 +357,7 @@ TEST(SubPalMgrShippedData, TheSaveSlotSubpalettesAreDrawnFromThePackedPalette) {
     NBitmap image;
     ASSERT_TRUE(image.LoadBMP("QP_Subpalettes.bmp"));
     LoadSubpaletteTable(definitions, image);
-    ASSERT_EQ(g_SubpaletteTable.count, 8u);
+    ASSERT_EQ(g_SubpaletteTable.count, 15u);
     for (NUtilMap<NSubpalette, NHashedString>::Iter it(g_SubpaletteTable); it.valid(); it.next()) {
         for (uint32_t key : it.node->value.colors) {
             POINT at{};

@@ -196,6 +196,45 @@ TEST_F(PlayerMovement, DownAndJumpDropsThroughALedgeAndCrouchOnlyJumpsFromIt) {
     EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "dropped through onto the floor";
 }
 
+// A one-way platform that is a body, not a tile: down and jump drop the player through it when its
+// collision lets bodies pass through; otherwise the press is a jump, as on a solid floor.
+TEST_F(PlayerMovement, DownAndJumpDropsThroughAPlatformOnlyWhenItLetsBodiesThrough) {
+    int made = 0;
+    for (bool const passes : {true, false}) {
+        SCOPED_TRACE(passes ? "pass-through platform" : "plain platform");
+        // A slab 48 by 8 over open floor at x 160 (clear of the ledge and the block), its top at y 120.
+        std::string const name = "slab" + std::to_string(made++) + ".ndd";
+        std::string const xml = std::string("<Spatial><Position><Vector X=\"160\" Y=\"124\"/></Position></Spatial>"
+                                            "<Collision ShallowLedge=\"True\" PassThrough=\"") + (passes ? "true" : "false") +
+                                "\"><Primitive Name=\"Slab\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"24\" Y=\"4\"/></Extents></Primitive></Collision>";
+        EntityTest::AddDefinition(name.c_str(), xml.c_str());
+        NEntity* const slab = NEntityFactory::BuildEntity(EntityTest::Defs({name.c_str()}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        ASSERT_NE(slab, nullptr);
+        ASSERT_NE(Spawn(160.0f, 100.0f), nullptr);
+        Steps(30);
+        float const onSlab = 120.0f - HalfHeight() - kMargin;
+        ASSERT_NEAR(Position().y, onSlab, 1e-2f) << "stands on the slab";
+        Steps(3, {{"JumpDown", 1.0f}});
+        Step({{"JumpDown", 1.0f}, {"Jump", 1.0f}});
+        float highest = Position().y;
+        for (int k = 0; k < 60; ++k) {
+            Step();
+            highest = std::min(highest, Position().y);
+        }
+        if (passes) {
+            EXPECT_GE(highest, onSlab - 1e-2f) << "no jump up";
+            EXPECT_NEAR(Position().y, RestOn(20), 1e-2f) << "dropped through onto the floor";
+        } else {
+            EXPECT_LT(highest, onSlab - 8.0f) << "a floor that holds turns the press into a jump";
+            EXPECT_NEAR(Position().y, onSlab, 1e-2f) << "and back on the slab";
+        }
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+        NEntityFactory::DestroyEntity(slab);
+    }
+}
+
 TEST_F(PlayerMovement, TheLedgeIsJumpedThroughFromBelowAndStoodOn) {
     ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
     Steps(90, {{"Jump", 1.0f}});

@@ -1,14 +1,17 @@
 // The player leaving a room: walking across the area's edge into the room beyond starts the scroll, which
 // holds play for 0.512 s while the cameras slide a room over and push the player a little way in; falling
-// into a pit over no room kills the player without moving it to another room, and holds it there.
+// into a pit over no room kills the player without moving it to another room, and holds it there; a
+// locked room holds the player inside its sides.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Cam2DComponent.h"
+#include "GameServices.h"
 #include "NBasingComponent.h"
 #include "NCollisionSpace.h"
 #include "PlayerTestSupport.h"
+#include "SessionCounters.h"
 
 using namespace PlayerTest;
 
@@ -70,6 +73,38 @@ TEST_F(PlayerRoomExits, WalkingOutOfTheRightEdgeScrollsIntoTheNextRoomFor0512Sec
     float const x = Position().x;
     Step({{"MoveRight", 1.0f}});
     EXPECT_NEAR(Position().x, x + Tuning().FootSpeed * kStep, 1e-3f) << "steered again";
+}
+
+// While the room is locked (a fight the player may not walk away from) the player walking into the
+// area's side stops a body's half-width inside it and no room move starts; unlocked, the same walk
+// crosses into the room beyond.
+TEST_F(PlayerRoomExits, ALockedRoomHoldsThePlayerInsideItsSide) {
+    GameServices services;
+    services.getWorldEntity = &WorldEntityLink;
+    SetGameServices(services);
+    EventLockComponent* const lock = TheWorldEntity()->AddComponent<EventLockComponent>();
+    for (bool const locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        RoomsInARow({kLeftRoom, kRightRoom});
+        ASSERT_NE(Spawn(200.0f, 150.0f), nullptr);
+        while (lock->IsLocked() != locked) lock->AdjustLockCounter(locked);
+        int k = 0;
+        while (!PlayerBase::IsTransitionRunning() && k++ < 90) Step({{"MoveRight", 1.0f}});
+        if (locked) {
+            EXPECT_FALSE(PlayerBase::IsTransitionRunning());
+            EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
+            EXPECT_NEAR(Position().x, 256.0f - HalfWidth() - NCollisionSpace::kMargin, 1e-3f) << "held inside the side";
+            EXPECT_NEAR(Position().y, RestOn(20), 1e-3f);
+        } else {
+            EXPECT_TRUE(PlayerBase::IsTransitionRunning()) << "crossed";
+            EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));
+        }
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
+    SetGameServices(GameServices());
 }
 
 int gCarriedCalls = 0;

@@ -18,9 +18,16 @@
 #include "NDataComponent.h"
 #include "NEntityFactory.h"
 #include "NHealthComponent.h"
+#include "NInputRecorder.h"
+#include "NStreamingAudio_NMS.h"
+#include "NTimedSubroutine.h"
 #include "NInputHandler.h"
 #include "NMenuMgr.h"
 #include "NAudioComponent.h"
+#include "NBitmap.h"
+#include "NDefMgr.h"
+#include "NSubPalMgr.h"
+#include "DamageInstance.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerControllerComponent.h"
 #include "NRenderer.h"
@@ -36,6 +43,10 @@
 #include "support/TestFiles.h"
 
 namespace {
+
+// A window of 512 by 480 showing the flat picture: each console pixel a block of two by two.
+char const* const kFlatPicture = "DoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 512\r\nHeightWindowed: 480\r\n"
+                                 "DelayPresentation: true\r\n[CRT]\r\nSim: false\r\nOverscan: 1\r\nPixelSharpness: 1\r\n";
 
 // Where the trial room's floor runs clear for more than two tiles to the right: past the blocks, short of
 // the ladder and the spikes beyond it.
@@ -64,6 +75,7 @@ protected:
             NEntityFactory::DestroyEntity(player);
         }
         player = nullptr;
+        g_SubpaletteTable.clear();
         QuenorGameRunTest::TearDown();
     }
 
@@ -74,6 +86,12 @@ protected:
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         game->stepLength = 1.0f / 60.0f;  // the loop's fixed step
         ASSERT_TRUE(WorldTest::LoadTrialCampaign(game->world));
+        // The game's sub-palettes, as the save-slot screen leaves them loaded when play starts: the hero is
+        // drawn in the colours of "Hero" and flashes through the hurt colours.
+        NDefFileNode const* const subpalettes = NDefMgr::GetInstance()->GetDefFile(NHashedString("QP_Subpalettes.ndd"));
+        NBitmap image;
+        ASSERT_TRUE(subpalettes != nullptr && image.LoadBMP("QP_Subpalettes.bmp"));
+        LoadSubpaletteTable(*subpalettes, image);
         float const area[4] = {0.0f, 208.0f, 0.0f, 256.0f};
         for (int i = 0; i < 4; ++i) game->world.viewBounds[i] = game->world.previousViewBounds[i] = area[i];
         game->world.rebuildRequested = true;
@@ -108,7 +126,10 @@ protected:
         for (int frame = 0; frame < count; ++frame) {
             game->PumpEvents();
             input->Update(game->stepLength);
+            // The loop's clocks go on with each step, as the flashes and animations read them.
+            game->simulationTime += game->stepLength;
             game->FixedUpdate();
+            game->interpolatedTime = game->simulationTime;
             if (controller->GetControlValue(NHashedString("Gameplay"), control) >= 0.5f) ++held;
         }
         return held;
@@ -148,6 +169,19 @@ protected:
         return box;
     }
 
+    // How many pixels of each colour the frame holds around the box: a sprite's width to the sides and
+    // above (a swing or a hurt frame reaches further), a little below.
+    std::vector<int> CountAround(std::vector<uint32_t> const& frame, Box const& box, std::vector<uint32_t> const& colours) const {
+        std::vector<int> counts(colours.size(), 0);
+        for (int y = std::max(0, box.top - 24); y <= std::min(height - 1, box.bottom + 8); ++y) {
+            for (int x = std::max(0, box.left - 24); x <= std::min(width - 1, box.right + 24); ++x) {
+                uint32_t const c = frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                for (size_t i = 0; i < colours.size(); ++i) counts[i] += c == colours[i] ? 1 : 0;
+            }
+        }
+        return counts;
+    }
+
     void SaveShot(std::vector<uint32_t> const& frame, char const* name) const {  // to look at a failure by eye
         std::string text = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
         for (uint32_t c : frame) text.append({static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)});
@@ -183,9 +217,7 @@ TEST_F(QuenorGamePlayerRun, APushedKeyWalksThePlayerByItsFootSpeedEachFixedStep)
 // green, a colour of nothing else in the trial room, moves twice as many window pixels as the player
 // moved in the world.
 TEST_F(QuenorGamePlayerRun, APushedKeyMovesTheHerosSpriteOnTheScreenAsFarAsThePlayerWalked) {
-    std::string const config = "DoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 512\r\nHeightWindowed: 480\r\n"
-                               "DelayPresentation: true\r\n[CRT]\r\nSim: false\r\nOverscan: 1\r\nPixelSharpness: 1\r\n";
-    ASSERT_NO_FATAL_FAILURE(Play(config, kOpenFloorX));
+    ASSERT_NO_FATAL_FAILURE(Play(kFlatPicture, kOpenFloorX));
     // Faded in, with the screen's groups routed for the flat picture, as the start of play leaves them.
     game->fadeOutLevel = 1.0f;
     game->SetUpScreenGroups();
@@ -218,6 +250,98 @@ TEST_F(QuenorGamePlayerRun, APushedKeyMovesTheHerosSpriteOnTheScreenAsFarAsThePl
         SaveShot(before, "player_before");
         SaveShot(after, "player_after");
     }
+}
+
+// A blow flashes the hero: for its stun time the tunic takes the middle colour of Orange, its own green,
+// Blue and Red in turn, a sixtieth of a second each, as the frames show; once the stun and the blink of
+// the invulnerability after it are over, the hero is drawn in its own colours as before.
+TEST_F(QuenorGamePlayerRun, ABlowFlashesTheHerosColoursForItsStunTimeAndThenTheyComeBack) {
+    ASSERT_NO_FATAL_FAILURE(Play(kFlatPicture, kOpenFloorX));
+    game->fadeOutLevel = 1.0f;
+    game->SetUpScreenGroups();
+    game->ApplyHighPerfMode();
+    uint32_t const tunic = 0x15D115, orange = 0xD17315, blue = 0x1515D1, red = 0xD11515;
+    Frames(5, NHashedString("MoveRight"));
+    std::vector<uint32_t> const before = Draw();
+    Box const hero = Find(before, tunic);
+    ASSERT_GT(hero.count, 40) << "the hero is drawn in its own colours";
+    // Counts of each colour around the hero, who does not move (the blow has no knockback).
+    auto around = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {tunic, orange, blue, red}); };
+    std::vector<int> const calm = around(before);
+    for (int i = 1; i < 4; ++i) ASSERT_EQ(calm[static_cast<size_t>(i)], 0) << "no flash colour near the hero before the blow: " << i;
+
+    NHealthComponent* const health = player->GetComponent<NHealthComponent>();
+    DamageInstance blow;
+    blow.Causer = game->GetWorldEntity();
+    blow.Target = player->GetHandle();
+    blow.Damage = 1.0f;
+    health->ApplyDamage(blow);
+    ASSERT_EQ(health->MyHurtState, NHealthComponent::kHurt);
+    int seen[4] = {0, 0, 0, 0};
+    int hurtFrames = 0;
+    while (health->MyHurtState != NHealthComponent::kNotHurt && hurtFrames < 60) {
+        Frames(1, NHashedString("MoveRight"));
+        std::vector<int> const counts = around(Draw());
+        ++hurtFrames;
+        int shown = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (counts[static_cast<size_t>(i)] > 20) {
+                ++seen[i];
+                ++shown;
+            }
+        }
+        EXPECT_EQ(shown, 1) << "one colour for the tunic in frame " << hurtFrames;
+    }
+    EXPECT_NEAR(hurtFrames, health->MyStunDuration * 60.0f, 2.0f) << "the flash lasts the stun time";
+    for (int i = 0; i < 4; ++i) EXPECT_GE(seen[i], 2) << "each colour of the cycle shows: " << i;
+    EXPECT_GE(seen[1] + seen[2] + seen[3], 3 * hurtFrames / 4 - 1) << "three frames of four flash";
+
+    Frames(static_cast<int>(health->MyInvDuration * 60.0f) + 10, NHashedString("MoveRight"));
+    std::vector<uint32_t> const after = Draw();
+    std::vector<int> const back = around(after);
+    EXPECT_GT(back[0], 40) << "the hero's own tunic";
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(back[static_cast<size_t>(i)], 0) << i;
+
+    // A killing blow: for the dying time the tunic cycles through the dying colours.
+    std::vector<uint32_t> const alive = Draw();
+    auto dyingCounts = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {0xA0A0A0, 0xD11515, 0x5252F4}); };
+    for (int count : dyingCounts(alive)) ASSERT_EQ(count, 0);
+    game->ExecuteConsoleLine("kill");
+    ASSERT_EQ(health->MyHurtState, NHealthComponent::kBossDying);
+    int dyingSeen[3] = {0, 0, 0};
+    for (int frame = 0; frame < 15; ++frame) {
+        Frames(1, NHashedString("MoveRight"));
+        std::vector<int> const counts = dyingCounts(Draw());
+        for (int i = 0; i < 3; ++i) dyingSeen[i] += counts[static_cast<size_t>(i)] > 20 ? 1 : 0;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_GE(dyingSeen[i], 3) << "each dying colour shows: " << i;
+    if (HasFailure()) {
+        SaveShot(before, "flash_before");
+        SaveShot(after, "flash_after");
+    }
+}
+
+// A kill in play is heard on the game's own tune player as the death fanfare; during the title screen's
+// demonstration it also stops the recorded input being played back, and the demonstration with it.
+TEST_F(QuenorGamePlayerRun, AKillSoundsTheFanfareAndEndsADemonstrationsPlayback) {
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(test_support::kSmallWindowVideo), kOpenFloorX));
+    NStreamingAudio_NMS* const tunes = dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream);
+    ASSERT_NE(tunes, nullptr) << "the game has its tune player";
+    NHashedString const fanfare("DeathFanfareTune");
+    EXPECT_FALSE(tunes->IsTunePlaying(fanfare));
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    recorder->mode = NInputRecorder::kPlaying;  // as the attract mode leaves it while its recording plays
+    recorder->playing = true;
+    NTimedSubroutine* const demo = new NTimedSubroutine();
+    demo->timeLimit = -1.0f;
+    NSubroutineMgr::GetInstance()->AddSubroutine(demo, NHashedString("The Attract Mode"), 0);
+    game->ExecuteConsoleLine("kill");
+    EXPECT_TRUE(player->IsDying());
+    EXPECT_TRUE(tunes->IsTunePlaying(fanfare));
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle) << "the recorded input stopped";
+    EXPECT_FALSE(recorder->playing);
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+    tunes->StopTune(fanfare);
 }
 
 // A short walk by a pushed key is heard as the game plays it: the first footstep as the player sets off, the
