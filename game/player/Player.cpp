@@ -25,6 +25,8 @@
 #include "NBaseGame.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
+#include "NInputRecorder.h"
+#include "NSubroutineMgr.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
 #include "NDialogProviderComponent.h"
@@ -414,7 +416,12 @@ void Player::InstaKill(NEntity* entity, NHandle causer, NHashedString type) {
         damage.Type = type;
         health->Kill(damage);
     }
-    // Waits for the game class: a kill during "The Attract Mode" stops the input recorder's playback.
+    // A demonstration ends with the player's death: the replay stops feeding controls, and the attract
+    // mode sees that and fades back to the title.
+    static NHashedString const attract("The Attract Mode");
+    if (NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance(); subroutines != nullptr && subroutines->IsSubroutineRunning(attract)) {
+        if (NInputRecorder* const recorder = NInputRecorder::PeekInstance()) recorder->ClearPlaying();
+    }
 }
 
 void Player::OnTileContact(NHashedString type, NCollisionResult const& contact) {

@@ -39,6 +39,7 @@ class NWander;
 class DynWorldEntity;
 class GroupManager;
 class ThreeSlot;
+struct FrontEndServices;
 class SeedComponent;
 class WorldComponent;
 class WorldEntity;
@@ -269,6 +270,18 @@ public:
     void SetTunerScreenVisible(bool visible);  // the tuner back and ball quads, those that exist
     NGameMenu* GetGameOptionsMenu() override;  // QuenorGameOptionsMenu
     NGameMenu* GetAudioMenu() override;        // QuenorAudioMenu
+
+    // ---- Title screen, demonstrations and options menu (QuenorGameTitle.cpp).
+    NGameMenu* GetTitleScreenMenu(bool openAtMenu) override;  // QuenorTitleScreenMenu, given the flag
+    NGameMenu* GetOptionsMenu() override;                     // QuenorOptionsMenu, built
+    void OpenDemoIdlePrompt(bool noResume, float seconds);    // the demo idle prompt over whatever is open
+    // A demo-mode game in profile "etc": travel into the campaign, the player placed with its music off and
+    // hidden, its "OnNewGameStart" script run.
+    void StartDemoGame();
+    // Empties the session and applies the saved state at that package path to the world entity (a missing
+    // state is logged and the defaults stay); false without a world entity.
+    bool LoadAttractState(NString const& path);
+    static void InstallTitleLinks(FrontEndServices& links);  // the title's links; InstallFrontEndLinks calls it
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

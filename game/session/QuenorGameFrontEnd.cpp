@@ -36,6 +36,7 @@ void QuenorGame::InstallFrontEndLinks() {
     // Waits for the session: setCampaignFileName (the campaign file the next start loads) and
     // enterSelectedCampaign (the next location's campaign set to it, CommitTravel with the reason
     // "CharSelMenu", the player placed at an entry point) once the campaign loader and travel exist.
+    InstallTitleLinks(links);
     SetFrontEndServices(links);
 }
 

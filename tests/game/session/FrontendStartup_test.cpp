@@ -114,7 +114,7 @@ TEST_F(FrontendStartupTest, TheLogoSplashThenTheIntroCardsInOrderThenReturnSkips
     EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
     ASSERT_TRUE(RunUntil([&] { return Intro() == nullptr; }, 200)) << "Return did not skip the intro";
     ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->GetTopMenu() != nullptr; }, 500)) << "no title screen after the intro";
-    EXPECT_TRUE(RunUntil([&] { return game->fadeOutLevel >= 1.0f; }, 2000)) << "the title fades in";
+    EXPECT_TRUE(RunUntil([&] { return game->fadeOutLevel >= 1.0f && NSubPalMgr::GetInstance()->GetFadeLevel() == 0.0f; }, 2000)) << "the title fades in";
     EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 0.0f);
     EXPECT_FALSE(music->IsTunePlaying(NHashedString("CutsceneTune")));
     EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_Intro")), nullptr);
