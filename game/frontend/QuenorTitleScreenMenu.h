@@ -84,6 +84,8 @@ public:
     void BuildMenuButtons(bool slideIn);       // the menu view
     void RefreshPressStartPrompt(bool force);  // the prompt follows the control's binding
     bool IsSettled() const;                    // no slide and no opening fade under way
+    void ShowLogo(bool show);                  // the logo's renderables, when the logo exists
+    NEntity* LiveLogo() const;                 // the logo while it still exists, else null
     float GetViewBlend() const;                // 1 press-start view, 0 menu view, eased during a slide
 
     // Yes callbacks of the questions; the context is the title (may be null for BeginNewGame).
@@ -95,8 +97,6 @@ private:
     void PlayGame();
     void Debug();
     void AskExit();
-    void ShowLogo(bool show);
-    NEntity* LiveLogo() const;  // the logo while it still exists, else null
     void StartDemoGame();
     void UpdateView(float frame);
     void DrawPrompt();
