@@ -21,9 +21,10 @@ class NOmniButton;
 
 class QuenorTitleScreenMenu : public NGameMenu, public NShaderParamInformant {
 public:
-    // The logo's place in the 256-unit game screen, and the prompt's line.
+    // The logo's place in the room's 256-unit view, and the prompt's line in the game screen. The logo
+    // stands in the upper third, so that the menu's panel below it never covers the sword.
     static constexpr float kLogoX = 128.0f;
-    static constexpr float kLogoY = 88.0f;
+    static constexpr float kLogoY = 56.0f;
     static constexpr float kPromptCentreX = 128.0f;
     static constexpr float kPromptY = 168.0f;
     // The column of menu buttons: centred at x 512 from y 640 - 2.5 rows (3 with the developer's entry),
