@@ -12,6 +12,7 @@
 #include "NMenuMgr.h"
 #include "NSerialResource.h"
 #include "NSubPalMgr.h"
+#include "QuenorTitleScreenMenu.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void AttractMode::RefreshPrompt(bool force) {
 void AttractMode::Init() {
     NTimedSubroutine::Init();
     FrontEndServices const& links = GetFrontEndServices();
-    if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
+    if (links.resetDefinitionFiles != nullptr) links.resetDefinitionFiles();
     NMenuMgr::GetInstance()->CloseAll(kMenuNavUp);
     NBaseGame* const game = Game();
     if (game != nullptr) game->ResetGame(false);
@@ -138,10 +139,5 @@ void AttractMode::Deinit(bool stopped) {
     NInputRecorder* const recorder = NInputRecorder::PeekInstance();
     if (recorder != nullptr && recorder->mode == NInputRecorder::kPlaying) recorder->TogglePlayback();
     if (stopped) return;
-    NBaseGame* const game = Game();
-    if (game == nullptr) return;
-    game->ResetGame(true);
-    NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    mgr->CloseAll(kMenuNavDown);
-    mgr->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavUp);
+    QuenorTitleScreenMenu::ResetToPressStart();
 }

@@ -7,6 +7,7 @@
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "QuenorTitleScreenMenu.h"
 
 namespace {
 
@@ -95,10 +96,5 @@ void DemoIdleMenu::Tick(uint8_t group, float timeStep) {
 void DemoIdleMenu::PostTick(uint8_t group, float) {
     if ((group & kTickGroupEngine) == 0 || countdown > 0.0f || expired) return;
     expired = true;
-    NBaseGame* const game = Game();
-    if (game == nullptr) return;
-    game->ResetGame(true);
-    NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    mgr->CloseAll(kMenuNavDown);
-    mgr->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavUp);
+    QuenorTitleScreenMenu::ResetToPressStart();
 }

@@ -24,7 +24,7 @@ struct FrontEndServices {
     void (*enterSelectedCampaign)() = nullptr;
     // ---- The title screen, its demonstrations and the demo idle prompt.
     void (*playTitleTheme)(bool play) = nullptr;  // starts (unless playing) or stops the title theme tune
-    void (*resetDefinitionFileNames)() = nullptr;  // the default player, overworld-player and prefab definitions
+    void (*resetDefinitionFiles)() = nullptr;  // the default player, overworld-player and prefab definitions
     // A demo-mode game in profile "etc": the campaign's first location entered, the player placed at an
     // entry point with its music off and hidden until its "OnNewGameStart" script runs, the title card.
     void (*startDemoGame)() = nullptr;

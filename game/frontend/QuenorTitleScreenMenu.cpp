@@ -286,6 +286,15 @@ void QuenorTitleScreenMenu::OnConfirmExit(void* context) {
     NMenuMgr::GetInstance()->CloseAll(kMenuNavDown);
 }
 
+void QuenorTitleScreenMenu::ResetToPressStart() {
+    NBaseGame* const game = Game();
+    if (game == nullptr) return;
+    game->ResetGame(true);
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    mgr->CloseAll(kMenuNavDown);
+    mgr->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavUp);
+}
+
 void QuenorTitleScreenMenu::ShowLogo(bool show) { SetLogoVisible(LiveLogo(), show); }
 
 NEntity* QuenorTitleScreenMenu::LiveLogo() const { return logo != nullptr ? Cast<NEntity>(logoHandle.GetObject()) : nullptr; }
@@ -294,7 +303,7 @@ void QuenorTitleScreenMenu::StartDemoGame() {
     demoNewGamePending = false;
     NSubPalMgr::GetInstance()->SetFadeLevel(1.0f);
     FrontEndServices const& links = GetFrontEndServices();
-    if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
+    if (links.resetDefinitionFiles != nullptr) links.resetDefinitionFiles();
     if (links.startDemoGame != nullptr) links.startDemoGame();
 }
 

@@ -89,6 +89,10 @@ public:
     NEntity* LiveLogo() const;                 // the logo while it still exists, else null
     float GetViewBlend() const;                // 1 press-start view, 0 menu view, eased during a slide
 
+    // Resets the game and opens the title in its press-start view over no other menu: where an unattended
+    // game ends (a demonstration, the demo idle prompt's countdown).
+    static void ResetToPressStart();
+
     // Yes callbacks of the questions; the context is the title (may be null for BeginNewGame).
     static void BeginNewGame(void* title);
     static void OnConfirmExit(void* title);

@@ -75,7 +75,7 @@ void QuenorGame::InstallTitleLinks(FrontEndServices& links) {
         if (play) g->PlayTitleThemeTune();
         else g->StopTitleThemeTune();
     };
-    links.resetDefinitionFileNames = [] {
+    links.resetDefinitionFiles = [] {
         if (QuenorGame* const g = GetInstance()) g->ResetDefinitionFileNames();
     };
     links.startDemoGame = [] {

@@ -16,6 +16,7 @@
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "NTexMgr.h"
+#include "FontWatchedGame.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorIntroSequence.h"
 #include "support/FontQueue.h"
@@ -27,15 +28,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// The game, keeping what its pixel font was asked to draw in the last frame before the font drew it.
-class WatchedGame : public QuenorGame {
-public:
-    std::vector<std::string> queued;
-    void Render() override {
-        queued = test_support::QueuedTexts(GameInGameFont);
-        QuenorGame::Render();
-    }
-};
+using WatchedGame = FontWatchedGame;
 
 // Pixels of the last frame that are not black (any channel above a dim glow).
 int LitPixels() {

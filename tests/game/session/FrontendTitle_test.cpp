@@ -30,6 +30,7 @@
 #include "NSubroutineMgr.h"
 #include "QuenorAudioMenu.h"
 #include "QuenorCRTTopMenu.h"
+#include "FontWatchedGame.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
@@ -42,15 +43,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// The game, keeping what its pixel font was asked to draw in the last frame before the font drew it.
-class WatchedGame : public QuenorGame {
-public:
-    std::vector<std::string> queued;
-    void Render() override {
-        queued = test_support::QueuedTexts(GameInGameFont);
-        QuenorGame::Render();
-    }
-};
+using WatchedGame = FontWatchedGame;
 
 // Lit pixels (any channel above a dim glow) in the rows [top, bottom) of the last frame.
 int LitPixels(int top, int bottom) {
@@ -253,12 +246,13 @@ TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptAndItsResetK
 }
 
 TEST_F(FrontendTitleTest, ARecordedDemonstrationStartsFromTheIdlePromptAndAKeyStopsIt) {
-    // A demonstration of this test's own: a recording whose only event lies ten seconds in, so that it
+    // A demonstration of this test's own: a recording whose events lie ten seconds in, so that it
     // plays until a key stops it.
     std::string const folder = userDir.Join("demo/");
     ASSERT_TRUE(WriteFileBytes(folder + "keep.txt", ""));
     NUtilVector<RecEvent> events;
     events.push(RecEvent(0, 0.0f, 600));
+    events.push(RecEvent(0, 0.0f, 601));
     std::vector<uint8_t> const bytes = NInputRecorder::EncodeFile(1.0f / 60.0f, events);
     ASSERT_TRUE(WriteFileBytes(folder + "TestDemo.nir", std::string(bytes.begin(), bytes.end())));
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
