@@ -148,6 +148,16 @@ TEST_F(TitleScreenTest, TheRecordingListHoldsOnlyDemonstrationsThePackagesCarryA
     QuenorTitleScreenMenu::AttractRecordings.setSize(0);
 }
 
+TEST_F(TitleScreenTest, ANewGameWithoutAnyCampaignFileStaysOnTheTitle) {
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    QuenorTitleScreenMenu::BeginNewGame(nullptr);
+    EXPECT_FALSE(mgr->IsOpenMenuPending()) << "no selection menu over nothing to choose";
+    QuenorTitleScreenMenu title(true);
+    QuenorTitleScreenMenu::BeginNewGame(&title);
+    EXPECT_FALSE(mgr->IsOpenMenuPending());
+    EXPECT_FALSE(title.pressStartView);
+}
+
 TEST(DemoIdleMenuText, TheCountdownLineIsMadeFromTheTextNeverReadAsAFormat) {
     struct Case {
         char const* format;
