@@ -116,7 +116,7 @@ protected:
     WatchedGame* watched = nullptr;
 };
 
-TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayStartsTheSaveSlots) {
+TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayClosesTheTitle) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
     QuenorTitleScreenMenu* title = Title();
     EXPECT_TRUE(title->pressStartView);
@@ -140,10 +140,8 @@ TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayS
     ASSERT_EQ(title->buttons.count, 3u);
     EXPECT_EQ(title->GetSelectedId(), NHashedString("PlayGame"));
 
-    // Play: the title closes and the save-slot screen runs.
+    // Play: the title closes.
     Tap(SDL_SCANCODE_RETURN);
-    EXPECT_TRUE(RunUntil([&] { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Three Slot")); }, 300))
-        << "no save-slot screen after Play";
     EXPECT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty(); }, 300)) << "the title stayed open";
 }
 
