@@ -211,7 +211,7 @@ TEST_F(FrontendTitleTest, ExitAsksFirstAndYesQuits) {
     EXPECT_TRUE(RunUntil([&] { return NCore::IsQuitting(); }, 300)) << "Yes did not quit";
 }
 
-TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptAndItsResetKeyCountsDownToTheTitle) {
+TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptCountsDownToTheTitleOnItsResetKeyAndPlaysAtOnce) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
     ASSERT_NO_FATAL_FAILURE(OpenMenuView());
     QuenorTitleScreenMenu* const title = Title();
@@ -241,6 +241,15 @@ TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptAndItsResetK
     prompt->countdown = 0.2f;
     ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && NMenuMgr::GetInstance()->menus.count == 1; }, 300)) << "no title after the countdown";
     EXPECT_TRUE(Title()->pressStartView);
+
+    // Play starts a game at once, in the scratch profile, as the title closes.
+    ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && Title()->IsSettled(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    game->CurrentProfile = NHashedString("slot2");
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty(); }, 300)) << "the title stayed open";
+    EXPECT_EQ(game->CurrentProfile, NHashedString("etc"));
+    EXPECT_FALSE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Three Slot"))) << "no save-slot screen in demo mode";
 }
 
 TEST_F(FrontendTitleTest, ARecordedDemonstrationStartsFromTheIdlePromptAndAKeyStopsIt) {
