@@ -40,6 +40,7 @@ struct GameServices {
     bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;
     // The entity's HUD takes (true) or drops a reason to hide; false when the entity has no HUD.
     bool (*setHUDSuppression)(NEntity* entity, NHashedString reason, bool suppressed) = nullptr;
+    void (*openDemoIdlePrompt)() = nullptr;  // the demo idle prompt, with Resume and its default countdown
 };
 
 void SetGameServices(GameServices const& services);

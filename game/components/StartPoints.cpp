@@ -105,8 +105,7 @@ void IdleComponent::PostTick(uint8_t group, float) {
     float const limit = game != nullptr && game->IsPaused() ? kPausedIdleLimit : kIdleLimit;
     if (IdleTime <= limit) return;
     IdleTime = 0.0f;
-    // Waits for the front end: the idle prompt (DemoIdleMenu with 0 and a countdown of -1) opens here
-    // with NMenuMgr::OpenMenu and navigation 0.
+    if (GameServices const& links = GetGameServices(); links.openDemoIdlePrompt != nullptr) links.openDemoIdlePrompt();
 }
 
 void RolloverComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {

@@ -51,6 +51,16 @@ struct FrontEndServices {
     // Writes the store as the current profile's saved game of that name; an outdated one is kept unless
     // overwrite. False when nothing was written or not installed.
     bool (*writeSavedGame)(NHashedString savedGame, bool overwrite) = nullptr;
+    // ---- The title screen, its demonstrations and the demo idle prompt.
+    void (*playTitleTheme)(bool play) = nullptr;  // starts (unless playing) or stops the title theme tune
+    void (*resetDefinitionFiles)() = nullptr;  // the default player, overworld-player and prefab definitions
+    // A demo-mode game in profile "etc": the campaign's first location entered, the player placed at an
+    // entry point with its music off and hidden until its "OnNewGameStart" script runs, the title card.
+    void (*startDemoGame)() = nullptr;
+    // Empties the session (game entities, world, player, session entities, locations), loads the saved
+    // state at that package path into the save store and applies it to the world entity. False: no game.
+    bool (*loadAttractState)(NString const& path) = nullptr;
+    void (*spawnPendingEntityInstances)() = nullptr;  // builds the room's instances still waiting
 };
 
 void SetFrontEndServices(FrontEndServices const& services);

@@ -3,8 +3,8 @@
 // scrolling by, a glow fading in behind the logo, and the logo, which blends from one CRT-styled texture to
 // the next. Each reads the splash's clock at every parameter query, so the animation keeps no state.
 //
-// Waits for the front end: the logo splash (HLVIntroSplash_LaserGrid) holds the timeline below, builds one
-// material of each class with it, makes itself their parent informant and hangs them on its quads.
+// The logo splash (HLVIntroSplash_LaserGrid, in the front end) holds the timeline below, builds one
+// material of each class with it and hangs them on its quads.
 
 #include "NMaterial.h"
 #include "NMatrix.h"

@@ -26,6 +26,7 @@
 #include "NBaseGame.h"
 #include "NDataComponent.h"
 #include "NDefMgr.h"
+#include "NSubroutineMgr.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogHooks.h"
 #include "NDialogProviderComponent.h"

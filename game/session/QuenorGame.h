@@ -42,6 +42,7 @@ class NWander;
 class DynWorldEntity;
 class GroupManager;
 class ThreeSlot;
+struct FrontEndServices;
 class SeedComponent;
 class WorldComponent;
 class WorldEntity;
@@ -284,6 +285,18 @@ public:
     // ---- The save-slot screen's links (QuenorGameFrontEnd.cpp).
     static void InstallThreeSlotLinks(FrontEndServices& links);  // profiles, slot saves, the new game's start
     static void PrunePersistentMetadata(NSerialDataSet& set);    // every package but the persistent metadata's goes
+
+    // ---- Title screen, demonstrations and options menu (QuenorGameTitle.cpp).
+    NGameMenu* GetTitleScreenMenu(bool openAtMenu) override;  // QuenorTitleScreenMenu, given the flag
+    NGameMenu* GetOptionsMenu() override;                     // QuenorOptionsMenu, built
+    void OpenDemoIdlePrompt(bool noResume, float seconds);    // the demo idle prompt over whatever is open
+    // A demo-mode game in profile "etc": travel into the campaign, the player placed with its music off and
+    // hidden, its "OnNewGameStart" script run.
+    void StartDemoGame();
+    // Empties the session and applies the saved state at that package path to the world entity (a missing
+    // state is logged and the defaults stay); false without a world entity.
+    bool LoadAttractState(NString const& path);
+    static void InstallTitleLinks(FrontEndServices& links);  // the title's links; InstallFrontEndLinks calls it
 
     // ---- Identity, defaults and small services (QuenorGameDefaults.cpp).
     char const* GetLocalAppDataPathName() const override;  // kProductName

@@ -62,6 +62,7 @@ constexpr uint32_t kSecondColor = 0xFFFFFFFFu;
 constexpr float kHashtagReferenceHeight = 720.0f;  // the hashtag is 0.55 of the font's size at this screen height
 constexpr float kHashtagScale = 0.55f;
 constexpr float kHashtagMargin = 6.0f;
+constexpr float kDemoResetSeconds = 5.99f;  // the demo reset key's countdown: "5" at once
 
 // The cinematics during which the filmic camera effect applies even without a menu.
 char const* const kFilmicSubroutines[] = {"Intro Splash Cinematic", "Intro Splash Cinematic (PUBLIC_TEST_BUILD)", "Quenor Intro Sequence", "The Attract Mode"};
@@ -100,8 +101,8 @@ void QuenorGame::Update() {
         }
         if (CtrlHeld() && KeyWentDown(SDL_SCANCODE_R)) {
             NMenuMgr::GetInstance()->CloseAll(1);
-            // Waits for the front end: the demo idle prompt (DemoIdleMenu with 1 and a countdown of 5.99
-            // seconds) opens here.
+            // The reset key gives no choice: the prompt counts down to the title without Resume.
+            OpenDemoIdlePrompt(true, kDemoResetSeconds);
         }
     }
 

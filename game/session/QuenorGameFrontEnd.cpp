@@ -53,6 +53,7 @@ void QuenorGame::InstallFrontEndLinks() {
         PlayerBase::PlaceAtEntryPoint(g->PlayerEntity, g->EntryCandidates, NHashedString());
     };
     InstallThreeSlotLinks(links);
+    InstallTitleLinks(links);
     SetFrontEndServices(links);
 }
 

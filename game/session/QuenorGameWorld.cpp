@@ -331,6 +331,9 @@ void QuenorGame::InstallWorldLinks() {
     components.getRiderIntent = &RiderIntentLink;
     components.getSessionEventEntity = &SessionEventEntityLink;
     components.setHUDSuppression = &HUDComponent::SetSuppression;
+    components.openDemoIdlePrompt = [] {
+        if (QuenorGame* const g = QuenorGame::GetInstance()) g->OpenDemoIdlePrompt(false, -1.0f);
+    };
     SetGameServices(components);
 }
 

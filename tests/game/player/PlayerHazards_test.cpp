@@ -9,6 +9,9 @@
 #include "NBasingComponent.h"
 #include "NDataComponent.h"
 #include "NHealthComponent.h"
+#include "NInputRecorder.h"
+#include "NSubroutine.h"
+#include "NSubroutineMgr.h"
 #include "PlayerTestSupport.h"
 #include "SwimComponent.h"
 
@@ -306,6 +309,33 @@ TEST_F(PlayerContact, ABodyWithoutHealthHurtsThroughItsFirstAttachment) {
     first->GetComponent<NHealthComponent>()->Health = 0.0f;
     touch();
     EXPECT_EQ(Health()->Health, full - 1.0f) << "the first attachment is used up, whatever the second's health";
+}
+
+// A demonstration replays recorded controls; the player's outright death ends the replay, so that the
+// demonstration fades back to the title rather than playing on into the death sequence. Outside one, a
+// kill leaves a replay alone.
+TEST_F(PlayerHazards, AKillDuringADemonstrationStopsTheReplayAndOnlyThen) {
+    Tiles(OpenRoom());
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    for (bool demonstration : {false, true}) {
+        SCOPED_TRACE(demonstration ? "during a demonstration" : "outside one");
+        ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+        recorder->Reset();
+        recorder->TogglePlayback();
+        ASSERT_TRUE(recorder->playing);
+        if (demonstration) subroutines->AddSubroutine(new NSubroutine(), NHashedString("The Attract Mode"), 0);
+        Player::InstaKill(player, NHandle(), NHashedString("InstaKill"));
+        EXPECT_TRUE(player->IsDying());
+        EXPECT_EQ(recorder->playing, !demonstration);
+        subroutines->StopAllSubroutinesNow();
+        recorder->Reset();
+        if (!demonstration) {
+            NEntityFactory::DestroyEntity(player);
+            ThePlayer() = nullptr;
+            player = nullptr;
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "NTexMgr.h"
+#include "FontWatchedGame.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorIntroSequence.h"
 #include "support/FontQueue.h"
@@ -27,15 +28,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// The game, keeping what its pixel font was asked to draw in the last frame before the font drew it.
-class WatchedGame : public QuenorGame {
-public:
-    std::vector<std::string> queued;
-    void Render() override {
-        queued = test_support::QueuedTexts(GameInGameFont);
-        QuenorGame::Render();
-    }
-};
+using WatchedGame = FontWatchedGame;
 
 // Pixels of the last frame that are not black (any channel above a dim glow).
 int LitPixels() {
@@ -114,7 +107,7 @@ TEST_F(FrontendStartupTest, TheLogoSplashThenTheIntroCardsInOrderThenReturnSkips
     EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
     ASSERT_TRUE(RunUntil([&] { return Intro() == nullptr; }, 200)) << "Return did not skip the intro";
     ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->GetTopMenu() != nullptr; }, 500)) << "no title screen after the intro";
-    EXPECT_TRUE(RunUntil([&] { return game->fadeOutLevel >= 1.0f; }, 2000)) << "the title fades in";
+    EXPECT_TRUE(RunUntil([&] { return game->fadeOutLevel >= 1.0f && NSubPalMgr::GetInstance()->GetFadeLevel() == 0.0f; }, 2000)) << "the title fades in";
     EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 0.0f);
     EXPECT_FALSE(music->IsTunePlaying(NHashedString("CutsceneTune")));
     EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_Intro")), nullptr);

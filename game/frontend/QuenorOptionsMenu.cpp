@@ -1,0 +1,45 @@
+#include "QuenorOptionsMenu.h"
+
+#include "CRTMenuParts.h"
+#include "CreditsMenu.h"
+#include "NLocMgr.h"
+#include "NMenuMgr.h"
+#include "QuenorCRTTopMenu.h"
+
+namespace {
+
+NSubMenuDatum Entry(char const* id, char const* file) {
+    NSubMenuDatum datum;
+    datum.id = NHashedString(id);
+    datum.file = NHashedString(file);
+    datum.section = NHashedString("OptionsMenu");
+    datum.key = NHashedString(id);
+    return datum;
+}
+
+}  // namespace
+
+QuenorOptionsMenu::QuenorOptionsMenu() {}
+
+void QuenorOptionsMenu::GetSubMenuList(NUtilVector<NSubMenuDatum>& out) {
+    out.push(Entry("CRT", "QuenorMenus"));
+    for (char const* id : {"Video", "Audio", "Controls", "Language"}) out.push(Entry(id, "Menus"));
+}
+
+void QuenorOptionsMenu::Build() {
+    if (built) return;
+    NDefaultOptionsMenu::Build();
+    // The heading comes after every entry, so that the entries keep their places in the widget list.
+    CRTMenuParts::AddHeading(this, NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("OptionsMenu"), NHashedString("Heading")));
+}
+
+bool QuenorOptionsMenu::OpenSubMenu(NHashedString id) {
+    if (NDefaultOptionsMenu::OpenSubMenu(id)) return true;
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    if (id == NHashedString("CRT")) {
+        mgr->OpenOrDelete(new QuenorCRTTopMenu(), kMenuNavUp);
+    } else if (id == NHashedString("Credits")) {
+        mgr->OpenOrDelete(new CreditsMenu(false), kMenuNavUp);
+    }
+    return false;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The game's options menu: the engine's column of settings pages with the game's own list, the monitor
+// settings first, then Video, Audio, Controls and Language, and Back, under the page's heading. The engine's
+// Game, Accessibility and About pages are not offered. Made by the game class (construction, then Build).
+
+#include "NDefaultOptionsMenu.h"
+
+class QuenorOptionsMenu : public NDefaultOptionsMenu {
+public:
+    QuenorOptionsMenu();
+
+    void GetSubMenuList(NUtilVector<NSubMenuDatum>& out) override;
+    bool OpenSubMenu(NHashedString id) override;  // the base's pages and Back, then "CRT" and "Credits"
+    void Build() override;                        // the base's column, then the heading above it
+};

@@ -1,0 +1,91 @@
+// The game's title screen and options menu in place of the engine's, and what the title, its
+// demonstrations and the demo idle prompt ask of the game class: the title theme, a demo-mode game, and
+// emptying the session for a recorded demonstration's saved state.
+
+#include "QuenorGame.h"
+
+#include "BGMusicComponent.h"
+#include "DemoIdleMenu.h"
+#include "FrontEndServices.h"
+#include "NEntityFactory.h"
+#include "NStringMgr.h"
+#include "WorldEntity.h"
+#include "NLogger.h"
+#include "NMenuMgr.h"
+#include "NRenderableComponent.h"
+#include "NScriptComponent.h"
+#include "NSerialResource.h"
+#include "NSubPalMgr.h"
+#include "NSubroutineMgr.h"
+#include "PlayerBase.h"
+#include "QuenorOptionsMenu.h"
+#include "QuenorTitleScreenMenu.h"
+#include "Staging_LevelTitleCard.h"
+#include "WorldComponent.h"
+
+NGameMenu* QuenorGame::GetTitleScreenMenu(bool openAtMenu) { return new QuenorTitleScreenMenu(openAtMenu); }
+
+NGameMenu* QuenorGame::GetOptionsMenu() {
+    QuenorOptionsMenu* const menu = new QuenorOptionsMenu();
+    menu->Build();
+    return menu;
+}
+
+void QuenorGame::OpenDemoIdlePrompt(bool noResume, float seconds) {
+    NMenuMgr::GetInstance()->OpenOrDelete(new DemoIdleMenu(noResume, seconds), kMenuNavUp);
+}
+
+void QuenorGame::StartDemoGame() {
+    CurrentProfile = NHashedString("etc");
+    NSubPalMgr::GetInstance()->SetFadeLevel(1.0f);
+    ResetDefinitionFileNames();
+    if (WorldComponent* const place = GetWorldComponent()) {
+        place->NextLoc.Campaign = NHashedString(PrefabFileName.text);
+        TravelRequest request;
+        request.bEarlyBuildOnly = true;
+        place->CommitTravel(NString("ThreeSlot"), request);
+    }
+    if (PlayerEntity != nullptr) {
+        PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
+        if (BGMusicComponent* const music = PlayerEntity->GetComponent<BGMusicComponent>()) music->SetEnabled(false);
+    }
+    NEntity* const player = Cast<NEntity>(GetPlayerEntity().GetObject());
+    if (player != nullptr) {
+        if (NRenderableComponent* const renderables = player->GetComponent<NRenderableComponent>()) renderables->SetVisible(false);
+        if (NScriptComponent* const script = player->GetComponent<NScriptComponent>()) script->CallFunction(NString("OnNewGameStart"), player->GetHandle(), NHandle());
+    }
+    NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
+}
+
+bool QuenorGame::LoadAttractState(NString const& path) {
+    TearDownSession();
+    if (WorldComponent* const place = GetWorldComponent()) place->ResetLocations();
+    if (!NSerialResource::GetInstance()->LoadFromStreamSource(path, nullptr)) {
+        LogLine(FormatString("The demonstration's saved state \"%s\" could not be read; it starts from the defaults", path.text));
+    }
+    if (worldEntity == nullptr) return false;
+    NEntityFactory::FinishEntityCreation(worldEntity, NUtilVector<NHashedString>(), NHandle());
+    return true;
+}
+
+void QuenorGame::InstallTitleLinks(FrontEndServices& links) {
+    links.playTitleTheme = [](bool play) {
+        QuenorGame* const g = GetInstance();
+        if (g == nullptr) return;
+        if (play) g->PlayTitleThemeTune();
+        else g->StopTitleThemeTune();
+    };
+    links.resetDefinitionFiles = [] {
+        if (QuenorGame* const g = GetInstance()) g->ResetDefinitionFileNames();
+    };
+    links.startDemoGame = [] {
+        if (QuenorGame* const g = GetInstance()) g->StartDemoGame();
+    };
+    links.loadAttractState = [](NString const& path) {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->LoadAttractState(path);
+    };
+    links.spawnPendingEntityInstances = [] {
+        if (QuenorGame* const g = GetInstance()) g->SpawnPendingEntityInstances(false);
+    };
+}
