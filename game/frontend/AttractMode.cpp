@@ -79,7 +79,7 @@ void AttractMode::RefreshPrompt(bool force) {
 void AttractMode::Init() {
     NTimedSubroutine::Init();
     FrontEndServices const& links = GetFrontEndServices();
-    if (links.resetDefinitionFiles != nullptr) links.resetDefinitionFiles();
+    if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
     NMenuMgr::GetInstance()->CloseAll(kMenuNavUp);
     NBaseGame* const game = Game();
     if (game != nullptr) game->ResetGame(false);

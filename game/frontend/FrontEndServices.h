@@ -53,7 +53,6 @@ struct FrontEndServices {
     bool (*writeSavedGame)(NHashedString savedGame, bool overwrite) = nullptr;
     // ---- The title screen, its demonstrations and the demo idle prompt.
     void (*playTitleTheme)(bool play) = nullptr;  // starts (unless playing) or stops the title theme tune
-    void (*resetDefinitionFiles)() = nullptr;  // the default player, overworld-player and prefab definitions
     // A demo-mode game in profile "etc": the campaign's first location entered, the player placed at an
     // entry point with its music off and hidden until its "OnNewGameStart" script runs, the title card.
     void (*startDemoGame)() = nullptr;

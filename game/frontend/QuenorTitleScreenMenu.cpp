@@ -304,7 +304,7 @@ void QuenorTitleScreenMenu::StartDemoGame() {
     demoNewGamePending = false;
     NSubPalMgr::GetInstance()->SetFadeLevel(1.0f);
     FrontEndServices const& links = GetFrontEndServices();
-    if (links.resetDefinitionFiles != nullptr) links.resetDefinitionFiles();
+    if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
     if (links.startDemoGame != nullptr) links.startDemoGame();
 }
 

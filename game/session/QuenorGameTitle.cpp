@@ -75,9 +75,6 @@ void QuenorGame::InstallTitleLinks(FrontEndServices& links) {
         if (play) g->PlayTitleThemeTune();
         else g->StopTitleThemeTune();
     };
-    links.resetDefinitionFiles = [] {
-        if (QuenorGame* const g = GetInstance()) g->ResetDefinitionFileNames();
-    };
     links.startDemoGame = [] {
         if (QuenorGame* const g = GetInstance()) g->StartDemoGame();
     };

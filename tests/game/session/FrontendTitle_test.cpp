@@ -116,7 +116,7 @@ protected:
     WatchedGame* watched = nullptr;
 };
 
-TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayClosesTheTitle) {
+TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayOpensTheSaveSlotScreen) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
     QuenorTitleScreenMenu* title = Title();
     EXPECT_TRUE(title->pressStartView);
@@ -140,9 +140,11 @@ TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayC
     ASSERT_EQ(title->buttons.count, 3u);
     EXPECT_EQ(title->GetSelectedId(), NHashedString("PlayGame"));
 
-    // Play: the title closes.
+    // Play: the title closes and the save-slot screen runs.
     Tap(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty(); }, 300)) << "the title stayed open";
+    EXPECT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Three Slot")));
+    EXPECT_NE(game->ActiveThreeSlot, nullptr) << "the game keeps the running save-slot screen";
 }
 
 TEST_F(FrontendTitleTest, ThePromptFollowsARebindingOfTheStartControl) {
