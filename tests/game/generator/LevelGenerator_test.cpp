@@ -8,6 +8,7 @@
 #include "LayoutRegion.h"
 #include "NDefMgr.h"
 #include "NStreamMgr.h"
+#include "WholeMapChecks.h"
 
 namespace {
 
@@ -31,49 +32,20 @@ protected:
 };
 
 TEST_F(GeneratedMaps, TwoHundredSeedsGiveWholeMaps) {
-    int const required[] = {RegionKind::Intro, RegionKind::Middle, RegionKind::Outro, RegionKind::Miniboss, RegionKind::Boss};
     for (unsigned int seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         CampaignMap map = GenTest::GenTestMap();
         ASSERT_TRUE(Generate(seed, map));
-        EXPECT_EQ(map.startRoom, MakeRoomCoord(0, 0));
-
-        // Every required region placed once; the rooms are exactly those of the regions.
-        for (int kind : required) {
-            int n = 0;
-            for (uint32_t i = 0; i < world.activeRegions.count; ++i) n += world.activeRegions[i].kind == kind ? 1 : 0;
-            EXPECT_EQ(n, 1) << "kind " << kind;
-        }
-        std::set<GenTest::Room> regionRooms;
-        for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
-            RoomRect const& b = world.activeRegions[i].bounds;
-            for (int x = b.minX; x < b.maxX; ++x)
-                for (int y = b.minY; y < b.maxY; ++y) EXPECT_TRUE(regionRooms.insert(GenTest::Room(x, y)).second) << "a room in two regions";
-        }
-        std::set<GenTest::Room> stamped;
-        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
-            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next())
-                stamped.insert(GenTest::Room(column.node->key, entry.node->key));
-        EXPECT_EQ(stamped, regionRooms) << "every chunk lands inside the grid of regions, and fills it";
-
-        // Doors come in pairs: both rooms of every pair hold a door, and no other room does.
-        std::set<GenTest::Room> doorRooms;
-        for (uint32_t i = 0; i < world.doorPairs.count; ++i) {
-            doorRooms.insert(GenTest::Room(world.doorPairs[i].roomA.x, world.doorPairs[i].roomA.y));
-            doorRooms.insert(GenTest::Room(world.doorPairs[i].roomB.x, world.doorPairs[i].roomB.y));
-        }
-        EXPECT_GT(world.doorPairs.count, 0u);
-        for (GenTest::Room const& r : stamped) EXPECT_EQ(GenTest::RoomHasDoor(world, r), doorRooms.count(r) == 1) << r.first << "," << r.second;
-
-        EXPECT_EQ(GenTest::ReachableRooms(world, GenTest::Room(0, 0)), stamped) << "every room is reached from the start";
+        GenTest::ExpectWholeMap(world, map);
     }
 }
 
-// The layout checksums of the first seeds: any change to the generator's draws or to the library shows here.
+// The layout checksums of the first seeds: any change to the generator's draws or to the library shows here
+// (the option lists count too: their picks draw from the same generator).
 TEST_F(GeneratedMaps, TheFirstSeedsKeepTheirLayouts) {
     uint32_t const expected[20] = {
-        0x2fe1db4eu, 0x963b189cu, 0x82447c7eu, 0xbe481691u, 0x132807ebu, 0x691402dfu, 0x29ba3f34u, 0xb1b312f7u, 0xa6366aa9u, 0x58f45451u,
-        0x1d187aefu, 0x0a26ec02u, 0x5d76a9c4u, 0x37adcc08u, 0x3c1d4dfcu, 0xcbe6d5b1u, 0x7a6814f8u, 0x1481f7ccu, 0xfa83ab9bu, 0xce76dc85u,
+        0x03f667f8u, 0x7798198du, 0x76bcdf68u, 0x99204cc1u, 0x6bcff2fau, 0x6f404cf8u, 0x91e04df4u, 0xf87537d1u, 0xcb2dd758u, 0x8f834081u,
+        0x685cbfc9u, 0x20048813u, 0xbc634d13u, 0x2285923eu, 0x721d0ebcu, 0x20db7290u, 0x0ade9b07u, 0xc6d46bbbu, 0xe0d51d0bu, 0xebee6ea4u,
     };
     for (unsigned int seed = 1; seed <= 20; ++seed) {
         CampaignMap map = GenTest::GenTestMap();

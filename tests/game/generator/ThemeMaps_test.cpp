@@ -1,0 +1,151 @@
+// The layout libraries of Quenor's four lands as the build packs them: each passes the theme-library check
+// for every cell-flag value a layout can make, every definition it makes generation spawn exists, and a
+// hundred seeds each give whole maps, drawn in the land's own background and floor toppers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LayoutRegion.h"
+#include "LevelGenerator.h"
+#include "NDefMgr.h"
+#include "NStreamMgr.h"
+#include "OpportunityTemplate.h"
+#include "ThemeLibraryCheck.h"
+#include "WholeMapChecks.h"
+#include "World.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+NString PrefabPrefix() { return NString("QP_"); }
+
+struct Land {
+    char const* name;
+    char const* narrator;
+    char const* miniboss;
+    char const* boss;
+};
+
+Land const kLands[] = {
+    {"City", "City Lamplighter.ndd", "City Bellringer.ndd", "City Magistrate.ndd"},
+    {"Wilderness", "Wilderness Hermit.ndd", "Wilderness Thornstag.ndd", "Wilderness Old Oak.ndd"},
+    {"Catacombs", "Catacombs Gravedigger.ndd", "Catacombs Bone Knight.ndd", "Catacombs Lich.ndd"},
+    {"Hive", "Hive Beekeeper.ndd", "Hive Warden.ndd", "Hive Queen.ndd"},
+};
+
+// Every cell-flag value a layout can make: side openings in any mix, a ceiling closed, open or a ledge,
+// a floor closed, open or a ledge, and a door on any cell that has a floor.
+NUtilVector<int> LayoutCellFlags() {
+    NUtilVector<int> values;
+    for (int sides = 0; sides < 4; ++sides)
+        for (int top : {0, CellFlags::OpenTop, CellFlags::LedgeTop})
+            for (int bottom : {0, CellFlags::OpenBottom, CellFlags::LedgeBottom})
+                for (int door : {0, CellFlags::Door}) {
+                    if (door != 0 && bottom == CellFlags::OpenBottom) continue;
+                    values.push(sides | top | bottom | door);
+                }
+    return values;
+}
+
+// Loads the land's layout library as the campaign does (its spawn points are the "QP_" instances).
+template <class Param>
+class LandFixture : public ::testing::TestWithParam<Param> {
+protected:
+    World world;
+    virtual Land const& land() const = 0;
+
+    void SetUp() override {
+        std::string const package = ProgramFolder() + "/Quenor.npk";
+        if (!PathExists(package) || !NStreamMgr::GetInstance()->AddPackage(package.c_str())) GTEST_SKIP() << "Quenor.npk not built";
+        World::Links links;
+        links.getFilePrefix = &PrefabPrefix;
+        World::SetLinks(links);
+        world.LoadMap((std::string(land().name) + ".map").c_str());
+        ASSERT_GT(world.chunks.count, 0u) << land().name;
+        ASSERT_GE(world.fileRegions.count, 5u) << land().name;
+    }
+    void TearDown() override {
+        World::SetLinks(World::Links());
+        NStreamMgr::DestroyInstance();
+        NDefMgr::DestroyInstance();
+    }
+
+    // The land's map as the campaign draws it: its areas in map regions 0 to 4, as in the test library.
+    CampaignMap Map() const {
+        CampaignMap map = GenTest::GenTestMap();
+        map.campaignName = NHashedString(land().name);
+        return map;
+    }
+};
+
+class ThemeMaps : public LandFixture<Land> {
+protected:
+    Land const& land() const override { return GetParam(); }
+};
+
+// A hundred seeds a land, in four quarters so that each test stays short under the sanitizers.
+class ThemeSeeds : public LandFixture<std::tuple<Land, int> > {
+protected:
+    Land const& land() const override { return std::get<0>(GetParam()); }
+    unsigned int FirstSeed() const { return 1u + 25u * static_cast<unsigned int>(std::get<1>(GetParam())); }
+};
+
+TEST_P(ThemeMaps, TheLibraryLacksNothingAndEverythingItSpawnsExists) {
+    NUtilVector<int> const required = LayoutCellFlags();
+    ASSERT_EQ(required.count, 60u);
+    OpportunityLists lists;
+    ReadOpportunityLists(lists);
+    ThemeLibraryReport const report = CheckThemeLibrary(world, lists, required);
+    EXPECT_TRUE(report.Complete()) << report.Describe().text;
+
+    NUtilVector<NString> const names = SpawnedDefinitionNames(world, lists);
+    std::vector<std::string> listed;
+    for (uint32_t i = 0; i < names.count; ++i) listed.push_back(names[i].text);
+    for (char const* own : {land().narrator, land().miniboss, land().boss})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), std::string(own)), 1) << own;
+    NUtilVector<NString> const missing = MissingDefinitions(names);
+    for (uint32_t i = 0; i < missing.count; ++i) ADD_FAILURE() << "no data file provides " << missing[i].text;
+}
+
+TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLook) {
+    int withBackground = 0, withTopper = 0, rooms = 0;
+    for (unsigned int seed = FirstSeed(); seed < FirstSeed() + 25u; ++seed) {
+        SCOPED_TRACE(testing::Message() << land().name << " seed " << seed);
+        world.rooms.clear();
+        CampaignMap map = Map();
+        NMersenne generator(seed);
+        ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
+        GenTest::ExpectWholeMap(world, map);
+        // The background layer holds the land's wall pictures (cells 9 and 10 of row 0 or the props and
+        // decorations of row 1), the front layer its floor topper (cell 9 of row 1).
+        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+                WorldRoom const& room = entry.node->value;
+                bool back = false, front = false;
+                for (int x = 0; x < WorldRoom::kWidth; ++x)
+                    for (int y = 0; y < WorldRoom::kHeight; ++y) {
+                        WorldTile const& b = room.Tile(0, x, y);
+                        WorldTile const& f = room.Tile(2, x, y);
+                        back = back || (b.kind == WorldTile::kPlain && b.column >= 7 && b.column <= 11 && (b.row == 1 || b.column >= 9));
+                        front = front || (f.kind == WorldTile::kPlain && f.column == 9 && f.row == 1);
+                    }
+                ++rooms;
+                withBackground += back ? 1 : 0;
+                withTopper += front ? 1 : 0;
+            }
+    }
+    // Rooms of solid rock have neither; every other room has a background and nearly all a floor.
+    EXPECT_GT(withBackground, rooms * 3 / 4);
+    EXPECT_GT(withTopper, rooms / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lands, ThemeMaps, ::testing::ValuesIn(kLands), [](testing::TestParamInfo<Land> const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lands, ThemeSeeds, ::testing::Combine(::testing::ValuesIn(kLands), ::testing::Range(0, 4)),
+                         [](testing::TestParamInfo<std::tuple<Land, int> > const& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Seeds" + std::to_string(1 + 25 * std::get<1>(info.param));
+                         });
+
+}  // namespace
