@@ -172,6 +172,7 @@ void NRenderer::Reset(SDL_Window* w, int& width, int& height) {
     Report("END NRenderer::TryRenewDynamicResourcesAndFullscreen");
     currentIndexBuffer = nullptr;
     currentStreams = nullptr;
+    depthFarSinceClear = false;
     if (!bDeviceLost) {
         for (uint32_t i = 0; i < postResetHooks.count; ++i) postResetHooks[i]();
     }
@@ -251,6 +252,7 @@ void NRenderer::RenderFrame() {
     lastRenderableTemplate = nullptr;
     groupList = nullptr;
     drawIndex = runEnd = 0;
+    depthFarSinceClear = false;
     if (rootPass != nullptr) VisitPass(rootPass);
     runGLTechnique = nullptr;
     groupList = nullptr;
@@ -314,6 +316,7 @@ void NRenderer::ApplyPendingState() {
 void NRenderer::SetRenderTarget(NRenderTarget* target) {
     if (target == currentTarget) return;
     currentTarget = target;
+    depthFarSinceClear = false;
     if (target != nullptr) target->Bind();
     else SetBackBufferTarget();
     if (dumpRequested && target != nullptr) DumpRenderTarget(target);
@@ -373,10 +376,18 @@ void NRenderer::ClearBuffers(bool clearColor, bool clearDepth, NColor32 color, f
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
     if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (bits != 0) glClear(bits);
+    if (clearDepth) {
+        // The clear reaches the scissor, which follows the viewport: the whole target only when that covers it.
+        int x = 0, y = 0, w = 0, h = 0;
+        ViewportToPixels(viewport, targetWidth, targetHeight, x, y, w, h);
+        depthFarSinceClear = depth == 1.0f && x <= 0 && y <= 0 && x + w >= targetWidth && y + h >= targetHeight;
+    }
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     glDepthMask(depthMask);
     glStencilMask(static_cast<GLuint>(stencilMask));
 }
+
+bool NRenderer::DepthHoldsFarPlane() const { return depthFarSinceClear && viewport.MaxZ == 1.0f; }
 
 void NRenderer::ClearColorAndDepth(NColor32 color, float depth) { ClearBuffers(true, true, color, depth); }
 void NRenderer::ClearColor(NColor32 color) { ClearBuffers(true, false, color, 1.0f); }

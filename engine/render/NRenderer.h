@@ -106,6 +106,9 @@ public:
     NRenderable* lastRenderableTemplate;
     NUtilVector<NRenderableInterface*>* groupList;  // the renderables of the group being drawn
     int drawIndex, runEnd;
+    // The current target's depth holds 1 (the far plane) everywhere: it was cleared whole to 1 and nothing
+    // was drawn since. False at the start of every frame and whenever the target changes.
+    bool depthFarSinceClear = false;
 
     static NRenderer* GetInstance();   // created on first use
     static NRenderer* PeekInstance();  // the renderer or null; never creates
@@ -144,6 +147,10 @@ public:
     void ClearColor(NColor32 color);
     void ClearDepth(float depth);
     void Clear(uint32_t colorWord);  // the colour word (alpha in the top byte, then red, green, blue) as ClearColor
+    // True while a draw at the far plane of the current viewport would write only the depth the target
+    // already holds: its depth was cleared whole to 1, nothing was drawn since, and the viewport's depth
+    // range ends at 1.
+    bool DepthHoldsFarPlane() const;
 
     // The viewport in pixels of the bound target: x = floor(X w + 0.5), y = floor((1 - (H + Y)) h + 0.5),
     // width = floor(W w + 0.5), height = floor(H h + 0.5); the scissor follows it.

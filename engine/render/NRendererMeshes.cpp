@@ -93,6 +93,7 @@ void NRenderer::DrawIndexed(unsigned int mode, int count, int perPrimitive) {
     // The element buffer belongs to GL's vertex-array state, which every buffer creation and lock resets
     // to none; drawing from none would read indices from address 0. So the draw binds it itself.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, currentIndexBuffer->buffer->glName);
+    depthFarSinceClear = false;
     glDrawElements(mode, static_cast<GLsizei>(wanted), GL_UNSIGNED_SHORT, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "NDepthBackdropQuad.h"
 
 #include "NIndexBuffer.h"
+#include "NRenderableInst.h"
 #include "NRenderer.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
@@ -36,6 +37,14 @@ NDepthBackdropQuad::~NDepthBackdropQuad() {
     SetMaterial(nullptr);
     delete owned;
     DeleteGeometry();
+}
+
+void NDepthBackdropQuad::RenderWith(NRenderer* renderer, NRenderableInst* instance) {
+    // Only the engine's material is known to keep the picture; a derived or supplied one may draw colour.
+    NMaterialInterface const* const drawnWith = instance != nullptr ? instance->GetMaterial() : GetMaterial();
+    bool const depthOnly = drawnWith != nullptr && drawnWith->GetClassName() == NDepthBackdropMaterial::StaticGetClassName();
+    if (depthOnly && renderer != nullptr && renderer->DepthHoldsFarPlane()) return;
+    NMesh::RenderWith(renderer, instance);
 }
 
 NDepthBackdropMaterial::NDepthBackdropMaterial(EEnforcement enforcement) : NMaterial(enforcement) {

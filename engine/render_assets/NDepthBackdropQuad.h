@@ -15,6 +15,9 @@ public:
     // left; the material is the application's new depth-backdrop material, owned.
     explicit NDepthBackdropQuad(EEnforcement enforcement = kEnforce);
     ~NDepthBackdropQuad() override;  // the material, the streams and the indices go
+    // Draws the quad, except with the engine's own material over a depth that already holds the far
+    // plane everywhere: that draw would leave every pixel, colour and depth, as it found it.
+    void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;
 };
 
 class NDepthBackdropMaterial : public NMaterial {
