@@ -128,22 +128,6 @@ protected:
         return here;
     }
 
-    template <typename Condition>
-    bool RunUntil(Condition done, int limit = 3000) {
-        for (int pass = 0; pass < limit; ++pass) {
-            if (done()) return true;
-            game->RunPass();
-            SDL_Delay(1);
-        }
-        return done();
-    }
-    // A key pressed in one pass of the loop and released in the next.
-    void Tap(SDL_Scancode key) {
-        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        game->RunPass();
-        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
-        game->RunPass();
-    }
 };
 
 TEST_F(FrontendNewGameRun, ANewGameInSlotOneReachesTheFirstRoomAndASecondRunContinuesItAfterDeletingOnlySlotTwo) {
