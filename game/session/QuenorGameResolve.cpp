@@ -14,6 +14,7 @@
 #include "NLocMgr.h"
 #include "NLogger.h"
 #include "NStreamMgr.h"
+#include "PlayerBase.h"
 #include "NStringMgr.h"
 #include "TitleComponent.h"
 #include "WorldComponent.h"
@@ -70,10 +71,20 @@ void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) 
             component->NextLoc.RoomX = request.roomX;
             component->NextLoc.RoomY = request.roomY;
         }
-        // Waits for travel and the player: the world component commits travel there ("QuickStart":
-        // early-only load, start room, fresh maps, the named map when usePrefab, room x as the request's
-        // number); the pending entity instances are spawned; the player is placed at the entry
-        // candidates and respawned.
+        WorldComponent* const place = GetWorldComponent();
+        if (place == nullptr) continue;
+        TravelRequest travel;
+        travel.bEarlyBuildOnly = true;
+        travel.bToStartRoom = true;
+        travel.bRegenerateMaps = true;
+        travel.bSelectMap = request.usePrefab;
+        travel.RoomX = request.roomX;
+        travel.MapName = request.map;
+        place->CommitTravel(NString("QuickStart"), travel);
+        SpawnPendingEntityInstances(false);
+        PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
+        // A negative play time leaves the session's clock as it is.
+        if (PlayerBase* const player = Cast<PlayerBase>(PlayerEntity)) player->Respawn(true, -1.0f);
     }
 }
 

@@ -28,7 +28,8 @@ void WorldLayerMeshes::Create(NRenderableComponent* renderables, NShaderParamInf
         NRenderableInterface* meshes[2];
         for (NRenderableInterface*& mesh : meshes) {
             mesh = newMesh();
-            // Waits for the CRT look materials: without the game's world material a mesh draws nothing.
+            // The look's world material comes through the game's link (the look library sits above this
+            // one); a world without the link, as in the world's own tests, builds meshes that draw nothing.
             mesh->SetMaterial(links.newWorldMaterial != nullptr ? links.newWorldMaterial() : nullptr);
             mesh->SetParentInformant(parent);
             if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->AddToRenderGroup(mesh, LayerName("World Layer %d Group", l));

@@ -76,24 +76,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
     }
 
-    template <typename Condition>
-    bool RunUntil(Condition done, int limit = 3000) {
-        for (int pass = 0; pass < limit; ++pass) {
-            if (done()) return true;
-            game->RunPass();
-            SDL_Delay(1);
-        }
-        return done();
-    }
     void Passes(int count) {
         for (int i = 0; i < count; ++i) game->RunPass();
-    }
-    // A key pressed in one pass of the loop and released in the next.
-    void Tap(SDL_Scancode key) {
-        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        game->RunPass();
-        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
-        game->RunPass();
     }
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
     static QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(Top()); }

@@ -11,6 +11,7 @@
 #include "NDataComponent.h"
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
+#include "NHealthComponent.h"
 #include "NMenuMgr.h"
 #include "NewGameTravel.h"
 #include "NSpatialComponent.h"
@@ -231,6 +232,28 @@ TEST_F(QuenorGameRunTest, ANewGameTravelsIntoTheFirstCampaignsStartRoomWithThePl
     NVec3 const at = player->GetComponent<NSpatialComponent>()->Game_Curr.Position;
     EXPECT_FLOAT_EQ(at.x, PlayerBase::kDefaultEntryX);
     EXPECT_FLOAT_EQ(at.y, PlayerBase::kDefaultEntryY);
+}
+
+// The quick start on the command line travels straight into the named campaign's map, as a new game does.
+TEST_F(QuenorGameRunTest, AQuickStartOnTheCommandLineTravelsIntoTheNamedCampaign) {
+    ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
+    if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+    game->ResetDefinitionFileNames();
+    std::string words[] = {"QuickStart", "QP_Quenor Prefabs.qdd", "City", "0", "0"};
+    NUtilVector<char*> tokens;
+    for (std::string& word : words) tokens.push(&word[0]);
+    game->HandleCommandLine(tokens, true);
+    WorldComponent* const place = game->GetWorldComponent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->CurLoc.Campaign, NHashedString("QP_Quenor Prefabs.qdd"));
+    EXPECT_EQ(place->CurLoc.Map, NHashedString("City"));
+    EXPECT_EQ(place->CurLoc.Room(), game->world.currentMap.startRoom);
+    Player* const player = Cast<Player>(game->PlayerEntity);
+    ASSERT_NE(player, nullptr);
+    NHealthComponent* const health = player->GetComponent<NHealthComponent>();
+    EXPECT_FLOAT_EQ(health->Health, health->MaxHealth) << "the quick start respawns the player refilled";
+    EXPECT_FLOAT_EQ(player->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, PlayerBase::kDefaultEntryX);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The whole game started under the virtual display, with its own user folder, for the tests that meet it
 // as a player would: the start-up stages, passes of the loop, the exit a closed window makes.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "NStreamMgr.h"
 #include "QuenorGame.h"
 #include "support/GLDriver.h"
+#include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
 
@@ -48,6 +50,24 @@ protected:
         pumpedAfterExit = game->PumpEvents();
         game->Shutdown();
         threadsOutlived = game->threadsOutlivedShutdown;
+    }
+
+    // Passes of the loop until done answers true or the limit passes; whether it did.
+    template <typename Condition>
+    bool RunUntil(Condition done, int limit = 3000) {
+        for (int pass = 0; pass < limit; ++pass) {
+            if (done()) return true;
+            game->RunPass();
+            SDL_Delay(1);
+        }
+        return done();
+    }
+    // A key pressed in one pass of the loop and released in the next.
+    void Tap(SDL_Scancode key) {
+        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
+        game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        game->RunPass();
     }
 
     void TearDown() override {

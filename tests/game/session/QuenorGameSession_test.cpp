@@ -1,14 +1,16 @@
 // A whole session in the running game, played as a person plays it: a new game in the campaign every new
 // game starts in, the player at the entry of the first land's start room, a walk with a pushed key out of
-// the start area into the next room, a checkpoint touched there, a death in a pit of spikes and the
-// respawn at the checkpoint, a save; then the session torn down and a second start, set up as a fresh
-// program would be (no maps generated), that continues from the save in the same room, laid out alike, at
-// the same place, with the same health and the same seed.
+// the start area into the next room, a checkpoint touched there, a save; then the session torn down and a
+// second start, set up as a fresh program would be (no maps generated), that continues from the save in the
+// same room, laid out alike, at the same place, with the same health and the same seed; then a death in a
+// pit of spikes, the death sequence, the game-over card and the title, with the slot's save reduced to
+// its lasting part.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "FontWatchedGame.h"
 #include "NCollisionComponent.h"
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
@@ -16,15 +18,22 @@
 #include "NInputHandler.h"
 #include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
+#include "NPlayerProfile.h"
+#include "NSavedGame.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
+#include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
+#include "QuenorTitleScreenMenu.h"
+#include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 #include "engine/entity/EntityTestSupport.h"
+#include "support/FontQueue.h"
 #include "support/PushedKeys.h"
 
 namespace {
@@ -49,11 +58,13 @@ std::string DrawLoadedRooms(QuenorGame& game) {
     return text;
 }
 
+NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+
 // The spike cell of the kernel's stone sheet (TrialTiles.sheet.txt, row 0).
 constexpr int32_t kSpikeColumn = 4;
 
-// The game, counting the checkpoints it is told of.
-class CheckpointCountingGame : public QuenorGame {
+// The game, counting the checkpoints it is told of and keeping what its pixel font drew last.
+class CheckpointCountingGame : public FontWatchedGame {
 public:
     int checkpoints = 0;
     void OnCheckpoint(NHandle self, NHandle other, NString entry) override {
@@ -123,7 +134,7 @@ protected:
     }
 };
 
-TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndContinuesFromTheSave) {
+TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveAndADeathEndsInTheGameOver) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     WorldComponent* const place = game->GetWorldComponent();
     RoomCoord const start = place->CurLoc.Room();
@@ -156,30 +167,12 @@ TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndCont
     lantern->GetComponent<NCollisionComponent>()->EnableCollision(true);
     ASSERT_GE(counting->checkpoints, 1) << "the lantern was touched";
 
-    // The room as generation laid it out (the pit below is the test's own edit, which no save keeps).
+    // The room as generation laid it out.
     std::string const savedRoom = RoomTiles(game->world, second);
     ASSERT_FALSE(savedRoom.empty());
-    // The floor under its feet opens into a pit of spikes (the stone sheet's spike cell), which kills it.
-    NHealthComponent* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
-    int32_t const footRow = static_cast<int32_t>(PlayerAt().y + 11.0f) / 8;
-    for (int32_t column = static_cast<int32_t>(PlayerAt().x - 8.0f) / 8; column <= static_cast<int32_t>(PlayerAt().x + 8.0f) / 8; ++column) {
-        int32_t roomX = place->CurLoc.RoomX, roomY = place->CurLoc.RoomY, tileX = column, tileY = footRow;
-        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
-        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
-    }
-    game->RebuildWorldLayers();
-    int const fell = Frames(180, [&] { return health->Health <= 0.0f; });
-    EXPECT_LE(health->Health, 0.0f) << "after " << fell << " frames on the spikes:\n" << DrawLoadedRooms(*game);
-    // Waits for the staged sequences: the death sequence sends the player back to the checkpoint; until
-    // then the test takes its two steps.
-    ASSERT_NE(World::GetLinks().placePlayerAt, nullptr);
-    World::GetLinks().placePlayerAt(lantern->GetHandle());
-    Cast<Player>(game->PlayerEntity)->Respawn(true, 0.0f);
-    EXPECT_FLOAT_EQ(health->Health, health->MaxHealth);
-    EXPECT_NEAR(PlayerAt().x, checkpointAt.x, 1.0f);
-    EXPECT_EQ(place->CurLoc.Room(), second);
 
     // A hurt, then the save.
+    NHealthComponent* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
     health->Health = health->MaxHealth - 2.0f;
     NVec3 const savedAt = PlayerAt();
     float const savedHealth = health->Health;
@@ -206,6 +199,51 @@ TEST_F(QuenorGameSession, ANewGameWalksOutOfItsStartAreaDiesAtACheckpointAndCont
     EXPECT_NEAR(PlayerAt().y, savedAt.y, 1.0f);
     EXPECT_FLOAT_EQ(game->PlayerEntity->GetComponent<NHealthComponent>()->Health, savedHealth);
     EXPECT_EQ(RoomTiles(game->world, second), savedRoom) << "the session's seed lays the room out again alike";
+
+    // The floor under the continued player's feet opens into a pit of spikes (the stone sheet's spike
+    // cell), which kills it.
+    NHealthComponent* const continued = game->PlayerEntity->GetComponent<NHealthComponent>();
+    unsigned int const playerGUID = NGUIDComponent::GetGUIDOf(game->PlayerEntity->GetComponent<NGUIDComponent>());
+    Frames(240, [&] { return game->PlayerEntity->GetComponent<NPhysicsComponent>()->bGrounded; });
+    int32_t const footRow = static_cast<int32_t>(PlayerAt().y + 11.0f) / 8;
+    for (int32_t column = static_cast<int32_t>(PlayerAt().x - 8.0f) / 8; column <= static_cast<int32_t>(PlayerAt().x + 8.0f) / 8; ++column) {
+        int32_t roomX = again->CurLoc.RoomX, roomY = again->CurLoc.RoomY, tileX = column, tileY = footRow;
+        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
+        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
+    }
+    game->RebuildWorldLayers();
+    int const fell = Frames(180, [&] { return continued->Health <= 0.0f; });
+    ASSERT_LE(continued->Health, 0.0f) << "after " << fell << " frames on the spikes:\n" << DrawLoadedRooms(*game);
+
+    // The death sequence lets the scene run on and fades out. The player has no god mode forbidding a
+    // game over, so it ends in the game-over card.
+    int const toDeath = Frames(300, [&] { return Running("Death and Dying") != nullptr; });
+    ASSERT_NE(Running("Death and Dying"), nullptr) << "no death sequence " << toDeath << " frames after the health ran out";
+    int const dying = Frames(600, [&] { return Running("Death and Dying") == nullptr; });
+    EXPECT_NEAR(dying * game->stepLength, 1.15f, 0.1f) << "the death sequence's length";
+    EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 1.0f) << "faded out";
+    ASSERT_NE(Running("Game Over Card"), nullptr) << "no game-over card after the death";
+    EXPECT_EQ(Running("Level Title Card"), nullptr) << "no restart of the level";
+    bool shown = false;
+    for (int pass = 0; pass < 5000 && Running("Game Over Card") != nullptr; ++pass) {
+        game->RunPass();
+        shown = shown || test_support::HoldsText(counting->queued, "GAME OVER");
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(Running("Game Over Card"), nullptr) << "the game-over card never ended";
+    EXPECT_TRUE(shown) << "the card showed its text";
+    // Its end closes the session: the title again, and the slot keeps only its lasting metadata, so the
+    // checkpoint's save is gone.
+    auto const title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); };
+    for (int pass = 0; pass < 300 && title() == nullptr; ++pass) game->RunPass();
+    EXPECT_NE(title(), nullptr) << "the title after the game over";
+    NSerialResource* const store = NSerialResource::GetInstance();
+    NPlayerProfile const slot(NHashedString("slot1"));
+    NSavedGame const save(NHashedString("defaultsave"));
+    NSerialDataPackage package;
+    EXPECT_TRUE(store->ReadPackageFromSave(package, ThreeSlot::kPersistentGUID, slot, save, NHashedString(), nullptr)) << "the persistent metadata";
+    ASSERT_NE(playerGUID, NSerialDataSet::kNoGUID);
+    EXPECT_FALSE(store->ReadPackageFromSave(package, playerGUID, slot, save, NHashedString(), nullptr)) << "the player's state left the save";
 }
 
 }  // namespace

@@ -82,15 +82,11 @@ TEST_F(QuenorGameRunTest, TheGamesWorldHoldsTheTrialRoomAndItsCommandsActOnIt) {
         EXPECT_TRUE(ConsoleShows(game, "The active room is located at ( 3, -2 ).")) << word;
     }
 
-    // The quick start aims the world at the named campaign, map and room.
-    char quick[] = "QuickStart", campaign[] = "Trial", map[] = "Trial", x[] = "1", y[] = "-4";
-    NUtilVector<char*> words;
-    for (char* word : {quick, campaign, map, x, y}) words.push(word);
-    game->HandleCommandLine(words, true);
-    EXPECT_EQ(component->NextLoc.Campaign, NHashedString("Trial"));
-    EXPECT_EQ(component->NextLoc.Map, NHashedString("Trial"));
-    EXPECT_EQ(component->NextLoc.RoomX, 1);
-    EXPECT_EQ(component->NextLoc.RoomY, -4);
+    // A place the world is bound for next, which the title screen below forgets.
+    component->NextLoc.Campaign = NHashedString("Trial");
+    component->NextLoc.Map = NHashedString("Trial");
+    component->NextLoc.RoomX = 1;
+    component->NextLoc.RoomY = -4;
 
     // The seed command reads the session's seed: none before the session, which then takes the
     // pending reroll's; a reroll with increment counts it on.

@@ -13,7 +13,8 @@
 namespace WorldTest {
 
 // The trial room: chunks (0, 0), (1, 0), (0, 1), (1, 1) as its quarters, each giving its rows 0 to 12 (the
-// trial map repeats row 12 as row 13). Waits for the level generator, which stamps a campaign's rooms.
+// trial map repeats row 12 as row 13). Stamped by hand: the world library sits below the level generator,
+// and its tests keep one fixed room to look at rather than a generated one.
 inline void StampTrialRoom(World& world, int32_t roomX, int32_t roomY) {
     WorldRoom& room = world.GetRoom(roomX, roomY);
     for (int qx = 0; qx < 2; ++qx) {
