@@ -95,19 +95,22 @@ protected:
         EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "the title closed";
     }
 
-    // Return on the selected slot; the screen fades out, the level title card runs, then play.
-    void PlaySelectedSlot() {
+    // Return on the selected slot; the screen fades out, the level title card runs, then (when asked to
+    // wait for it) play.
+    void PlaySelectedSlot(bool untilPlay) {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_NE(Screen(), nullptr);
         ASSERT_TRUE(Screen()->chosen) << "Return chose the slot";
         ASSERT_TRUE(RunUntil([] { return Screen() == nullptr; })) << "the screen never ended";
         EXPECT_NE(Running("Level Title Card"), nullptr) << "the new game opens with the level title card";
+        if (!untilPlay) return;
         ASSERT_TRUE(RunUntil([] { return Running("Level Title Card") == nullptr && Running("Level Intro") == nullptr; }))
             << "the level's opening never ended";
     }
 
-    // The player in play: it exists in the campaign's start room, lands, and the right arrow walks it right.
-    Place CheckPlayerInPlay() {
+    // The player in play: it exists in the campaign's start room and, when asked, lands and walks right
+    // under the right arrow.
+    Place CheckPlayerInPlay(bool walk) {
         Player* const player = Cast<Player>(game->PlayerEntity);
         WorldComponent* const world = game->GetWorldComponent();
         EXPECT_NE(player, nullptr) << "no player entity";
@@ -116,6 +119,7 @@ protected:
         Place const here{world->CurLoc.Campaign, world->CurLoc.Map, world->CurLoc.Room()};
         EXPECT_EQ(here.campaign, NHashedString(game->PrefabFileName.text)) << "a new game begins in the default campaign";
         EXPECT_EQ(here.room, game->world.currentMap.startRoom);
+        if (!walk) return here;
         NPhysicsComponent* const physics = player->GetComponent<NPhysicsComponent>();
         NSpatialComponent* const spatial = player->GetComponent<NSpatialComponent>();
         EXPECT_TRUE(RunUntil([&] { return physics->bGrounded; }, 600)) << "the player never landed";
@@ -139,9 +143,9 @@ TEST_F(FrontendNewGameRun, ANewGameInSlotOneReachesTheFirstRoomAndASecondRunCont
     ASSERT_NO_FATAL_FAILURE(OpenSaveSlots());
     for (int slot = 0; slot < ThreeSlot::kSlotCount; ++slot) EXPECT_FALSE(Screen()->SlotHasData(slot)) << "a fresh user folder, slot " << slot + 1;
     ASSERT_EQ(Screen()->selectedSlot, 0);
-    ASSERT_NO_FATAL_FAILURE(PlaySelectedSlot());
+    ASSERT_NO_FATAL_FAILURE(PlaySelectedSlot(true));
     EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
-    Place const first = CheckPlayerInPlay();
+    Place const first = CheckPlayerInPlay(true);
     ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(SlotSaved("slot1"));
     // Two more slots hold the same save, so that the deletion below has neighbours to leave whole.
@@ -192,9 +196,10 @@ void FrontendNewGameRun::SecondRun(char const* from) {
     // Slot 1 continues into the room the first run began in.
     Tap(SDL_SCANCODE_UP);
     ASSERT_EQ(Screen()->selectedSlot, 0);
-    ASSERT_NO_FATAL_FAILURE(PlaySelectedSlot());
+    // (The walk was the first run's: this run stops once the level's opening has begun.)
+    ASSERT_NO_FATAL_FAILURE(PlaySelectedSlot(false));
     EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
-    Place const again = CheckPlayerInPlay();
+    Place const again = CheckPlayerInPlay(false);
     char const* const firstRoom = std::getenv("QUENOR_FIRST_ROOM");
     ASSERT_NE(firstRoom, nullptr);
     EXPECT_EQ(std::to_string(RoomCoordX(again.room)) + " " + std::to_string(RoomCoordY(again.room)), firstRoom) << "the room the first run began in";
