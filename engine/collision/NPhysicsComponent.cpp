@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -62,7 +64,13 @@ bool RepairConstants(NPhysicsConstants& c) {
     return repaired;
 }
 
-NString Key(char const* prefix, char const* name) { return NString((std::string(prefix) + name).c_str()); }
+// A saved field's key, the prefix and the name joined on the stack: a save and a restore name every
+// constant twice over, and a heap text for each was most of the allocations of saving a mover.
+struct Key {
+    char text[96];
+    Key(char const* prefix, char const* name) { std::snprintf(text, sizeof(text), "%s%s", prefix, name); }
+    Key(char const* prefix, char const* name, uint32_t index) { std::snprintf(text, sizeof(text), "%s%s[%u]", prefix, name, index); }
+};
 
 }  // namespace
 
@@ -388,8 +396,7 @@ void VisitConstantScalars(NPhysicsComponent::SavedStateVisitor& v, char const* p
 
 void VisitJumpHeights(NPhysicsComponent::SavedStateVisitor& v, char const* prefix, NPhysicsConstants& c) {
     for (uint32_t i = 0; i < c.JumpHeights.count; ++i) {
-        std::string const key = std::string(prefix) + "JumpHeights[" + std::to_string(i) + "]";
-        v.Float(key.c_str(), c.JumpHeights[i]);
+        v.Float(Key(prefix, "JumpHeights", i).text, c.JumpHeights[i]);
     }
 }
 

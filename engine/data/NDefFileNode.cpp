@@ -96,12 +96,14 @@ void NDefFileNode::SetKeyValueHashed(NHashedString const& key, NHashedString con
     keys.insert(NString(value), key);
 }
 
+// The text is copied once, straight into the key's slot: a saved component writes a key per field, and
+// a temporary string copied again into the map doubled the allocations of every save.
 void NDefFileNode::SetKeyValueString(NHashedString const& key, NString const& value) {
-    keys.insert(value, key);
+    keys[key] = value;
 }
 
 void NDefFileNode::SetKeyValueText(NHashedString const& key, char const* value) {
-    keys.insert(NString(value), key);
+    keys[key] = value;
 }
 
 void NDefFile::ClearContent() {

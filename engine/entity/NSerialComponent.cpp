@@ -1,5 +1,8 @@
 #include "NSerialComponent.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
@@ -24,6 +27,23 @@ NString const* FindEZValue(NDefFileNode const& block, NHashedString key) {
 
 void SetEZText(NDefFileNode& block, NHashedString key, char const* text) {
     block.GetChildForOutput(NSerialComponent::EZNodeName()).SetKeyValueText(key, text);
+}
+
+// Numbers are formatted on the stack: a save writes one per field, and a pooled temporary text for each
+// was one more allocation per field, kept until the frame's end. Four floats in "%f" fit with room to
+// spare; a longer text still goes through the pool.
+void SetEZFormatted(NDefFileNode& block, NHashedString key, char const* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int const length = std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (length < 0) SetEZText(block, key, "");
+    else if (static_cast<size_t>(length) < sizeof(text)) SetEZText(block, key, text);
+    else SetEZText(block, key, FormatTempStringV(format, again));
+    va_end(again);
 }
 
 }  // namespace
@@ -62,8 +82,8 @@ void NSerialComponent::WriteToPackage(NSerialDataPackage& package) {
     if (block.children.count == 0 && block.keys.count == 0) package.RemoveChildrenWithName(tag);
 }
 
-void NSerialComponent::WriteEZInt(NDefFileNode& block, NHashedString key, int value) { SetEZText(block, key, FormatTempString("%d", value)); }
-void NSerialComponent::WriteEZFloat(NDefFileNode& block, NHashedString key, float value) { SetEZText(block, key, FormatTempString("%f", value)); }
+void NSerialComponent::WriteEZInt(NDefFileNode& block, NHashedString key, int value) { SetEZFormatted(block, key, "%d", value); }
+void NSerialComponent::WriteEZFloat(NDefFileNode& block, NHashedString key, float value) { SetEZFormatted(block, key, "%f", value); }
 void NSerialComponent::WriteEZBool(NDefFileNode& block, NHashedString key, bool value) { SetEZText(block, key, value ? "true" : "false"); }
 void NSerialComponent::WriteEZString(NDefFileNode& block, NHashedString key, NString const& value) {
     block.GetChildForOutput(EZNodeName()).SetKeyValueString(key, value);
@@ -75,13 +95,13 @@ void NSerialComponent::WriteEZHandle(NDefFileNode& block, NHashedString key, NHa
     block.GetChildForOutput(EZNodeName()).SetKeyValueString(key, HandleToEZText(value));
 }
 void NSerialComponent::WriteEZVec2(NDefFileNode& block, NHashedString key, NVec2 const& value) {
-    SetEZText(block, key, FormatTempString("%f %f", value.x, value.y));
+    SetEZFormatted(block, key, "%f %f", value.x, value.y);
 }
 void NSerialComponent::WriteEZVec3(NDefFileNode& block, NHashedString key, NVec3 const& value) {
-    SetEZText(block, key, FormatTempString("%f %f %f", value.x, value.y, value.z));
+    SetEZFormatted(block, key, "%f %f %f", value.x, value.y, value.z);
 }
 void NSerialComponent::WriteEZVec4(NDefFileNode& block, NHashedString key, NVec4 const& value) {
-    SetEZText(block, key, FormatTempString("%f %f %f %f", value.x, value.y, value.z, value.w));
+    SetEZFormatted(block, key, "%f %f %f %f", value.x, value.y, value.z, value.w);
 }
 
 bool NSerialComponent::ReadEZInt(NDefFileNode const& block, NHashedString key, int& value) {
