@@ -85,7 +85,7 @@ milestones=(
     "addStreamSources"
     "#### Show splash screen!!! (This needs to happen as soon as possible!)"
     "#### Load version info."
-    "Ferrowyn (0.01.0001) ZLTM Game Engine (1.12."
+    "Ferrowyn (0.01.1096) ZLTM Game Engine (1.12.3470)"
     "Lib config:"
     "VORK Math:  _ZLTM _FINALRELEASE _PLAT_MAC"
     "VORK Game:  _ZLTM _FINALRELEASE _PLAT_MAC"

@@ -318,6 +318,11 @@ TEST_F(PlayerHazards, AKillDuringADemonstrationStopsTheReplayAndOnlyThen) {
     Tiles(OpenRoom());
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+    // The player asks the game to stop the replay; here the link stops the recorder as the game does.
+    PlayerGameLinks const saved = GetPlayerGameLinks();
+    PlayerGameLinks links = saved;
+    links.stopInputPlayback = [] { NInputRecorder::GetInstance()->ClearPlaying(); };
+    SetPlayerGameLinks(links);
     for (bool demonstration : {false, true}) {
         SCOPED_TRACE(demonstration ? "during a demonstration" : "outside one");
         ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
@@ -336,6 +341,7 @@ TEST_F(PlayerHazards, AKillDuringADemonstrationStopsTheReplayAndOnlyThen) {
             player = nullptr;
         }
     }
+    SetPlayerGameLinks(saved);
 }
 
 }  // namespace
