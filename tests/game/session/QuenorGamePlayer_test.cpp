@@ -489,9 +489,14 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehi
     ASSERT_GT(StripRed(rich), 40);
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     ASSERT_TRUE(menus->OpenMenu(game->GetPauseMenu(), kMenuNavUp));
-    for (int i = 0; i < 10; ++i) game->RunPass();
+    // The menu's backdrop darkens the picture as it fades in over real time, so the frame is read back
+    // pass by pass until the hearts are gone.
+    std::vector<uint32_t> paused = Draw();
+    for (int i = 0; i < 120 && StripRed(paused) != 0; ++i) {
+        game->RunPass();
+        paused = Draw();
+    }
     ASSERT_FALSE(menus->IsEmpty());
-    std::vector<uint32_t> const paused = Draw();
     EXPECT_EQ(StripRed(paused), 0) << "no heart shows through the menu";
     menus->DeleteAllMenus();
     EXPECT_GT(StripRed(Draw()), 40);
