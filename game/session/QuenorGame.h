@@ -413,4 +413,7 @@ public:
     static void OnDailiesReply(char const* body, int32_t length, void* user);
     static void OnDailiesFailure(void* user);
     static void PrintDailiesReply(NSXMLElement const& reply, QuenorGame* game);  // the whole tree on the console
+
+    // ---- The recorded playthrough's fixed seed (QuenorGameConfig.cpp).
+    static void OnFixedSeedChanged();  // "FixedSeed" above 0 becomes the seed of every new session
 };

@@ -19,6 +19,7 @@
 #include "NBitmap.h"
 #include "NTSCPalette.h"
 #include "NTexture.h"
+#include "SeedComponent.h"
 
 namespace {
 
@@ -138,6 +139,13 @@ void QuenorGame::registerConfigVars() {
     }
     // The daily-challenge service, "name[:port]", is the deployment's to set; empty keeps the client off.
     config->RegisterHashedString(NHashedString("Dailies"), NHashedString("Host"), gEmptyHashedString, nullptr);
+    // A positive "FixedSeed" makes every new session draw the same maps (recorded runs, bug reports).
+    config->RegisterInt(NHashedString(), NHashedString("FixedSeed"), 0, &QuenorGame::OnFixedSeedChanged);
+}
+
+void QuenorGame::OnFixedSeedChanged() {
+    int const seed = Config()->GetInt(NHashedString(), NHashedString("FixedSeed"));
+    SeedComponent::chosenSeed = seed > 0 ? static_cast<uint32_t>(seed) : 0u;
 }
 
 bool QuenorGame::IsCRTSimulationActive() {

@@ -15,6 +15,8 @@ NHashedString const& SeedKey() {
 
 }  // namespace
 
+uint32_t SeedComponent::chosenSeed = 0;
+
 SeedComponent::SeedComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
 
 SeedComponent::~SeedComponent() {}
@@ -38,7 +40,7 @@ bool SeedComponent::RerollFixedTimeSeed(bool increment) {
     if (increment && FixedTimeSeed != 0) {
         ++FixedTimeSeed;
     } else {
-        FixedTimeSeed = static_cast<uint32_t>(time(nullptr));
+        FixedTimeSeed = chosenSeed != 0 ? chosenSeed : static_cast<uint32_t>(time(nullptr));
     }
     // The logger writes the line to the log file and to standard output when logging is on.
     LogLine(FormatString("#### Rerolled fixed time seed: 0x%08x", FixedTimeSeed));

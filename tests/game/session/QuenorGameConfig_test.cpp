@@ -17,6 +17,7 @@
 #include "NRenderPass_Subpasses.h"
 #include "NRenderer.h"
 #include "QuenorGameFixture.h"
+#include "SeedComponent.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -207,6 +208,26 @@ TEST(QuenorGameReverb, TheSettingsPackIntoThirtyBitsWithEachFieldClampedToItsWid
     for (Case const& c : cases) {
         EXPECT_EQ(QuenorGame::PackReverbMessage(c.enabled, c.high, c.low, c.dry, c.wet, c.atten), c.expected) << c.high << " " << c.dry << " " << c.atten;
     }
+}
+
+// The recorded playthrough and bug reports pin the maps with "FixedSeed"; nothing above 0 leaves the seed to
+// the clock.
+TEST_F(QuenorGameConfigTest, TheFixedSeedSettingChoosesTheSeedOfEveryNewSession) {
+    RegisterConfigVars();
+    ASSERT_TRUE(config->IsVariableRegistered(NHashedString(), NHashedString("FixedSeed")));
+    EXPECT_EQ(config->GetInt(NHashedString(), NHashedString("FixedSeed")), 0);
+    struct Case {
+        char const* text;
+        uint32_t chosen;
+    };
+    Case const cases[] = {{"1234", 1234u}, {"0", 0u}, {"2147483647", 2147483647u}, {"-5", 0u}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        SeedComponent::chosenSeed = 99u;
+        Set(nullptr, "FixedSeed", c.text);
+        EXPECT_EQ(SeedComponent::chosenSeed, c.chosen);
+    }
+    SeedComponent::chosenSeed = 0;
 }
 
 }  // namespace

@@ -71,4 +71,23 @@ TEST(SeedComponent, ARerollIsLoggedOnceWithEightLowerCaseDigitsAndAnIncrementOfN
     EXPECT_LE(seed->FixedTimeSeed, static_cast<uint32_t>(time(nullptr)));
 }
 
+TEST(SeedComponent, AChosenSeedStandsInForTheClockUntilItIsZeroAgain) {
+    SeedComponent::chosenSeed = 20261213u;
+    NEntity entity(kEnforce);
+    SeedComponent* const seed = entity.AddComponent<SeedComponent>();
+    seed->PostBuildComponent(NHandle(), false);
+    EXPECT_EQ(seed->FixedTimeSeed, 20261213u) << "a new session";
+    seed->FixedTimeSeed = 7u;
+    seed->RerollFixedTimeSeed(false);
+    EXPECT_EQ(seed->FixedTimeSeed, 20261213u) << "a reroll, as a continued slot makes";
+    seed->RerollFixedTimeSeed(true);
+    EXPECT_EQ(seed->FixedTimeSeed, 20261214u) << "an increment still grows the seed";
+
+    SeedComponent::chosenSeed = 0;
+    uint32_t const before = static_cast<uint32_t>(time(nullptr));
+    seed->RerollFixedTimeSeed(false);
+    EXPECT_GE(seed->FixedTimeSeed, before);
+    EXPECT_LE(seed->FixedTimeSeed, static_cast<uint32_t>(time(nullptr)));
+}
+
 }  // namespace

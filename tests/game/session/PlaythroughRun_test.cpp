@@ -1,0 +1,103 @@
+// The recorded playthrough replayed on the virtual display at the fixed step: from the title through a new
+// game in slot 1, the first life's recording through the rooms of the first land (a ladder climbed on the
+// way), the death, the game-over card and the title, slot 1 continued into play again, and the second
+// life's recording; with what the run must reach checked on the way, and nothing logged as a failure.
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "NSpatialComponent.h"
+#include "Playthrough.h"
+#include "World.h"
+
+namespace {
+
+class PlaythroughReplay : public PlaythroughRun {
+protected:
+    // What one replayed life met: the rooms the player stood in (from its place in the world, as the world
+    // component keeps a region's first room as current), the map of each pass, the highest point reached.
+    struct Life {
+        std::set<std::pair<int, int>> rooms;
+        std::set<std::string> maps;
+        float highest = 1e9f;
+        bool ranOut = false;
+    };
+
+    // Plays the named recording from this pass until it runs out.
+    Life Replay(char const* name) {
+        Life life;
+        StartRecorder(name);
+        if (HasFatalFailure()) return life;
+        NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        life.ranOut = PassUntil(
+            [&] {
+                if (Player* const player = ThePlayer()) {
+                    NVec3 const at = player->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+                    RoomCoord const room = game->world.GetCurrentRoom();
+                    float const x = static_cast<float>(RoomCoordX(room)) * 256.0f + at.x;
+                    float const y = static_cast<float>(RoomCoordY(room)) * 208.0f + at.y;
+                    life.rooms.insert({static_cast<int>(std::floor(x / 256.0f)), static_cast<int>(std::floor(y / 208.0f))});
+                    life.highest = std::min(life.highest, y);
+                }
+                if (WorldComponent* const world = game->GetWorldComponent()) life.maps.insert(world->CurLoc.Map.GetString() != nullptr ? world->CurLoc.Map.GetString() : "");
+                return !recorder->playing;
+            },
+            3000);
+        recorder->TogglePlayback();  // stops it
+        return life;
+    }
+
+    // The player in play at the first land's start room with full health and empty pockets.
+    void CheckFreshStart() {
+        Player* const player = ThePlayer();
+        ASSERT_NE(player, nullptr);
+        WorldComponent* const world = game->GetWorldComponent();
+        ASSERT_NE(world, nullptr);
+        EXPECT_EQ(world->CurLoc.Campaign, NHashedString("QP_Quenor Prefabs.qdd"));
+        EXPECT_EQ(world->CurLoc.Map, NHashedString("City")) << "play begins in the first land";
+        EXPECT_EQ(world->CurLoc.Room(), game->world.currentMap.startRoom);
+        EXPECT_EQ(game->GetFixedTimeSeed(), playthrough::kSeed) << "the session drew its maps from the fixed seed";
+        NHealthComponent const* const health = player->GetComponent<NHealthComponent>();
+        ASSERT_NE(health, nullptr);
+        EXPECT_GT(health->Health, 0.0f);
+        EXPECT_EQ(health->Health, health->MaxHealth);
+        NDataComponent* const data = player->GetComponent<NDataComponent>();
+        ASSERT_NE(data, nullptr);
+        GenericData coins;
+        ASSERT_TRUE(data->GetDatum(NHashedString("Coins"), coins));
+        EXPECT_EQ(coins.GetInt(), 0) << "a new game starts with empty pockets";
+    }
+};
+
+TEST_F(PlaythroughReplay, TheRecordedRunCrossesTheFirstLandDiesContinuesAndPlaysOnWithoutAFailureLogged) {
+    ResetLoggedFailureCount();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
+
+    Life const first = Replay(playthrough::kFirstLife);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(first.ranOut) << "the first life's recording played to its end";
+    EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
+    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
+    EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
+    ASSERT_NE(ThePlayer(), nullptr);
+    EXPECT_GE(ThePlayer()->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, 0.0f);
+
+    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
+    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
+    ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
+
+    Life const second = Replay(playthrough::kSecondLife);
+    EXPECT_TRUE(second.ranOut) << "the second life's recording played to its end";
+    std::set<std::pair<int, int>> const again{{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_EQ(second.rooms, again) << "the same maps again: the street from the start";
+    EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
+}
+
+}  // namespace
