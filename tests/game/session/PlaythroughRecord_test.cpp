@@ -1,8 +1,9 @@
 // The run that makes the recorded playthrough: the game played from the title by a small pilot that reads
 // where the player stands each pass and pushes the arrow and jump keys toward the next point of a route
 // through the fixed seed's first land, while the input recorder keeps the "Gameplay" controls. It is off in
-// the ordinary test run; the README's developer section gives the command that runs it and writes the
-// recordings into data/game/, from where the build packs them for the replay test.
+// the ordinary test run: scripts/record-playthrough runs its two lives, each in a process of its own (one
+// process starts the game once), and writes the recordings into data/game/, from where the build packs them
+// for the replay test.
 
 #include <cmath>
 #include <cstdio>
@@ -94,7 +95,8 @@ protected:
 
     // Records the legs from this pass, ends with a crouch whose release is the recording's last event (the
     // replay knows the life is over when its recording runs out), and writes the recording.
-    void RecordLife(Leg const* legs, size_t count, char const* folder, char const* name) {
+    void RecordLife(Leg const* legs, size_t count, char const* name) {
+        char const* const folder = std::getenv(kOutputFolder);
         ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));
         for (size_t i = 0; i < count; ++i) {
             bool const reached = Follow(legs[i], 900);
@@ -121,31 +123,36 @@ protected:
     FILE* traceFile = nullptr;
 };
 
-TEST_F(PlaythroughRecord, DISABLED_PlaysTheFirstLandAndWritesTheRecordings) {
-    char const* const folder = std::getenv(kOutputFolder);
-    traceFile = std::fopen("/tmp/playthrough_trace.txt", "w");
+// The first life, from a new game: east along the street's floor, up the ladder of the fourth room and down
+// the far side of its landing, on to the end of the fifth room.
+TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
+    traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
     Trace("play");
-
-    // The first life: east along the street's floor, up the ladder of the fourth room and down the far
-    // side of its landing, on to the end of the fifth room.
-    Leg const firstLife[] = {
+    Leg const route[] = {
         {Leg::kWalk, 3, 0, 60.0f, 0.0f},
         {Leg::kClimb, 3, 0, 60.0f, 90.0f},
         {Leg::kWalk, 4, 0, 200.0f, 0.0f},
     };
-    ASSERT_NO_FATAL_FAILURE(RecordLife(firstLife, sizeof(firstLife) / sizeof(firstLife[0]), folder, playthrough::kFirstLife));
+    ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
-    Trace("title again");
+    if (traceFile != nullptr) std::fclose(traceFile);
+}
+
+// The second life, after a game over at the start of a new game: slot 1 continued, then back into the street,
+// two rooms east.
+TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
+    traceFile = std::fopen("/tmp/playthrough_second.txt", "w");
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
     Trace("play again");
-
-    // The second life: back into the street, two rooms east.
-    Leg const secondLife[] = {
+    Leg const route[] = {
         {Leg::kWalk, 2, 0, 100.0f, 0.0f},
     };
-    ASSERT_NO_FATAL_FAILURE(RecordLife(secondLife, sizeof(secondLife) / sizeof(secondLife[0]), folder, playthrough::kSecondLife));
+    ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kSecondLife));
     if (traceFile != nullptr) std::fclose(traceFile);
 }
 

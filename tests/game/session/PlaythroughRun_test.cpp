@@ -1,7 +1,8 @@
-// The recorded playthrough replayed on the virtual display at the fixed step: from the title through a new
-// game in slot 1, the first life's recording through the rooms of the first land (a ladder climbed on the
-// way), the death, the game-over card and the title, slot 1 continued into play again, and the second
-// life's recording; with what the run must reach checked on the way, and nothing logged as a failure.
+// The recorded playthrough replayed on the virtual display at the fixed step, in two runs of the program (each
+// within a minute under the sanitizers): from the title through a new game in slot 1 and the first life's
+// recording through the rooms of the first land (a ladder climbed on the way), to the death, the game-over
+// card and the title; and from a game over to slot 1 continued into the same maps and the second life's
+// recording. What each run must reach is checked on the way, and nothing may be logged as a failure.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "NPlayerProfile.h"
+#include "NSavedGame.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "Playthrough.h"
 #include "World.h"
@@ -72,7 +76,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheRecordedRunCrossesTheFirstLandDiesContinuesAndPlaysOnWithoutAFailureLogged) {
+TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
@@ -80,23 +84,41 @@ TEST_F(PlaythroughReplay, TheRecordedRunCrossesTheFirstLandDiesContinuesAndPlays
 
     Life const first = Replay(playthrough::kFirstLife);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(first.ranOut) << "the first life's recording played to its end";
+    EXPECT_TRUE(first.ranOut) << "the recording played to its end";
     EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
     std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
     EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
     EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
-    ASSERT_NE(ThePlayer(), nullptr);
-    EXPECT_GE(ThePlayer()->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, 0.0f);
+    NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
+    EXPECT_EQ(health->Health, health->MaxHealth) << "nothing on the road hurts";
 
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
+    EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
+        << "the game over leaves slot 1 its lasting part";
+    EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
+}
+
+TEST_F(PlaythroughReplay, AfterAGameOverSlotOneContinuesIntoTheSameMapsAndTheSecondLifePlaysOn) {
+    ResetLoggedFailureCount();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    RoomCoord const start = game->world.currentMap.startRoom;
+    NHealthComponent* health = ThePlayer()->GetComponent<NHealthComponent>();
+    float const full = health->Health;
+    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
+
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
     EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
     ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
+    EXPECT_EQ(game->world.currentMap.startRoom, start);
+    health = ThePlayer()->GetComponent<NHealthComponent>();
+    EXPECT_EQ(health->Health, full) << "the continued player has its health back";
 
     Life const second = Replay(playthrough::kSecondLife);
-    EXPECT_TRUE(second.ranOut) << "the second life's recording played to its end";
+    EXPECT_TRUE(second.ranOut) << "the recording played to its end";
+    EXPECT_EQ(second.maps, std::set<std::string>{"City"});
     std::set<std::pair<int, int>> const again{{0, 0}, {1, 0}, {2, 0}};
-    EXPECT_EQ(second.rooms, again) << "the same maps again: the street from the start";
+    EXPECT_EQ(second.rooms, again) << "the same maps again: the street east from the start";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 
