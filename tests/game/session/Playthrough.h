@@ -114,6 +114,7 @@ protected:
         using namespace playthrough;
         game->ExecuteConsoleLine("die");
         ASSERT_TRUE(ThePlayer() != nullptr && ThePlayer()->IsDying()) << "the player dies";
+        EXPECT_LE(ThePlayer()->GetComponent<NHealthComponent>()->Health, 0.0f) << "with all its health lost";
         ASSERT_TRUE(PassUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
         ASSERT_TRUE(PassUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900))
             << "the game over never reached the title";

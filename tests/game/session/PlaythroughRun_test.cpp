@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "NPlayerProfile.h"
@@ -15,9 +16,14 @@
 #include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "Playthrough.h"
+#include "NRenderer.h"
 #include "World.h"
+#include "support/FrameReadBack.h"
 
 namespace {
+
+// The hero's tunic on the flat picture, a colour of nothing else in the first land's street.
+constexpr uint32_t kTunicGreen = 0x15D115;
 
 class PlaythroughReplay : public PlaythroughRun {
 protected:
@@ -91,6 +97,10 @@ TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathE
     EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
     NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
     EXPECT_EQ(health->Health, health->MaxHealth) << "nothing on the road hurts";
+    // The last frame of the life, still on the back buffer: the hero drawn in its tunic green.
+    NRenderer* const renderer = NRenderer::GetInstance();
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
+    EXPECT_GE(std::count(frame.begin(), frame.end(), kTunicGreen), 20) << "the hero on the screen";
 
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
