@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "AttractMode.h"
+#include "BenchGLProgram.h"
 #include "NCore.h"
 #include "NMenuMgr.h"
 #include "NRenderer.h"
@@ -204,15 +205,7 @@ struct MinimalWindow {
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_Quit();
     }
-    void Frame() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
-        glFinish();
-    }
+    void Frame() { ClearAndSwapFrame(window); }
 };
 
 // Reports each measured frame as one iteration; figures empty: the child said why on its output.
