@@ -44,7 +44,8 @@ constexpr int kSmallWidth = 320;
 constexpr int kSmallHeight = 240;
 // Frames of play timed for the frame figure (about ten seconds of play at the budget's rate).
 constexpr int kPlayFrames = 600;
-// Ten minutes at the fixed step of 1/60 s.
+// Ten minutes of game time, and as many passes at the fixed step of 1/60 s.
+constexpr float kTenMinutes = 10.0f * 60.0f;
 constexpr int kTenMinutesOfPasses = 10 * 60 * 60;
 // Passes the title may take to come up and settle.
 constexpr int kMaxPassesToTitle = 3000;
@@ -307,7 +308,7 @@ void ReportMemory(benchmark::State& state, std::vector<double> const& figures, c
     }
     for (auto _ : state) state.SetIterationTime(figures[0]);
     state.counters["peak_rss_MB"] = figures[1];
-    state.counters["rss_at_start_MB"] = figures[2];
+    state.counters["rss_before_MB"] = figures[2];  // the game: at the title; the least program: before its window
     state.counters["game_minutes"] = figures[3];
 }
 
@@ -321,7 +322,8 @@ void BM_PeakMemoryOverTenMinutesOfReplayedPlay(benchmark::State& state) {
         double const atTitle = PeakResidentMegabytes();
         Clock::time_point const start = Clock::now();
         float const gameTimeBefore = game->gameTime;
-        for (int pass = 0; pass < kTenMinutesOfPasses; ++pass) {
+        // Game time stands still in the passes the title takes between recordings: count it, not passes.
+        for (int pass = 0; pass < 2 * kTenMinutesOfPasses && game->gameTime - gameTimeBefore < kTenMinutes; ++pass) {
             if (!game->PlayPass()) return std::vector<double>();
         }
         return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atTitle, (game->gameTime - gameTimeBefore) / 60.0};
