@@ -12,3 +12,16 @@ inline GLuint CompileStage(GLenum stage, char const* source) {
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     return ok ? shader : 0;
 }
+
+#include <SDL.h>
+
+// The least frame a program can show: the events taken, the window cleared and swapped, GL finished.
+inline void ClearAndSwapFrame(SDL_Window* window) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glFinish();
+}

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchGLProgram.h"
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NDefaultTitleScreenMenu.h"
@@ -244,15 +245,7 @@ void BM_MinimalClearAndSwapFrame(benchmark::State& state) {
         return;
     }
     SDL_GL_SetSwapInterval(0);
-    for (auto _ : state) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
-        glFinish();
-    }
+    for (auto _ : state) ClearAndSwapFrame(window);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

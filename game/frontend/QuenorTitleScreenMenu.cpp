@@ -90,7 +90,7 @@ void QuenorTitleScreenMenu::FillAttractRecordingList() {
     // Only the demonstrations this build carries: one without its recording would end as soon as it began.
     NStreamMgr const* const streams = NStreamMgr::GetInstance();
     for (char const* name : kAttractRecordingNames) {
-        if (streams->FileExists((NString(name) + ".nir").text, 0)) AttractRecordings.push(NString(name));
+        if (streams->FileExists((NString(name) + ".nir").text, NStreamMgr::kLookInSources)) AttractRecordings.push(NString(name));
     }
     AttractCursor = 0;
 }

@@ -289,6 +289,9 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (strcasecmp(action, "record") == 0) {
         NEntityFactory::SaveAllEntities();
         saves->Save(profile, saves->CreateSavedGame(profile, savedGameName));
+        // A new recording starts from the state just saved: events left from an earlier one would be
+        // replayed over it from step 0.
+        recorder->Reset();
         recorder->timeStep = game->recordingStep;
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {

@@ -172,6 +172,18 @@ TEST_F(QuenorGameConsoleTest, AttractRecordsUnderItsNameAndRefusesANameThatIsAPa
     EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
 }
 
+TEST_F(QuenorGameConsoleTest, AttractRecordStartsANewRecordingWithoutTheEventsOfTheLastOne) {
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    Run("attract record first");
+    recorder->events.push(RecEvent(0, 1.0f, 5));  // a control the first demonstration changed
+    Run("attract stop first");
+    ASSERT_EQ(recorder->events.count, 1u);
+    Run("attract record second");
+    EXPECT_EQ(recorder->mode, NInputRecorder::kRecording);
+    EXPECT_EQ(recorder->events.count, 0u) << "the first recording's events would replay over the second's saved state";
+    Run("attract stop second");
+}
+
 TEST_F(QuenorGameConsoleTest, CrtrefTogglesTheDebugBackgroundsDefaultRenderable) {
     Run("crtref");  // no entity: nothing
     NEntity background(kEnforce);

@@ -1,0 +1,355 @@
+// The game itself played on the software renderer, each figure beside the least SDL and GL program doing
+// the same:
+// - a frame of play at 1280 by 720 through the CRT chain (the television's look and its casing on), the
+//   hero replaying the shipped attract recordings one after another (the event pump, one pass of the loop,
+//   glFinish after it), beside a frame that clears a window of that size and swaps;
+// - the start, from the application's run to the first frame of the title screen (the logo splash and the
+//   intro left out, as a key press skips them), beside a program that starts SDL's video, opens the window,
+//   makes the GL context, clears and swaps once;
+// - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
+//   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
+//   than real time, in a small window), beside the peak of the least program drawing as many frames.
+// Every game runs in a child process of its own, as a real start does (one process starts the game once),
+// and reports its figures through a pipe. Needs a display (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1);
+// without one each benchmark reports an error. Each child has a private user folder for its settings.
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AttractMode.h"
+#include "BenchGLProgram.h"
+#include "NCore.h"
+#include "NMenuMgr.h"
+#include "NRenderer.h"
+#include "NSubroutineMgr.h"
+#include "QuenorGame.h"
+#include "QuenorTitleScreenMenu.h"
+
+namespace {
+
+constexpr int kPlayWidth = 1280;
+constexpr int kPlayHeight = 720;
+// The memory run's window: small, so that ten minutes of game time take a few minutes of the machine.
+constexpr int kSmallWidth = 320;
+constexpr int kSmallHeight = 240;
+// Frames of play timed for the frame figure (about ten seconds of play at the budget's rate).
+constexpr int kPlayFrames = 600;
+// Ten minutes of game time, and as many passes at the fixed step of 1/60 s.
+constexpr float kTenMinutes = 10.0f * 60.0f;
+constexpr int kTenMinutesOfPasses = 10 * 60 * 60;
+// Passes the title may take to come up and settle.
+constexpr int kMaxPassesToTitle = 3000;
+// Replayed frames before the timing starts: the recorder's second of waiting and the fade in.
+constexpr float kSettleSeconds = 2.0f;
+
+typedef std::chrono::steady_clock Clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Runs the measurement in a child process and returns the figures it reports; empty when it reports none.
+template <typename Measure>
+std::vector<double> InChildProcess(Measure measure) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    pid_t const child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::vector<double> const figures = measure();
+        uint32_t const count = static_cast<uint32_t>(figures.size());
+        bool ok = write(channel[1], &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count));
+        if (ok && count > 0) ok = write(channel[1], figures.data(), count * sizeof(double)) == static_cast<ssize_t>(count * sizeof(double));
+        _exit(ok ? 0 : 1);
+    }
+    close(channel[1]);
+    std::vector<double> figures;
+    uint32_t count = 0;
+    if (child > 0 && read(channel[0], &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count)) && count < (1u << 20)) {
+        figures.resize(count);
+        size_t got = 0;
+        while (got < count * sizeof(double)) {
+            ssize_t const n = read(channel[0], reinterpret_cast<char*>(figures.data()) + got, count * sizeof(double) - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != count * sizeof(double)) figures.clear();
+    }
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return figures;
+}
+
+// A private user folder with the settings the child's game starts with; false when it cannot be made.
+bool MakeUserFolder(std::string const& settings) {
+    char pattern[] = "/tmp/vork_bench_play_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return false;
+    setenv("VORK_USER_DIR", pattern, 1);
+    setenv("VORK_HEADLESS", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string const config = std::string(pattern) + "/Halvane/Ferrowyn/Config";
+    if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return false;
+    FILE* const file = std::fopen((config + "/Config.ini").c_str(), "wb");
+    if (file == nullptr) return false;
+    std::fputs(settings.c_str(), file);
+    std::fclose(file);
+    return true;
+}
+
+std::string Settings(int width, int height, bool fixedPasses) {
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "DoLogging: false\r\nHighPerfMode: false\r\n%s\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: %d\r\nHeightWindowed: %d\r\nVSync: false\r\n"
+                  "\r\n[CRT]\r\nSim: true\r\n",
+                  fixedPasses ? "FixedEngineFPS: 60\r\n" : "", width, height);
+    return text;
+}
+
+QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
+AttractMode* Attract() { return dynamic_cast<AttractMode*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(AttractMode::kName))); }
+
+// The game without its start-up splashes, noting the first frame that shows the title screen.
+class PlayedGame : public QuenorGame {
+public:
+    Clock::time_point started = Clock::now();
+    double secondsToTitle = -1.0;
+    bool stopAtTitle = false;
+
+    void AddSplashCinematics() override {}
+    void Render() override {
+        QuenorGame::Render();
+        if (secondsToTitle >= 0.0 || Title() == nullptr) return;
+        glFinish();
+        secondsToTitle = SecondsSince(started);
+        if (stopAtTitle) Exit();
+    }
+
+    // Starts and brings the title up; false when it never came.
+    bool StartToTitle() {
+        preinit();
+        init();
+        postinit();
+        if (!NRenderer::GetInstance()->initialised) return false;
+        for (int pass = 0; pass < kMaxPassesToTitle && !(Title() != nullptr && Title()->IsSettled()) && PumpEvents(); ++pass) RunPass();
+        return Title() != nullptr;
+    }
+
+    // One pass of play: starts the next recording whenever the title is back and settled; false when the
+    // game has no recording to play.
+    bool PlayPass() {
+        if (Attract() == nullptr && Title() != nullptr && Title()->IsSettled()) {
+            NString const recording = QuenorTitleScreenMenu::NextAttractRecording();
+            if (recording.length <= 0) return false;
+            NSubroutineMgr::GetInstance()->AddSubroutine(new AttractMode(recording), NHashedString(AttractMode::kName), 0);
+        }
+        PumpEvents();
+        RunPass();
+        return true;
+    }
+};
+
+// Installs the game as the core in the child and, unless its own run did, takes it down at the end.
+struct InstalledGame {
+    PlayedGame* const game = new PlayedGame();
+    bool ranItself = false;
+    InstalledGame() {
+        NCore::SetQuitting(false);
+        NCore::SetInstance(game);
+    }
+    ~InstalledGame() {
+        if (ranItself) return;
+        game->Exit();
+        game->Shutdown();
+    }
+};
+
+bool HaveDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY") != nullptr) return true;
+    state.SkipWithError("needs a display (run under xvfb-run -a)");
+    return false;
+}
+
+// GLEW as the renderer starts it: its GLX part may find no current X display, which GL itself does not need.
+bool StartGLEW() {
+    GLenum const result = glewInit();
+    return result == GLEW_OK || (result == GLEW_ERROR_NO_GLX_DISPLAY && glGetString(GL_VERSION) != nullptr);
+}
+
+// The least program: SDL's video, a window of the size, a GL context; null when any of it fails.
+struct MinimalWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    MinimalWindow(int width, int height) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        NRenderer::SetWindowAttributes();
+        window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+        if (context == nullptr || !StartGLEW()) context = nullptr;
+        else SDL_GL_SetSwapInterval(0);
+    }
+    ~MinimalWindow() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    void Frame() { ClearAndSwapFrame(window); }
+};
+
+// Reports each measured frame as one iteration; figures empty: the child said why on its output.
+void ReportFrames(benchmark::State& state, std::vector<double> const& seconds, char const* failure) {
+    if (seconds.empty()) {
+        state.SkipWithError(failure);
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state) state.SetIterationTime(seconds[next++ % seconds.size()]);
+    double total = 0.0;
+    for (double s : seconds) total += s;
+    state.counters["fps"] = total > 0.0 ? static_cast<double>(seconds.size()) / total : 0.0;
+    state.counters["budget_ms"] = 16.0;
+}
+
+void BM_PlayFrameThroughTheCRTAt1280x720(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    std::vector<double> const seconds = InChildProcess([] {
+        std::vector<double> times;
+        if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return times;
+        InstalledGame installed;
+        PlayedGame* const game = installed.game;
+        if (!game->StartToTitle()) return times;
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        if (renderer->backBufferWidth != kPlayWidth || renderer->backBufferHeight != kPlayHeight) return times;
+        // Frames are timed only while a recording plays past its opening; the title between is not play.
+        for (int guard = 0; static_cast<int>(times.size()) < kPlayFrames && guard < 20 * kPlayFrames; ++guard) {
+            Clock::time_point const start = Clock::now();
+            if (!game->PlayPass()) break;
+            glFinish();
+            double const took = SecondsSince(start);
+            AttractMode const* const attract = Attract();
+            if (attract != nullptr && attract->elapsedTime > kSettleSeconds && game->PlayerEntity != nullptr) times.push_back(took);
+        }
+        return times;
+    });
+    ReportFrames(state, seconds, "the game did not play its recordings at 1280 x 720 (see its output)");
+}
+
+void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    std::vector<double> const seconds = InChildProcess([] {
+        std::vector<double> times;
+        MinimalWindow least(kPlayWidth, kPlayHeight);
+        if (least.context == nullptr) return times;
+        for (int i = 0; i < kPlayFrames; ++i) {
+            Clock::time_point const start = Clock::now();
+            least.Frame();
+            times.push_back(SecondsSince(start));
+        }
+        return times;
+    });
+    ReportFrames(state, seconds, "no GL context");
+}
+
+void BM_StartToTheTitleScreen(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    for (auto _ : state) {
+        std::vector<double> const figures = InChildProcess([] {
+            if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
+            InstalledGame installed;
+            installed.game->stopAtTitle = true;
+            installed.ranItself = true;
+            installed.game->started = Clock::now();
+            installed.game->Run(nullptr, 0, "", 0);
+            return installed.game->secondsToTitle >= 0.0 ? std::vector<double>{installed.game->secondsToTitle} : std::vector<double>();
+        });
+        if (figures.empty()) {
+            state.SkipWithError("the program showed no title screen");
+            return;
+        }
+        state.SetIterationTime(figures[0]);
+    }
+}
+
+void BM_MinimalSDLAndGLToFirstFrame(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    for (auto _ : state) {
+        std::vector<double> const figures = InChildProcess([] {
+            Clock::time_point const started = Clock::now();
+            MinimalWindow least(kPlayWidth, kPlayHeight);
+            if (least.context == nullptr) return std::vector<double>();
+            least.Frame();
+            return std::vector<double>{SecondsSince(started)};
+        });
+        if (figures.empty()) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        state.SetIterationTime(figures[0]);
+    }
+}
+
+void ReportMemory(benchmark::State& state, std::vector<double> const& figures, char const* failure) {
+    if (figures.size() != 4) {
+        state.SkipWithError(failure);
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(figures[0]);
+    state.counters["peak_rss_MB"] = figures[1];
+    state.counters["rss_before_MB"] = figures[2];  // the game: at the title; the least program: before its window
+    state.counters["game_minutes"] = figures[3];
+}
+
+void BM_PeakMemoryOverTenMinutesOfReplayedPlay(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    std::vector<double> const figures = InChildProcess([] {
+        if (!MakeUserFolder(Settings(kSmallWidth, kSmallHeight, true))) return std::vector<double>();
+        InstalledGame installed;
+        PlayedGame* const game = installed.game;
+        if (!game->StartToTitle()) return std::vector<double>();
+        double const atTitle = PeakResidentMegabytes();
+        Clock::time_point const start = Clock::now();
+        float const gameTimeBefore = game->gameTime;
+        // Game time stands still in the passes the title takes between recordings: count it, not passes.
+        for (int pass = 0; pass < 2 * kTenMinutesOfPasses && game->gameTime - gameTimeBefore < kTenMinutes; ++pass) {
+            if (!game->PlayPass()) return std::vector<double>();
+        }
+        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atTitle, (game->gameTime - gameTimeBefore) / 60.0};
+    });
+    ReportMemory(state, figures, "the game did not play its recordings (see its output)");
+}
+
+void BM_MinimalProgramPeakMemoryOverAsManyFrames(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    std::vector<double> const figures = InChildProcess([] {
+        double const atStart = PeakResidentMegabytes();
+        Clock::time_point const start = Clock::now();
+        MinimalWindow least(kSmallWidth, kSmallHeight);
+        if (least.context == nullptr) return std::vector<double>();
+        for (int i = 0; i < kTenMinutesOfPasses; ++i) least.Frame();
+        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atStart, 10.0};
+    });
+    ReportMemory(state, figures, "no GL context");
+}
+
+// Fixed counts: each game run is a child process that starts the game once.
+BENCHMARK(BM_PlayFrameThroughTheCRTAt1280x720)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPlayFrames);
+BENCHMARK(BM_MinimalClearAndSwapAt1280x720)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPlayFrames);
+BENCHMARK(BM_StartToTheTitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_MinimalSDLAndGLToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PeakMemoryOverTenMinutesOfReplayedPlay)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_MinimalProgramPeakMemoryOverAsManyFrames)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The attract mode with the demonstrations the game ships, met as an unattended demonstration machine
+// shows them on the virtual display: left on the title's prompt in demo mode, the title plays the first
+// recording, whose hero walks about the room; a key ends it back at the title, and the next wait plays the
+// next recording.
+//
+// The same file holds the driver that makes those recordings with this build (see the README's
+// "Remaking the attract recordings"): with QUENOR_RECORD_ATTRACT naming a folder it starts a new game,
+// records each scripted demonstration through the "attract" console command and writes the recordings and
+// their saved states there under the names the title looks for.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AttractMode.h"
+#include "FontWatchedGame.h"
+#include "NEntity.h"
+#include "NInputRecorder.h"
+#include "NMenuMgr.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "QuenorGameRunFixture.h"
+#include "QuenorTitleScreenMenu.h"
+#include "ThreeSlot.h"
+#include "support/FrameReadBack.h"
+#include "support/PushedKeys.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+// Set to a folder, the driver below records the demonstrations into it; unset, it does nothing.
+constexpr char kRecordInto[] = "QUENOR_RECORD_ATTRACT";
+// The passes the demonstration's hero has to move in, well past the recorder's second of waiting.
+constexpr int kPassesToMove = 900;
+// How far the hero must walk to count as moving: two tiles.
+constexpr float kMovedUnits = 32.0f;
+// Pixels of the picture that must change as the hero moves that far: its sprite where it was and is.
+constexpr int kHeroPixels = 150;
+
+NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
+QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
+ThreeSlot* Screen() { return static_cast<ThreeSlot*>(Running(ThreeSlot::kSubroutineName)); }
+
+// One demonstration as the driver plays it: a base name and a script of beats, "keys:passes" separated
+// by spaces, where keys are "-" (none) or names joined by "+" (left, right, up, down, jump, attack) held
+// for that many passes of the loop (a pass is one fixed step at the recording rate).
+struct Demonstration {
+    char const* name;
+    char const* script;
+};
+
+// Walking and jumping through the first rooms; a fight; a climb back. Each runs about half a minute.
+Demonstration const kDemonstrations[] = {
+    {"fennel1",
+     "-:30 right:120 right+jump:24 right:90 -:20 right+jump:30 right:120 left:40 -:20 right+jump:20 right:150 jump:20 -:30 right:180 "
+     "right+jump:26 right:160 -:40 left:60 right+jump:30 right:140 -:2"},
+    {"vs1",
+     "-:20 right:60 attack:6 -:14 attack:6 -:14 right:40 jump+right:24 attack:6 -:20 left:30 attack:6 -:14 right:90 attack:6 -:10 "
+     "right+jump:30 right:120 attack:6 -:20 right:160 attack:6 -:14 attack:6 -:30 right+jump:24 right:200 attack:6 -:30 left:80 attack:6 -:20 left+jump:30 left:90 attack:6 -:30 right:60 -:2"},
+    {"basil1",
+     "-:30 left:120 left+jump:26 left:100 -:20 right:80 right+jump:30 right:60 up:30 -:20 left+jump:30 left:140 down:30 -:20 right:200 "
+     "right+jump:24 right:180 jump:20 -:20 left:120 -:2"},
+};
+
+SDL_Scancode KeyNamed(std::string const& name) {
+    if (name == "left") return SDL_SCANCODE_LEFT;
+    if (name == "right") return SDL_SCANCODE_RIGHT;
+    if (name == "up") return SDL_SCANCODE_UP;
+    if (name == "down") return SDL_SCANCODE_DOWN;
+    if (name == "jump") return SDL_SCANCODE_X;
+    if (name == "attack") return SDL_SCANCODE_E;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+class AttractRun : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    // The game with its start-up splashes put away and the title opened as they would open it.
+    void OpenTitle(std::string const& topLines) {
+        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n" + topLines + "\r\n" + test_support::kSmallWindowVideo, new FontWatchedGame()));
+        test_support::StartPushingKeys();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr::GetInstance()->DeleteAllMenus();
+        game->ShowFirstScreen();
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
+    }
+
+    // Where the player stands, or NaN without one.
+    float PlayerX() const {
+        NEntity* const player = game->PlayerEntity;
+        NSpatialComponent* const spatial = player != nullptr ? player->GetComponent<NSpatialComponent>() : nullptr;
+        return spatial != nullptr ? spatial->Game_Curr.Position.x : std::nanf("");
+    }
+
+    // Plays a script of held keys, one pass a step.
+    void PlayScript(char const* script) {
+        std::set<SDL_Scancode> held;
+        std::istringstream beats(script);
+        std::string beat;
+        while (beats >> beat) {
+            size_t const colon = beat.find(':');
+            ASSERT_NE(colon, std::string::npos) << beat;
+            std::set<SDL_Scancode> wanted;
+            std::string const keys = beat.substr(0, colon);
+            if (keys != "-") {
+                std::istringstream names(keys);
+                std::string name;
+                while (std::getline(names, name, '+')) {
+                    SDL_Scancode const key = KeyNamed(name);
+                    ASSERT_NE(key, SDL_SCANCODE_UNKNOWN) << name;
+                    wanted.insert(key);
+                }
+            }
+            for (SDL_Scancode key : held)
+                if (wanted.count(key) == 0) ASSERT_TRUE(test_support::PushKey(key, false));
+            for (SDL_Scancode key : wanted)
+                if (held.count(key) == 0) ASSERT_TRUE(test_support::PushKey(key, true));
+            held = wanted;
+            int const passes = std::atoi(beat.c_str() + colon + 1);
+            for (int i = 0; i < passes; ++i) game->RunPass();
+        }
+        for (SDL_Scancode key : held) ASSERT_TRUE(test_support::PushKey(key, false));
+        game->RunPass();
+    }
+
+    // The title's Play, the first save slot's new game, and the level's opening, into play.
+    void StartNewGame() {
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && !Title()->pressStartView && Title()->IsSettled(); })) << "no menu view";
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([] { return Screen() != nullptr && Screen()->elapsedTime > ThreeSlot::kFadeInEnd; })) << "Play opened no save-slot screen";
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([] { return Screen() == nullptr; })) << "the save-slot screen never ended";
+        ASSERT_TRUE(RunUntil([] { return Running("Level Title Card") == nullptr && Running("Level Intro") == nullptr; })) << "the level's opening never ended";
+        ASSERT_NE(game->PlayerEntity, nullptr);
+        NPhysicsComponent* const physics = game->PlayerEntity->GetComponent<NPhysicsComponent>();
+        ASSERT_NE(physics, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return physics->bGrounded; }, 600)) << "the player never landed";
+    }
+};
+
+// The driver: not a check of the game, a way to remake its demonstrations (it passes by doing nothing
+// when the folder is not given).
+TEST_F(AttractRun, RecordTheDemonstrationsWhenAskedTo) {
+    char const* const into = std::getenv(kRecordInto);
+    if (into == nullptr || into[0] == '\0') GTEST_SKIP() << "set " << kRecordInto << " to a folder to record the demonstrations into it";
+    // One pass is one step of the recording's rate, whatever the machine's speed.
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedEngineFPS: 60\r\nRecGameFPS: 60"));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    for (Demonstration const& demo : kDemonstrations) {
+        float const x0 = PlayerX();
+        game->ExecuteConsoleLine((std::string("attract record ") + demo.name).c_str());
+        ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kRecording) << demo.name;
+        ASSERT_NO_FATAL_FAILURE(PlayScript(demo.script));
+        game->ExecuteConsoleLine((std::string("attract stop ") + demo.name).c_str());
+        ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle) << demo.name;
+        std::printf("%s: %d events over %d steps, the player from x %.1f to %.1f\n", demo.name, static_cast<int>(NInputRecorder::GetInstance()->events.count),
+                    NInputRecorder::GetInstance()->events.count > 0 ? NInputRecorder::GetInstance()->events[NInputRecorder::GetInstance()->events.count - 1].step : 0, x0,
+                    PlayerX());
+        // The console keeps them in the user folder; they ship as "SHIP_attr_<name>".
+        std::string const ship = std::string(into) + "/SHIP_attr_" + demo.name;
+        std::error_code error;
+        std::filesystem::copy_file(userDir.Join(std::string("Halvane/Ferrowyn/TEMP_Attract/attr_") + demo.name + ".nir"), ship + ".nir",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << demo.name << ": " << error.message();
+        std::string saved;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(userDir.Join("Halvane/Ferrowyn/Saves"))) {
+            std::string const path = entry.path().string();
+            if (path.find(std::string("/attr_") + demo.name + "/packages.nsd") != std::string::npos && path.find("/backup/") == std::string::npos) saved = path;
+        }
+        ASSERT_FALSE(saved.empty()) << demo.name << ": no saved state";
+        std::filesystem::copy_file(saved, ship + ".nsd", std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << demo.name << ": " << error.message();
+    }
+}
+
+TEST_F(AttractRun, TheIdleTitlePlaysTheShippedDemonstrationsInTurnAndAKeyEndsEach) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
+    // The list holds what the game's package carries, in the order the title plays it.
+    std::vector<std::string> shipped;
+    for (uint32_t i = 0; i < QuenorTitleScreenMenu::AttractRecordings.count; ++i) shipped.push_back(QuenorTitleScreenMenu::AttractRecordings[i].text);
+    ASSERT_EQ(shipped, (std::vector<std::string>{"SHIP_attr_fennel1", "SHIP_attr_vs1", "SHIP_attr_basil1"})) << "the package's demonstrations";
+    QuenorTitleScreenMenu::AttractCursor = 0;
+
+    for (size_t turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(shipped[turn]);
+        // Left on the prompt, the title plays the next demonstration.
+        ASSERT_TRUE(Title() != nullptr && Title()->pressStartView);
+        Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
+        ASSERT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
+        EXPECT_EQ(std::string(Attract()->recordingName.text), shipped[turn]);
+        ASSERT_TRUE(RunUntil([] { return NMenuMgr::GetInstance()->IsEmpty(); }, 300)) << "the title stays over the demonstration";
+        ASSERT_NE(game->PlayerEntity, nullptr) << "the saved state brought no hero";
+        EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
+
+        // Once the fade is over and the recorder's wait is spent, the replayed controls move the hero.
+        ASSERT_TRUE(RunUntil([] { return Attract() == nullptr || Attract()->elapsedTime > 2.0f * AttractMode::kFadeSeconds; }, 600));
+        ASSERT_NE(Attract(), nullptr) << "the demonstration ended before it showed anything";
+        float const x0 = PlayerX();
+        std::vector<uint32_t> const before = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+        bool const moved = RunUntil([&] { return Attract() == nullptr || std::fabs(PlayerX() - x0) > kMovedUnits; }, kPassesToMove);
+        ASSERT_NE(Attract(), nullptr) << "the demonstration ended before its hero moved";
+        EXPECT_TRUE(moved) << "the hero stayed near x " << x0 << " (now " << PlayerX() << ")";
+        game->RunPass();
+        std::vector<uint32_t> const after = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+        ASSERT_EQ(before.size(), after.size());
+        int changed = 0;
+        for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
+        // The hero's sprite is about 12 by 16 pixels here: moved away, it changes both places it stood.
+        EXPECT_GT(changed, kHeroPixels) << "the picture barely changed as the hero moved";
+
+        // Any menu key ends it, back at the title's prompt, with the replay stopped.
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_TRUE(RunUntil([] { return Attract() == nullptr; }, 10)) << "the key did not end the demonstration";
+        EXPECT_NE(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 300)) << "no title after the demonstration";
+        EXPECT_TRUE(Title()->pressStartView);
+    }
+}
+
+}  // namespace
