@@ -85,7 +85,15 @@ void FlyingComponent::Tick(uint8_t group, float) {
     NVec3& acceleration = spatial->Game_Curr.Acceleration;
     float const dx = playerSpatial->Game_Curr.Position.x - spatial->Game_Curr.Position.x;
     // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
-    if (std::fabs(dx) > MinDist) acceleration.x = dx > 0.0f ? AccRate : -AccRate;
+    // A flyer that has no pull yet there (one that starts beside the player) would hang still for ever:
+    // it takes up a course instead, on along its travel, else toward the player, else the way it faces.
+    if (std::fabs(dx) > MinDist) {
+        acceleration.x = dx > 0.0f ? AccRate : -AccRate;
+    } else if (acceleration.x == 0.0f) {
+        NFacingComponent const* const facing = owner->GetComponent<NFacingComponent>();
+        bool const right = velocity.x != 0.0f ? velocity.x > 0.0f : (dx != 0.0f ? dx > 0.0f : facing != nullptr && facing->facing == NFacingComponent::kRight);
+        acceleration.x = right ? AccRate : -AccRate;
+    }
     float const sign = velocity.x > 0.0f ? 1.0f : (velocity.x < 0.0f ? -1.0f : 0.0f);
     velocity.x = sign * std::min(std::fabs(velocity.x), VelCap);
     if (NFacingComponent* const facing = owner->GetComponent<NFacingComponent>()) {

@@ -21,7 +21,7 @@ public:
     float PhaseShift = 0.0f;           // saved: radians
     float AccRate = 128.0f;            // "AccRate": toward the player, pixels per second squared
     float VelCap = 128.0f;             // "VelCap": largest horizontal speed
-    float MinDist = 48.0f;             // "MinDist": within this of the player the acceleration is kept
+    float MinDist = 48.0f;             // "MinDist": within this of the player the acceleration is kept (one without any takes a course)
     bool bActive = true;               // saved: hunts and bobs
 
     explicit FlyingComponent(EEnforcement enforcement = kEnforce);

@@ -113,7 +113,7 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
     ChunkCatalogue catalogue;
     BuildChunkCatalogue(world, catalogue);
     OpportunityLists optionLists;
-    ReadOpportunityLists(optionLists);
+    ReadOpportunityLists(optionLists, map.campaignName);
 
     NUtilVector<LayoutRegion> const regionsCopy = regions;
     CellPatternCounts footprints;

@@ -63,16 +63,24 @@ void ReadOpportunityList(NDefFileNode const& node, NUtilVector<OpportunityTempla
     }
 }
 
-void ReadOpportunityLists(OpportunityLists& lists) {
+void ReadOpportunityLists(OpportunityLists& lists, NHashedString map) {
     struct File {
         char const* name;
         NUtilVector<OpportunityTemplate>* list;
-    } const files[] = {{"OpList_Treasure.ndd", &lists.treasure}, {"OpList_Enemies.ndd", &lists.enemies},
-                       {"OpList_Rewards.ndd", &lists.rewards},   {"OpList_Shops.ndd", &lists.shops},
-                       {"OpList_Inns.ndd", &lists.inns},         {"OpList_Outposts_Vanguard.ndd", &lists.vanguard},
-                       {"OpList_Outposts_Seeker.ndd", &lists.seeker}};
+    } const files[] = {{"OpList_Treasure", &lists.treasure}, {"OpList_Enemies", &lists.enemies},
+                       {"OpList_Rewards", &lists.rewards},   {"OpList_Shops", &lists.shops},
+                       {"OpList_Inns", &lists.inns},         {"OpList_Outposts_Vanguard", &lists.vanguard},
+                       {"OpList_Outposts_Seeker", &lists.seeker}};
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    char const* const mapName = map.GetString();
+    bool const named = map != gNullHashedString && map != gEmptyHashedString && mapName != nullptr;
     for (File const& file : files) {
         file.list->free();
-        ReadOpportunityList(*NDefMgr::GetInstance()->GetDefFile(NHashedString(file.name)), *file.list);
+        NHashedString name(DefinitionFile(file.name).text);
+        if (named) {
+            NHashedString const own(DefinitionFile(NString(file.name) + "_" + mapName).text);
+            if (defs->DefFileExists(own)) name = own;
+        }
+        ReadOpportunityList(*defs->GetDefFile(name), *file.list);
     }
 }

@@ -57,5 +57,7 @@ struct OpportunityLists {
 };
 
 // Loads the seven files through the definition manager, in the order above, and reads each; a missing
-// file gives an empty list.
-void ReadOpportunityLists(OpportunityLists& lists);
+// file gives an empty list. A map with a list of its own, the file's name followed by "_" and the map's
+// name ("OpList_Enemies_City.ndd"), reads that one instead of the shared one, so that each land can spawn
+// only its own; no map (null), or a map without one, reads the shared file.
+void ReadOpportunityLists(OpportunityLists& lists, NHashedString map = NHashedString());

@@ -128,7 +128,7 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
         NString const& src = palettes[i]->GetKeyValue(n.src);
         if (!images[i].LoadBMP(src.text)) LogLine(FormatString("The palette picture \"%s\" could not be read; its tiles are blank.", src.text));
     }
-    int const side = TileAtlasSide(TileAtlasArea(images));
+    int const side = TileAtlasSideFor(images);
     NBitmap atlas;
     NUtilVector<TileAtlasPlace> places;
     if (atlas.Create(side, side, 1, 8)) {

@@ -17,6 +17,15 @@ int64_t TileAtlasArea(std::vector<NBitmap> const& images) {
     return area;
 }
 
+int TileAtlasSideFor(std::vector<NBitmap> const& images) {
+    int side = TileAtlasSide(TileAtlasArea(images));
+    for (NBitmap const& image : images) {
+        int64_t const longest = image.width > image.height ? image.width : image.height;
+        if (longest > side) side = TileAtlasSide(longest * longest);
+    }
+    return side;
+}
+
 bool PackTileAtlas(std::vector<NBitmap> const& images, NBitmap& atlas, NUtilVector<TileAtlasPlace>& places) {
     places.setSize(0);
     int const side = atlas.width;

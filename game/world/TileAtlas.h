@@ -18,6 +18,10 @@ struct TileAtlasPlace {
 // whose square is not below the area.
 int TileAtlasSide(int64_t area);
 int64_t TileAtlasArea(std::vector<NBitmap> const& images);  // width x height summed
+// The side of the atlas the images are packed into: the side for their area, raised to the smallest
+// power of two that also holds the widest and the tallest image, so that a wide, flat sheet (12 by 2 cells)
+// is never cut off at the atlas's edge with its tiles left outside the texture.
+int TileAtlasSideFor(std::vector<NBitmap> const& images);
 
 // Places the images on shelves in the atlas (already made, of the images' pixel size) and copies each
 // there, clipped to both images: an image that does not fit is cut at the atlas's edge. An image that

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "MoverTestSupport.h"
 #include "NDataComponent.h"
 #include "NFacingComponent.h"
@@ -353,6 +356,50 @@ TEST_F(Movers, AFlyerAcceleratesTowardThePlayerUpToItsCapAndKeepsItsPullNearHim)
     Spatial(flyer)->Game_Curr.Position.x = 460.0f;
     Step();
     EXPECT_EQ(Acceleration(flyer).x, -128.0f);
+}
+
+// A flyer placed within MinDist of the player has no pull to keep: it takes up a course (on along its
+// travel, else toward the player, else the way it faces) and then swings to and fro around him.
+TEST_F(Movers, AFlyerThatStartsBesideThePlayerTakesACourseAndSwingsAroundHim) {
+    constexpr float kPlayerX = 400.0f;
+    ThePlayer() = Build(At(kPlayerX, 50.0f));
+    struct Case {
+        char const* what;
+        float x, vx;
+        char const* facing;
+        float pull;
+        NEntity* flyer;
+        float minX, maxX;
+    } cases[] = {
+        {"at rest left of him", 380.0f, 0.0f, "", 128.0f},
+        {"at rest right of him", 430.0f, 0.0f, "", -128.0f},
+        {"at rest on him facing right", kPlayerX, 0.0f, "<Facing Facing=\"Right\"/>", 128.0f},
+        {"at rest on him facing left", kPlayerX, 0.0f, "<Facing Facing=\"Left\"/>", -128.0f},
+        {"at rest on him with no facing", kPlayerX, 0.0f, "", -128.0f},
+        {"drifting away from him", 390.0f, -10.0f, "", -128.0f},
+        {"at rest just outside his reach", kPlayerX - 49.0f, 0.0f, "", 128.0f},
+    };
+    for (Case& c : cases) {
+        c.flyer = Mover(At(c.x, 50.0f, c.vx) + c.facing + "<Flying/>");
+        ASSERT_NE(c.flyer, nullptr) << c.what;
+        c.minX = c.maxX = c.x;
+    }
+    Step();
+    for (Case const& c : cases) EXPECT_EQ(Acceleration(c.flyer).x, c.pull) << c.what;
+    // Over a few seconds each one leaves its place and passes the player on both sides, never faster
+    // than its cap.
+    while (Now() < 6.0f) {
+        Step();
+        for (Case& c : cases) {
+            c.minX = std::min(c.minX, Position(c.flyer).x);
+            c.maxX = std::max(c.maxX, Position(c.flyer).x);
+            EXPECT_LE(std::fabs(Velocity(c.flyer).x), 128.0f + 128.0f * kStep * 1.01f) << c.what;
+        }
+    }
+    for (Case const& c : cases) {
+        EXPECT_LT(c.minX, kPlayerX - 48.0f) << c.what;
+        EXPECT_GT(c.maxX, kPlayerX + 48.0f) << c.what;
+    }
 }
 
 TEST_F(Movers, AFlyerBobsWithTheGameTimeAndTurnsItsFacingOnceEachChange) {

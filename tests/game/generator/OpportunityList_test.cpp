@@ -1,11 +1,15 @@
 // Reading option lists: every template of a file in file order with its tags and options, the defaults
-// of absent keys, the role words, and damaged or missing files giving an empty list.
+// of absent keys, the role words, damaged or missing files giving an empty list, and a map's own list
+// read in place of the shared one.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "DefinitionTestSupport.h"
 #include "NDefFileNode.h"
+#include "NStreamMgr.h"
 #include "OpportunityTemplate.h"
 
 namespace {
@@ -118,6 +122,47 @@ TEST(OpportunityListTest, ADamagedOrMissingFileGivesAnEmptyList) {
     NUtilVector<OpportunityTemplate> missing;
     ReadOpportunityList(*NDefFileNode::GetDummyNode(), missing);
     EXPECT_EQ(missing.count, 0u);
+}
+
+// A map with a list of its own ("OpList_Enemies_City") reads it in place of the shared one; every other
+// map, and no map, reads the shared one, and the map's own list leaves the other six lists alone.
+class MapOwnLists : public DefinitionTest::DefinitionsFixture {
+protected:
+    void TearDown() override {
+        DefinitionTest::DefinitionsFixture::TearDown();
+        NStreamMgr::DestroyInstance();
+    }
+};
+
+TEST_F(MapOwnLists, AMapsOwnListIsReadInsteadOfTheSharedOneAndOnlyForThatMap) {
+    DefinitionTest::AddDefinition("OpList_Enemies.ndd", "<Opportunities><Opportunity><Template Src='Shared Foe' Count='1'><Spawn Tag='Enemy'/></Template>"
+                                                        "</Opportunity></Opportunities>");
+    DefinitionTest::AddDefinition("OpList_Enemies_City.ndd",
+                                  "<Opportunities><Opportunity><Template Src='City Foe' Count='2' Role='Primary'><Spawn Tag='Enemy'/></Template>"
+                                  "<Template Src='City Flyer' Count='1' Role='Secondary'><Spawn Tag='Flying'/></Template></Opportunity></Opportunities>");
+    DefinitionTest::AddDefinition("OpList_Treasure.ndd", "<Opportunities><Opportunity><Template Src='Shared Chest' Count='1'><Spawn Tag='Chest'/></Template>"
+                                                         "</Opportunity></Opportunities>");
+    struct Case {
+        char const* map;  // null: no map
+        std::vector<std::string> enemies;
+    } const cases[] = {
+        {"City", {"City Foe.ndd", "City Flyer.ndd"}},
+        {"Hive", {"Shared Foe.ndd"}},  // after the City's: nothing of it stays
+        {"city", {"City Foe.ndd", "City Flyer.ndd"}},  // map names, like file names, are compared without case
+        {nullptr, {"Shared Foe.ndd"}},
+        {"", {"Shared Foe.ndd"}},
+    };
+    OpportunityLists lists;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.map != nullptr ? c.map : "(no map)");
+        ReadOpportunityLists(lists, c.map != nullptr ? NHashedString(c.map) : NHashedString());
+        std::vector<std::string> enemies;
+        for (uint32_t i = 0; i < lists.enemies.count; ++i) enemies.push_back(lists.enemies[i].Src.text);
+        EXPECT_EQ(enemies, c.enemies);
+        ASSERT_EQ(lists.treasure.count, 1u);
+        EXPECT_STREQ(lists.treasure[0].Src.text, "Shared Chest.ndd");
+        EXPECT_EQ(lists.rewards.count + lists.shops.count + lists.inns.count + lists.vanguard.count + lists.seeker.count, 0u);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The layout libraries of Quenor's four lands as the build packs them: each passes the theme-library check
 // for every cell-flag value a layout can make, every definition it makes generation spawn exists, and a
-// hundred seeds each give whole maps, drawn in the land's own background and floor toppers.
+// hundred seeds each give whole maps, drawn in the land's own background and floor toppers, whose enemies
+// are all the land's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,6 +50,26 @@ NUtilVector<int> LayoutCellFlags() {
                     values.push(sides | top | bottom | door);
                 }
     return values;
+}
+
+// The enemy templates of the shipped list that belong to the land (their definitions carry its name).
+std::vector<std::string> OwnEnemyTemplates(OpportunityLists const& lists, char const* land) {
+    std::vector<std::string> own;
+    std::string const prefix = std::string(land) + " ";
+    for (uint32_t i = 0; i < lists.enemies.count; ++i) {
+        std::string const src = lists.enemies[i].Src.text;
+        if (src.compare(0, prefix.size(), prefix) == 0) own.push_back(src);
+    }
+    return own;
+}
+
+// Whether a spawn is one of the enemy groups the option lists make: its kind (the first tag) is a walker's,
+// a hanging or a flying enemy's place.
+bool IsEnemySpawn(OpportunitySpawn const& spawn) {
+    if (spawn.Tags.count == 0) return false;
+    for (char const* kind : {"Enemy", "Hanging", "Flying"})
+        if (spawn.Tags[0] == NHashedString(kind)) return true;
+    return false;
 }
 
 // Loads the land's layout library as the campaign does (its spawn points are the "QP_" instances).
@@ -97,7 +119,7 @@ TEST_P(ThemeMaps, TheLibraryLacksNothingAndEverythingItSpawnsExists) {
     NUtilVector<int> const required = LayoutCellFlags();
     ASSERT_EQ(required.count, 60u);
     OpportunityLists lists;
-    ReadOpportunityLists(lists);
+    ReadOpportunityLists(lists, NHashedString(land().name));
     ThemeLibraryReport const report = CheckThemeLibrary(world, lists, required);
     EXPECT_TRUE(report.Complete()) << report.Describe().text;
 
@@ -110,8 +132,15 @@ TEST_P(ThemeMaps, TheLibraryLacksNothingAndEverythingItSpawnsExists) {
     for (uint32_t i = 0; i < missing.count; ++i) ADD_FAILURE() << "no data file provides " << missing[i].text;
 }
 
-TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLook) {
-    int withBackground = 0, withTopper = 0, rooms = 0;
+TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
+    // The land's own list, as the generation of its map reads it: nothing in it is another land's.
+    OpportunityLists lists;
+    ReadOpportunityLists(lists, NHashedString(land().name));
+    std::vector<std::string> const own = OwnEnemyTemplates(lists, land().name);
+    ASSERT_GE(own.size(), 2u) << "a walker and a flyer or hanger of the land's own";
+    EXPECT_EQ(own.size(), lists.enemies.count) << "the land's list names only its own enemies";
+    std::map<std::string, int> seen;
+    int withBackground = 0, withTopper = 0, rooms = 0, pathRegions = 0, pathEnemies = 0;
     for (unsigned int seed = FirstSeed(); seed < FirstSeed() + 25u; ++seed) {
         SCOPED_TRACE(testing::Message() << land().name << " seed " << seed);
         world.rooms.clear();
@@ -119,6 +148,28 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLook) {
         NMersenne generator(seed);
         ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
         GenTest::ExpectWholeMap(world, map);
+        // Every enemy the regions will spawn is built from one of the land's own templates and has its
+        // spawn point (the test map's narrators, miniboss and boss are the test library's; chests and
+        // keepers are shared by every land by design).
+        for (uint32_t r = 0; r < world.activeRegions.count; ++r) {
+            MapRegion const& region = world.activeRegions[r];
+            int enemies = 0;
+            for (uint32_t s = 0; s < region.spawns.count; ++s) {
+                OpportunitySpawn const& spawn = region.spawns[s];
+                if (!IsEnemySpawn(spawn)) continue;
+                ASSERT_GT(spawn.Templates.count, 0u);
+                char const* const name = spawn.Templates[0].GetString();
+                std::string const entity = name != nullptr ? name : "";
+                EXPECT_NE(std::find(own.begin(), own.end(), entity), own.end()) << entity << " in region " << r;
+                EXPECT_NE(spawn.SpawnPointGUID, OpportunitySpawn::kNoSpawnPoint) << entity;
+                ++seen[entity];
+                ++enemies;
+            }
+            if (region.kind == RegionKind::Path) {
+                ++pathRegions;
+                pathEnemies += enemies;
+            }
+        }
         // The background layer holds the land's wall pictures (cells 9 and 10 of row 0 or the props and
         // decorations of row 1), the front layer its floor topper (cell 9 of row 1).
         for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
@@ -140,6 +191,11 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLook) {
     // Rooms of solid rock have neither; every other room has a background and nearly all a floor.
     EXPECT_GT(withBackground, rooms * 3 / 4);
     EXPECT_GT(withTopper, rooms / 2);
+    // Each of the land's templates finds its spawn points somewhere in 25 maps, and path regions are
+    // not left bare: a primary group of two at least, on the whole.
+    for (std::string const& name : own) EXPECT_GT(seen[name], 0) << name << " never spawned";
+    ASSERT_GT(pathRegions, 0);
+    EXPECT_GE(pathEnemies, 2 * pathRegions) << "enemies in " << pathRegions << " path regions";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lands, ThemeMaps, ::testing::ValuesIn(kLands), [](testing::TestParamInfo<Land> const& info) { return std::string(info.param.name); });

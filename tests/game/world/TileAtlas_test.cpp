@@ -38,6 +38,36 @@ TEST(TileAtlas, TheSideIsTheSmallestPowerOfTwoSquareHoldingTheArea) {
     EXPECT_GT(TileAtlasSide(int64_t(1) << 40), NBitmap::kMaxSide) << "an area no atlas can hold asks for a side no image can have";
 }
 
+// A sheet wider (or taller) than the square its area asks for raises the side until it fits whole: a land's
+// sheet of 12 by 2 cells of 8 pixels (96 by 16, an area a side of 64 holds) gets a side of 128.
+TEST(TileAtlas, TheSideForImagesAlsoHoldsTheWidestAndTallestImageWhole) {
+    struct Case {
+        char const* what;
+        std::vector<Size> sizes;
+        int side;
+    } const cases[] = {
+        {"a land's wide sheet", {{96, 16}}, 128},
+        {"a tall one", {{8, 130}}, 256},
+        {"square sheets: the area decides", {{128, 128}, {128, 64}, {64, 64}}, 256},
+        {"two wide sheets", {{96, 16}, {96, 16}}, 128},
+        {"no sheet", {}, 1},
+    };
+    for (Case const& c : cases) {
+        std::vector<NBitmap> const images = Images(c.sizes);
+        int const side = TileAtlasSideFor(images);
+        EXPECT_EQ(side, c.side) << c.what;
+        NBitmap atlas;
+        ASSERT_TRUE(atlas.Create(side, side, 1, 8)) << c.what;
+        NUtilVector<TileAtlasPlace> places;
+        EXPECT_TRUE(PackTileAtlas(images, atlas, places)) << c.what;
+        for (uint32_t i = 0; i < places.count; ++i) {  // each image's far corner lies inside the atlas, drawn
+            EXPECT_LE(places[i].x + c.sizes[i].w, side) << c.what;
+            EXPECT_LE(places[i].y + c.sizes[i].h, side) << c.what;
+            EXPECT_EQ(IndexAt(atlas, places[i].x + c.sizes[i].w - 1, places[i].y + c.sizes[i].h - 1), static_cast<int>(i + 1)) << c.what;
+        }
+    }
+}
+
 TEST(TileAtlas, ImagesGoOnShelvesAsTallAsTheirTallestImage) {
     struct Place {
         int x, y;
