@@ -12,6 +12,7 @@
 #include "NEntity.h"
 #include "NFont.h"
 #include "NHealthComponent.h"
+#include "NMenuMgr.h"
 #include "TitleComponent.h"
 
 namespace {
@@ -65,6 +66,11 @@ NHashedString HUDComponent::ThreeSlotView() {
     return name;
 }
 
+NHashedString HUDComponent::MenuSuppression() {
+    static NHashedString const name("MenuSuppression");
+    return name;
+}
+
 void HUDComponent::AddSuppression(NHashedString reason) { suppressions.insert(reason); }
 
 void HUDComponent::RemoveSuppression(NHashedString reason) { suppressions.remove(reason); }
@@ -103,7 +109,13 @@ void HUDComponent::BuildGlyphStrings() {
 }
 
 void HUDComponent::PostTick(uint8_t group, float) {
-    if (group != kTickGroupGameFrame || IsSuppressed()) return;
+    if (group != kTickGroupGameFrame) return;
+    // A menu covers play: the strip leaves with the frame a menu is asked for, not dimmed under it with
+    // the room, and comes back with the frame the last one has gone.
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && !menus->NoMenusOpen()) AddSuppression(MenuSuppression());
+    else RemoveSuppression(MenuSuppression());
+    if (IsSuppressed()) return;
     NBaseGame* const game = NBaseGame::GetInstance();
     Draw(game != nullptr ? game->GetDefaultInGameFont() : nullptr);
 }

@@ -22,6 +22,7 @@
 #include "NStreamingAudio_NMS.h"
 #include "NTimedSubroutine.h"
 #include "NInputHandler.h"
+#include "NGameMenu.h"
 #include "NMenuMgr.h"
 #include "NAudioComponent.h"
 #include "NBitmap.h"
@@ -447,11 +448,44 @@ protected:
         }
         return out;
     }
-    // Red anywhere in the strip: the hearts, the only red of the strip.
-    int StripRed(std::vector<uint32_t> const& frame) const { return Count(frame, 0, 0, 256, 32, Red); }
+    // Console rectangles: the HUD's strip above the room (short of its last two rows, where the options
+    // menu's heading begins), and the middle of the screen where a menu's items stand.
+    struct Rect {
+        int x, y, w, h;
+    };
+    static constexpr Rect kStrip{0, 0, 256, 30};
+    static constexpr Rect kMenuPanel{64, 64, 128, 112};
+    // Pixels of the rectangle that are not black: under a menu the room is only dimmed, so a strip
+    // drawn there would still show.
+    int Lit(std::vector<uint32_t> const& frame, Rect r) const {
+        return Count(frame, r.x, r.y, r.w, r.h, [](int red, int green, int blue) { return std::max(red, std::max(green, blue)) > 24; });
+    }
+
+    // One pass of the game's own loop, and the frame it drew read back before it is presented.
+    std::vector<uint32_t> Pass() {
+        game->RunPass();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        width = renderer->backBufferWidth;
+        height = renderer->backBufferHeight;
+        return test_support::ReadBackFrameTopDown(width, height);
+    }
+    // Passes until the menus have finished fading (the fades run on the real clock), and the last frame.
+    std::vector<uint32_t> PassesUntilSettled() {
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        std::vector<uint32_t> frame = Pass();
+        for (int i = 0; i < 300 && !(menus->IsIdle() && menus->requests.count == 0); ++i) frame = Pass();
+        return Pass();
+    }
+    // A key pressed for a few passes and released, as a person taps it.
+    void TapKey(SDL_Scancode key) {
+        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
+        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+    }
 };
 
-TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehindAMenu) {
+TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChange) {
     ASSERT_NO_FATAL_FAILURE(PlayFlat());
     NHealthComponent* const health = player->GetComponent<NHealthComponent>();
     ASSERT_EQ(health->MaxHealth, 6.0f) << "the game's player has three hearts";
@@ -485,26 +519,56 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehi
     EXPECT_GT(Count(rich, coinX, 16, 32, 8, White), 20) << "the count is drawn in the text colour";
     EXPECT_EQ(Count(rich, coinX, 16, 32, 8, Grey), 0);
 
-    // A menu over play: the hearts are gone from the strip; closing it brings them back.
-    ASSERT_GT(StripRed(rich), 40);
-    NMenuMgr* const menus = NMenuMgr::GetInstance();
-    ASSERT_TRUE(menus->OpenMenu(game->GetPauseMenu(), kMenuNavUp));
-    // The menu's backdrop darkens the picture as it fades in over real time, so the frame is read back
-    // pass by pass until the hearts are gone.
-    std::vector<uint32_t> paused = Draw();
-    for (int i = 0; i < 120 && StripRed(paused) != 0; ++i) {
-        game->RunPass();
-        paused = Draw();
-    }
-    ASSERT_FALSE(menus->IsEmpty());
-    EXPECT_EQ(StripRed(paused), 0) << "no heart shows through the menu";
-    menus->DeleteAllMenus();
-    EXPECT_GT(StripRed(Draw()), 40);
     if (HasFailure()) {
         SaveShot(full, "hud_full");
         SaveShot(hurt, "hud_hurt");
         SaveShot(rich, "hud_rich");
+    }
+}
+
+// The pause menu and the options menu opened by a player's keys cover play: each drawn in full over the
+// dimmed room, nothing of the strip shows, neither hearts nor counters; leaving the menus brings the strip
+// back as it was. Every frame is the game's own pass, its menus drawn as the loop draws them.
+TEST_F(QuenorGameHUDRun, TheHUDIsHiddenWhileThePauseAndOptionsMenusAreOpen) {
+    ASSERT_NO_FATAL_FAILURE(PlayFlat());
+    player->GetComponent<NHealthComponent>()->Health = 2.0f;
+    std::vector<uint32_t> const playing = Pass();
+    ASSERT_EQ(width, 512);
+    ASSERT_EQ(Hearts(playing, 3), "FEE");
+    ASSERT_GT(Lit(playing, kStrip), 200) << "the strip's hearts and counters are drawn in play";
+    EXPECT_EQ(Lit(playing, kMenuPanel), 0) << "no menu yet";
+
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    ASSERT_FALSE(menus->IsEmpty()) << "Escape paused the game";
+    std::vector<uint32_t> const paused = PassesUntilSettled();
+    EXPECT_GT(Count(paused, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the pause menu's items are drawn";
+    EXPECT_EQ(Lit(paused, kStrip), 0) << "nothing of the HUD shows under the pause menu";
+    EXPECT_EQ(Hearts(paused, 3), "EEE");
+
+    // Down to "Options", then Return.
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_DOWN));
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_RETURN));
+    NGameMenu* const pause = menus->GetTopMenu();
+    std::vector<uint32_t> const options = PassesUntilSettled();
+    ASSERT_NE(menus->GetTopMenu(), pause) << "the options menu opened";
+    EXPECT_GT(Count(options, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the options menu's items are drawn";
+    EXPECT_EQ(Lit(options, kStrip), 0) << "nothing of the HUD shows under the options menu";
+
+    // Escape backs out of both; the strip comes back with play.
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    PassesUntilSettled();
+    ASSERT_EQ(menus->GetTopMenu(), pause) << "back on the pause menu";
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    std::vector<uint32_t> const back = PassesUntilSettled();
+    ASSERT_TRUE(menus->IsEmpty()) << "back to play";
+    EXPECT_EQ(Hearts(back, 3), "FEE");
+    EXPECT_GT(Lit(back, kStrip), 200);
+    if (HasFailure()) {
+        SaveShot(playing, "hud_playing");
         SaveShot(paused, "hud_paused");
+        SaveShot(options, "hud_options");
+        SaveShot(back, "hud_back");
     }
 }
 }  // namespace
