@@ -136,7 +136,7 @@ void HUDComponent::CollectStrings(NUtilVector<DrawnString>& out) {
     CombatComponent* const combat = owner->GetComponent<CombatComponent>();
     if (health == nullptr || combat == nullptr) return;
     CollectHealth(out, Finite(health->Health), Finite(health->MaxHealth), Finite(health->Shield));
-    CollectCounters(out);
+    CollectCounters(owner->GetComponent<NDataComponent>(), 0.0f, 0.0f, out);
     CollectSecondary(out);
     CollectTarget(out, combat->GetTargetEnemy());
 }
@@ -167,8 +167,7 @@ void HUDComponent::CollectHealth(NUtilVector<DrawnString>& out, float health, fl
     }
 }
 
-void HUDComponent::CollectCounters(NUtilVector<DrawnString>& out) {
-    NDataComponent* const data = owner->GetComponent<NDataComponent>();
+void HUDComponent::CollectCounters(NDataComponent* data, float dx, float dy, NUtilVector<DrawnString>& out) {
     static NHashedString const coinsCapName("CoinsCap"), keysCapName("KeysCap"), bombsCapName("BombsCap"), ammoCapName("AmmoCap"),
         coinsName("Coins"), keysName("Keys"), bombsName("Bombs"), ammoName("Ammo");
     int const coinsCap = IntDatum(data, coinsCapName, kNoDataCoinsCap);
@@ -197,8 +196,8 @@ void HUDComponent::CollectCounters(NUtilVector<DrawnString>& out) {
         if (shown >= cap) color = FullColor();
         char digits[16];
         std::snprintf(digits, sizeof digits, format, shown);
-        Push(out, Glyph(glyph), glyphX, y, GlyphColor());
-        Push(out, NString(digits), glyphX + kSymbolWidth, y, color);
+        Push(out, Glyph(glyph), glyphX + dx, y + dy, GlyphColor());
+        Push(out, NString(digits), glyphX + kSymbolWidth + dx, y + dy, color);
     };
     float const shiftX = kSymbolWidth * static_cast<float>(shift);
     counter("coin", coinFormat, coins, coinsCap, 80.0f + shiftX, kUpperRowY);

@@ -15,6 +15,7 @@
 #include "NUtilSet.h"
 #include "NUtilVector.h"
 
+class NDataComponent;
 class NEntity;
 class NFont;
 
@@ -69,12 +70,15 @@ public:
     // This frame's texts in drawing order, as the draw queues them (empty while suppressed, and without
     // the owner's health or combat component).
     void CollectStrings(NUtilVector<DrawnString>& out);
+    // The coin, key, ammunition and bomb counters of a data component (null: no data) at the strip's
+    // places moved by (dx, dy), each glyph followed by its count: the save-slot preview shows a new game's
+    // counters in the same shape.
+    static void CollectCounters(NDataComponent* data, float dx, float dy, NUtilVector<DrawnString>& out);
     void Draw(NFont* font);  // queues CollectStrings' texts; nothing without a font
 
 private:
     void BuildGlyphStrings();
     void CollectHealth(NUtilVector<DrawnString>& out, float health, float maxHealth, float shield) const;
-    void CollectCounters(NUtilVector<DrawnString>& out);
     void CollectSecondary(NUtilVector<DrawnString>& out);
     void CollectTarget(NUtilVector<DrawnString>& out, NHandle target) const;
 };
