@@ -434,6 +434,7 @@ protected:
     }
     static bool Red(int r, int g, int b) { return r > 140 && g < 110 && b < 90; }
     static bool White(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+    static bool Green(int r, int g, int b) { return g > 160 && g > r + 30 && g > b + 30; }
     static bool Grey(int r, int g, int b) { return r > 60 && r < 170 && std::abs(r - g) < 12 && std::abs(g - b) < 12; }
 
     // The hearts of the lower row as letters: F filled, H half (red on the left only), E empty. The columns
@@ -476,12 +477,13 @@ protected:
         for (int i = 0; i < 300 && !(menus->IsIdle() && menus->requests.count == 0); ++i) frame = Pass();
         return Pass();
     }
-    // A key pressed for a few passes and released, as a person taps it.
+    // A key pressed for one pass and released, as a person taps it: held longer on a slow machine, a
+    // menu's direction key would repeat.
     void TapKey(SDL_Scancode key) {
         ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        game->RunPass();
         ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
-        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        for (int pass = 0; pass < 2; ++pass) game->RunPass();
     }
 };
 
@@ -490,7 +492,7 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChange) {
     NHealthComponent* const health = player->GetComponent<NHealthComponent>();
     ASSERT_EQ(health->MaxHealth, 6.0f) << "the game's player has three hearts";
     ASSERT_EQ(health->Health, 6.0f);
-    std::vector<uint32_t> const full = Draw();
+    std::vector<uint32_t> const full = Pass();
     ASSERT_EQ(width, 512);
     EXPECT_EQ(Hearts(full, 4), "FFFE") << "three filled hearts and nothing after them";
     if (HasFailure()) SaveShot(full, "hud_full");
@@ -508,21 +510,30 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChange) {
     health->ApplyDamage(hit);
     ASSERT_TRUE(hit.Applied);
     ASSERT_EQ(health->Health, 5.0f);
-    std::vector<uint32_t> const hurt = Draw();
+    std::vector<uint32_t> const hurt = Pass();
     EXPECT_EQ(Hearts(hurt, 3), "FFH");
     health->Health = 2.0f;
-    EXPECT_EQ(Hearts(Draw(), 3), "FEE");
+    EXPECT_EQ(Hearts(Pass(), 3), "FEE");
 
     // Coins picked up: the count turns white.
     ASSERT_TRUE(player->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(int32_t(37))));
-    std::vector<uint32_t> const rich = Draw();
+    std::vector<uint32_t> const rich = Pass();
     EXPECT_GT(Count(rich, coinX, 16, 32, 8, White), 20) << "the count is drawn in the text colour";
     EXPECT_EQ(Count(rich, coinX, 16, 32, 8, Grey), 0);
+
+    // Keys at their limit: the key count, right of the key at (128, 16), turns green.
+    int const keyX = 136;
+    EXPECT_EQ(Count(rich, keyX, 16, 16, 8, Green), 0) << "no keys yet";
+    ASSERT_TRUE(player->GetComponent<NDataComponent>()->SetDatum(NHashedString("Keys"), GenericData(int32_t(99))));
+    std::vector<uint32_t> const keys = Pass();
+    EXPECT_GT(Count(keys, keyX, 16, 16, 8, Green), 20) << "a full count is drawn in the full colour";
+    EXPECT_EQ(Count(keys, keyX, 16, 16, 8, Grey), 0);
 
     if (HasFailure()) {
         SaveShot(full, "hud_full");
         SaveShot(hurt, "hud_hurt");
         SaveShot(rich, "hud_rich");
+        SaveShot(keys, "hud_keys");
     }
 }
 
@@ -547,9 +558,11 @@ TEST_F(QuenorGameHUDRun, TheHUDIsHiddenWhileThePauseAndOptionsMenusAreOpen) {
     EXPECT_EQ(Hearts(paused, 3), "EEE");
 
     // Down to "Options", then Return.
-    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_DOWN));
-    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_RETURN));
     NGameMenu* const pause = menus->GetTopMenu();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_DOWN));
+    ASSERT_TRUE(pause->GetSelectedId() == NHashedString("Options")) << "Down moved to Options, and only there";
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_RETURN));
     std::vector<uint32_t> const options = PassesUntilSettled();
     ASSERT_NE(menus->GetTopMenu(), pause) << "the options menu opened";
     EXPECT_GT(Count(options, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the options menu's items are drawn";
