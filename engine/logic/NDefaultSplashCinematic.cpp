@@ -1,5 +1,7 @@
 #include "NDefaultSplashCinematic.h"
 
+#include "NAudioMgr.h"
+
 void (*NDefaultSplashCinematic::nextStarter)() = nullptr;
 
 namespace {
@@ -24,6 +26,16 @@ NDefaultSplashCinematic::~NDefaultSplashCinematic() = default;
 
 void NDefaultSplashCinematic::Deinit(bool) {
     if (nextStarter != nullptr) nextStarter();
+}
+
+void NDefaultSplashCinematic::SetScreenFade(float level) {
+    if (gSplashHooks.setScreenFade != nullptr) gSplashHooks.setScreenFade(level);
+}
+
+void NDefaultSplashCinematic::EndWithStinger(bool stopped, NHashedString stinger) {
+    SetScreenFade(1.0f);
+    NDefaultSplashCinematic::Deinit(stopped);
+    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->ReleaseSound(stinger);
 }
 
 NHashedString const& NDefaultSplashCinematic::SplashName() {

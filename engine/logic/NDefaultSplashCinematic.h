@@ -30,4 +30,10 @@ public:
     void Deinit(bool stopped) override;  // the chain step, whatever the argument
 
     static NHashedString const& SplashName();  // "Intro Splash Cinematic"
+    static void SetScreenFade(float level);   // through the application's hook; nothing without one
+
+protected:
+    // The end of a splash that played a stinger: the frame shown in full again, the chain step, and the
+    // stinger's sound released (nothing without the audio manager).
+    void EndWithStinger(bool stopped, NHashedString stinger);
 };

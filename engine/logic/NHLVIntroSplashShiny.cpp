@@ -32,11 +32,6 @@ constexpr char const* kMeshFile = "hlv.m3d";
 
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
-void SetFade(float level) {
-    NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-    if (hooks.setScreenFade != nullptr) hooks.setScreenFade(level);
-}
-
 NRenderGroup* Group(NHashedString (*name)()) {
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer == nullptr || name == nullptr) return nullptr;
@@ -147,7 +142,7 @@ void NHLVIntroSplashShiny::Init() {
         audio->LoadSound(kStingerFile, NHashedString(kStingerName), hooks.getSoundEffectsGroupName != nullptr ? hooks.getSoundEffectsGroupName() : NHashedString(),
                          false);
     }
-    SetFade(0.0f);
+    SetScreenFade(0.0f);
 }
 
 bool NHLVIntroSplashShiny::Update(float time, float dt) {
@@ -169,14 +164,12 @@ bool NHLVIntroSplashShiny::Update(float time, float dt) {
         camera->SetPosition(NVec3(target.x, target.y - distance * std::sin(angle), target.z + distance * std::cos(angle)));
         camera->LookAt(target);
     }
-    SetFade(ScreenFade(t, timeLimit));
+    SetScreenFade(ScreenFade(t, timeLimit));
     return running;
 }
 
 void NHLVIntroSplashShiny::Deinit(bool stopped) {
-    SetFade(1.0f);
-    NDefaultSplashCinematic::Deinit(stopped);
-    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->ReleaseSound(NHashedString(kStingerName));
+    EndWithStinger(stopped, NHashedString(kStingerName));
     ReleaseAll();
 }
 

@@ -1,5 +1,6 @@
 #include "CreditsMenu.h"
 
+#include "FrontEndFonts.h"
 #include "FrontEndServices.h"
 #include "NBaseGame.h"
 #include "NDefMgr.h"
@@ -30,25 +31,6 @@ void NameFontMaterial(NDefaultHUDMaterial* m, char const* texture, char const* t
 
 NString const& TextOf(NDefFileNode const* node) { return node->GetKeyValue(NHashedString("Text")); }
 
-template <class Font, class Material>
-Font* MakeFont(NRenderer* renderer, NHashedString const& group) {
-    Font* const font = new Font();
-    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<Material>());
-    renderer->AddToRenderGroup(font, group);
-    return font;
-}
-
-template <class Font>
-void DeleteFont(Font*& font) {
-    if (font == nullptr) return;
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromAllRenderGroups(font);
-    NMaterialInterface* const material = font->GetMaterial();
-    font->SetMaterial(nullptr);
-    delete material;
-    delete font;
-    font = nullptr;
-}
-
 float ScreenAspect() {
     NBaseGame const* const game = NBaseGame::GetInstance();
     return game != nullptr && game->GameAspect > 0.0f ? game->GameAspect : kFourThirds;
@@ -65,8 +47,8 @@ CreditsMenu::CreditsMenu(bool followFade) : scroll(0.0f), regular(nullptr), bold
     NRenderer* const renderer = NRenderer::PeekInstance();
     NBaseGame const* const game = NBaseGame::GetInstance();
     if (renderer != nullptr && game != nullptr) {
-        regular = MakeFont<CreditsFont, CreditsFontMaterial>(renderer, game->GetMenuGroupName());
-        bold = MakeFont<CreditsBoldFont, CreditsBoldFontMaterial>(renderer, game->GetMenuGroupName());
+        regular = MakeScreenFont<CreditsFont, CreditsFontMaterial>(renderer, game->GetMenuGroupName());
+        bold = MakeScreenFont<CreditsBoldFont, CreditsBoldFontMaterial>(renderer, game->GetMenuGroupName());
     }
     scroll = StartY(ScreenAspect());
     ReadSections(NHashedString(kFileName), sections);
@@ -83,8 +65,8 @@ CreditsMenu::~CreditsMenu() {
 }
 
 void CreditsMenu::ReleaseFonts() {
-    DeleteFont(regular);
-    DeleteFont(bold);
+    DeleteScreenFont(regular);
+    DeleteScreenFont(bold);
 }
 
 float CreditsMenu::StartY(float aspect) {

@@ -36,11 +36,6 @@ float ScreenAspect() {
     return a > 0.0f ? a : kFourThirds;
 }
 
-void SetScreenFade(float level) {
-    NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-    if (hooks.setScreenFade != nullptr) hooks.setScreenFade(level);
-}
-
 }  // namespace
 
 HLVIntroSplash_LaserGrid::HLVIntroSplash_LaserGrid()
@@ -142,9 +137,7 @@ bool HLVIntroSplash_LaserGrid::Update(float time, float dt) {
 }
 
 void HLVIntroSplash_LaserGrid::Deinit(bool stopped) {
-    SetScreenFade(1.0f);
-    NDefaultSplashCinematic::Deinit(stopped);
-    if (NAudioMgr* const audio = NAudioMgr::PeekInstance()) audio->ReleaseSound(NHashedString(kStingerName));
+    EndWithStinger(stopped, NHashedString(kStingerName));
     ReleaseAll();
 }
 

@@ -12,6 +12,7 @@
 #include "NEntity.h"
 #include "NFont.h"
 #include "NHealthComponent.h"
+#include "NMenuMgr.h"
 #include "TitleComponent.h"
 
 namespace {
@@ -65,6 +66,11 @@ NHashedString HUDComponent::ThreeSlotView() {
     return name;
 }
 
+NHashedString HUDComponent::MenuSuppression() {
+    static NHashedString const name("MenuSuppression");
+    return name;
+}
+
 void HUDComponent::AddSuppression(NHashedString reason) { suppressions.insert(reason); }
 
 void HUDComponent::RemoveSuppression(NHashedString reason) { suppressions.remove(reason); }
@@ -103,7 +109,13 @@ void HUDComponent::BuildGlyphStrings() {
 }
 
 void HUDComponent::PostTick(uint8_t group, float) {
-    if (group != kTickGroupGameFrame || IsSuppressed()) return;
+    if (group != kTickGroupGameFrame) return;
+    // A menu covers play: the strip leaves with the frame a menu is asked for, not dimmed under it with
+    // the room, and comes back with the frame the last one has gone.
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && !menus->NoMenusOpen()) AddSuppression(MenuSuppression());
+    else RemoveSuppression(MenuSuppression());
+    if (IsSuppressed()) return;
     NBaseGame* const game = NBaseGame::GetInstance();
     Draw(game != nullptr ? game->GetDefaultInGameFont() : nullptr);
 }
@@ -124,7 +136,7 @@ void HUDComponent::CollectStrings(NUtilVector<DrawnString>& out) {
     CombatComponent* const combat = owner->GetComponent<CombatComponent>();
     if (health == nullptr || combat == nullptr) return;
     CollectHealth(out, Finite(health->Health), Finite(health->MaxHealth), Finite(health->Shield));
-    CollectCounters(out);
+    CollectCounters(owner->GetComponent<NDataComponent>(), 0.0f, 0.0f, out);
     CollectSecondary(out);
     CollectTarget(out, combat->GetTargetEnemy());
 }
@@ -155,8 +167,7 @@ void HUDComponent::CollectHealth(NUtilVector<DrawnString>& out, float health, fl
     }
 }
 
-void HUDComponent::CollectCounters(NUtilVector<DrawnString>& out) {
-    NDataComponent* const data = owner->GetComponent<NDataComponent>();
+void HUDComponent::CollectCounters(NDataComponent* data, float dx, float dy, NUtilVector<DrawnString>& out) {
     static NHashedString const coinsCapName("CoinsCap"), keysCapName("KeysCap"), bombsCapName("BombsCap"), ammoCapName("AmmoCap"),
         coinsName("Coins"), keysName("Keys"), bombsName("Bombs"), ammoName("Ammo");
     int const coinsCap = IntDatum(data, coinsCapName, kNoDataCoinsCap);
@@ -185,8 +196,8 @@ void HUDComponent::CollectCounters(NUtilVector<DrawnString>& out) {
         if (shown >= cap) color = FullColor();
         char digits[16];
         std::snprintf(digits, sizeof digits, format, shown);
-        Push(out, Glyph(glyph), glyphX, y, GlyphColor());
-        Push(out, NString(digits), glyphX + kSymbolWidth, y, color);
+        Push(out, Glyph(glyph), glyphX + dx, y + dy, GlyphColor());
+        Push(out, NString(digits), glyphX + kSymbolWidth + dx, y + dy, color);
     };
     float const shiftX = kSymbolWidth * static_cast<float>(shift);
     counter("coin", coinFormat, coins, coinsCap, 80.0f + shiftX, kUpperRowY);

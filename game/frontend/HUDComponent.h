@@ -4,7 +4,8 @@
 // the weapon in the "Secondary" slot, and the name and health bar of the current combat target. Each frame
 // it queues its texts, with inline HUD glyphs, on the game's in-game font. It draws nothing while any
 // reason to hide it is held: a staged sequence ("StagingSuppression"), the "sethudvis" action
-// ("ActionSuppression"), the three-slot screen's slot views ("ThreeSlotView"). The reasons are not saved.
+// ("ActionSuppression"), the three-slot screen's slot views ("ThreeSlotView"), an open or opening menu
+// ("MenuSuppression", taken and dropped by the HUD itself each frame). The reasons are not saved.
 // Main thread only.
 
 #include "NColor.h"
@@ -14,6 +15,7 @@
 #include "NUtilSet.h"
 #include "NUtilVector.h"
 
+class NDataComponent;
 class NEntity;
 class NFont;
 
@@ -48,6 +50,7 @@ public:
     static NHashedString StagingSuppression();  // "StagingSuppression"
     static NHashedString ActionSuppression();   // "ActionSuppression"
     static NHashedString ThreeSlotView();       // "ThreeSlotView"
+    static NHashedString MenuSuppression();     // "MenuSuppression"
 
     void AddSuppression(NHashedString reason);     // holding a reason twice is holding it once
     void RemoveSuppression(NHashedString reason);  // nothing when not held
@@ -60,17 +63,22 @@ public:
     void WriteSerialData(NDefFileNode&) override {}                         // nothing is saved
 
     void Tick(uint8_t, float) override {}
-    void PostTick(uint8_t group, float step) override;  // the draw, per frame, while no reason is held
+    // Per frame: takes or drops the menu reason as the menu manager holds a menu or not, then draws while
+    // no reason is held.
+    void PostTick(uint8_t group, float step) override;
 
     // This frame's texts in drawing order, as the draw queues them (empty while suppressed, and without
     // the owner's health or combat component).
     void CollectStrings(NUtilVector<DrawnString>& out);
+    // The coin, key, ammunition and bomb counters of a data component (null: no data) at the strip's
+    // places moved by (dx, dy), each glyph followed by its count: the save-slot preview shows a new game's
+    // counters in the same shape.
+    static void CollectCounters(NDataComponent* data, float dx, float dy, NUtilVector<DrawnString>& out);
     void Draw(NFont* font);  // queues CollectStrings' texts; nothing without a font
 
 private:
     void BuildGlyphStrings();
     void CollectHealth(NUtilVector<DrawnString>& out, float health, float maxHealth, float shield) const;
-    void CollectCounters(NUtilVector<DrawnString>& out);
     void CollectSecondary(NUtilVector<DrawnString>& out);
     void CollectTarget(NUtilVector<DrawnString>& out, NHandle target) const;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FrontEndEase.h"
+#include "FrontEndFonts.h"
 #include "NBaseGame.h"
 #include "NColor.h"
 #include "NRenderer.h"
@@ -31,11 +32,6 @@ char const kNotice[] =
     "gameplay experience only.\n\n"
     "Thank you for your participation!\n\n"
     " \xE2\x80\x94 The Halvane team";
-
-void SetScreenFade(float level) {
-    NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-    if (hooks.setScreenFade != nullptr) hooks.setScreenFade(level);
-}
 
 void RenderSize(float& width, float& height) {
     NBaseGame const* const game = NBaseGame::GetInstance();
@@ -112,9 +108,7 @@ void PublicTestIntroSplash::Init() {
     NRenderer* const renderer = NRenderer::PeekInstance();
     NBaseGame const* const game = NBaseGame::GetInstance();
     if (renderer == nullptr || game == nullptr) return;
-    font = new CalibriFont();
-    font->SetMaterial(NHUDMaterialFactory::BuildHUDMaterial<CalibriFontMaterial>());
-    renderer->AddToRenderGroup(font, game->GetHUDGroupName());
+    font = MakeScreenFont<CalibriFont, CalibriFontMaterial>(renderer, game->GetHUDGroupName());
 }
 
 bool PublicTestIntroSplash::Update(float time, float dt) {
@@ -132,15 +126,7 @@ bool PublicTestIntroSplash::Update(float time, float dt) {
     return running;
 }
 
-void PublicTestIntroSplash::ReleaseFont() {
-    if (font == nullptr) return;
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->RemoveFromAllRenderGroups(font);
-    NMaterialInterface* const material = font->GetMaterial();
-    font->SetMaterial(nullptr);
-    delete material;
-    delete font;
-    font = nullptr;
-}
+void PublicTestIntroSplash::ReleaseFont() { DeleteScreenFont(font); }
 
 void PublicTestIntroSplash::Deinit(bool stopped) {
     ReleaseFont();

@@ -22,11 +22,6 @@ void SetPaletteFade(float level) {
     if (NSubPalMgr* const palette = NSubPalMgr::PeekInstance()) palette->SetFadeLevel(level);
 }
 
-void SetScreenFade(float level) {
-    NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-    if (hooks.setScreenFade != nullptr) hooks.setScreenFade(level);
-}
-
 NStreamingAudio_NMS* TunePlayer() {
     FrontEndServices const& links = GetFrontEndServices();
     return links.getTunePlayer != nullptr ? links.getTunePlayer() : nullptr;

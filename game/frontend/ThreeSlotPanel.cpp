@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "CombatComponent.h"
 #include "EquipmentComponent.h"
-#include "GenericData.h"
+#include "HUDComponent.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NFont.h"
@@ -21,20 +20,12 @@
 namespace {
 
 NColor32 const kWhite(248, 248, 248, 255);
-NColor32 const kIconColor(255, 255, 255, 255);
-NColor32 const kFullColor(184, 248, 184, 255);
-NColor32 const kEmptyColor(124, 124, 124, 255);
-constexpr float kSymbol = 8.0f;
 constexpr float kMostPoints = 32.0f;  // sixteen hearts in two rows
-constexpr int kNoDataCoinsCap = 9999;
-constexpr int kNoDataOtherCap = 99;
+// The panel shows a new game's strip as the HUD draws it, this far right of and below the HUD's place.
+constexpr float kPanelShiftX = 56.0f;
+constexpr float kPanelShiftY = 24.0f;
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
-
-int IntDatum(NDataComponent* data, char const* name, int fallback) {
-    GenericData value;
-    return data != nullptr && data->GetDatum(NHashedString(name), value) ? value.GetInt() : fallback;
-}
 
 NString Glyph(char const* name) { return FormatString("<img>hud:%s<img>", name).ParseInlineImages(); }
 
@@ -95,39 +86,10 @@ void ThreeSlot::DrawPanel() {
         QueueText(font, state == 0 ? shieldFull : shieldHalf, at.x, at.y, kWhite);
     }
 
-    NDataComponent* const data = viewEntity->GetComponent<NDataComponent>();
-    int const coinsCap = IntDatum(data, "CoinsCap", kNoDataCoinsCap);
-    int const keysCap = IntDatum(data, "KeysCap", kNoDataOtherCap);
-    int const bombsCap = IntDatum(data, "BombsCap", kNoDataOtherCap);
-    int const ammoCap = IntDatum(data, "AmmoCap", kNoDataOtherCap);
-    int const coins = IntDatum(data, "Coins", 0);
-    int const keys = IntDatum(data, "Keys", 0);
-    int const bombs = IntDatum(data, "Bombs", 0);
-    int const ammo = IntDatum(data, "Ammo", 0);
-    // The coin count keeps its right end at x 176: fewer digits start further right.
-    int d = 0;
-    char const* coinFormat = "%04d";
-    if (data != nullptr && coinsCap <= 99) {
-        d = 2;
-        coinFormat = "%02d";
-    } else if (data != nullptr && coinsCap <= 999) {
-        d = 1;
-        coinFormat = "%03d";
-    }
-    auto const counter = [&](char const* glyph, char const* format, int amount, int cap, float iconX, float y) {
-        int const value = std::min(std::max(amount, 0), cap);
-        NColor32 color = kWhite;
-        if (value <= 0) color = kEmptyColor;
-        if (value >= cap) color = kFullColor;
-        char digits[16];
-        std::snprintf(digits, sizeof digits, format, value);
-        QueueText(font, Glyph(glyph), iconX, y, kIconColor);
-        QueueText(font, NString(digits), iconX + kSymbol, y, color);
-    };
-    counter("coin", coinFormat, coins, coinsCap, 72.0f + kSymbol * static_cast<float>(d + 8), 40.0f);
-    counter("key", "%02d", keys, keysCap, 184.0f, 40.0f);
-    counter("ammo", "%02d", ammo, ammoCap, 152.0f, 48.0f);
-    counter("bomb", "%02d", bombs, bombsCap, 184.0f, 48.0f);
+    // The counters stand where the HUD's stand, moved as the hearts are.
+    NUtilVector<HUDComponent::DrawnString> counters;
+    HUDComponent::CollectCounters(viewEntity->GetComponent<NDataComponent>(), kPanelShiftX, kPanelShiftY, counters);
+    for (uint32_t i = 0; i < counters.count; ++i) QueueText(font, counters[i].text, counters[i].x, counters[i].y, counters[i].color);
 
     if (EquipmentComponent* const equipment = viewEntity->GetComponent<EquipmentComponent>()) {
         EquipSlot const& secondary = equipment->GetSlot(NHashedString("Secondary"));

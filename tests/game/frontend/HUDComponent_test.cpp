@@ -10,7 +10,10 @@
 #include "EquipmentComponent.h"
 #include "HUDComponent.h"
 #include "NDataComponent.h"
+#include "NGameMenu.h"
 #include "NHealthComponent.h"
+#include "NMenuMgr.h"
+#include "NTickableBase.h"
 #include "TitleComponent.h"
 #include "engine/entity/EntityTestSupport.h"
 
@@ -215,6 +218,29 @@ TEST_F(HUD, AnyReasonHidesEverythingUntilTheLastIsDropped) {
     EXPECT_TRUE(HUDComponent::SetSuppression(player, HUDComponent::StagingSuppression(), false));
     EXPECT_EQ(HealthRow(player, 24.0f), "FHE");
     EXPECT_FALSE(HUDComponent::SetSuppression(Make("<Combat/>"), HUDComponent::ThreeSlotView(), true)) << "no HUD to hide";
+}
+
+// A menu asked for hides the strip from that frame's draw on; the frame after the last menu has gone shows
+// it again, while a reason held by someone else keeps it hidden.
+TEST_F(HUD, AMenuHidesTheStripFromTheFrameItIsAskedForUntilTheLastHasGone) {
+    NEntity* const player = Player(6, 3);
+    HUDComponent* const hud = player->GetComponent<HUDComponent>();
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    hud->PostTick(kTickGroupGameFrame, 0.0f);
+    EXPECT_FALSE(hud->IsSuppressed()) << "no menu";
+    ASSERT_TRUE(menus->OpenMenu(new NGameMenu(), kMenuNavUp));
+    hud->PostTick(kTickGroupFixedStep, 0.0f);
+    EXPECT_FALSE(hud->IsSuppressed()) << "the fixed step neither draws nor looks at the menus";
+    hud->PostTick(kTickGroupGameFrame, 0.0f);
+    EXPECT_TRUE(hud->IsSuppressed()) << "a queued menu already covers play";
+    EXPECT_EQ(Strings(player).count, 0u);
+    hud->AddSuppression(HUDComponent::StagingSuppression());
+    menus->DeleteAllMenus();
+    hud->PostTick(kTickGroupGameFrame, 0.0f);
+    EXPECT_TRUE(hud->IsSuppressed()) << "the staged sequence still hides it";
+    hud->RemoveSuppression(HUDComponent::StagingSuppression());
+    EXPECT_EQ(HealthRow(player, 24.0f), "FHE");
+    NMenuMgr::DestroyInstance();
 }
 
 TEST_F(HUD, NothingIsDrawnWithoutHealthOrCombat) {

@@ -22,6 +22,7 @@
 #include "NStreamingAudio_NMS.h"
 #include "NTimedSubroutine.h"
 #include "NInputHandler.h"
+#include "NGameMenu.h"
 #include "NMenuMgr.h"
 #include "NAudioComponent.h"
 #include "NBitmap.h"
@@ -433,6 +434,7 @@ protected:
     }
     static bool Red(int r, int g, int b) { return r > 140 && g < 110 && b < 90; }
     static bool White(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+    static bool Green(int r, int g, int b) { return g > 160 && g > r + 30 && g > b + 30; }
     static bool Grey(int r, int g, int b) { return r > 60 && r < 170 && std::abs(r - g) < 12 && std::abs(g - b) < 12; }
 
     // The hearts of the lower row as letters: F filled, H half (red on the left only), E empty. The columns
@@ -447,16 +449,50 @@ protected:
         }
         return out;
     }
-    // Red anywhere in the strip: the hearts, the only red of the strip.
-    int StripRed(std::vector<uint32_t> const& frame) const { return Count(frame, 0, 0, 256, 32, Red); }
+    // Console rectangles: the HUD's strip above the room (short of its last two rows, where the options
+    // menu's heading begins), and the middle of the screen where a menu's items stand.
+    struct Rect {
+        int x, y, w, h;
+    };
+    static constexpr Rect kStrip{0, 0, 256, 30};
+    static constexpr Rect kMenuPanel{64, 64, 128, 112};
+    // Pixels of the rectangle that are not black: under a menu the room is only dimmed, so a strip
+    // drawn there would still show.
+    int Lit(std::vector<uint32_t> const& frame, Rect r) const {
+        return Count(frame, r.x, r.y, r.w, r.h, [](int red, int green, int blue) { return std::max(red, std::max(green, blue)) > 24; });
+    }
+
+    // One pass of the game's own loop, and the frame it drew read back before it is presented.
+    std::vector<uint32_t> Pass() {
+        game->RunPass();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        width = renderer->backBufferWidth;
+        height = renderer->backBufferHeight;
+        return test_support::ReadBackFrameTopDown(width, height);
+    }
+    // Passes until the menus have finished fading (the fades run on the real clock), and the last frame.
+    std::vector<uint32_t> PassesUntilSettled() {
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        std::vector<uint32_t> frame = Pass();
+        for (int i = 0; i < 300 && !(menus->IsIdle() && menus->requests.count == 0); ++i) frame = Pass();
+        return Pass();
+    }
+    // A key pressed for one pass and released, as a person taps it: held longer on a slow machine, a
+    // menu's direction key would repeat.
+    void TapKey(SDL_Scancode key) {
+        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
+        game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        for (int pass = 0; pass < 2; ++pass) game->RunPass();
+    }
 };
 
-TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehindAMenu) {
+TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChange) {
     ASSERT_NO_FATAL_FAILURE(PlayFlat());
     NHealthComponent* const health = player->GetComponent<NHealthComponent>();
     ASSERT_EQ(health->MaxHealth, 6.0f) << "the game's player has three hearts";
     ASSERT_EQ(health->Health, 6.0f);
-    std::vector<uint32_t> const full = Draw();
+    std::vector<uint32_t> const full = Pass();
     ASSERT_EQ(width, 512);
     EXPECT_EQ(Hearts(full, 4), "FFFE") << "three filled hearts and nothing after them";
     if (HasFailure()) SaveShot(full, "hud_full");
@@ -474,37 +510,78 @@ TEST_F(QuenorGameHUDRun, TheHUDShowsTheHeartsAndCountersAsTheyChangeAndHidesBehi
     health->ApplyDamage(hit);
     ASSERT_TRUE(hit.Applied);
     ASSERT_EQ(health->Health, 5.0f);
-    std::vector<uint32_t> const hurt = Draw();
+    std::vector<uint32_t> const hurt = Pass();
     EXPECT_EQ(Hearts(hurt, 3), "FFH");
     health->Health = 2.0f;
-    EXPECT_EQ(Hearts(Draw(), 3), "FEE");
+    EXPECT_EQ(Hearts(Pass(), 3), "FEE");
 
     // Coins picked up: the count turns white.
     ASSERT_TRUE(player->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(int32_t(37))));
-    std::vector<uint32_t> const rich = Draw();
+    std::vector<uint32_t> const rich = Pass();
     EXPECT_GT(Count(rich, coinX, 16, 32, 8, White), 20) << "the count is drawn in the text colour";
     EXPECT_EQ(Count(rich, coinX, 16, 32, 8, Grey), 0);
 
-    // A menu over play: the hearts are gone from the strip; closing it brings them back.
-    ASSERT_GT(StripRed(rich), 40);
-    NMenuMgr* const menus = NMenuMgr::GetInstance();
-    ASSERT_TRUE(menus->OpenMenu(game->GetPauseMenu(), kMenuNavUp));
-    // The menu's backdrop darkens the picture as it fades in over real time, so the frame is read back
-    // pass by pass until the hearts are gone.
-    std::vector<uint32_t> paused = Draw();
-    for (int i = 0; i < 120 && StripRed(paused) != 0; ++i) {
-        game->RunPass();
-        paused = Draw();
-    }
-    ASSERT_FALSE(menus->IsEmpty());
-    EXPECT_EQ(StripRed(paused), 0) << "no heart shows through the menu";
-    menus->DeleteAllMenus();
-    EXPECT_GT(StripRed(Draw()), 40);
+    // Keys at their limit: the key count, right of the key at (128, 16), turns green.
+    int const keyX = 136;
+    EXPECT_EQ(Count(rich, keyX, 16, 16, 8, Green), 0) << "no keys yet";
+    ASSERT_TRUE(player->GetComponent<NDataComponent>()->SetDatum(NHashedString("Keys"), GenericData(int32_t(99))));
+    std::vector<uint32_t> const keys = Pass();
+    EXPECT_GT(Count(keys, keyX, 16, 16, 8, Green), 20) << "a full count is drawn in the full colour";
+    EXPECT_EQ(Count(keys, keyX, 16, 16, 8, Grey), 0);
+
     if (HasFailure()) {
         SaveShot(full, "hud_full");
         SaveShot(hurt, "hud_hurt");
         SaveShot(rich, "hud_rich");
+        SaveShot(keys, "hud_keys");
+    }
+}
+
+// The pause menu and the options menu opened by a player's keys cover play: each drawn in full over the
+// dimmed room, nothing of the strip shows, neither hearts nor counters; leaving the menus brings the strip
+// back as it was. Every frame is the game's own pass, its menus drawn as the loop draws them.
+TEST_F(QuenorGameHUDRun, TheHUDIsHiddenWhileThePauseAndOptionsMenusAreOpen) {
+    ASSERT_NO_FATAL_FAILURE(PlayFlat());
+    player->GetComponent<NHealthComponent>()->Health = 2.0f;
+    std::vector<uint32_t> const playing = Pass();
+    ASSERT_EQ(width, 512);
+    ASSERT_EQ(Hearts(playing, 3), "FEE");
+    ASSERT_GT(Lit(playing, kStrip), 200) << "the strip's hearts and counters are drawn in play";
+    EXPECT_EQ(Lit(playing, kMenuPanel), 0) << "no menu yet";
+
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    ASSERT_FALSE(menus->IsEmpty()) << "Escape paused the game";
+    std::vector<uint32_t> const paused = PassesUntilSettled();
+    EXPECT_GT(Count(paused, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the pause menu's items are drawn";
+    EXPECT_EQ(Lit(paused, kStrip), 0) << "nothing of the HUD shows under the pause menu";
+    EXPECT_EQ(Hearts(paused, 3), "EEE");
+
+    // Down to "Options", then Return.
+    NGameMenu* const pause = menus->GetTopMenu();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_DOWN));
+    ASSERT_TRUE(pause->GetSelectedId() == NHashedString("Options")) << "Down moved to Options, and only there";
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_RETURN));
+    std::vector<uint32_t> const options = PassesUntilSettled();
+    ASSERT_NE(menus->GetTopMenu(), pause) << "the options menu opened";
+    EXPECT_GT(Count(options, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the options menu's items are drawn";
+    EXPECT_EQ(Lit(options, kStrip), 0) << "nothing of the HUD shows under the options menu";
+
+    // Escape backs out of both; the strip comes back with play.
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    PassesUntilSettled();
+    ASSERT_EQ(menus->GetTopMenu(), pause) << "back on the pause menu";
+    ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_ESCAPE));
+    std::vector<uint32_t> const back = PassesUntilSettled();
+    ASSERT_TRUE(menus->IsEmpty()) << "back to play";
+    EXPECT_EQ(Hearts(back, 3), "FEE");
+    EXPECT_GT(Lit(back, kStrip), 200);
+    if (HasFailure()) {
+        SaveShot(playing, "hud_playing");
         SaveShot(paused, "hud_paused");
+        SaveShot(options, "hud_options");
+        SaveShot(back, "hud_back");
     }
 }
 }  // namespace
