@@ -23,6 +23,9 @@ public:
     // A saved list or a spawn-point memory longer than this is refused as damaged.
     static constexpr int kMaxSavedSpawns = 4096;
     static constexpr int kMaxRemembered = 256;
+    // Spawns running inside one another (an "OnSpawned" that spawns again, a spawn whose own start-up
+    // spawns): a deeper one is refused with a log line, since only a definition that spawns itself gets there.
+    static constexpr int kMaxNestedSpawns = 8;
     // Points within this many units of the camera horizontally count as on the screen.
     static constexpr float kNearCamera = 136.0f;
     // A spawned box's bottom is put this far below the placement point before it is snapped to the ground.

@@ -29,6 +29,10 @@ void Act(NString const& text, NHandle self, NHandle other) {
     if (std::string(text.text).rfind("respawn", 0) == 0 && component != nullptr && component->owner != nullptr) {
         if (NRespawnComponent* const respawn = component->owner->GetComponent<NRespawnComponent>()) respawn->Respawn();
     }
+    // "spawn": the sentence's self spawns now, inside the sentence that asked.
+    if (std::string(text.text) == "spawn") {
+        if (NSpawnComponent* const spawn = CastRelated<NSpawnComponent>(self.GetObject())) spawn->Spawn();
+    }
     (void)other;
 }
 
@@ -197,6 +201,25 @@ TEST_F(SpawnTest, APlacedSpawnStartsAtTheSpawnerWithTheMirroredLaunchVelocityAnd
     NVec3 const p = box->GetComponent<NSpatialComponent>()->Game_Curr.Position;
     EXPECT_FLOAT_EQ(p.x, 200.0f);
     EXPECT_FLOAT_EQ(p.y, 100.0f + 8.0f * WorldUpVector.y);
+}
+
+TEST_F(SpawnTest, ASpawnerThatSpawnsAgainOnEveryAnnouncementStopsAtTheNestingCapAndSaysSoOnce) {
+    // Each spawn's "OnSpawned" asks for the next one inside it: without a cap the chain never ends.
+    NSpawnComponent* const s = Spawner("Template=\"kid\"", "<Event Name=\"OnSpawned\"><Action Text=\"spawn\"/></Event>");
+    ASSERT_NE(s, nullptr);
+    uint32_t const before = NEntityFactory::GetLiveEntityCount();
+    testing::internal::CaptureStderr();
+    ASSERT_NE(s->Spawn(), nullptr);
+    std::string const first = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->NumEver, NSpawnComponent::kMaxNestedSpawns);
+    EXPECT_EQ(NEntityFactory::GetLiveEntityCount(), before + NSpawnComponent::kMaxNestedSpawns);
+    EXPECT_NE(first.find("Spawns nested more than 8 deep"), std::string::npos) << first;
+
+    // The chain has unwound: the next spawn asked for starts a chain of the same length, unlogged.
+    testing::internal::CaptureStderr();
+    ASSERT_NE(s->Spawn(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Spawns nested"), std::string::npos);
+    EXPECT_EQ(s->NumEver, 2 * NSpawnComponent::kMaxNestedSpawns);
 }
 
 TEST_F(SpawnTest, TheMostRecentListKeepsPointsFromBeingChosenAgainUntilTheyDropOut) {
