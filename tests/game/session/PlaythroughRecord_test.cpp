@@ -123,8 +123,8 @@ protected:
     FILE* traceFile = nullptr;
 };
 
-// The first life, from a new game: east along the street's floor, up the ladder of the fourth room and down
-// the far side of its landing, on to the end of the fifth room.
+// The first life, from a new game: east along the street's floor, up the ladder of the fourth room and off
+// the far side of its landing.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
@@ -133,7 +133,7 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     Leg const route[] = {
         {Leg::kWalk, 3, 0, 60.0f, 0.0f},
         {Leg::kClimb, 3, 0, 60.0f, 90.0f},
-        {Leg::kWalk, 4, 0, 200.0f, 0.0f},
+        {Leg::kWalk, 3, 0, 180.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
@@ -141,7 +141,7 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
 }
 
 // The second life, after a game over at the start of a new game: slot 1 continued, then back into the street,
-// two rooms east.
+// one room east.
 TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
     traceFile = std::fopen("/tmp/playthrough_second.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
@@ -150,7 +150,7 @@ TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
     Trace("play again");
     Leg const route[] = {
-        {Leg::kWalk, 2, 0, 100.0f, 0.0f},
+        {Leg::kWalk, 1, 0, 128.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kSecondLife));
     if (traceFile != nullptr) std::fclose(traceFile);

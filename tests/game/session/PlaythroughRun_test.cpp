@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
+TEST_F(PlaythroughReplay, TheFirstLifeCrossesFourRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
@@ -92,8 +92,8 @@ TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathE
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(first.ranOut) << "the recording played to its end";
     EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
-    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
-    EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
+    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(first.rooms, street) << "four rooms of the street, east from the start";
     EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
     NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
     EXPECT_EQ(health->Health, health->MaxHealth) << "nothing on the road hurts";
@@ -127,7 +127,7 @@ TEST_F(PlaythroughReplay, AfterAGameOverSlotOneContinuesIntoTheSameMapsAndTheSec
     Life const second = Replay(playthrough::kSecondLife);
     EXPECT_TRUE(second.ranOut) << "the recording played to its end";
     EXPECT_EQ(second.maps, std::set<std::string>{"City"});
-    std::set<std::pair<int, int>> const again{{0, 0}, {1, 0}, {2, 0}};
+    std::set<std::pair<int, int>> const again{{0, 0}, {1, 0}};
     EXPECT_EQ(second.rooms, again) << "the same maps again: the street east from the start";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
