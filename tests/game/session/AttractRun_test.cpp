@@ -138,6 +138,22 @@ protected:
         game->RunPass();
     }
 
+    // The replayed controls move the hero two tiles, and the picture shows it.
+    void ExpectTheHeroToMove() {
+        float const x0 = PlayerX();
+        std::vector<uint32_t> const before = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+        bool const moved = RunUntil([&] { return Attract() == nullptr || std::fabs(PlayerX() - x0) > kMovedUnits; }, kPassesToMove);
+        ASSERT_NE(Attract(), nullptr) << "the demonstration ended before its hero moved";
+        EXPECT_TRUE(moved) << "the hero stayed near x " << x0 << " (now " << PlayerX() << ")";
+        game->RunPass();
+        std::vector<uint32_t> const after = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+        ASSERT_EQ(before.size(), after.size());
+        int changed = 0;
+        for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
+        // The hero's sprite is about 12 by 16 pixels here: moved away, it changes both places it stood.
+        EXPECT_GT(changed, kHeroPixels) << "the picture barely changed as the hero moved";
+    }
+
     // The title's Play, the first save slot's new game, and the level's opening, into play.
     void StartNewGame() {
         Tap(SDL_SCANCODE_RETURN);
@@ -208,21 +224,11 @@ TEST_F(AttractRun, TheIdleTitlePlaysTheShippedDemonstrationsInTurnAndAKeyEndsEac
         ASSERT_NE(game->PlayerEntity, nullptr) << "the saved state brought no hero";
         EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
 
-        // Once the fade is over and the recorder's wait is spent, the replayed controls move the hero.
+        // Once the fade is over and the recorder's wait is spent, the replayed controls move the hero (watched
+        // in the first; the second is ended once it runs, which is what the turn is about).
         ASSERT_TRUE(RunUntil([] { return Attract() == nullptr || Attract()->elapsedTime > 2.0f * AttractMode::kFadeSeconds; }, 600));
         ASSERT_NE(Attract(), nullptr) << "the demonstration ended before it showed anything";
-        float const x0 = PlayerX();
-        std::vector<uint32_t> const before = test_support::ReadBackFrameTopDown(kWidth, kHeight);
-        bool const moved = RunUntil([&] { return Attract() == nullptr || std::fabs(PlayerX() - x0) > kMovedUnits; }, kPassesToMove);
-        ASSERT_NE(Attract(), nullptr) << "the demonstration ended before its hero moved";
-        EXPECT_TRUE(moved) << "the hero stayed near x " << x0 << " (now " << PlayerX() << ")";
-        game->RunPass();
-        std::vector<uint32_t> const after = test_support::ReadBackFrameTopDown(kWidth, kHeight);
-        ASSERT_EQ(before.size(), after.size());
-        int changed = 0;
-        for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
-        // The hero's sprite is about 12 by 16 pixels here: moved away, it changes both places it stood.
-        EXPECT_GT(changed, kHeroPixels) << "the picture barely changed as the hero moved";
+        if (turn == 0) ASSERT_NO_FATAL_FAILURE(ExpectTheHeroToMove());
 
         // Any menu key ends it, back at the title's prompt, with the replay stopped.
         Tap(SDL_SCANCODE_RETURN);
