@@ -191,34 +191,26 @@ protected:
         return test_support::ReadBackFrameTopDown(width, height);
     }
 
-    // The mean colour of the middle of the window: a box of half its width and half its height.
-    Rgb Middle(std::vector<uint32_t> const& frame) const {
+    // The mean colour of a box of the window, its top left corner at (left, top).
+    Rgb Mean(std::vector<uint32_t> const& frame, int left, int top, int w, int h) const {
         Rgb sum;
-        int n = 0;
-        for (int y = height / 4; y < height * 3 / 4; ++y)
-            for (int x = width / 4; x < width * 3 / 4; ++x, ++n) {
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) {
                 Rgb const c = Unpack(frame[static_cast<size_t>(y * width + x)]);
                 sum.r += c.r;
                 sum.g += c.g;
                 sum.b += c.b;
             }
+        double const n = static_cast<double>(w) * h;
         return Rgb{sum.r / n, sum.g / n, sum.b / n};
     }
-
-    // The mean colour of the four corner blocks, 12 pixels square.
+    // The middle of the window: a box of half its width and half its height.
+    Rgb Middle(std::vector<uint32_t> const& frame) const { return Mean(frame, width / 4, height / 4, width / 2, height / 2); }
+    // The four corner blocks of the window, 12 pixels square, together.
     Rgb Corners(std::vector<uint32_t> const& frame) const {
-        Rgb sum;
-        int n = 0;
-        for (int cy : {0, height - 12})
-            for (int cx : {0, width - 12})
-                for (int y = cy; y < cy + 12; ++y)
-                    for (int x = cx; x < cx + 12; ++x, ++n) {
-                        Rgb const c = Unpack(frame[static_cast<size_t>(y * width + x)]);
-                        sum.r += c.r;
-                        sum.g += c.g;
-                        sum.b += c.b;
-                    }
-        return Rgb{sum.r / n, sum.g / n, sum.b / n};
+        Rgb const c[4] = {Mean(frame, 0, 0, 12, 12), Mean(frame, width - 12, 0, 12, 12), Mean(frame, 0, height - 12, 12, 12),
+                          Mean(frame, width - 12, height - 12, 12, 12)};
+        return Rgb{(c[0].r + c[1].r + c[2].r + c[3].r) / 4, (c[0].g + c[1].g + c[2].g + c[3].g) / 4, (c[0].b + c[1].b + c[2].b + c[3].b) / 4};
     }
 
     // How strongly the light changes from one row to the next against the rows two apart, over the middle
