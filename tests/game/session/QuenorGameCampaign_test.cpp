@@ -130,9 +130,9 @@ TEST_F(QuenorGameCampaign, AMapsAtlasHoldsEachNamedPaletteOnceAndEachDefinitionO
     } const cases[] = {
         // "Stone" (listed three times) is collected once and comes from both its campaign and kernel
         // nodes, the lower-case "stone" being another palette; then "Moss".
-        {"caves", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 64, NColor32(0x10, 0x20, 0x30, 255)},
-        {"Lake", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 64, NColor32(0x40, 0x50, 0x60, 0xFF)},
-        {"Bog", {"TrialTiles.col", "TrialTiles.col"}, 64, NColor32(0, 0, 0, 255)},
+        {"caves", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x10, 0x20, 0x30, 255)},
+        {"Lake", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x40, 0x50, 0x60, 0xFF)},
+        {"Bog", {"TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0, 0, 0, 255)},
         {"No Such Map", {}, 1, NColor32(0, 0, 0, 255)},
         {"", {}, 1, NColor32(0, 0, 0, 255)},
     };
@@ -144,7 +144,8 @@ TEST_F(QuenorGameCampaign, AMapsAtlasHoldsEachNamedPaletteOnceAndEachDefinitionO
         for (uint32_t i = 0; i < game->world.swatches.count; ++i) {
             WorldSwatch const& swatch = game->world.swatches[i];
             EXPECT_FLOAT_EQ(swatch.atlasScaleU, 1.0f / static_cast<float>(c.side));
-            // 72 by 16 sheets on shelves of a 64-wide atlas do not fit side by side: one per row, clipped.
+            // 72 by 16 sheets (an area a side of 64 would hold) get an atlas of 128, wide enough for each
+            // whole; two do not fit side by side: one per row.
             EXPECT_FLOAT_EQ(swatch.atlasU, 0.0f);
             EXPECT_FLOAT_EQ(swatch.atlasV, static_cast<float>(16 * i) / static_cast<float>(c.side)) << i;
             EXPECT_GT(swatch.countA * swatch.countB, 0u) << "the trial collision grid was read";
