@@ -471,6 +471,10 @@ private:
 }  // namespace
 
 void NPhysicsComponent::ReadSavedState(NDefFileNode const& node) {
+    // A block without saved values (every definition, most saves of other components) has nothing to
+    // take: the hundred keys need not be named and looked up one by one.
+    NDefFileNode const* const saved = node.GetChildByName(EZNodeName());
+    if (saved == nullptr || saved->dummy != 0 || saved->keys.count == 0) return;
     StateReader reader(node);
     VisitSavedState(reader);
     if (reader.refused && !sLoggedRefusedSave) {

@@ -15,6 +15,7 @@
 #include "NGameplayHooks.h"
 #include "NHandlerComponent.h"
 #include "NLogger.h"
+#include "NNestingGuard.h"
 #include "NPhysicsComponent.h"
 #include "NRNGComponent.h"
 #include "NSpatialComponent.h"
@@ -25,29 +26,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-int gSpawnDepth = 0;        // spawns running inside one another right now
-bool gWarnedDeep = false;   // the refusal is logged once a run
-
-// Counts one spawn running inside others, or refuses it when there are already as many as any real
-// content nests: a template that spawns itself from its own "OnSpawned" would otherwise build a chain as
-// deep as the sentences may nest, each spawn searching every live entity.
-class SpawnNesting {
-public:
-    SpawnNesting() : allowed(gSpawnDepth < NSpawnComponent::kMaxNestedSpawns) {
-        if (allowed) ++gSpawnDepth;
-        else if (!gWarnedDeep) {
-            gWarnedDeep = true;
-            LogWarning(FormatTempString("Spawns nested more than %d deep (a template that spawns itself?); the deeper ones are not built",
-                                        NSpawnComponent::kMaxNestedSpawns));
-        }
-    }
-    ~SpawnNesting() {
-        if (allowed) --gSpawnDepth;
-    }
-    SpawnNesting(SpawnNesting const&) = delete;
-    SpawnNesting& operator=(SpawnNesting const&) = delete;
-    bool const allowed;
-};
+// Spawns running inside one another: a template that spawns itself from its own "OnSpawned" would
+// otherwise build a chain as deep as the sentences may nest, each spawn searching every live entity.
+NNestingDepth gSpawns{NSpawnComponent::kMaxNestedSpawns, "Spawns nested more than %d deep (a template that spawns itself?); the deeper ones are not built"};
 
 struct SpawnKeys {
     NHashedString rng{"RNG"}, offscreen{"Offscreen"}, templateKey{"Template"}, guid{"GUID"}, inheritLocation{"InheritLocation"};
@@ -157,7 +138,7 @@ void NSpawnComponent::PostTick(uint8_t, float) {}
 NEntity* NSpawnComponent::Spawn() {
     static NHashedString const guidBlock("GUID"), aiBlock("AI"), eventLock("QK_Event Lock Enemy.ndd");
     if (Template.length <= 0 || owner == nullptr) return nullptr;
-    SpawnNesting const nesting;
+    NNestingGuard const nesting(gSpawns);
     if (!nesting.allowed) return nullptr;
     NString const resolved = NGameplayHooks::ResolveContentPath(Template);
     NUtilVector<NHashedString> definitions;

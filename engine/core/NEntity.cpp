@@ -2,13 +2,14 @@
 
 void (*NEntity::onDeleted)(NEntity* entity) = nullptr;
 
-NEntity::NEntity(EEnforcement enforcement) : NRTTIBase(enforcement) {}
+NEntity::NEntity(EEnforcement enforcement) : NRTTIBase(enforcement), missedAtCount(0) {}
 
 NEntity::~NEntity() {
     if (onDeleted != nullptr) onDeleted(this);
     DestroyAllComponents();
     defFiles.free();
     templateDefFiles.free();
+    misses.free();
 }
 
 void NEntity::DestroyAllComponents() {
@@ -24,6 +25,8 @@ void NEntity::DestroyAllComponents() {
         delete component;
     }
     components.clear();
+    // The map may be filled again to the same count with other components.
+    misses.setSize(0);
 }
 
 void NEntity::PostBuildEntity() {}
@@ -34,6 +37,12 @@ NComponent* NEntity::GetComponentByName(NHashedString className) {
         NComponent* const component = direct->value;
         return component != nullptr && component->IsA(className) ? component : nullptr;
     }
+    if (missedAtCount != components.count) {
+        misses.setSize(0);
+        missedAtCount = components.count;
+    } else if (misses.contains(className)) {
+        return nullptr;
+    }
     for (NUtilMap<NComponent*, NHashedString>::Iter it(components); it.valid(); it.next()) {
         NComponent* const component = it.node->value;
         if (component != nullptr && component->IsA(className)) {
@@ -41,6 +50,8 @@ NComponent* NEntity::GetComponentByName(NHashedString className) {
             return component;
         }
     }
+    if (misses.count >= kMaxRememberedMisses) misses.setSize(0);
+    misses.push(className);
     return nullptr;
 }
 

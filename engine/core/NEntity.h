@@ -58,6 +58,18 @@ public:
     // Keeps copies of the definition list and of its template list (the factory reads the templates,
     // which needs the definition files).
     void BeginProperCreation(NUtilVector<NHashedString> const& definitions, NUtilVector<NHashedString> const& templates);
+
+    // The most names a miss is remembered for at once; more start the list again.
+    static constexpr uint32_t kMaxRememberedMisses = 16;
+
+private:
+    // Names no component answered, while the map holds missedAtCount entries. Asking every step after a
+    // component the entity lacks (a spawner looking for tags on every live entity) then costs one search
+    // of the map instead of an IsA of every component. Components come and go only with the map's count
+    // changing (added under a new name, the map cleared), which forgets them. (A component written by hand
+    // over an existing name is seen by its name, not by the names missed before.)
+    NUtilVector<NHashedString> misses;
+    uint32_t missedAtCount;
 };
 
 // From an entity or a component to a related object of class T: the object itself when it is a T; for a

@@ -52,6 +52,42 @@ void QuickSort(T* array, size_t count, int (*compare)(T const*, T const*, void*)
     if (p < count - 1) QuickSort(array + p + 1, count - p - 1, compare, user);
 }
 
+// The order QuickSort gives with a comparator that answers by the sign of keyOf(a) - keyOf(b), for a
+// keyOf without side effects (so the comparisons themselves need not be repeated): the same partitions in
+// the same places, but a range whose keys are all equal is put into QuickSort's order for it directly. On
+// equal keys QuickSort compares every pair, n * n / 2 times; a list of mostly equal keys (components of
+// one default order) costs little more than a pass here.
+template <class T, class KeyOf>
+void QuickSortByKey(T* array, size_t count, KeyOf const& keyOf) {
+    while (count >= 2) {
+        bool allEqual = true;
+        for (size_t i = 1; i < count && allEqual; ++i) allEqual = !(keyOf(array[i]) < keyOf(array[0])) && !(keyOf(array[0]) < keyOf(array[i]));
+        if (allEqual) {
+            // Each of QuickSort's rounds on equal keys moves the middle element to the end and the end's
+            // new element to the front (nothing is less than the pivot), then goes on with the rest.
+            for (; count >= 2; ++array, --count) {
+                if (count / 2 != count - 1) NSortDetail::SwapElements(&array[count / 2], &array[count - 1]);
+                NSortDetail::SwapElements(&array[0], &array[count - 1]);
+            }
+            return;
+        }
+        // QSPartition around the middle element.
+        size_t const last = count - 1;
+        if (count / 2 != last) NSortDetail::SwapElements(&array[count / 2], &array[last]);
+        size_t store = 0;
+        for (size_t i = 0; i < last; ++i) {
+            if (keyOf(array[i]) < keyOf(array[last])) {
+                if (i != store) NSortDetail::SwapElements(&array[i], &array[store]);
+                ++store;
+            }
+        }
+        if (store != last) NSortDetail::SwapElements(&array[store], &array[last]);
+        if (store > 0) QuickSortByKey(array, store, keyOf);
+        array += store + 1;
+        count -= store + 1;
+    }
+}
+
 // Bidirectional (cocktail) bubble sort; keeps equal elements in their input order.
 template <class T>
 void BubbleSort(T* array, size_t count, int (*compare)(T const*, T const*, void*), void* user) {

@@ -7,6 +7,7 @@
 #include "NLogger.h"
 #include "NSerialComponent.h"
 #include "NSerialResource.h"
+#include "NSort.h"
 #include "NStringMgr.h"
 #include "NTagComponent.h"
 
@@ -56,9 +57,13 @@ bool IsPermanentlyDead(NEntity* entity) {
     return gComponentHooks.isDead != nullptr && gComponentHooks.isDead(entity, permanent) && permanent;
 }
 
+// In CompareComponentOrder's order, as its quick sort leaves them. Nearly every component has the
+// default order, on which that sort compares every pair; the keyed sort gives the same list in about a
+// pass. An empty entry compares equal to everything, which only the comparator's own sort answers.
 void SortedComponents(NEntity* entity, NUtilVector<NComponent*>& list) {
     entity->FillOutComponentList(list);
-    list.sort(&CompareComponentOrder, nullptr, false);
+    if (list.contains(nullptr)) list.sort(&CompareComponentOrder, nullptr, false);
+    else if (list.count > 0) QuickSortByKey(list.data, list.count, [](NComponent* component) { return component->order; });
 }
 
 void ForgetLiveEntity(NEntity* entity) {

@@ -15,6 +15,7 @@
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NLogger.h"
+#include "NNestingGuard.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
@@ -26,7 +27,6 @@ constexpr float kWallReach = 256.0f;
 constexpr float kAwarenessReach = 128.0f;
 
 NUtilVector<NLogicCore::ActionHandler> gActionHandlers;
-int gDepth = 0;  // sentences running inside one another right now
 NUtilVector<NLogicCore::ConditionHandler> gConditionHandlers;
 NLogicCore::GameHooks gGameHooks = {};
 
@@ -193,27 +193,9 @@ bool ResolveBuiltInWord(NHashedString word, NHandle self, NHandle other, Generic
     return false;
 }
 
-// Counts one sentence running inside others; refuses one nested deeper than any script means to (a
-// function that runs itself, two that run each other), which would otherwise exhaust the stack.
-class Nesting {
-public:
-    Nesting() : allowed(gDepth < NLogicCore::kMaxNesting) {
-        if (allowed) ++gDepth;
-        else if (!warned) {
-            warned = true;
-            LogWarning(FormatTempString("Logic sentences nested more than %d deep (a script that runs itself?); the deeper ones do nothing",
-                                        NLogicCore::kMaxNesting));
-        }
-    }
-    ~Nesting() {
-        if (allowed) --gDepth;
-    }
-    bool const allowed;
-
-private:
-    static bool warned;
-};
-bool Nesting::warned = false;
+// Sentences running inside one another: one nested deeper than any script means to (a function that runs
+// itself, two that run each other) is refused, which would otherwise exhaust the stack.
+NNestingDepth gSentences{NLogicCore::kMaxNesting, "Logic sentences nested more than %d deep (a script that runs itself?); the deeper ones do nothing"};
 
 // A sentence's words go into the shared vector unless an outer evaluation still holds it.
 class Words {
@@ -413,7 +395,7 @@ bool NLogicCore::EvaluateConditionNode(NDefFileNode const& node, NHandle self, N
 }
 
 bool NLogicCore::EvaluateConditionText(NString const& text, NHandle self, NHandle other) {
-    Nesting const nesting;
+    NNestingGuard const nesting(gSentences);
     if (!nesting.allowed) return false;
     Scratch& scratch = Shared();
     Words const words(text, scratch.conditionWords, scratch.conditionWordsInUse);
@@ -448,7 +430,7 @@ bool NLogicCore::EvaluateComparison(NUtilVector<NString> const& words, NHandle s
 
 void NLogicCore::ExecuteAction(NString const& text, NHandle self, NHandle other) {
     if (text.length == 0) return;
-    Nesting const nesting;
+    NNestingGuard const nesting(gSentences);
     if (!nesting.allowed) return;
     Scratch& scratch = Shared();
     Words const words(text, scratch.actionWords, scratch.actionWordsInUse);

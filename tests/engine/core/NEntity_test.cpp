@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "NComponent.h"
@@ -34,6 +35,10 @@ public:
         if (sibling != nullptr) siblingOrder = sibling->order;  // reads freed memory if a deleted sibling were returned
     }
     int siblingOrder = 0;
+};
+
+class PlatedArmourComponent : public ArmourComponent {
+    N_DECLARE_RTTI(PlatedArmourComponent, ArmourComponent)
 };
 
 template <class T>
@@ -106,4 +111,34 @@ TEST(NEntity, ANullEntryUnderTheNameIsAnswered) {
     // The direct entry answers, even when it is empty.
     EXPECT_EQ(nullptr, entity.GetComponent<NComponent>());
     EXPECT_NE(nullptr, entity.GetComponent<CountedComponent>());
+}
+
+TEST(NEntity, AClassAskedForInVainIsFoundThroughItsBaseOnceSuchAComponentArrives) {
+    NEntity entity;
+    Add<HealthComponent>(entity);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(nullptr, entity.GetComponent<ArmourComponent>());
+    PlatedArmourComponent* const plated = Add<PlatedArmourComponent>(entity);
+    EXPECT_EQ(plated, entity.GetComponent<ArmourComponent>());
+
+    // More names missed than are remembered at once: every one still answered as it stands.
+    char name[32];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            std::snprintf(name, sizeof(name), "MissingComponent%d", i);
+            EXPECT_EQ(nullptr, entity.GetComponentByName(NHashedString(name))) << name;
+        }
+        EXPECT_EQ(plated, entity.GetComponent<ArmourComponent>());
+    }
+
+    // Emptied and filled again to the same count with other classes: a name missed before is found.
+    entity.DestroyAllComponents();
+    Add<HealthComponent>(entity);
+    Add<CuriousComponent>(entity);
+    uint32_t const count = entity.components.count;
+    EXPECT_EQ(nullptr, entity.GetComponent<ArmourComponent>());
+    entity.DestroyAllComponents();
+    Add<HealthComponent>(entity);
+    PlatedArmourComponent* const again = Add<PlatedArmourComponent>(entity);
+    ASSERT_EQ(count, entity.components.count);
+    EXPECT_EQ(again, entity.GetComponent<ArmourComponent>());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -121,5 +122,29 @@ TEST(NSort, SortsRandomInputsOfManySizes) {
         BubbleSort(bubble.data(), bubble.size(), LoggingCompare, &log);
         ASSERT_EQ(quick, expected) << n;
         ASSERT_EQ(bubble, expected) << n;
+    }
+}
+
+// The keyed quick sort must leave every element, equal keys included, where the quick sort leaves it.
+TEST(NSort, QuickSortByKeyGivesTheQuickSortsOrderEqualKeysIncluded) {
+    std::srand(7);
+    struct Case {
+        char const* name;
+        int keyRange;  // keys drawn from [0, keyRange): 1 makes them all equal
+    } const cases[] = {{"all equal", 1}, {"two keys", 2}, {"few keys", 4}, {"mostly distinct", 1000}};
+    for (Case const& c : cases) {
+        for (size_t size = 0; size <= 70; ++size) {
+            SCOPED_TRACE(std::string(c.name) + ", size " + std::to_string(size));
+            std::vector<Keyed> quick(size);
+            for (size_t i = 0; i < size; ++i) quick[i] = Keyed{std::rand() % c.keyRange, static_cast<int>(i)};
+            if (size > 3 && c.keyRange == 2) quick[size / 2].key = -5;  // one lower key inside a run of equal ones
+            std::vector<Keyed> keyed = quick;
+            QuickSort(quick.data(), quick.size(), CompareKeyed, nullptr);
+            QuickSortByKey(keyed.data(), keyed.size(), [](Keyed const& k) { return k.key; });
+            for (size_t i = 0; i < size; ++i) {
+                EXPECT_EQ(keyed[i].key, quick[i].key) << i;
+                EXPECT_EQ(keyed[i].tag, quick[i].tag) << i;
+            }
+        }
     }
 }
