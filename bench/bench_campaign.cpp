@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,15 +100,17 @@ void BM_LoadRoomWith60EntityInstances(benchmark::State& state) {
         room.instances.push(instance);
     }
     uint32_t built = 0;
+    auto const started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         game.DestroyGameEntities(false);
         game.PendingEntityInstances.setSize(0);
         game.LoadRoom(kBenchRoomX, kBenchRoomY, false);
         built = game.gameEntities.count;
     }
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.counters["entities"] = static_cast<double>(built);
-    state.counters["scroll_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRoomScrollSeconds,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // A plain fraction (0.05 is a twentieth of the scroll), from wall time as the player waits it.
+    if (state.iterations() > 0) state.counters["scroll_share"] = seconds / (static_cast<double>(state.iterations()) * kRoomScrollSeconds);
     if (built < kInstancesPerRoom) state.SkipWithError("the room's instances were not all built");
 }
 
