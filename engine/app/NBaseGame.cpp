@@ -412,21 +412,24 @@ void NBaseGame::UpdateCursorGrab(bool force) {
 
 namespace {
 
+// The post material the first renderable of the group draws with, or null.
+NPostMaterial* GroupPostMaterial(NRenderer* renderer, NHashedString const& group) {
+    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
+    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
+    return Cast<NPostMaterial>(material);
+}
+
 // True when the first renderable of the group draws with a post material that would give its source back
 // unchanged.
 bool GroupPassesThrough(NRenderer* renderer, NHashedString const& group) {
-    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
-    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
-    NPostMaterial* const post = Cast<NPostMaterial>(material);
+    NPostMaterial* const post = GroupPostMaterial(renderer, group);
     return post != nullptr && post->IsPassThrough();
 }
 
 // True when the first renderable of the group draws with a post material that would cover its target with
 // opaque black.
 bool GroupBlacksOut(NRenderer* renderer, NHashedString const& group) {
-    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
-    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
-    NPostMaterial* const post = Cast<NPostMaterial>(material);
+    NPostMaterial* const post = GroupPostMaterial(renderer, group);
     return post != nullptr && post->IsBlackOut();
 }
 
