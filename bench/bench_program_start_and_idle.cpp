@@ -5,6 +5,8 @@
 //   such as the hashed names its statics hold, that a second start in one process would find changed);
 // - a frame of the idle title menu (the event pump and one pass of the loop, glFinish after it), beside a
 //   frame that clears the window and swaps; the program starts once in this process for it.
+// Each start also reports the processor time its process had used by then (every thread, counter
+// "cpu_ms"), which a loaded machine stretches far less than the time on the clock.
 // The window covers the desktop in both, as the program's default settings have it. Needs a display
 // (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without one each benchmark reports an error. A private user
 // folder holds the program's settings.
@@ -12,6 +14,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,19 @@ constexpr int kMaxPassesToTitle = 2000;
 typedef std::chrono::steady_clock Clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The processor time, user and system, of every thread of this process so far.
+double ProcessCPUSeconds() {
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What a start reports: the time on the clock to its first frame, and the processor time used by then.
+struct StartTimes {
+    double seconds = -1.0;
+    double cpuSeconds = 0.0;
+};
 
 // A private user folder holding the settings every run starts with: the defaults (full screen at the
 // desktop's size), no vertical sync (the software renderer would wait for nothing) and no splash.
@@ -89,24 +105,35 @@ bool StartGLEW() {
     return result == GLEW_OK || (result == GLEW_ERROR_NO_GLX_DISPLAY && glGetString(GL_VERSION) != nullptr);
 }
 
-// Runs the measurement in a child process and returns the seconds it reports; -1 when it reports none.
+// Runs the measurement in a child process and returns the times it reports; seconds -1 when it reports none.
 template <typename Measure>
-double InChildProcess(Measure measure) {
+StartTimes InChildProcess(Measure measure) {
+    StartTimes times;
     int channel[2];
-    if (pipe(channel) != 0) return -1.0;
+    if (pipe(channel) != 0) return times;
     pid_t const child = fork();
     if (child == 0) {
         close(channel[0]);
-        double const seconds = measure();
-        ssize_t const written = write(channel[1], &seconds, sizeof(seconds));
-        _exit(written == static_cast<ssize_t>(sizeof(seconds)) ? 0 : 1);
+        StartTimes const measured = measure();
+        ssize_t const written = write(channel[1], &measured, sizeof(measured));
+        _exit(written == static_cast<ssize_t>(sizeof(measured)) ? 0 : 1);
     }
     close(channel[1]);
-    double seconds = -1.0;
-    if (child < 0 || read(channel[0], &seconds, sizeof(seconds)) != static_cast<ssize_t>(sizeof(seconds))) seconds = -1.0;
+    if (child < 0 || read(channel[0], &times, sizeof(times)) != static_cast<ssize_t>(sizeof(times))) times = StartTimes();
     close(channel[0]);
     if (child > 0) waitpid(child, nullptr, 0);
-    return seconds;
+    return times;
+}
+
+// Ends one start's iteration: its clock time as the iteration's, its processor time into the average.
+bool ReportStart(benchmark::State& state, StartTimes const& times, double& cpuTotal, char const* failure) {
+    if (times.seconds < 0.0) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    state.SetIterationTime(times.seconds);
+    cpuTotal += times.cpuSeconds;
+    return true;
 }
 
 bool HaveDisplay(benchmark::State& state) {
@@ -128,12 +155,14 @@ public:
     bool firstFrameShown = false;
     Clock::time_point started;
     double secondsToFirstFrame = 0.0;
+    double cpuSecondsToFirstFrame = 0.0;
 
     void Render() override {
         NBaseGame::Render();
         if (!stopAtFirstFrame || firstFrameShown) return;
         glFinish();
         secondsToFirstFrame = SecondsSince(started);
+        cpuSecondsToFirstFrame = ProcessCPUSeconds();
         firstFrameShown = true;
         Exit();
     }
@@ -165,49 +194,52 @@ private:
 
 void BM_ProgramToFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
+    double cpuTotal = 0.0;
     for (auto _ : state) {
-        double const seconds = InChildProcess([]() {
+        StartTimes const times = InChildProcess([]() {
             InstalledGame installed;
             installed.game->stopAtFirstFrame = true;
             installed.game->started = Clock::now();
             installed.game->Run(nullptr, 0, "", 0);
-            return installed.game->firstFrameShown ? installed.game->secondsToFirstFrame : -1.0;
+            StartTimes measured;
+            if (installed.game->firstFrameShown) {
+                measured.seconds = installed.game->secondsToFirstFrame;
+                measured.cpuSeconds = installed.game->cpuSecondsToFirstFrame;
+            }
+            return measured;
         });
-        if (seconds < 0.0) {
-            state.SkipWithError("the program showed no frame");
-            return;
-        }
-        state.SetIterationTime(seconds);
+        if (!ReportStart(state, times, cpuTotal, "the program showed no frame")) return;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000.0 / static_cast<double>(state.iterations()));
 }
 
 void BM_MinimalSDLAndGLToFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
+    double cpuTotal = 0.0;
     for (auto _ : state) {
-        double const seconds = InChildProcess([]() {
+        StartTimes const times = InChildProcess([]() {
+            StartTimes measured;
             Clock::time_point const started = Clock::now();
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1.0;
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return measured;
             NRenderer::SetWindowAttributes();
             SDL_Window* const window = OpenDesktopWindow();
             SDL_GLContext const context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-            if (context == nullptr || !StartGLEW()) return -1.0;
+            if (context == nullptr || !StartGLEW()) return measured;
             SDL_GL_SetSwapInterval(0);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             SDL_GL_SwapWindow(window);
             glFinish();
-            double const seconds = SecondsSince(started);
+            measured.seconds = SecondsSince(started);
+            measured.cpuSeconds = ProcessCPUSeconds();
             SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             SDL_Quit();
-            return seconds;
+            return measured;
         });
-        if (seconds < 0.0) {
-            state.SkipWithError("no GL context");
-            return;
-        }
-        state.SetIterationTime(seconds);
+        if (!ReportStart(state, times, cpuTotal, "no GL context")) return;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000.0 / static_cast<double>(state.iterations()));
 }
 
 void BM_IdleTitleMenuFrame(benchmark::State& state) {

@@ -412,13 +412,25 @@ void NBaseGame::UpdateCursorGrab(bool force) {
 
 namespace {
 
+// The post material the first renderable of the group draws with, or null.
+NPostMaterial* GroupPostMaterial(NRenderer* renderer, NHashedString const& group) {
+    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
+    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
+    return Cast<NPostMaterial>(material);
+}
+
 // True when the first renderable of the group draws with a post material that would give its source back
 // unchanged.
 bool GroupPassesThrough(NRenderer* renderer, NHashedString const& group) {
-    NRenderableInterface* const quad = renderer->GetFirstInRenderGroup(group);
-    NRTTIBase* const material = quad != nullptr ? quad->material : nullptr;
-    NPostMaterial* const post = Cast<NPostMaterial>(material);
+    NPostMaterial* const post = GroupPostMaterial(renderer, group);
     return post != nullptr && post->IsPassThrough();
+}
+
+// True when the first renderable of the group draws with a post material that would cover its target with
+// opaque black.
+bool GroupBlacksOut(NRenderer* renderer, NHashedString const& group) {
+    NPostMaterial* const post = GroupPostMaterial(renderer, group);
+    return post != nullptr && post->IsBlackOut();
 }
 
 NRenderTarget* TargetOfTexture(NHashedString const& name) {
@@ -434,6 +446,7 @@ void NBaseGame::RouteScene() {
     static NHashedString const preHUDTextureName("__VORK_PreHUD_Pass_Texture");
     static NHashedString const finalViewportName("__VORK_Final_Pass_Viewport");
     static NHashedString const finalClearName("__VORK_Final_Pass_Clear");
+    static NHashedString const blackoutClearName("__VORK_PreHUD_Blackout_Clear");
     NRenderer* const renderer = NRenderer::GetInstance();
     NRenderTarget* const finalTarget = TargetOfTexture(finalTextureName);
     NRenderTarget* const preHUDTarget = TargetOfTexture(preHUDTextureName);
@@ -452,9 +465,16 @@ void NBaseGame::RouteScene() {
                            GroupPassesThrough(renderer, GetFinalGroupName());
     // Where the HUD, menus and console are drawn: the final pass's texture, or the window itself.
     NRenderTarget* const overlays = skipFinal ? nullptr : finalTarget;
-    if (NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName())) preHUD->visible = !skipPreHUD;
-    if (NRenderPassInterface* const finalPass = renderer->GetRenderPass<NRenderPassInterface>(GetFinalPassName())) finalPass->visible = !skipFinal;
     NRenderPass_SetTarget* const preHUDSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetPreHUDRTSetterName());
+    // While the pre-HUD pass would cover its target with opaque black (the first frames of a fade from
+    // black), no pixel of the scene can show: the scene is not drawn, and a clear to black stands in for the
+    // pass, which then needs neither its shader nor the scene's texture.
+    NRenderPassInterface* const blackoutClear = renderer->GetRenderPass<NRenderPassInterface>(blackoutClearName);
+    bool const blackOut = !skipPreHUD && blackoutClear != nullptr && preHUDSetter != nullptr && GroupBlacksOut(renderer, GetPreHUDGroupName());
+    if (blackoutClear != nullptr) blackoutClear->visible = blackOut;
+    if (preHUDSetter != nullptr) preHUDSetter->visible = !blackOut;
+    if (NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName())) preHUD->visible = !skipPreHUD && !blackOut;
+    if (NRenderPassInterface* const finalPass = renderer->GetRenderPass<NRenderPassInterface>(GetFinalPassName())) finalPass->visible = !skipFinal;
     if (preHUDSetter != nullptr && finalTarget != nullptr && preHUDTarget != nullptr) preHUDSetter->target = skipPreHUD ? overlays : preHUDTarget;
     NRenderPass_SetTarget* const finalSetter = renderer->GetRenderPass<NRenderPass_SetTarget>(GetFinalRTSetterName());
     if (finalSetter != nullptr && finalTarget != nullptr) finalSetter->target = overlays;

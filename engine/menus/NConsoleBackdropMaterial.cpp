@@ -32,9 +32,16 @@ bool NConsoleBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, N
         return true;
     }
     if (mapping->name == backdropOpacity) {
-        NMenuMgr* const mgr = NMenuMgr::PeekInstance();
-        mapping->SetFloat(menu != 0 ? (mgr != nullptr ? mgr->GetBackdropOpacity(false) : 0.0f) : 1.0f);
+        mapping->SetFloat(GetOpacity());
         return true;
     }
     return NMaterial::InformShaderParam(mapping, passName, asker);
 }
+
+float NConsoleBackdropMaterial::GetOpacity() const {
+    if (menu == 0) return 1.0f;
+    NMenuMgr* const mgr = NMenuMgr::PeekInstance();
+    return mgr != nullptr ? mgr->GetBackdropOpacity(false) : 0.0f;
+}
+
+bool NConsoleBackdropMaterial::DrawsNothing() { return GetClassName() == StaticGetClassName() && GetOpacity() <= 0.0f; }

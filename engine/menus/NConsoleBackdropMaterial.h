@@ -12,4 +12,7 @@ public:
     NConsoleBackdropMaterial(EEnforcement enforcement, int menuFlag);
     ~NConsoleBackdropMaterial() override;
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    float GetOpacity() const;  // "BackdropOpacity": the menus' backdrop opacity (0 without a manager), or 1 for the console's
+    // The engine's own class while its opacity is 0 or below: the backdrop's colour alpha is multiplied by it and blended.
+    bool DrawsNothing() override;
 };

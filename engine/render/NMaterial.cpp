@@ -108,6 +108,8 @@ NTechnique* NMaterialInst::GetTechniqueForPass(NHashedString pass) {
     return templateMaterial != nullptr ? templateMaterial->GetTechniqueForPass(pass) : nullptr;
 }
 
+bool NMaterialInst::DrawsNothing() { return templateMaterial != nullptr && templateMaterial->DrawsNothing(); }
+
 void NMaterialInst::FlushParams() {
     if (templateMaterial != nullptr) templateMaterial->FlushParams();
 }

@@ -23,6 +23,9 @@ public:
 
     virtual NTechnique* GetTechniqueForPass(NHashedString pass) { (void)pass; return nullptr; }
     virtual void FlushParams() {}  // drops the texture records of the shaders it draws with
+    // True while a draw with it would change no pixel (its whole output fully transparent and blended,
+    // writing no depth): the renderer then leaves the draw out. False here.
+    virtual bool DrawsNothing() { return false; }
     virtual NMaterialInst* GetInstance() { return nullptr; }
     virtual NMaterial* GetTemplate() { return nullptr; }
     NCloneable* Clone() override { return new NMaterialInterface(kEnforce); }

@@ -19,4 +19,7 @@ public:
     // True while drawing it would give its source's pixels unchanged, so that whoever routes the frame may
     // draw into its target directly and leave this pass out. False here.
     virtual bool IsPassThrough() { return false; }
+    // True while drawing it would cover its whole target with opaque black whatever its source holds, so
+    // that whoever routes the frame may leave out what draws that source and clear to black instead. False here.
+    virtual bool IsBlackOut() { return false; }
 };

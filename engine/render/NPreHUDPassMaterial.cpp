@@ -2,6 +2,7 @@
 
 #include "NRenderer.h"
 #include "NRendererHost.h"
+#include "NShaderMgr.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
 
@@ -25,16 +26,32 @@ char const* NPreHUDPassMaterial::GetShaderName(int level) {
 }
 
 NPreHUDPassMaterial::NPreHUDPassMaterial(EEnforcement enforcement, int level)
-    : NPostMaterial(enforcement), antiAliasLevel(Clamp(level)), shaderName(GetShaderName(level)) {
-    NShader* const shader = NRenderer::GetInstance()->LoadShader(GetShaderFile(level), shaderName);
-    SetTechnique(shader, NHashedString("PreHUDPassTechnique"));
+    : NPostMaterial(enforcement), antiAliasLevel(Clamp(level)), shaderName(GetShaderName(level)), shaderAcquired(false) {
+    NShaderMgr const* const shaders = NShaderMgr::PeekInstance();
+    if (shaders != nullptr && shaders->Contains(shaderName)) GetTechniqueForPass(NHashedString());
 }
 
 NPreHUDPassMaterial::~NPreHUDPassMaterial() {
+    if (!shaderAcquired) return;
     if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(shaderName);
 }
 
+NTechnique* NPreHUDPassMaterial::GetTechniqueForPass(NHashedString pass) {
+    if (!shaderAcquired) {
+        shaderAcquired = true;
+        NShader* const shader = NRenderer::GetInstance()->LoadShader(GetShaderFile(antiAliasLevel), shaderName);
+        SetTechnique(shader, NHashedString("PreHUDPassTechnique"));
+    }
+    return NPostMaterial::GetTechniqueForPass(pass);
+}
+
 bool NPreHUDPassMaterial::IsPassThrough() { return antiAliasLevel == 0 && NRendererHost::FadeOutLevel() == 1.0f; }
+
+bool NPreHUDPassMaterial::IsBlackOut() {
+    // Every shader level writes opaque colour of at most 1 times the fade: below half a step of an 8-bit
+    // channel (or negative) it rounds to black everywhere. A fade that is not a number is no black-out.
+    return NRendererHost::FadeOutLevel() * 255.0f < 0.5f;
+}
 
 bool NPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kBackbuffer("PreHUDPassBackbuffer", true);

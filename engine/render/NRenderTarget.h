@@ -17,6 +17,10 @@ public:
     bool mips;             // mip levels are generated when the texture is sampled after drawing
     bool depthStencil;     // set by the back end: every target gets a depth-stencil buffer
     bool drawn;            // bound for drawing since its texture was last sampled
+    // Set before creation: the GL objects (and their memory) are made when the target is first bound,
+    // sampled or read, not at creation. A screen-sized target a frame never uses then costs nothing.
+    bool createOnFirstUse;
+    bool awaitingUse;      // created on first use, and not used since its creation
     NHashedString name;    // "NULL" when the target has none
     NGLObjectRenderTarget* framebuffer;   // null while released
     NGLObjectTexture* colorTexture;       // null while released
@@ -30,6 +34,7 @@ public:
     void Create(bool recreating);   // the GL objects; listed with the renderer unless recreating
     void Release(bool recreating);  // the GL objects go; taken off the renderer's list unless recreating
     void Bind();                    // draws go here, viewport and scissor cover the whole target
+    void MakeReady();               // the GL objects of a target awaiting its first use; nothing otherwise
     bool HasObjectsOfItsSize() const;  // its framebuffer and colour texture exist at width by height
     // Copies up to bytes bytes of the colour texture as 8-bit RGBA (4 bytes per pixel, red first) into
     // destination; nothing when the target has no texture.

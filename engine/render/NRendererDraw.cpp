@@ -127,6 +127,8 @@ void NRenderer::DrawGroupPass(int passIndex) {
         NMaterialInterface* const material = r->GetMaterial();
         if (!r->visible || renderableTemplate == nullptr || !renderableTemplate->visible) continue;
         if (instance != nullptr && !instance->visible) continue;
+        // Fully transparent (a menu at the start of its fade-in, say): drawing it would change nothing.
+        if (material != nullptr && material->DrawsNothing()) continue;
         NMaterial* const materialTemplate = material != nullptr ? material->GetTemplate() : nullptr;
         NMaterialInst* const materialInstance = material != nullptr ? material->GetInstance() : nullptr;
         bool informed = false;

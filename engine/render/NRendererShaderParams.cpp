@@ -271,8 +271,14 @@ void NRenderer::SetShaderMatrixArray(NGLObjectShaderParamHandle* h, NMatrix cons
 void NRenderer::SetShaderTexture(NGLObjectShaderParamHandle* h, NHashedString textureName) {
     if (h == nullptr || !h->isTextureParam || textureName == gNullHashedString || !HasContext()) return;
     NTexMgr* const textures = NTexMgr::PeekInstance();
-    NTexture* const texture = textures != nullptr ? textures->FindTexture(textureName) : nullptr;
+    NTexture* texture = textures != nullptr ? textures->FindTexture(textureName) : nullptr;
     if (texture == nullptr) return;
+    if (texture->renderTarget != nullptr && texture->renderTarget->awaitingUse) {
+        // Sampled before it was ever drawn into: it gets its objects now (and its name a new wrapper).
+        texture->renderTarget->MakeReady();
+        texture = textures->FindTexture(textureName);
+        if (texture == nullptr) return;
+    }
     NGLObjectShaderTextureParamHandle* const param = static_cast<NGLObjectShaderTextureParamHandle*>(h);
     for (uint32_t i = 0; i < param->samplers.count; ++i) {
         NGLObjectShaderParamHandle* const samplerUniform = param->samplers[i];

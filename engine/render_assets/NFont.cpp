@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "NDefaultHUDMaterial.h"
 #include "NGlyphSet.h"
 #include "NGlyphSetMgr.h"
 #include "NLogger.h"
@@ -339,8 +340,16 @@ char const* NFont::MeasureString(NFontParams const& p, float* width, float* heig
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+// True when the font draws with the engine's HUD shader, which multiplies the vertex colour's alpha into its
+// output and blends by it: a character of transparent colours changes no pixel there. Another shader may not.
+static bool TransparentCharactersDrawNothing(NMaterialInterface* material) {
+    NDefaultHUDMaterial const* const hud = Cast<NDefaultHUDMaterial>(static_cast<NRTTIBase*>(material));
+    return hud != nullptr && hud->shaderFile != nullptr && std::strcmp(hud->shaderFile, "__VORK_Default_HUD.fxo") == 0;
+}
+
 void NFont::RenderWith(NRenderer* renderer, NRenderableInst*) {
     float const h = static_cast<float>(GetLineHeight());
+    bool const skipTransparent = TransparentCharactersDrawNothing(GetMaterial());
     uint32_t si = 0;
     char const* at = nullptr;
     float penX = 0.0f, penY = 0.0f;
@@ -388,9 +397,13 @@ void NFont::RenderWith(NRenderer* renderer, NRenderableInst*) {
                         float const right = penX + m.width * q.scaleX;
                         float const bottom = penY - h * q.scaleY;
                         float const g = h > 0.0f ? (h - m.width) / (2.0f * h) : 0.0f;
-                        quads.StageQuad(n, penX, penY, right, bottom, m.leftU, m.topV, m.rightU, m.bottomV, g, q.topColor, q.bottomColor);
+                        // Text fading in starts fully transparent: its characters take no place in the batch.
+                        bool const invisible = skipTransparent && q.topColor.a == 0 && q.bottomColor.a == 0;
+                        if (!invisible) {
+                            quads.StageQuad(n, penX, penY, right, bottom, m.leftU, m.topV, m.rightU, m.bottomV, g, q.topColor, q.bottomColor);
+                            n += 4;
+                        }
                         penX += (m.width + m.trail) * q.scaleX;
-                        n += 4;
                     } else if (item.kind == kImage && item.glyphSet != nullptr) {
                         NColor32 top = q.topColor;
                         NColor32 bottom = q.bottomColor;

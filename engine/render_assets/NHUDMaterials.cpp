@@ -52,6 +52,20 @@ bool NMenuUnderlayMaterial::InformShaderParam(NShaderParamMapping* mapping, NHas
     return true;
 }
 
+namespace {
+
+// Only the engine's own classes are known to draw with the engine's menu shaders; a derived one may not.
+template <class T>
+bool EngineMenuMaterialDrawsNothing(T* material) {
+    return material->GetClassName() == T::StaticGetClassName() && NColor32::FromPacked(NRendererHost::MenuColor()).a == 0;
+}
+
+}  // namespace
+
+bool NMenuUnderlayMaterial::DrawsNothing() { return EngineMenuMaterialDrawsNothing(this); }
+
+bool NMenuQuadMaterial::DrawsNothing() { return EngineMenuMaterialDrawsNothing(this); }
+
 NMenuQuadMaterial::NMenuQuadMaterial() { Name(this, "__VORK_Default_Menu_Quad.fxo", "__Default_Menu_Quad Shader", "menu_quad.dds", "MENU_QUAD_TEXTURE"); }
 
 bool NMenuQuadMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

@@ -64,6 +64,8 @@ public:
     NMenuUnderlayMaterial();
     // "OpacityColor" (the menu colour), "TexSize" 64, "TexSplit" 0.25, "CenterScale" 3; the rest as the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // While the menu colour is fully transparent: the panel's picture is multiplied by it and blended.
+    bool DrawsNothing() override;
 };
 
 
@@ -74,4 +76,6 @@ public:
     NMenuQuadMaterial();
     // "OpacityColor" (the menu colour); the rest as the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // While the menu colour is fully transparent: the highlight is multiplied by it and blended.
+    bool DrawsNothing() override;
 };

@@ -9,6 +9,8 @@ NResSensTarget::NResSensTarget(EEnforcement enforcement, NHashedString const& na
 
 NResSensTarget::NResSensTarget(EEnforcement enforcement, NHashedString const& name, int format, bool mips, bool depthStencil, float sx, float sy)
     : NRenderTarget(enforcement), scaleX(sx), scaleY(sy) {
+    // Screen-sized targets are the largest: their memory is taken when a frame first uses them.
+    createOnFirstUse = true;
     Reinitialise(name, ScaledSize(NRendererHost::RenderWidth(), sx), ScaledSize(NRendererHost::RenderHeight(), sy), format, mips, depthStencil);
 }
 

@@ -41,6 +41,7 @@ class CopyingPreHUDMaterial : public NPreHUDPassMaterial {
 public:
     CopyingPreHUDMaterial() : NPreHUDPassMaterial(kEnforce, 0) {}
     bool IsPassThrough() override { return false; }
+    bool IsBlackOut() override { return false; }
 };
 
 class CopyingFinalMaterial : public NFinalPassMaterial {
@@ -189,6 +190,46 @@ TEST_F(SceneRouteTest, ScenesThePassesWouldCopyUnchangedGoStraightOnWithTheSameP
     Draw();
     EXPECT_FALSE(preHUDPass->visible);
     EXPECT_FALSE(finalPass->visible);
+}
+
+// At the start of a fade from black the pre-HUD pass would write black over everything: the scene and the
+// pass are left out and a clear to black stands in, with the same pixels as the pass drawing (the HUD band
+// over black). A fade that leaves a channel step of the scene showing brings both back.
+TEST_F(SceneRouteTest, AFadeAtBlackLeavesTheSceneOutForAClearWithTheSamePixels) {
+    NRenderPassInterface* const blackout = renderer->GetRenderPass<NRenderPassInterface>(NHashedString("__VORK_PreHUD_Blackout_Clear"));
+    ASSERT_NE(blackout, nullptr);
+    NRenderPassInterface* const scene = renderer->GetRenderPass<NRenderPassInterface>(game->GetPreHUDRTSetterName());
+    ASSERT_NE(scene, nullptr);
+    NMaterialInterface* const enginePreHUD = preHUDQuad->material;
+    CopyingPreHUDMaterial copyingPreHUD;
+    struct Case {
+        float fade;
+        bool blackOut;
+    };
+    // 0.0019 of full red is 0.48 of a channel step, black after rounding; 0.0021 is 0.54, no longer certain to be.
+    Case const cases[] = {{0.0f, true}, {0.0019f, true}, {-0.5f, true}, {0.0021f, false}, {0.5f, false}};
+    for (Case const& c : cases) {
+        game->fadeOutLevel = c.fade;
+        preHUDQuad->material = &copyingPreHUD;
+        std::vector<uint8_t> const drawn = Draw();
+        EXPECT_FALSE(blackout->visible) << c.fade;
+        EXPECT_TRUE(scene->visible) << c.fade;
+        preHUDQuad->material = enginePreHUD;
+        std::vector<uint8_t> const routed = Draw();
+        EXPECT_EQ(blackout->visible, c.blackOut) << c.fade;
+        EXPECT_EQ(scene->visible, !c.blackOut) << c.fade;
+        EXPECT_EQ(preHUDPass->visible, !c.blackOut) << c.fade;
+        EXPECT_TRUE(drawn == routed) << c.fade;
+        if (c.blackOut) {
+            EXPECT_EQ(At(routed, 10, 5), (std::vector<int>{0, 0, 0})) << c.fade;
+            EXPECT_NEAR(At(routed, 10, 24)[0], 128, 2) << c.fade;  // white at half over black
+        }
+    }
+    game->fadeOutLevel = 1.0f;
+    Draw();
+    EXPECT_FALSE(blackout->visible);
+    EXPECT_TRUE(scene->visible);
+    EXPECT_FALSE(preHUDPass->visible);
 }
 
 }  // namespace

@@ -322,8 +322,9 @@ TEST_F(BaseGameVideoTest, ThePreHUDMaterialIsRebuiltWithTheNewAntiAliasingLevel)
     renderer->RemoveFromAllRenderGroups(&quad);
 }
 
-// Applying the video options at an unchanged anti-aliasing level keeps the pre-HUD pass's shader: the new
-// material takes it over before the old one lets it go, so it is not built again.
+// The pre-HUD pass's shader is built when the pass is first drawn. Applying the video options at an unchanged
+// anti-aliasing level keeps it: the new material takes it over before the old one lets it go, so it is not
+// built again.
 TEST_F(BaseGameVideoTest, AnUnchangedAntiAliasingLevelKeepsThePreHUDShader) {
     NStreamMgr::GetInstance()->AddFolder(VORK_ENGINE_DATA_DIR);
     NRenderer* const renderer = NRenderer::GetInstance();
@@ -334,6 +335,8 @@ TEST_F(BaseGameVideoTest, AnUnchangedAntiAliasingLevelKeepsThePreHUDShader) {
     game->SetAllVideoOptions(1280, 720, true, false, 2, 0);  // the quad's material is made
     ASSERT_NE(Cast<NPreHUDPassMaterial>(quad.material), nullptr);
     NHashedString const medium(NPreHUDPassMaterial::GetShaderName(2));
+    EXPECT_FALSE(NShaderMgr::GetInstance()->Contains(medium));  // built when the pass is first drawn
+    quad.material->GetTechniqueForPass(NHashedString());          // as the first draw asks
     NShader* const shader = NShaderMgr::GetInstance()->Find(medium);
     ASSERT_NE(shader, nullptr);
     game->SetAllVideoOptions(1280, 720, true, false, 2, 0);

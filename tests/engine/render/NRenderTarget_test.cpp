@@ -15,6 +15,8 @@
 #include "NRenderPass_Clear.h"
 #include "NRenderPass_SetTarget.h"
 #include "NRenderer.h"
+#include "NTexMgr.h"
+#include "NTexture.h"
 
 namespace {
 
@@ -193,6 +195,80 @@ TEST_F(RenderTargetGLTest, ATargetOfNoKnownFormatHasNoGLObjectsAndBindsTheBackBu
     EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     delete target;
+}
+
+// A target made on first use (the screen-sized ones of the render path) is listed and named at once but has
+// no GL objects, so takes no memory, until a frame binds it, a material samples it or it is read; a reset
+// before then leaves it waiting at its new size. Drawn into, it holds what was drawn.
+class FirstUseTarget : public NRenderTarget {
+public:
+    FirstUseTarget(char const* targetName, int w, int h) : NRenderTarget(kEnforce) {
+        createOnFirstUse = true;
+        Reinitialise(NHashedString(targetName), w, h, 2, false, false);
+    }
+};
+
+TEST_F(RenderTargetGLTest, ATargetMadeOnFirstUseWaitsForItsFirstBindOrReadAndThroughResets) {
+    int const before = NGLObjMgr::GetCount();
+    FirstUseTarget* const drawnInto = new FirstUseTarget("Drawn Later", 16, 8);
+    FirstUseTarget* const readFirst = new FirstUseTarget("Read First", 8, 8);
+    for (FirstUseTarget* target : {drawnInto, readFirst}) {
+        EXPECT_TRUE(target->awaitingUse);
+        EXPECT_EQ(target->framebuffer, nullptr);
+        EXPECT_EQ(target->colorTexture, nullptr);
+        NTexture* const named = NTexMgr::GetInstance()->FindTexture(target->name);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->renderTarget, target);
+    }
+    EXPECT_EQ(renderer->renderTargets.count, 2u);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before);
+
+    // Resets, at an unchanged size and at a new one (as a resolution change makes it), make nothing yet.
+    int w = kWidth;
+    int h = kHeight;
+    renderer->Reset(window, w, h);
+    drawnInto->width = 32;
+    drawnInto->height = 16;
+    renderer->Reset(window, w, h);
+    EXPECT_TRUE(drawnInto->awaitingUse);
+    EXPECT_EQ(drawnInto->colorTexture, nullptr);
+    EXPECT_EQ(renderer->renderTargets.count, 2u);
+
+    // The first frame that clears it makes it, at its current size, and the name reaches the new texture.
+    NHashedString setName("To Later");
+    NRenderPass_SetTarget* const set = renderer->CreateRenderPass<NRenderPass_SetTarget>(setName);
+    set->target = drawnInto;
+    NHashedString clearName("Clear Later");
+    NRenderPass_Clear* const clear = renderer->CreateRenderPass<NRenderPass_Clear>(clearName);
+    clear->clearColor = true;
+    clear->color = NColor32(255, 128, 0, 255);
+    set->subpasses.push(clear);
+    renderer->rootPass->subpasses.push(set);
+    renderer->RenderFrame();
+    EXPECT_FALSE(drawnInto->awaitingUse);
+    ASSERT_NE(drawnInto->colorTexture, nullptr);
+    EXPECT_EQ(drawnInto->colorTexture->width, 32);
+    EXPECT_EQ(drawnInto->colorTexture->height, 16);
+    EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(drawnInto->name)->glTexture, drawnInto->colorTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawnInto->framebuffer->glName);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> pixels(32 * 16 * 4, 0);
+    drawnInto->ReadPixels(pixels.data(), pixels.size());
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{255, 128, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), (std::vector<uint8_t>{255, 128, 0, 255}));
+
+    // Read before anything was drawn into it: it is made then, and the read stays inside it.
+    std::vector<uint8_t> unread(8 * 8 * 4, 0xAB);
+    readFirst->ReadPixels(unread.data(), unread.size());
+    EXPECT_FALSE(readFirst->awaitingUse);
+    ASSERT_NE(readFirst->colorTexture, nullptr);
+    EXPECT_EQ(readFirst->colorTexture->width, 8);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    renderer->DestroyAllAssets();
+    EXPECT_EQ(renderer->renderTargets.count, 0u);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before);
 }
 
 }  // namespace

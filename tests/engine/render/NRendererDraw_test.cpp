@@ -146,6 +146,53 @@ TEST_F(RendererDrawTest, ASortedGroupDrawsByTechniqueThenMaterialAndAnUnsortedOn
     group->renderables.setSize(0);
 }
 
+// A material that says its draw would change nothing is left out, directly or through an instance of it,
+// while the members around it in the same run still draw.
+class SilentColorMaterial : public ColorMaterial {
+public:
+    bool silent = true;
+    using ColorMaterial::ColorMaterial;
+    bool DrawsNothing() override { return silent; }
+};
+
+TEST_F(RendererDrawTest, AMaterialThatDrawsNothingIsLeftOutAndTheRestOfItsRunDraws) {
+    Build("<settarget><clear Color=\"#000000\" /><draw><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    ASSERT_NE(group, nullptr);
+    group->sorted = false;
+    // Red over the left half, the silent one (opaque white if it drew) over the whole window, blue over
+    // the right half after it: one run of the same technique.
+    ColorMaterial red(NVec4(1, 0, 0, 1));
+    SilentColorMaterial white(NVec4(1, 1, 1, 1));
+    ColorMaterial blue(NVec4(0, 0, 1, 1));
+    NMaterialInst whiteInstance(kEnforce, &white);
+    PlacedQuad left(NMatrix(NVec4(0.5f, 0, 0, 0), NVec4(0, 1, 0, 0), NVec4(0, 0, 1, 0), NVec4(-0.5f, 0, 0, 1)));
+    PlacedQuad whole;
+    PlacedQuad right(NMatrix(NVec4(0.5f, 0, 0, 0), NVec4(0, 1, 0, 0), NVec4(0, 0, 1, 0), NVec4(0.5f, 0, 0, 1)));
+    left.material = &red;
+    right.material = &blue;
+    group->Add(&left);
+    group->Add(&whole);
+    group->Add(&right);
+    struct Case {
+        NMaterialInterface* material;
+        bool silent;
+        std::vector<uint8_t> leftPixel, rightPixel;
+    };
+    std::vector<uint8_t> const redPixel{255, 0, 0, 255}, bluePixel{0, 0, 255, 255}, whitePixel{255, 255, 255, 255};
+    Case const cases[] = {{&white, true, redPixel, bluePixel},
+                          {&whiteInstance, true, redPixel, bluePixel},
+                          {&white, false, whitePixel, bluePixel}};
+    for (Case const& c : cases) {
+        whole.material = c.material;
+        white.silent = c.silent;
+        Frame();
+        EXPECT_EQ(BackBufferPixel(10, 24), c.leftPixel) << c.silent;
+        EXPECT_EQ(BackBufferPixel(54, 24), c.rightPixel) << c.silent;
+    }
+    group->renderables.setSize(0);
+}
+
 TEST_F(RendererDrawTest, AMaterialOrRenderableThatIsDestroyedLeavesNothingBehindInTheGroups) {
     Build("<settarget><draw><group Name=\"G\" /></draw></settarget>");
     NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));

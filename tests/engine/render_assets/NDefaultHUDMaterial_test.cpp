@@ -119,4 +119,29 @@ TEST_F(HUDMaterialTest, TexturesColoursAndUnknownNames) {
     sMenuColor = 0xFFFFFFFFu;
 }
 
+// The menu panel and highlight multiply their picture by the menu colour and blend: at a fully transparent
+// menu colour (a menu at the start of its fade-in) their draws change nothing and are left out. A class
+// derived from them may draw with another shader, so it keeps drawing.
+class OwnUnderlayMaterial : public NMenuUnderlayMaterial {
+    N_DECLARE_RTTI(OwnUnderlayMaterial, NMenuUnderlayMaterial)
+};
+
+TEST_F(HUDMaterialTest, MenuPanelsAndHighlightsDrawNothingOnlyAtATransparentMenuColour) {
+    NMenuUnderlayMaterial underlay;
+    NMenuQuadMaterial quad;
+    OwnUnderlayMaterial own;
+    struct Case {
+        uint8_t alpha;
+        bool engineDrawsNothing;
+    };
+    Case const cases[] = {{0, true}, {1, false}, {128, false}, {255, false}};
+    for (Case const& c : cases) {
+        sMenuColor = NColor32(255, 255, 255, c.alpha).GetPacked();
+        EXPECT_EQ(underlay.DrawsNothing(), c.engineDrawsNothing) << int(c.alpha);
+        EXPECT_EQ(quad.DrawsNothing(), c.engineDrawsNothing) << int(c.alpha);
+        EXPECT_FALSE(own.DrawsNothing()) << int(c.alpha);
+    }
+    sMenuColor = 0xFFFFFFFFu;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NCore.h"
+#include "NHUDMaterials.h"
 #include "NGlyphSet.h"
 #include "NGlyphSetMgr.h"
 #include "NLogger.h"
@@ -229,6 +230,34 @@ TEST_F(FontTest, TheDrawWalkBuildsOneQuadPerCharacterInBatchesOf512) {
     EXPECT_EQ(font.verticesDrawn, 4 * 603);
     EXPECT_EQ(font.queue.count, 0u);
     EXPECT_EQ(font.used, 0);
+}
+
+// With the engine's HUD shader (vertex alpha times the sheet, blended) a character whose colours are both
+// fully transparent changes no pixel and takes no quad; one of alpha 1 still does, and so does every
+// character when the font draws with another shader, which may not use the vertex alpha.
+TEST_F(FontTest, FullyTransparentCharactersTakeNoQuadOnlyUnderTheEngineHUDShader) {
+    NDefaultFontMaterial engineShader;
+    NDefaultFontMaterial otherShader;
+    otherShader.shaderFile = "Own_Font.fxo";
+    NColor32 const clear(255, 255, 255, 0);
+    NColor32 const faint(255, 255, 255, 1);
+    struct Case {
+        NMaterialInterface* material;
+        NColor32 top, bottom;
+        int vertices;
+    };
+    Case const cases[] = {
+        {&engineShader, clear, clear, 0},      {&engineShader, clear, faint, 4 * 3}, {&engineShader, faint, faint, 4 * 3},
+        {&otherShader, clear, clear, 4 * 3},   {nullptr, clear, clear, 4 * 3},
+    };
+    for (Case const& c : cases) {
+        font.SetMaterial(c.material);
+        int const before = font.verticesDrawn;
+        font.QueueString("A B", 3, c.top, c.bottom, true, 0, 0, 1, 1, 0, 0, 1, false);
+        font.RenderWith(nullptr, nullptr);
+        EXPECT_EQ(font.verticesDrawn - before, c.vertices) << c.top.a << " " << c.bottom.a;
+    }
+    font.SetMaterial(nullptr);
 }
 
 TEST_F(FontTest, TheParameterFormsQueueWithAShadowWhenAskedAndMeasureWithBreaks) {
