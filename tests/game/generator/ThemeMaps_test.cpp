@@ -16,6 +16,7 @@
 #include "NStreamMgr.h"
 #include "OpportunityTemplate.h"
 #include "ThemeLibraryCheck.h"
+#include "TileTypes.h"
 #include "WholeMapChecks.h"
 #include "World.h"
 #include "support/TestFiles.h"
@@ -130,6 +131,47 @@ TEST_P(ThemeMaps, TheLibraryLacksNothingAndEverythingItSpawnsExists) {
         EXPECT_EQ(std::count(listed.begin(), listed.end(), std::string(own)), 1) << own;
     NUtilVector<NString> const missing = MissingDefinitions(names);
     for (uint32_t i = 0; i < missing.count; ++i) ADD_FAILURE() << "no data file provides " << missing[i].text;
+}
+
+// Every way up out of a chunk can be climbed: each run of open tiles along its top edge has a ladder
+// reaching the edge, or a floor under it close enough to jump to the edge (the hero jumps 34 pixels).
+// A one-way ledge as the ceiling counts as a way up: it is jumped through from below.
+TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
+    constexpr int kJumpPixels = 34;
+    constexpr int kTilePixels = 8;
+    // The land's one swatch gives the chunks' tiles their collision types, as the campaign loads it.
+    WorldSwatch swatch;
+    world.LoadSwatchCollision((std::string(land().name) + "Tiles.col").c_str(), swatch);
+    world.LoadSwatchCustomTiles((std::string(land().name) + "Tiles.cus").c_str(), swatch);
+    world.swatches.push(swatch);
+    auto type = [&](LayoutChunk const& chunk, int x, int y) { return world.ResolveTileType(chunk.Tile(WorldRoom::kCollisionLayer, x, y), TileFound); };
+    auto stands = [](int t) { return t == PM_XTT_Solid || t == PM_XTT_Ledge; };
+    int openings = 0;
+    for (NUtilMapIter<NUtilMap<LayoutChunk, int>, int> column(world.chunks); column.valid(); column.next()) {
+        for (NUtilMapIter<LayoutChunk, int> entry(column.node->value); entry.valid(); entry.next()) {
+            LayoutChunk const& chunk = entry.node->value;
+            for (int x = 0; x < LayoutChunk::kWidth;) {
+                if (type(chunk, x, 0) == PM_XTT_Solid) {
+                    ++x;
+                    continue;
+                }
+                int const first = x;
+                bool climbable = false;
+                for (; x < LayoutChunk::kWidth && type(chunk, x, 0) != PM_XTT_Solid; ++x) {
+                    if (type(chunk, x, 0) == PM_XTT_Ladder) climbable = true;
+                    for (int y = 1; y < LayoutChunk::kHeight; ++y) {
+                        if (!stands(type(chunk, x, y))) continue;
+                        if (y * kTilePixels <= kJumpPixels) climbable = true;
+                        break;
+                    }
+                }
+                ++openings;
+                EXPECT_TRUE(climbable) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": the opening over columns " << first
+                                       << " to " << x - 1 << " has no ladder to the top edge and no floor within a jump";
+            }
+        }
+    }
+    EXPECT_GT(openings, 0) << "the library has ways up to check";
 }
 
 TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
