@@ -14,6 +14,7 @@
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
+#include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameTravel.h"
 #include "Player.h"
@@ -132,6 +133,9 @@ TEST_F(QuenorGameShop, UpInAShopDoorEntersTheShopWhereCoinsBuyAnItemAndItsDoorLe
     EXPECT_EQ(Here().y, pair.roomB.y) << "the shop lies far below the path";
     NEntity* const keeper = Vendor();
     ASSERT_NE(keeper, nullptr) << "the shop has its keeper";
+    ASSERT_NE(keeper->GetComponent<NNameComponent>(), nullptr);
+    EXPECT_EQ(keeper->GetComponent<NNameComponent>()->name, NHashedString("Quenor Shopkeeper"));
+    EXPECT_NE(keeper->GetComponent<NSpriteComponent>(), nullptr) << "the keeper is drawn";
     VendorComponent* const vendor = keeper->GetComponent<VendorComponent>();
     ASSERT_GT(vendor->StockOf(NString("Sword")), 0);
 
