@@ -172,4 +172,24 @@ TEST_F(LandFoe, EveryLandsFoesAreTheHerosEnemiesAndPayInCoins) {
     }
 }
 
+// The chest a treasure room holds opens to the player's touch: its coins go into the purse and the chest
+// is gone, paying once.
+TEST_F(LandFoe, TheTreasureRoomsChestPaysItsCoinsWhenThePlayerWalksIntoIt) {
+    std::string const list = WorldTest::ReadDataFile("game/OpList_Treasure.ndd.xml");
+    ASSERT_NE(list.find("Src=\"Treasure Chest\""), std::string::npos) << "treasure rooms hold the chest of coins";
+    std::string const chestXml = WorldTest::ReadDataFile("game/Treasure Chest.ndd.xml");
+    ASSERT_FALSE(chestXml.empty());
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    Steps(60);
+    NEntity* const chest = Build(chestXml, 60.0f, 186.0f);
+    ASSERT_NE(chest, nullptr);
+    float const full = Life()->Health;
+    for (int i = 0; i < 90 && Purse() == 0; ++i) Step({{"MoveLeft", 1.0f}});
+    EXPECT_EQ(Purse(), 10) << "the chest's coins are in the purse";
+    EXPECT_TRUE(chest->GetComponent<NDeleteComponent>()->IsDead()) << "and the chest is gone";
+    Steps(20, {{"MoveLeft", 1.0f}});
+    EXPECT_EQ(Purse(), 10) << "paid once";
+    EXPECT_EQ(Life()->Health, full) << "a chest hurts no one";
+}
+
 }  // namespace
