@@ -11,7 +11,9 @@
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NHealthComponent.h"
+#include "NRenderableComponent.h"
 #include "NRenderer.h"
+#include "NStreamMgr.h"
 #include "NSpatialComponent.h"
 #include "NTexMgr.h"
 
@@ -190,6 +192,23 @@ TEST_F(LandFoe, TheTreasureRoomsChestPaysItsCoinsWhenThePlayerWalksIntoIt) {
     Steps(20, {{"MoveLeft", 1.0f}});
     EXPECT_EQ(Purse(), 10) << "paid once";
     EXPECT_EQ(Life()->Health, full) << "a chest hurts no one";
+}
+
+// A shooter's shot is the game's own "Bullet.ndd" at the top of the package (where the streams look for
+// it), drawn, and on the enemy's side: flying into the player it hurts.
+TEST_F(LandFoe, AShootersShotIsFoundDrawnAndHurtsThePlayerItTouches) {
+    EXPECT_TRUE(NStreamMgr::GetInstance()->FileExists("Bullet.ndd", 3)) << "the streams' shot is in the package";
+    std::string const shotXml = WorldTest::ReadDataFile("game/Bullet.ndd.xml");
+    ASSERT_FALSE(shotXml.empty());
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    Steps(60);
+    float const full = Life()->Health;
+    NEntity* const shot = Build(shotXml, 120.0f, Position().y);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NE(shot->GetComponent<NRenderableComponent>(), nullptr);
+    shot->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(-80.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 60 && Life()->Health == full; ++i) Step();
+    EXPECT_EQ(Life()->Health, full - 1.0f) << "the shot hurts the player it reaches";
 }
 
 }  // namespace
