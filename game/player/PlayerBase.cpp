@@ -3,6 +3,7 @@
 #include "PlayerBase.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Cam2DComponent.h"
 #include "ClimbComponent.h"
@@ -20,7 +21,9 @@
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
+#include "NCollectComponent.h"
 #include "NDataComponent.h"
+#include "NDeleteComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NFrobComponent.h"
 #include "NHandlerComponent.h"
@@ -183,6 +186,7 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     NComponent* const component = Cast<NComponent>(owner);
     NEntity* const toucher = component != nullptr ? component->owner : Cast<NEntity>(owner);
     if (player == nullptr || toucher == nullptr) return;
+    if (TakePickup(player, toucher)) return;
     NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
     if (health == nullptr) {
         // A body without health of its own (a shell, a mount) hurts as long as the first attachment it
@@ -225,6 +229,27 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     NEntity* const stillThere = Cast<NEntity>(toucherHandle.GetObject());
     CombatComponent* const combat = stillThere != nullptr ? stillThere->GetComponent<CombatComponent>() : nullptr;
     if (damage.Applied && combat != nullptr) combat->FireEvent(NHashedString("OnCausedDamage"), toucherHandle, playerHandle);
+}
+
+bool PlayerBase::TakePickup(NEntity* player, NEntity* pickup) {
+    static NHashedString const counters[] = {NHashedString("Coins"), NHashedString("Keys"), NHashedString("Bombs"), NHashedString("Ammo")};
+    NCollectComponent* const collect = pickup != nullptr ? pickup->GetComponent<NCollectComponent>() : nullptr;
+    NDataComponent* const carried = pickup != nullptr ? pickup->GetComponent<NDataComponent>() : nullptr;
+    NDeleteComponent* const deletion = pickup != nullptr ? pickup->GetComponent<NDeleteComponent>() : nullptr;
+    NDataComponent* const mine = player != nullptr ? player->GetComponent<NDataComponent>() : nullptr;
+    if (collect == nullptr || !collect->collectable || carried == nullptr || deletion == nullptr || mine == nullptr) return false;
+    // Taken once: a pickup already on its way out gives nothing more, however often it is touched before it goes.
+    if (deletion->IsDead()) return true;
+    for (NHashedString const& counter : counters) {
+        GenericData amount;
+        if (!carried->GetDatum(counter, amount) || amount.GetInt() <= 0) continue;
+        GenericData held;
+        int32_t const before = mine->GetDatum(counter, held) ? held.GetInt() : 0;
+        // Through the store, so that the counter's cap holds and its watchers hear of it.
+        mine->SetDatum(counter, GenericData(static_cast<int32_t>(std::min<int64_t>(int64_t(before) + amount.GetInt(), INT32_MAX))));
+    }
+    deletion->MarkDeleted(true);
+    return true;
 }
 
 void PlayerBase::ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value) {

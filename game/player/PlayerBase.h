@@ -68,6 +68,9 @@ public:
     // Hook handlers installed by the player entities.
     static void OnSpatialContact(NEntity* entity, NCollisionResult const& contact);  // tile contacts to OnTileContact
     static void OnCollisionTouch(NEntity* player, NCollisionInterface* mine, NCollisionInterface* other, NCollisionResult const& contact);
+    // A collectable pickup carrying counters ("Coins", "Keys", "Bombs", "Ammo" data) touched by the player:
+    // its amounts are added to the player's and it is deleted for good. False when the toucher is no such pickup.
+    static bool TakePickup(NEntity* player, NEntity* pickup);
     static void ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value);
     static void ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value);  // the data component's hook form
 

@@ -1,0 +1,214 @@
+// The lands' foes as the game's data defines them, met by the player in the trial room: a foe's touch
+// hurts and stuns the player, the player's sword beats it, it leaves coins behind, and a coin the player
+// touches goes into the purse once. Every land's foes, minibosses and bosses are on the player's enemy
+// side, so that touching them hurts and the sword counts against them.
+#include "game/factory/GameTestBed.h"
+
+#include "CombatComponent.h"
+#include "LootComponent.h"
+#include "NAllegianceComponent.h"
+#include "NBasingComponent.h"
+#include "NDataComponent.h"
+#include "NDeleteComponent.h"
+#include "NHealthComponent.h"
+#include "NRenderableComponent.h"
+#include "NRenderer.h"
+#include "NStreamMgr.h"
+#include "NSpatialComponent.h"
+#include "NTexMgr.h"
+
+namespace {
+
+class LandFoe : public GameTest::Bed {
+protected:
+    void SetUp() override {
+        GameTest::Bed::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string const coin = WorldTest::ReadDataFile("game/Coin.ndd.xml");
+        ASSERT_FALSE(coin.empty());
+        EntityTest::AddDefinition("Coin.ndd", coin.c_str());
+    }
+    void TearDown() override {
+        GameTest::Bed::TearDown();
+        NRenderer::DestroyInstance();
+        NTexMgr::DestroyInstance();
+    }
+    NHealthComponent* Life() { return player->GetComponent<NHealthComponent>(); }
+    int Purse() {
+        GenericData coins;
+        return player->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), coins) ? coins.GetInt() : -1;
+    }
+    static NUtilVector<NHandle> LiveCoins() {
+        NUtilVector<NHandle> found, live;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Coin"), found);
+        for (uint32_t i = 0; i < found.count; ++i) {
+            NEntity* const coin = Cast<NEntity>(found[i].GetObject());
+            NDeleteComponent* const deletion = coin != nullptr ? coin->GetComponent<NDeleteComponent>() : nullptr;
+            if (deletion != nullptr && !deletion->IsDead()) live.push(found[i]);
+        }
+        return live;
+    }
+    static NVec3 At(NEntity* e) { return e->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    // One blow of the player's sword, carried as an equipped weapon is, laid over the foe.
+    void Strike(NEntity* foe) {
+        NVec3 const at = At(foe);
+        NEntity* const sword = Build("<Combat Role=\"Weapon\" Damage=\"1\" Knockback=\"96\" Falloff=\"4\"/><Attachment/><Basing/><Facing Facing=\"right\"/>"
+                                     "<Collision><Primitive Name=\"Blade\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"8\" Y=\"8\"/></Extents></Primitive></Collision>",
+                                     at.x, at.y);
+        ASSERT_NE(sword, nullptr);
+        sword->GetComponent<NBasingComponent>()->BaseParent = player;
+        player->GetComponent<NBasingComponent>()->BasedChildren.push(sword);
+        sword->GetComponent<CombatComponent>()->ResolveHits(NVec3());
+        player->GetComponent<NBasingComponent>()->BasedChildren.eraseElement(sword);
+        NEntityFactory::DestroyEntity(sword);
+    }
+};
+
+TEST_F(LandFoe, TheWatchmanHurtsByTouchFallsToTheSwordAndLeavesACoinForThePurse) {
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    Steps(60);
+    std::string const watchman = WorldTest::ReadDataFile("game/City Watchman.ndd.xml");
+    ASSERT_FALSE(watchman.empty());
+    NEntity* const foe = Build(watchman, 104.0f, 180.0f);
+    ASSERT_NE(foe, nullptr);
+    NHandle const foeHandle = foe->GetHandle();
+    NHealthComponent* const foeLife = foe->GetComponent<NHealthComponent>();
+    ASSERT_NE(foeLife, nullptr);
+    float const full = Life()->Health;
+    ASSERT_EQ(Purse(), 0) << "a new hero carries no coins";
+
+    // Walking into it costs a point and stuns.
+    for (int i = 0; i < 60 && Life()->Health == full; ++i) Step({{"MoveRight", 1.0f}});
+    EXPECT_EQ(Life()->Health, full - 1.0f) << "the watchman's touch hurts";
+    EXPECT_EQ(Life()->MyHurtState, NHealthComponent::kHurt) << "and the hurt player is stunned";
+
+    // Two blows of the sword, the second after the watchman's own short invulnerability.
+    Strike(foe);
+    EXPECT_EQ(foeLife->Health, 1.0f) << "the sword counts against the watchman";
+    EXPECT_EQ(LiveCoins().count, 0u) << "nothing drops before it is beaten";
+    Steps(40);
+    ASSERT_NE(Cast<NEntity>(foeHandle.GetObject()), nullptr);
+    Strike(foe);
+    EXPECT_LE(foeLife->Health, 0.0f);
+    NUtilVector<NHandle> const coins = LiveCoins();
+    ASSERT_EQ(coins.count, 1u) << "a beaten watchman drops one coin";
+    Steps(60);
+    NEntity* const gone = Cast<NEntity>(foeHandle.GetObject());
+    EXPECT_TRUE(gone == nullptr || gone->GetComponent<NDeleteComponent>()->IsDead()) << "the beaten watchman leaves the room";
+
+    // The coin falls to the floor; the player walks to it and takes it.
+    NEntity* const coin = Cast<NEntity>(coins[0].GetObject());
+    ASSERT_NE(coin, nullptr);
+    Steps(60);
+    EXPECT_NEAR(At(coin).y, 192.0f, 8.0f) << "the coin lies on the floor";
+    for (int i = 0; i < 240 && Purse() == 0; ++i) {
+        float const toward = At(coin).x - Position().x;
+        Step(toward > 0.0f ? PlayerTest::Input{{"MoveRight", 1.0f}} : PlayerTest::Input{{"MoveLeft", 1.0f}});
+    }
+    EXPECT_EQ(Purse(), 1) << "the coin touched is in the purse";
+    EXPECT_EQ(LiveCoins().count, 0u) << "and gone from the room";
+    Steps(30);
+    EXPECT_EQ(Purse(), 1) << "taken once";
+}
+
+// A touched pickup pays each counter it carries once, within the player's caps; one without counters,
+// or not collectable, is no pickup and hurts or not as any toucher does.
+TEST_F(LandFoe, APickupPaysItsCountersOnceWithinTheCaps) {
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    NDataComponent* const data = player->GetComponent<NDataComponent>();
+    data->SetDatum(NHashedString("Coins"), GenericData(int32_t(9998)));
+    NEntity* const chestful = Build("<Spatial/><Collect Role=\"collectable\"/><Delete/>"
+                                    "<Data><Datum Name=\"Coins\" Type=\"Int\" Value=\"5\"/><Datum Name=\"Keys\" Type=\"Int\" Value=\"2\"/></Data>",
+                                    40.0f, 180.0f);
+    NEntity* const plain = Build("<Spatial/><Delete/><Data><Datum Name=\"Coins\" Type=\"Int\" Value=\"5\"/></Data>", 40.0f, 180.0f);
+    ASSERT_TRUE(chestful != nullptr && plain != nullptr);
+    EXPECT_TRUE(PlayerBase::TakePickup(player, chestful));
+    GenericData keys, coins;
+    ASSERT_TRUE(data->GetDatum(NHashedString("Keys"), keys));
+    ASSERT_TRUE(data->GetDatum(NHashedString("Coins"), coins));
+    EXPECT_EQ(coins.GetInt(), 9999) << "held at the purse's cap";
+    EXPECT_EQ(keys.GetInt(), 2);
+    EXPECT_TRUE(chestful->GetComponent<NDeleteComponent>()->IsDead());
+    EXPECT_TRUE(PlayerBase::TakePickup(player, chestful)) << "still a pickup, already taken";
+    ASSERT_TRUE(data->GetDatum(NHashedString("Keys"), keys));
+    EXPECT_EQ(keys.GetInt(), 2) << "a taken pickup pays nothing more";
+    EXPECT_FALSE(PlayerBase::TakePickup(player, plain)) << "not collectable: no pickup";
+    EXPECT_FALSE(plain->GetComponent<NDeleteComponent>()->IsDead());
+}
+
+// Every land's foe, miniboss and boss is hostile to the player, can be hurt by the player's blows (no
+// boss-only armour that nothing could get through), and drops coins from a table of its own.
+TEST_F(LandFoe, EveryLandsFoesAreTheHerosEnemiesAndPayInCoins) {
+    char const* const foes[] = {"City Watchman",     "City Lampmoth",          "City Bellringer",    "City Magistrate",
+                                "Wilderness Crow",   "Wilderness Bramblecrawler", "Wilderness Thornstag", "Wilderness Old Oak",
+                                "Catacombs Skeleton", "Catacombs Skull Spitter", "Catacombs Bone Knight", "Catacombs Lich",
+                                "Hive Drone",        "Hive Grub",              "Hive Warden",        "Hive Queen"};
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    NAllegianceComponent* const hero = player->GetComponent<NAllegianceComponent>();
+    ASSERT_NE(hero, nullptr);
+    for (char const* name : foes) {
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty()) << name;
+        NEntity* const foe = Build(xml, 40.0f, 150.0f);
+        ASSERT_NE(foe, nullptr) << name;
+        NAllegianceComponent* const side = foe->GetComponent<NAllegianceComponent>();
+        ASSERT_NE(side, nullptr) << name;
+        EXPECT_TRUE(side->IsEnemyOf(hero) && hero->IsEnemyOf(side)) << name;
+        NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
+        ASSERT_NE(life, nullptr) << name;
+        DamageInstance blow;
+        blow.Instigator = blow.Causer = player->GetHandle();
+        blow.Target = foe->GetHandle();
+        blow.Damage = 1.0f;
+        float const before = life->Health;
+        life->ApplyDamage(blow);
+        EXPECT_EQ(life->Health, before - 1.0f) << name << ": the hero's blow counts";
+        LootComponent* const loot = foe->GetComponent<LootComponent>();
+        ASSERT_NE(loot, nullptr) << name;
+        bool paysCoins = false;
+        for (NUtilMap<LootOpportunity, NHashedString>::Iter it(loot->opportunities); it.valid(); it.next()) {
+            for (uint32_t i = 0; i < it.node->value.drops.count; ++i) paysCoins = paysCoins || it.node->value.drops[i].name == NString("Coin");
+        }
+        EXPECT_TRUE(paysCoins) << name;
+        NEntityFactory::DestroyEntity(foe);
+    }
+}
+
+// The chest a treasure room holds opens to the player's touch: its coins go into the purse and the chest
+// is gone, paying once.
+TEST_F(LandFoe, TheTreasureRoomsChestPaysItsCoinsWhenThePlayerWalksIntoIt) {
+    std::string const list = WorldTest::ReadDataFile("game/OpList_Treasure.ndd.xml");
+    ASSERT_NE(list.find("Src=\"Treasure Chest\""), std::string::npos) << "treasure rooms hold the chest of coins";
+    std::string const chestXml = WorldTest::ReadDataFile("game/Treasure Chest.ndd.xml");
+    ASSERT_FALSE(chestXml.empty());
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    Steps(60);
+    NEntity* const chest = Build(chestXml, 60.0f, 186.0f);
+    ASSERT_NE(chest, nullptr);
+    float const full = Life()->Health;
+    for (int i = 0; i < 90 && Purse() == 0; ++i) Step({{"MoveLeft", 1.0f}});
+    EXPECT_EQ(Purse(), 10) << "the chest's coins are in the purse";
+    EXPECT_TRUE(chest->GetComponent<NDeleteComponent>()->IsDead()) << "and the chest is gone";
+    Steps(20, {{"MoveLeft", 1.0f}});
+    EXPECT_EQ(Purse(), 10) << "paid once";
+    EXPECT_EQ(Life()->Health, full) << "a chest hurts no one";
+}
+
+// A shooter's shot is the game's own "Bullet.ndd" at the top of the package (where the streams look for
+// it), drawn, and on the enemy's side: flying into the player it hurts.
+TEST_F(LandFoe, AShootersShotIsFoundDrawnAndHurtsThePlayerItTouches) {
+    EXPECT_TRUE(NStreamMgr::GetInstance()->FileExists("Bullet.ndd", 3)) << "the streams' shot is in the package";
+    std::string const shotXml = WorldTest::ReadDataFile("game/Bullet.ndd.xml");
+    ASSERT_FALSE(shotXml.empty());
+    ASSERT_NE(Spawn(86.0f, 150.0f), nullptr);
+    Steps(60);
+    float const full = Life()->Health;
+    NEntity* const shot = Build(shotXml, 120.0f, Position().y);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NE(shot->GetComponent<NRenderableComponent>(), nullptr);
+    shot->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(-80.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 60 && Life()->Health == full; ++i) Step();
+    EXPECT_EQ(Life()->Health, full - 1.0f) << "the shot hurts the player it reaches";
+}
+
+}  // namespace
