@@ -131,10 +131,17 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
     int const side = TileAtlasSideFor(images);
     NBitmap atlas;
     NUtilVector<TileAtlasPlace> places;
-    if (atlas.Create(side, side, 1, 8)) {
-        atlas.LoadPalette(NSubPalMgr::kPaletteFileName);
+    // A true-colour atlas: each sheet brings its own small palette, so the sheets' indices cannot share
+    // one image; their colours are matched to the console palette's entries instead, the sub-palette
+    // entries drawn as the key colours the world shader recolours.
+    NBitmap console, keyed;
+    bool const paletteRead = console.Create(1, 1, 1, 6) && console.LoadPalette(NSubPalMgr::kPaletteFileName) == 0;
+    if (!paletteRead) LogLine(FormatString("The console palette \"%s\" could not be read; the tiles keep their sheets' colours.", NSubPalMgr::kPaletteFileName));
+    keyed = console;
+    NSpriteComponent::ApplySubpaletteKeyColors(&keyed);
+    if (atlas.Create(side, side, 4, 32)) {
         PackTileAtlas(images, atlas, places);
-        NSpriteComponent::ApplySubpaletteKeyColors(&atlas);
+        if (paletteRead) ToConsoleColours(atlas, console, keyed, 0xFF00FFu);
         NTexture* const texture = renderer != nullptr ? renderer->CreateTexture(side, side, 2, tilesName, false, false, false) : nullptr;
         uint32_t* const texels = texture != nullptr ? texture->Lock(0, false) : nullptr;
         if (texels != nullptr) {
@@ -275,8 +282,10 @@ bool QuenorGame::LoadCampaign(NString map) {
         static NHashedString const clearPass("World Layer 0 Clear");
         if (NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(clearPass)) clear->color = world.backgroundColor;
     }
-    FlushWorldMaterials(*this);
     BuildTileAtlas(*this, palettes);
+    // After the atlas is made: a material asks for its textures by name when flushed, and a texture
+    // made after the flush would never reach it.
+    FlushWorldMaterials(*this);
     world.LoadMap(mapNode->GetKeyValue(n.src).text);
 
     NDefFileNode const& metadata = *mapNode->GetChildByName(n.metadata);

@@ -15,8 +15,12 @@ namespace {
 NRenderableInterface* NewWorldMesh() { return new WorldMesh(kEnforce); }
 NRenderableInterface* NewDynWorldMesh() { return new DynWorldMesh(kEnforce); }
 
+// The camera every camera component binds to (the game's picture camera, which the sprites draw through
+// too): the engine's own main camera is a different, perspective one, and rooms drawn through it land
+// outside the picture.
 NCamera* MainCamera() {
     NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
+    if (hooks.getDefaultCameraForComponents != nullptr) return hooks.getDefaultCameraForComponents();
     return hooks.getCamera != nullptr ? hooks.getCamera() : nullptr;
 }
 

@@ -285,3 +285,38 @@ TEST_F(LandsOnTheTelevision, EachLandsRoomKeepsItsColoursThroughTheMonitorsScanL
 }
 
 }  // namespace
+
+namespace {
+
+// Each land's start room as a new game shows it on the flat picture: the room view below the HUD band is
+// filled with the land's tiles (its walls, background and floors), not left black or in the bare clear
+// colour with only the sprites on it.
+TEST_F(LandsOnTheTelevision, EachLandsStartRoomIsDrawnInItsTilesColours) {
+    ASSERT_NO_FATAL_FAILURE(NewGame(kTelevision));
+    game->fadeOutLevel = 1.0f;
+    game->SetUpScreenGroups();
+    game->ApplyHighPerfMode();
+    char const* const lands[] = {"City", "Wilderness", "Catacombs", "Hive"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(lands[i]);
+        ASSERT_NO_FATAL_FAILURE(Enter(i));
+        Television(false);
+        std::vector<uint32_t> const flat = Draw();
+        ASSERT_EQ(width, 512);
+        NColor32 const back = game->world.backgroundColor;
+        Rgb const clear{double(back.r), double(back.g), double(back.b)};
+        // The room view: below the 32-line HUD band of the 240-line picture.
+        int const top = height * 32 / 240;
+        int tiled = 0, all = 0;
+        for (int y = top; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                Rgb const c = Unpack(flat[static_cast<size_t>(y * width + x)]);
+                ++all;
+                tiled += Distance(c, Rgb{}) > 24.0 && Distance(c, clear) > 24.0 ? 1 : 0;
+            }
+        if (tiled * 2 <= all) SaveShot(flat, std::string("tiles_") + lands[i]);
+        EXPECT_GT(tiled * 2, all) << tiled << " of " << all << " pixels of the room view show tiles";
+    }
+}
+
+}  // namespace

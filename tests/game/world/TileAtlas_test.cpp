@@ -131,4 +131,42 @@ TEST(TileAtlas, AnImageLargerThanTheAtlasIsCutAtItsEdge) {
     EXPECT_EQ(IndexAt(again, 2, 0), 1) << "the strip beside it stays";
 }
 
+TEST(TileAtlas, AnIndexedSheetGoesIntoATrueColourAtlasAsItsColoursInTheConsolePalette) {
+    // A sheet with its own three-colour palette: mask, a near-console red and the console's first grey.
+    NBitmap sheet;
+    ASSERT_TRUE(sheet.Create(3, 1, 1, 2));
+    uint8_t const sheetColours[3][3] = {{255, 0, 255}, {200, 30, 30}, {88, 88, 88}};  // red, green, blue
+    for (int i = 0; i < 3; ++i) {
+        sheet.palette[i * 4 + 0] = sheetColours[i][2];
+        sheet.palette[i * 4 + 1] = sheetColours[i][1];
+        sheet.palette[i * 4 + 2] = sheetColours[i][0];
+        sheet.SetPixelIndex(i, 0, static_cast<uint8_t>(i));
+    }
+    std::vector<NBitmap> images(1, sheet);
+    NBitmap atlas;
+    ASSERT_TRUE(atlas.Create(4, 4, 4, 32));
+    NUtilVector<TileAtlasPlace> places;
+    ASSERT_TRUE(PackTileAtlas(images, atlas, places));
+    EXPECT_EQ(atlas.GetPixel(1, 0) & 0xFFFFFFu, 0x1E1EC8u) << "the sheet's own colour, not its index";
+
+    // A console of four entries: grey (a sub-palette entry, keyed pure red), red, black, white.
+    NBitmap console;
+    ASSERT_TRUE(console.Create(1, 1, 1, 2));
+    uint8_t const consoleColours[4][3] = {{88, 88, 88}, {209, 21, 21}, {0, 0, 0}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        console.palette[i * 4 + 0] = consoleColours[i][2];
+        console.palette[i * 4 + 1] = consoleColours[i][1];
+        console.palette[i * 4 + 2] = consoleColours[i][0];
+    }
+    NBitmap keyed(console);
+    keyed.palette[0] = 0;
+    keyed.palette[1] = 0;
+    keyed.palette[2] = 255;
+    ToConsoleColours(atlas, console, keyed, 0xFF00FFu);
+    EXPECT_EQ(atlas.GetPixel(0, 0) & 0xFFFFFFu, 0xFF00FFu) << "the mask stays the mask";
+    EXPECT_EQ(atlas.GetPixel(1, 0) & 0xFFFFFFu, 0x1515D1u) << "the nearest console red";
+    EXPECT_EQ(atlas.GetPixel(2, 0) & 0xFFFFFFu, 0x0000FFu) << "the sub-palette grey becomes its key colour";
+    EXPECT_EQ(atlas.GetPixel(3, 3) & 0xFFFFFFu, 0x000000u) << "untouched atlas room is the console black";
+}
+
 }  // namespace
