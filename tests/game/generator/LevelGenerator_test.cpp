@@ -31,14 +31,20 @@ protected:
     }
 };
 
-TEST_F(GeneratedMaps, TwoHundredSeedsGiveWholeMaps) {
-    for (unsigned int seed = 1; seed <= 200; ++seed) {
+// Two hundred seeds in four quarters of fifty, so that each stays a short test on a slow machine.
+class GeneratedMapQuarters : public GeneratedMaps, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GeneratedMapQuarters, TwoHundredSeedsGiveWholeMaps) {
+    unsigned int const first = 1 + 50u * static_cast<unsigned int>(GetParam());
+    for (unsigned int seed = first; seed < first + 50; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         CampaignMap map = GenTest::GenTestMap();
         ASSERT_TRUE(Generate(seed, map));
         GenTest::ExpectWholeMap(world, map);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedMapQuarters, ::testing::Range(0, 4));
 
 // The layout checksums of the first seeds: any change to the generator's draws or to the library shows here
 // (the option lists count too: their picks draw from the same generator).

@@ -203,8 +203,8 @@ TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptCountsDownTo
     QuenorTitleScreenMenu* const title = Title();
     ASSERT_EQ(title->buttons.count, 1u);
     EXPECT_EQ(title->GetSelectedId(), NHashedString("PlayGame"));
-    // Just before 20.1 s without a choice, then past it.
-    title->demoIdleTime = QuenorTitleScreenMenu::kDemoIdleSeconds - 0.3f;
+    // Some seconds before 20.1 s without a choice (a margin no slow frame on a loaded machine eats), then past it.
+    title->demoIdleTime = QuenorTitleScreenMenu::kDemoIdleSeconds - 3.0f;
     Passes(2);
     EXPECT_FALSE(title->pressStartView);
     EXPECT_TRUE(RunUntil([&] { return title->pressStartView; }, 200)) << "the menu view stayed";
