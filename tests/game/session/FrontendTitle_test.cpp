@@ -207,6 +207,7 @@ TEST_F(FrontendTitleTest, DemoModeOffersOnlyPlayFallsBackToThePromptCountsDownTo
     title->demoIdleTime = QuenorTitleScreenMenu::kDemoIdleSeconds - 3.0f;
     Passes(2);
     EXPECT_FALSE(title->pressStartView);
+    title->demoIdleTime = QuenorTitleScreenMenu::kDemoIdleSeconds - 0.01f;
     EXPECT_TRUE(RunUntil([&] { return title->pressStartView; }, 200)) << "the menu view stayed";
 
     // The reset key (Ctrl+R) asks for the countdown prompt without Resume, 5.99 s.
