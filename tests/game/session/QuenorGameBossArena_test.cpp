@@ -14,6 +14,7 @@
 #include "NSerialDataSet.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
@@ -29,13 +30,7 @@ protected:
     void NewGame() {
         watched = new FontWatchedGame();
         ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo), watched));
-        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->stepLength = 1.0f / 60.0f;
-        game->CurrentProfile = NHashedString("slot1");
-        ASSERT_TRUE(TravelIntoNewGame(*game));
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
-        game->SpawnPendingEntityInstances(false);
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
     }
 
     // The running boss intro, or null.

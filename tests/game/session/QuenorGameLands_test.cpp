@@ -17,6 +17,7 @@
 #include "NConfigFile.h"
 #include "NDialogProviderComponent.h"
 #include "NEntityFactory.h"
+#include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "NHealthComponent.h"
 #include "NMenuMgr.h"
@@ -37,13 +38,7 @@ class QuenorGameLands : public QuenorGameRunTest {
 protected:
     void NewGame(std::string const& config = std::string(test_support::kSmallWindowVideo)) {
         ASSERT_NO_FATAL_FAILURE(Start(config));
-        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->stepLength = 1.0f / 60.0f;
-        game->CurrentProfile = NHashedString("slot1");
-        ASSERT_TRUE(TravelIntoNewGame(*game));
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
-        game->SpawnPendingEntityInstances(false);
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         for (int i = 0; i < 30; ++i) game->FixedUpdate();
     }
 

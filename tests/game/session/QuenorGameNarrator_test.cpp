@@ -14,6 +14,7 @@
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
+#include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
@@ -24,13 +25,7 @@ class QuenorGameNarrator : public QuenorGameRunTest {
 protected:
     void NewGame() {
         ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
-        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->stepLength = 1.0f / 60.0f;
-        game->CurrentProfile = NHashedString("slot1");
-        ASSERT_TRUE(TravelIntoNewGame(*game));
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
-        game->SpawnPendingEntityInstances(false);
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         for (int i = 0; i < 30; ++i) game->FixedUpdate();
     }
 

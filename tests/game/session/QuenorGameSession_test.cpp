@@ -24,6 +24,7 @@
 #include "NSpatialComponent.h"
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
+#include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "PlayerBase.h"
@@ -108,13 +109,7 @@ protected:
     void NewGame() {
         counting = new CheckpointCountingGame();
         ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo), counting));
-        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->stepLength = 1.0f / 60.0f;
-        game->CurrentProfile = NHashedString("slot1");
-        ASSERT_TRUE(TravelIntoNewGame(*game));
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
-        game->SpawnPendingEntityInstances(false);
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         test_support::WatchPushedKeys();
     }
 

@@ -16,6 +16,7 @@
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
+#include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
@@ -36,13 +37,7 @@ protected:
     void NewGame() {
         // A fixed seed: the same City with the same doors on every run.
         ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
-        if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        game->stepLength = 1.0f / 60.0f;
-        game->CurrentProfile = NHashedString("slot1");
-        ASSERT_TRUE(TravelIntoNewGame(*game));
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr);
-        game->SpawnPendingEntityInstances(false);
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         Frames(30);
         test_support::WatchPushedKeys();
     }
