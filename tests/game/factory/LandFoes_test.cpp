@@ -7,6 +7,7 @@
 #include "CombatComponent.h"
 #include "LootComponent.h"
 #include "NAllegianceComponent.h"
+#include "NCameraComponent.h"
 #include "NBasingComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
@@ -209,6 +210,24 @@ TEST_F(LandFoe, AShootersShotIsFoundDrawnAndHurtsThePlayerItTouches) {
     shot->GetComponent<NSpatialComponent>()->Game_Curr.Velocity = NVec3(-80.0f, 0.0f, 0.0f);
     for (int i = 0; i < 60 && Life()->Health == full; ++i) Step();
     EXPECT_EQ(Life()->Health, full - 1.0f) << "the shot hurts the player it reaches";
+}
+
+// A sprite is placed through its own entity's camera: one without a camera is drawn unplaced, stretched
+// over the middle of the screen. Everything the lands put in a room with a picture brings one.
+TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
+    char const* const drawn[] = {"City Watchman", "City Lampmoth", "City Bellringer", "City Magistrate", "City Lamplighter",
+                                 "Wilderness Crow", "Wilderness Bramblecrawler", "Wilderness Thornstag", "Wilderness Old Oak",
+                                 "Wilderness Hermit", "Catacombs Skeleton", "Catacombs Skull Spitter", "Catacombs Bone Knight",
+                                 "Catacombs Lich", "Catacombs Gravedigger", "Hive Drone", "Hive Grub", "Hive Warden", "Hive Queen",
+                                 "Hive Beekeeper", "Quenor Shopkeeper", "Coin", "Treasure Chest", "Bullet"};
+    for (char const* name : drawn) {
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty()) << name;
+        NEntity* const thing = Build(xml, 40.0f, 150.0f);
+        ASSERT_NE(thing, nullptr) << name;
+        EXPECT_NE(thing->GetComponent<NRenderableComponent>(), nullptr) << name << " has a picture";
+        EXPECT_NE(thing->GetComponent<NCameraComponent>(), nullptr) << name << " is drawn without a camera";
+    }
 }
 
 }  // namespace
