@@ -21,7 +21,7 @@ namespace GenTest {
 class PlayerMoves {
 public:
     // jumpPixels: the hero's full jump; the hero's feet rise that far above the floor it stood on.
-    // The collision types of every room are read once into one grid over the rooms' bounds.
+    // The collision types of every room are read once, a block of tiles per room.
     PlayerMoves(World const& world, int jumpPixels) : world(world), jumpTiles(jumpPixels / WorldRoom::kTileSize) {
         bool any = false;
         for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
@@ -33,12 +33,14 @@ public:
                 if (!any || y + 1 > endRoomY) endRoomY = y + 1;
                 any = true;
             }
-        width = (endRoomX - minRoomX) * WorldRoom::kWidth;
-        height = (endRoomY - minRoomY) * WorldRoom::kHeight;
-        types.assign(static_cast<size_t>(width) * static_cast<size_t>(height), PM_XTT_Solid);
-        doors.assign(types.size(), false);
+        slots.assign(static_cast<size_t>(endRoomX - minRoomX) * static_cast<size_t>(endRoomY - minRoomY), -1);
         for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
-            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next())
+            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+                slots[SlotOf(Room(column.node->key, entry.node->key))] = static_cast<int32_t>(types.size() / kRoomTiles);
+                types.resize(types.size() + kRoomTiles, PM_XTT_Solid);
+                doors.resize(types.size(), false);
+                fallKnown.resize(types.size(), false);
+                fallEnd.resize(types.size());
                 for (int x = 0; x < WorldRoom::kWidth; ++x)
                     for (int y = 0; y < WorldRoom::kHeight; ++y) {
                         WorldTile const& tile = entry.node->value.Tile(WorldRoom::kCollisionLayer, x, y);
@@ -46,6 +48,7 @@ public:
                         doors[i] = IsDoor(tile);
                         types[i] = doors[i] ? PM_XTT_None : world.ResolveTileType(tile, TileFound);
                     }
+            }
     }
 
     typedef std::pair<int, int> Tile;  // map tile coordinates: room x 32 + x, room y 26 + y
@@ -54,8 +57,14 @@ public:
     static Room RoomOf(Tile t) { return Room(FloorDiv(t.first, WorldRoom::kWidth), FloorDiv(t.second, WorldRoom::kHeight)); }
 
     // The collision type at a map tile; a tile of a missing room is solid rock. Doors are passages.
-    int Type(Tile t) const { return Inside(t) ? types[Index(t)] : PM_XTT_Solid; }
-    bool IsDoorTile(Tile t) const { return Inside(t) && doors[Index(t)]; }
+    int Type(Tile t) const {
+        long const i = Find(t);
+        return i < 0 ? PM_XTT_Solid : types[static_cast<size_t>(i)];
+    }
+    bool IsDoorTile(Tile t) const {
+        long const i = Find(t);
+        return i >= 0 && doors[static_cast<size_t>(i)];
+    }
     static bool Blocks(int type) {
         return type == PM_XTT_Solid || type == PM_XTT_Ice || type == PM_XTT_Soft || type == PM_XTT_Hard || type == PM_XTT_Crumbling;
     }
@@ -72,19 +81,34 @@ public:
     }
     bool Rests(Tile t) const { return Passable(t) && (Ladder(t) || OnGround(t)); }
 
-    // Where a body in the air at t comes to rest: it falls, catching the first ladder or ground.
+    // Where a body in the air at t comes to rest: it falls, catching the first ladder or ground. Every
+    // tile of a fall is remembered with where it ends.
     Tile Fall(Tile t) const {
-        for (int guard = 0; guard < 64 * WorldRoom::kHeight && !Rests(t); ++guard) {
-            Tile const next(t.first, t.second + 1);
-            if (!Passable(next)) break;
-            t = next;
+        if (!Inside(t)) return t;
+        std::vector<size_t> path;
+        Tile end = t;
+        for (;;) {
+            size_t const i = Index(end);
+            if (fallKnown[i]) {
+                end = fallEnd[i];
+                break;
+            }
+            path.push_back(i);
+            Tile const next(end.first, end.second + 1);
+            if (Rests(end) || !Passable(next)) break;
+            end = next;
         }
-        return t;
+        for (size_t i : path) {
+            fallKnown[i] = true;
+            fallEnd[i] = end;
+        }
+        return end;
     }
 
     // Every resting place one move takes the hero from a resting place at t.
     std::vector<Tile> Moves(Tile t) const {
         std::vector<Tile> out;
+        out.reserve(64);
         auto land = [&](Tile at) {
             if (Passable(at)) out.push_back(Fall(at));
         };
@@ -148,10 +172,15 @@ public:
             return static_cast<uint32_t>(p);
         };
         for (Tile const& t : from) visit(t);
+        std::vector<uint32_t> to;
         for (size_t i = 0; i < walk.places.size(); ++i) {
+            to.clear();
             for (Tile const& n : Edges(walk.places[i])) {
-                if (Inside(n)) walk.moves.push_back(std::make_pair(static_cast<uint32_t>(i), visit(n)));
+                if (Inside(n)) to.push_back(visit(n));
             }
+            std::sort(to.begin(), to.end());
+            to.erase(std::unique(to.begin(), to.end()), to.end());
+            for (uint32_t n : to) walk.moves.push_back(std::make_pair(static_cast<uint32_t>(i), n));
         }
         return walk;
     }
@@ -233,19 +262,27 @@ private:
     static constexpr int kDriftTiles = 6;  // about what a full jump carries the hero sideways at its foot speed
     static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-    bool Inside(Tile t) const {
-        int const x = t.first - minRoomX * WorldRoom::kWidth, y = t.second - minRoomY * WorldRoom::kHeight;
-        return x >= 0 && y >= 0 && x < width && y < height;
+    static constexpr size_t kRoomTiles = static_cast<size_t>(WorldRoom::kWidth) * WorldRoom::kHeight;
+    size_t SlotOf(Room r) const { return static_cast<size_t>(r.first - minRoomX) * static_cast<size_t>(endRoomY - minRoomY) + static_cast<size_t>(r.second - minRoomY); }
+    // The tile's place in the blocks; -1 outside every room.
+    long Find(Tile t) const {
+        int const rx = FloorDiv(t.first, WorldRoom::kWidth), ry = FloorDiv(t.second, WorldRoom::kHeight);
+        if (rx < minRoomX || ry < minRoomY || rx >= endRoomX || ry >= endRoomY) return -1;
+        int32_t const slot = slots[SlotOf(Room(rx, ry))];
+        if (slot < 0) return -1;
+        return static_cast<long>(static_cast<size_t>(slot) * kRoomTiles) + (t.first - rx * WorldRoom::kWidth) * WorldRoom::kHeight + (t.second - ry * WorldRoom::kHeight);
     }
-    size_t Index(Tile t) const {
-        return static_cast<size_t>(t.first - minRoomX * WorldRoom::kWidth) * static_cast<size_t>(height) + static_cast<size_t>(t.second - minRoomY * WorldRoom::kHeight);
-    }
+    bool Inside(Tile t) const { return Find(t) >= 0; }                      // in a room of the map
+    size_t Index(Tile t) const { return static_cast<size_t>(Find(t)); }  // of a tile Inside
 
     World const& world;
     int jumpTiles;
-    int minRoomX = 0, minRoomY = 0, endRoomX = 0, endRoomY = 0, width = 0, height = 0;
-    std::vector<uint8_t> types;  // per map tile of the rooms' bounds; missing rooms are rock
+    int minRoomX = 0, minRoomY = 0, endRoomX = 0, endRoomY = 0;  // the rooms' bounds
+    std::vector<int32_t> slots;  // per room of the bounds, its block of tiles; -1 for a missing room (rock)
+    std::vector<uint8_t> types;  // the blocks: collision types
     std::vector<bool> doors;
+    mutable std::vector<bool> fallKnown;  // per tile, whether a fall through it was followed to its end
+    mutable std::vector<Tile> fallEnd;
 };
 
 }  // namespace GenTest
