@@ -28,6 +28,7 @@
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
+#include "NewGameTravel.h"
 #include "Player.h"
 #include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
@@ -82,16 +83,7 @@ protected:
         game->ApplyHighPerfMode();
         ASSERT_EQ(game->world.maps.count, static_cast<uint32_t>(kLandCount));
         ASSERT_NE(ThePlayer(), nullptr);
-        if (land > 0) {
-            WorldComponent* const place = Place();
-            game->world.currentMapIndex = land;
-            place->NextLoc.Map = game->world.maps[static_cast<uint32_t>(land)].campaignName;
-            TravelRequest request;
-            request.bEarlyBuildOnly = true;
-            request.bToStartRoom = true;
-            ASSERT_TRUE(place->CommitTravel(NString("Test"), request));
-            PlayerBase::PlaceAtEntryPoint(game->PlayerEntity, game->EntryCandidates, NHashedString());
-        }
+        if (land > 0) ASSERT_TRUE(TravelToMap(*game, land));
         FrontEndServices const& links = GetFrontEndServices();
         ASSERT_NE(links.startLevelTitleCard, nullptr);
         links.startLevelTitleCard(true, false);
