@@ -148,15 +148,7 @@ protected:
         WorldComponent* const place = game->GetWorldComponent();
         ASSERT_NE(place, nullptr);
         ASSERT_LT(static_cast<uint32_t>(index), game->world.maps.count);
-        if (place->CurLoc.Map != game->world.maps[static_cast<uint32_t>(index)].campaignName) {
-            game->world.currentMapIndex = index;
-            place->NextLoc.Map = game->world.maps[static_cast<uint32_t>(index)].campaignName;
-            TravelRequest request;
-            request.bEarlyBuildOnly = true;
-            request.bToStartRoom = true;
-            ASSERT_TRUE(place->CommitTravel(NString("LandsOnTheTelevision"), request));
-            PlayerBase::PlaceAtEntryPoint(game->PlayerEntity, game->EntryCandidates, NHashedString());
-        }
+        if (place->CurLoc.Map != game->world.maps[static_cast<uint32_t>(index)].campaignName) ASSERT_TRUE(TravelToMap(*game, index));
         NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
         if (index == 0) {
             FrontEndServices const& links = GetFrontEndServices();
