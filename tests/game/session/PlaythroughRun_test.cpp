@@ -1,7 +1,7 @@
 // The recorded playthrough replayed on the virtual display at the fixed step, in two runs of the program (each
 // within a minute under the sanitizers): from the title through a new game in slot 1 and the first life's
-// recording through the rooms of the first land (a ladder climbed on the way), to the death, the game-over
-// card and the title; and from a game over to slot 1 continued into the same maps and the second life's
+// recording through the rooms of the first land (a ladder climbed on the way) to a foe that beats the hero,
+// the death, the game-over card and the title; and from a game over to slot 1 continued into the same maps and the second life's
 // recording. What each run must reach is checked on the way, and nothing may be logged as a failure.
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 #include <utility>
 
+#include "NNameComponent.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
 #include "NSerialResource.h"
@@ -34,6 +35,8 @@ protected:
         std::set<std::string> maps;
         float highest = 1e9f;
         bool ranOut = false;
+        int blows = 0;                     // times the player's health went down
+        std::set<std::string> foesBeside;  // the foes in play (things with health) when it did
     };
 
     // Plays the named recording from this pass until it runs out.
@@ -42,9 +45,20 @@ protected:
         StartRecorder(name);
         if (HasFatalFailure()) return life;
         NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        float lastHealth = ThePlayer() != nullptr ? ThePlayer()->GetComponent<NHealthComponent>()->Health : 0.0f;
         life.ranOut = PassUntil(
             [&] {
                 if (Player* const player = ThePlayer()) {
+                    float const health = player->GetComponent<NHealthComponent>()->Health;
+                    if (health < lastHealth) {
+                        ++life.blows;
+                        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+                            NEntity* const e = game->gameEntities[i];
+                            NNameComponent* const name = e->GetComponent<NNameComponent>();
+                            if (e != player && name != nullptr && e->GetComponent<NHealthComponent>() != nullptr) life.foesBeside.insert(name->name.GetString());
+                        }
+                    }
+                    lastHealth = health;
                     NVec3 const at = player->GetComponent<NSpatialComponent>()->Game_Curr.Position;
                     RoomCoord const room = game->world.GetCurrentRoom();
                     float const x = static_cast<float>(RoomCoordX(room)) * 256.0f + at.x;
@@ -82,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheFirstLifeCrossesFourRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
+TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndDiesInAWatchmansWayIntoTheGameOver) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
@@ -92,17 +106,21 @@ TEST_F(PlaythroughReplay, TheFirstLifeCrossesFourRoomsOfTheFirstLandAndItsDeathE
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(first.ranOut) << "the recording played to its end";
     EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
-    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-    EXPECT_EQ(first.rooms, street) << "four rooms of the street, east from the start";
-    EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
+    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
+    EXPECT_LT(first.highest, 100.0f) << "the ladder of the fifth room climbed to the floor above";
+    // The watchman on the floor above the ladder takes the hero's health blow by blow: six of them, each
+    // after the hero's short invulnerability, with nothing but foes beside the hero to give them.
+    EXPECT_EQ(first.blows, 6) << "one point of health a blow";
+    EXPECT_EQ(first.foesBeside, std::set<std::string>{"City Watchman"});
     NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
-    EXPECT_EQ(health->Health, health->MaxHealth) << "nothing on the road hurts";
+    EXPECT_LE(health->Health, 0.0f) << "the foe took all the hero's health";
     // The last frame of the life, still on the back buffer: the hero drawn in its tunic green.
     NRenderer* const renderer = NRenderer::GetInstance();
     std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
     EXPECT_GE(std::count(frame.begin(), frame.end(), kTunicGreen), 20) << "the hero on the screen";
 
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
     EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
         << "the game over leaves slot 1 its lasting part";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
