@@ -107,6 +107,21 @@ void PostSerialize(NEntity* entity) {
     if (gGameHooks.onPostSerializeEntity != nullptr) gGameHooks.onPostSerializeEntity(entity);
 }
 
+// The files an instance is built from: the definition of the template it names first (its name resolved
+// as the game resolves short names), then its own files, whose blocks override the template's key by key.
+// An instance file holds only what its placement changes (where it stands, its tags, its facing), so
+// without its template it would lack the rest. A template without a file leaves the instance alone.
+NUtilVector<NHashedString> WithTemplateFiles(NUtilVector<NHashedString> const& templates, NUtilVector<NHashedString> const& definitions) {
+    NUtilVector<NHashedString> files;
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    for (uint32_t i = 0; i < templates.count; ++i) {
+        NHashedString const file = defs->ResolveAlias(templates[i]);
+        if (defs->DefFileExists(file) && !definitions.contains(file)) files.push(file);
+    }
+    for (uint32_t i = 0; i < definitions.count; ++i) files.push(definitions[i]);
+    return files;
+}
+
 }  // namespace
 
 void NEntityFactory::SetGameHooks(GameHooks const& hooks) { gGameHooks = hooks; }
@@ -135,7 +150,7 @@ NEntity* NEntityFactory::BuildEntity(NUtilVector<NHashedString> const& definitio
     GetTemplateDefFiles(definitions, templates);
     entity->BeginProperCreation(definitions, templates);
     if (guid != kNoGUID) entity->AddComponent<NGUIDComponent>()->SetGUID(guid);
-    BuildComponentsFromDefinitions(entity, definitions);
+    BuildComponentsFromDefinitions(entity, WithTemplateFiles(templates, definitions));
     unsigned int const recorded = NGUIDComponent::GetGUIDOf(entity->GetComponent<NGUIDComponent>());
     gLiveEntityMap.insert(recorded, entity);
     if (recorded != kNoGUID) {

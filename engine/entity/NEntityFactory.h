@@ -74,7 +74,8 @@ public:
     static ComponentHooks const& GetComponentHooks();
 
     // Null when a definition file is missing, the entity was saved dead, or no creator knows the class
-    // (logged). guid kNoGUID: the definitions' "GUID" block decides.
+    // (logged). guid kNoGUID: the definitions' "GUID" block decides. An instance file ("EntInst"
+    // "Template") is built over its template's definition file; the entity records only the given files.
     static NEntity* BuildEntity(NUtilVector<NHashedString> const& definitions, NHashedString className, NHandle context, unsigned int guid);
     // The class named by the definitions' last "Class" block, else T. An entity that comes out of another
     // class is destroyed at once and null returned.

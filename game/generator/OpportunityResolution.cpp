@@ -183,10 +183,9 @@ void SpawnOpportunityEntities(NUtilVector<OpportunitySpawn> const& spawns) {
         NEntity* const pointEntity = Cast<NEntity>(point.GetObject());
         if (spatial == nullptr || pointEntity == nullptr) continue;
         NSpatialComponent* const pointSpatial = pointEntity->GetComponent<NSpatialComponent>();
-        // A point built from its chunk instance alone has no delete component; it still says where the
-        // entity stands, and only a point already taken (deleted) is passed over.
+        // Only a point that can be marked taken, and is not yet, is stood on: two spawns never share one.
         NDeleteComponent* const pointDelete = pointEntity->GetComponent<NDeleteComponent>();
-        if (pointSpatial == nullptr || (pointDelete != nullptr && pointDelete->dead)) continue;
+        if (pointSpatial == nullptr || pointDelete == nullptr || pointDelete->dead) continue;
         spatial->Game_Curr.Position.x = pointSpatial->Game_Curr.Position.x;
         spatial->Game_Curr.Position.y = pointSpatial->Game_Curr.Position.y;
         spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
@@ -205,6 +204,6 @@ void SpawnOpportunityEntities(NUtilVector<OpportunitySpawn> const& spawns) {
         NFacingComponent* const facing = entity->GetComponent<NFacingComponent>();
         NFacingComponent* const pointFacing = pointEntity->GetComponent<NFacingComponent>();
         if (facing != nullptr && pointFacing != nullptr) facing->facing = pointFacing->facing;
-        if (pointDelete != nullptr) pointDelete->MarkDeleted(true);
+        pointDelete->MarkDeleted(true);
     }
 }

@@ -33,6 +33,12 @@ constexpr float kPlacedDistanceSquared = 0.1f;
 
 enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
 
+// The spawn kinds that never fight: the keepers of side rooms and narrators ("NPC"), chests and rewards.
+bool IsPeacefulSpawnKind(NHashedString kind) {
+    static NHashedString const npc("NPC"), chest("Chest"), reward("ChallengeReward");
+    return kind == npc || kind == chest || kind == reward;
+}
+
 // The region's setting node of that name: an authored region's own property, else one the level
 // generator gave the region; null when neither has one.
 NDefFileNode const* RegionSetting(MapRegion const& region, NHashedString name) {
@@ -168,7 +174,10 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
     for (uint32_t i = 0; i < region->spawns.count; ++i) {
         OpportunitySpawn const& spawn = region->spawns[i];
         auto const* const home = SavedRoomCells.find(spawn.SpawnPointGUID);
-        if (excluding && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) continue;
+        // Only what fights is kept off the arriving player: a keeper or a chest standing in the cell of the
+        // door the player came through would otherwise never appear, since the region is seeded once.
+        bool const fights = spawn.Tags.count == 0 || !IsPeacefulSpawnKind(spawn.Tags[0]);
+        if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) continue;
         spawns.push(spawn);
     }
     SpawnOpportunityEntities(spawns);

@@ -46,6 +46,38 @@ TEST_F(EntityFactoryTest, LaterFilesOverrideEarlierOnesKeyByKey) {
     EXPECT_FLOAT_EQ(lifetime->Fast, 2.0f);
 }
 
+// A placed instance holds only what its placement changes; the rest comes from the template it names,
+// which its own blocks override key by key. The entity still records only the files it was given.
+TEST_F(EntityFactoryTest, AnInstanceIsBuiltOverItsTemplatesDefinition) {
+    AddDefinition("T_Crate.ndd", "<Lifetime Lifetime=\"7\" Slow=\"5\"/><Tag><Tag Name=\"Loot\"/></Tag><Delete/>");
+    NDefMgr::GetInstance()->SetAlias(NHashedString("Crate"), NHashedString("T_Crate.ndd"));
+    AddDefinition("Inst_1.ndd", "<EntInst Template=\"Crate\"/><Lifetime Slow=\"9\" Fast=\"2\"/><Tag><Tag Name=\"Placed\"/></Tag>");
+    AddDefinition("Inst_2.ndd", "<EntInst Template=\"Nowhere\"/><Lifetime Slow=\"9\"/>");
+    struct Case {
+        char const* file;
+        bool fromTemplate;  // the template's file exists
+    };
+    for (Case const& c : std::vector<Case>{{"Inst_1.ndd", true}, {"Inst_2.ndd", false}}) {
+        NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(Defs({c.file}), NHandle(), kNoGUID);
+        ASSERT_NE(entity, nullptr) << c.file;
+        NLifetimeComponent* const lifetime = entity->GetComponent<NLifetimeComponent>();
+        ASSERT_NE(lifetime, nullptr) << c.file;
+        EXPECT_FLOAT_EQ(lifetime->LifetimeRemaining, c.fromTemplate ? 7.0f : 10.0f) << c.file;
+        EXPECT_FLOAT_EQ(lifetime->Slow, 9.0f) << c.file << ": the instance's value wins";
+        EXPECT_EQ(entity->GetComponent<NDeleteComponent>() != nullptr, c.fromTemplate) << c.file;
+        NTagComponent* const tags = entity->GetComponent<NTagComponent>();
+        if (c.fromTemplate) {
+            ASSERT_NE(tags, nullptr);
+            EXPECT_TRUE(tags->tags.contains(NHashedString("Loot")));
+            EXPECT_TRUE(tags->tags.contains(NHashedString("Placed")));
+        }
+        ASSERT_EQ(entity->defFiles.count, 1u) << c.file;
+        EXPECT_EQ(entity->defFiles[0], NHashedString(c.file));
+        ASSERT_EQ(entity->templateDefFiles.count, 1u) << c.file;
+        EXPECT_EQ(entity->templateDefFiles[0], NHashedString(c.fromTemplate ? "Crate" : "Nowhere"));
+    }
+}
+
 TEST_F(EntityFactoryTest, MissingDefinitionFileBuildsNothing) {
     AddDefinition("a.ndd", "<Tag/>");
     uint32_t const before = NEntityFactory::GetLiveEntityCount();

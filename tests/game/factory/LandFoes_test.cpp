@@ -219,7 +219,8 @@ TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
                                  "Wilderness Crow", "Wilderness Bramblecrawler", "Wilderness Thornstag", "Wilderness Old Oak",
                                  "Wilderness Hermit", "Catacombs Skeleton", "Catacombs Skull Spitter", "Catacombs Bone Knight",
                                  "Catacombs Lich", "Catacombs Gravedigger", "Hive Drone", "Hive Grub", "Hive Warden", "Hive Queen",
-                                 "Hive Beekeeper", "Quenor Shopkeeper", "Coin", "Treasure Chest", "Bullet"};
+                                 "Hive Beekeeper", "Quenor Shopkeeper", "Coin", "Treasure Chest", "Bullet",
+                                 "Quenor Innkeeper", "Vanguard Quartermaster", "Seeker Cartographer", "Reward Chest"};
     for (char const* name : drawn) {
         std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
         ASSERT_FALSE(xml.empty()) << name;

@@ -345,4 +345,37 @@ TEST_F(SpawnEntitiesTest, TheEntityStandsOnItsPointFacingItsWayAndThePointGoes) 
     }
 }
 
+// A point is stood on only while it can still be marked taken: a second spawn bound to a taken point, and
+// a spawn bound to a point without a delete component, keep the place their own definitions give them.
+TEST_F(SpawnEntitiesTest, APointTakesOneSpawnAndOnlyWhenItCanBeMarkedTaken) {
+    EntityTest::AddDefinition("Point.ndd", "<Spatial><Position><Vector X='40' Y='100'/></Position></Spatial><Facing Facing='Left'/><Delete/>");
+    EntityTest::AddDefinition("Bare.ndd", "<Spatial><Position><Vector X='60' Y='100'/></Position></Spatial><Facing Facing='Left'/>");
+    EntityTest::AddDefinition("Bat.ndd", "<Spatial><Position><Vector X='1' Y='2'/></Position></Spatial><Facing Facing='Right'/>");
+    NEntity* const point = NEntityFactory::BuildEntity(EntityTest::Defs({"Point.ndd"}), NHashedString("NEntity"), NHandle(), 601u);
+    NEntity* const bare = NEntityFactory::BuildEntity(EntityTest::Defs({"Bare.ndd"}), NHashedString("NEntity"), NHandle(), 602u);
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(bare, nullptr);
+    struct Case {
+        uint32_t point;
+        bool placed;  // stands on the point (x 40), facing its way; else at its own x 1, facing right
+    };
+    std::vector<Case> const cases = {{601u, true}, {601u, false}, {602u, false}};
+    NUtilVector<OpportunitySpawn> spawns;
+    for (Case const& c : cases) {
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString("Bat.ndd"));
+        spawn.Tags.push(NHashedString("Enemy"));
+        spawn.SpawnPointGUID = c.point;
+        spawns.push(spawn);
+    }
+    SpawnOpportunityEntities(spawns);
+    ASSERT_EQ(GameEntities().size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        NEntity* const bat = GameEntities()[i];
+        EXPECT_FLOAT_EQ(bat->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, cases[i].placed ? 40.0f : 1.0f) << "spawn " << i;
+        EXPECT_EQ(bat->GetComponent<NFacingComponent>()->facing, cases[i].placed ? NFacingComponent::kLeft : NFacingComponent::kRight) << "spawn " << i;
+    }
+    EXPECT_TRUE(point->GetComponent<NDeleteComponent>()->dead);
+}
+
 }  // namespace

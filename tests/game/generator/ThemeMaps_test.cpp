@@ -15,6 +15,8 @@
 #include "NDefMgr.h"
 #include "NStreamMgr.h"
 #include "OpportunityTemplate.h"
+#include "PlayerMoves.h"
+#include "CampaignThemes.h"
 #include "ThemeLibraryCheck.h"
 #include "TileTypes.h"
 #include "WholeMapChecks.h"
@@ -73,6 +75,50 @@ bool IsEnemySpawn(OpportunitySpawn const& spawn) {
     return false;
 }
 
+// The hero's full jump in pixels, from its tuning as the game packs it (0 when the definition is missing).
+int HeroJumpPixels() {
+    NDefFileNode const* const player = NDefMgr::GetInstance()->GetDefFile(NHashedString("entities/Player.ndd"));
+    NDefFileNode const* const jump = player->GetChildByName(NHashedString("Physics"))->GetChildByName(NHashedString("Constants"))->GetChildByName(NHashedString("Jump"));
+    return jump->dummy ? 0 : jump->GetKeyValue(NHashedString("Height")).ToInt();
+}
+
+// The seed the recorded playthrough's session draws its campaign from.
+constexpr uint32_t kPlaythroughSeed = 20261213u;
+
+// Where rooms and chunks meet in a generated map, the hero's own moves carry it on: every ladder that
+// climbs into open space ends at a floor or a ladder within a jump (not in mid-air under a landing out of
+// reach), and the hero reaches every room of the map from the start room, through the door pairs.
+void ExpectHeroGetsEverywhere(World const& world, CampaignMap const& map, int jumpPixels) {
+    GenTest::PlayerMoves const moves(world, jumpPixels);
+    int stranded = 0;
+    for (GenTest::PlayerMoves::Tile const& top : moves.LadderTops()) {
+        if (moves.LeadsOn(top)) continue;
+        if (++stranded <= 3) ADD_FAILURE() << "the ladder topped at " << GenTest::PlayerMoves::Describe(top) << " leads to no floor within a jump";
+    }
+    EXPECT_EQ(stranded, 0) << "ladders ending short of any landing";
+
+    std::vector<GenTest::PlayerMoves::Tile> start;
+    int32_t const sx = RoomCoordX(map.startRoom), sy = RoomCoordY(map.startRoom);
+    for (int y = 0; y < WorldRoom::kHeight && start.empty(); ++y)
+        for (int x = 0; x < WorldRoom::kWidth && start.empty(); ++x) {
+            GenTest::PlayerMoves::Tile const t = GenTest::PlayerMoves::ToMap(sx, sy, x, y);
+            if (moves.Passable(t)) start.push_back(moves.Fall(t));
+        }
+    ASSERT_FALSE(start.empty()) << "the start room has room to stand";
+    GenTest::PlayerMoves::Walk const walk = moves.Reach(start);
+    std::set<GenTest::Room> reached;
+    for (GenTest::PlayerMoves::Tile const& t : walk.places) reached.insert(GenTest::PlayerMoves::RoomOf(t));
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+            GenTest::Room const r(column.node->key, entry.node->key);
+            if (reached.count(r) == 0 && !moves.RoomIsRock(r)) ADD_FAILURE() << "room (" << r.first << ", " << r.second << ") is out of the hero's reach";
+        }
+    // And back: wherever a drop or a climb takes the hero, its moves lead back to the start.
+    std::vector<GenTest::PlayerMoves::Tile> const shut = GenTest::PlayerMoves::ShutIn(walk);
+    for (size_t i = 0; i < shut.size() && i < 3; ++i) ADD_FAILURE() << "the hero is shut in at " << GenTest::PlayerMoves::Describe(shut[i]);
+    EXPECT_EQ(shut.size(), 0u) << "places the hero cannot leave";
+}
+
 // Loads the land's layout library as the campaign does (its spawn points are the "QP_" instances).
 template <class Param>
 class LandFixture : public ::testing::TestWithParam<Param> {
@@ -94,6 +140,14 @@ protected:
         World::SetLinks(World::Links());
         NStreamMgr::DestroyInstance();
         NDefMgr::DestroyInstance();
+    }
+
+    // The land's one swatch, which gives the chunks' tiles their collision types, as the campaign loads it.
+    void LoadLandSwatch() {
+        WorldSwatch swatch;
+        world.LoadSwatchCollision((std::string(land().name) + "Tiles.col").c_str(), swatch);
+        world.LoadSwatchCustomTiles((std::string(land().name) + "Tiles.cus").c_str(), swatch);
+        world.swatches.push(swatch);
     }
 
     // The land's map as the campaign draws it: its areas in map regions 0 to 4, as in the test library.
@@ -139,11 +193,7 @@ TEST_P(ThemeMaps, TheLibraryLacksNothingAndEverythingItSpawnsExists) {
 TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
     constexpr int kJumpPixels = 34;
     constexpr int kTilePixels = 8;
-    // The land's one swatch gives the chunks' tiles their collision types, as the campaign loads it.
-    WorldSwatch swatch;
-    world.LoadSwatchCollision((std::string(land().name) + "Tiles.col").c_str(), swatch);
-    world.LoadSwatchCustomTiles((std::string(land().name) + "Tiles.cus").c_str(), swatch);
-    world.swatches.push(swatch);
+    LoadLandSwatch();
     auto type = [&](LayoutChunk const& chunk, int x, int y) { return world.ResolveTileType(chunk.Tile(WorldRoom::kCollisionLayer, x, y), TileFound); };
     auto stands = [](int t) { return t == PM_XTT_Solid || t == PM_XTT_Ledge; };
     int openings = 0;
@@ -174,6 +224,31 @@ TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
     EXPECT_GT(openings, 0) << "the library has ways up to check";
 }
 
+// The campaign of the recorded playthrough's seed, each land's map generated in turn from the one
+// generator as the session's travels draw them: the hero climbs on from every ladder and reaches every room.
+TEST_P(ThemeMaps, ThePlaythroughsMapsLeaveNoLadderShortOfALanding) {
+    LoadLandSwatch();
+    int const jump = HeroJumpPixels();
+    ASSERT_GT(jump, 0) << "the hero's tuning names its jump";
+    NMersenne generator(kPlaythroughSeed);
+    NUtilVector<CampaignMap> maps;
+    ASSERT_TRUE(GenerateCampaignMaps(world, maps, nullptr, generator, [](World& w, NHashedString theme) {
+        w.LoadMap((std::string(theme.GetString()) + ".map").c_str());
+        return w.chunks.count > 0;
+    }));
+    ASSERT_EQ(maps.count, 4u);
+    for (uint32_t t = 0; t < maps.count; ++t) {
+        world.ClearMap();
+        world.LoadMap((std::string(maps[t].campaignName.GetString()) + ".map").c_str());
+        ASSERT_TRUE(GenerateMapLayout(world, maps[t], generator, nullptr, nullptr)) << maps[t].campaignName.GetString();
+        if (maps[t].campaignName != NHashedString(land().name)) continue;
+        GenTest::ExpectWholeMap(world, maps[t]);
+        ExpectHeroGetsEverywhere(world, maps[t], jump);
+        return;
+    }
+    ADD_FAILURE() << land().name << " is not among the campaign's maps";
+}
+
 TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
     // The land's own list, as the generation of its map reads it: nothing in it is another land's.
     OpportunityLists lists;
@@ -181,6 +256,9 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
     std::vector<std::string> const own = OwnEnemyTemplates(lists, land().name);
     ASSERT_GE(own.size(), 2u) << "a walker and a flyer or hanger of the land's own";
     EXPECT_EQ(own.size(), lists.enemies.count) << "the land's list names only its own enemies";
+    LoadLandSwatch();
+    int const jump = HeroJumpPixels();
+    ASSERT_GT(jump, 0) << "the hero's tuning names its jump";
     std::map<std::string, int> seen;
     int withBackground = 0, withTopper = 0, rooms = 0, pathRegions = 0, pathEnemies = 0;
     for (unsigned int seed = FirstSeed(); seed < FirstSeed() + 25u; ++seed) {
@@ -190,6 +268,7 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
         NMersenne generator(seed);
         ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
         GenTest::ExpectWholeMap(world, map);
+        ExpectHeroGetsEverywhere(world, map, jump);
         // Every enemy the regions will spawn is built from one of the land's own templates and has its
         // spawn point (the test map's narrators, miniboss and boss are the test library's; chests and
         // keepers are shared by every land by design).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "MapRegion.h"
 #include "NAnimComponent.h"
@@ -26,8 +27,18 @@ protected:
     void NewGame() {
         ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        // A point a spawn has taken is gone after the first step: where each stood is kept for the checks.
+        if (MapRegion const* const region = game->world.GetCurrentRegion()) {
+            for (uint32_t i = 0; i < region->spawns.count; ++i) {
+                NEntity* const point = NEntityFactory::FindEntityByGUID(region->spawns[i].SpawnPointGUID);
+                NSpatialComponent const* const at = point != nullptr ? point->GetComponent<NSpatialComponent>() : nullptr;
+                if (at != nullptr) pointSpots[region->spawns[i].SpawnPointGUID] = at->Game_Curr.Position;
+            }
+        }
         for (int i = 0; i < 30; ++i) game->FixedUpdate();
     }
+
+    std::map<uint32_t, NVec3> pointSpots;  // the current region's spawn points, by GUID, as the game began
 
     NEntity* Named(char const* name) const {
         for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
@@ -46,14 +57,15 @@ TEST_F(QuenorGameNarrator, TheStartRoomsNarratorIsDrawnAtItsFramesSizeStandingOn
     // Where the region's spawn for it put it: on the spawn point's spot, not left at the world's origin.
     MapRegion* const region = game->world.GetCurrentRegion();
     ASSERT_NE(region, nullptr);
-    NEntity* point = nullptr;
+    uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
     for (uint32_t i = 0; i < region->spawns.count; ++i) {
         if (region->spawns[i].Templates.count > 0 && region->spawns[i].Templates[0] == NHashedString("City Lamplighter.ndd"))
-            point = NEntityFactory::FindEntityByGUID(region->spawns[i].SpawnPointGUID);
+            pointGUID = region->spawns[i].SpawnPointGUID;
     }
-    ASSERT_NE(point, nullptr) << "the narrator's spawn has a spawn point";
+    ASSERT_EQ(pointSpots.count(pointGUID), 1u) << "the narrator's spawn has a spawn point";
+    EXPECT_EQ(NEntityFactory::FindEntityByGUID(pointGUID), nullptr) << "the point it took is gone";
     NVec3 const at = narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-    NVec3 const spot = point->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    NVec3 const spot = pointSpots[pointGUID];
     EXPECT_FLOAT_EQ(at.x, spot.x);
     EXPECT_FLOAT_EQ(at.y, spot.y) << "its 16-pixel body stands on the point's floor";
 

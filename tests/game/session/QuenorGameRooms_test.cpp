@@ -218,6 +218,43 @@ TEST_F(QuenorGameRooms, ARegionsOpportunitiesComeOnceAndNeverOnThePlayer) {
     EXPECT_EQ(ghosts(), 3u) << "both spawns come when the player has no cell";
 }
 
+// Only what fights is kept off the player's cell: a keeper, a chest or a reward in the cell of the door the
+// player came through still comes, since the region is seeded only once.
+TEST_F(QuenorGameRooms, InThePlayersCellOnlyPeacefulOpportunitiesCome) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    struct Case {
+        char const* kind;
+        bool comes;
+    };
+    Case const cases[] = {{"Enemy", false}, {"Hanging", false}, {"Flying", false}, {"Miniboss", false}, {"Boss", false},
+                          {"NPC", true},    {"Chest", true},    {"ChallengeReward", true}};
+    World& world = game->world;
+    MapRegion region = Region(0, 0, 1, 1, "");
+    uint32_t id = 0x20;
+    for (Case const& c : cases) {
+        std::string const inst = "RL_EntInst_000000" + std::to_string(id) + ".ndd";
+        EntityTest::AddDefinition(inst.c_str(), "<Spatial><Position><Vector X=\"40\" Y=\"150\"/></Position></Spatial>");
+        std::string const def = std::string("RL ") + c.kind + ".ndd";
+        std::string const tag = std::string("<Tag><Tag Name=\"Kind") + c.kind + "\"/></Tag><Spatial/>";
+        EntityTest::AddDefinition(def.c_str(), tag.c_str());
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString(def.c_str()));
+        spawn.Tags.push(NHashedString(c.kind));
+        spawn.SpawnPointGUID = 0x200u + id;
+        region.spawns.push(spawn);
+        world.GetRoom(0, 0).instances.push(Instance(id, 0x200u + id, 0, 1));  // all in the left half of the room
+        ++id;
+    }
+    world.activeRegions.push(region);
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(60.0f, 150.0f, 0.0f);  // the left half
+    game->LoadRoom(0, 0, false);
+    for (Case const& c : cases) {
+        NUtilVector<NHandle> found;
+        NEntityFactory::FindEntitiesByTag(NHashedString((std::string("Kind") + c.kind).c_str()), found);
+        EXPECT_EQ(found.count, c.comes ? 1u : 0u) << c.kind;
+    }
+}
+
 TEST_F(QuenorGameRooms, TheRoomScrollTravelsThroughTheWorldComponentAndFinishesTheRoom) {
     ASSERT_NO_FATAL_FAILURE(Begin());
     EntityTest::AddDefinition("RL_EntInst_00000002.ndd", "<Spatial/>");

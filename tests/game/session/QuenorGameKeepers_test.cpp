@@ -1,0 +1,281 @@
+// The keepers of the lands' side rooms as a player meets them in a new game: the innkeeper, the two
+// factions' outpost keepers and a challenge room's reward chest each stand on their room's spawn point,
+// are drawn there in their own pictures (read back from the window), and do their work when the hero
+// interacts with them: a night at the inn restores the hero's health for coins, an outpost keeper talks
+// and sells from her own stock at her own prices, and the reward chest gives the axe and coins once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "EquipmentComponent.h"
+#include "GameActions.h"
+#include "LayoutRegion.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
+#include "NDataComponent.h"
+#include "NDeleteComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogProviderComponent.h"
+#include "NFrobComponent.h"
+#include "NHealthComponent.h"
+#include "NNameComponent.h"
+#include "NRenderableComponent.h"
+#include "NRenderer.h"
+#include "NSpatialComponent.h"
+#include "NSpriteComponent.h"
+#include "NewGameStart.h"
+#include "NewGameTravel.h"
+#include "Player.h"
+#include "PlayerBase.h"
+#include "QuenorGameRunFixture.h"
+#include "VendorComponent.h"
+#include "WorldComponent.h"
+#include "support/FrameReadBack.h"
+#include "support/PushedKeys.h"
+#include "support/WholeProgram.h"
+
+namespace {
+
+// A fixed campaign on the flat picture, in a window twice the console's size.
+char const* const kKeepersConfig = "FixedSeed: 20261213\r\nDoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\n"
+                                   "WidthWindowed: 512\r\nHeightWindowed: 480\r\nDelayPresentation: true\r\n";
+
+class QuenorGameKeepers : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    void NewGame() {
+        ASSERT_NO_FATAL_FAILURE(Start(kKeepersConfig));
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        for (int i = 0; i < 30; ++i) game->FixedUpdate();
+        test_support::WatchPushedKeys();
+    }
+
+    WorldComponent* Place() { return game->GetWorldComponent(); }
+
+    // The first region of one of the kinds in the campaign's lands, in map order; the hero is taken into
+    // its first room, which spawns what the generator put there. False when no land has one.
+    bool EnterRegionOfKind(std::vector<int> const& kinds, int& found) {
+        WorldComponent* const place = Place();
+        for (uint32_t m = 0; m < game->world.maps.count; ++m) {
+            if (place->CurLoc.Map != game->world.maps[m].campaignName) {
+                game->world.currentMapIndex = static_cast<int32_t>(m);
+                place->NextLoc.Map = game->world.maps[m].campaignName;
+                TravelRequest request;
+                request.bEarlyBuildOnly = true;
+                request.bToStartRoom = true;
+                if (!place->CommitTravel(NString("Keepers"), request)) return false;
+            }
+            for (uint32_t i = 0; i < game->world.activeRegions.count; ++i) {
+                MapRegion const& r = game->world.activeRegions[i];
+                if (std::find(kinds.begin(), kinds.end(), r.kind) == kinds.end()) continue;
+                found = r.kind;
+                place->NextLoc = place->CurLoc;
+                place->NextLoc.RoomX = r.bounds.minX;
+                place->NextLoc.RoomY = r.bounds.minY;
+                if (!place->CommitTravel(NString("Keepers"), TravelRequest())) return false;
+                game->SpawnPendingEntityInstances(false);
+                for (int f = 0; f < 10; ++f) game->FixedUpdate();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    NEntity* Named(char const* name) {
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NNameComponent const* const n = game->gameEntities[i]->GetComponent<NNameComponent>();
+            if (n != nullptr && n->name == NHashedString(name)) return game->gameEntities[i];
+        }
+        return nullptr;
+    }
+
+    // A few passes of the loop, then the window as 0xRRGGBB, top row first.
+    std::vector<uint32_t> Draw() {
+        for (int i = 0; i < 3; ++i) game->RunPass();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        width = renderer->backBufferWidth;
+        height = renderer->backBufferHeight;
+        return test_support::ReadBackFrameTopDown(width, height);
+    }
+
+    // The thing is drawn in its picture where it stands: the window with it and without it differ in a
+    // patch no larger than its frame (at the window's scale) around its place in the room view.
+    void ExpectDrawnWhereItStands(NEntity* thing, float frameW, float frameH) {
+        NSpriteComponent* const sprite = thing->GetComponent<NSpriteComponent>();
+        NCameraComponent* const view = thing->GetComponent<NCameraComponent>();
+        NRenderableComponent* const renderable = thing->GetComponent<NRenderableComponent>();
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->sprite, nullptr) << "its picture is loaded";
+        ASSERT_NE(view, nullptr) << "seen through the game's camera";
+        ASSERT_NE(renderable, nullptr);
+        ASSERT_EQ(view->camera, game->GameCamera);
+        game->fadeOutLevel = 1.0f;
+        game->SetUpScreenGroups();
+        game->ApplyHighPerfMode();
+        // Everyone else out of the picture, so that only the thing itself comes and goes between the two.
+        std::vector<NRenderableComponent*> hidden;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NRenderableComponent* const other = game->gameEntities[i]->GetComponent<NRenderableComponent>();
+            if (other == nullptr || other == renderable || !other->visible) continue;
+            other->SetVisible(false);
+            hidden.push_back(other);
+        }
+        std::vector<uint32_t> const with = Draw();
+        renderable->SetVisible(false);
+        std::vector<uint32_t> const without = Draw();
+        renderable->SetVisible(true);
+        for (NRenderableComponent* other : hidden) other->SetVisible(true);
+        ASSERT_EQ(with.size(), without.size());
+        int left = width, right = -1, top = height, bottom = -1, differing = 0;
+        // Only the neighbourhood of its spot is compared: tiles elsewhere may animate between the two.
+        float const scale = static_cast<float>(width) / 256.0f;
+        NVec3 const at = thing->GetComponent<NSpatialComponent>()->Render_Curr.Position;
+        NVec3 const c = view->camera->GetPosition();
+        float const spotX = (at.x - c.x + NFrobComponent::kViewHalfWidth) * scale;
+        float const spotY = (at.y - c.y + NFrobComponent::kViewHalfHeight + 32.0f) * scale;
+        int const x0 = std::max(0, static_cast<int>(spotX - 2.0f * frameW * scale)), x1 = std::min(width, static_cast<int>(spotX + 2.0f * frameW * scale));
+        int const y0 = std::max(0, static_cast<int>(spotY - 2.0f * frameH * scale)), y1 = std::min(height, static_cast<int>(spotY + 2.0f * frameH * scale));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (with[static_cast<size_t>(y * width + x)] == without[static_cast<size_t>(y * width + x)]) continue;
+                ++differing;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(differing, static_cast<int>(frameW * frameH * scale * scale / 4.0f)) << "its picture covers pixels of the window";
+        if (differing == 0) return;
+        EXPECT_LE(right - left + 1, static_cast<int>(std::ceil((frameW + 1.0f) * scale))) << "drawn at its frame's width";
+        EXPECT_LE(bottom - top + 1, static_cast<int>(std::ceil((frameH + 1.0f) * scale))) << "drawn at its frame's height";
+        // Its spot in the room view: the camera's centre is the middle of the view below the HUD.
+        float const midX = 0.5f * static_cast<float>(left + right), midY = 0.5f * static_cast<float>(top + bottom);
+        EXPECT_NEAR(midX, spotX, 12.0f * scale) << "drawn where it stands";
+        EXPECT_NEAR(midY, spotY, 12.0f * scale) << "drawn where it stands";
+    }
+
+    // The hero set down at the thing, then Interact (E) pressed and released.
+    void InteractAt(NEntity* thing) {
+        if (thing != nullptr) {
+            World::Links const& links = World::GetLinks();
+            ASSERT_NE(links.placePlayerAt, nullptr);
+            ASSERT_TRUE(links.placePlayerAt(thing->GetHandle()));
+            for (int i = 0; i < 10; ++i) game->RunPass();
+        }
+        NFrobComponent* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
+        ASSERT_NE(frob, nullptr);
+        // Standing on the floor beside the hero, not floating out of reach above it.
+        if (thing != nullptr) EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
+        for (int i = 0; i < 20; ++i) game->RunPass();
+    }
+
+    NDialogConsumerComponent* Talk() { return game->PlayerEntity->GetComponent<NDialogConsumerComponent>(); }
+
+    int Coins() {
+        GenericData coins;
+        return game->PlayerEntity->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), coins) ? coins.GetInt() : -1;
+    }
+    void SetCoins(int n) { game->PlayerEntity->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(n))); }
+
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestoresTheHeroForCoins) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int kind = -1;
+    ASSERT_TRUE(EnterRegionOfKind({RegionKind::Inn}, kind)) << "the campaign has an inn";
+    NEntity* const keeper = Named("Quenor Innkeeper");
+    ASSERT_NE(keeper, nullptr) << "the inn has its keeper";
+    EXPECT_NE(keeper->GetComponent<VendorComponent>(), nullptr) << "he keeps the healer's trade";
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawnWhereItStands(keeper, 16.0f, 16.0f));
+
+    NHealthComponent* const life = game->PlayerEntity->GetComponent<NHealthComponent>();
+    ASSERT_NE(life, nullptr);
+    float const full = life->MaxHealth;
+    ASSERT_GT(full, 2.0f);
+    life->Health = 1.0f;
+    SetCoins(50);
+    ASSERT_NO_FATAL_FAILURE(InteractAt(keeper));
+    ASSERT_NE(Talk(), nullptr);
+    EXPECT_TRUE(Talk()->IsShown()) << "talking to him opens a conversation";
+    // Through the greeting to his one offer, taken: the night's rest.
+    for (int press = 0; press < 8 && life->Health < full; ++press) ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    EXPECT_EQ(life->Health, full) << "the hero wakes up whole";
+    EXPECT_EQ(Coins(), 50 - 6) << "for the price of a night";
+}
+
+// Each faction's outpost has its own keeper, drawn there, who talks and sells from her stock at her prices.
+TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int kind = -1;
+    ASSERT_TRUE(EnterRegionOfKind({RegionKind::VanguardOutpost, RegionKind::SeekerOutpost}, kind)) << "the campaign has an outpost";
+    struct Case {
+        int kind;
+        char const* keeper;
+        char const* item;
+        int price;  // of one, with coins enough
+    };
+    Case const cases[] = {{RegionKind::VanguardOutpost, "Vanguard Quartermaster", "Sword", 8}, {RegionKind::SeekerOutpost, "Seeker Cartographer", "Potion", 9}};
+    Case const* c = nullptr;
+    for (Case const& each : cases) c = each.kind == kind ? &each : c;
+    ASSERT_NE(c, nullptr);
+    SCOPED_TRACE(c->keeper);
+    NEntity* const keeper = Named(c->keeper);
+    ASSERT_NE(keeper, nullptr) << "the outpost has its faction's keeper";
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawnWhereItStands(keeper, 16.0f, 16.0f));
+
+    ASSERT_NO_FATAL_FAILURE(InteractAt(keeper));
+    ASSERT_NE(Talk(), nullptr);
+    EXPECT_TRUE(Talk()->IsShown()) << "talking to the keeper opens a conversation";
+
+    VendorComponent* const vendor = keeper->GetComponent<VendorComponent>();
+    ASSERT_NE(vendor, nullptr);
+    NEntity* const hero = game->PlayerEntity;
+    SetCoins(100);
+    int const price = VendorComponent::GetItemPrice(NString(c->item), VendorComponent::kModeBuy, vendor->rates, hero->GetHandle());
+    EXPECT_EQ(price, c->price) << "the faction's own price";
+    NUtilVector<NString> words;
+    words.push(NString("buy"));
+    words.push(NString(c->item));
+    words.push(NString(std::to_string(price).c_str()));
+    ASSERT_TRUE(DispatchGameAction(NHashedString("buy"), words, keeper->GetHandle(), hero->GetHandle()));
+    EXPECT_EQ(Coins(), 100 - price);
+}
+
+// The reward of a challenge room: a chest drawn on its spot that gives the axe and coins once.
+TEST_F(QuenorGameKeepers, AChallengeRoomsRewardChestIsDrawnAndGivesTheAxeAndCoinsOnce) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int kind = -1;
+    ASSERT_TRUE(EnterRegionOfKind({RegionKind::Challenge}, kind)) << "the campaign has a challenge room";
+    NEntity* const chest = Named("Reward Chest");
+    ASSERT_NE(chest, nullptr) << "the challenge room holds its reward";
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawnWhereItStands(chest, 16.0f, 12.0f));
+
+    EquipmentComponent* const gear = game->PlayerEntity->GetComponent<EquipmentComponent>();
+    ASSERT_NE(gear, nullptr);
+    ASSERT_FALSE(gear->HasItem(NString("Axe")));
+    SetCoins(0);
+    NHandle const handle = chest->GetHandle();
+    ASSERT_NO_FATAL_FAILURE(InteractAt(chest));
+    EXPECT_TRUE(gear->HasItem(NString("Axe"))) << "the axe is the hero's";
+    EXPECT_EQ(Coins(), 20);
+    NEntity* const still = Cast<NEntity>(handle.GetObject());
+    if (still != nullptr) {
+        ASSERT_NE(still->GetComponent<NDeleteComponent>(), nullptr);
+        EXPECT_TRUE(still->GetComponent<NDeleteComponent>()->IsDead()) << "an opened chest is gone";
+    }
+    ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    EXPECT_EQ(Coins(), 20) << "it pays once";
+}
+
+}  // namespace
