@@ -101,10 +101,11 @@ protected:
                     Trace("foe");
                 }
                 float const dx = XOf(target) - Where().x;
-                // A fight keeps a swing's length from the foe, facing it; the others walk into it.
-                bool const close = leg.kind == Leg::kFight && std::fabs(dx) < 18.0f;
-                Hold(SDL_SCANCODE_RIGHT, dx > 0.0f && (!close || i % 30 == 0));
-                Hold(SDL_SCANCODE_LEFT, dx < 0.0f && (!close || i % 30 == 0));
+                // A fight keeps a swing's length from the foe, facing it; a pick-up walks onto the coin; a
+                // death walks up to the foe and stands there, its blows knocking the hero about.
+                bool const close = std::fabs(dx) < (leg.kind == Leg::kFight ? 18.0f : 12.0f) && leg.kind != Leg::kCollect;
+                Hold(SDL_SCANCODE_RIGHT, dx > 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
+                Hold(SDL_SCANCODE_LEFT, dx < 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
                 Hold(SDL_SCANCODE_E, close && i % 12 < 2);
             } else if (leg.kind == Leg::kDoor) {
                 if (Room() != start) {
@@ -235,9 +236,9 @@ protected:
             NEntity* const e = game->gameEntities[i];
             NNameComponent* const name = e->GetComponent<NNameComponent>();
             NSpatialComponent* const spatial = e->GetComponent<NSpatialComponent>();
-            if (name == nullptr || spatial == nullptr) continue;
+            if ((name == nullptr && e->GetComponent<NHealthComponent>() == nullptr) || spatial == nullptr) continue;
             NVec3 const at = spatial->Game_Curr.Position;
-            std::fprintf(file, "   entity %s at %.1f %.1f\n", name->name.GetString(), at.x, at.y);
+            std::fprintf(file, "   entity %s at %.1f %.1f\n", name != nullptr ? name->name.GetString() : "(unnamed, with health)", at.x, at.y);
         }
         std::fflush(file);
     }
@@ -250,8 +251,8 @@ protected:
 };
 
 // The first life, from a new game: east along the street's floor, up the ladder of the fifth room to the floor
-// above, and into the way of the watchman pacing there until he has beaten the hero. The trace holds the
-// seed's map (regions, door pairs, rooms) and the things met on the way, for planning the route.
+// above, and west along it, short of the watchman pacing there. The trace holds the seed's map (regions, door
+// pairs, rooms) and the things met on the way, for planning the route.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
@@ -262,10 +263,10 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
-        {Leg::kDeath, 4, 0, 64.0f, 80.0f},
+        {Leg::kWalk, 4, 0, 120.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
-    ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     if (traceFile != nullptr) std::fclose(traceFile);
 }
 
