@@ -5,6 +5,9 @@
 // at a few executions a second.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "InstallEngineComponents.h"
 #include "NBuiltInCommands.h"
 #include "NDefMgr.h"
@@ -38,4 +41,23 @@ struct FuzzEngine {
         NSubroutineMgr::DestroyInstance();
         if (NStringMgr* const pool = NStringMgr::PeekInstance()) pool->FreeAll();
     }
+
+    // A digest of what the last input did and left behind (FNV-1a over what the target mixes in), which
+    // the corpus replay compares between an input's first run and a run after the other inputs.
+    static uint64_t& Digest() {
+        static uint64_t digest = 0;
+        return digest;
+    }
+    static void BeginDigest() { Digest() = 14695981039346656037ull; }
+    static void MixDigest(void const* bytes, size_t size) {
+        uint64_t& digest = Digest();
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<uint8_t const*>(bytes)[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    static void Mix(T const& value) {
+        MixDigest(&value, sizeof(value));
+    }
 };
+
+// The corpus replay's question (see RegressionMain.cpp); unused by libFuzzer, kept by the linker all the same.
+extern "C" __attribute__((used)) inline uint64_t VorkFuzzResultDigest() { return FuzzEngine::Digest(); }

@@ -24,7 +24,7 @@ struct FuzzEntityInput {
     }
 
     // Builds the entity of the definition (installed under fileName) with the saved package under guid,
-    // hands it to exercise, saves and destroys it, then builds it again from that save and exercises it.
+    // hands it to exercise, destroys it (which saves it), then builds it again from that save and exercises it.
     // The caller clears the entities, definitions and saves afterwards.
     template <typename Exercise>
     void BuildSaveAndRebuild(char const* fileName, unsigned int guid, Exercise&& exercise) const {
@@ -45,7 +45,7 @@ struct FuzzEntityInput {
         definitions.push(name);
         if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), guid)) {
             exercise(entity);
-            NEntityFactory::SaveEntity(entity);
+            // Destroying saves the entity; a save of its own beforehand would only write the same package twice.
             NEntityFactory::DestroyEntity(entity);
             if (NEntity* const again = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), guid)) exercise(again);
         }

@@ -4,6 +4,10 @@
 // Under AddressSanitizer each input is run a second time with its allocations counted: that run must
 // free as many blocks as it allocates. A target whose runs keep what they allocate makes libFuzzer run
 // every input twice and then scan the whole heap for leaks, which slows fuzzing to a crawl.
+//
+// A target that keeps a world between inputs tells the outcome of its last input through
+// VorkFuzzResultDigest; every input is then replayed once more, in the reverse order, and must come out
+// the same after the other inputs as it did first: nothing of one input may carry over to the next.
 
 #include <atomic>
 #include <cstddef>
@@ -12,9 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size);
+// Optional (absent in most targets): a digest of what the last input did and left, 0 when not told.
+extern "C" uint64_t VorkFuzzResultDigest() __attribute__((weak));
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VORK_COUNT_ALLOCATIONS 1
@@ -63,7 +70,13 @@ int RunInput(std::vector<uint8_t> const& exact, char const* name) {
     return 0;
 }
 
-int RunFile(std::filesystem::path const& path) {
+struct Replayed {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    uint64_t digest;
+};
+
+int RunFile(std::filesystem::path const& path, std::vector<Replayed>& replayed) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -72,7 +85,25 @@ int RunFile(std::filesystem::path const& path) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so the sanitizer sees any read past its end.
     std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    return RunInput(exact, path.c_str());
+    int const failures = RunInput(exact, path.c_str());
+    if (VorkFuzzResultDigest != nullptr) replayed.push_back(Replayed{path.string(), exact, VorkFuzzResultDigest()});
+    return failures;
+}
+
+// Every input again, last first, each after all the others: the outcome must be the one of its first run.
+int ReplayInReverse(std::vector<Replayed> const& replayed) {
+    int failures = 0;
+    for (size_t i = replayed.size(); i-- > 0;) {
+        Replayed const& input = replayed[i];
+        LLVMFuzzerTestOneInput(input.bytes.empty() ? nullptr : input.bytes.data(), input.bytes.size());
+        uint64_t const again = VorkFuzzResultDigest();
+        if (again != input.digest) {
+            std::fprintf(stderr, "%s: after the other inputs it ends as %016llx, first as %016llx\n", input.name.c_str(),
+                         static_cast<unsigned long long>(again), static_cast<unsigned long long>(input.digest));
+            ++failures;
+        }
+    }
+    return failures;
 }
 
 }  // namespace
@@ -83,22 +114,24 @@ int main(int argc, char** argv) {
 #endif
     int failures = 0;
     int runs = 0;
+    std::vector<Replayed> replayed;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path arg(argv[i]);
         if (std::filesystem::is_directory(arg)) {
             for (auto const& entry : std::filesystem::recursive_directory_iterator(arg)) {
                 if (entry.is_regular_file()) {
-                    failures += RunFile(entry.path());
+                    failures += RunFile(entry.path(), replayed);
                     ++runs;
                 }
             }
         } else {
-            failures += RunFile(arg);
+            failures += RunFile(arg, replayed);
             ++runs;
         }
     }
     // Also the empty input, which every reader must survive.
     failures += RunInput(std::vector<uint8_t>(), "the empty input");
+    failures += ReplayInReverse(replayed);
     std::printf("replayed %d inputs\n", runs);
     return failures == 0 ? 0 : 1;
 }

@@ -159,10 +159,16 @@ void Exercise(NEntity* entity) {
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     FuzzEngine::SetUp();
+    FuzzEngine::BeginDigest();
     FuzzEntityInput const input(data, size);
     input.BuildSaveAndRebuild("fuzz.ndd", kFuzzGUID, [](NEntity* entity) {
         Exercise(entity);
         NLogicCore::ExecuteDeferredActions();
+        // What the input made, told to the corpus replay: the entities alive and the components of this one.
+        FuzzEngine::Mix(NEntityFactory::GetLiveEntityCount());
+        NUtilVector<NComponent*> components;
+        entity->FillOutComponentList(components);
+        FuzzEngine::Mix(components.count);
     });
     FuzzEngine::EndInput();
     return 0;

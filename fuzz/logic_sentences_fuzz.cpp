@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         Define("bare.ndd", "<Name Name=\"Bare\"/>");
         defined = true;
     }
+    FuzzEngine::BeginDigest();
     NEntity* const a = Build("full.ndd");
     NEntity* const b = Build("full.ndd");
     NEntity* const bare = Build("bare.ndd");
@@ -91,13 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         // The sentence's bytes by their count: a stray 0x7F or a zero byte in them is text like any other.
         NString const words = NString::FromBytes(sentence.data(), static_cast<int>(sentence.size()));
         NLogicCore::ExecuteAction(words, self, other);
-        NLogicCore::EvaluateConditionText(words, self, other);
+        FuzzEngine::Mix(NLogicCore::EvaluateConditionText(words, self, other));
         NLogicCore::QueueAction(words, other, self);
         if (line == 3) NEntityFactory::DestroyEntity(Cast<NEntity>(parties[3].GetObject()));
         start = end + 1;
         ++line;
     }
     NLogicCore::ExecuteDeferredActions();
+    // What the sentences left, told to the corpus replay with the conditions' answers.
+    FuzzEngine::Mix(NEntityFactory::GetLiveEntityCount());
     gPlayer = NHandle();
     FuzzEngine::EndInput(true);
     return 0;

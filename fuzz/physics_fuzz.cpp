@@ -82,22 +82,40 @@ void Exercise(NEntity* entity) {
     }
 }
 
+// A floor, a wall and a one-way ledge of the space's own boxes: the same for every input, so made once
+// (they only answer where they are; nothing an input does changes them).
+struct Room {
+    Fixed floorAt{NVec3(0, 40, 0)};
+    Fixed wallAt{NVec3(40, 0, 0)};
+    NCollisionBox floor{NVec3(200, 8, 1), NVec3()};
+    NCollisionBox wall{NVec3(8, 200, 1), NVec3()};
+    Room() {
+        floor.SetController(&floorAt);
+        wall.SetController(&wallAt);
+        floor.blockList.functions.push(&Yes);
+        wall.blockList.functions.push(&Yes);
+    }
+};
+
+// Where the entity ended, told to the corpus replay.
+void MixOutcome(NEntity* entity) {
+    if (NSpatialComponent* const spatial = entity->GetComponent<NSpatialComponent>()) FuzzEngine::Mix(spatial->Game_Curr);
+    if (NPhysicsComponent* const physics = entity->GetComponent<NPhysicsComponent>()) FuzzEngine::Mix(physics->bGrounded);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     FuzzEngine::SetUp();
+    static Room const* const room = new Room();  // kept for the process, as the registry is
+    (void)room;
+    FuzzEngine::BeginDigest();
     WorldUpVector = NVec3(0.0f, -1.0f, 0.0f);
     FuzzEntityInput const input(data, size);
-
-    // A floor, a wall and a one-way ledge of the space's own boxes.
-    Fixed floorAt(NVec3(0, 40, 0)), wallAt(NVec3(40, 0, 0));
-    NCollisionBox floor(NVec3(200, 8, 1), NVec3()), wall(NVec3(8, 200, 1), NVec3());
-    floor.SetController(&floorAt);
-    wall.SetController(&wallAt);
-    floor.blockList.functions.push(&Yes);
-    wall.blockList.functions.push(&Yes);
-
-    input.BuildSaveAndRebuild("fuzz_physics.ndd", kFuzzGUID, &Exercise);
+    input.BuildSaveAndRebuild("fuzz_physics.ndd", kFuzzGUID, [](NEntity* entity) {
+        Exercise(entity);
+        MixOutcome(entity);
+    });
     FuzzEngine::EndInput();
     WorldUpVector = NVec3(0.0f, 0.0f, 1.0f);
     return 0;

@@ -20,31 +20,31 @@ X0, Y0, X1, Y1 = 16, 12, 240, 140
 # Console palette colours (row, column noted), one letter each.
 PALETTE = {
     "k": "000000",  # black
-    "d": "585858",  # 0,0 grey
-    "g": "A0A0A0",  # 1,0 grey
+    "d": "656565",  # 0,0 grey
+    "g": "AEAEAE",  # 1,0 grey
     "w": "FFFFFF",  # 3,0 white
-    "e": "ECECEC",  # 2,0 near white
-    "n": "0D0D77",  # 0,1 navy
-    "b": "1515D1",  # 1,1 blue
-    "a": "0D4277",  # 0,12 deep azure
-    "z": "1573D1",  # 1,12 azure
-    "c": "52A3F4",  # 2,12 light azure
-    "p": "AFD1F4",  # 3,12 pale azure
-    "v": "420D77",  # 0,2 deep violet
-    "V": "7315D1",  # 1,2 violet
-    "m": "770D77",  # 0,3 deep magenta
-    "y": "F4F452",  # 2,7 yellow
-    "Y": "F4F4AF",  # 3,7 pale yellow
-    "o": "D17315",  # 1,6 orange
-    "O": "F4A352",  # 2,6 light orange
-    "u": "77420D",  # 0,6 brown
-    "s": "F4D1AF",  # 3,6 skin
-    "G": "0D770D",  # 0,9 deep green
-    "h": "15D115",  # 1,9 green
-    "l": "42770D",  # 0,8 olive
-    "r": "770D0D",  # 0,5 deep red
-    "R": "D11515",  # 1,5 red
-    "x": "484848",  # 2,13 dark grey
+    "e": "FFFFFF",  # 2,0 white, as bright as 3,0
+    "n": "001E9C",  # 0,1 navy
+    "b": "3C43FF",  # 1,2 blue
+    "a": "002962",  # 0,12 deep azure
+    "z": "006CCF",  # 1,12 azure
+    "c": "55BFFF",  # 2,12 light azure
+    "p": "B9E5FF",  # 3,12 pale azure
+    "v": "3C009A",  # 0,3 deep violet
+    "V": "881DFF",  # 1,3 violet
+    "m": "610039",  # 0,4 deep magenta
+    "y": "F2EB4C",  # 3,8 yellow
+    "Y": "FFD790",  # 3,7 pale amber
+    "o": "FF8C47",  # 2,6 orange
+    "O": "FD9C00",  # 2,7 amber
+    "u": "AF3B00",  # 1,7 rust brown
+    "s": "FFD0B4",  # 3,6 skin
+    "G": "003D00",  # 0,9 deep green
+    "h": "14FF5F",  # 2,10 bright green
+    "l": "009400",  # 1,9 green
+    "r": "770000",  # 0,5 deep red
+    "R": "FF0E13",  # 1,5 red
+    "x": "4E4E4E",  # 2,13 dark grey
 }
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the title screen's logo as text pixel art (the palette form of "vorkpack bitmap") into
-data/game/TitleLogo.bmp.txt: the game's name in blocky capitals lit from above (pale yellow to dark orange),
-outlined in dark blue over a violet drop shadow, with a sword laid under it. Colours of the console palette
+data/game/TitleLogo.bmp.txt: the game's name in blocky capitals lit from above (pale amber through
+yellow and orange to rust brown), outlined in dark blue over a violet drop shadow, with a sword laid under it. Colours of the console palette
 only; FF00FF is the mask colour, not drawn. The drawing is the project's own. Run it again after changing
 the drawing and commit the text it writes."""
 
@@ -24,16 +24,16 @@ TOP = 3
 
 PALETTE = {
     ".": "FF00FF",  # mask
-    "k": "0D0D77",  # 0,1 blue: outline
-    "v": "420D77",  # 0,2 violet: shadow
-    "1": "F4F4AF",  # 3,7 yellow
-    "2": "F4F452",  # 2,7 yellow
-    "3": "D1D115",  # 1,7 yellow
-    "4": "D17315",  # 1,6 orange
-    "5": "77420D",  # 0,6 orange
-    "w": "ECECEC",  # 2,0 near white: blade
-    "g": "A0A0A0",  # 1,0 grey: blade's lower edge
-    "d": "484848",  # 2,13 dark grey: blade outline
+    "k": "001E9C",  # 0,1 blue: outline
+    "v": "3C009A",  # 0,3 violet: shadow
+    "1": "FFD790",  # 3,7 pale amber
+    "2": "F2EB4C",  # 3,8 yellow
+    "3": "C5B800",  # 2,8 dark yellow
+    "4": "FF8C47",  # 2,6 orange
+    "5": "AF3B00",  # 1,7 rust brown
+    "w": "FFFFFF",  # 2,0 white: blade
+    "g": "AEAEAE",  # 1,0 grey: blade's lower edge
+    "d": "4E4E4E",  # 2,13 dark grey: blade outline
 }
 
 

@@ -1,9 +1,17 @@
 #version 120
-// The highlight picture in the widget's state colour, faded with the menus.
+// The highlight picture in the widget's state colour, faded with the menus and darkened by the folded dimming.
 uniform sampler2D ElemSampler;
 uniform vec4 SelectionColor;
 uniform vec4 OpacityColor;
 varying vec2 uv;
+// The folded dimming ("FoldedDim": the alpha of black along the target's top and bottom edges, the
+// target's height in pixels): the colour's share left where the dimming's black would be blended over it.
+uniform vec4 FoldedDim;
+float FoldedKeep() {
+    float s = clamp(1.0 - gl_FragCoord.y / FoldedDim.z, 0.0, 1.0);
+    return 1.0 - mix(FoldedDim.x, FoldedDim.y, s);
+}
 void main() {
-    gl_FragColor = texture2D(ElemSampler, uv) * SelectionColor * OpacityColor;
+    vec4 c = texture2D(ElemSampler, uv) * SelectionColor * OpacityColor;
+    gl_FragColor = vec4(c.rgb * FoldedKeep(), c.a);
 }

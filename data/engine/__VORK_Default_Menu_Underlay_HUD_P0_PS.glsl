@@ -1,12 +1,19 @@
 #version 120
 // The underlay panel: its picture in nine parts (fixed corners, stretched edges and middle), tinted by the
-// menu colour (which carries the menus' fade).
+// menu colour (which carries the menus' fade) and darkened by the folded dimming.
 uniform sampler2D ElemSampler;
 uniform vec4 OpacityColor;
 uniform float TexSplit;
 uniform float AspectRatio;
 uniform float CornerScale;
 varying vec2 uv;
+// The folded dimming ("FoldedDim": the alpha of black along the target's top and bottom edges, the
+// target's height in pixels): the colour's share left where the dimming's black would be blended over it.
+uniform vec4 FoldedDim;
+float FoldedKeep() {
+    float s = clamp(1.0 - gl_FragCoord.y / FoldedDim.z, 0.0, 1.0);
+    return 1.0 - mix(FoldedDim.x, FoldedDim.y, s);
+}
 float Slice(float t, float corner) {
     if (corner <= 0.0) return t;
     if (t < corner) return t / corner * TexSplit;
@@ -17,5 +24,6 @@ void main() {
     float cy = min(CornerScale, 0.5);
     float cx = AspectRatio > 0.0 ? min(CornerScale / AspectRatio, 0.5) : 0.0;
     vec2 st = vec2(Slice(uv.x, cx), Slice(uv.y, cy));
-    gl_FragColor = texture2D(ElemSampler, st) * OpacityColor;
+    vec4 c = texture2D(ElemSampler, st) * OpacityColor;
+    gl_FragColor = vec4(c.rgb * FoldedKeep(), c.a);
 }

@@ -288,6 +288,7 @@ void NBaseGame::Render() {
     bool const delayPresentation = NConfigFile::GetInstance()->GetBool(videoSection, delayPresentationName);
     if (delayPresentation) renderer->Present();
     RouteScene();
+    if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->FoldBackdrop();
     renderer->BeginScene();
     renderer->RenderFrame();
     renderer->EndScene();

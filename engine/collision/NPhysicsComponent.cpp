@@ -10,6 +10,7 @@
 #include <string>
 
 #include "NCollisionSpace.h"
+#include "NEntity.h"
 #include "NFixedStepClock.h"
 #include "NLogger.h"
 #include "NSpatialComponent.h"
@@ -147,7 +148,9 @@ NPhysicsComponent::~NPhysicsComponent() {
     ConstantSets.clear();
 }
 
-NSpatialComponent* NPhysicsComponent::Spatial() { return ResolveComponent<NSpatialComponent>(this); }
+// Asked for many times in every step: straight from the owner, which is where the general look-up from a
+// component ends after walking the class chains.
+NSpatialComponent* NPhysicsComponent::Spatial() { return owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr; }
 
 float NPhysicsComponent::GameTime() const { return NFixedStepClock::GameTime(); }
 

@@ -1,6 +1,7 @@
 #include "NSpawnComponent.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "NCamera.h"
 #include "NCameraComponent.h"
@@ -204,7 +205,8 @@ void NSpawnComponent::OnEntitySpawned(NEntity* entity) {
     }
     if (NEntityFactory::AllowEntitySerialization(entity)) SpawnedHandles.push(entity->GetHandle());
     else UnsavedSpawnedHandles.push(entity->GetHandle());
-    NumEver += 1;
+    // A count saved at the top of its range stays there rather than wrapping to a negative one.
+    if (NumEver < INT32_MAX) NumEver += 1;
     FireEvent(Keys().onSpawned, GetHandle(), entity->GetHandle());
 }
 
@@ -328,7 +330,11 @@ void NSpawnComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
             }
         }
     }
-    ReadEZInt(node, k.numEver, NumEver);
+    int ever = 0;
+    if (ReadEZInt(node, k.numEver, ever)) {
+        if (ever < 0) LogDamaged(FormatTempString("Spawn block: a count of %d spawns in all is refused", ever));
+        else NumEver = ever;
+    }
     ReadEZBool(node, k.savedActive, Active);
 }
 

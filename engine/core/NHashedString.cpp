@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <strings.h>
 
 // Constant-initialised, so they hold their values before any other static initialiser runs.
@@ -37,6 +39,51 @@ char const* Truncate(char const* text, char (&buffer)[NHashedString::kMaxTextLen
     memcpy(buffer, text, NHashedString::kMaxTextLength);
     buffer[NHashedString::kMaxTextLength] = '\0';
     return buffer;
+}
+
+// Everything the table allocates stays until the table goes (entries and texts, and the replaced chain
+// arrays and indexes that readers may still hold), so it all comes from large blocks freed with the table:
+// registering a name seldom allocates at all, and a run that meets new names does not look as if it kept
+// memory. One table exists at a time; its constructor and its mutex guard the blocks.
+constexpr size_t kArenaBlockBytes = 64 * 1024;
+
+struct alignas(std::max_align_t) ArenaBlock {
+    ArenaBlock* next;
+    size_t used;
+    size_t size;
+};
+
+ArenaBlock* sArena = nullptr;
+
+void* ArenaAllocate(size_t bytes) {
+    size_t const align = alignof(std::max_align_t);
+    bytes = (bytes + align - 1) & ~(align - 1);
+    if (sArena == nullptr || sArena->used + bytes > sArena->size) {
+        size_t const size = bytes > kArenaBlockBytes ? bytes : kArenaBlockBytes;
+        ArenaBlock* const block = static_cast<ArenaBlock*>(::operator new(sizeof(ArenaBlock) + size));
+        block->next = sArena;
+        block->used = 0;
+        block->size = size;
+        sArena = block;
+    }
+    void* const at = reinterpret_cast<char*>(sArena + 1) + sArena->used;
+    sArena->used += bytes;
+    return at;
+}
+
+template <class T>
+T* ArenaArray(size_t count) {
+    T* const items = static_cast<T*>(ArenaAllocate(sizeof(T) * count));
+    for (size_t i = 0; i < count; ++i) new (&items[i]) T();
+    return items;
+}
+
+void FreeArena() {
+    while (sArena != nullptr) {
+        ArenaBlock* const next = sArena->next;
+        ::operator delete(sArena);
+        sArena = next;
+    }
 }
 
 // Registers "NULL" and "" before main, as the rest of the engine expects the table to exist by then.
@@ -93,28 +140,13 @@ NHashedStringTable::NHashedStringTable() : index(nullptr), indexed(0) {
 }
 
 NHashedStringTable::~NHashedStringTable() {
+    // Entries, texts, arrays and indexes all live in the arena (trivially destructible).
     for (uint32_t i = 0; i < NHashedString::kBucketCount; ++i) {
-        NHashedStringEntry* entry = chains[i];
-        while (entry != nullptr) {
-            NHashedStringEntry* const next = entry->next;
-            delete[] entry->text;
-            delete entry;
-            entry = next;
-        }
         chains[i] = nullptr;
-        for (NHashedStringChainArray* array = chainArrays[i].load(std::memory_order_relaxed); array != nullptr;) {
-            NHashedStringChainArray* const older = array->retired;
-            delete[] array->entries;
-            delete array;
-            array = older;
-        }
+        chainArrays[i].store(nullptr, std::memory_order_relaxed);
     }
-    for (NHashedStringIndex* table = index.load(std::memory_order_relaxed); table != nullptr;) {
-        NHashedStringIndex* const older = table->retired;
-        delete[] table->slots;
-        delete table;
-        table = older;
-    }
+    index.store(nullptr, std::memory_order_relaxed);
+    FreeArena();
 }
 
 NHashedStringTable* NHashedStringTable::GetInstance() {
@@ -150,18 +182,18 @@ NHashedStringEntry* NHashedStringTable::Find(uint32_t bucket, uint32_t hash, cha
 NHashedStringEntry* NHashedStringTable::Append(uint32_t bucket, uint32_t hash, char const* text) {
     uint32_t const position = chainLengths[bucket].load(std::memory_order_relaxed);
     size_t const length = strlen(text);
-    NHashedStringEntry* const entry = new NHashedStringEntry;
+    NHashedStringEntry* const entry = ArenaArray<NHashedStringEntry>(1);
     entry->next = nullptr;
     entry->hash = hash;
     entry->value = bucket | (position << NHashedString::kPositionShift);
-    entry->text = new char[length + 1];
+    entry->text = static_cast<char*>(ArenaAllocate(length + 1));
     memcpy(entry->text, text, length + 1);
 
     NHashedStringChainArray* array = chainArrays[bucket].load(std::memory_order_relaxed);
     if (array == nullptr || position == array->capacity) {
-        NHashedStringChainArray* const larger = new NHashedStringChainArray;
+        NHashedStringChainArray* const larger = ArenaArray<NHashedStringChainArray>(1);
         larger->capacity = array == nullptr ? kFirstChainCapacity : array->capacity * 2;
-        larger->entries = new NHashedStringEntry*[larger->capacity];
+        larger->entries = ArenaArray<NHashedStringEntry*>(larger->capacity);
         for (uint32_t i = 0; i < position; ++i) larger->entries[i] = array->entries[i];
         larger->retired = array;
         array = larger;
@@ -183,10 +215,10 @@ void NHashedStringTable::AddToIndex(NHashedStringEntry* entry) {
         // Rebuilt from the chains in position order, so entries of one hash keep their order along the path.
         uint32_t bits = kFirstIndexBits;
         while ((1u << bits) < (indexed + 1) * 4) ++bits;
-        NHashedStringIndex* const larger = new NHashedStringIndex;
+        NHashedStringIndex* const larger = ArenaArray<NHashedStringIndex>(1);
         larger->shift = 32 - bits;
         larger->mask = (1u << bits) - 1;
-        larger->slots = new std::atomic<NHashedStringEntry*>[larger->mask + 1];
+        larger->slots = ArenaArray<std::atomic<NHashedStringEntry*> >(larger->mask + 1);
         for (uint32_t i = 0; i <= larger->mask; ++i) larger->slots[i].store(nullptr, std::memory_order_relaxed);
         larger->retired = table;
         for (uint32_t b = 0; b < NHashedString::kBucketCount; ++b) {

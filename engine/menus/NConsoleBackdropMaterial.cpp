@@ -1,5 +1,7 @@
 #include "NConsoleBackdropMaterial.h"
 
+#include <typeinfo>
+
 #include "NBaseGame.h"
 #include "NMenuMgr.h"
 #include "NRenderer.h"
@@ -44,4 +46,4 @@ float NConsoleBackdropMaterial::GetOpacity() const {
     return mgr != nullptr ? mgr->GetBackdropOpacity(false) : 0.0f;
 }
 
-bool NConsoleBackdropMaterial::DrawsNothing() { return GetClassName() == StaticGetClassName() && GetOpacity() <= 0.0f; }
+bool NConsoleBackdropMaterial::DrawsNothing() { return typeid(*this) == typeid(NConsoleBackdropMaterial) && (folded || GetOpacity() <= 0.0f); }

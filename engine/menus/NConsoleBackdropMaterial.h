@@ -7,12 +7,14 @@
 class NConsoleBackdropMaterial : public NMaterial {
     N_DECLARE_RTTI(NConsoleBackdropMaterial, NMaterial)
 public:
-    int menu;  // non-zero: the menus' backdrop
+    int menu;             // non-zero: the menus' backdrop
+    bool folded = false;  // this frame's draws under it darken themselves (NMenuMgr::FoldBackdrop): it draws nothing
 
     NConsoleBackdropMaterial(EEnforcement enforcement, int menuFlag);
     ~NConsoleBackdropMaterial() override;
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     float GetOpacity() const;  // "BackdropOpacity": the menus' backdrop opacity (0 without a manager), or 1 for the console's
-    // The engine's own class while its opacity is 0 or below: the backdrop's colour alpha is multiplied by it and blended.
+    // The engine's own class (not a derived one, which may draw otherwise) while folded or while its
+    // opacity is 0 or below: the backdrop's colour alpha is multiplied by it and blended.
     bool DrawsNothing() override;
 };

@@ -8,6 +8,9 @@
 class NMenuBackdrop : public NConsoleBackdrop {
     N_DECLARE_RTTI(NMenuBackdrop, NConsoleBackdrop)
 public:
+    static constexpr int kTopAlpha = 128;     // the black's alpha along the top edge, before the fade
+    static constexpr int kBottomAlpha = 192;  // and along the bottom edge
+
     float height;  // pixels, as last set
 
     explicit NMenuBackdrop(EEnforcement enforcement);

@@ -1,5 +1,6 @@
 #include "NMenuMgr.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NBaseGame.h"
@@ -399,6 +400,24 @@ void NMenuMgr::Update(float clock) {
     if (backdrop != nullptr && backdrop->visible && game != nullptr) backdrop->SetHeight(static_cast<float>(game->WindowHeight));
     UpdateFade();
     SendMenuMessage(kMenuMsgUpdate);
+}
+
+void NMenuMgr::FoldBackdrop() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr) return;
+    renderer->foldedDimming = NRenderer::FoldedDimming();
+    if (backdropMaterial == nullptr) return;
+    backdropMaterial->folded = false;
+    NBaseGame* const game = Game();
+    // The backdrop spans its viewport from top to bottom only while its height is the window's.
+    if (!foldBackdrop || backdrop == nullptr || !backdrop->visible || game == nullptr || backdrop->height != static_cast<float>(game->WindowHeight)) return;
+    float const opacity = backdropMaterial->GetOpacity();
+    int height = 0;
+    if (!(opacity > 0.0f) || !renderer->CanFoldDimming(backdropGroup, height)) return;
+    renderer->foldedDimming.topAlpha = std::min(1.0f, NMenuBackdrop::kTopAlpha / 255.0f * opacity);
+    renderer->foldedDimming.bottomAlpha = std::min(1.0f, NMenuBackdrop::kBottomAlpha / 255.0f * opacity);
+    renderer->foldedDimming.height = static_cast<float>(height);
+    backdropMaterial->folded = true;
 }
 
 // ---- Input ----------------------------------------------------------------------------------------

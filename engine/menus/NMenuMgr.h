@@ -55,6 +55,8 @@ public:
     NMenuBackdrop* backdrop;             // owned
     NConsoleBackdropMaterial* backdropMaterial = nullptr;  // owned; null while nothing draws the backdrop
     NHashedString backdropGroup;         // the render group it was added to
+    // The backdrop may be folded into the draws under it (FoldBackdrop); false draws it as its own pass.
+    bool foldBackdrop = true;
 
     static NMenuMgr* GetInstance();   // created on first use
     static NMenuMgr* PeekInstance();  // the manager or null; never creates
@@ -75,6 +77,11 @@ public:
 
     void Update(float clock);  // once per frame with the game clock
     void HandleInput();        // the "Menus" controls and the pointer, once per frame while paused by menus
+    // Right before a frame is drawn: where only black and draws that darken themselves lie under the
+    // shown backdrop (the idle title screen: the picture and the panel), the backdrop is left out of the
+    // frame and the renderer's folded dimming carries its darkening into those draws; otherwise the
+    // backdrop draws and the folded dimming darkens nothing.
+    void FoldBackdrop();
     void UpdateMenuInput() { HandleInput(); }  // the application's name for the input pass
 
     bool NoMenusOpen() const;   // the stack and the queued open requests hold no menu

@@ -110,6 +110,8 @@ NTechnique* NMaterialInst::GetTechniqueForPass(NHashedString pass) {
 
 bool NMaterialInst::DrawsNothing() { return templateMaterial != nullptr && templateMaterial->DrawsNothing(); }
 
+bool NMaterialInst::FoldsDimming() { return templateMaterial != nullptr && templateMaterial->FoldsDimming(); }
+
 void NMaterialInst::FlushParams() {
     if (templateMaterial != nullptr) templateMaterial->FlushParams();
 }

@@ -14,6 +14,7 @@ public:
     NTechnique* GetTechniqueForPass(NHashedString pass) override;  // the template's; null without one
     void FlushParams() override;                                    // the template's; nothing without one
     bool DrawsNothing() override;                                   // the template's; false without one
+    bool FoldsDimming() override;                                   // the template's; false without one
     NMaterialInst* GetInstance() override { return this; }
     NMaterial* GetTemplate() override { return templateMaterial; }
     NCloneable* Clone() override;  // a new instance of the same template

@@ -26,6 +26,10 @@ public:
     // True while a draw with it would change no pixel (its whole output fully transparent and blended,
     // writing no depth): the renderer then leaves the draw out. False here.
     virtual bool DrawsNothing() { return false; }
+    // True when its draws leave their pixels as the renderer's folded dimming would darken them: they
+    // darken their own colour by NRenderer::foldedDimming and blend it over what lies under them (so over
+    // what is darkened already), or write no colour at all. False here.
+    virtual bool FoldsDimming() { return false; }
     virtual NMaterialInst* GetInstance() { return nullptr; }
     virtual NMaterial* GetTemplate() { return nullptr; }
     NCloneable* Clone() override { return new NMaterialInterface(kEnforce); }

@@ -22,6 +22,7 @@ public:
     NCloneable* Clone() override;  // a new template with default fields: visible, no material, no instances
     virtual void OnFirstInstanceAttached(NRenderableInst* instance);  // empty: where a template makes what instances need
     virtual void OnLastInstanceDetached(NRenderableInst* instance);   // empty
+    virtual bool QueuesNothing() { return false; }  // true while its next draw would issue nothing (a text queue left empty)
     void ReleaseDynamic() override {}
     void RenewDynamic() override {}
 

@@ -191,6 +191,24 @@ public:
     NRenderableInterface* GetFirstInRenderGroup(NHashedString const& group);  // null when missing or empty
     void DestroyRenderGroup(NHashedString const& name);
 
+    // A translucent black dimming over a whole target, its alpha running from the top edge to the bottom
+    // one (the menus' backdrop), need not be drawn when every pixel under it is black or drawn by a material
+    // that darkens itself alike (NMaterialInterface::FoldsDimming): its owner then leaves it out and sets
+    // foldedDimming for the frame, and those materials darken their colour by it. All 0 darkens nothing.
+    struct FoldedDimming {
+        float topAlpha = 0.0f;     // the black's alpha along the target's top edge
+        float bottomAlpha = 0.0f;  // and along its bottom edge
+        float height = 1.0f;       // the target's height in pixels
+    };
+    FoldedDimming foldedDimming;
+    // The renderer's folded dimming as the shaders' "FoldedDim": top alpha, bottom alpha, target height, 0.
+    // Darkens nothing without a renderer.
+    static NVec4 FoldedDimParam();
+    // True when the next frame, walking the path, reaches the group once, with no other member of it
+    // drawing, on a target its viewport covers whole, whose colour was last cleared whole to black in that
+    // frame and drawn on since only by materials that fold the dimming; targetHeight is then the target's.
+    bool CanFoldDimming(NHashedString const& group, int& targetHeight);
+
     void AddGroupToPass(NHashedString const& group, NHashedString const& pass);       // once; when both exist
     void RemoveGroupFromPass(NHashedString const& group, NHashedString const& pass);
 

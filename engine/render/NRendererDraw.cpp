@@ -1,5 +1,6 @@
 // The renderer's group drawing: sorting a group, drawing it in runs that share a technique with the
-// parameters of each member's four scopes, and the render-target dump of "outputrendertargets".
+// parameters of each member's four scopes, the check that a dimming may fold into the draws under it,
+// and the render-target dump of "outputrendertargets".
 
 #include <GL/glew.h>
 
@@ -12,12 +13,16 @@
 #include "NMaterial.h"
 #include "NMaterialInst.h"
 #include "NRenderGroup.h"
+#include "NRenderPass_Clear.h"
+#include "NRenderPass_DrawGroups.h"
+#include "NRenderPass_SetTarget.h"
 #include "NRenderTarget.h"
 #include "NRenderable.h"
 #include "NRenderableInst.h"
 #include "NRenderer.h"
 #include "NShader.h"
 #include "NStringMgr.h"
+#include "NVec4.h"
 
 namespace {
 
@@ -151,6 +156,150 @@ void NRenderer::DrawGroupPass(int passIndex) {
         if (groupList == nullptr || currentPass == nullptr) break;
     }
     currentPass = nullptr;
+}
+
+// ---- A dimming folded into the draws under it -----------------------------------------------------
+
+namespace {
+
+// The walk of the path the next frame takes, as far as the dimming's group, with what the frame will have
+// put on each target by then: which targets hold in their colour only black cleared whole this frame and
+// the draws of materials that fold the dimming.
+struct FoldWalk {
+    NRenderer* renderer;
+    NRenderGroup* dimming;
+    NUtilVector<NRenderTarget*> targets;  // the setters' targets, innermost last; null is the window
+    NUtilVector<NRenderViewport> viewports;
+    NUtilVector<NRenderTarget*> clean;    // the targets whose colour the dimming's own draws would darken
+    bool foldedElsewhere = false;         // a folding material draws on another target than the dimming's, or after it
+    NRenderTarget* foldedOn = nullptr;    // the target of the folding draws so far
+    bool anyFolded = false;
+    int result = 0;                       // 0: the group not reached; 1: the dimming may fold; -1: it may not
+    int height = 0;                       // the dimming's target, in pixels
+
+    NRenderTarget* Target() const { return targets.count > 0 ? targets[targets.count - 1] : nullptr; }
+
+    // The current viewport (and so the scissor) covers the whole current target.
+    bool ViewportCoversTarget(int& targetHeight) const {
+        NRenderTarget* const target = Target();
+        int const w = target != nullptr ? target->width : renderer->backBufferWidth;
+        int const h = target != nullptr ? target->height : renderer->backBufferHeight;
+        NRenderViewport const v = viewports.count > 0 ? viewports[viewports.count - 1] : NRenderViewport();
+        int x = 0, y = 0, vw = 0, vh = 0;
+        NRenderer::ViewportToPixels(v, w, h, x, y, vw, vh);
+        targetHeight = h;
+        return w > 0 && h > 0 && x <= 0 && y <= 0 && x + vw >= w && y + vh >= h;
+    }
+
+    int CleanIndex(NRenderTarget* target) const {
+        for (uint32_t i = 0; i < clean.count; ++i) {
+            if (clean[i] == target) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void SetClean(NRenderTarget* target, bool isClean) {
+        int const at = CleanIndex(target);
+        if (isClean && at < 0) clean.push(target);
+        if (!isClean && at >= 0) clean.erase(static_cast<uint32_t>(at), 1);
+    }
+
+    // A member the draw may not leave out (as DrawGroupPass decides), unless it has nothing queued.
+    bool Draws(NRenderableInterface* r) const {
+        if (r == nullptr || !r->visible) return false;
+        NRenderable* const renderableTemplate = r->GetTemplate();
+        NRenderableInst* const instance = r->GetInstance();
+        if (renderableTemplate == nullptr || !renderableTemplate->visible || (instance != nullptr && !instance->visible)) return false;
+        if (renderableTemplate->QueuesNothing()) return false;
+        // A material without a technique yet may build it when first drawn: it counts as drawing.
+        NMaterialInterface* const material = r->GetMaterial();
+        return material != nullptr && !material->DrawsNothing();
+    }
+
+    void Group(NRenderGroup* group) {
+        NRenderTarget* const target = Target();
+        if (group == dimming) {
+            // Drawn twice in a frame, or with other members that draw, the dimming stays a draw of its own.
+            bool folds = result == 0 && CleanIndex(target) >= 0 && ViewportCoversTarget(height) && !foldedElsewhere && (!anyFolded || foldedOn == target);
+            int drawing = 0;
+            for (uint32_t i = 0; i < group->renderables.count; ++i) {
+                if (Draws(group->renderables[i])) ++drawing;
+            }
+            result = folds && drawing <= 1 ? 1 : -1;
+            return;
+        }
+        for (uint32_t i = 0; i < group->renderables.count; ++i) {
+            NRenderableInterface* const r = group->renderables[i];
+            if (!Draws(r)) continue;
+            if (!r->GetMaterial()->FoldsDimming()) {
+                SetClean(target, false);
+                continue;
+            }
+            // Every folding draw darkens itself while the fold holds: each must lie under the dimming.
+            if (result != 0 || (anyFolded && foldedOn != target)) foldedElsewhere = true;
+            if (result == 1 && foldedElsewhere) result = -1;
+            anyFolded = true;
+            foldedOn = target;
+        }
+    }
+
+    void Visit(NRenderPassInterface* pass) {
+        if (NRenderPass_DrawGroups* const draw = Cast<NRenderPass_DrawGroups>(pass)) {
+            for (uint32_t i = 0; i < draw->groups.count; ++i) {
+                NRenderGroup* const group = draw->groups[i];
+                if (group != nullptr && group->visible) Group(group);
+            }
+            return;
+        }
+        if (NRenderPass_SetTarget* const setter = Cast<NRenderPass_SetTarget>(pass)) {
+            targets.push(setter->target);
+            Children(setter);
+            targets.setSize(targets.count - 1);
+            return;
+        }
+        if (NRenderPass_SetViewport* const setViewport = Cast<NRenderPass_SetViewport>(pass)) {
+            viewports.push(setViewport->viewport);
+            Children(setViewport);
+            viewports.setSize(viewports.count - 1);
+            return;
+        }
+        if (NRenderPass_Clear* const clear = Cast<NRenderPass_Clear>(pass)) {
+            if (!clear->clearColor) return;
+            int targetHeight = 0;
+            bool const black = clear->color.r == 0 && clear->color.g == 0 && clear->color.b == 0;
+            SetClean(Target(), black && ViewportCoversTarget(targetHeight));
+            return;
+        }
+        if (NRenderPass_Subpasses* const plain = Cast<NRenderPass_Subpasses>(pass)) Children(plain);
+    }
+
+    void Children(NRenderPass_Subpasses* pass) {
+        for (uint32_t i = 0; i < pass->subpasses.count; ++i) {
+            NRenderPassInterface* const child = pass->subpasses[i];
+            if (child != nullptr && child->visible) Visit(child);
+        }
+    }
+};
+
+}  // namespace
+
+NVec4 NRenderer::FoldedDimParam() {
+    NRenderer const* const renderer = PeekInstance();
+    if (renderer == nullptr) return NVec4(0.0f, 0.0f, 1.0f, 0.0f);
+    FoldedDimming const& d = renderer->foldedDimming;
+    return NVec4(d.topAlpha, d.bottomAlpha, d.height, 0.0f);
+}
+
+bool NRenderer::CanFoldDimming(NHashedString const& group, int& targetHeight) {
+    targetHeight = 0;
+    NRenderGroup* const dimming = GetRenderGroup(group);
+    if (dimming == nullptr || rootPass == nullptr) return false;
+    FoldWalk walk;
+    walk.renderer = this;
+    walk.dimming = dimming;
+    walk.Visit(rootPass);
+    if (walk.result != 1) return false;
+    targetHeight = walk.height;
+    return true;
 }
 
 void NRenderer::DumpRenderTarget(NRenderTarget* target) {

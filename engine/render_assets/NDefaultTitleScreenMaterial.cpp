@@ -1,6 +1,7 @@
 #include "NDefaultTitleScreenMaterial.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "NColor.h"
 #include "NMatrix.h"
@@ -36,6 +37,8 @@ NDefaultTitleScreenMaterial::~NDefaultTitleScreenMaterial() {
     }
 }
 
+bool NDefaultTitleScreenMaterial::FoldsDimming() { return typeid(*this) == typeid(NDefaultTitleScreenMaterial); }
+
 NMatrix NDefaultTitleScreenMaterial::Placement(float a, float textureWidth, float textureHeight, float s, float oy, float mx) {
     float r = textureHeight > 0.0f && a > 0.0f ? (textureWidth / textureHeight) / a : 1.0f;
     float w, sy;
@@ -68,6 +71,7 @@ bool NDefaultTitleScreenMaterial::InformShaderParam(NShaderParamMapping* mapping
     static NHashedString const kWvp("wvpMat", true);
     static NHashedString const kOpacity("OpacityColor", true);
     static NHashedString const kTitleTex("TitleTex", true);
+    static NHashedString const kFoldedDim("FoldedDim", true);
     if (mapping->name == kWvp) {
         int const w = NRendererHost::RenderWidth();
         int const h = NRendererHost::RenderHeight();
@@ -83,6 +87,10 @@ bool NDefaultTitleScreenMaterial::InformShaderParam(NShaderParamMapping* mapping
         float c[4];
         Fade(static_cast<float>(NColor32::FromPacked(NRendererHost::MenuColor()).a) / 255.0f, c);
         mapping->SetVector(NVec4(c[0], c[1], c[2], c[3]));
+        return true;
+    }
+    if (mapping->name == kFoldedDim) {
+        mapping->SetVector(NRenderer::FoldedDimParam());
         return true;
     }
     if (mapping->name == kTitleTex) {

@@ -18,6 +18,8 @@ public:
 
     // "wvpMat", "OpacityColor", "TitleTex"; others up the chain.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // The engine's own class: its shader darkens the picture by "FoldedDim", the renderer's folded dimming.
+    bool FoldsDimming() override;
 
     // The placement for a screen of that aspect and a texture of that size (exposed for testing).
     static NMatrix Placement(float screenAspect, float textureWidth, float textureHeight, float scale, float offset, float scroll);

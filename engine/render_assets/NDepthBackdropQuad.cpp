@@ -1,5 +1,7 @@
 #include "NDepthBackdropQuad.h"
 
+#include <typeinfo>
+
 #include "NIndexBuffer.h"
 #include "NRenderableInst.h"
 #include "NRenderer.h"
@@ -42,7 +44,7 @@ NDepthBackdropQuad::~NDepthBackdropQuad() {
 void NDepthBackdropQuad::RenderWith(NRenderer* renderer, NRenderableInst* instance) {
     // Only the engine's material is known to keep the picture; a derived or supplied one may draw colour.
     NMaterialInterface const* const drawnWith = instance != nullptr ? instance->GetMaterial() : GetMaterial();
-    bool const depthOnly = drawnWith != nullptr && drawnWith->GetClassName() == NDepthBackdropMaterial::StaticGetClassName();
+    bool const depthOnly = drawnWith != nullptr && typeid(*drawnWith) == typeid(NDepthBackdropMaterial);
     if (depthOnly && renderer != nullptr && renderer->DepthHoldsFarPlane()) return;
     NMesh::RenderWith(renderer, instance);
 }
@@ -63,3 +65,5 @@ bool NDepthBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHa
     }
     return NMaterial::InformShaderParam(mapping, passName, asker);
 }
+
+bool NDepthBackdropMaterial::FoldsDimming() { return typeid(*this) == typeid(NDepthBackdropMaterial); }

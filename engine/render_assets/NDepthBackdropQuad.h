@@ -26,4 +26,7 @@ public:
     explicit NDepthBackdropMaterial(EEnforcement enforcement = kEnforce);  // "__VORK_Depth_Backdrop.fxo", "BackdropTech"
     ~NDepthBackdropMaterial() override;
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;  // "BackdropColor"
+    // The engine's own class writes depth only (its colour blends as zero over one): a dimming over it
+    // darkens what lies under it alone.
+    bool FoldsDimming() override;
 };

@@ -119,6 +119,7 @@ public:
                        float wrapWidth, float maxHeight, float lineSpacing);
 
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;  // draws and empties the queue
+    bool QueuesNothing() override { return queue.count == 0; }
     void ReleaseDynamic() override;  // the stream set and index buffer go
     void RenewDynamic() override;    // used := 0; four streams of 2048 vertices and the fixed indices
     void Tick(uint8_t group, float timeStep) override;

@@ -53,6 +53,7 @@ public:
                     float scaleY, float wrapWidth, float maxHeight, float lineSpacing, bool gradient);
 
     void RenderWith(NRenderer* renderer, NRenderableInst* instance) override;  // draws at most 256 cells, empties the queue
+    bool QueuesNothing() override { return queue.count == 0; }
     void ReleaseDynamic() override;
     void RenewDynamic() override;
 

@@ -1,6 +1,9 @@
 #include "NHUDMaterials.h"
 
+#include <typeinfo>
+
 #include "NColor.h"
+#include "NRenderer.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
 #include "NVec4.h"
@@ -36,6 +39,7 @@ bool NMenuUnderlayMaterial::InformShaderParam(NShaderParamMapping* mapping, NHas
     static NHashedString const kTexSize("TexSize", true);
     static NHashedString const kTexSplit("TexSplit", true);
     static NHashedString const kCenterScale("CenterScale", true);
+    static NHashedString const kFoldedDim("FoldedDim", true);
     NHashedString const& name = mapping->name;
     if (name == kOpacityColor) {
         NColor const color(NColor32::FromPacked(NRendererHost::MenuColor()));
@@ -46,6 +50,8 @@ bool NMenuUnderlayMaterial::InformShaderParam(NShaderParamMapping* mapping, NHas
         mapping->SetFloat(0.25f);
     } else if (name == kCenterScale) {
         mapping->SetFloat(3.0f);
+    } else if (name == kFoldedDim) {
+        mapping->SetVector(NRenderer::FoldedDimParam());
     } else {
         return NDefaultHUDMaterial_Menu::InformShaderParam(mapping, passName, asker);
     }
@@ -57,22 +63,31 @@ namespace {
 // Only the engine's own classes are known to draw with the engine's menu shaders; a derived one may not.
 template <class T>
 bool EngineMenuMaterialDrawsNothing(T* material) {
-    return material->GetClassName() == T::StaticGetClassName() && NColor32::FromPacked(NRendererHost::MenuColor()).a == 0;
+    return typeid(*material) == typeid(T) && NColor32::FromPacked(NRendererHost::MenuColor()).a == 0;
 }
 
 }  // namespace
 
 bool NMenuUnderlayMaterial::DrawsNothing() { return EngineMenuMaterialDrawsNothing(this); }
 
+bool NMenuUnderlayMaterial::FoldsDimming() { return typeid(*this) == typeid(NMenuUnderlayMaterial); }
+
 bool NMenuQuadMaterial::DrawsNothing() { return EngineMenuMaterialDrawsNothing(this); }
+
+bool NMenuQuadMaterial::FoldsDimming() { return typeid(*this) == typeid(NMenuQuadMaterial); }
 
 NMenuQuadMaterial::NMenuQuadMaterial() { Name(this, "__VORK_Default_Menu_Quad.fxo", "__Default_Menu_Quad Shader", "menu_quad.dds", "MENU_QUAD_TEXTURE"); }
 
 bool NMenuQuadMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kOpacityColor("OpacityColor", true);
+    static NHashedString const kFoldedDim("FoldedDim", true);
     if (mapping->name == kOpacityColor) {
         NColor const color(NColor32::FromPacked(NRendererHost::MenuColor()));
         mapping->SetVector(NVec4(color.r, color.g, color.b, color.a));
+        return true;
+    }
+    if (mapping->name == kFoldedDim) {
+        mapping->SetVector(NRenderer::FoldedDimParam());
         return true;
     }
     return NDefaultHUDMaterial_Menu::InformShaderParam(mapping, passName, asker);

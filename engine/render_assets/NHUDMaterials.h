@@ -66,6 +66,8 @@ public:
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     // While the menu colour is fully transparent: the panel's picture is multiplied by it and blended.
     bool DrawsNothing() override;
+    // The engine's own class: its shader darkens the panel by "FoldedDim", the renderer's folded dimming.
+    bool FoldsDimming() override;
 };
 
 
@@ -78,4 +80,6 @@ public:
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     // While the menu colour is fully transparent: the highlight is multiplied by it and blended.
     bool DrawsNothing() override;
+    // The engine's own class: its shader darkens the highlight by "FoldedDim", the renderer's folded dimming.
+    bool FoldsDimming() override;
 };

@@ -123,10 +123,14 @@ bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnP
             }
         }
     }
+    // An arena's foe never stands where the player comes in: the room loader builds nothing in the cell the
+    // player has just entered, so a boss placed there would never come to life and its arena never close.
+    bool const arena = region.kind == RegionKind::Boss || region.kind == RegionKind::Miniboss;
+    bool const avoidOpenings = mode == kOpportunityRegular || arena;
     for (uint32_t i = candidates.count; i > 0; --i) {
         RoomEntityInstance const& instance = candidates[i - 1];
         bool const used = usedSpawnPoints.contains(instance.guid);
-        if (used || (mode == kOpportunityRegular && OpensOutOfRegion(instance.cell, generator, region, regions))) candidates.erase(i - 1, 1);
+        if (used || (avoidOpenings && OpensOutOfRegion(instance.cell, generator, region, regions))) candidates.erase(i - 1, 1);
     }
     RoomEntityInstance const* const point = PickRandomElement(candidates, &generator);
     if (point == nullptr) return false;

@@ -19,7 +19,7 @@ class World;
 // How a region's roles and spawn points are chosen.
 enum OpportunityMode {
     kOpportunityRegular = 0,  // roles by the region's stage; spawn points where the region opens out are avoided
-    kOpportunitySingle = 1,   // one request of role none; any spawn point
+    kOpportunitySingle = 1,   // one request of role none; any spawn point (an arena's: away from its openings)
 };
 
 // Appends one role's spawns: a template answering the role chosen by weight (nothing when none answers),
@@ -28,8 +28,8 @@ void ResolveOpportunityRole(NUtilVector<OpportunitySpawn>& spawns, int32_t role,
                             NUtilVector<NHashedString> const& extraTemplates);
 
 // Binds the spawn to a free spawn point of the region's rooms (a spawn-point instance with one of the
-// spawn's tags, not yet used in this generation; in regular mode not in a door cell nor a border cell
-// opening out of the region) and records it as used. False when none is left.
+// spawn's tags, not yet used in this generation; in regular mode and in a miniboss or boss arena not in a
+// door cell nor a border cell opening out of the region) and records it as used. False when none is left.
 bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator, LayoutRegion const& region,
                       NUtilVector<LayoutRegion> const& regions, int32_t mode, World const& world);
 

@@ -64,7 +64,9 @@ void Staging_BossIntro::Init() {
 }
 
 bool Staging_BossIntro::Update(float time, float dt) {
-    bool const running = NTimedSubroutine::Update(time, dt);
+    // The intro runs on the frame's clock, which a stalled frame would otherwise race through: the player
+    // would never see the banner of a boss whose arena took seconds to build.
+    bool const running = NTimedSubroutine::Update(time, dt < kLongestStep ? dt : kLongestStep);
     float const t = elapsedTime;
     SetDilation(DilationAt(t));
     if (t < kSlowStart) return running;

@@ -18,6 +18,7 @@ public:
     static constexpr float kTitleX = 128.0f;     // the title graphic's centre on the 256-wide picture
     static constexpr float kTitleOffset = 200.0f;  // below baseY: the title graphic and the quoted title
     static constexpr float kNameOffset = 184.0f;   // below baseY: the archetype line
+    static constexpr float kLongestStep = 0.1f;  // a frame that stalls (a room being built) counts as no more than this
     static constexpr char const* kTitleDefinition = "BossIntro.ndd";
     static constexpr char const* kDilationName = "BossIntroTimeDilation";
 

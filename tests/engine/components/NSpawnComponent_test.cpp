@@ -3,6 +3,7 @@
 // trap spawns, removal freeing a place, the saved state; and respawning an entity in place.
 #include "NSpawnComponent.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,10 @@ TEST_F(SpawnTest, OnlyTrapNamesMakeAnAttachmentSpawnTheSpawnersOwn) {
     s->AdoptTrapSpawn(loose, NHashedString("SPIKE"));
     EXPECT_EQ(s->NumEver, 1);
     EXPECT_EQ(s->UnsavedSpawnedHandles.count, 1u);
+    // A trap spawn passes no cap: a count read from a save at the top of its range stays there.
+    s->NumEver = INT32_MAX;
+    s->AdoptTrapSpawn(loose, NHashedString("Dart"));
+    EXPECT_EQ(s->NumEver, INT32_MAX);
     Remove(loose);
     EXPECT_TRUE(s->UnsavedSpawnedHandles.count == 0);
 }
@@ -286,7 +291,7 @@ TEST_F(SpawnTest, TheSavedStateHoldsTheSavedSpawnsTheCountAndTheSwitchAndRefuses
     struct Case {
         char const* key;
         int value;
-    } const damaged[] = {{"NumSpawnedHandles", 1 << 30}, {"NumSpawnedHandles", -7}, {"MRU", -1}, {"MRU", 1 << 30}};
+    } const damaged[] = {{"NumSpawnedHandles", 1 << 30}, {"NumSpawnedHandles", -7}, {"MRU", -1}, {"MRU", 1 << 30}, {"NumEver", -1}, {"NumEver", INT32_MIN}};
     for (Case const& c : damaged) {
         NDefFileNode bad;
         if (std::string(c.key) == "MRU") {
@@ -297,6 +302,7 @@ TEST_F(SpawnTest, TheSavedStateHoldsTheSavedSpawnsTheCountAndTheSwitchAndRefuses
         again->ReadDefinition(bad, true);
         EXPECT_EQ(again->SpawnedHandles.count, 2u) << c.key << " " << c.value;
         EXPECT_EQ(again->MRU.count, 2u) << c.key << " " << c.value;
+        EXPECT_EQ(again->NumEver, 3) << c.key << " " << c.value;
     }
 }
 

@@ -365,7 +365,7 @@ TEST(SubPalMgrShippedData, TheSaveSlotSubpalettesAreDrawnFromThePackedPalette) {
         }
     }
     NSubpalette const hero = static_cast<NUtilMap<NSubpalette, NHashedString> const&>(g_SubpaletteTable)[NHashedString("SaveSlot_Hero")];
-    EXPECT_EQ(hero, NSubpalette(0xF4D1AFu, 0x15D115u, 0x0D0D77u));
+    EXPECT_EQ(hero, NSubpalette(0xFFD0B4u, 0x14FF5Fu, 0x001E9Cu));
 
     NSubPalMgr::DestroyInstance();
     NStreamMgr::DestroyInstance();

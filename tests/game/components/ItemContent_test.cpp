@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "ItemSaleData.h"
@@ -100,6 +101,39 @@ TEST_F(ItemContent, TheShopPricesItsGoodsByItsRatesAndTheTemplatesHaveTheirParts
         NDefFileNode const* const root = Load(t.file, "template.ndd");
         for (char const* part : t.parts) EXPECT_FALSE(root->GetChildByName(NHashedString(part))->dummy) << t.file << " " << part;
         NDefMgr::GetInstance()->files.remove(NHashedString("template.ndd"));
+    }
+}
+
+// Every item's title, article and description name a line of the kernel's strings, section "Items": a
+// missing one reaches the shop's rows and descriptions as the resolver's "[Unable to resolve ...]".
+TEST_F(ItemContent, EveryItemsTitleArticleAndDescriptionAreWrittenInTheStrings) {
+    std::ifstream strings(GameData("QK_Strings.txt"));
+    ASSERT_TRUE(strings.good());
+    std::set<std::string> written;
+    std::string line, section;
+    while (std::getline(strings, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        std::size_t const colon = line.find(':');
+        if (section == "Items" && colon != std::string::npos && line.find_first_not_of(' ', colon + 1) != std::string::npos) written.insert(line.substr(0, colon));
+    }
+    for (char const* item : {"Sword", "Dagger", "Axe", "LeatherArmour", "Potion", "Herb"}) {
+        SCOPED_TRACE(item);
+        std::string const file = std::string("QK_") + item + ".ndd";
+        NDefFileNode const* const def = Load((file + ".xml").c_str(), file.c_str());
+        NDefFileNode const* const title = def->GetChildByName(NHashedString("Title"));
+        NDefFileNode const* const article = title->GetChildByName(NHashedString("Article"));
+        NDefFileNode const* const desc = def->GetChildByName(NHashedString("Salable"))->GetChildByName(NHashedString("Desc"));
+        for (NDefFileNode const* block : {title, article, desc}) {
+            ASSERT_EQ(block->dummy, 0);
+            EXPECT_EQ(std::string(block->GetKeyValue(NHashedString("Section")).text), "Items");
+            std::string const key = block->GetKeyValue(NHashedString("Text")).text;
+            EXPECT_EQ(written.count(key), 1u) << "no line \"" << key << ": ...\" under [Items]";
+        }
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(SpawnPointTest, ASpawnTakesAFreeSpawnPointOfTheRegionCarryingOneOfItsTags
     EXPECT_EQ(Reachable(Spawn({"Hanging"}), region, kOpportunitySingle, taken), std::vector<uint32_t>{});
 }
 
-TEST_F(SpawnPointTest, InRegularModeSpawnPointsInDoorCellsAndBorderCellsOpeningOutAreLeftAlone) {
+TEST_F(SpawnPointTest, InRegularModeAndInArenasSpawnPointsInDoorCellsAndBorderCellsOpeningOutAreLeftAlone) {
     LayoutRegion region(0, 0, 2, 2);  // cells x 0..3, y 0..3
     struct Case {
         int cx, cy, flags;
@@ -217,6 +217,12 @@ TEST_F(SpawnPointTest, InRegularModeSpawnPointsInDoorCellsAndBorderCellsOpeningO
         std::vector<uint32_t> const expectRegular = c.regularMayUse ? std::vector<uint32_t>{guid} : std::vector<uint32_t>{};
         EXPECT_EQ(Reachable(Spawn({"Enemy"}), r, kOpportunityRegular, none), expectRegular) << c.cx << "," << c.cy;
         EXPECT_EQ(Reachable(Spawn({"Enemy"}), r, kOpportunitySingle, none), std::vector<uint32_t>{guid}) << c.cx << "," << c.cy;
+        // An arena's foe keeps away from its openings too: the player comes in there, where nothing is built.
+        for (int kind : {RegionKind::Miniboss, RegionKind::Boss}) {
+            LayoutRegion arena = r;
+            arena.kind = kind;
+            EXPECT_EQ(Reachable(Spawn({"Enemy"}), arena, kOpportunitySingle, none), expectRegular) << "arena " << kind << " " << c.cx << "," << c.cy;
+        }
     }
 }
 

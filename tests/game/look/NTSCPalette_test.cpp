@@ -307,4 +307,75 @@ TEST(NTSCPaletteTest, AColourChainCollapsesPairByPairTowardsTheQueryPoint) {
     EXPECT_FLOAT_EQ(colors[0].r, 1.0f);
 }
 
+// ---- The shipped palette on the television ----------------------------------------------------------
+
+// Hue in degrees (0 to 360) and the spread of the channels (0 for a grey) of a colour as 0xBBGGRR.
+struct Shade {
+    double hue = 0.0, spread = 0.0, luma = 0.0;
+};
+Shade ShadeOf(uint32_t c) {
+    double const r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    double const top = std::fmax(r, std::fmax(g, b)), bottom = std::fmin(r, std::fmin(g, b));
+    Shade s;
+    s.spread = top - bottom;
+    s.luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    if (s.spread > 0.0) {
+        double const h = top == r ? std::fmod((g - b) / s.spread + 6.0, 6.0) : top == g ? (b - r) / s.spread + 2.0 : (r - g) / s.spread + 4.0;
+        s.hue = 60.0 * h;
+    }
+    return s;
+}
+double HueApart(double a, double b) {
+    double const d = std::fabs(a - b);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+// The television shows each colour as the decoder's colour of its nearest palette entry, so each entry of
+// the game's palette must be (near) the decoder's own colour for its place at the default settings: the
+// decoder's hue order round the row and its one brightness per row. A palette whose entries sit elsewhere
+// has every picture re-coloured on the screen (an orange street shown dark red). Tolerance: luma within 6
+// of 255 and hue within 10 degrees for a coloured entry; a grey of the decoder stays a grey.
+TEST(ShippedConsolePalette, EveryEntryIsTheDecodersColourForItsPlaceSoThePictureKeepsItsColoursOnTheTelevision) {
+    std::string const bin = ProgramFolder();
+    if (bin.empty() || !PathExists(bin + "/Engine.npk")) GTEST_SKIP() << "the data packages are not built beside " << bin;
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
+    ASSERT_TRUE(streams->AddPackage((bin + "/Engine.npk").c_str()));
+    ConsolePaletteFile palette;
+    bool const read = palette.Read();
+    streams->RemovePackage((bin + "/Engine.npk").c_str());
+    ASSERT_TRUE(read);
+    uint32_t table[256];
+    GenerateNTSCPalette(table, NTSCSettings::kDefaultTint, NTSCSettings::kDefaultIScalar, NTSCSettings::kDefaultQScalar);
+
+    constexpr double kLuma = 6.0, kHue = 10.0, kGrey = 24.0;
+    auto expectNear = [&](uint32_t shown, uint32_t own, char const* what, int index) {
+        Shade const s = ShadeOf(shown), o = ShadeOf(own);
+        std::string const figures = std::string(what) + " of row " + std::to_string(index / 16) + " column " + std::to_string(index % 16) + ": own hue " +
+                                    std::to_string(o.hue) + " luma " + std::to_string(o.luma) + ", shown hue " + std::to_string(s.hue) +
+                                    " luma " + std::to_string(s.luma);
+        EXPECT_NEAR(s.luma, o.luma, kLuma) << figures;
+        if (s.spread < kGrey) {
+            EXPECT_LT(o.spread, kGrey) << figures << ": a grey";
+        } else {
+            EXPECT_GE(o.spread, kGrey) << figures << ": a colour";
+            EXPECT_LE(HueApart(s.hue, o.hue), kHue) << figures;
+        }
+    };
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 14; ++column) {
+            int const index = 16 * row + column;
+            uint32_t const own = palette.Entry(index) & 0xFFFFFFu;
+            // The decoder's colour at the entry's own place.
+            expectNear(table[index] & 0xFFFFFFu, own, "the decoder's colour", index);
+            // What the look-up gives the entry's own colour: the decoder's colour of its nearest entry.
+            int const nearest = NearestPaletteEntry(palette, static_cast<int>(own & 0xFF), static_cast<int>((own >> 8) & 0xFF), static_cast<int>(own >> 16));
+            expectNear(table[nearest] & 0xFFFFFFu, own, "the television's colour", index);
+        }
+    }
+    // The padding and the transparent entry stay where every reader expects them.
+    EXPECT_EQ(palette.Entry(0x0D), 0xFF000000u) << "opaque black, what darkening ends in";
+    EXPECT_EQ(palette.Entry(0x1D), 0x00000000u) << "transparent black";
+    NStreamMgr::DestroyInstance();
+}
+
 }  // namespace

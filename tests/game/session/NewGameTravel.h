@@ -26,3 +26,18 @@ inline bool TravelIntoNewGame(QuenorGame& game) {
     PlayerBase::PlaceAtEntryPoint(game.PlayerEntity, game.EntryCandidates, NHashedString());
     return true;
 }
+
+// The generated campaign's map of that index entered at its start room the way the world enters a map
+// (an early-build load), with the player put at the entry; false when the travel changed nothing.
+inline bool TravelToMap(QuenorGame& game, int index) {
+    WorldComponent* const place = game.GetWorldComponent();
+    if (place == nullptr || index < 0 || static_cast<uint32_t>(index) >= game.world.maps.count) return false;
+    game.world.currentMapIndex = index;
+    place->NextLoc.Map = game.world.maps[static_cast<uint32_t>(index)].campaignName;
+    TravelRequest request;
+    request.bEarlyBuildOnly = true;
+    request.bToStartRoom = true;
+    if (!place->CommitTravel(NString("Test"), request)) return false;
+    PlayerBase::PlaceAtEntryPoint(game.PlayerEntity, game.EntryCandidates, NHashedString());
+    return true;
+}

@@ -24,7 +24,7 @@
 namespace {
 
 // The hero's tunic on the flat picture, a colour of nothing else in the first land's street.
-constexpr uint32_t kTunicGreen = 0x15D115;
+constexpr uint32_t kTunicGreen = 0x14FF5F;
 
 class PlaythroughReplay : public PlaythroughRun {
 protected:

@@ -148,15 +148,7 @@ protected:
         WorldComponent* const place = game->GetWorldComponent();
         ASSERT_NE(place, nullptr);
         ASSERT_LT(static_cast<uint32_t>(index), game->world.maps.count);
-        if (place->CurLoc.Map != game->world.maps[static_cast<uint32_t>(index)].campaignName) {
-            game->world.currentMapIndex = index;
-            place->NextLoc.Map = game->world.maps[static_cast<uint32_t>(index)].campaignName;
-            TravelRequest request;
-            request.bEarlyBuildOnly = true;
-            request.bToStartRoom = true;
-            ASSERT_TRUE(place->CommitTravel(NString("LandsOnTheTelevision"), request));
-            PlayerBase::PlaceAtEntryPoint(game->PlayerEntity, game->EntryCandidates, NHashedString());
-        }
+        if (place->CurLoc.Map != game->world.maps[static_cast<uint32_t>(index)].campaignName) ASSERT_TRUE(TravelToMap(*game, index));
         NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
         if (index == 0) {
             FrontEndServices const& links = GetFrontEndServices();
@@ -233,10 +225,10 @@ protected:
     int height = 0;
 };
 
-// Off while the television's colour look-up is wrong: its synthesised console colours give every hue of a
-// palette row one middle brightness, so bright yellows and greens come out dark red or dark green (the City's
-// room (91,74,53) shows as (85,33,39)). Turn it back on with the look-up mended; it fails on the fault today.
-TEST_F(LandsOnTheTelevision, DISABLED_EachLandsRoomKeepsItsColoursThroughTheMonitorsScanLinedGlassAndNoTwoLandsLookAlike) {
+// The television re-colours every pixel to the decoder's colour of its nearest console palette entry; with
+// palette entries away from the decoder's colours a land's room changed hue on the screen (the City's brown
+// street (91,74,53) came out dark red (85,33,39), the Hive's amber (144,99,18) red (130,20,5)).
+TEST_F(LandsOnTheTelevision, EachLandsRoomKeepsItsColoursThroughTheMonitorsScanLinedGlassAndNoTwoLandsLookAlike) {
     ASSERT_NO_FATAL_FAILURE(NewGame(kTelevision));
     ASSERT_EQ(game->world.maps.count, 4u);
     // The screen's groups routed and the final pass open, as the start of play leaves them.

@@ -1,17 +1,26 @@
 // A new game's narrator as the player meets it in the start room: drawn through the game's camera at the
-// size of its picture's frame (16 by 16 console pixels), standing where the room's spawn point puts it.
+// size of its picture's frame (16 by 16 console pixels), standing on the floor under the room's spawn point
+// for it, and talking when the hero, beside it, presses Interact.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <sstream>
+#include <string>
 
+#include "FontWatchedGame.h"
 #include "MapRegion.h"
 #include "NAnimComponent.h"
 #include "NCameraComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogProviderComponent.h"
 #include "NEntityFactory.h"
+#include "NFrobComponent.h"
+#include "NLocMgr.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
+#include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
@@ -19,13 +28,21 @@
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
+#include "World.h"
+#include "support/PushedKeys.h"
 
 namespace {
 
 class QuenorGameNarrator : public QuenorGameRunTest {
 protected:
-    void NewGame() {
-        ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    // made: the game object to run (one that watches its font), else a plain one.
+    void NewGame(QuenorGame* made = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo), made));
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         // A point a spawn has taken is gone after the first step: where each stood is kept for the checks.
         if (MapRegion const* const region = game->world.GetCurrentRegion()) {
@@ -54,7 +71,7 @@ TEST_F(QuenorGameNarrator, TheStartRoomsNarratorIsDrawnAtItsFramesSizeStandingOn
     NEntity* const narrator = Named("City Lamplighter");
     ASSERT_NE(narrator, nullptr) << "the start room's narrator is spawned";
 
-    // Where the region's spawn for it put it: on the spawn point's spot, not left at the world's origin.
+    // Where the region's spawn for it put it: under the spawn point's spot, not left at the world's origin.
     MapRegion* const region = game->world.GetCurrentRegion();
     ASSERT_NE(region, nullptr);
     uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
@@ -67,7 +84,13 @@ TEST_F(QuenorGameNarrator, TheStartRoomsNarratorIsDrawnAtItsFramesSizeStandingOn
     NVec3 const at = narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position;
     NVec3 const spot = pointSpots[pointGUID];
     EXPECT_FLOAT_EQ(at.x, spot.x);
-    EXPECT_FLOAT_EQ(at.y, spot.y) << "its 16-pixel body stands on the point's floor";
+    // The point floats above the floor; the narrator's 16-pixel body comes down from it to stand there, within
+    // the hero's reach, rather than hanging in the air.
+    EXPECT_GE(at.y, spot.y);
+    EXPECT_LE(at.y, spot.y + 16.0f) << "on the floor just below the point";
+    NPhysicsComponent const* const body = narrator->GetComponent<NPhysicsComponent>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->bGrounded) << "it stands on the floor";
 
     // Drawn by the game's camera: one world unit of its matrix is one unit of the camera's, and the frame
     // spans 16 of them each way, the size of its cell of the sheet.
@@ -89,6 +112,55 @@ TEST_F(QuenorGameNarrator, TheStartRoomsNarratorIsDrawnAtItsFramesSizeStandingOn
     sprite->GetTextureSize(sheetW, sheetH);
     EXPECT_FLOAT_EQ(anim->GetCurrentFrame()->W * sheetW, 16.0f);
     EXPECT_FLOAT_EQ(anim->GetCurrentFrame()->H * sheetH, 16.0f);
+}
+
+// Everything of a string with each run of blanks and line breaks made one space: the box writes a line
+// break in place of the space before each word that wraps.
+std::string Words(std::string const& text) {
+    std::istringstream in(text);
+    std::string word, words;
+    while (in >> word) words += (words.empty() ? "" : " ") + word;
+    return words;
+}
+
+// A player talks to the start room's narrator: beside it, Interact (E) opens its conversation, whose first
+// line the box writes out in the game's font; Escape, the back key, ends it at once without opening the
+// pause menu.
+TEST_F(QuenorGameNarrator, InteractBesideTheNarratorOpensItsTalkWhoseFirstLineIsDrawnAndEscapeEndsIt) {
+    FontWatchedGame* const watched = new FontWatchedGame();
+    ASSERT_NO_FATAL_FAILURE(NewGame(watched));
+    test_support::WatchPushedKeys();
+    NEntity* const narrator = Named("City Lamplighter");
+    ASSERT_NE(narrator, nullptr) << "the start room's narrator is spawned";
+    World::Links const& links = World::GetLinks();
+    ASSERT_NE(links.placePlayerAt, nullptr);
+    ASSERT_TRUE(links.placePlayerAt(narrator->GetHandle()));
+    for (int i = 0; i < 10; ++i) game->RunPass();
+    NFrobComponent const* const reach = game->PlayerEntity->GetComponent<NFrobComponent>();
+    ASSERT_NE(reach, nullptr);
+    EXPECT_EQ(reach->FrobTarget, narrator->GetHandle()) << "the narrator is within the hero's reach";
+
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
+    NDialogConsumerComponent* const talk = game->PlayerEntity->GetComponent<NDialogConsumerComponent>();
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(talk->IsShown()) << "Interact beside the narrator opens its conversation";
+    EXPECT_EQ(talk->GetProvider(), narrator->GetComponent<NDialogProviderComponent>());
+    std::string const line = Words(NLocMgr::GetInstance()->GetString(NHashedString("QuenorGame"), NHashedString("CityNarrator"), NHashedString("Greeting")).text);
+    ASSERT_GT(line.size(), 20u);
+    auto const drawn = [&] {
+        for (std::string const& text : watched->queued) {
+            if (Words(text) == line) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(drawn, 1500)) << "the first line is written out in the box: " << line;
+
+    ASSERT_TRUE(RunUntil([talk] { return talk->CanCancel(); }, 600));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(RunUntil([talk] { return !talk->IsShown(); }, 600)) << "Escape ends the conversation, not: " << talk->dialogText.text;
+    for (int i = 0; i < 5; ++i) game->RunPass();
+    EXPECT_FALSE(drawn()) << "and its line is gone from the screen";
+    EXPECT_TRUE(NMenuMgr::GetInstance()->NoMenusOpen()) << "the back key went to the conversation, not to the pause menu";
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST_F(QuenorGamePlayerRun, APushedKeyMovesTheHerosSpriteOnTheScreenAsFarAsThePl
     game->fadeOutLevel = 1.0f;
     game->SetUpScreenGroups();
     game->ApplyHighPerfMode();
-    uint32_t const tunic = 0x15D115;
+    uint32_t const tunic = 0x14FF5F;
     Frames(5, NHashedString("MoveRight"));  // at rest: the frame shows where the last step left it
     std::vector<uint32_t> const before = Draw();
     ASSERT_EQ(width, 512);
@@ -261,7 +261,7 @@ TEST_F(QuenorGamePlayerRun, ABlowFlashesTheHerosColoursForItsStunTimeAndThenThey
     game->fadeOutLevel = 1.0f;
     game->SetUpScreenGroups();
     game->ApplyHighPerfMode();
-    uint32_t const tunic = 0x15D115, orange = 0xD17315, blue = 0x1515D1, red = 0xD11515;
+    uint32_t const tunic = 0x14FF5F, orange = 0xFF8C47, blue = 0x3C43FF, red = 0xFF0E13;
     Frames(5, NHashedString("MoveRight"));
     std::vector<uint32_t> const before = Draw();
     Box const hero = Find(before, tunic);
@@ -305,7 +305,7 @@ TEST_F(QuenorGamePlayerRun, ABlowFlashesTheHerosColoursForItsStunTimeAndThenThey
 
     // A killing blow: for the dying time the tunic cycles through the dying colours.
     std::vector<uint32_t> const alive = Draw();
-    auto dyingCounts = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {0xA0A0A0, 0xD11515, 0x5252F4}); };
+    auto dyingCounts = [&](std::vector<uint32_t> const& frame) { return CountAround(frame, hero, {0xAEAEAE, 0xFF0E13, 0x7CACFF}); };
     for (int count : dyingCounts(alive)) ASSERT_EQ(count, 0);
     game->ExecuteConsoleLine("kill");
     ASSERT_EQ(health->MyHurtState, NHealthComponent::kBossDying);

@@ -9,8 +9,12 @@
 
 #include "EquipmentComponent.h"
 #include "GameActions.h"
+#include "ItemSaleData.h"
 #include "LayoutRegion.h"
 #include "NDataComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NDialogProviderComponent.h"
+#include "NFrobComponent.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
@@ -94,38 +98,95 @@ protected:
     }
 
     RoomCell Here() { return RoomCell{Place()->CurLoc.RoomX, Place()->CurLoc.RoomY}; }
+
+    // The City's first door pair whose far room came out a shop, then the hero carried through its door
+    // by Up, as a player enters the shop; pairIndex is the pair's index.
+    void EnterTheCitysFirstShop(int& pairIndex) {
+        ASSERT_EQ(Place()->CurLoc.Map, NHashedString("City"));
+        pairIndex = -1;
+        for (uint32_t i = 0; i < game->world.doorPairs.count && pairIndex < 0; ++i) {
+            if (KindOfRoom(game->world.doorPairs[i].roomB) == RegionKind::Shop) pairIndex = static_cast<int>(i);
+        }
+        ASSERT_GE(pairIndex, 0) << "the City has a door to a shop";
+        DoorPair const pair = game->world.doorPairs[static_cast<uint32_t>(pairIndex)];
+        EXPECT_STREQ(pair.sideA.GetString(), "DoorToShop");
+
+        // To the room of the door's side A, as travel takes the hero there.
+        WorldComponent* const place = Place();
+        place->NextLoc = place->CurLoc;
+        place->NextLoc.RoomX = pair.roomA.x;
+        place->NextLoc.RoomY = pair.roomA.y;
+        ASSERT_TRUE(place->CommitTravel(NString("Test"), TravelRequest()));
+        game->SpawnPendingEntityInstances(false);
+        Frames(10);
+        ASSERT_EQ(Here().x, pair.roomA.x);
+        ASSERT_EQ(Here().y, pair.roomA.y);
+        NEntity* const toShop = Named("_AUTO_DOOR_" + std::to_string(pairIndex) + "_SideA");
+        ASSERT_NE(toShop, nullptr) << "the room's door chunk built the door the generator gave it";
+
+        ASSERT_NO_FATAL_FAILURE(UpInDoor(toShop));
+        EXPECT_EQ(KindOfRoom(Here()), RegionKind::Shop) << "the hero stands in the shop";
+        EXPECT_EQ(Here().y, pair.roomB.y) << "the shop lies far below the path";
+    }
+
+    // ---- Talking to the keeper with the keys, as a player does.
+
+    NDialogConsumerComponent* Talk() { return game->PlayerEntity->GetComponent<NDialogConsumerComponent>(); }
+
+    int Coins() {
+        GenericData coins;
+        return game->PlayerEntity->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), coins) ? coins.GetInt() : -1;
+    }
+
+    // Passes of the loop until the conversation's page is written out and the next press is taken.
+    bool Settled() {
+        NDialogConsumerComponent* const talk = Talk();
+        return RunUntil([talk] {
+            int const page = NDialogConsumerComponent::CharacterCount(talk->dialogText) - NDialogConsumerComponent::CharacterCount(talk->remainder);
+            return talk->IsShown() && talk->revealed >= page && talk->CanAdvance();
+        });
+    }
+
+    // The text of the option the selection marker stands at; empty when none is.
+    std::string SelectedOption() {
+        NDialogConsumerComponent* const talk = Talk();
+        NUtilVector<DialogOption> const& options = talk->GetOptions();
+        if (talk->selected < 0 || static_cast<uint32_t>(talk->selected) >= options.count) return std::string();
+        return options[static_cast<uint32_t>(talk->selected)].text.text;
+    }
+
+    // Every option offered, each on a line, the selected one marked, for the messages of failed checks.
+    std::string Listed() {
+        NDialogConsumerComponent* const talk = Talk();
+        NUtilVector<DialogOption> const& options = talk->GetOptions();
+        std::string all;
+        for (uint32_t i = 0; i < options.count; ++i) all += (static_cast<int>(i) == talk->selected ? "\n> " : "\n  ") + std::string(options[i].text.text);
+        return all;
+    }
+
+    // The arrow key toward the thing held down until the hero has it within reach, then let go.
+    void WalkUpTo(NEntity* thing) {
+        NFrobComponent* const reach = game->PlayerEntity->GetComponent<NFrobComponent>();
+        ASSERT_NE(reach, nullptr);
+        float const from = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        float const to = thing->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        SDL_Scancode const toward = to < from ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        ASSERT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
+        bool const reached = RunUntil([&] { return reach->FrobTarget == thing->GetHandle(); }, 900);
+        ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
+        game->RunPass();
+        ASSERT_TRUE(reached) << "the hero walked from x " << from << " to the keeper at x " << to << " and stands at x "
+                             << game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        EXPECT_EQ(reach->FrobTarget, thing->GetHandle()) << "still within reach once stopped";
+    }
 };
 
 TEST_F(QuenorGameShop, UpInAShopDoorEntersTheShopWhereCoinsBuyAnItemAndItsDoorLeadsBack) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
-    ASSERT_EQ(Place()->CurLoc.Map, NHashedString("City"));
-
-    // A door pair of the City whose far room came out a shop.
     int pairIndex = -1;
-    for (uint32_t i = 0; i < game->world.doorPairs.count && pairIndex < 0; ++i) {
-        if (KindOfRoom(game->world.doorPairs[i].roomB) == RegionKind::Shop) pairIndex = static_cast<int>(i);
-    }
-    ASSERT_GE(pairIndex, 0) << "the City has a door to a shop";
+    ASSERT_NO_FATAL_FAILURE(EnterTheCitysFirstShop(pairIndex));
     DoorPair const pair = game->world.doorPairs[static_cast<uint32_t>(pairIndex)];
-    EXPECT_STREQ(pair.sideA.GetString(), "DoorToShop");
-
-    // To the room of the door's side A, as travel takes the hero there.
-    WorldComponent* const place = Place();
-    place->NextLoc = place->CurLoc;
-    place->NextLoc.RoomX = pair.roomA.x;
-    place->NextLoc.RoomY = pair.roomA.y;
-    ASSERT_TRUE(place->CommitTravel(NString("Test"), TravelRequest()));
-    game->SpawnPendingEntityInstances(false);
-    Frames(10);
-    ASSERT_EQ(Here().x, pair.roomA.x);
-    ASSERT_EQ(Here().y, pair.roomA.y);
     std::string const number = std::to_string(pairIndex);
-    NEntity* const toShop = Named("_AUTO_DOOR_" + number + "_SideA");
-    ASSERT_NE(toShop, nullptr) << "the room's door chunk built the door the generator gave it";
-
-    ASSERT_NO_FATAL_FAILURE(UpInDoor(toShop));
-    EXPECT_EQ(KindOfRoom(Here()), RegionKind::Shop) << "the hero stands in the shop";
-    EXPECT_EQ(Here().y, pair.roomB.y) << "the shop lies far below the path";
     NEntity* const keeper = Vendor();
     ASSERT_NE(keeper, nullptr) << "the shop has its keeper";
     ASSERT_NE(keeper->GetComponent<NNameComponent>(), nullptr);
@@ -163,6 +224,59 @@ TEST_F(QuenorGameShop, UpInAShopDoorEntersTheShopWhereCoinsBuyAnItemAndItsDoorLe
     EXPECT_EQ(Here().x, pair.roomA.x);
     EXPECT_EQ(Here().y, pair.roomA.y);
     EXPECT_NE(Named("_AUTO_DOOR_" + number + "_SideA"), nullptr) << "beside the door it went through";
+}
+
+// What a player does in the shop: walks up to the keeper, Interact (E) opens her shop, Enter takes "Buy",
+// the arrow keys choose the sword among her wares and Enter buys it: its price leaves the purse, the sword
+// is the hero's and she has one fewer; Enter once more ends the conversation.
+TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int pairIndex = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterTheCitysFirstShop(pairIndex));
+    NEntity* const keeper = Vendor();
+    ASSERT_NE(keeper, nullptr) << "the shop has its keeper";
+    VendorComponent* const vendor = keeper->GetComponent<VendorComponent>();
+    NString const sword("Sword");
+    int const stock = vendor->StockOf(sword);
+    ASSERT_GT(stock, 0);
+    NEntity* const hero = game->PlayerEntity;
+    hero->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(500)));
+    int const price = VendorComponent::GetItemPrice(sword, VendorComponent::kModeBuy, vendor->rates, hero->GetHandle());
+    ASSERT_GT(price, 0);
+    EquipmentComponent* const gear = hero->GetComponent<EquipmentComponent>();
+    ASSERT_NE(gear, nullptr);
+    int const held = gear->CountInInventory(sword);
+
+    ASSERT_NO_FATAL_FAILURE(WalkUpTo(keeper));
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
+    NDialogConsumerComponent* const talk = Talk();
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(talk->IsShown()) << "Interact beside the keeper opens her shop";
+    EXPECT_EQ(talk->GetProvider(), keeper->GetComponent<NDialogProviderComponent>());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(SelectedOption(), "Buy") << "her greeting offers to buy first";
+
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(Settled());
+    std::string const title = GetItemTitle(sword, false).text;
+    ASSERT_FALSE(title.empty());
+    for (int press = 0; press < 8 && SelectedOption().compare(0, title.size(), title) != 0; ++press) {
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DOWN));
+    }
+    ASSERT_EQ(SelectedOption().compare(0, title.size(), title), 0) << "the sword is among her wares: " << Listed();
+    EXPECT_EQ(Listed().find("Unable to resolve"), std::string::npos) << "every ware has its title: " << Listed();
+    EXPECT_EQ(Coins(), 500) << "choosing costs nothing yet";
+
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(RunUntil([&] { return Coins() != 500; }, 60));
+    EXPECT_EQ(Coins(), 500 - price) << "the price leaves the purse";
+    EXPECT_EQ(gear->CountInInventory(sword), held + 1) << "the sword is the hero's";
+    EXPECT_EQ(vendor->StockOf(sword), stock - 1);
+
+    ASSERT_TRUE(Settled());
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+    EXPECT_TRUE(RunUntil([talk] { return !talk->IsShown(); }, 600)) << "the conversation ends";
+    EXPECT_EQ(Coins(), 500 - price) << "paid once";
 }
 
 }  // namespace

@@ -517,6 +517,22 @@ TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRes
     EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
 }
 
+TEST_F(StagingTest, AFrameThatStallsForSecondsDoesNotRaceTheBossIntroPastItsBanner) {
+    MakePlayer()->AddComponent<Cam2DComponent>();
+    NEntity* const boss = Build("NEntity", 0x403);
+    Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
+    Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString("The Boss Intro")));
+    ASSERT_NE(intro, nullptr);
+    // The arena's first frame takes five seconds to build on a slow machine.
+    Mgr()->UpdateSubroutines(NSubroutine::kGroupEngine, 5.0f, 5.0f);
+    EXPECT_TRUE(Running("The Boss Intro"));
+    EXPECT_NEAR(intro->elapsedTime, Staging_BossIntro::kLongestStep, 1e-5f);
+    // Three more stalls still leave the banner's four seconds to come.
+    for (int i = 0; i < 3; ++i) Mgr()->UpdateSubroutines(NSubroutine::kGroupEngine, 5.0f, 5.0f);
+    EXPECT_LT(intro->elapsedTime, Staging_BossIntro::kSlowStart + Staging_BossIntro::kEaseTime);
+    EXPECT_TRUE(Running("The Boss Intro"));
+}
+
 TEST_F(StagingTest, ASecondBossIntroStopsTheFirstAndRestoresTheSpeedAtOnce) {
     RecordingPlayer* const player = MakePlayer();
     Cam2DComponent* const camera = player->AddComponent<Cam2DComponent>();
