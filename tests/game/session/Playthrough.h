@@ -108,11 +108,15 @@ protected:
         srand(kRandSeed);
     }
 
-    // The end of a life: the player dies (the first land holds nothing that can hurt it yet, so the console's
-    // word does), the death runs into the game-over card, and the title opens again.
+    // A quick end of a life at its start, by the console's word; the death runs into the game over.
     void DieToTheTitle() {
-        using namespace playthrough;
         game->ExecuteConsoleLine("die");
+        ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
+    }
+
+    // The end of a life: the dying player runs into the game-over card, and the title opens again.
+    void GameOverToTheTitle() {
+        using namespace playthrough;
         ASSERT_TRUE(ThePlayer() != nullptr && ThePlayer()->IsDying()) << "the player dies";
         EXPECT_LE(ThePlayer()->GetComponent<NHealthComponent>()->Health, 0.0f) << "with all its health lost";
         ASSERT_TRUE(PassUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
@@ -138,6 +142,12 @@ protected:
     }
 
     Player* ThePlayer() const { return Cast<Player>(game->PlayerEntity); }
+    // The coins in the player's purse.
+    int Coins() const {
+        NDataComponent* const data = ThePlayer() != nullptr ? ThePlayer()->GetComponent<NDataComponent>() : nullptr;
+        GenericData coins;
+        return data != nullptr && data->GetDatum(NHashedString("Coins"), coins) ? coins.GetInt() : 0;
+    }
 
     int passes = 0;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "NNameComponent.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "Playthrough.h"
@@ -21,13 +22,37 @@ constexpr char kOutputFolder[] = "QUENOR_PLAYTHROUGH_OUT";
 class PlaythroughRecord : public PlaythroughRun {
 protected:
     // A point of the route: reach room (roomX, roomY) at pixel column x (a walk), climb until above pixel
-    // row y (a climb), or press Up at a door until the room changes (a door).
+    // row y (a climb), press Up at a door until the room changes (a door), swing the weapon at the foe
+    // nearest the point until it is gone (a fight), walk over the nearest coin (a pick-up), or stand in the
+    // way of the foe nearest the point without striking until the player dies (a death).
     struct Leg {
-        enum Kind { kWalk, kClimb, kDoor };
+        enum Kind { kWalk, kClimb, kDoor, kFight, kCollect, kDeath };
         Kind kind;
         int roomX, roomY;
         float x, y;
     };
+
+    // The foe (a thing with health other than the player) or coin in play nearest to a point (relative to
+    // the current room, as the entities' places are), or null.
+    NEntity* Nearest(bool coin, NVec3 const& near) const {
+        NEntity* best = nullptr;
+        float bestDistance = 1e9f;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            if (e == game->PlayerEntity || e->GetComponent<NSpatialComponent>() == nullptr) continue;
+            NNameComponent* const name = e->GetComponent<NNameComponent>();
+            bool const isCoin = name != nullptr && name->name == NHashedString("Coin");
+            NHealthComponent* const health = e->GetComponent<NHealthComponent>();
+            if (coin ? !isCoin : (health == nullptr || health->Health <= 0.0f)) continue;
+            float const d = (e->GetComponent<NSpatialComponent>()->Game_Curr.Position - near).Length();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = e;
+            }
+        }
+        return best;
+    }
+    static float XOf(NEntity* e) { return e->GetComponent<NSpatialComponent>()->Game_Curr.Position.x; }
 
     NVec3 Where() const { return ThePlayer()->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
     RoomCoord Room() const { return game->world.GetCurrentRoom(); }
@@ -40,7 +65,7 @@ protected:
         EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
     }
     void ReleaseAll() {
-        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X}) Hold(key, false);
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
     }
 
     // Steers toward one leg pass by pass; whether it was reached within the limit.
@@ -48,6 +73,7 @@ protected:
         float const targetX = static_cast<float>(leg.roomX) * 256.0f + leg.x;
         float const targetY = static_cast<float>(leg.roomY) * 208.0f + leg.y;
         float lastX = WorldX();
+        float lastY = WorldY();
         int stuck = 0;
         int jumping = 0;
         RoomCoord const start = Room();
@@ -56,18 +82,50 @@ protected:
             if (player == nullptr) return false;
             bool const grounded = player->GetComponent<NPhysicsComponent>()->bGrounded;
             float const x = WorldX();
-            if (leg.kind == Leg::kDoor) {
+            if (leg.kind == Leg::kFight || leg.kind == Leg::kCollect || leg.kind == Leg::kDeath) {
+                if (leg.kind == Leg::kDeath && player->IsDying()) {
+                    ReleaseAll();
+                    return true;
+                }
+                // A fight or a death picks the foe nearest the leg's point, a pick-up the coin nearest the player.
+                NVec3 const near = leg.kind == Leg::kCollect ? Where()
+                                                             : NVec3(targetX - static_cast<float>(RoomCoordX(Room())) * 256.0f,
+                                                                     targetY - static_cast<float>(RoomCoordY(Room())) * 208.0f, 0.0f);
+                NEntity* const target = Nearest(leg.kind == Leg::kCollect, near);
+                if (target == nullptr) {
+                    ReleaseAll();
+                    return leg.kind != Leg::kDeath;
+                }
+                if (leg.kind == Leg::kFight && target != fought) {
+                    fought = target;
+                    Trace("foe");
+                }
+                float const dx = XOf(target) - Where().x;
+                // A fight keeps a swing's length from the foe, facing it; a pick-up walks onto the coin; a
+                // death walks up to the foe and stands there, its blows knocking the hero about.
+                bool const close = std::fabs(dx) < (leg.kind == Leg::kFight ? 18.0f : 12.0f) && leg.kind != Leg::kCollect;
+                Hold(SDL_SCANCODE_RIGHT, dx > 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
+                Hold(SDL_SCANCODE_LEFT, dx < 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
+                Hold(SDL_SCANCODE_E, close && i % 12 < 2);
+            } else if (leg.kind == Leg::kDoor) {
                 if (Room() != start) {
                     ReleaseAll();
                     return true;
                 }
                 Hold(SDL_SCANCODE_UP, (i / 8) % 2 == 0);
             } else if (leg.kind == Leg::kClimb) {
-                if (WorldY() < targetY) {
+                // Off the ladder's top: standing on the floor above it.
+                if (WorldY() < targetY && grounded) {
                     ReleaseAll();
                     return true;
                 }
-                Hold(SDL_SCANCODE_UP, true);
+                // Held at the ladder's top: a jump off it onto the floor beside.
+                stuck = std::fabs(WorldY() - lastY) < 0.25f ? stuck + 1 : 0;
+                if (stuck > 6 && jumping == 0) jumping = 12;
+                Hold(SDL_SCANCODE_UP, jumping == 0);
+                Hold(SDL_SCANCODE_X, jumping > 0);
+                if (jumping > 0) --jumping;
+                lastY = WorldY();
                 float const dx = targetX - x;
                 Hold(SDL_SCANCODE_RIGHT, dx > 2.0f);
                 Hold(SDL_SCANCODE_LEFT, dx < -2.0f);
@@ -86,6 +144,12 @@ protected:
                 if (jumping > 0) --jumping;
             }
             lastX = x;
+            if (Room() != lastRoom || game->gameEntities.count != lastEntityCount) {
+                lastRoom = Room();
+                lastEntityCount = game->gameEntities.count;
+                Trace("entered");
+                DescribeEntities();
+            }
             if (traceFile != nullptr && i % 20 == 0) std::fprintf(traceFile, "  %d: world %.1f %.1f grounded %d\n", passes, x, WorldY(), grounded ? 1 : 0);
             Pass();
         }
@@ -99,14 +163,17 @@ protected:
         char const* const folder = std::getenv(kOutputFolder);
         ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));
         for (size_t i = 0; i < count; ++i) {
-            bool const reached = Follow(legs[i], 900);
+            bool const reached = Follow(legs[i], 2000);
             Trace(reached ? "reached" : "missed");
             ASSERT_TRUE(reached) << "leg toward room " << legs[i].roomX << " " << legs[i].roomY << " x " << legs[i].x;
         }
-        Hold(SDL_SCANCODE_DOWN, true);
-        for (int i = 0; i < 10; ++i) Pass();
-        Hold(SDL_SCANCODE_DOWN, false);
-        Pass();
+        // A life that ends in a death ends its recording there; the replay goes on into the game over.
+        if (legs[count - 1].kind != Leg::kDeath) {
+            Hold(SDL_SCANCODE_DOWN, true);
+            for (int i = 0; i < 10; ++i) Pass();
+            Hold(SDL_SCANCODE_DOWN, false);
+            Pass();
+        }
         NInputRecorder* const recorder = NInputRecorder::GetInstance();
         recorder->ToggleRecording();
         if (folder != nullptr) ASSERT_TRUE(recorder->SaveToFile((std::string(folder) + "/" + name).c_str()));
@@ -115,25 +182,88 @@ protected:
     void Trace(char const* what) {
         FILE* const file = traceFile;
         if (file == nullptr || ThePlayer() == nullptr) return;
-        std::fprintf(file, "pass %d %s: room %d %d at %.1f %.1f\n", passes, what, RoomCoordX(Room()), RoomCoordY(Room()), Where().x, Where().y);
+        std::fprintf(file, "pass %d %s: room %d %d at %.1f %.1f health %.1f coins %d\n", passes, what, RoomCoordX(Room()), RoomCoordY(Room()), Where().x,
+                     Where().y, ThePlayer()->GetComponent<NHealthComponent>()->Health, Coins());
+        std::fflush(file);
+    }
+
+    // The generated map of the fixed seed as the route is planned from it: the regions with their kinds
+    // and what they spawn, the door pairs, and every room's collision layer drawn as text.
+    void DescribeMap() {
+        FILE* const file = traceFile;
+        if (file == nullptr) return;
+        World const& world = game->world;
+        std::fprintf(file, "start room %d %d\n", RoomCoordX(world.currentMap.startRoom), RoomCoordY(world.currentMap.startRoom));
+        for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+            MapRegion const& r = world.activeRegions[i];
+            std::fprintf(file, "region %u kind %d stage %d rooms x %d..%d y %d..%d\n", i, r.kind, r.stage, r.bounds.minX, r.bounds.maxX - 1, r.bounds.minY,
+                         r.bounds.maxY - 1);
+            for (uint32_t s = 0; s < r.spawns.count; ++s) {
+                std::fprintf(file, "   spawn %08x:", r.spawns[s].SpawnPointGUID);
+                for (uint32_t t = 0; t < r.spawns[s].Tags.count; ++t) std::fprintf(file, " #%s", r.spawns[s].Tags[t].GetString());
+                for (uint32_t t = 0; t < r.spawns[s].Templates.count; ++t) std::fprintf(file, " %s", r.spawns[s].Templates[t].GetString());
+                std::fprintf(file, "\n");
+            }
+        }
+        for (uint32_t i = 0; i < world.doorPairs.count; ++i) {
+            DoorPair const& d = world.doorPairs[i];
+            std::fprintf(file, "door pair %u: %d %d (%s) - %d %d (%s)\n", i, d.roomA.x, d.roomA.y, d.sideA.GetString(), d.roomB.x, d.roomB.y, d.sideB.GetString());
+        }
+        RoomRect const all(-1000, -1000, 1000, 1000);
+        static char const glyphs[] = ".#^=~i*|!H%$vh:Q";
+        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) {
+            for (NUtilMapIter<WorldRoom, int> row(column.node->value); row.valid(); row.next()) {
+                int const x = column.node->key, y = row.node->key;
+                std::fprintf(file, "room %d %d\n", x, y);
+                for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
+                    char line[WorldRoom::kWidth + 1] = {};
+                    for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
+                        uint8_t const type = world.GetTileTypeAt(x, y, tx, ty, all);
+                        line[tx] = type < 16 ? glyphs[type] : '?';
+                    }
+                    std::fprintf(file, "  %s\n", line);
+                }
+            }
+        }
+        std::fflush(file);
+    }
+
+    // The named things in play beside the player: foes, keepers, coins and doors, where they stand.
+    void DescribeEntities() {
+        FILE* const file = traceFile;
+        if (file == nullptr) return;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent* const name = e->GetComponent<NNameComponent>();
+            NSpatialComponent* const spatial = e->GetComponent<NSpatialComponent>();
+            if ((name == nullptr && e->GetComponent<NHealthComponent>() == nullptr) || spatial == nullptr) continue;
+            NVec3 const at = spatial->Game_Curr.Position;
+            std::fprintf(file, "   entity %s at %.1f %.1f\n", name != nullptr ? name->name.GetString() : "(unnamed, with health)", at.x, at.y);
+        }
         std::fflush(file);
     }
 
     bool held[SDL_NUM_SCANCODES] = {};
+    RoomCoord lastRoom = 0;
+    NEntity* fought = nullptr;
+    uint32_t lastEntityCount = 0;
     FILE* traceFile = nullptr;
 };
 
-// The first life, from a new game: east along the street's floor, up the ladder of the fourth room and off
-// the far side of its landing.
+// The first life, from a new game: east along the street's floor, up the ladder of the fifth room to the floor
+// above, and west along it, short of the watchman pacing there. The trace holds the seed's map (regions, door
+// pairs, rooms) and the things met on the way, for planning the route.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    DescribeMap();
     Trace("play");
+    DescribeEntities();
     Leg const route[] = {
-        {Leg::kWalk, 3, 0, 60.0f, 0.0f},
-        {Leg::kClimb, 3, 0, 60.0f, 90.0f},
-        {Leg::kWalk, 3, 0, 180.0f, 0.0f},
+        {Leg::kWalk, 4, 0, 195.0f, 0.0f},
+        {Leg::kClimb, 4, 0, 195.0f, 80.0f},
+        {Leg::kWalk, 4, 0, 120.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());

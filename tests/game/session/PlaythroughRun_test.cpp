@@ -11,6 +11,7 @@
 #include <vector>
 #include <utility>
 
+#include "NNameComponent.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
 #include "NSerialResource.h"
@@ -34,6 +35,8 @@ protected:
         std::set<std::string> maps;
         float highest = 1e9f;
         bool ranOut = false;
+        int blows = 0;                     // times the player's health went down
+        std::set<std::string> foesBeside;  // the foes in play (things with health) when it did
     };
 
     // Plays the named recording from this pass until it runs out.
@@ -42,9 +45,20 @@ protected:
         StartRecorder(name);
         if (HasFatalFailure()) return life;
         NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        float lastHealth = ThePlayer() != nullptr ? ThePlayer()->GetComponent<NHealthComponent>()->Health : 0.0f;
         life.ranOut = PassUntil(
             [&] {
                 if (Player* const player = ThePlayer()) {
+                    float const health = player->GetComponent<NHealthComponent>()->Health;
+                    if (health < lastHealth) {
+                        ++life.blows;
+                        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+                            NEntity* const e = game->gameEntities[i];
+                            NNameComponent* const name = e->GetComponent<NNameComponent>();
+                            if (e != player && name != nullptr && e->GetComponent<NHealthComponent>() != nullptr) life.foesBeside.insert(name->name.GetString());
+                        }
+                    }
+                    lastHealth = health;
                     NVec3 const at = player->GetComponent<NSpatialComponent>()->Game_Curr.Position;
                     RoomCoord const room = game->world.GetCurrentRoom();
                     float const x = static_cast<float>(RoomCoordX(room)) * 256.0f + at.x;
@@ -82,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheFirstLifeCrossesFourRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
+TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
@@ -92,11 +106,12 @@ TEST_F(PlaythroughReplay, TheFirstLifeCrossesFourRoomsOfTheFirstLandAndItsDeathE
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(first.ranOut) << "the recording played to its end";
     EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
-    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-    EXPECT_EQ(first.rooms, street) << "four rooms of the street, east from the start";
-    EXPECT_LT(first.highest, 100.0f) << "the ladder of the fourth room climbed to its top";
+    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
+    EXPECT_LT(first.highest, 100.0f) << "the ladder of the fifth room climbed to the floor above";
+    EXPECT_EQ(first.blows, 0) << "the road keeps clear of the foes";
     NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
-    EXPECT_EQ(health->Health, health->MaxHealth) << "nothing on the road hurts";
+    EXPECT_EQ(health->Health, health->MaxHealth);
     // The last frame of the life, still on the back buffer: the hero drawn in its tunic green.
     NRenderer* const renderer = NRenderer::GetInstance();
     std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
