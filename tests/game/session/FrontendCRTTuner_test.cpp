@@ -193,13 +193,16 @@ TEST_F(FrontendCRTTunerTest, EachTunerPageChangesItsVariableAndThePicture) {
         char const* variable;
         MenuMessageType direction;
         int presses;
+        double share;  // of the watched pixels that must change visibly
     };
     Case const cases[] = {
-        {"TunerButton_Shape", 2, "CRT", "Barrel", kMenuMsgRight, 10},
-        {"TunerButton_Color", 0, "CRT", "ScanOpacity", kMenuMsgLeft, 12},
-        {"TunerButton_Post", 0, "CRT", "Bloom", kMenuMsgRight, 20},
-        {"TunerButton_Lighting", 7, "CRT", "Dim", kMenuMsgRight, 12},
-        {"TunerButton_Camera", 1, "CRT", "ChrAbbSpread", kMenuMsgRight, 10},
+        {"TunerButton_Shape", 2, "CRT", "Barrel", kMenuMsgRight, 10, 0.05},
+        {"TunerButton_Color", 0, "CRT", "ScanOpacity", kMenuMsgLeft, 12, 0.05},
+        {"TunerButton_Post", 0, "CRT", "Bloom", kMenuMsgRight, 20, 0.05},
+        // The dimming darkens towards the glass's edges only, and the test card's fully saturated fields
+        // stay at full strength under the bloom until well in: a smaller share shows it.
+        {"TunerButton_Lighting", 7, "CRT", "Dim", kMenuMsgRight, 12, 0.01},
+        {"TunerButton_Camera", 1, "CRT", "ChrAbbSpread", kMenuMsgRight, 10, 0.05},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.button);
@@ -219,8 +222,8 @@ TEST_F(FrontendCRTTunerTest, EachTunerPageChangesItsVariableAndThePicture) {
         EXPECT_NE(after, before);
         std::vector<uint32_t> const now = Draw();
         double const changed = ChangedShare(was, now);
-        EXPECT_GT(changed, 0.05) << c.variable << " went from " << before << " to " << after;
-        if (changed <= 0.05 || getenv("QUENOR_SAVE_SHOTS") != nullptr) {
+        EXPECT_GT(changed, c.share) << c.variable << " went from " << before << " to " << after;
+        if (changed <= c.share || getenv("QUENOR_SAVE_SHOTS") != nullptr) {
             SaveShot(was, std::string("tuner_") + c.variable + "_before");
             SaveShot(now, std::string("tuner_") + c.variable + "_after");
         }
