@@ -21,7 +21,6 @@
 #include "NInputRecorder.h"
 #include "NStreamingAudio_NMS.h"
 #include "NTimedSubroutine.h"
-#include "NInputHandler.h"
 #include "NGameMenu.h"
 #include "NMenuMgr.h"
 #include "NAudioComponent.h"
@@ -121,16 +120,10 @@ protected:
 
     // Frames of the loop with a key held or not; returns how many the key was seen held on "Gameplay".
     int Frames(int count, NHashedString control) {
-        NInputHandler* const input = NInputHandler::GetInstance();
         NPlayerControllerComponent* const controller = player->GetComponent<NPlayerControllerComponent>();
         int held = 0;
         for (int frame = 0; frame < count; ++frame) {
-            game->PumpEvents();
-            input->Update(game->stepLength);
-            // The loop's clocks go on with each step, as the flashes and animations read them.
-            game->simulationTime += game->stepLength;
-            game->FixedUpdate();
-            game->interpolatedTime = game->simulationTime;
+            StepFrame();
             if (controller->GetControlValue(NHashedString("Gameplay"), control) >= 0.5f) ++held;
         }
         return held;

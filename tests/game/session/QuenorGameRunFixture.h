@@ -11,6 +11,7 @@
 
 #include "NCore.h"
 #include "NHandleTable.h"
+#include "NInputHandler.h"
 #include "NPackFile.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
@@ -61,6 +62,15 @@ protected:
             SDL_Delay(1);
         }
         return done();
+    }
+    // One frame of the loop stepped by hand: events, input, one fixed step, and the loop's clocks moved on
+    // with it, as the flashes and animations read them.
+    void StepFrame() {
+        game->PumpEvents();
+        NInputHandler::GetInstance()->Update(game->stepLength);
+        game->simulationTime += game->stepLength;
+        game->FixedUpdate();
+        game->interpolatedTime = game->simulationTime;
     }
     // A key pressed in one pass of the loop and released in the next.
     void Tap(SDL_Scancode key) {

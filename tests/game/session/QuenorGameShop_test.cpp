@@ -47,14 +47,7 @@ protected:
     }
 
     void Frames(int count) {
-        NInputHandler* const input = NInputHandler::GetInstance();
-        for (int frame = 0; frame < count; ++frame) {
-            game->PumpEvents();
-            input->Update(game->stepLength);
-            game->simulationTime += game->stepLength;
-            game->FixedUpdate();
-            game->interpolatedTime = game->simulationTime;
-        }
+        for (int frame = 0; frame < count; ++frame) StepFrame();
     }
 
     WorldComponent* Place() { return game->GetWorldComponent(); }
