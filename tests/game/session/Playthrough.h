@@ -12,8 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "NHealthComponent.h"
 #include "NDataComponent.h"
+#include "NDialogConsumerComponent.h"
+#include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
@@ -45,6 +46,29 @@ constexpr char kSecondLife[] = "Playthrough_2.nir";
 
 inline NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
 inline ThreeSlot* SlotScreen() { return static_cast<ThreeSlot*>(Running(ThreeSlot::kSubroutineName)); }
+// The shop's row a life buys: throwing daggers, the cheapest thing that stays in the pack (the herbs and
+// potions are used up as they are bought), within the purse a treasure chest fills.
+constexpr char kBoughtItem[] = "Dagger";
+
+// What runs while a boss introduces itself.
+constexpr char kBossIntro[] = "The Boss Intro";
+
+// The text of the selected option of an open conversation, or empty.
+inline std::string SelectedOption(NDialogConsumerComponent* dialog) {
+    if (dialog == nullptr || !dialog->IsShown() || dialog->selected < 0 || dialog->selected >= static_cast<int>(dialog->GetOptions().count)) return std::string();
+    NString const& text = dialog->GetOptions()[static_cast<uint32_t>(dialog->selected)].text;
+    return text.text != nullptr ? std::string(text.text, static_cast<size_t>(text.length)) : std::string();
+}
+// Whether an open conversation offers a row that begins with the item's name.
+inline bool Offers(NDialogConsumerComponent* dialog, char const* item) {
+    if (dialog == nullptr || !dialog->IsShown()) return false;
+    for (uint32_t i = 0; i < dialog->GetOptions().count; ++i) {
+        char const* const text = dialog->GetOptions()[i].text.text;
+        if (text != nullptr && std::string(text).rfind(item, 0) == 0) return true;
+    }
+    return false;
+}
+
 inline QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
 
 }  // namespace playthrough
@@ -58,6 +82,7 @@ protected:
 
     // One pass of the loop; every pass is one fixed step.
     void Pass() {
+        PushMenuKeys();
         game->PumpEvents();
         game->RunPass();
         ++passes;
@@ -141,6 +166,22 @@ protected:
         ASSERT_EQ(recorder->mode, NInputRecorder::kPlaying);
     }
 
+    // The shop's rows are chosen with the menu keys, which the recorder does not keep: the recording run and
+    // the replay push them by this one rule at the start of a pass (an open listing offers the bought item
+    // and another row is selected: Down, released on the next pass), so they fall on the same passes.
+    void PushMenuKeys() {
+        using namespace playthrough;
+        if (menuDownHeld) {
+            menuDownHeld = false;
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false)) << SDL_GetError();
+            return;
+        }
+        NDialogConsumerComponent* const dialog = ThePlayer() != nullptr ? ThePlayer()->GetComponent<NDialogConsumerComponent>() : nullptr;
+        if (!Offers(dialog, kBoughtItem) || SelectedOption(dialog).rfind(kBoughtItem, 0) == 0) return;
+        menuDownHeld = true;
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, true)) << SDL_GetError();
+    }
+
     Player* ThePlayer() const { return Cast<Player>(game->PlayerEntity); }
     // The coins in the player's purse.
     int Coins() const {
@@ -150,4 +191,5 @@ protected:
     }
 
     int passes = 0;
+    bool menuDownHeld = false;
 };

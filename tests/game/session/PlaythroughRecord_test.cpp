@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "NFrobComponent.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
@@ -21,15 +22,18 @@ constexpr char kOutputFolder[] = "QUENOR_PLAYTHROUGH_OUT";
 
 class PlaythroughRecord : public PlaythroughRun {
 protected:
-    // A point of the route: reach room (roomX, roomY) at pixel column x (a walk), climb until above pixel
-    // row y (a climb), press Up at a door until the room changes (a door), swing the weapon at the foe
+    // A point of the route: reach room (roomX, roomY) at pixel column x (a walk), climb up or down until
+    // past pixel row y and standing (a climb), press Up at a door until the room changes (a door), swing the weapon at the foe
     // nearest the point until it is gone (a fight), walk over the nearest coin (a pick-up), or stand in the
-    // way of the foe nearest the point without striking until the player dies (a death).
+    // way of the foe nearest the point without striking until the player dies (a death), or talk to the keeper
+    // in front of the player and buy the shop's chosen row (a purchase), or walk on until a boss introduces
+    // itself (an arena).
     struct Leg {
-        enum Kind { kWalk, kClimb, kDoor, kFight, kCollect, kDeath };
+        enum Kind { kWalk, kClimb, kDoor, kFight, kCollect, kDeath, kBuy, kArena };
         Kind kind;
         int roomX, roomY;
         float x, y;
+        float side = 0.0f;  // a climb: how far beside the ladder a jump off its top lands, clear of its rungs
     };
 
     // The foe (a thing with health other than the player) or coin in play nearest to a point (relative to
@@ -65,7 +69,7 @@ protected:
         EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
     }
     void ReleaseAll() {
-        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E, SDL_SCANCODE_TAB}) Hold(key, false);
     }
 
     // Steers toward one leg pass by pass; whether it was reached within the limit.
@@ -74,9 +78,11 @@ protected:
         float const targetY = static_cast<float>(leg.roomY) * 208.0f + leg.y;
         float lastX = WorldX();
         float lastY = WorldY();
+        float const startY = lastY;
         int stuck = 0;
         int jumping = 0;
         RoomCoord const start = Room();
+        int const purse = Coins();
         for (int i = 0; i < limit; ++i) {
             Player* const player = ThePlayer();
             if (player == nullptr) return false;
@@ -107,6 +113,26 @@ protected:
                 Hold(SDL_SCANCODE_RIGHT, dx > 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
                 Hold(SDL_SCANCODE_LEFT, dx < 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
                 Hold(SDL_SCANCODE_E, close && i % 12 < 2);
+            } else if (leg.kind == Leg::kBuy) {
+                // Interact starts the talk and accepts "Buy" and the chosen row (the menu keys move to it);
+                // once paid, the status key closes the conversation.
+                NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
+                bool const shown = dialog != nullptr && dialog->IsShown();
+                bool const paid = Coins() < purse;
+                if (paid && !shown) {
+                    ReleaseAll();
+                    Trace("bought");
+                    return true;
+                }
+                // Toward the keeper (the leg's point) until she is within reach.
+                bool const inReach = player->GetComponent<NFrobComponent>()->FrobTarget.GetObject() != nullptr;
+                Hold(SDL_SCANCODE_RIGHT, !shown && !inReach && targetX > x);
+                Hold(SDL_SCANCODE_LEFT, !shown && !inReach && targetX < x);
+                std::string const selected = playthrough::SelectedOption(dialog);
+                bool const accept = shown ? selected == "Buy" || selected.rfind(playthrough::kBoughtItem, 0) == 0 : inReach;
+                Hold(SDL_SCANCODE_E, !paid && accept && i % 20 < 2);
+                Hold(SDL_SCANCODE_TAB, paid && shown && i % 20 < 2);
+                if (traceFile != nullptr && shown && i % 20 == 0) std::fprintf(traceFile, "  %d: talk, selected \"%s\"\n", passes, selected.c_str());
             } else if (leg.kind == Leg::kDoor) {
                 if (Room() != start) {
                     ReleaseAll();
@@ -114,24 +140,27 @@ protected:
                 }
                 Hold(SDL_SCANCODE_UP, (i / 8) % 2 == 0);
             } else if (leg.kind == Leg::kClimb) {
-                // Off the ladder's top: standing on the floor above it.
-                if (WorldY() < targetY && grounded) {
+                // Off the ladder: standing on the floor above (or below) it.
+                bool const down = targetY > startY;
+                if ((down ? WorldY() > targetY : WorldY() < targetY) && grounded) {
                     ReleaseAll();
                     return true;
                 }
-                // Held at the ladder's top: a jump off it onto the floor beside.
+                // Held at the ladder's top: a jump off it onto the floor beside; held on a ledge on the way
+                // down: a jump with Down held drops through it.
                 stuck = std::fabs(WorldY() - lastY) < 0.25f ? stuck + 1 : 0;
-                if (stuck > 6 && jumping == 0) jumping = 12;
-                Hold(SDL_SCANCODE_UP, jumping == 0);
-                Hold(SDL_SCANCODE_X, jumping > 0);
+                if (stuck > 6 && jumping == 0) jumping = 14;
+                Hold(SDL_SCANCODE_UP, !down && jumping == 0);
+                Hold(SDL_SCANCODE_DOWN, down);
+                Hold(SDL_SCANCODE_X, jumping > 2);
                 if (jumping > 0) --jumping;
                 lastY = WorldY();
-                float const dx = targetX - x;
+                float const dx = targetX + (jumping > 0 ? leg.side : 0.0f) - x;
                 Hold(SDL_SCANCODE_RIGHT, dx > 2.0f);
                 Hold(SDL_SCANCODE_LEFT, dx < -2.0f);
             } else {
                 float const dx = targetX - x;
-                if (std::fabs(dx) < 3.0f) {
+                if (leg.kind == Leg::kArena ? playthrough::Running(playthrough::kBossIntro) != nullptr : std::fabs(dx) < 3.0f) {
                     ReleaseAll();
                     return true;
                 }
@@ -139,8 +168,8 @@ protected:
                 Hold(SDL_SCANCODE_LEFT, dx < 0.0f);
                 // Held against something: a full jump over it.
                 stuck = std::fabs(x - lastX) < 0.25f && grounded ? stuck + 1 : 0;
-                if (stuck > 6 && jumping == 0) jumping = 24;
-                Hold(SDL_SCANCODE_X, jumping > 0);
+                if (stuck > 6 && jumping == 0) jumping = 26;
+                Hold(SDL_SCANCODE_X, jumping > 2);
                 if (jumping > 0) --jumping;
             }
             lastX = x;
@@ -250,9 +279,10 @@ protected:
     FILE* traceFile = nullptr;
 };
 
-// The first life, from a new game: east along the street's floor, up the ladder of the fifth room to the floor
-// above, and west along it, short of the watchman pacing there. The trace holds the seed's map (regions, door
-// pairs, rooms) and the things met on the way, for planning the route.
+// The first life, from a new game: east along the street's floor, up the ladder of the fifth room, east along
+// the floor above and down the next room's ladder to the seventh room, whose treasure chest fills the purse;
+// then Up in that room's door into the shop, where the keeper sells the daggers with the menu keys. The trace
+// holds the seed's map (regions, door pairs, rooms) and the things met on the way, for planning the route.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
@@ -263,24 +293,40 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
-        {Leg::kWalk, 4, 0, 120.0f, 0.0f},
+        {Leg::kWalk, 5, 0, 188.0f, 0.0f},
+        {Leg::kClimb, 5, 0, 188.0f, 170.0f},
+        {Leg::kWalk, 6, 0, 192.0f, 0.0f},
+        {Leg::kWalk, 6, 0, 64.0f, 0.0f},
+        {Leg::kDoor, 6, 0, 64.0f, 0.0f},
+        {Leg::kBuy, -120, 30, 64.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     if (traceFile != nullptr) std::fclose(traceFile);
 }
 
-// The second life, after a game over at the start of a new game: slot 1 continued, then back into the street,
-// one room east.
+// The second life, from a new game: the road to the first boss a player meets, the City's miniboss. East
+// along the street and up the ladder of the fifth room as the first life, up the next room's ladder to the
+// floor above, east through the rooms of that floor (a ladder up on the way), down the shaft of the eleventh
+// room by dropping through its ledges, and east into the arena, where the recording ends as the boss's
+// intro starts.
 TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
     traceFile = std::fopen("/tmp/playthrough_second.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
-    Trace("play again");
+    Trace("play");
     Leg const route[] = {
-        {Leg::kWalk, 1, 0, 128.0f, 0.0f},
+        {Leg::kWalk, 4, 0, 195.0f, 0.0f},
+        {Leg::kClimb, 4, 0, 195.0f, 80.0f},
+        {Leg::kWalk, 5, 0, 68.0f, 0.0f},
+        {Leg::kClimb, 5, -1, 68.0f, 190.0f, 16.0f},
+        {Leg::kWalk, 7, -1, 196.0f, 0.0f},
+        {Leg::kClimb, 7, -1, 196.0f, 80.0f},
+        {Leg::kWalk, 10, -1, 172.0f, 0.0f},
+        {Leg::kClimb, 10, -1, 172.0f, 170.0f},
+        {Leg::kWalk, 10, -1, 40.0f, 0.0f},
+        {Leg::kClimb, 10, 2, 40.0f, 170.0f},
+        {Leg::kArena, 11, 2, 120.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kSecondLife));
     if (traceFile != nullptr) std::fclose(traceFile);

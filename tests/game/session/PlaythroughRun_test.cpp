@@ -1,8 +1,10 @@
 // The recorded playthrough replayed on the virtual display at the fixed step, in two runs of the program (each
-// within a minute under the sanitizers): from the title through a new game in slot 1 and the first life's
-// recording through the rooms of the first land (a ladder climbed on the way), to the death, the game-over
-// card and the title; and from a game over to slot 1 continued into the same maps and the second life's
-// recording. What each run must reach is checked on the way, and nothing may be logged as a failure.
+// within a minute under the sanitizers). The first: from the title through a new game in slot 1 and the first
+// life's recording east through the rooms of the first land (a ladder climbed, a watchman's blow taken), a
+// treasure chest's coins, the door to the shop and a purchase from its keeper, to the death, the game-over
+// card, the title and slot 1 continued into the same maps. The second: a new game and the second life's
+// recording along the road to the first boss a player meets, the City's miniboss, whose intro starts. What
+// each run must reach is checked on the way, and nothing may be logged as a failure.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <vector>
 #include <utility>
 
+#include "EquipmentComponent.h"
 #include "NNameComponent.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
@@ -18,6 +21,7 @@
 #include "NSpatialComponent.h"
 #include "Playthrough.h"
 #include "NRenderer.h"
+#include "Staging_BossIntro.h"
 #include "World.h"
 #include "support/FrameReadBack.h"
 
@@ -37,6 +41,9 @@ protected:
         bool ranOut = false;
         int blows = 0;                     // times the player's health went down
         std::set<std::string> foesBeside;  // the foes in play (things with health) when it did
+        int mostCoins = 0;                 // the fullest the purse was
+        int coinsAtEnd = 0;
+        std::string boss;                  // the name of the boss whose intro started, if one did
     };
 
     // Plays the named recording from this pass until it runs out.
@@ -65,11 +72,18 @@ protected:
                     float const y = static_cast<float>(RoomCoordY(room)) * 208.0f + at.y;
                     life.rooms.insert({static_cast<int>(std::floor(x / 256.0f)), static_cast<int>(std::floor(y / 208.0f))});
                     life.highest = std::min(life.highest, y);
+                    life.mostCoins = std::max(life.mostCoins, Coins());
+                    life.coinsAtEnd = Coins();
+                }
+                if (auto* const intro = dynamic_cast<Staging_BossIntro*>(playthrough::Running(playthrough::kBossIntro))) {
+                    NEntity* const boss = CastRelated<NEntity>(intro->boss.GetObject());
+                    NNameComponent* const name = boss != nullptr ? boss->GetComponent<NNameComponent>() : nullptr;
+                    if (life.boss.empty()) life.boss = name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "(unnamed)";
                 }
                 if (WorldComponent* const world = game->GetWorldComponent()) life.maps.insert(world->CurLoc.Map.GetString() != nullptr ? world->CurLoc.Map.GetString() : "");
                 return !recorder->playing;
             },
-            3000);
+            6000);
         recorder->TogglePlayback();  // stops it
         return life;
     }
@@ -96,22 +110,28 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathEndsInTheTitle) {
+TEST_F(PlaythroughReplay, TheFirstLifeBuysInTheShopBehindADoorAndAfterItsGameOverSlotOneContinues) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
     ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
+    RoomCoord const start = game->world.currentMap.startRoom;
+    EquipmentComponent* const pack = ThePlayer()->GetComponent<EquipmentComponent>();
+    ASSERT_NE(pack, nullptr);
+    EXPECT_FALSE(pack->HasItem(NString(playthrough::kBoughtItem)));
 
     Life const first = Replay(playthrough::kFirstLife);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(first.ranOut) << "the recording played to its end";
     EXPECT_EQ(first.maps, std::set<std::string>{"City"}) << "the whole life in the first land";
-    std::set<std::pair<int, int>> const street{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
-    EXPECT_EQ(first.rooms, street) << "five rooms of the street, east from the start";
+    for (int x = 0; x <= 6; ++x) EXPECT_EQ(first.rooms.count({x, 0}), 1u) << "room " << x << " of the street entered";
+    EXPECT_EQ(first.rooms.count({-120, 30}), 1u) << "the door of the seventh room led into the shop";
     EXPECT_LT(first.highest, 100.0f) << "the ladder of the fifth room climbed to the floor above";
-    EXPECT_EQ(first.blows, 0) << "the road keeps clear of the foes";
-    NHealthComponent const* const health = ThePlayer()->GetComponent<NHealthComponent>();
-    EXPECT_EQ(health->Health, health->MaxHealth);
+    EXPECT_GE(first.blows, 1) << "a watchman's blow on the way";
+    EXPECT_EQ(first.foesBeside.count("City Watchman"), 1u);
+    EXPECT_EQ(first.mostCoins, 10) << "the treasure chest's coins in the purse";
+    EXPECT_EQ(first.coinsAtEnd, 2) << "the daggers' price paid out of them";
+    EXPECT_TRUE(pack->HasItem(NString(playthrough::kBoughtItem))) << "the daggers are the hero's";
     // The last frame of the life, still on the back buffer: the hero drawn in its tunic green.
     NRenderer* const renderer = NRenderer::GetInstance();
     std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
@@ -120,30 +140,29 @@ TEST_F(PlaythroughReplay, TheFirstLifeCrossesFiveRoomsOfTheFirstLandAndItsDeathE
     ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
         << "the game over leaves slot 1 its lasting part";
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
+    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
+    ASSERT_NO_FATAL_FAILURE(CheckFreshStart()) << "the continued player starts again with full health and empty pockets";
+    EXPECT_EQ(game->world.currentMap.startRoom, start) << "in the same maps";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 
-TEST_F(PlaythroughReplay, AfterAGameOverSlotOneContinuesIntoTheSameMapsAndTheSecondLifePlaysOn) {
+TEST_F(PlaythroughReplay, TheSecondLifeWalksTheRoadToTheMinibossAndItsIntroStarts) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
-    RoomCoord const start = game->world.currentMap.startRoom;
-    NHealthComponent* health = ThePlayer()->GetComponent<NHealthComponent>();
-    float const full = health->Health;
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
-
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
-    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
     ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
-    EXPECT_EQ(game->world.currentMap.startRoom, start);
-    health = ThePlayer()->GetComponent<NHealthComponent>();
-    EXPECT_EQ(health->Health, full) << "the continued player has its health back";
 
     Life const second = Replay(playthrough::kSecondLife);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(second.ranOut) << "the recording played to its end";
     EXPECT_EQ(second.maps, std::set<std::string>{"City"});
-    std::set<std::pair<int, int>> const again{{0, 0}, {1, 0}};
-    EXPECT_EQ(second.rooms, again) << "the same maps again: the street east from the start";
+    // The road: the street, the floor above it, the shaft down and the arena.
+    std::set<std::pair<int, int>> const road{{0, 0}, {4, 0}, {5, -1}, {7, -1}, {9, -1}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {11, 2}};
+    for (auto const& room : road) EXPECT_EQ(second.rooms.count(room), 1u) << "room " << room.first << " " << room.second << " on the road";
+    EXPECT_GE(second.blows, 1) << "the foes on the road strike";
+    EXPECT_GT(ThePlayer()->GetComponent<NHealthComponent>()->Health, 0.0f) << "and the hero lives to meet the boss";
+    EXPECT_EQ(second.boss, "City Bellringer") << "the miniboss's intro started as the hero entered its arena";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 
