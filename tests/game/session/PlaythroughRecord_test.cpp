@@ -205,7 +205,9 @@ protected:
         }
         NInputRecorder* const recorder = NInputRecorder::GetInstance();
         recorder->ToggleRecording();
-        if (folder != nullptr) ASSERT_TRUE(recorder->SaveToFile((std::string(folder) + "/" + name).c_str()));
+        if (folder != nullptr) {
+            ASSERT_TRUE(recorder->SaveToFile((std::string(folder) + "/" + name).c_str()));
+        }
     }
 
     void Trace(char const* what) {
