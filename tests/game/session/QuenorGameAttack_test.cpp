@@ -1,0 +1,209 @@
+// The hero's attacks as a player meets them in a new game: the Interact key swings the weapon in hand, the
+// blade is held out on the side the hero faces and follows him while the swing strikes, a foe in reach
+// loses health once per swing, falls after enough swings and leaves its coin, and the blade is put away
+// when the swing is over.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "CombatComponent.h"
+#include "EquipmentComponent.h"
+#include "NAnimComponent.h"
+#include "NBasingComponent.h"
+#include "NDataComponent.h"
+#include "NDeleteComponent.h"
+#include "NEntityFactory.h"
+#include "NFacingComponent.h"
+#include "NGameplayHooks.h"
+#include "NHealthComponent.h"
+#include "NNameComponent.h"
+#include "NSpatialComponent.h"
+#include "NewGameStart.h"
+#include "QuenorGameRunFixture.h"
+#include "support/PushedKeys.h"
+#include "support/WholeProgram.h"
+
+namespace {
+
+// The sword's point in a standing swing, ahead of the hero's middle.
+constexpr float kSwingReach = 12.0f;
+// Where a foe is put to meet the swing: its near side inside the blade's box, clear of the hero's body.
+constexpr float kFoeDistance = 18.0f;
+
+class QuenorGameAttack : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    void NewGame() {
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        Frames(30);
+        test_support::WatchPushedKeys();
+    }
+
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) StepFrame();
+    }
+    // Frames until done answers true, at most limit; whether it did.
+    template <typename Condition>
+    bool FramesUntil(Condition done, int limit) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            StepFrame();
+        }
+        return done();
+    }
+
+    NEntity* Hero() { return game->PlayerEntity; }
+    NVec3 HeroAt() { return Hero()->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    int HeroFacing() { return Hero()->GetComponent<NFacingComponent>()->facing; }
+
+    // A key held for some frames of the loop, then let go.
+    void Hold(SDL_Scancode key, int frames) {
+        ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
+        Frames(frames);
+        ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        Frames(2);
+    }
+
+    // Away from the narrator who greets the new game, so that Interact swings instead of talking.
+    void WalkAwayFromTheNarrator() {
+        float const from = HeroAt().x;
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+        bool const walked = FramesUntil([&] { return HeroAt().x >= from + 96.0f; }, 600);
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+        ASSERT_TRUE(walked) << "the hero walks right from " << from << " to " << HeroAt().x;
+        Frames(10);
+    }
+
+    void Face(int facing) {
+        if (HeroFacing() == facing) return;
+        ASSERT_NO_FATAL_FAILURE(Hold(facing == NFacingComponent::kLeft ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT, 1));
+        ASSERT_EQ(HeroFacing(), facing);
+    }
+
+    // A City watchman built from its shipped definition and put into play beside the hero.
+    NEntity* AddFoe() {
+        NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
+        if (foe == nullptr) return nullptr;
+        NGameplayHooks::AddGameEntity(foe);
+        return foe;
+    }
+    // The foe set down in front of the hero (on the side he faces), feet level with his.
+    void PutInFront(NEntity* foe) {
+        float const side = HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f;
+        NSpatialComponent* const spatial = foe->GetComponent<NSpatialComponent>();
+        NVec3 const at = HeroAt();
+        spatial->Game_Curr.Position = NVec3(at.x + side * kFoeDistance, at.y + 2.0f, spatial->Game_Curr.Position.z);
+        spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
+        spatial->ResetInterpolation();
+        spatial->NotifyPrimitivesMoved();
+    }
+
+    // The entity the hero holds out as a weapon, or null.
+    NEntity* Blade() {
+        NBasingComponent* const basing = Hero()->GetComponent<NBasingComponent>();
+        if (basing == nullptr) return nullptr;
+        for (uint32_t i = 0; i < basing->BasedChildren.count; ++i) {
+            NEntity* const child = basing->BasedChildren[i];
+            CombatComponent* const combat = child != nullptr ? child->GetComponent<CombatComponent>() : nullptr;
+            if (combat != nullptr && combat->bIsWeapon) return child;
+        }
+        return nullptr;
+    }
+
+    bool Swinging() { return CombatComponent::AttackPlaying(Hero()->GetComponent<NAnimComponent>()) ||
+                             CombatComponent::AttackCooldownPlaying(Hero()->GetComponent<NAnimComponent>()); }
+
+    // Interact pressed and let go, then the frames of the swing played out; every frame that shows the
+    // blade checks that it is held out ahead of the hero on the side he faces. Returns the frames with a blade.
+    int Swing() {
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true)) << SDL_GetError();
+        StepFrame();
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false)) << SDL_GetError();
+        int shown = 0;
+        for (int frame = 0; frame < 120 && (frame == 0 || Swinging()); ++frame) {
+            if (NEntity* const blade = Blade()) {
+                ++shown;
+                float const side = HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f;
+                NVec3 const at = blade->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+                EXPECT_NEAR(at.x, HeroAt().x + side * kSwingReach, 0.01f) << "the blade is held out on the side the hero faces";
+                EXPECT_NEAR(at.y, HeroAt().y - 2.0f, 0.01f);
+                EXPECT_EQ(blade->GetComponent<NFacingComponent>()->facing, HeroFacing());
+            }
+            StepFrame();
+        }
+        EXPECT_FALSE(Swinging()) << "a swing ends";
+        return shown;
+    }
+
+    int LiveCoins() {
+        int coins = 0;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
+            if (name != nullptr && name->name == NHashedString("Coin") && (deletion == nullptr || !deletion->IsDead())) ++coins;
+        }
+        return coins;
+    }
+};
+
+TEST_F(QuenorGameAttack, TheSwordStrikesAFoeOnTheSideTheHeroFacesOncePerSwingUntilItFallsAndDropsItsCoin) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    int const coinsBefore = LiveCoins();
+
+    for (int facing : {NFacingComponent::kRight, NFacingComponent::kLeft}) {
+        SCOPED_TRACE(facing == NFacingComponent::kLeft ? "facing left" : "facing right");
+        ASSERT_NO_FATAL_FAILURE(Face(facing));
+        NEntity* const foe = AddFoe();
+        ASSERT_NE(foe, nullptr);
+        NHandle const foeHandle = foe->GetHandle();
+        NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
+        ASSERT_NE(life, nullptr);
+        float const full = life->Health;
+        ASSERT_GT(full, 1.0f);
+
+        PutInFront(foe);
+        for (int k = 0; k < 3; ++k) { NVec3 q = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position; fprintf(stderr, "DBG foe %.1f,%.1f v %.1f kb %.1f hero %.1f,%.1f hp %.1f\n", q.x, q.y, foe->GetComponent<NSpatialComponent>()->Game_Curr.Velocity.x, life->KnockbackSpeed, HeroAt().x, HeroAt().y, Hero()->GetComponent<NHealthComponent>()->Health); if (k < 2) StepFrame(); }
+        EXPECT_GT(Swing(), 0) << "the swing holds the blade out";
+        EXPECT_EQ(life->Health, full - 1.0f) << "one swing of the sword costs the foe one point, not one a frame";
+        EXPECT_EQ(Blade(), nullptr) << "the blade is put away after the swing";
+
+        // More swings, each once the foe's short invulnerability is over, until it falls.
+        for (int swing = 0; swing < 6 && Cast<NEntity>(foeHandle.GetObject()) != nullptr && life->Health > 0.0f; ++swing) {
+            ASSERT_TRUE(FramesUntil([&] { return Cast<NEntity>(foeHandle.GetObject()) == nullptr || life->RemInvTime <= 0.0f; }, 120));
+            if (Cast<NEntity>(foeHandle.GetObject()) == nullptr) break;
+            PutInFront(foe);
+            Swing();
+        }
+        NEntity* const left = Cast<NEntity>(foeHandle.GetObject());
+        EXPECT_TRUE(left == nullptr || life->Health <= 0.0f) << "the foe is beaten";
+        EXPECT_TRUE(FramesUntil([&] { return LiveCoins() > coinsBefore; }, 60)) << "and leaves its coin in the world";
+        Frames(90);
+    }
+}
+
+TEST_F(QuenorGameAttack, ASwingWithNothingInReachHurtsNoFoeBehindTheHero) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kRight));
+    NEntity* const foe = AddFoe();
+    ASSERT_NE(foe, nullptr);
+    NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
+    float const full = life->Health;
+    // The foe stands behind the hero: a swing to the front passes it by.
+    ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kLeft));
+    PutInFront(foe);
+    ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kRight));
+    EXPECT_GT(Swing(), 0);
+    EXPECT_EQ(life->Health, full) << "the blade strikes only on the side the hero faces";
+}
+
+}  // namespace
