@@ -1,16 +1,19 @@
 // The hero's attacks as a player meets them in a new game: the Interact key swings the weapon in hand, the
-// blade is held out on the side the hero faces and follows him while the swing strikes, a foe in reach
-// loses health once per swing, falls after enough swings and leaves its coin, and the blade is put away
-// when the swing is over.
+// blade is held out on the side the hero faces and follows him while the swing strikes (standing,
+// crouching and in the air), a foe in reach loses health once per swing, falls after enough swings and
+// leaves its coin, and the blade is put away when the swing is over; the secondary weapon key throws the
+// daggers taken in hand, which fly the way the hero faces and strike the foe they meet.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "CombatComponent.h"
 #include "EquipmentComponent.h"
 #include "NAnimComponent.h"
+#include "NAttachmentComponent.h"
 #include "NBasingComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
@@ -27,8 +30,9 @@
 
 namespace {
 
-// The sword's point in a standing swing, ahead of the hero's middle.
+// The weapon's point in a standing swing, ahead of the hero's middle and a little above it.
 constexpr float kSwingReach = 12.0f;
+constexpr float kSwingHeight = -2.0f;
 // Where a foe is put to meet the swing: its near side inside the blade's box, clear of the hero's body.
 constexpr float kFoeDistance = 18.0f;
 
@@ -121,8 +125,9 @@ protected:
                              CombatComponent::AttackCooldownPlaying(Hero()->GetComponent<NAnimComponent>()); }
 
     // Interact pressed and let go, then the frames of the swing played out; every frame that shows the
-    // blade checks that it is held out ahead of the hero on the side he faces. Returns the frames with a blade.
-    int Swing() {
+    // blade checks that it is held out at (reach, height) from the hero on the side he faces, wherever he
+    // has moved. Returns the frames with a blade.
+    int Swing(float height = kSwingHeight) {
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true)) << SDL_GetError();
         StepFrame();
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false)) << SDL_GetError();
@@ -133,13 +138,30 @@ protected:
                 float const side = HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f;
                 NVec3 const at = blade->GetComponent<NSpatialComponent>()->Game_Curr.Position;
                 EXPECT_NEAR(at.x, HeroAt().x + side * kSwingReach, 0.01f) << "the blade is held out on the side the hero faces";
-                EXPECT_NEAR(at.y, HeroAt().y - 2.0f, 0.01f);
+                EXPECT_NEAR(at.y, HeroAt().y + height, 0.01f) << "and follows him";
                 EXPECT_EQ(blade->GetComponent<NFacingComponent>()->facing, HeroFacing());
             }
             StepFrame();
         }
         EXPECT_FALSE(Swinging()) << "a swing ends";
         return shown;
+    }
+
+    int Datum(char const* name) {
+        GenericData value;
+        Hero()->GetComponent<NDataComponent>()->GetDatum(NHashedString(name), value);
+        return value.GetInt();
+    }
+    // The thrown weapons in play: weapons of the game's list that no one holds.
+    std::vector<NEntity*> Thrown() {
+        std::vector<NEntity*> found;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            CombatComponent* const combat = e->GetComponent<CombatComponent>();
+            NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
+            if (combat != nullptr && combat->bIsWeapon && GetBasingParent(e) == nullptr && (deletion == nullptr || !deletion->IsDead())) found.push_back(e);
+        }
+        return found;
     }
 
     int LiveCoins() {
@@ -204,6 +226,106 @@ TEST_F(QuenorGameAttack, ASwingWithNothingInReachHurtsNoFoeBehindTheHero) {
     ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kRight));
     EXPECT_GT(Swing(), 0);
     EXPECT_EQ(life->Health, full) << "the blade strikes only on the side the hero faces";
+}
+
+// Every stance of the swing holds the blade out where that swing reaches and strikes what is there: the
+// sword standing and crouching, the heavier axe, and a swing in the air that follows the hero's jump.
+TEST_F(QuenorGameAttack, EveryStanceOfTheSwingStrikesWhereItReaches) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kRight));
+    struct Case {
+        char const* what;
+        char const* weapon;
+        SDL_Scancode held;  // held through the swing; SDL_SCANCODE_UNKNOWN for none
+        float height;       // of the weapon's point, from the hero's middle
+        float damage;       // to a foe in reach; below 0: no foe (the hero leaves the ground)
+    };
+    Case const cases[] = {
+        {"sword standing", "Sword", SDL_SCANCODE_UNKNOWN, -2.0f, 1.0f},
+        {"sword crouching", "Sword", SDL_SCANCODE_DOWN, 5.0f, 1.0f},
+        {"axe standing", "Axe", SDL_SCANCODE_UNKNOWN, -2.0f, 2.0f},
+        {"sword in the air", "Sword", SDL_SCANCODE_X, -2.0f, -1.0f},
+    };
+    EquipmentComponent* const equipment = Hero()->GetComponent<EquipmentComponent>();
+    ASSERT_NE(equipment, nullptr);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!equipment->IsEquipped(NString(c.weapon), nullptr)) equipment->Equip(NString(c.weapon));
+        ASSERT_TRUE(equipment->IsEquipped(NString(c.weapon), nullptr));
+        NEntity* foe = nullptr;
+        NHealthComponent* life = nullptr;
+        if (c.damage >= 0.0f) {
+            foe = AddFoe();
+            ASSERT_NE(foe, nullptr);
+            life = foe->GetComponent<NHealthComponent>();
+            life->SetMaxHealth(10.0f);
+            life->SetHealth(10.0f);
+        }
+        if (c.held != SDL_SCANCODE_UNKNOWN) {
+            ASSERT_TRUE(test_support::PushKey(c.held, true)) << SDL_GetError();
+            Frames(c.held == SDL_SCANCODE_X ? 3 : 6);
+        }
+        if (foe != nullptr) PutInFront(foe);
+        EXPECT_GT(Swing(c.height), 0);
+        if (c.held != SDL_SCANCODE_UNKNOWN) ASSERT_TRUE(test_support::PushKey(c.held, false)) << SDL_GetError();
+        if (foe != nullptr) {
+            EXPECT_EQ(life->Health, 10.0f - c.damage) << "the weapon's blow, once";
+            foe->GetComponent<NDeleteComponent>()->MarkDeleted(false);
+        }
+        EXPECT_EQ(Blade(), nullptr);
+        Frames(60);  // down again, and out of the crouch
+    }
+}
+
+// Daggers taken in hand give the hero ten to throw; each press of the secondary weapon key throws one the
+// way he faces, and it strikes the foe it meets once.
+TEST_F(QuenorGameAttack, ThrownDaggersFlyTheWayTheHeroFacesAndStrikeTheFoeTheyMeet) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    EquipmentComponent* const equipment = Hero()->GetComponent<EquipmentComponent>();
+    ASSERT_NE(equipment, nullptr);
+    ASSERT_EQ(Datum("Ammo"), 0);
+    equipment->Equip(NString("Dagger"));
+    ASSERT_EQ(Datum("Ammo"), 10) << "the daggers come with ten to throw";
+
+    int ammo = 10;
+    for (int facing : {NFacingComponent::kRight, NFacingComponent::kLeft}) {
+        SCOPED_TRACE(facing == NFacingComponent::kLeft ? "facing left" : "facing right");
+        ASSERT_NO_FATAL_FAILURE(Face(facing));
+        float const side = facing == NFacingComponent::kLeft ? -1.0f : 1.0f;
+        NEntity* const foe = AddFoe();
+        ASSERT_NE(foe, nullptr);
+        NHandle const foeHandle = foe->GetHandle();
+        NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
+        life->SetMaxHealth(10.0f);
+        life->SetHealth(10.0f);
+        float const from = HeroAt().x;
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_C, true)) << SDL_GetError();
+        StepFrame();
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_C, false)) << SDL_GetError();
+        ASSERT_TRUE(FramesUntil([&] { return !Thrown().empty(); }, 60)) << "a dagger leaves the hero's hand";
+        EXPECT_EQ(Datum("Ammo"), --ammo) << "a throw takes one";
+        NEntity* const dagger = Thrown()[0];
+        NHandle const daggerHandle = dagger->GetHandle();
+        float const released = dagger->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        EXPECT_GT((released - from) * side, 0.0f) << "it leaves on the side the hero faces";
+        Frames(6);
+        ASSERT_NE(Cast<NEntity>(daggerHandle.GetObject()), nullptr);
+        float const flown = dagger->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        EXPECT_GT((flown - released) * side, 10.0f) << "and flies that way";
+
+        // A foe standing further along its way is struck once as it passes.
+        NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
+        at->Game_Curr.Position = NVec3(flown + side * 30.0f, HeroAt().y + 2.0f, at->Game_Curr.Position.z);
+        at->ResetInterpolation();
+        at->NotifyPrimitivesMoved();
+        ASSERT_TRUE(FramesUntil([&] { return life->Health < 10.0f; }, 40)) << "the dagger reaches the foe";
+        Frames(40);
+        EXPECT_EQ(life->Health, 9.0f) << "one blow per dagger";
+        EXPECT_EQ(Cast<NEntity>(daggerHandle.GetObject()), nullptr) << "a thrown dagger does not stay in the room";
+        if (Cast<NEntity>(foeHandle.GetObject()) != nullptr) foe->GetComponent<NDeleteComponent>()->MarkDeleted(false);
+    }
 }
 
 }  // namespace
