@@ -127,7 +127,7 @@ protected:
     // Interact pressed and let go, then the frames of the swing played out; every frame that shows the
     // blade checks that it is held out at (reach, height) from the hero on the side he faces, wherever he
     // has moved. Returns the frames with a blade.
-    int Swing(float height = kSwingHeight) {
+    int Swing(float height = kSwingHeight, float reach = kSwingReach) {
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true)) << SDL_GetError();
         StepFrame();
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false)) << SDL_GetError();
@@ -137,7 +137,7 @@ protected:
                 ++shown;
                 float const side = HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f;
                 NVec3 const at = blade->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-                EXPECT_NEAR(at.x, HeroAt().x + side * kSwingReach, 0.01f) << "the blade is held out on the side the hero faces";
+                EXPECT_NEAR(at.x, HeroAt().x + side * reach, 0.01f) << "the blade is held out on the side the hero faces";
                 EXPECT_NEAR(at.y, HeroAt().y + height, 0.01f) << "and follows him";
                 EXPECT_EQ(blade->GetComponent<NFacingComponent>()->facing, HeroFacing());
             }
@@ -229,7 +229,8 @@ TEST_F(QuenorGameAttack, ASwingWithNothingInReachHurtsNoFoeBehindTheHero) {
 }
 
 // Every stance of the swing holds the blade out where that swing reaches and strikes what is there: the
-// sword standing and crouching, the heavier axe, and a swing in the air that follows the hero's jump.
+// sword standing and crouching, the heavier axe, a swing in the air that follows the hero's jump, and,
+// once the hero has learnt them, the thrusts up and down.
 TEST_F(QuenorGameAttack, EveryStanceOfTheSwingStrikesWhereItReaches) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
@@ -238,15 +239,22 @@ TEST_F(QuenorGameAttack, EveryStanceOfTheSwingStrikesWhereItReaches) {
         char const* what;
         char const* weapon;
         SDL_Scancode held;  // held through the swing; SDL_SCANCODE_UNKNOWN for none
-        float height;       // of the weapon's point, from the hero's middle
+        SDL_Scancode also;  // a second key held with it
+        bool thrusts;       // the hero has learnt the thrusts
+        float reach, height;  // of the weapon's point, from the hero's middle
         float damage;       // to a foe in reach; below 0: no foe (the hero leaves the ground)
     };
+    constexpr SDL_Scancode kNone = SDL_SCANCODE_UNKNOWN;
     Case const cases[] = {
-        {"sword standing", "Sword", SDL_SCANCODE_UNKNOWN, -2.0f, 1.0f},
-        {"sword crouching", "Sword", SDL_SCANCODE_DOWN, 5.0f, 1.0f},
-        {"axe standing", "Axe", SDL_SCANCODE_UNKNOWN, -2.0f, 2.0f},
-        {"sword in the air", "Sword", SDL_SCANCODE_X, -2.0f, -1.0f},
+        {"sword standing", "Sword", kNone, kNone, false, 12.0f, -2.0f, 1.0f},
+        {"sword crouching", "Sword", SDL_SCANCODE_DOWN, kNone, false, 12.0f, 5.0f, 1.0f},
+        {"axe standing", "Axe", kNone, kNone, false, 12.0f, -2.0f, 2.0f},
+        {"sword in the air", "Sword", SDL_SCANCODE_X, kNone, false, 12.0f, -2.0f, -1.0f},
+        {"stab up", "Sword", SDL_SCANCODE_UP, kNone, true, 0.0f, -16.0f, -1.0f},
+        {"thrust up in the air", "Sword", SDL_SCANCODE_X, SDL_SCANCODE_UP, true, 0.0f, -16.0f, -1.0f},
+        {"thrust down in the air", "Sword", SDL_SCANCODE_X, SDL_SCANCODE_DOWN, true, 0.0f, 14.0f, -1.0f},
     };
+    NDataComponent* const data = Hero()->GetComponent<NDataComponent>();
     EquipmentComponent* const equipment = Hero()->GetComponent<EquipmentComponent>();
     ASSERT_NE(equipment, nullptr);
     for (Case const& c : cases) {
@@ -262,13 +270,17 @@ TEST_F(QuenorGameAttack, EveryStanceOfTheSwingStrikesWhereItReaches) {
             life->SetMaxHealth(10.0f);
             life->SetHealth(10.0f);
         }
-        if (c.held != SDL_SCANCODE_UNKNOWN) {
-            ASSERT_TRUE(test_support::PushKey(c.held, true)) << SDL_GetError();
-            Frames(c.held == SDL_SCANCODE_X ? 3 : 6);
+        data->CreateDatum(NHashedString("CanDoDirStab"));
+        data->SetDatum(NHashedString("CanDoDirStab"), GenericData(c.thrusts));
+        for (SDL_Scancode key : {c.held, c.also}) {
+            if (key != kNone) ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
         }
+        if (c.held != kNone) Frames(c.held == SDL_SCANCODE_X ? 3 : 6);
         if (foe != nullptr) PutInFront(foe);
-        EXPECT_GT(Swing(c.height), 0);
-        if (c.held != SDL_SCANCODE_UNKNOWN) ASSERT_TRUE(test_support::PushKey(c.held, false)) << SDL_GetError();
+        EXPECT_GT(Swing(c.height, c.reach), 0);
+        for (SDL_Scancode key : {c.held, c.also}) {
+            if (key != kNone) ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
+        }
         if (foe != nullptr) {
             EXPECT_EQ(life->Health, 10.0f - c.damage) << "the weapon's blow, once";
             foe->GetComponent<NDeleteComponent>()->MarkDeleted(false);
