@@ -340,4 +340,63 @@ TEST_F(QuenorGameAttack, ThrownDaggersFlyTheWayTheHeroFacesAndStrikeTheFoeTheyMe
     }
 }
 
+// Bombs bought in a bag of three: the Bomb key lobs one ahead of the hero; it lands, and a second after the
+// throw it bursts, striking a foe beside it once for two points and throwing it away, and is gone.
+TEST_F(QuenorGameAttack, AThrownBombBurstsBesideAFoeAndStrikesItOnce) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    ASSERT_NO_FATAL_FAILURE(Face(NFacingComponent::kRight));
+    EquipmentComponent* const equipment = Hero()->GetComponent<EquipmentComponent>();
+    ASSERT_NE(equipment, nullptr);
+    ASSERT_EQ(Datum("Bombs"), 0);
+    equipment->Equip(NString("Bombs"));
+    ASSERT_EQ(Datum("Bombs"), 3) << "a bag holds three";
+
+    auto bombs = [&] {
+        std::vector<NEntity*> found;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
+            bool const isBomb = e->defFiles.count > 0 && e->defFiles[0] == NHashedString("QK_Bomb.ndd");
+            if (isBomb && name == nullptr && (deletion == nullptr || !deletion->IsDead())) found.push_back(e);
+        }
+        return found;
+    };
+    float const from = HeroAt().x;
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_Q, true)) << SDL_GetError();
+    StepFrame();
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_Q, false)) << SDL_GetError();
+    ASSERT_TRUE(FramesUntil([&] { return !bombs().empty(); }, 60)) << "a bomb leaves the hero's hand";
+    EXPECT_EQ(Datum("Bombs"), 2) << "a throw takes one";
+    NEntity* const bomb = bombs()[0];
+    NHandle const bombHandle = bomb->GetHandle();
+    NSpatialComponent* const bombAt = bomb->GetComponent<NSpatialComponent>();
+    Frames(30);  // half a second: landed
+    ASSERT_NE(Cast<NEntity>(bombHandle.GetObject()), nullptr) << "the fuse still burns";
+    EXPECT_GT(bombAt->Game_Curr.Position.x, from + 8.0f) << "lobbed ahead of the hero";
+    EXPECT_NEAR(bombAt->Game_Curr.Velocity.y, 0.0f, 1.0f) << "and resting on the floor";
+    Frames(20);  // the fuse nearly burnt down
+    ASSERT_NE(Cast<NEntity>(bombHandle.GetObject()), nullptr);
+
+    NEntity* const foe = AddFoe();
+    ASSERT_NE(foe, nullptr);
+    NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
+    life->SetMaxHealth(10.0f);
+    life->SetHealth(10.0f);
+    NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
+    // Beside it on the far side from the hero (who stands out of its reach), so the burst throws it away.
+    float const bombX = bombAt->Game_Curr.Position.x;
+    at->Game_Curr.Position = NVec3(bombX + 8.0f, HeroAt().y + 2.0f, at->Game_Curr.Position.z);
+    at->ResetInterpolation();
+    at->NotifyPrimitivesMoved();
+    float const heroHealth = Hero()->GetComponent<NHealthComponent>()->Health;
+    ASSERT_TRUE(FramesUntil([&] { return life->Health < 10.0f; }, 30)) << "the bomb bursts";
+    Frames(40);
+    EXPECT_EQ(life->Health, 8.0f) << "one blow of two points";
+    EXPECT_GT(at->Game_Curr.Position.x, bombX + 8.0f) << "thrown away from the burst";
+    EXPECT_EQ(Cast<NEntity>(bombHandle.GetObject()), nullptr) << "the burst bomb is gone";
+    EXPECT_EQ(Hero()->GetComponent<NHealthComponent>()->Health, heroHealth) << "the hero, out of its reach, is unhurt";
+}
+
 }  // namespace
