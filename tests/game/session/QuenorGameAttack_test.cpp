@@ -98,16 +98,16 @@ protected:
         NGameplayHooks::AddGameEntity(foe);
         return foe;
     }
-    // The foe set down in front of the hero (on the side he faces), feet level with his.
-    void PutInFront(NEntity* foe) {
-        float const side = HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f;
+    // The foe set down at x, standing, its feet level with the hero's.
+    void PutAt(NEntity* foe, float x) {
         NSpatialComponent* const spatial = foe->GetComponent<NSpatialComponent>();
-        NVec3 const at = HeroAt();
-        spatial->Game_Curr.Position = NVec3(at.x + side * kFoeDistance, at.y + 2.0f, spatial->Game_Curr.Position.z);
+        spatial->Game_Curr.Position = NVec3(x, HeroAt().y + 2.0f, spatial->Game_Curr.Position.z);
         spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
         spatial->ResetInterpolation();
         spatial->NotifyPrimitivesMoved();
     }
+    // The foe set down in front of the hero, on the side he faces.
+    void PutInFront(NEntity* foe) { PutAt(foe, HeroAt().x + (HeroFacing() == NFacingComponent::kLeft ? -1.0f : 1.0f) * kFoeDistance); }
 
     // The entity the hero holds out as a weapon, or null.
     NEntity* Blade() {
@@ -328,10 +328,7 @@ TEST_F(QuenorGameAttack, ThrownDaggersFlyTheWayTheHeroFacesAndStrikeTheFoeTheyMe
         EXPECT_GT((flown - released) * side, 10.0f) << "and flies that way";
 
         // A foe standing further along its way is struck once as it passes.
-        NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
-        at->Game_Curr.Position = NVec3(flown + side * 30.0f, HeroAt().y + 2.0f, at->Game_Curr.Position.z);
-        at->ResetInterpolation();
-        at->NotifyPrimitivesMoved();
+        PutAt(foe, flown + side * 30.0f);
         ASSERT_TRUE(FramesUntil([&] { return life->Health < 10.0f; }, 40)) << "the dagger reaches the foe";
         Frames(40);
         EXPECT_EQ(life->Health, 9.0f) << "one blow per dagger";
@@ -384,12 +381,10 @@ TEST_F(QuenorGameAttack, AThrownBombBurstsBesideAFoeAndStrikesItOnce) {
     NHealthComponent* const life = foe->GetComponent<NHealthComponent>();
     life->SetMaxHealth(10.0f);
     life->SetHealth(10.0f);
-    NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
     // Beside it on the far side from the hero (who stands out of its reach), so the burst throws it away.
     float const bombX = bombAt->Game_Curr.Position.x;
-    at->Game_Curr.Position = NVec3(bombX + 8.0f, HeroAt().y + 2.0f, at->Game_Curr.Position.z);
-    at->ResetInterpolation();
-    at->NotifyPrimitivesMoved();
+    PutAt(foe, bombX + 8.0f);
+    NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
     float const heroHealth = Hero()->GetComponent<NHealthComponent>()->Health;
     ASSERT_TRUE(FramesUntil([&] { return life->Health < 10.0f; }, 30)) << "the bomb bursts";
     Frames(40);
