@@ -36,23 +36,8 @@ constexpr float kSwingHeight = -2.0f;
 // Where a foe is put to meet the swing: its near side inside the blade's box, clear of the hero's body.
 constexpr float kFoeDistance = 18.0f;
 
-class QuenorGameAttack : public QuenorGameRunTest {
+class QuenorGameAttack : public NewGamePlayTest {
 protected:
-    void TearDown() override {
-        test_support::StopWatchingPushedKeys();
-        QuenorGameRunTest::TearDown();
-    }
-
-    void NewGame() {
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
-        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
-        Frames(30);
-        test_support::WatchPushedKeys();
-    }
-
-    void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) StepFrame();
-    }
     // Frames until done answers true, at most limit; whether it did.
     template <typename Condition>
     bool FramesUntil(Condition done, int limit) {
