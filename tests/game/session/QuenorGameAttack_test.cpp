@@ -323,7 +323,8 @@ TEST_F(QuenorGameAttack, ThrownDaggersFlyTheWayTheHeroFacesAndStrikeTheFoeTheyMe
 }
 
 // Bombs bought in a bag of three: the Bomb key lobs one ahead of the hero; it lands, and a second after the
-// throw it bursts, striking a foe beside it once for two points and throwing it away, and is gone.
+// throw it bursts, striking a foe beside it once for two points and throwing it away, and is gone. A
+// crouching hero sets one down at his feet instead.
 TEST_F(QuenorGameAttack, AThrownBombBurstsBesideAFoeAndStrikesItOnce) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
@@ -377,6 +378,19 @@ TEST_F(QuenorGameAttack, AThrownBombBurstsBesideAFoeAndStrikesItOnce) {
     EXPECT_GT(at->Game_Curr.Position.x, bombX + 8.0f) << "thrown away from the burst";
     EXPECT_EQ(Cast<NEntity>(bombHandle.GetObject()), nullptr) << "the burst bomb is gone";
     EXPECT_EQ(Hero()->GetComponent<NHealthComponent>()->Health, heroHealth) << "the hero, out of its reach, is unhurt";
+
+    // Crouching, the Bomb key sets one down at the hero's feet.
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, true)) << SDL_GetError();
+    Frames(6);
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_Q, true)) << SDL_GetError();
+    StepFrame();
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_Q, false)) << SDL_GetError();
+    ASSERT_TRUE(FramesUntil([&] { return !bombs().empty(); }, 60)) << "a bomb is set down";
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false)) << SDL_GetError();
+    EXPECT_EQ(Datum("Bombs"), 1);
+    Frames(20);
+    ASSERT_FALSE(bombs().empty());
+    EXPECT_NEAR(bombs()[0]->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, HeroAt().x, 8.0f) << "at the hero's feet";
 }
 
 }  // namespace
