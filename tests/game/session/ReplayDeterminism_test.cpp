@@ -73,10 +73,10 @@ std::vector<float> const kSlowFrames = {1.0f / 24.0f, 1.0f / 50.0f};
 
 class ReplayDeterminism : public PlaythroughRun {
 protected:
-    // From the settled title with slot 1 saved: slot 1 continued into play and a watchman set down beside
-    // the hero, falling onto the floor in the first steps.
-    void ContinueWithFoe() {
-        ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
+    // From the settled title: slot 1 played (a new game, or continued when saved) and a watchman set down
+    // beside the hero, falling onto the floor in the first steps.
+    void StartWithFoe(bool saved) {
+        ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(saved));
         ASSERT_NE(ThePlayer(), nullptr);
         NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
         ASSERT_NE(foe, nullptr) << "the game's data builds the City watchman";
@@ -183,23 +183,20 @@ protected:
 TEST_F(ReplayDeterminism, ALifeEndedByAFoeReplaysStepForStepAndTwoReplaysAgree) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
-    // A first game ended at once, so that every life below starts the same way: slot 1 continued.
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
-
-    ASSERT_NO_FATAL_FAILURE(ContinueWithFoe());
+    // The recording made in a new game; the replays each in slot 1 continued after a game over.
+    ASSERT_NO_FATAL_FAILURE(StartWithFoe(false));
     Trace recorded;
     std::vector<uint8_t> const bytes = RecordDeath(kUnevenFrames, recorded);
     ASSERT_FALSE(recorded.empty());
     ASSERT_TRUE(ThePlayer()->IsDying()) << "the watchman's blows end the recorded life: " << recorded.rbegin()->second.Describe();
     ASSERT_NO_FATAL_FAILURE(EndLife());
 
-    ASSERT_NO_FATAL_FAILURE(ContinueWithFoe());
+    ASSERT_NO_FATAL_FAILURE(StartWithFoe(true));
     Trace const first = Replay(bytes, kEvenFrames);
     bool const firstDied = ThePlayer() != nullptr && ThePlayer()->IsDying();
     ASSERT_NO_FATAL_FAILURE(EndLife());
 
-    ASSERT_NO_FATAL_FAILURE(ContinueWithFoe());
+    ASSERT_NO_FATAL_FAILURE(StartWithFoe(true));
     Trace const second = Replay(bytes, kSlowFrames);
     bool const secondDied = ThePlayer() != nullptr && ThePlayer()->IsDying();
 
