@@ -526,7 +526,11 @@ void NBaseGame::OnConfigFPSChanged() {
     if (minFPS > 0.0f) game->maxFrameDelta = 1.0f / minFPS;
     if (recFPS > 0.0f) {
         game->recordingStep = 1.0f / recFPS;
-        NInputRecorder::GetInstance()->timeStep = game->recordingStep;
+        // A recording being made or played keeps the step it holds: the file stores one step for all its
+        // events, and a replay that changed step midway would no longer meet the world its recording met.
+        // Any of the four rates changing calls this, so the options or the console would otherwise do it.
+        NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        if (recorder->mode == NInputRecorder::kIdle) recorder->timeStep = game->recordingStep;
     }
 }
 

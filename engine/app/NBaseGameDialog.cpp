@@ -8,6 +8,7 @@
 #include "NDataComponent.h"
 #include "NDialogHooks.h"
 #include "NEntity.h"
+#include "NInputRecorder.h"
 #include "NLocProxyComponent.h"
 #include "NLogicCore.h"
 #include "NRenderableComponent.h"
@@ -72,9 +73,21 @@ void SetTimeDilation(float factor) {
     if (NBaseGame* const game = NBaseGame::GetInstance()) game->timeDilations[name] = factor;
 }
 
+// A conversation's reveal, its box's moves and its wait before a press is taken run on frame time, since
+// the world is frozen under it. While the input recorder records or plays, a frame counts instead as the
+// fixed steps it ran at the recorder's step (a frozen frame runs exactly one empty step): which recorded
+// press the conversation takes must not depend on how fast the machine drew the frames.
 float FrameTime() {
     NBaseGame* const game = NBaseGame::GetInstance();
-    return game != nullptr ? game->frameDelta : 0.0f;
+    if (game == nullptr) return 0.0f;
+    float step = 0.0f;
+    NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
+    if (recorder != nullptr && recorder->GetDictatedTimeStep(step)) {
+        // A paused frame is no step of the recording, and a holding playback has not begun.
+        if (game->IsPaused() || !(step > 0.0f)) return 0.0f;
+        return static_cast<float>(game->stepCount) * step;
+    }
+    return game->frameDelta;
 }
 
 NFont* InGameFont() {

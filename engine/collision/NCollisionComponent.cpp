@@ -125,6 +125,29 @@ void NCollisionComponent::EnableCollision(bool enable) {
     }
 }
 
+int NCollisionComponent::ReportStandingTouches() {
+    NCollisionInterface* const primary = GetPrimaryPrimitive();
+    if (primary == nullptr || !primary->GetCollision() || primary->GetController() == nullptr || touchHooks.count == 0) return 0;
+    NUtilVector<NCollisionResult> contacts;
+    uint64_t const flags = 0;
+    NCollisionSpace::GetInstance()->OverlapTest(contacts, primary, primary->GetController()->GetPosition(), &flags, &sweepMask);
+    // The hooks run game code that may take either side away: both are looked up again for every contact.
+    NHandle const self = primary->GetHandle();
+    int reported = 0;
+    for (uint32_t c = 0; c < contacts.count; ++c) {
+        NCollisionResult const contact = contacts[c];
+        NCollisionInterface* const mine = Cast<NCollisionInterface>(self.GetObject());
+        NCollisionInterface* const other = Cast<NCollisionInterface>(contact.other.GetObject());
+        if (mine == nullptr) break;
+        // What a sweep would have met: a shape that answers to touches, or one that stops this one.
+        if (other == nullptr || !((other->PingsOther(mine, &contact) && !other->BlocksOther(mine, &contact)) || other->BlocksOtherResult(mine, contact))) continue;
+        ++reported;
+        // The primitive lives as long as this component: while it answers, the hook list is still ours.
+        for (uint32_t i = 0; self.GetObject() != nullptr && i < touchHooks.count; ++i) touchHooks[i](owner, mine, other, contact);
+    }
+    return reported;
+}
+
 void NCollisionComponent::SetPrimaryPrimitive(NHashedString name) {
     if (name == primaryOverrideName) {
         queuedPrimaryName = NHashedString();

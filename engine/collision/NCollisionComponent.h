@@ -56,6 +56,11 @@ public:
     // Disabling turns every primitive off; enabling turns on every point and only the current primary box,
     // and reports at once, to both sides, whatever the enabled shapes already overlap.
     void EnableCollision(bool enable);
+    // Calls the touch hooks (not the script events) once for each thing the enabled primary primitive
+    // overlaps where it stands and that a sweep would report. A sweep reports only the contacts that begin
+    // on its way, so a touch that goes on while neither side moves, or while one moves inside the other,
+    // is met again only through this. Answers how many contacts it reported.
+    int ReportStandingTouches();
     // Makes the named primitive primary now, moving the enabled state of the old primary to it, or queues
     // the switch while the new shape would overlap something solid.
     void SetPrimaryPrimitive(NHashedString name);

@@ -103,6 +103,7 @@ NPhysicsComponent::NPhysicsComponent(EEnforcement enforcement)
       THIS_JUMP_HEIGHT_SHORT(0.0f),
       THIS_JUMP_START_HEIGHT(0.0f),
       THIS_JUMP_START_TIME(-1.0f),
+      THIS_JUMP_AIR_TIME(-1.0f),
       LATERAL_SPEED(0.0f),
       bReleasedJump(false),
       WallJumpNormal(),
@@ -346,6 +347,7 @@ void NPhysicsComponent::VisitSavedState(SavedStateVisitor& visitor) {
     visitor.Float("THIS_JUMP_HEIGHT_SHORT", THIS_JUMP_HEIGHT_SHORT);
     visitor.Float("THIS_JUMP_START_HEIGHT", THIS_JUMP_START_HEIGHT);
     visitor.Float("THIS_JUMP_START_TIME", THIS_JUMP_START_TIME);
+    visitor.Float("THIS_JUMP_AIR_TIME", THIS_JUMP_AIR_TIME);
     visitor.Float("LATERAL_SPEED", LATERAL_SPEED);
     visitor.Bool("bReleasedJump", bReleasedJump);
     visitor.Vec3("WallJumpNormal", WallJumpNormal);

@@ -105,6 +105,7 @@ public:
     float TERMINAL_VELOCITY, MOVEMENT_SPEED;
     float THIS_JUMP_HEIGHT, THIS_JUMP_UP, THIS_JUMP_HEIGHT_SHORT, THIS_JUMP_START_HEIGHT;
     float THIS_JUMP_START_TIME;  // game time of the take-off; -1 after landing
+    float THIS_JUMP_AIR_TIME;    // fixed-step time since the take-off, summed step by step; -1 after landing
     float LATERAL_SPEED;
     bool bReleasedJump;
     float JumpTimers[kJumpTimerCount];  // -1 each

@@ -91,6 +91,7 @@ void NPhysicsComponent::Land(NCollisionResult const& contact) {
     bEffectsReady_Land = false;
     bEffectsReady_Slide = true;
     THIS_JUMP_START_TIME = -1.0f;
+    THIS_JUMP_AIR_TIME = -1.0f;
     GravityAlpha = 1.0f;
     JumpsRemaining = MaxJumps;
     // A straight drop ends exactly on the surface.

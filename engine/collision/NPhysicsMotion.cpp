@@ -45,6 +45,7 @@ void NPhysicsComponent::PrepareJump(int n) {
         THIS_JUMP_HEIGHT_SHORT = THIS_JUMP_HEIGHT * SHORT_JUMP_SCALAR;
         THIS_JUMP_START_HEIGHT = spatial->Game_Curr.Position.y;  // the game's up is -y
         THIS_JUMP_START_TIME = GameTime();
+        THIS_JUMP_AIR_TIME = 0.0f;
         // At full lateral speed the jump is CANON_MOVING_JUMP_DELTA higher; without a foot speed there is
         // no full speed to measure against.
         float const s = MOVEMENT_SPEED > 0.0f ? Clamp01(LATERAL_SPEED / MOVEMENT_SPEED) : 0.0f;
@@ -71,7 +72,9 @@ void NPhysicsComponent::SetJumpHeld(bool held) {
         GravityAlpha = span > 0.0f ? Clamp01((risen - THIS_JUMP_HEIGHT_SHORT) / span) : 1.0f;
         return;
     }
-    if (GameTime() - THIS_JUMP_START_TIME > CANON_JUMP_TIME) bReleasedJump = true;  // held past the jump time: a full jump
+    // Held past the jump time: a full jump. The time held is the sum of the steps since the take-off, the
+    // same wherever the session's clock stands; no jump in the air counts as held past it.
+    if (THIS_JUMP_AIR_TIME < 0.0f || THIS_JUMP_AIR_TIME > CANON_JUMP_TIME) bReleasedJump = true;
 }
 
 NVec3 NPhysicsComponent::GetGravityAcceleration() {
@@ -180,6 +183,7 @@ void NPhysicsComponent::ApplyWallGrip(float& inputX, float dt) {
 
 void NPhysicsComponent::UpdateTimers(float dt) {
     for (float& timer : JumpTimers) timer = std::fmax(timer - dt, -1.0f);
+    if (THIS_JUMP_AIR_TIME >= 0.0f && std::isfinite(dt) && dt > 0.0f) THIS_JUMP_AIR_TIME += dt;
 }
 
 void NPhysicsComponent::UpdateInertiaTaps(NVec3 const& input, float dt) {

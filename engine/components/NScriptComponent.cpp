@@ -47,10 +47,14 @@ void NScriptComponent::PostBuildComponent(NHandle context, bool restored) {
 
 void NScriptComponent::CallFunction(NString const& name, NHandle self, NHandle other) {
     static NHashedString const function("Function"), nameKey("Name");
-    NUtilVector<NDefFileNode> const blocks = script.GetAllChildrenByName(function);
-    for (uint32_t i = 0; i < blocks.count; ++i) {
-        if (blocks[i].GetKeyValue(nameKey).EqualsNoCase(name)) ExecuteNodeChildren(blocks[i], self, other);
+    // Copies of the functions of that name only (a call copied every function of the script), all taken
+    // before the first runs: a block may read further definitions into this script while it runs.
+    NUtilVector<NDefFileNode> called;
+    for (uint32_t i = 0; i < script.children.count; ++i) {
+        NDefFileNode const& block = script.children[i];
+        if (block.name == function && block.GetKeyValue(nameKey).EqualsNoCase(name)) called.push(block);
     }
+    for (uint32_t i = 0; i < called.count; ++i) ExecuteNodeChildren(called[i], self, other);
 }
 
 void NScriptComponent::ExecuteNode(NDefFileNode const& node, NHandle self, NHandle other) { ExecuteNodeChildren(node, self, other); }

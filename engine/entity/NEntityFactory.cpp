@@ -15,8 +15,18 @@ char const* GetGameLibConfig() { return "VORK Game:  _ZLTM _FINALRELEASE _PLAT_M
 
 namespace {
 
-// Every live entity built here, by address, with the GUID recorded when it was built.
-NUtilMap<unsigned int, NEntity*> gLiveEntityMap;
+// Every live entity built here, by address, with the GUID recorded when it was built and its place in the
+// order of building.
+struct LiveEntity {
+    unsigned int guid = 0;
+    uint64_t birth = 0;
+};
+NUtilMap<LiveEntity, NEntity*> gLiveEntityMap;
+// The same entities in the order they were built. Every walk over the live entities goes in this order: a
+// run of the game repeats it exactly (a replay must pick the same tagged entity, spawn point or GUID
+// holder as its recording did), where the entities' addresses differ from run to run.
+NUtilMap<NEntity*, uint64_t> gEntitiesByBirth;
+uint64_t gNextBirth = 0;
 // The same entities by recorded GUID (one per GUID; several entities may share one), so that look-ups by
 // GUID, which every saved handle makes, need no walk of the whole map.
 NUtilMap<NEntity*, unsigned int> gEntityByGUID;
@@ -67,9 +77,10 @@ void SortedComponents(NEntity* entity, NUtilVector<NComponent*>& list) {
 }
 
 void ForgetLiveEntity(NEntity* entity) {
-    NUtilMap<unsigned int, NEntity*>::Node* const node = gLiveEntityMap.find(entity);
+    NUtilMap<LiveEntity, NEntity*>::Node* const node = gLiveEntityMap.find(entity);
     if (node == nullptr) return;
-    unsigned int const guid = node->value;
+    unsigned int const guid = node->value.guid;
+    gEntitiesByBirth.remove(node->value.birth);
     gLiveEntityMap.remove(entity);
     // Entities without a GUID are not indexed.
     if (guid == kNoGUID) return;
@@ -82,9 +93,10 @@ void ForgetLiveEntity(NEntity* entity) {
     gEntityByGUID.remove(guid);
     if (!othersHoldIt) return;
     // Another live entity recorded with the same GUID takes the index over.
-    for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) {
-        if (it.node->value == guid) {
-            gEntityByGUID.insert(it.node->key, guid);
+    for (NUtilMap<NEntity*, uint64_t>::Iter it(gEntitiesByBirth); it.valid(); it.next()) {
+        NEntity* const holder = it.node->value;
+        if (gLiveEntityMap.find(holder)->value.guid == guid) {
+            gEntityByGUID.insert(holder, guid);
             break;
         }
     }
@@ -152,7 +164,11 @@ NEntity* NEntityFactory::BuildEntity(NUtilVector<NHashedString> const& definitio
     if (guid != kNoGUID) entity->AddComponent<NGUIDComponent>()->SetGUID(guid);
     BuildComponentsFromDefinitions(entity, WithTemplateFiles(templates, definitions));
     unsigned int const recorded = NGUIDComponent::GetGUIDOf(entity->GetComponent<NGUIDComponent>());
-    gLiveEntityMap.insert(recorded, entity);
+    LiveEntity live;
+    live.guid = recorded;
+    live.birth = gNextBirth++;
+    gLiveEntityMap.insert(live, entity);
+    gEntitiesByBirth.insert(entity, live.birth);
     if (recorded != kNoGUID) {
         ++gHoldersByGUID[recorded];
         if (!gEntityByGUID.contains(recorded)) gEntityByGUID.insert(entity, recorded);
@@ -325,7 +341,7 @@ void NEntityFactory::SaveEntityWithHooks(NEntity* entity) {
 
 void NEntityFactory::SaveAllEntities() {
     NUtilVector<NEntity*> list;
-    for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) list.push(it.node->key);
+    for (NUtilMap<NEntity*, uint64_t>::Iter it(gEntitiesByBirth); it.valid(); it.next()) list.push(it.node->value);
     if (list.count > 1) list.sort(&CompareForSave, nullptr, false);
     for (uint32_t i = 0; i < list.count; ++i) {
         // A hook may destroy entities further down the list.
@@ -336,7 +352,7 @@ void NEntityFactory::SaveAllEntities() {
 
 void NEntityFactory::GetLiveEntities(NUtilVector<NEntity*>& out) {
     out.setSize(0);
-    for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) out.push(it.node->key);
+    for (NUtilMap<NEntity*, uint64_t>::Iter it(gEntitiesByBirth); it.valid(); it.next()) out.push(it.node->value);
 }
 
 void NEntityFactory::DestroyEntity(NEntity* entity) {
@@ -365,8 +381,8 @@ NEntity* NEntityFactory::FindEntityByGUID(unsigned int guid) {
 
 void NEntityFactory::FindEntitiesByTag(NHashedString tag, NUtilVector<NHandle>& out) {
     out.setSize(0);
-    for (NUtilMap<unsigned int, NEntity*>::Iter it(gLiveEntityMap); it.valid(); it.next()) {
-        NEntity* const entity = it.node->key;
+    for (NUtilMap<NEntity*, uint64_t>::Iter it(gEntitiesByBirth); it.valid(); it.next()) {
+        NEntity* const entity = it.node->value;
         NTagComponent* const tags = entity->GetComponent<NTagComponent>();
         if (tags == nullptr || !tags->tags.contains(tag) || IsPermanentlyDead(entity)) continue;
         out.push(entity->GetHandle());

@@ -107,10 +107,10 @@ public:
     static void DestroyAllEntities();            // every live entity, in no defined order (shutdown)
 
     static NEntity* FindEntityByGUID(unsigned int guid);  // kNoGUID finds an entity recorded without one
-    static void FindEntitiesByTag(NHashedString tag, NUtilVector<NHandle>& out);  // live, not dead
+    static void FindEntitiesByTag(NHashedString tag, NUtilVector<NHandle>& out);  // live, not dead, in the order they were built
     static bool HasTag(NUtilVector<NHashedString> const& definitions, NHashedString blockName);  // a root names the block
     static uint32_t GetLiveEntityCount();
-    static void GetLiveEntities(NUtilVector<NEntity*>& out);  // out = every live entity, in no defined order
+    static void GetLiveEntities(NUtilVector<NEntity*>& out);  // out = every live entity, in the order they were built
     static bool IsLive(NEntity const* entity);
 
     static void OnEntitySerialDataLoaded(NEntity* entity, NSerialDataPackage const& package);

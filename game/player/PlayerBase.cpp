@@ -96,6 +96,11 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             if (physics != nullptr) physics->IntegrateSpatial(dt);
             else if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) spatial->Integrate(dt);
         }
+        // A foe the player stands in, or one that walks on through him, goes on touching him though no
+        // sweep meets it again: once he can be hurt again, what he stands in is met again.
+        if (!blocked && (health == nullptr || health->RemInvTime <= 0.0f)) {
+            if (NCollisionComponent* const collision = GetComponent<NCollisionComponent>()) collision->ReportStandingTouches();
+        }
         if (physics != nullptr) {
             physics->ApplyTerminalVelocity();
             physics->UpdateTimers(dt);

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "NBaseGame.h"
+#include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefinedInput.h"
 #include "NDeleteComponent.h"
+#include "NDialogHooks.h"
 #include "NEntity.h"
 #include "NGameMenu.h"
 #include "NInputRecorder.h"
@@ -238,6 +240,44 @@ TEST_F(BaseGameLoopTest, ARecordingDictatesTheStep) {
     EXPECT_TRUE(fixed);
     EXPECT_FLOAT_EQ(step, 1.0f / 64.0f);
     EXPECT_EQ(Frame(1.0 / 32.0).size(), 2u);
+}
+
+// A conversation freezes the world and runs on frame time. Under a recording or a replay its clock counts
+// the frame's steps at the recorder's step instead, so that how fast the frames came does not decide which
+// recorded press it takes; without the recorder it keeps the frame's own length.
+TEST_F(BaseGameLoopTest, AConversationsClockCountsTheRecordersStepsWhateverTheFramesLast) {
+    NBaseGameInternal::InstallDialogHooks();
+    NDialogHooks::SetTimeDilation(0.0f);  // a conversation is shown
+    struct Case {
+        char const* what;
+        int32_t mode;
+        double frame;
+        float expected;
+    };
+    Case const cases[] = {
+        {"recording, a long frozen frame", NInputRecorder::kRecording, 1.0 / 24.0, 1.0f / 60.0f},
+        {"recording, a short frozen frame", NInputRecorder::kRecording, 1.0 / 240.0, 1.0f / 60.0f},
+        {"playing, a frozen frame", NInputRecorder::kPlaying, 1.0 / 90.0, 1.0f / 60.0f},
+        {"idle, a frozen frame", NInputRecorder::kIdle, 1.0 / 24.0, 1.0f / 24.0f},
+    };
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    for (Case const& c : cases) {
+        recorder->mode = c.mode;
+        recorder->timeStep = 1.0f / 60.0f;
+        EXPECT_EQ(Frame(c.frame).size(), 1u) << c.what << ": a frozen frame runs one empty step";
+        EXPECT_FLOAT_EQ(NDialogHooks::FrameTime(), c.expected) << c.what;
+    }
+    // Once the world runs again, a recorded frame counts the steps it ran.
+    NDialogHooks::SetTimeDilation(1.0f);
+    recorder->mode = NInputRecorder::kPlaying;
+    EXPECT_EQ(Frame(1.0 / 25.0).size(), 2u);
+    EXPECT_FLOAT_EQ(NDialogHooks::FrameTime(), 2.0f / 60.0f);
+    recorder->countdown = 5;  // a playback that holds has not begun: the conversation waits with it
+    Frame(1.0 / 30.0);
+    EXPECT_EQ(NDialogHooks::FrameTime(), 0.0f);
+    recorder->countdown = 0;
+    recorder->mode = NInputRecorder::kIdle;
+    NDialogHooks::Install(NDialogHooks());
 }
 
 TEST_F(BaseGameLoopTest, AFixedEngineFrameTimeReplacesTheMeasuredDelta) {

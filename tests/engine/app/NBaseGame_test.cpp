@@ -336,6 +336,36 @@ TEST_F(BaseGameTest, FrameRatesBecomeStepsAndRatesOfZeroOrLessSwitchThemOff) {
     EXPECT_FLOAT_EQ(NInputRecorder::GetInstance()->timeStep, 1.0f / 30.0f);
 }
 
+// A recording in the making or in play keeps its step whichever rate setting changes; an idle recorder
+// takes the recording rate's step for the next recording.
+TEST_F(BaseGameTest, ARecordingBeingMadeOrPlayedKeepsItsStepWhenTheRatesChange) {
+    RegisterConfigVars();
+    struct Case {
+        char const* what;
+        int32_t mode;
+        char const* variable;
+        char const* value;
+        float expected;
+    };
+    Case const cases[] = {
+        {"playing, the recording rate changed", NInputRecorder::kPlaying, "RecGameFPS", "30", 1.0f / 50.0f},
+        {"playing, the engine rate changed", NInputRecorder::kPlaying, "FixedEngineFPS", "144", 1.0f / 50.0f},
+        {"playing, the slowest rate changed", NInputRecorder::kPlaying, "MinGameFPS", "20", 1.0f / 50.0f},
+        {"recording, the recording rate changed", NInputRecorder::kRecording, "RecGameFPS", "30", 1.0f / 50.0f},
+        {"idle, the recording rate changed", NInputRecorder::kIdle, "RecGameFPS", "30", 1.0f / 30.0f},
+        {"idle, the game rate changed", NInputRecorder::kIdle, "FixedGameFPS", "90", 1.0f / 60.0f},
+    };
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    for (Case const& c : cases) {
+        Set(nullptr, "RecGameFPS", "60");
+        recorder->timeStep = 1.0f / 50.0f;  // the step a loaded recording holds
+        recorder->mode = c.mode;
+        Set(nullptr, c.variable, c.value);
+        EXPECT_FLOAT_EQ(recorder->timeStep, c.expected) << c.what;
+        recorder->mode = NInputRecorder::kIdle;
+    }
+}
+
 TEST_F(BaseGameTest, TheFieldOfViewReachesTheCameraWhenThereIsOne) {
     RegisterConfigVars();
     Set(nullptr, "FOV", "90");  // no camera: nothing happens

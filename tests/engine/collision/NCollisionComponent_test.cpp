@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "NCollisionBox.h"
 #include "NCollisionHooks.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
 #include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
 #include "PhysicsHarness.h"
 
 using namespace PhysicsHarness;
@@ -220,6 +223,58 @@ TEST_F(CollisionComponentTest, ShallowLedgeBlocksOnlyFromAboveAndTouchesReachEve
     box->OtherHitMe(box, mover, contact);
     EXPECT_EQ(Count("touched"), 1);
     EXPECT_EQ(Count("hook"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<NCollisionInterface*> gTouched;
+void RecordTouched(NEntity*, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) { gTouched.push_back(other); }
+
+// A touch that goes on: a sweep meets only what it comes into, so a shape moving on inside another, or
+// two shapes lying in each other without moving, are met again only by asking where a shape stands. The
+// answer goes to the touch hooks alone, once per shape overlapped, never to the script events.
+TEST_F(CollisionComponentTest, StandingTouchesReachTheHooksOnceForEachShapeOverlappedWhereNoSweepMeetsThem) {
+    auto body = [](float x, float half, char const* extra) {
+        return std::string("<Spatial><Position><Vector X=\"") + std::to_string(x) + "\" Y=\"0\"/></Position></Spatial><Collision" + extra +
+               "><Event Name=\"OnTouch\"><Action Text=\"touchevent\"/></Event><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" +
+               std::to_string(half) + "\" Y=\"8\"/></Extents></Primitive></Collision>";
+    };
+    NEntity* const hero = Build("hero.ndd", body(0.0f, 5.0f, "").c_str());
+    NEntity* const inside = Build("inside.ndd", body(4.0f, 5.0f, "").c_str());
+    NEntity* const edge = Build("edge.ndd", body(-10.0f, 5.0f, "").c_str());  // edges meet: a touch
+    NEntity* const apart = Build("apart.ndd", body(-40.0f, 5.0f, "").c_str());
+    NEntity* const wall = Build("wall.ndd", body(0.0f, 30.0f, " Blocker=\"True\"").c_str());
+    ASSERT_TRUE(hero != nullptr && inside != nullptr && edge != nullptr && apart != nullptr && wall != nullptr);
+    NCollisionComponent* const c = hero->GetComponent<NCollisionComponent>();
+    auto primaryOf = [](NEntity* e) { return e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(); };
+    gTouched.clear();
+    EXPECT_EQ(c->ReportStandingTouches(), 0) << "no hooks, nothing to tell";
+    c->touchHooks.push(&RecordTouched);
+
+    // The shape inside moves on within the hero: its sweep starts inside and meets nothing.
+    NSpatialComponent* const moving = inside->GetComponent<NSpatialComponent>();
+    moving->SweepMove(moving->Game_Curr.Position, moving->Game_Curr.Position + NVec3(-2.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(gTouched.empty()) << "a sweep that starts inside reports nothing";
+
+    EXPECT_EQ(c->ReportStandingTouches(), 3);
+    std::vector<NCollisionInterface*> const want = {primaryOf(inside), primaryOf(edge), primaryOf(wall)};
+    EXPECT_EQ(gTouched.size(), want.size());
+    for (NCollisionInterface* w : want) EXPECT_EQ(std::count(gTouched.begin(), gTouched.end(), w), 1);
+    EXPECT_EQ(std::count(gTouched.begin(), gTouched.end(), primaryOf(apart)), 0);
+    EXPECT_EQ(Count("touchevent"), 0) << "the script events are for contacts that begin";
+
+    // A disabled body touches nothing; enabled again, it reports what it lies in at once (to both sides,
+    // with events), and its standing touches again after that.
+    gTouched.clear();
+    c->EnableCollision(false);
+    EXPECT_EQ(c->ReportStandingTouches(), 0);
+    EXPECT_TRUE(gTouched.empty());
+    c->EnableCollision(true);
+    EXPECT_FALSE(gTouched.empty());
+    gTouched.clear();
+    EXPECT_EQ(c->ReportStandingTouches(), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "GenericData.h"
 #include "NCollisionComponent.h"
@@ -229,6 +230,38 @@ TEST_F(PhysicsSimulation, HoldingPastTheJumpTimeKeepsTheFullJumpAfterARelease) {
     }
     EXPECT_NEAR(ground - highest, kHeight, 0.02f);
     EXPECT_EQ(Physics()->GravityAlpha, 1.0f);
+}
+
+// How long a jump has been held is counted in the steps it took, not read off the game clock: a clock far
+// into a session has coarser floats, and a jump time of a whole number of steps (0.3 s at 60 steps a
+// second) would end the hold a step sooner or later depending on when the jump began. A replay made at
+// another time of a session than its recording must jump, and come down, the same way.
+TEST_F(PhysicsSimulation, AHeldJumpRisesAndFallsAlikeWhenItBeginsEarlyOrLateInASession) {
+    char const* const constants = "<Constants Name=\"Walk\" Default=\"true\" FootSpeed=\"60\" JumpTime=\"0.3\" ShortJumpScalar=\"0.5\"><Jump Height=\"32\"/></Constants>";
+    float const sessionTimes[] = {0.0f, 1.0f, 10.0f, 55.0f, 100.0f, 300.0f, 1000.0f};
+    std::vector<float> first;
+    for (float const sessionTime : sessionTimes) {
+        // The clock as a session's steps leave it.
+        Now() = 0.0f;
+        while (Now() < sessionTime) Now() += kStep;
+        ASSERT_NE(Spawn(40.0f, 86.0f, "", constants), nullptr);
+        Step(Move(0.0f));
+        float const ground = Position().y;
+        std::vector<float> heights;  // above the ground, step by step
+        Step(Jump());
+        for (int k = 0; k < 18; ++k) {  // held for the jump time, then let go
+            Step(Hold());
+            heights.push_back(ground - Position().y);
+        }
+        for (int k = 0; k < 30; ++k) {
+            Step(Move(0.0f));
+            heights.push_back(ground - Position().y);
+        }
+        if (first.empty()) first = heights;
+        EXPECT_EQ(heights, first) << "a jump begun " << sessionTime << " s into the session";
+        NEntityFactory::DestroyEntity(actor);
+        actor = nullptr;
+    }
 }
 
 TEST_F(PhysicsSimulation, AJumpShortlyAfterWalkingOffALedgeStillJumps) {

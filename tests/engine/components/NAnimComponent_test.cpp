@@ -458,6 +458,48 @@ TEST_F(AttachmentPointTest, AReleasedPointThrowsOnceFromTheMirroredSideAndFacesA
     EXPECT_EQ(anim->LiveAttachments.count, 1u);
 }
 
+// A swing's blade: held at the point on the side the owner faces from the step it is built, and kept there
+// by every fixed step while the owner walks and turns.
+TEST_F(AttachmentPointTest, AHardPointSitsOnTheSideTheOwnerFacesAndFollowsItEveryStep) {
+    for (bool const startFlipped : {false, true}) {
+        SCOPED_TRACE(startFlipped ? "built facing the mirrored way" : "built facing the sheet's way");
+        std::string const name = startFlipped ? "swing1.ndd" : "swing0.ndd";
+        NAnimComponent* const anim = Build("<AttachTemp Name=\"Hat\" AutoSpawn=\"hat.ndd\" HardAttach=\"true\"/>"
+                                           "<Sequence Name=\"Swing\" Duration=\"1\">" + Cell(Point("Hat", 12, -2)) + "</Sequence>",
+                                           "<Basing Role=\"parent\"/><Facing Facing=\"right\"/><Spatial><Position><Vector X=\"50\" Y=\"60\"/></Position></Spatial>",
+                                           name.c_str());
+        NFacingComponent* const facing = entity->GetComponent<NFacingComponent>();
+        if (startFlipped) facing->facing = NFacingComponent::kLeft;
+        anim->Play(NHashedString("Swing"), true, -1.0f);
+        ASSERT_EQ(anim->LiveAttachments.count, 1u);
+        NEntity* const hat = CastRelated<NEntity>(anim->LiveAttachments[0].AttachedEntity.GetObject());
+        ASSERT_NE(hat, nullptr);
+        NSpatialComponent* const held = hat->GetComponent<NSpatialComponent>();
+        NSpatialComponent* const owner = entity->GetComponent<NSpatialComponent>();
+        auto side = [&] { return facing->IsFlipped() ? -1.0f : 1.0f; };
+        EXPECT_FLOAT_EQ(held->Game_Curr.Position.x, 50.0f + 12.0f * side()) << "placed on the facing side at once";
+        EXPECT_FLOAT_EQ(held->Game_Curr.Position.y, 58.0f);
+        // The owner walks, then turns round, then walks back: each step finds the point beside it.
+        struct Move {
+            float dx, dy;
+            bool turn;
+        };
+        Move const moves[] = {{3.0f, 0.0f, false}, {2.5f, -4.0f, false}, {0.0f, 0.0f, true}, {-3.0f, 1.0f, false}, {-1.0f, 0.0f, true}};
+        for (Move const& m : moves) {
+            owner->Game_Prev = owner->Game_Curr;
+            owner->Game_Curr.Position += NVec3(m.dx, m.dy, 0.0f);
+            if (m.turn) facing->facing = facing->facing == NFacingComponent::kLeft ? NFacingComponent::kRight : NFacingComponent::kLeft;
+            NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, 1.0f / 60.0f);
+            EXPECT_FLOAT_EQ(held->Game_Curr.Position.x, owner->Game_Curr.Position.x + 12.0f * side());
+            EXPECT_FLOAT_EQ(held->Game_Curr.Position.y, owner->Game_Curr.Position.y - 2.0f);
+            EXPECT_FLOAT_EQ(held->Game_Prev.Position.x, owner->Game_Prev.Position.x + 12.0f * side());
+            EXPECT_EQ(hat->GetComponent<NFacingComponent>()->facing, facing->facing);
+        }
+        NEntityFactory::DestroyEntity(entity);
+        entity = nullptr;
+    }
+}
+
 TEST_F(AttachmentPointTest, APaidPointSpawnsOnlyWhenThePurseHoldsTheCost) {
     struct Case {
         int held;

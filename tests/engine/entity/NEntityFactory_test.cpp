@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
 
 #include "EntityTestSupport.h"
 #include "NDataComponent.h"
@@ -212,6 +215,57 @@ TEST_F(EntityFactoryTest, TagsFindLiveEntitiesButNotDeadOnes) {
     EXPECT_EQ(found[0].GetObject(), a);
     EXPECT_TRUE(NEntityFactory::HasTag(Defs({"crate.ndd"}), NHashedString("Lifetime")));
     EXPECT_FALSE(NEntityFactory::HasTag(Defs({"crate2.ndd"}), NHashedString("Name")));
+}
+
+// An entity whose memory comes from the top of a pool downwards: each one built lies below the one before,
+// as an allocator that reuses freed memory often arranges.
+class DescendingEntity : public NEntity {
+public:
+    static constexpr size_t kSlot = 4096;
+    static constexpr size_t kSlots = 64;
+    static void* operator new(size_t size);
+    static void operator delete(void*) {}
+    static size_t next;
+};
+alignas(std::max_align_t) unsigned char gDescendingPool[DescendingEntity::kSlots][DescendingEntity::kSlot];
+size_t DescendingEntity::next = DescendingEntity::kSlots;
+void* DescendingEntity::operator new(size_t size) {
+    if (size > kSlot || next == 0) std::abort();
+    return gDescendingPool[--next];
+}
+NEntity* CreateDescending(NHashedString className) { return className == NHashedString("Descending") ? new DescendingEntity() : nullptr; }
+
+// A replay must meet the entities in the order its recording did: the walks over the live entities go in
+// the order of building, whatever addresses the allocator handed out (some reused from entities gone).
+TEST_F(EntityFactoryTest, TaggedAndLiveEntitiesAreListedInTheOrderTheyWereBuilt) {
+    NEntityFactory::RegisterEntityCreator(&CreateDescending);
+    DescendingEntity::next = DescendingEntity::kSlots;
+    AddDefinition("foe.ndd", "<Class Name=\"Descending\"/><Tag><Tag Name=\"Enemy\"/></Tag>");
+    AddDefinition("rock.ndd", "<Class Name=\"Descending\"/><Name Name=\"Rock\"/>");
+    std::vector<NEntity*> built;
+    std::vector<NEntity*> foes;
+    for (int i = 0; i < 48; ++i) {
+        bool const foe = i % 3 != 1;
+        NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(Defs({foe ? "foe.ndd" : "rock.ndd"}), NHandle(), kNoGUID);
+        ASSERT_NE(entity, nullptr);
+        built.push_back(entity);
+        if (foe) foes.push_back(entity);
+        // Every fourth one goes again at once, so later ones may take its memory.
+        if (i % 4 == 3) {
+            NEntityFactory::DestroyEntity(entity);
+            built.pop_back();
+            if (foe) foes.pop_back();
+        }
+    }
+    NUtilVector<NHandle> tagged;
+    NEntityFactory::FindEntitiesByTag(NHashedString("Enemy"), tagged);
+    ASSERT_EQ(tagged.count, foes.size());
+    for (uint32_t i = 0; i < tagged.count; ++i) EXPECT_EQ(tagged[i].GetObject(), foes[i]) << "tagged entity " << i;
+    NUtilVector<NEntity*> live;
+    NEntityFactory::GetLiveEntities(live);
+    ASSERT_EQ(live.count, built.size());
+    for (uint32_t i = 0; i < live.count; ++i) EXPECT_EQ(live[i], built[i]) << "live entity " << i;
+    for (NEntity* entity : built) NEntityFactory::DestroyEntity(entity);
 }
 
 TEST_F(EntityFactoryTest, RespawnKeepsTheDefinitionsAndHooksRunInOrder) {

@@ -104,8 +104,9 @@ TEST_F(ItemContent, TheShopPricesItsGoodsByItsRatesAndTheTemplatesHaveTheirParts
     }
 }
 
-// Every item's title, article and description name a line of the kernel's strings, section "Items": a
-// missing one reaches the shop's rows and descriptions as the resolver's "[Unable to resolve ...]".
+// Every item's title, article and description name a line of the kernel's strings, in the section the
+// block names ("Items", or an item's own): a missing one reaches the shop's rows and descriptions as the
+// resolver's "[Unable to resolve ...]".
 TEST_F(ItemContent, EveryItemsTitleArticleAndDescriptionAreWrittenInTheStrings) {
     std::ifstream strings(GameData("QK_Strings.txt"));
     ASSERT_TRUE(strings.good());
@@ -119,9 +120,9 @@ TEST_F(ItemContent, EveryItemsTitleArticleAndDescriptionAreWrittenInTheStrings) 
             continue;
         }
         std::size_t const colon = line.find(':');
-        if (section == "Items" && colon != std::string::npos && line.find_first_not_of(' ', colon + 1) != std::string::npos) written.insert(line.substr(0, colon));
+        if (colon != std::string::npos && line.find_first_not_of(' ', colon + 1) != std::string::npos) written.insert(section + "/" + line.substr(0, colon));
     }
-    for (char const* item : {"Sword", "Dagger", "Axe", "LeatherArmour", "Potion", "Herb"}) {
+    for (char const* item : {"Sword", "Dagger", "Axe", "LeatherArmour", "Potion", "Herb", "Bombs"}) {
         SCOPED_TRACE(item);
         std::string const file = std::string("QK_") + item + ".ndd";
         NDefFileNode const* const def = Load((file + ".xml").c_str(), file.c_str());
@@ -130,9 +131,9 @@ TEST_F(ItemContent, EveryItemsTitleArticleAndDescriptionAreWrittenInTheStrings) 
         NDefFileNode const* const desc = def->GetChildByName(NHashedString("Salable"))->GetChildByName(NHashedString("Desc"));
         for (NDefFileNode const* block : {title, article, desc}) {
             ASSERT_EQ(block->dummy, 0);
-            EXPECT_EQ(std::string(block->GetKeyValue(NHashedString("Section")).text), "Items");
+            std::string const section = block->GetKeyValue(NHashedString("Section")).text;
             std::string const key = block->GetKeyValue(NHashedString("Text")).text;
-            EXPECT_EQ(written.count(key), 1u) << "no line \"" << key << ": ...\" under [Items]";
+            EXPECT_EQ(written.count(section + "/" + key), 1u) << "no line \"" << key << ": ...\" under [" << section << "]";
         }
     }
 }

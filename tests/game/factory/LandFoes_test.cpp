@@ -175,6 +175,38 @@ TEST_F(LandFoe, EveryLandsFoesAreTheHerosEnemiesAndPayInCoins) {
     }
 }
 
+// A pacing foe walks at its own foot speed, the pace its definition gives it: fast enough to be a threat,
+// never dashing across the room faster than the hero can react or strike.
+TEST_F(LandFoe, EveryPacingFoeWalksAtItsFootSpeed) {
+    struct Pacer {
+        char const* name;
+        float footSpeed;
+    };
+    Pacer const pacers[] = {{"City Watchman", 24.0f},       {"City Bellringer", 20.0f}, {"City Magistrate", 20.0f},
+                            {"Wilderness Thornstag", 36.0f}, {"Catacombs Skeleton", 24.0f}, {"Catacombs Bone Knight", 36.0f},
+                            {"Catacombs Lich", 20.0f}};
+    ASSERT_NE(Spawn(40.0f, 150.0f), nullptr);
+    Steps(30);
+    for (Pacer const& p : pacers) {
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + p.name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty()) << p.name;
+        NEntity* const foe = Build(xml, 170.0f, 150.0f);  // dropped onto the floor, whatever its height
+        ASSERT_NE(foe, nullptr) << p.name;
+        NSpatialComponent* const spatial = foe->GetComponent<NSpatialComponent>();
+        float fastest = 0.0f;
+        float const from = spatial->Game_Curr.Position.x;
+        float farthest = 0.0f;
+        for (int i = 0; i < 240; ++i) {
+            Step();
+            fastest = std::max(fastest, std::fabs(spatial->Game_Curr.Velocity.x));
+            farthest = std::max(farthest, std::fabs(spatial->Game_Curr.Position.x - from));
+        }
+        EXPECT_GT(farthest, 4.0f) << p.name << " paces";
+        EXPECT_LE(fastest, p.footSpeed + 0.01f) << p.name << " walks at its foot speed";
+        NEntityFactory::DestroyEntity(foe);
+    }
+}
+
 // The chest a treasure room holds opens to the player's touch: its coins go into the purse and the chest
 // is gone, paying once.
 TEST_F(LandFoe, TheTreasureRoomsChestPaysItsCoinsWhenThePlayerWalksIntoIt) {

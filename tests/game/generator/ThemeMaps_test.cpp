@@ -14,6 +14,7 @@
 #include "LevelGenerator.h"
 #include "NDefMgr.h"
 #include "NStreamMgr.h"
+#include "NStringMgr.h"
 #include "OpportunityTemplate.h"
 #include "PlayerMoves.h"
 #include "CampaignThemes.h"
@@ -222,6 +223,41 @@ TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
         }
     }
     EXPECT_GT(openings, 0) << "the library has ways up to check";
+}
+
+// The walkers' spawn points of a land face both ways: a point's instance turns it with its own facing,
+// else it faces as its template does. A land whose points all faced one way had every foe walk in from
+// the same side; a fair share (a fifth at least) faces each way.
+TEST_P(ThemeMaps, TheLandsEnemySpawnPointsFaceBothWays) {
+    static NHashedString const entInst("EntInst"), templateKey("Template"), facingNode("Facing"), facingKey("Facing");
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    // The facing the definition itself gives, or an empty text when it gives none.
+    auto facingOf = [&](NDefFileNode const* root) {
+        NDefFileNode const* const facing = root->GetChildByName(facingNode);
+        return facing->dummy ? std::string() : std::string(facing->GetKeyValue(facingKey).text);
+    };
+    int left = 0, right = 0;
+    for (NUtilMapIter<NUtilMap<LayoutChunk, int>, int> column(world.chunks); column.valid(); column.next()) {
+        for (NUtilMapIter<LayoutChunk, int> entry(column.node->value); entry.valid(); entry.next()) {
+            LayoutChunk const& chunk = entry.node->value;
+            for (uint32_t i = 0; i < chunk.instances.count; ++i) {
+                NString const name = FormatString("QP_EntInst_%08x.ndd", chunk.instances[i].instanceID);
+                NDefFileNode const* const root = defs->GetDefFile(NHashedString(name.text));
+                ASSERT_FALSE(root->dummy) << name.text;
+                std::string const templateName = root->GetChildByName(entInst)->GetKeyValue(templateKey).text;
+                if (templateName != "Enemy Spawn Point") continue;
+                std::string facing = facingOf(root);
+                if (facing.empty()) facing = facingOf(defs->GetDefFile(NHashedString(("QK_" + templateName + ".ndd").c_str())));
+                if (facing == "Left") ++left;
+                else if (facing == "Right") ++right;
+                else ADD_FAILURE() << name.text << " faces \"" << facing << "\"";
+            }
+        }
+    }
+    int const all = left + right;
+    ASSERT_GT(all, 0) << land().name << " has walkers' spawn points";
+    EXPECT_GE(left * 5, all) << land().name << ": " << left << " of " << all << " points face left";
+    EXPECT_GE(right * 5, all) << land().name << ": " << right << " of " << all << " points face right";
 }
 
 // The campaign of the recorded playthrough's seed, each land's map generated in turn from the one

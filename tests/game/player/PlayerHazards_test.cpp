@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ClimbComponent.h"
 #include "NBasingComponent.h"
@@ -269,6 +271,51 @@ TEST_F(PlayerContact, TouchingAnEnemyCostsOnePointAndPushesThePlayerAway) {
     float const refilled = Health()->Health;
     PlayerBase::OnCollisionTouch(player, mine->GetPrimaryPrimitive(), theirs->GetPrimaryPrimitive(), contact);
     EXPECT_EQ(Health()->Health, refilled);
+}
+
+// A foe the player stands in hurts him though neither moves: at once, with a push away from it, and
+// again on each step his invulnerability has run out while he is still inside it. A sweep meets only
+// what it comes into, so such a touch was never met and the player stood in the foe unharmed.
+TEST_F(PlayerContact, AFoeThePlayerStandsInHurtsHimAtOnceAndAgainEachTimeHisInvulnerabilityEnds) {
+    Tiles(OpenRoom());
+    ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
+    Steps(10);
+    ASSERT_TRUE(Grounded());
+    float const x = Position().x, y = Position().y;
+    // Wide enough to reach past the room's left wall, so that the pushes pin the player against the wall
+    // inside it; it has no physics and never moves.
+    std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(x + 8.0f) + "\" Y=\"" + std::to_string(y) +
+                            "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
+                            "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"120\" Y=\"8\"/></Extents></Primitive></Collision>";
+    EntityTest::AddDefinition("Slab.ndd", xml.c_str());
+    NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"Slab.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(foe, nullptr);
+    float const full = Health()->Health;
+    float const window = Health()->MyInvDuration;
+    ASSERT_GT(window, 0.0f);
+    Step();
+    EXPECT_EQ(Health()->Health, full - 1.0f) << "standing in a foe hurts at once";
+    EXPECT_LT(Health()->KnockbackSpeed, 0.0f) << "pushed away from the foe's middle on its right";
+    // Three more windows while he stays inside: one point at the end of each, none within one.
+    std::vector<int> blows;
+    float last = Health()->Health;
+    int const steps = static_cast<int>(std::lround((3.0f * window + 0.5f) / kStep));
+    for (int i = 1; i <= steps; ++i) {
+        Step();
+        if (Health()->Health < last) blows.push_back(i);
+        last = Health()->Health;
+        float const left = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x - 120.0f;
+        ASSERT_GT(Position().x - HalfWidth(), left) << "still inside the foe";
+    }
+    ASSERT_EQ(blows.size(), 3u);
+    EXPECT_EQ(Health()->Health, full - 4.0f);
+    int previous = 0;
+    for (int at : blows) {
+        float const gap = static_cast<float>(at - previous) * kStep;
+        EXPECT_GE(gap, window - 1e-4f) << "not within the invulnerable window";
+        EXPECT_LE(gap, window + 2.0f * kStep) << "on the step the window ends";
+        previous = at;
+    }
 }
 
 // A body without health of its own hurts through the first attachment it carries, and only while that

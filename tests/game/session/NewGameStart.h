@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "NMenuMgr.h"
 #include "NSubroutineMgr.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGame.h"
+#include "QuenorGameRunFixture.h"
+#include "support/PushedKeys.h"
+#include "support/WholeProgram.h"
 
 inline void EnterNewGameInSlotOne(QuenorGame& game) {
     if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
@@ -20,3 +25,25 @@ inline void EnterNewGameInSlotOne(QuenorGame& game) {
     ASSERT_NE(Cast<Player>(game.PlayerEntity), nullptr);
     game.SpawnPendingEntityInstances(false);
 }
+
+// The whole game started on a fixed seed (the same City with the same doors on every run) in a small
+// window and taken into a new game in slot 1, with the pushed keys watched: where the play tests that
+// walk, talk and fight begin. Frames are stepped by hand, one fixed step each.
+class NewGamePlayTest : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    void NewGame() {
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        Frames(30);
+        test_support::WatchPushedKeys();
+    }
+
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) StepFrame();
+    }
+};

@@ -31,25 +31,8 @@
 
 namespace {
 
-class QuenorGameShop : public QuenorGameRunTest {
+class QuenorGameShop : public NewGamePlayTest {
 protected:
-    void TearDown() override {
-        test_support::StopWatchingPushedKeys();
-        QuenorGameRunTest::TearDown();
-    }
-
-    void NewGame() {
-        // A fixed seed: the same City with the same doors on every run.
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
-        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
-        Frames(30);
-        test_support::WatchPushedKeys();
-    }
-
-    void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) StepFrame();
-    }
-
     WorldComponent* Place() { return game->GetWorldComponent(); }
 
     int KindOfRoom(RoomCell room) {

@@ -99,3 +99,61 @@ TEST_F(QuenorGameSpawnPoints, AFoeTakesItsPointsFacingThePointGoesAndNoTwoSpawns
 }
 
 }  // namespace
+
+namespace {
+
+// The City's own chunks turn some of their walkers' points left: entering the rooms of a new game's
+// regions in turn, a foe spawned on a point the data turns left stands there facing left, into the room.
+TEST_F(QuenorGameSpawnPoints, AFoeSpawnedOnAPointTheCitysChunksTurnLeftFacesLeft) {
+    ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo)));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString("City"));
+    static NHashedString const enemy("Enemy");
+    int turnedLeft = 0, checked = 0;
+    for (uint32_t r = 0; r < game->world.activeRegions.count && checked == 0; ++r) {
+        RoomRect const bounds = game->world.activeRegions[r].bounds;
+        for (int32_t y = bounds.minY; y < bounds.maxY && checked == 0; ++y) {
+            for (int32_t x = bounds.minX; x < bounds.maxX && checked == 0; ++x) {
+                if (game->world.activeRegions[r].seeded || static_cast<int32_t>(r) == game->world.currentRegion) continue;
+                game->LoadRoom(x, y, true);
+                MapRegion* const region = game->world.GetCurrentRegion();
+                if (region != &game->world.activeRegions[r] || region->seeded) continue;
+                // The walkers whose points stand in this room (built as it loads) facing left, by the data alone.
+                std::vector<OpportunitySpawn> leftward;
+                std::vector<NVec3> spots;
+                for (uint32_t s = 0; s < region->spawns.count; ++s) {
+                    OpportunitySpawn const& spawn = region->spawns[s];
+                    if (spawn.Tags.count == 0 || spawn.Tags[0] != enemy) continue;
+                    NEntity* const point = NEntityFactory::FindEntityByGUID(spawn.SpawnPointGUID);
+                    NFacingComponent const* const facing = point != nullptr ? point->GetComponent<NFacingComponent>() : nullptr;
+                    if (facing == nullptr || facing->facing != NFacingComponent::kLeft) continue;
+                    leftward.push_back(spawn);
+                    spots.push_back(point->GetComponent<NSpatialComponent>()->Game_Curr.Position);
+                }
+                if (leftward.empty()) continue;
+                turnedLeft += static_cast<int>(leftward.size());
+                game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(0.0f, 0.0f, 0.0f);
+                std::vector<NEntity*> const before(game->gameEntities.data, game->gameEntities.data + game->gameEntities.count);
+                game->SpawnPendingEntityInstances(false);
+                ASSERT_TRUE(region->seeded);
+                for (size_t k = 0; k < leftward.size(); ++k) {
+                    for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+                        NEntity* const entity = game->gameEntities[i];
+                        if (std::find(before.begin(), before.end(), entity) != before.end() || entity->defFiles.count != leftward[k].Templates.count) continue;
+                        if (entity->defFiles[0] != leftward[k].Templates[0]) continue;
+                        NVec3 const at = entity->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+                        if (std::fabs(at.x - spots[k].x) >= 0.5f || std::fabs(at.y - spots[k].y) >= kStandingReach) continue;
+                        NFacingComponent const* const facing = entity->GetComponent<NFacingComponent>();
+                        ASSERT_NE(facing, nullptr);
+                        EXPECT_EQ(facing->facing, NFacingComponent::kLeft) << entity->defFiles[0].GetString() << " on a point turned left";
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_GT(turnedLeft, 0) << "no room of the new game's City has a walker's point turned left";
+    EXPECT_GT(checked, 0) << "a foe stands on a point turned left";
+}
+
+}  // namespace
