@@ -40,9 +40,10 @@ inline std::string Settings() {
            "\r\n\r\n" + std::string(test_support::kSmallWindowVideo);
 }
 
-// The recordings of the two stages of play, made by the recording run and shipped with the game's data.
+// The recordings of the three stages of play, made by the recording run and shipped with the game's data.
 constexpr char kFirstLife[] = "Playthrough_1.nir";
 constexpr char kSecondLife[] = "Playthrough_2.nir";
+constexpr char kThirdLife[] = "Playthrough_3.nir";
 
 inline NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
 inline ThreeSlot* SlotScreen() { return static_cast<ThreeSlot*>(Running(ThreeSlot::kSubroutineName)); }

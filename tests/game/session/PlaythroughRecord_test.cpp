@@ -23,11 +23,11 @@ constexpr char kOutputFolder[] = "QUENOR_PLAYTHROUGH_OUT";
 class PlaythroughRecord : public PlaythroughRun {
 protected:
     // A point of the route: reach room (roomX, roomY) at pixel column x (a walk), climb up or down until
-    // past pixel row y and standing (a climb), press Up at a door until the room changes (a door), swing the weapon at the foe
-    // nearest the point until it is gone (a fight), walk over the nearest coin (a pick-up), or stand in the
-    // way of the foe nearest the point without striking until the player dies (a death), or talk to the keeper
-    // in front of the player and buy the shop's chosen row (a purchase), or walk on until a boss introduces
-    // itself (an arena).
+    // past pixel row y and standing (a climb), press Up at a door until the room changes (a door), swing the
+    // weapon at the foe nearest the point until it is gone (a fight), walk over the nearest coin (a pick-up),
+    // keep walking into the foe nearest the point without striking until the player dies (a death), talk to
+    // the keeper in front of the player and buy the shop's chosen row (a purchase), or walk on until a boss
+    // introduces itself (an arena).
     struct Leg {
         enum Kind { kWalk, kClimb, kDoor, kFight, kCollect, kDeath, kBuy, kArena };
         Kind kind;
@@ -45,7 +45,7 @@ protected:
             NEntity* const e = game->gameEntities[i];
             if (e == game->PlayerEntity || e->GetComponent<NSpatialComponent>() == nullptr) continue;
             NNameComponent* const name = e->GetComponent<NNameComponent>();
-            bool const isCoin = name != nullptr && name->name == NHashedString("Coin");
+            bool const isCoin = name != nullptr && NString(name->name).EqualsNoCase("Coin");
             NHealthComponent* const health = e->GetComponent<NHealthComponent>();
             if (coin ? !isCoin : (health == nullptr || health->Health <= 0.0f)) continue;
             float const d = (e->GetComponent<NSpatialComponent>()->Game_Curr.Position - near).Length();
@@ -97,22 +97,29 @@ protected:
                 NVec3 const near = leg.kind == Leg::kCollect ? Where()
                                                              : NVec3(targetX - static_cast<float>(RoomCoordX(Room())) * 256.0f,
                                                                      targetY - static_cast<float>(RoomCoordY(Room())) * 208.0f, 0.0f);
-                NEntity* const target = Nearest(leg.kind == Leg::kCollect, near);
+                NEntity* target = Nearest(leg.kind == Leg::kCollect, near);
+                // A fight is over once the foe it picked first is gone or has no health left.
+                if (leg.kind == Leg::kFight && i == 0 && target != nullptr) {
+                    fought = target->GetHandle();
+                    Trace("foe");
+                }
+                if (leg.kind == Leg::kFight) {
+                    target = Cast<NEntity>(fought.GetObject());
+                    NHealthComponent* const health = target != nullptr ? target->GetComponent<NHealthComponent>() : nullptr;
+                    if (health == nullptr || health->Health <= 0.0f) target = nullptr;
+                }
                 if (target == nullptr) {
                     ReleaseAll();
+                    if (leg.kind == Leg::kFight) Trace("struck down");
                     return leg.kind != Leg::kDeath;
-                }
-                if (leg.kind == Leg::kFight && target != fought) {
-                    fought = target;
-                    Trace("foe");
                 }
                 float const dx = XOf(target) - Where().x;
                 // A fight keeps a swing's length from the foe, facing it; a pick-up walks onto the coin; a
-                // death walks up to the foe and stands there, its blows knocking the hero about.
-                bool const close = std::fabs(dx) < (leg.kind == Leg::kFight ? 18.0f : 12.0f) && leg.kind != Leg::kCollect;
+                // death keeps walking into the foe, its blows knocking the hero back each time.
+                bool const close = leg.kind == Leg::kFight && std::fabs(dx) < 18.0f;
                 Hold(SDL_SCANCODE_RIGHT, dx > 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
                 Hold(SDL_SCANCODE_LEFT, dx < 0.0f && (!close || (leg.kind == Leg::kFight && i % 30 == 0)));
-                Hold(SDL_SCANCODE_E, close && i % 12 < 2);
+                Hold(SDL_SCANCODE_E, leg.kind == Leg::kFight && close && i % 12 < 2);
             } else if (leg.kind == Leg::kBuy) {
                 // Interact starts the talk and accepts "Buy" and the chosen row (the menu keys move to it);
                 // once paid, the status key closes the conversation.
@@ -276,15 +283,16 @@ protected:
 
     bool held[SDL_NUM_SCANCODES] = {};
     RoomCoord lastRoom = 0;
-    NEntity* fought = nullptr;
+    NHandle fought;
     uint32_t lastEntityCount = 0;
     FILE* traceFile = nullptr;
 };
 
 // The first life, from a new game: east along the street's floor, up the ladder of the fifth room, east along
-// the floor above and down the next room's ladder to the seventh room, whose treasure chest fills the purse;
-// then Up in that room's door into the shop, where the keeper sells the daggers with the menu keys. The trace
-// holds the seed's map (regions, door pairs, rooms) and the things met on the way, for planning the route.
+// the floor above and down the next room's ladder, where a watchman is struck down and its coin taken; on to
+// the seventh room, whose treasure chest fills the purse, and Up in its door into the shop, where the keeper
+// sells the daggers with the menu keys. The trace holds the seed's map (regions, door pairs, rooms) and the
+// things met on the way, for planning the route.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
     traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
@@ -297,13 +305,14 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
         {Leg::kWalk, 5, 0, 188.0f, 0.0f},
         {Leg::kClimb, 5, 0, 188.0f, 170.0f},
+        {Leg::kFight, 5, 0, 200.0f, 170.0f},
+        {Leg::kCollect, 5, 0, 200.0f, 170.0f},
         {Leg::kWalk, 6, 0, 192.0f, 0.0f},
         {Leg::kWalk, 6, 0, 64.0f, 0.0f},
         {Leg::kDoor, 6, 0, 64.0f, 0.0f},
         {Leg::kBuy, -120, 30, 64.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
     if (traceFile != nullptr) std::fclose(traceFile);
 }
 
@@ -331,6 +340,27 @@ TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
         {Leg::kArena, 11, 2, 120.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kSecondLife));
+    if (traceFile != nullptr) std::fclose(traceFile);
+}
+
+// The third life, from a new game: the first life's road to the watchman below the sixth room's ladder, and
+// there the hero stands in its way without striking until its blows have taken all his health. The game over
+// follows, and slot 1 is continued.
+TEST_F(PlaythroughRecord, DISABLED_ThirdLife) {
+    traceFile = std::fopen("/tmp/playthrough_third.txt", "w");
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    Trace("play");
+    Leg const route[] = {
+        {Leg::kWalk, 4, 0, 195.0f, 0.0f},
+        {Leg::kClimb, 4, 0, 195.0f, 80.0f},
+        {Leg::kWalk, 5, 0, 188.0f, 0.0f},
+        {Leg::kClimb, 5, 0, 188.0f, 170.0f},
+        {Leg::kDeath, 5, 0, 200.0f, 170.0f},
+    };
+    ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kThirdLife));
+    ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
     if (traceFile != nullptr) std::fclose(traceFile);
 }
 

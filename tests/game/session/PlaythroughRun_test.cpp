@@ -1,10 +1,11 @@
-// The recorded playthrough replayed on the virtual display at the fixed step, in two runs of the program (each
-// within a minute under the sanitizers). The first: from the title through a new game in slot 1 and the first
-// life's recording east through the rooms of the first land (a ladder climbed, a watchman's blow taken), a
-// treasure chest's coins, the door to the shop and a purchase from its keeper, to the death, the game-over
-// card, the title and slot 1 continued into the same maps. The second: a new game and the second life's
-// recording along the road to the first boss a player meets, the City's miniboss, whose intro starts. What
-// each run must reach is checked on the way, and nothing may be logged as a failure.
+// The recorded playthrough replayed on the virtual display at the fixed step, in three runs of the program
+// (each within a minute under the sanitizers), each from the title through a new game in slot 1. The first
+// life's recording goes east through the rooms of the first land (ladders up and down), strikes a watchman
+// down and takes its coin, takes a treasure chest's coins, goes through the door to the shop and buys from
+// its keeper. The second's walks the road to the first boss a player meets, the City's miniboss, whose intro
+// starts. The third's stands in a watchman's way until the hero dies: the game-over card, the title and slot 1
+// continued into the same maps. What each run must reach is checked on the way, and nothing may be logged as
+// a failure.
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,8 @@ protected:
         bool ranOut = false;
         int blows = 0;                     // times the player's health went down
         std::set<std::string> foesBeside;  // the foes in play (things with health) when it did
-        int mostCoins = 0;                 // the fullest the purse was
-        int coinsAtEnd = 0;
+        std::vector<int> purse{0};         // the coins in the purse, each time the sum changed
+        std::set<std::string> struckDown;  // the foes seen with no health left
         std::string boss;                  // the name of the boss whose intro started, if one did
     };
 
@@ -72,8 +73,13 @@ protected:
                     float const y = static_cast<float>(RoomCoordY(room)) * 208.0f + at.y;
                     life.rooms.insert({static_cast<int>(std::floor(x / 256.0f)), static_cast<int>(std::floor(y / 208.0f))});
                     life.highest = std::min(life.highest, y);
-                    life.mostCoins = std::max(life.mostCoins, Coins());
-                    life.coinsAtEnd = Coins();
+                    if (Coins() != life.purse.back()) life.purse.push_back(Coins());
+                    for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+                        NEntity* const e = game->gameEntities[i];
+                        NNameComponent* const name = e->GetComponent<NNameComponent>();
+                        NHealthComponent* const foe = e->GetComponent<NHealthComponent>();
+                        if (e != player && name != nullptr && foe != nullptr && foe->Health <= 0.0f) life.struckDown.insert(name->name.GetString());
+                    }
                 }
                 if (auto* const intro = dynamic_cast<Staging_BossIntro*>(playthrough::Running(playthrough::kBossIntro))) {
                     NEntity* const boss = CastRelated<NEntity>(intro->boss.GetObject());
@@ -110,12 +116,11 @@ protected:
     }
 };
 
-TEST_F(PlaythroughReplay, TheFirstLifeBuysInTheShopBehindADoorAndAfterItsGameOverSlotOneContinues) {
+TEST_F(PlaythroughReplay, TheFirstLifeStrikesAWatchmanDownTakesCoinsAndBuysInTheShopBehindADoor) {
     ResetLoggedFailureCount();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
     ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
-    RoomCoord const start = game->world.currentMap.startRoom;
     EquipmentComponent* const pack = ThePlayer()->GetComponent<EquipmentComponent>();
     ASSERT_NE(pack, nullptr);
     EXPECT_FALSE(pack->HasItem(NString(playthrough::kBoughtItem)));
@@ -127,23 +132,14 @@ TEST_F(PlaythroughReplay, TheFirstLifeBuysInTheShopBehindADoorAndAfterItsGameOve
     for (int x = 0; x <= 6; ++x) EXPECT_EQ(first.rooms.count({x, 0}), 1u) << "room " << x << " of the street entered";
     EXPECT_EQ(first.rooms.count({-120, 30}), 1u) << "the door of the seventh room led into the shop";
     EXPECT_LT(first.highest, 100.0f) << "the ladder of the fifth room climbed to the floor above";
-    EXPECT_GE(first.blows, 1) << "a watchman's blow on the way";
-    EXPECT_EQ(first.foesBeside.count("City Watchman"), 1u);
-    EXPECT_EQ(first.mostCoins, 10) << "the treasure chest's coins in the purse";
-    EXPECT_EQ(first.coinsAtEnd, 2) << "the daggers' price paid out of them";
+    EXPECT_EQ(first.struckDown, std::set<std::string>{"City Watchman"}) << "a watchman struck down";
+    // The purse: the watchman's coin, the chest's ten, and the daggers' price paid out of them.
+    EXPECT_EQ(first.purse, (std::vector<int>{0, 1, 11, 3}));
     EXPECT_TRUE(pack->HasItem(NString(playthrough::kBoughtItem))) << "the daggers are the hero's";
     // The last frame of the life, still on the back buffer: the hero drawn in its tunic green.
     NRenderer* const renderer = NRenderer::GetInstance();
     std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
     EXPECT_GE(std::count(frame.begin(), frame.end(), kTunicGreen), 20) << "the hero on the screen";
-
-    ASSERT_NO_FATAL_FAILURE(DieToTheTitle());
-    EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
-        << "the game over leaves slot 1 its lasting part";
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
-    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
-    ASSERT_NO_FATAL_FAILURE(CheckFreshStart()) << "the continued player starts again with full health and empty pockets";
-    EXPECT_EQ(game->world.currentMap.startRoom, start) << "in the same maps";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 
@@ -163,6 +159,31 @@ TEST_F(PlaythroughReplay, TheSecondLifeWalksTheRoadToTheMinibossAndItsIntroStart
     EXPECT_GE(second.blows, 1) << "the foes on the road strike";
     EXPECT_GT(ThePlayer()->GetComponent<NHealthComponent>()->Health, 0.0f) << "and the hero lives to meet the boss";
     EXPECT_EQ(second.boss, "City Bellringer") << "the miniboss's intro started as the hero entered its arena";
+    EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
+}
+
+TEST_F(PlaythroughReplay, TheThirdLifeEndsInAWatchmansWayAndAfterTheGameOverSlotOneContinues) {
+    ResetLoggedFailureCount();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    ASSERT_NO_FATAL_FAILURE(CheckFreshStart());
+    RoomCoord const start = game->world.currentMap.startRoom;
+
+    Life const third = Replay(playthrough::kThirdLife);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(third.ranOut) << "the recording played to its end";
+    EXPECT_GE(third.blows, 6) << "a blow for each of the hero's six health";
+    EXPECT_EQ(third.foesBeside.count("City Watchman"), 1u) << "dealt by the watchman";
+    EXPECT_TRUE(third.struckDown.empty()) << "who was never struck";
+    ASSERT_TRUE(PassUntil([this] { return ThePlayer() != nullptr && ThePlayer()->IsDying(); }, 120)) << "the hero dies as the recording ends";
+    ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
+    EXPECT_TRUE(NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString("slot1")), NSavedGame(NHashedString(ThreeSlot::kDefaultSave))))
+        << "the game over leaves slot 1 its lasting part";
+
+    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
+    EXPECT_EQ(game->CurrentProfile, NHashedString("slot1"));
+    ASSERT_NO_FATAL_FAILURE(CheckFreshStart()) << "the continued hero starts again with full health and empty pockets";
+    EXPECT_EQ(game->world.currentMap.startRoom, start) << "in the same maps";
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 
