@@ -1,8 +1,10 @@
 // A life ended by a foe, recorded with the input recorder and replayed: a City watchman set down on the
-// street beside the hero at the start of play, the hero walked into it and kept there until dead. The same
-// life is then played back twice from the same start. Every run keeps a trace of each fixed step (the
-// hero's place and health, every foe's place and health); a replay must give the recording's trace step
-// for step, and the first step that differs is reported with both sides, as it names what drifted.
+// street beside the hero at the start of play, the hero walked into it and kept there until dead. The life
+// is recorded in a new game over passes of uneven lengths, then played back twice in slot 1 continued after
+// a game over (the same maps and the same start), over even and over slow passes. Every run keeps a trace
+// of each fixed step (the hero's place and health, every foe's place and health); a replay must give the
+// recording's trace step for step, and the first step that differs is reported with both sides, as it
+// names what drifted.
 
 #include <algorithm>
 #include <cmath>
