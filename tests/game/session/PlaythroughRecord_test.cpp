@@ -217,6 +217,14 @@ protected:
         }
     }
 
+    // A life's start: its trace opened, the title, a new game in slot 1, play begun.
+    void NewGame(char const* trace) {
+        traceFile = std::fopen(trace, "w");
+        ASSERT_NO_FATAL_FAILURE(OpenTitle());
+        ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+        Trace("play");
+    }
+
     void Trace(char const* what) {
         FILE* const file = traceFile;
         if (file == nullptr || ThePlayer() == nullptr) return;
@@ -294,11 +302,8 @@ protected:
 // sells the daggers with the menu keys. The trace holds the seed's map (regions, door pairs, rooms) and the
 // things met on the way, for planning the route.
 TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
-    traceFile = std::fopen("/tmp/playthrough_first.txt", "w");
-    ASSERT_NO_FATAL_FAILURE(OpenTitle());
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
+    ASSERT_NO_FATAL_FAILURE(NewGame("/tmp/playthrough_first.txt"));
     DescribeMap();
-    Trace("play");
     DescribeEntities();
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
@@ -322,10 +327,7 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
 // room by dropping through its ledges, and east into the arena, where the recording ends as the boss's
 // intro starts.
 TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
-    traceFile = std::fopen("/tmp/playthrough_second.txt", "w");
-    ASSERT_NO_FATAL_FAILURE(OpenTitle());
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
-    Trace("play");
+    ASSERT_NO_FATAL_FAILURE(NewGame("/tmp/playthrough_second.txt"));
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
@@ -344,13 +346,10 @@ TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
 }
 
 // The third life, from a new game: the first life's road to the watchman below the sixth room's ladder, and
-// there the hero stands in its way without striking until its blows have taken all his health. The game over
-// follows, and slot 1 is continued.
+// there the hero walks into it again and again without striking until its blows have taken all his health.
+// The game over follows, and slot 1 is continued.
 TEST_F(PlaythroughRecord, DISABLED_ThirdLife) {
-    traceFile = std::fopen("/tmp/playthrough_third.txt", "w");
-    ASSERT_NO_FATAL_FAILURE(OpenTitle());
-    ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
-    Trace("play");
+    ASSERT_NO_FATAL_FAILURE(NewGame("/tmp/playthrough_third.txt"));
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
