@@ -134,12 +134,6 @@ protected:
         srand(kRandSeed);
     }
 
-    // A quick end of a life at its start, by the console's word; the death runs into the game over.
-    void DieToTheTitle() {
-        game->ExecuteConsoleLine("die");
-        ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
-    }
-
     // The end of a life: the dying player runs into the game-over card, and the title opens again.
     void GameOverToTheTitle() {
         using namespace playthrough;
