@@ -160,4 +160,6 @@ function(vork_add_data_package package source_dir)
     COMMENT "Packing ${package}"
     VERBATIM)
   add_custom_target(data_${stem} ALL DEPENDS ${output})
+  # Test programs that start the game read these packages: building one test program alone packs them too.
+  set_property(GLOBAL APPEND PROPERTY VORK_DATA_TARGETS data_${stem})
 endfunction()
