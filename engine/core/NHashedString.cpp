@@ -8,9 +8,6 @@
 #include <new>
 #include <strings.h>
 
-#include <string>
-#include <vector>
-
 // Constant-initialised, so they hold their values before any other static initialiser runs.
 NHashedString const gNullHashedString = NHashedString::FromValue(NHashedString::kNullValue);
 NHashedString const gEmptyHashedString = NHashedString::FromValue(NHashedString::kEmptyValue);
@@ -28,16 +25,6 @@ constexpr uint32_t kFirstIndexBits = 12;
 inline uint32_t IndexSlot(uint32_t hash, uint32_t shift) { return (hash * 2654435761u) >> shift; }
 
 std::atomic<NHashedStringTable*> sInstance{nullptr};
-
-// The texts of the tables destroyed so far, chain by chain in position order. A name's value is kept in
-// countless places that outlive a table (function-local statics, members of objects that survive a
-// shutdown, such as a second game started in the same process): every new table registers these texts
-// first, so that each value handed out before names the same text again instead of whatever text a new
-// registration order put there. Freed at exit.
-std::vector<std::vector<std::string>>& CarriedChains() {
-    static std::vector<std::vector<std::string>> chains(NHashedString::kBucketCount);
-    return chains;
-}
 
 // Guards creation and destruction of the instance (the table's own mutex lives inside it).
 std::mutex& InstanceMutex() {
@@ -150,16 +137,6 @@ NHashedStringTable::NHashedStringTable() : index(nullptr), indexed(0) {
     // First in their chains, so gNullHashedString and gEmptyHashedString name them in every table.
     FindOrAdd(NHashedString::kNullValue, "NULL", false);
     FindOrAdd(NHashedString::kEmptyValue, "", false);
-    // Then every text an earlier table held, at its old place. Case-sensitively: two texts of one chain
-    // that differ only in case were both registered and both stay.
-    std::vector<std::vector<std::string>> const& carried = CarriedChains();
-    for (uint32_t bucket = 0; bucket < NHashedString::kBucketCount; ++bucket) {
-        std::vector<std::string> const& chain = carried[bucket];
-        for (size_t position = chainLengths[bucket].load(std::memory_order_relaxed); position < chain.size(); ++position) {
-            char const* const text = chain[position].c_str();
-            FindOrAddHashed(bucket, HashDJB2NoCase(text), text, true);
-        }
-    }
 }
 
 NHashedStringTable::~NHashedStringTable() {
@@ -187,16 +164,6 @@ NHashedStringTable* NHashedStringTable::GetInstance() {
 void NHashedStringTable::DestroyInstance() {
     std::lock_guard<std::mutex> guard(InstanceMutex());
     NHashedStringTable* const table = sInstance.exchange(nullptr, std::memory_order_acq_rel);
-    if (table != nullptr) {
-        std::vector<std::vector<std::string>>& carried = CarriedChains();
-        for (uint32_t bucket = 0; bucket < NHashedString::kBucketCount; ++bucket) {
-            uint32_t const length = table->chainLengths[bucket].load(std::memory_order_acquire);
-            NHashedStringChainArray const* const array = table->chainArrays[bucket].load(std::memory_order_acquire);
-            std::vector<std::string>& chain = carried[bucket];
-            // A table only ever grows the chains it started with, so the carried ones are its prefix.
-            for (uint32_t position = static_cast<uint32_t>(chain.size()); array != nullptr && position < length; ++position) chain.push_back(array->entries[position]->text);
-        }
-    }
     delete table;
 }
 

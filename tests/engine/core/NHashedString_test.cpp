@@ -179,31 +179,6 @@ TEST(NHashedStringDeathTest, DestroyedTableIsRebuiltWithTheSharedNames) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// Runs in a child process, as above. A value kept across the table's destruction (a function-local static
-// cache, a second game started in the same process) names its own text in the next table, even when that
-// table meets a text of the same chain first.
-TEST(NHashedStringDeathTest, ValuesKeptAcrossADestroyedTableNameTheirTextsAgain) {
-    EXPECT_EXIT(
-        {
-            NHashedString const kept("HsKeptAcrossTables");
-            uint32_t const bucket = kept.GetValue() & NHashedString::kBucketMask;
-            // Another text of the same chain, never registered before.
-            std::string rival;
-            for (int i = 0; rival.empty(); ++i) {
-                std::string const candidate = "HsRival" + std::to_string(i);
-                if ((HashDJB2NoCase(candidate.c_str()) & NHashedString::kBucketMask) == bucket) rival = candidate;
-            }
-            NHashedStringTable::DestroyInstance();
-            NHashedString const first(rival.c_str());  // met first by the new table
-            bool ok = kept.GetString() != nullptr && strcmp(kept.GetString(), "HsKeptAcrossTables") == 0 && first != kept &&
-                      NHashedString("HsKeptAcrossTables") == kept && strcmp(first.GetString(), rival.c_str()) == 0;
-            NHashedStringTable::DestroyInstance();
-            ok = ok && strcmp(kept.GetString(), "HsKeptAcrossTables") == 0 && strcmp(first.GetString(), rival.c_str()) == 0;
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 namespace {
 
 // The table's rules walked literally over chains read back through the public interface: the chain of a
