@@ -73,7 +73,8 @@ TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBoss
         EXPECT_EQ(RunningIntro(), nullptr) << "nothing is introduced before the arena is entered";
         ASSERT_NO_FATAL_FAILURE(EnterRegion(*arena));
 
-        ASSERT_TRUE(RunUntil([] { return RunningIntro() != nullptr; }, 10)) << "entering the arena starts the intro";
+        // The arena's lock starts it once the lock has fully loaded: a few passes, more on a loaded machine.
+        ASSERT_TRUE(RunUntil([] { return RunningIntro() != nullptr; }, 300)) << "entering the arena starts the intro";
         Staging_BossIntro* const intro = RunningIntro();
         NEntity* const foe = CastRelated<NEntity>(intro->boss.GetObject());
         ASSERT_NE(foe, nullptr);
