@@ -234,12 +234,21 @@ public:
         return tops;
     }
 
-    // Whether one move from the top of a ladder lands on a floor or a ladder no lower than that top: the
-    // ladder leads somewhere, rather than leaving the hero in the air with nowhere to go but back down.
-    bool LeadsOn(Tile top) const {
-        for (Tile const& n : Moves(top)) {
-            if (n == top || n.second > top.second) continue;
-            if (n.second < top.second || OnFloor(n) || Ladder(n)) return true;
+    // Whether the hero, climbed out onto the top of a ladder, gets off it by climbing and walking alone, no
+    // jump: no one-way ledge hangs over the top within a jump (the ladder would stop short of the landing
+    // above it, leaving the hero under it), and walking either way along the top's row over ground (ladder
+    // tops beside it, as of a two-wide ladder) he comes to a floor, or to a ladder that goes on higher.
+    bool StepsOff(Tile top) const {
+        for (int h = 0; h <= jumpTiles; ++h) {
+            Tile const over(top.first, top.second - h);
+            if (Type(over) == PM_XTT_Ledge) return false;
+            if (!Passable(over) || Ladder(over)) break;
+        }
+        for (int d : {-1, 1}) {
+            for (Tile at(top.first + d, top.second); Passable(at); at.first += d) {
+                if (OnFloor(at) || Ladder(at)) return true;
+                if (!OnGround(at)) break;  // the hero would fall from here
+            }
         }
         return false;
     }

@@ -87,14 +87,15 @@ int HeroJumpPixels() {
 constexpr uint32_t kPlaythroughSeed = 20261213u;
 
 // Where rooms and chunks meet in a generated map, the hero's own moves carry it on: every ladder that
-// climbs into open space ends at a floor or a ladder within a jump (not in mid-air under a landing out of
-// reach), and the hero reaches every room of the map from the start room, through the door pairs.
+// climbs into open space ends where the hero steps off onto a floor or a ledge by climbing alone (not in
+// mid-air under a landing he must jump to), and the hero reaches every room of the map from the start
+// room, through the door pairs.
 void ExpectHeroGetsEverywhere(World const& world, CampaignMap const& map, int jumpPixels) {
     GenTest::PlayerMoves const moves(world, jumpPixels);
     int stranded = 0;
     for (GenTest::PlayerMoves::Tile const& top : moves.LadderTops()) {
-        if (moves.LeadsOn(top)) continue;
-        if (++stranded <= 3) ADD_FAILURE() << "the ladder topped at " << GenTest::PlayerMoves::Describe(top) << " leads to no floor within a jump";
+        if (moves.StepsOff(top)) continue;
+        if (++stranded <= 3) ADD_FAILURE() << "the ladder topped at " << GenTest::PlayerMoves::Describe(top) << " ends where the hero steps onto no floor without a jump";
     }
     EXPECT_EQ(stranded, 0) << "ladders ending short of any landing";
 

@@ -33,7 +33,6 @@ protected:
         Kind kind;
         int roomX, roomY;
         float x, y;
-        float side = 0.0f;  // a climb: how far beside the ladder a jump off its top lands, clear of its rungs
     };
 
     // The foe (a thing with health other than the player) or coin in play nearest to a point (relative to
@@ -153,8 +152,8 @@ protected:
                     ReleaseAll();
                     return true;
                 }
-                // Held at the ladder's top: a jump off it onto the floor beside; held on a ledge on the way
-                // down: a jump with Down held drops through it.
+                // Held on a ledge on the way down: a jump with Down held drops through it. (Every ladder goes
+                // on up to a landing, so a climb up is never held at its top.)
                 stuck = std::fabs(WorldY() - lastY) < 0.25f ? stuck + 1 : 0;
                 if (stuck > 6 && jumping == 0) jumping = 14;
                 Hold(SDL_SCANCODE_UP, !down && jumping == 0);
@@ -162,7 +161,7 @@ protected:
                 Hold(SDL_SCANCODE_X, jumping > 2);
                 if (jumping > 0) --jumping;
                 lastY = WorldY();
-                float const dx = targetX + (jumping > 0 ? leg.side : 0.0f) - x;
+                float const dx = targetX - x;
                 Hold(SDL_SCANCODE_RIGHT, dx > 2.0f);
                 Hold(SDL_SCANCODE_LEFT, dx < -2.0f);
             } else {
@@ -323,16 +322,18 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
 
 // The second life, from a new game: the road to the first boss a player meets, the City's miniboss. East
 // along the street and up the ladder of the fifth room as the first life, up the next room's ladder to the
-// floor above, east through the rooms of that floor (a ladder up on the way), down the shaft of the eleventh
-// room by dropping through its ledges, and east into the arena, where the recording ends as the boss's
-// intro starts.
+// top floor of the room above and down its other ladder to the floor beneath, east through the rooms of
+// that floor (a ladder up on the way), down the shaft of the eleventh room by dropping through its ledges,
+// and east into the arena, where the recording ends as the boss's intro starts.
 TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
     ASSERT_NO_FATAL_FAILURE(NewGame("/tmp/playthrough_second.txt"));
     Leg const route[] = {
         {Leg::kWalk, 4, 0, 195.0f, 0.0f},
         {Leg::kClimb, 4, 0, 195.0f, 80.0f},
         {Leg::kWalk, 5, 0, 68.0f, 0.0f},
-        {Leg::kClimb, 5, -1, 68.0f, 190.0f, 16.0f},
+        {Leg::kClimb, 5, -1, 68.0f, 100.0f},
+        {Leg::kWalk, 5, -1, 196.0f, 0.0f},
+        {Leg::kClimb, 5, -1, 196.0f, 170.0f},
         {Leg::kWalk, 7, -1, 196.0f, 0.0f},
         {Leg::kClimb, 7, -1, 196.0f, 80.0f},
         {Leg::kWalk, 10, -1, 172.0f, 0.0f},
