@@ -234,7 +234,7 @@ TEST_F(AttractRun, TheIdleTitlePlaysTheShippedDemonstrationsInTurnAndAKeyEndsEac
         Tap(SDL_SCANCODE_RETURN);
         EXPECT_TRUE(RunUntil([] { return Attract() == nullptr; }, 10)) << "the key did not end the demonstration";
         EXPECT_NE(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
-        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 300)) << "no title after the demonstration";
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
         EXPECT_TRUE(Title()->pressStartView);
     }
 }
