@@ -200,6 +200,7 @@ void QuenorGame::FixedUpdate() {
     // Actions deferred by events run at the end of the step that queued them, after the engine's work.
     NLogicCore::ExecuteDeferredActions();
     world.UpdateTileEdits();
+    SpawnHeldOpportunities();
     // Quick save and quick load (QuickSave, QuickLoad) would be asked of the control group "GameUtil" here
     // while not paused; the game creates no such group, so no key reaches them and the saves are reached
     // through the menus.

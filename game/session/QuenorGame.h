@@ -145,7 +145,7 @@ public:
     // ---- Start-up stages and the loop.
     void preinit() override;   // the engine's stage, then the game's creators and handlers
     void init() override;      // the engine's stage, the scene, then the high-performance mode
-    void FixedUpdate() override;  // the engine's step, deferred logic actions, tile edits, quick save keys
+    void FixedUpdate() override;  // the engine's step, deferred logic actions, tile edits, held bosses, quick save keys
     void Update() override;    // per-frame work and camera effects
     void Shutdown() override;  // menus, the scene's tear-down, then the engine's shutdown
     void addStreamSources() override;    // the engine's packages, then the game's, its version and every "*.qpk"
@@ -249,6 +249,9 @@ public:
     // Builds the pending instances and records (only those of the early-build rule when earlyOnly); a full
     // build also spawns the region's opportunities once per map load, never in the player's own cell.
     void SpawnPendingEntityInstances(bool earlyOnly);
+    // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
+    // step builds it once the player stands clear of its point, as long as that point's room is built.
+    void SpawnHeldOpportunities();
     // The definitions name an entity that exists before the visible ones: a "Name" or "Tag" root without a
     // "Sprite" root, or an "EarlyBuild" root.
     static bool IsEarlyBuild(NUtilVector<NHashedString> const& definitions);

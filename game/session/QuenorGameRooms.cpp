@@ -30,6 +30,9 @@ constexpr float kHalfRoomWidth = kRoomWidth / 2.0f;  // a room cell is half a ro
 constexpr float kHalfRoomHeight = kRoomHeight / 2.0f;
 // A player this close to the origin has not been placed yet: no cell of the region is its own.
 constexpr float kPlacedDistanceSquared = 0.1f;
+// How far the player must stand from a held boss's point before it comes: a cell's width, so it never
+// appears on him, and every room holds a place that far from any of its points.
+constexpr float kHeldFoeClearance = kHalfRoomWidth;
 
 enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
 
@@ -37,6 +40,13 @@ enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
 bool IsPeacefulSpawnKind(NHashedString kind) {
     static NHashedString const npc("NPC"), chest("Chest"), reward("ChallengeReward");
     return kind == npc || kind == chest || kind == reward;
+}
+
+// The spawn kinds that are the whole point of their region: left out of the arriving player's cell, they
+// wait for him to walk clear instead of never coming (an arena without its boss stays open and silent).
+bool IsHeldSpawnKind(NHashedString kind) {
+    static NHashedString const boss("Boss"), miniboss("Miniboss");
+    return kind == boss || kind == miniboss;
 }
 
 // The region's setting node of that name: an authored region's own property, else one the level
@@ -177,10 +187,38 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
         // Only what fights is kept off the arriving player: a keeper or a chest standing in the cell of the
         // door the player came through would otherwise never appear, since the region is seeded once.
         bool const fights = spawn.Tags.count == 0 || !IsPeacefulSpawnKind(spawn.Tags[0]);
-        if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) continue;
+        if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) {
+            if (IsHeldSpawnKind(spawn.Tags[0])) region->heldSpawns.push(spawn);
+            continue;
+        }
         spawns.push(spawn);
     }
     SpawnOpportunityEntities(spawns);
+}
+
+void QuenorGame::SpawnHeldOpportunities() {
+    MapRegion* const region = world.GetCurrentRegion();
+    if (region == nullptr || region->heldSpawns.count == 0 || PlayerEntity == nullptr) return;
+    NSpatialComponent const* const spatial = PlayerEntity->GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return;
+    NVec3 const at = spatial->Game_Curr.Position;
+    NUtilVector<OpportunitySpawn> ready;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < region->heldSpawns.count; ++i) {
+        OpportunitySpawn const spawn = region->heldSpawns[i];
+        NEntity* const point = NEntityFactory::FindEntityByGUID(spawn.SpawnPointGUID);
+        NSpatialComponent const* const pointAt = point != nullptr ? point->GetComponent<NSpatialComponent>() : nullptr;
+        if (pointAt != nullptr) {
+            float const dx = pointAt->Game_Curr.Position.x - at.x, dy = pointAt->Game_Curr.Position.y - at.y;
+            if (dx * dx + dy * dy >= kHeldFoeClearance * kHeldFoeClearance) {
+                ready.push(spawn);
+                continue;
+            }
+        }
+        region->heldSpawns[kept++] = spawn;
+    }
+    region->heldSpawns.setSize(kept);
+    if (ready.count > 0) SpawnOpportunityEntities(ready);
 }
 
 bool QuenorGame::IsEarlyBuild(NUtilVector<NHashedString> const& definitions) {

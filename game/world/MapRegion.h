@@ -27,6 +27,7 @@ struct MapRegion {
     uint32_t seed = 0;     // the region's own seed for what it spawns
     NUtilVector<NDefFileNode> componentDefinitions;  // applied to what is built in the region ("BGMusic"...)
     NUtilVector<OpportunitySpawn> spawns;            // what spawns when the region is first entered
+    NUtilVector<OpportunitySpawn> heldSpawns;        // its boss, kept off the arriving player until he walks clear
     NUtilMap<int, int> paletteRemap;  // sub-palette index to sub-palette index, for the region's tiles
     float reviveDelay = kDefaultReviveDelay;
 };

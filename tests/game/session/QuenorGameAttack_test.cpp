@@ -178,7 +178,6 @@ TEST_F(QuenorGameAttack, TheSwordStrikesAFoeOnTheSideTheHeroFacesOncePerSwingUnt
         ASSERT_GT(full, 1.0f);
 
         PutInFront(foe);
-        for (int k = 0; k < 3; ++k) { NVec3 q = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position; fprintf(stderr, "DBG foe %.1f,%.1f v %.1f kb %.1f hero %.1f,%.1f hp %.1f\n", q.x, q.y, foe->GetComponent<NSpatialComponent>()->Game_Curr.Velocity.x, life->KnockbackSpeed, HeroAt().x, HeroAt().y, Hero()->GetComponent<NHealthComponent>()->Health); if (k < 2) StepFrame(); }
         EXPECT_GT(Swing(), 0) << "the swing holds the blade out";
         EXPECT_EQ(life->Health, full - 1.0f) << "one swing of the sword costs the foe one point, not one a frame";
         EXPECT_EQ(Blade(), nullptr) << "the blade is put away after the swing";

@@ -255,6 +255,68 @@ TEST_F(QuenorGameRooms, InThePlayersCellOnlyPeacefulOpportunitiesCome) {
     }
 }
 
+// A boss or mini-boss kept off the arriving player is held, not lost: the fixed step makes it on its point
+// once the player stands a cell's width (128) from that point, and only once; other foes stay dropped.
+TEST_F(QuenorGameRooms, AHeldBossComesOnItsPointOnceThePlayerStandsACellFromIt) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    struct Kind {
+        char const* kind;
+        bool held;
+    } const kinds[] = {{"Boss", true}, {"Miniboss", true}, {"Enemy", false}, {"Flying", false}};
+    World& world = game->world;
+    MapRegion region = Region(0, 0, 1, 1, "");
+    uint32_t id = 0x40;
+    for (Kind const& k : kinds) {
+        // Every point at the same place in the left half of the room's lower row of cells, which begins 96
+        // below the room's top.
+        EntityTest::AddDefinition(QuenorGame::EntityInstanceFileName(NString("RL_"), id).text,
+                                  "<Spatial><Position><Vector X=\"40\" Y=\"40\"/></Position></Spatial><Delete/>");
+        std::string const def = std::string("RL Held ") + k.kind + ".ndd";
+        EntityTest::AddDefinition(def.c_str(), (std::string("<Tag><Tag Name=\"Held") + k.kind + "\"/></Tag><Spatial/>").c_str());
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString(def.c_str()));
+        spawn.Tags.push(NHashedString(k.kind));
+        spawn.SpawnPointGUID = 0x200u + id;
+        region.spawns.push(spawn);
+        world.GetRoom(0, 0).instances.push(Instance(id, 0x200u + id, 0, 1));
+        ++id;
+    }
+    world.activeRegions.push(region);
+    auto count = [](char const* kind) {
+        NUtilVector<NHandle> found;
+        NEntityFactory::FindEntitiesByTag(NHashedString((std::string("Held") + kind).c_str()), found);
+        return found.count;
+    };
+    NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
+    at->Game_Curr.Position = NVec3(60.0f, 136.0f, 0.0f);
+    game->LoadRoom(0, 0, false);
+    EXPECT_EQ(world.activeRegions[0].heldSpawns.count, 2u);
+    NEntity* const point = NEntityFactory::FindEntityByGUID(0x240);
+    ASSERT_NE(point, nullptr);
+    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+
+    struct Step {
+        float dx, dy;
+        bool come;
+    } const steps[] = {{0.0f, 0.0f, false},    {20.0f, 0.0f, false},  {110.0f, 0.0f, false}, {90.0f, 90.0f, false},
+                       {127.0f, 0.0f, false}, {129.0f, 0.0f, true}, {20.0f, 0.0f, true}};
+    for (Step const& step : steps) {
+        at->Game_Curr.Position = NVec3(pointAt.x + step.dx, pointAt.y + step.dy, 0.0f);
+        at->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
+        at->ResetInterpolation();
+        StepFrame();
+        for (Kind const& k : kinds) {
+            EXPECT_EQ(count(k.kind), step.come && k.held ? 1u : 0u) << k.kind << ", the player " << step.dx << ", " << step.dy << " from its point";
+        }
+    }
+    EXPECT_EQ(world.activeRegions[0].heldSpawns.count, 0u);
+    NUtilVector<NHandle> bosses;
+    NEntityFactory::FindEntitiesByTag(NHashedString("HeldBoss"), bosses);
+    ASSERT_EQ(bosses.count, 1u);
+    NVec3 const bossAt = Cast<NEntity>(bosses[0].GetObject())->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    EXPECT_FLOAT_EQ(bossAt.x, pointAt.x) << "on its point";
+}
+
 TEST_F(QuenorGameRooms, TheRoomScrollTravelsThroughTheWorldComponentAndFinishesTheRoom) {
     ASSERT_NO_FATAL_FAILURE(Begin());
     EntityTest::AddDefinition("RL_EntInst_00000002.ndd", "<Spatial/>");
