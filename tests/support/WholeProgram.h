@@ -6,7 +6,7 @@
 #include <string>
 
 #include "NCore.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
@@ -25,7 +25,7 @@ constexpr int kWholeProgramFrameLimit = 3000;
 // What a test that pushes keys does in the running program's first pass, once the window and SDL's events
 // are up: keeps the GL driver loaded past the shutdown and has the input handler read the pushed keys.
 inline void StartPushingKeys() {
-    KeepGLDriverLoaded();
+    KeepLoadedLibraries();
     WatchPushedKeys();
 }
 

@@ -12,7 +12,7 @@
 #include "NCore.h"
 #include "NInputHandler.h"
 #include "NPath.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
@@ -35,7 +35,7 @@ public:
     int pass = 0;
     bool PumpEvents() override {
         if (pass == 0) {
-            test_support::KeepGLDriverLoaded();  // the window exists; the shutdown at the end closes the display
+            test_support::KeepLoadedLibraries();  // the window exists; the shutdown at the end closes the display
             test_support::WatchPushedKeys();
         }
         switch (pass++) {

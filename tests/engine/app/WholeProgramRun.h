@@ -12,7 +12,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NRenderer.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
 
@@ -35,7 +35,7 @@ public:
         game->init();
         game->postinit();
         ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-        test_support::KeepGLDriverLoaded();  // the shutdown closes the display
+        test_support::KeepLoadedLibraries();  // the shutdown closes the display
     }
 
     // Exits, pumps the events once more, shuts down and deletes the game; nothing when not started.

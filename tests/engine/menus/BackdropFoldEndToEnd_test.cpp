@@ -17,7 +17,7 @@
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
 
@@ -34,7 +34,7 @@ public:
     bool started = false;
 
     bool PumpEvents() override {
-        if (!started) test_support::KeepGLDriverLoaded();
+        if (!started) test_support::KeepLoadedLibraries();
         started = true;
         return NBaseGame::PumpEvents();
     }

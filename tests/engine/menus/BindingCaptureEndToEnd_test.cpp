@@ -23,7 +23,7 @@
 #include "NInputHandler.h"
 #include "NMenuMgr.h"
 #include "NNamedControl.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"

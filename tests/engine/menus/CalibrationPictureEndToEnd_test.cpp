@@ -15,7 +15,7 @@
 #include "NMenuMgr.h"
 #include "NMesh.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
 
@@ -42,7 +42,7 @@ public:
     bool pictureMade = false;
 
     bool PumpEvents() override {
-        if (pass == 0) test_support::KeepGLDriverLoaded();
+        if (pass == 0) test_support::KeepLoadedLibraries();
         ++pass;
         NMenuMgr* const mgr = NMenuMgr::GetInstance();
         NGameMenu* const top = mgr->GetTopMenu();

@@ -21,7 +21,7 @@
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "support/FontQueue.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"

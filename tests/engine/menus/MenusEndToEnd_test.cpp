@@ -27,7 +27,7 @@
 #include "NVec4.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"

@@ -17,7 +17,7 @@
 #include "NRenderGroup.h"
 #include "NRenderableInst.h"
 #include "NRenderer.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(MenuQuads, TheSharedQuadsLiveWhileTheirPiecesDoAndAreBuiltAgainAfter) {
     game->init();
     game->postinit();
     ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-    test_support::KeepGLDriverLoaded();
+    test_support::KeepLoadedLibraries();
     NHashedString const panels = game->GetMenuUnderlayGroupName();
     NHashedString const highlights = game->GetDefaultTitleScreenGroupName();
     uint32_t const panelsBefore = GroupCount(panels);

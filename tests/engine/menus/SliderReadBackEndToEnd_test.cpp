@@ -20,7 +20,7 @@
 #include "NMenuMgr.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"

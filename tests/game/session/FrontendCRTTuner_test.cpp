@@ -27,7 +27,7 @@
 #include "QuenorCRTTopMenu.h"
 #include "QuenorGame.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -69,7 +69,7 @@ protected:
         game->init();
         game->postinit();
         ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-        test_support::KeepGLDriverLoaded();
+        test_support::KeepLoadedLibraries();
         NMenuMgr::GetInstance()->DeleteAllMenus();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         game->fadeOutLevel = 1.0f;

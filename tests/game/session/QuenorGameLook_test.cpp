@@ -30,7 +30,7 @@
 #include "NTexture.h"
 #include "QuenorGame.h"
 #include "support/FrameReadBack.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -77,7 +77,7 @@ protected:
         game->init();
         game->postinit();
         ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-        test_support::KeepGLDriverLoaded();
+        test_support::KeepLoadedLibraries();
         NMenuMgr::GetInstance()->DeleteAllMenus();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         game->fadeOutLevel = 1.0f;

@@ -16,7 +16,7 @@
 #include "NRenderer.h"
 #include "NStreamMgr.h"
 #include "QuenorGame.h"
-#include "support/GLDriver.h"
+#include "support/LoadedLibraries.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
@@ -42,7 +42,7 @@ protected:
         game->init();
         game->postinit();
         ASSERT_TRUE(NRenderer::GetInstance()->initialised);
-        test_support::KeepGLDriverLoaded();
+        test_support::KeepLoadedLibraries();
     }
 
     void Stop() {
