@@ -22,6 +22,13 @@ constexpr char kOutputFolder[] = "QUENOR_PLAYTHROUGH_OUT";
 
 class PlaythroughRecord : public PlaythroughRun {
 protected:
+    // The trace is closed however the life ended, a failed step included.
+    void TearDown() override {
+        if (traceFile != nullptr) std::fclose(traceFile);
+        traceFile = nullptr;
+        PlaythroughRun::TearDown();
+    }
+
     // A point of the route: reach room (roomX, roomY) at pixel column x (a walk), climb up or down until
     // past pixel row y and standing (a climb), press Up at a door until the room changes (a door), swing the
     // weapon at the foe nearest the point until it is gone (a fight), walk over the nearest coin (a pick-up),
@@ -317,7 +324,6 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
         {Leg::kBuy, -120, 30, 64.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));
-    if (traceFile != nullptr) std::fclose(traceFile);
 }
 
 // The second life, from a new game: the road to the first boss a player meets, the City's miniboss. East
@@ -343,7 +349,6 @@ TEST_F(PlaythroughRecord, DISABLED_SecondLife) {
         {Leg::kArena, 11, 2, 120.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kSecondLife));
-    if (traceFile != nullptr) std::fclose(traceFile);
 }
 
 // The third life, from a new game: the first life's road to the watchman below the sixth room's ladder, and
@@ -361,7 +366,6 @@ TEST_F(PlaythroughRecord, DISABLED_ThirdLife) {
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kThirdLife));
     ASSERT_NO_FATAL_FAILURE(GameOverToTheTitle());
     ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle(true));
-    if (traceFile != nullptr) std::fclose(traceFile);
 }
 
 }  // namespace
