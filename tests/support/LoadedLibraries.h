@@ -3,7 +3,7 @@
 // application's whole shutdown ends in SDL_Quit, which closes the X display and lets go of the libraries
 // SDL opened itself: Mesa then unloads its driver, and SDL its device library (libudev). What such a
 // library keeps for the life of the process in its static data (the executable heap of Mesa's run-time
-// vertex translators, made at the first draw; the device records libudev hands out) is then left with no
+// vertex translators, made at the first draw; libudev's own allocations) is then left with no
 // reference LeakSanitizer can see, and the report names no frame, since the code that allocated it is
 // gone, so no suppression can match it. The GL test fixture avoids the unload by keeping video up; a
 // whole-program test calls this once the window exists.
