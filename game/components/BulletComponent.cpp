@@ -51,7 +51,7 @@ void BulletComponent::Tick(uint8_t group, float step) {
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
     if (spatial == nullptr) return;
     float const x = spatial->Game_Curr.Position.x, y = spatial->Game_Curr.Position.y;
-    for (int i = 0; i < streams.count; ++i) {
+    for (uint32_t i = 0; i < streams.count; ++i) {
         BulletStream& s = streams[i];
         if (s.bSpent) continue;
         s.Timer -= step;

@@ -33,7 +33,7 @@ class ConditionTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, &ResolveToken, &Compare});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, &ResolveToken, &Compare, nullptr});
         gCompared.clear();
     }
 

@@ -54,7 +54,7 @@ class AnimTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&PlayOrRecord, &Queue, &Condition, nullptr, nullptr});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&PlayOrRecord, &Queue, &Condition, nullptr, nullptr, nullptr});
         // The sheet every test sprite names: made without a picture, it has only its size.
         NRenderer::GetInstance()->CreateTexture(static_cast<int>(kSheetW), static_cast<int>(kSheetH), 0, NHashedString("SHEET"), false, false, false);
         NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});

@@ -57,7 +57,7 @@ protected:
         InstallEngineComponents();
         NDefMgr::DestroyInstance();
         NSerialResource::DestroyInstance();
-        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, nullptr, nullptr});
+        NDefinedComponent::SetLogicHooks(NDefinedComponent::LogicHooks{&Execute, &Queue, &Condition, nullptr, nullptr, nullptr});
         Ran().clear();
     }
     void TearDown() override {

@@ -46,7 +46,7 @@ public:
                         WorldTile const& tile = entry.node->value.Tile(WorldRoom::kCollisionLayer, x, y);
                         size_t const i = Index(ToMap(column.node->key, entry.node->key, x, y));
                         doors[i] = IsDoor(tile);
-                        types[i] = doors[i] ? PM_XTT_None : world.ResolveTileType(tile, TileFound);
+                        types[i] = doors[i] ? static_cast<uint8_t>(PM_XTT_None) : world.ResolveTileType(tile, TileFound);
                     }
             }
     }
@@ -59,7 +59,7 @@ public:
     // The collision type at a map tile; a tile of a missing room is solid rock. Doors are passages.
     int Type(Tile t) const {
         long const i = Find(t);
-        return i < 0 ? PM_XTT_Solid : types[static_cast<size_t>(i)];
+        return i < 0 ? static_cast<int>(PM_XTT_Solid) : types[static_cast<size_t>(i)];
     }
     bool IsDoorTile(Tile t) const {
         long const i = Find(t);

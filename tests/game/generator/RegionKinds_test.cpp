@@ -20,16 +20,6 @@ LayoutRegion Region(int x, int kind, int flags = 0) {
     return r;
 }
 
-LayoutRegion SideRoomLeadingInto(int x, int into) {
-    LayoutRegion r(x, 5, 1, 1);
-    r.kind = RegionKind::Side;
-    r.flags = LayoutRegion::SideRoom;
-    r.AddExit(x, 5, Direction::Up);  // room (x, 4): no region there
-    r.AddExit(x, 5, into > x ? Direction::Right : Direction::Left);
-    (void)into;
-    return r;
-}
-
 // The roulette over weights (in the order shop, outpost, treasure, inn; a weight of 0 is left out) that
 // a fraction lands on.
 int Landed(std::vector<std::pair<int, double> > const& weights, float r) {
