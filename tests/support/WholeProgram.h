@@ -23,7 +23,7 @@ inline std::string ConfigFileIn(ScopedUserDir const& userDir) { return userDir.J
 constexpr int kWholeProgramFrameLimit = 3000;
 
 // What a test that pushes keys does in the running program's first pass, once the window and SDL's events
-// are up: keeps the GL driver loaded past the shutdown and has the input handler read the pushed keys.
+// are up: keeps the loaded libraries mapped past the shutdown and has the input handler read the pushed keys.
 inline void StartPushingKeys() {
     KeepLoadedLibraries();
     WatchPushedKeys();
