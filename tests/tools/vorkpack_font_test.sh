@@ -55,6 +55,18 @@ if [ -r "$font" ]; then
 else
     echo "skipping the bakes: $font is not installed" >&2
 fi
+# The automatic hinter keeps the apex of a small bold "A": its top row of ink is narrower than its
+# bottom row (the font's own hinting turns it into a post on a bar at 8 pixels).
+mono=/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
+if [ -r "$mono" ]; then
+    expect_status 0 "$tool" font --font "$mono" --size 8 --sheet 16x16 --chars 41 --hinting auto "$work/a.uv" "$work/a.dds"
+    inked=$(od -An -v -tu1 -j 128 "$work/a.dds" | tr -s ' ' '\n' | grep -v '^$' |
+        awk 'NR % 4 == 0 { row = int((NR / 4 - 1) / 16); if ($1 > 0) count[row]++ } END { for (r = 0; r < 16; r++) if (count[r] > 0) printf "%d ", count[r] }')
+    top=$(echo "$inked" | awk '{ print $1 }')
+    bottom=$(echo "$inked" | awk '{ print $NF }')
+    [ -n "$top" ] && [ "$top" -lt "$bottom" ] || fail "the auto-hinted A has no apex (ink per row: $inked)"
+fi
+expect_status 2 "$tool" font --font "$font" --hinting sideways "$work/x.uv" "$work/x.dds"
 expect_status 1 "$tool" font --font "$work/missing.ttf" "$work/x.uv" "$work/x.dds"
 # A font that is a FIFO is refused at once instead of waiting for a writer.
 mkfifo "$work/fifo.ttf"

@@ -41,13 +41,16 @@ struct FontJob {
     int pixelSize = 11;
     int sheetWidth = 256;
     int sheetHeight = 256;
+    // The font's own hinting instructions, or FreeType's automatic hinter: at a few pixels a font's
+    // instructions may fold diagonal strokes away (an "A" without its apex), which the automatic hinter keeps.
+    bool autoHinting = false;
     std::vector<uint32_t> codes;  // ascending, unique
 };
 
 void PrintFontHelp(FILE* out) {
     std::fprintf(out,
                  "usage: vorkpack font DESCRIPTION.font.txt OUT.uv OUT.dds\n"
-                 "       vorkpack font --font FILE.ttf [--size PIXELS] [--sheet WxH] [--chars RANGES] OUT.uv OUT.dds\n"
+                 "       vorkpack font --font FILE.ttf [--size PIXELS] [--sheet WxH] [--chars RANGES] [--hinting font|auto] OUT.uv OUT.dds\n"
                  "\n"
                  "Bakes a bitmap font: every listed character the font holds is rendered through FreeType, one bit\n"
                  "deep, at the pixel size into a sheet (an uncompressed 32-bit DDS, white with coverage as alpha) and\n"
@@ -58,12 +61,15 @@ void PrintFontHelp(FILE* out) {
                  "  --sheet WxH     the sheet's size in pixels, 8 to %d each (default 256x256)\n"
                  "  --chars RANGES  hexadecimal code points and ranges separated by blanks or commas, or the word\n"
                  "                  latin1 (20-7E A0-FF); default latin1\n"
+                 "  --hinting HOW   font: the font's own hinting (default); auto: FreeType's automatic hinter, which\n"
+                 "                  keeps diagonal strokes that a font's hinting may drop at a few pixels\n"
                  "\n"
                  "A DESCRIPTION file holds the same settings, one a line (\"#\" starts a comment):\n"
                  "  font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
                  "  size 11\n"
                  "  sheet 256 256\n"
                  "  chars latin1 2013-2014 2018-201F 2026 20AC\n"
+                 "  hinting auto\n"
                  "\n"
                  "Exit status: 0 done, 1 unreadable font, sheet too small or a failed write, 2 wrong arguments.\n",
                  kMinPixelSize, kMaxPixelSize, kMaxSheetSide);
@@ -150,6 +156,11 @@ bool ApplySetting(std::string const& key, std::vector<std::string> const& values
     }
     if (key == "size") return values.size() == 1 && ParseInt(values[0], kMinPixelSize, kMaxPixelSize, job.pixelSize);
     if (key == "sheet") return ParseSheet(values, job);
+    if (key == "hinting") {
+        if (values.size() != 1 || (values[0] != "font" && values[0] != "auto")) return false;
+        job.autoHinting = values[0] == "auto";
+        return true;
+    }
     if (key == "chars") {
         charsGiven = true;
         return !values.empty() && ParseChars(values, chars);
@@ -299,7 +310,8 @@ int RunFont(int argc, char** argv) {
     for (size_t i = 0; i < job.codes.size() && status == kExitOk; ++i) {
         uint32_t const code = job.codes[i];
         if (FT_Get_Char_Index(face, code) == 0) continue;  // the font lacks it: left out, drawn as nothing
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+        FT_Int32 const load = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | (job.autoHinting ? FT_LOAD_FORCE_AUTOHINT : 0);
+        if (FT_Load_Char(face, code, load) != 0) continue;
         FT_GlyphSlot const slot = face->glyph;
         FT_Bitmap const& bitmap = slot->bitmap;
         BakedGlyph glyph;
