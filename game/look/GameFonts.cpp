@@ -94,3 +94,14 @@ HUDGlyphs::HUDGlyphs() : NGlyphSet(kEnforce) {
         AddGlyph(glyph, NHashedString(r.name));
     }
 }
+
+void HUDGlyphs::FitToLineHeight(int lineHeight) {
+    if (lineHeight < 1) return;
+    float const perCell = static_cast<float>(kCellPixels) / static_cast<float>(lineHeight);
+    for (HUDGlyphRow const& r : kHUDGlyphs) {
+        auto* const node = glyphs.find(NHashedString(r.name));
+        if (node == nullptr) continue;
+        node->value.width = perCell * static_cast<float>(r.width);
+        node->value.height = perCell * static_cast<float>(r.height);
+    }
+}

@@ -90,5 +90,10 @@ class HUDGlyphs : public NGlyphSet {
     N_DECLARE_RTTI(HUDGlyphs, NGlyphSet)
 public:
     static constexpr int kGlyphCount = 35;
+    static constexpr int kCellPixels = 8;  // one cell of the sheet is eight console pixels
     HUDGlyphs();
+    // A glyph's size counts in line heights of the font drawing it: each icon is sized so that a cell
+    // stays eight pixels in a font of that line height, not stretched to a whole line. Nothing for a
+    // line height below 1 (a font without its glyph table).
+    void FitToLineHeight(int lineHeight);
 };

@@ -191,6 +191,8 @@ void QuenorGame::PreLoadEngineAssets() {
     DemoHashtagFont = MakeGameFont<class DemoHashtagFont, DemoHashtagFontMaterial>(GetMenuGroupName(), nullptr, 0);
     GameInGameFont = MakeGameFont<GameFont, GameFontMaterial>(NHashedString("Font Group"), kGameFontAliases, 5);
     GameInGameFont->untintedImages = true;
+    // The HUD's icons stand on the console's 8-pixel grid, whatever the height of the font's lines.
+    static_cast<HUDGlyphs*>(GameGlyphSets[kHUDGlyphs])->FitToLineHeight(GameInGameFont->GetLineHeight());
 }
 
 NMaterialInterface* QuenorGame::GetNewPreHUDPassMaterial() {
