@@ -4,6 +4,7 @@
 #include "Staging_Common.h"
 
 #include <cmath>
+#include <vector>
 
 #include "BGMusicComponent.h"
 #include "HUDComponent.h"
@@ -114,6 +115,28 @@ void DrawCardText(NString const& text, float y) {
     params.x = CardTextX(width);
     params.y = y;
     font->DrawString(params);
+}
+
+float DrawCardTextWrapped(NString const& text, float y) {
+    NBaseGame* const game = NBaseGame::GetInstance();
+    NFont* const font = game != nullptr ? game->GetDefaultInGameFont() : nullptr;
+    if (font == nullptr || text.length <= 0) return 0.0f;
+    // The layout writes a line break in place of the space before each word that wraps (on a copy with room
+    // for an inline image cut at its end).
+    std::vector<char> laid(text.text, text.text + text.length);
+    laid.resize(static_cast<size_t>(text.length) + 1 + kInlineImagePayloadSize, 0);
+    float width = 0.0f, height = 0.0f;
+    font->LayoutString(laid.data(), text.length, &width, &height, true, 1.0f, 1.0f, kCardWidth - 2.0f * kCardMargin, kCardHeight, 1.0f);
+    float const lineHeight = static_cast<float>(font->GetLineHeight());
+    int lines = 0;
+    int start = 0;
+    for (int i = 0; i <= text.length; ++i) {
+        if (i < text.length && laid[static_cast<size_t>(i)] != '\n') continue;
+        if (i > start) DrawCardText(NString(laid.data() + start, i - start), y + lineHeight * static_cast<float>(lines));
+        ++lines;
+        start = i + 1;
+    }
+    return lineHeight * static_cast<float>(lines);
 }
 
 }  // namespace Staging

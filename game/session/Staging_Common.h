@@ -19,6 +19,7 @@ constexpr char const* kScenePass = "Room View";
 constexpr char const* kHUDSuppression = "StagingSuppression";
 // Card texts are laid out on the console picture, this many units wide.
 constexpr float kCardWidth = 256.0f;
+constexpr float kCardHeight = 240.0f;
 // Every card text is drawn opaque near-white: the console palette's brightest grey.
 constexpr unsigned char kCardGrey = 248;
 
@@ -39,6 +40,11 @@ float CardTextX(float width);        // the left edge of a text of that width, c
 // Draws the text centred on the card at y with the in-game font, scale 1, near-white, no shadow;
 // nothing without the font.
 void DrawCardText(NString const& text, float y);
+// The text wrapped within the card's margins, each line centred as DrawCardText draws it, the first at y;
+// returns the height of the lines drawn (0 without the font or the text).
+float DrawCardTextWrapped(NString const& text, float y);
+// Card texts wrap this many units in from each edge of the card, so no line is cut at the screen's edge.
+constexpr float kCardMargin = 8.0f;
 
 // Plays a tune file once on the game's music stream under the name; nothing without the stream.
 void PlayTune(char const* file, char const* name);

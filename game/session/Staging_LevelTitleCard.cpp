@@ -3,6 +3,7 @@
 
 #include "Staging_LevelTitleCard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "NEntity.h"
@@ -22,6 +23,8 @@ constexpr float kDescHeaderY = 96.0f;
 constexpr float kDescY = 112.0f;
 constexpr float kSeparatorY = 136.0f;
 constexpr float kLivesY = 160.0f;
+// Air kept between the description's last line and the separator under it.
+constexpr float kDescGap = 4.0f;
 // The lives shown while infinite lives are on; a lives counter does not exist, so otherwise none.
 constexpr int kInfiniteLives = 99;
 
@@ -68,15 +71,18 @@ bool Staging_LevelTitleCard::Update(float time, float dt) {
     // The level's music comes back under the fade-out.
     if (t >= kFadeOutStart) Staging::SetPlayerMusic(true);
     QuenorGame* const game = QuenorGame::GetInstance();
+    // A description longer than its place wraps, and the lines under it move down by what it overran.
+    float below = 0.0f;
     if (game != nullptr) {
         World const& world = game->world;
         Staging::DrawCardText(world.nameHeader, kNameHeaderY);
         Staging::DrawCardText(world.name, kNameY);
         Staging::DrawCardText(world.descriptionHeader, kDescHeaderY);
-        Staging::DrawCardText(world.description, kDescY);
+        float const height = Staging::DrawCardTextWrapped(world.description, kDescY);
+        below = std::max(0.0f, kDescY + height + kDescGap - kSeparatorY);
     }
-    Staging::DrawCardText(Staging::CardString("LevelIntro", "SepBar"), kSeparatorY);
-    Staging::DrawCardText(LivesLine(), kLivesY);
+    Staging::DrawCardText(Staging::CardString("LevelIntro", "SepBar"), kSeparatorY + below);
+    Staging::DrawCardText(LivesLine(), kLivesY + below);
     return running;
 }
 

@@ -68,7 +68,7 @@ TEST_F(QuenorGameRunTest, TheLevelTitleCardShowsTheMapsNameOnScreenAndHandsOverT
     for (WatchedGame::Frame const& frame : watched->frames) {
         if (frame.cardTime < 0.0f) continue;
         EXPECT_TRUE(test_support::HoldsText(frame.texts, "THE HOLLOW ROAD")) << frame.cardTime;
-        EXPECT_TRUE(test_support::HoldsText(frame.texts, "0 LIVES LEFT")) << frame.cardTime;
+        EXPECT_TRUE(test_support::HoldsText(frame.texts, "EXTRA LIVES: 0")) << frame.cardTime;
         if (frame.cardTime < 0.05f) {
             ++dark;
             EXPECT_EQ(frame.brightPixels, 0) << "fully faded at the start, at " << frame.cardTime;

@@ -187,7 +187,7 @@ TEST_F(StagingTest, TheTitleCardShowsTheMapsTextsAndLivesOverAHiddenSceneThenThe
         std::string text;
     };
     std::vector<Expected> const card = {{56.0f, "LEVEL 1"}, {72.0f, "THE HOLLOW ROAD"}, {96.0f, "WHERE"}, {112.0f, "WEST OF WENDRAKE"},
-                                        {136.0f, Loc("LevelIntro", "SepBar").text}, {160.0f, "0 LIVES LEFT"}};
+                                        {136.0f, Loc("LevelIntro", "SepBar").text}, {160.0f, "EXTRA LIVES: 0"}};
     ASSERT_EQ(lines.size(), card.size());
     for (Expected const& e : card) {
         Line const* const line = At(lines, e.y);
@@ -235,7 +235,7 @@ TEST_F(StagingTest, TheLivesLineShowsNinetyNineOnlyWhileInfiniteLivesAreOn) {
         bool infinite;
         char const* line;
     };
-    Case const cases[] = {{false, false, "0 LIVES LEFT"}, {true, false, "0 LIVES LEFT"}, {true, true, "99 LIVES LEFT"}};
+    Case const cases[] = {{false, false, "EXTRA LIVES: 0"}, {true, false, "EXTRA LIVES: 0"}, {true, true, "EXTRA LIVES: 99"}};
     for (Case const& c : cases) {
         RecordingPlayer* const player = MakePlayer();
         if (c.godMode) player->AddComponent<NGodModeComponent>()->bInfiniteLivesEnabled = c.infinite;
