@@ -40,7 +40,9 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     cancelDisabled = true;  // Cancel asks before it leaves
     NConfigFile* const config = NConfigFile::GetInstance();
     NHashedString const video("Video");
-    windowingMode = config->GetBool(video, "Fullscreen") ? 1 : 0;
+    // The spinner shows the window as it is: the configuration may ask for full screen while the display
+    // keeps a window.
+    windowingMode = WindowIsFullscreen() ? 1 : 0;
     antialiasLevel = config->GetInt(video, "FXAA");
     verticalSync = config->GetBool(video, "VSync");
     rotation = config->GetInt(video, "Tate");
@@ -60,10 +62,12 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     AddTextButton(this, NString(), 0, 512.0f, 244.0f, 1.0f, "Spinner_AvailRes", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 300.0f, 1.0f, "Spinner_Windowing", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 356.0f, 1.0f, "Spinner_VSync", NMenuButton::kClickHorizontal);
-    NMenuButton* const brightness = AddTextButton(this, Text("Brightness"), 0, 512.0f, 412.0f, 1.0f, "Brightness");
-    brightness->enabled = game != nullptr && game->IsPostProcessingAvailable();
+    // The final pass applies the brightness in both its techniques, the high-performance one too: the
+    // page is open whatever the mode.
+    AddTextButton(this, Text("Brightness"), 0, 512.0f, 412.0f, 1.0f, "Brightness");
     AddTextButton(this, GetMenuString("OptionsMenu", "Accessibility"), 0, 512.0f, 468.0f, 1.0f, "ColorBlind");
     RebuildTexts();
+    opened = GetChoice();
     NMenuPageLayout::FitColumn(this);
     NMenuUnderlay* const panel = AddUnderlay(NVec2(80.0f, 64.0f));
     panel->SetSize(panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth, panel->height);
@@ -80,6 +84,18 @@ NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::CurrentChoice() {
     choice.fxaa = config->GetInt(video, "FXAA");
     choice.tate = config->GetInt(video, "Tate");
     return choice;
+}
+
+bool NDefaultVideoMenu::WindowIsFullscreen() {
+    NBaseGame* const game = Game();
+    SDL_Window* const window = game != nullptr ? NBaseGameInternal::PlatformWindow(game->MainWindow) : nullptr;
+    if (window == nullptr) return NConfigFile::GetInstance()->GetBool(NHashedString("Video"), "Fullscreen");
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool NDefaultVideoMenu::HasChanges() const {
+    VideoChoice const now = GetChoice();
+    return now.width != opened.width || now.height != opened.height || now.vsync != opened.vsync || now.fullscreen != opened.fullscreen;
 }
 
 NString NDefaultVideoMenu::BuildResolutionText(NString const& label, int width, int height) {
@@ -176,7 +192,8 @@ NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::GetChoice() const {
 void NDefaultVideoMenu::LeaveMenu() {
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     NBaseGame* const game = Game();
-    if (!changed || game == nullptr) {
+    // Steps that came back to where the page began leave nothing to apply.
+    if (!changed || !HasChanges() || game == nullptr) {
         mgr->CloseMenu(kMenuNavDown);
         return;
     }

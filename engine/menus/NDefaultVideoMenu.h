@@ -21,7 +21,8 @@ public:
 
     bool changed;          // set by every step, whether or not a value differs afterwards
     int resolutionIndex;   // into NBaseGame::screenModes
-    int windowingMode;     // 0 windowed, 1 full screen
+    int windowingMode;     // 0 windowed, 1 full screen; starts as the window is (the configuration without one)
+    VideoChoice opened;    // what the page showed when it opened: leaving asks only when the choice differs
     int antialiasLevel;    // passed on unchanged
     bool verticalSync;
     int rotation;          // passed on unchanged
@@ -32,6 +33,7 @@ public:
     void StepSpinner(int step);
     void LeaveMenu();
     VideoChoice GetChoice() const;  // what Yes would apply
+    bool HasChanges() const;        // the choice differs from the one the page opened with
 
     // Applies the menu's choice; when the display refuses it the previous mode is restored and a message
     // box says so. True when the new mode is in effect.
@@ -42,6 +44,8 @@ public:
     NString BuildResolutionText() const;
     static NString BuildResolutionText(NString const& label, int width, int height);  // "< label: WxH (16:9) >"
     static VideoChoice CurrentChoice();  // the mode the configuration holds now
+    // Whether the game's window is full screen now; the configuration's "Fullscreen" without a window.
+    static bool WindowIsFullscreen();
 
 private:
     void RebuildTexts();

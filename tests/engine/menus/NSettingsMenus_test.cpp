@@ -218,9 +218,10 @@ TEST_F(SettingsMenusTest, TheVideoMenuStartsFromTheConfigurationAndItsSpinnersWr
     // Nothing reaches the configuration while the menu is open.
     EXPECT_EQ(config->GetInt(NHashedString("Video"), NHashedString("WidthWindowed")), 800);
 
+    // The final pass applies the brightness in its high-performance technique too: the page stays open.
     Set(nullptr, "HighPerfMode", "true");
     NDefaultVideoMenu fast;
-    EXPECT_FALSE(fast.buttons[4]->enabled);
+    EXPECT_TRUE(fast.buttons[4]->enabled);
 }
 
 TEST_F(SettingsMenusTest, LeavingTheVideoMenuAsksOnlyAfterAStepAndWritesOnlyOnYes) {
@@ -231,9 +232,22 @@ TEST_F(SettingsMenusTest, LeavingTheVideoMenuAsksOnlyAfterAStepAndWritesOnlyOnYe
         if (std::string(leave) == "Back") Choose("Back"); else Step("Cancel");
         EXPECT_EQ(mgr->menus.count, 0u) << leave;
     }
-    // A step on Back changes nothing but still asks.
+    // A step on Back changes nothing, and steps that come back to where the page began change nothing:
+    // both leave without asking.
     Open(game->GetVideoMenu());
     Step("NavLeft");
+    Choose("Back");
+    EXPECT_EQ(mgr->menus.count, 0u) << "a step on Back";
+    Open(game->GetVideoMenu());
+    Select("Spinner_VSync");
+    Step("NavRight");
+    Step("NavRight");
+    Choose("Back");
+    EXPECT_EQ(mgr->menus.count, 0u) << "vertical sync switched on and off again";
+    // A real change asks.
+    Open(game->GetVideoMenu());
+    Select("Spinner_VSync");
+    Step("NavRight");
     Choose("Back");
     ASSERT_NE(Top<NDefaultConfirmationMenu>(), nullptr);
     EXPECT_EQ(std::string(Top<NDefaultConfirmationMenu>()->message->text.text), Text("VideoMenu", "ConfirmChanges"));
