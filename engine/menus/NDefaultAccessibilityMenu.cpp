@@ -77,7 +77,10 @@ void NDefaultAccessibilityMenu::PlaceWidgets(float frameBottom) {
     if (x < kLeftColumnX) x = kLeftColumnX;
     spinner->SetWidthLimit((panelRight - x) / 1.25f);
     NMenuPageLayout::MoveWidget(spinner, x - spinner->anchorX, 0.0f);
-    NMenuPageLayout::MoveWidget(back, x - back->anchorX, 0.0f);
+    // Back shares the last slider's row, whose name runs leftwards from the slider: its bar starts at the
+    // panel's left edge, as far from that name as the panel allows.
+    float const backX = panelLeft + back->width * 0.25f;
+    NMenuPageLayout::MoveWidget(back, (backX > x ? x : backX) - back->anchorX, 0.0f);
 
     // The spinner is too wide to share the first slider's row: it takes the row above. Back keeps the
     // last slider's row. Then the rows move apart where their bars would meet, and the whole below the

@@ -48,15 +48,27 @@ NDefaultLanguageMenu::NDefaultLanguageMenu() : sampleLabel(nullptr), sampleUnder
     NMenuButton* const back = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Back"), 0, 512.0f, helpY + kRowHeight, 0.65f, "Back");
 
     NMenuPageLayout::FitColumn(this);
-    AddUnderlayForButtons(languageButtons, NVec2(60.0f, 48.0f));
+    NMenuUnderlay const* const listPanel = AddUnderlayForButtons(languageButtons, NVec2(60.0f, 48.0f));
+    // A sample of more lines than one (a longer text in the menu font) would reach up into the list's
+    // panel: it moves down, and Help and Back with it, so the three panels stand apart.
+    float const sampleTop = sampleLabel->top - kPanelMarginY;
+    float const listBottom = listPanel != nullptr ? listPanel->top + listPanel->height : sampleTop;
+    if (listBottom + kPanelGap > sampleTop) {
+        for (NMenuButton* const widget : {static_cast<NMenuButton*>(sampleLabel), help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, listBottom + kPanelGap - sampleTop);
+    }
     NUtilVector<NMenuButton*> sample;
     sample.push(sampleLabel);
-    sampleUnderlay = AddUnderlayForButtons(sample, NVec2(60.0f, 48.0f));
+    sampleUnderlay = AddUnderlayForButtons(sample, NVec2(60.0f, kPanelMarginY));
     sampleUnderlay->SetSize(960.0f, sampleUnderlay->height);
+    float const sampleBottom = sampleUnderlay->top + sampleUnderlay->height;
+    float const helpTop = help->top - kPanelMarginY;
+    if (sampleBottom + kPanelGap > helpTop) {
+        for (NMenuButton* const widget : {help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, sampleBottom + kPanelGap - helpTop);
+    }
     NUtilVector<NMenuButton*> bottom;
     bottom.push(back);
     bottom.push(help);
-    AddUnderlayForButtons(bottom, NVec2(60.0f, 48.0f));
+    AddUnderlayForButtons(bottom, NVec2(60.0f, kPanelMarginY));
     SelectButton(0);
 }
 

@@ -1,5 +1,7 @@
 #include "CRTTunerMenu.h"
 
+#include <algorithm>
+
 #include "CRTMenuParts.h"
 #include "FrontEndServices.h"
 #include "NBaseGame.h"
@@ -8,6 +10,7 @@
 #include "NLocMgr.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 
 namespace {
@@ -174,6 +177,7 @@ void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* hea
     bottom.push(description);
     NMenuUnderlay* const panel = AddUnderlayForButtons(bottom, NVec2(60.0f, 48.0f));
     if (panel != nullptr && panel->width < kBottomPanelWidth) panel->SetSize(kBottomPanelWidth, panel->height);
+    PlaceRowsOnPanel();
 
     NMenuLabel* const heading = CRTMenuParts::AddHeading(this, CRTMenuParts::GameOptionsText(headingKey));
     heading->SetTextScale(kHeadingScale);
@@ -185,6 +189,46 @@ void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* hea
         NConfigSlider* const slider = GetRowSlider(i);
         if (slider != nullptr && slider->width > slider->GetKnobWidth()) slider->WriteValue();
     }
+}
+
+void CRTTunerMenu::PlaceRowsOnPanel() {
+    if (buttons.count <= static_cast<uint32_t>(kFirstRowIndex)) return;
+    // The rows as drawn: every name, slider and value, with the highlight bar of those that show one.
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool any = false;
+    auto take = [&](float l, float t, float r, float b) {
+        left = any && left < l ? left : l;
+        top = any && top < t ? top : t;
+        right = any && right > r ? right : r;
+        bottom = any && bottom > b ? bottom : b;
+        any = true;
+    };
+    for (uint32_t i = kFirstRowIndex; i < buttons.count; ++i) {
+        NMenuButton const* const w = buttons[i];
+        if (w->width <= 0.0f || w->height <= 0.0f) continue;
+        take(w->left, w->top, w->left + w->width, w->top + w->height);
+        if (NMenuPageLayout::ShowsBar(w)) {
+            NMenuPageLayout::Bar const bar = NMenuPageLayout::GetBar(w);
+            take(bar.left, bar.top, bar.right, bar.bottom);
+        }
+    }
+    if (!any) return;
+    // The names run leftwards from the sliders, the longest past the page's left edge, where a 4:3
+    // screen would cut them: the rows move right until the panel starts inside the page.
+    // They also move down, so that the panel's frame stays clear of the heading above it.
+    float const shift = std::max(0.0f, kRowPanelLeft + kRowPanelMarginX - left);
+    float const drop = std::max(0.0f, kRowPanelTop + kRowPanelMarginY - top);
+    for (uint32_t i = kFirstRowIndex; i < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], shift, drop);
+    left += shift;
+    right += shift;
+    top += drop;
+    bottom += drop;
+    // A panel of their own, tight around them, so that they read against it rather than against whatever
+    // the tuner picture shows behind them; the rest of the picture stays in view.
+    NMenuUnderlay* const panel = new NMenuUnderlay();
+    panel->SetSize(right - left + 2.0f * kRowPanelMarginX, bottom - top + 2.0f * kRowPanelMarginY);
+    panel->SetPosition(1, left - kRowPanelMarginX, top - kRowPanelMarginY);
+    AddExistingUnderlay(panel);
 }
 
 void CRTTunerMenu::HandleMessage(MenuMessageType* kind, void* data) {

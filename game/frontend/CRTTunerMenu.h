@@ -33,6 +33,12 @@ public:
     static constexpr float kBackX = 64.0f;
     static constexpr float kDescriptionX = 960.0f;
     static constexpr float kBottomPanelWidth = 960.0f;
+    // Around the rows' panel: room for the knob's ends beside; the panel starts no further left than its
+    // left edge and no higher than its top, a frame's width below the heading.
+    static constexpr float kRowPanelMarginX = 24.0f;
+    static constexpr float kRowPanelMarginY = 12.0f;
+    static constexpr float kRowPanelLeft = 32.0f;
+    static constexpr float kRowPanelTop = 56.0f;
     static constexpr float kHeadingY = 26.0f;      // above the first row, their bars apart
     static constexpr float kHeadingScale = 0.5f;
     static constexpr int kDescriptionIndex = 1;
@@ -50,6 +56,7 @@ protected:
     // heading, and every row's variable written back from its slider: a value outside its range (set from
     // the console, say) comes back inside it before anything draws with it.
     void BuildRows(CRTTunerRow const* rows, int count, char const* headingKey, void (*ruleStep)(CRTTunerMenu& page));
+    void PlaceRowsOnPanel();  // the rows moved inside the page and given a panel of their own
 };
 
 class CRTTunerMenu_Shape : public CRTTunerMenu {

@@ -37,7 +37,11 @@ QuenorAudioMenu::QuenorAudioMenu() {
                         NString("%.2f"), NString("%.2f"));
     }
     NMenuPageLayout::FitColumn(this);
-    NMenuPageLayout::CentreAcross(buttons);  // the name labels are wider than the values
+    // The slider rows are centred as one block (their name labels are wider than the values); Back and the
+    // Reverb spinner, the first two widgets, stay centred on the page.
+    NUtilVector<NMenuButton*> sliderRows;
+    for (uint32_t i = 2; i < buttons.count; ++i) sliderRows.push(buttons[i]);
+    NMenuPageLayout::CentreAcross(sliderRows);
     NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
     CRTMenuParts::AddHeading(this, QuenorMenuText(kSection, "Heading"));
 }
