@@ -1,13 +1,16 @@
-// The game's own option pages in the started program, at two common window sizes, with the real menu font
-// and texts: the game options, the audio page, the monitor's first page, its settings menu (with and
-// without the developer's Camera page), its save page, each tuner page, and the selection menus with one
-// page and with more. On every page each item lies on the screen and inside one of the page's panels, no
-// two items overlap, the panels lie on the screen apart, and a heading stands above them. Each
-// page is drawn over the game's picture; with QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
+// The option pages in the started program, at three common window sizes, with the real menu font and
+// texts: the game's own (the game options, the audio page, the monitor's first page, its settings menu
+// with and without the developer's Camera page, its save page, each tuner page, the selection menus with
+// one page and with more) and the settings pages the game builds from the engine's (options, video,
+// brightness, accessibility, language and its help, controls, the pause menu and its question before the
+// title). On every page each item lies on the screen and inside one of the page's panels, no two items
+// overlap, the panels lie on the screen apart, a heading stands above them and no raw string key shows.
+// Each page is drawn over the game's picture; with QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
 // "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -16,6 +19,8 @@
 #include "CRTTunerMenu.h"
 #include "NConfigFile.h"
 #include "NFont.h"
+#include "NDefaultConfirmationMenu.h"
+#include "NDefaultLanguageHelpMenu.h"
 #include "NGameMenu.h"
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
@@ -31,6 +36,7 @@
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorGameRunFixture.h"
 #include "SelectionMenus.h"
+#include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/MenuBoxes.h"
 
@@ -58,9 +64,15 @@ NMenuButton const* FindHeading(NGameMenu const* page) {
     return heading;
 }
 
-// The problems of one page on a screen of the given menu-unit rectangle; empty when it fits. A tuner
-// page's rows float over the picture on purpose, in no panel.
-std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, bool floatingRows) {
+struct PageMaker {
+    std::string name;
+    std::function<NGameMenu*()> make;
+    bool heading = true;        // the game's own pages stand under a heading; the engine's settings pages have none
+    std::vector<int> centred;   // widgets (by index) whose bars stand centred on the page, as a column of buttons does
+};
+
+// The problems of one page on a screen of the given menu-unit rectangle; empty when it fits.
+std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, PageMaker const& maker) {
     std::vector<std::string> problems;
     std::vector<Box> panels;
     for (uint32_t i = 0; i < page->underlays.count; ++i) {
@@ -72,8 +84,26 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, boo
         }
         panels.push_back(panel);
     }
-    NMenuButton const* const heading = FindHeading(page);
-    if (heading == nullptr) problems.push_back("has no heading");
+    NMenuButton const* const heading = maker.heading ? FindHeading(page) : nullptr;
+    if (maker.heading && heading == nullptr) problems.push_back("has no heading");
+    for (int const index : maker.centred) {
+        NMenuButton const* const w = index >= 0 && static_cast<uint32_t>(index) < page->buttons.count ? page->buttons[static_cast<uint32_t>(index)] : nullptr;
+        if (w == nullptr) continue;
+        float const centre = w->left + w->width * 0.5f;
+        if (std::fabs(centre - NMenuPageLayout::kLayoutWidth * 0.5f) > 1.0f) problems.push_back("is not centred on the page: " + Describe(ItemBox(w)));
+    }
+    // A text that wraps itself is not broken by hand as well: a single line break inside a paragraph
+    // would start a short line after every wrapped one.
+    if (auto const* const help = dynamic_cast<NDefaultLanguageHelpMenu const*>(page)) {
+        std::string const text = help->helpText.text != nullptr ? help->helpText.text : "";
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+            bool const paragraph = (at + 1 < text.size() && text[at + 1] == '\n') || (at > 0 && text[at - 1] == '\n');
+            if (!paragraph) {
+                problems.push_back("the help text breaks its lines by hand and wraps them as well");
+                break;
+            }
+        }
+    }
     std::vector<Box> items;
     for (uint32_t i = 0; i < page->buttons.count; ++i) {
         NMenuButton const* const w = page->buttons[i];
@@ -81,13 +111,14 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, boo
         if (w->top > 2.0f * NMenuPageLayout::kLayoutHeight) continue;  // parked far below the screen: a page's unused paging
         Box const item = ItemBox(w);
         if (!Inside(item, screen)) problems.push_back("leaves the screen: " + Describe(item));
+        if (test_support::IsMissingStringText(item.what)) problems.push_back("shows a raw string key: " + Describe(item));
         bool inPanel = false;
         for (Box const& panel : panels) inPanel = inPanel || Inside(item, panel);
         bool meetsPanel = false;
         for (Box const& panel : panels) meetsPanel = meetsPanel || Overlap(item, panel);
         if (w == heading) {
             if (meetsPanel) problems.push_back("the heading runs into a panel: " + Describe(item));
-        } else if (!inPanel && !(floatingRows && !meetsPanel)) {
+        } else if (!inPanel) {
             problems.push_back("is in no panel: " + Describe(item));
         }
         for (Box const& other : items) {
@@ -97,12 +128,6 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, boo
     }
     return problems;
 }
-
-struct PageMaker {
-    std::string name;
-    std::function<NGameMenu*()> make;
-    bool floatingRows = false;
-};
 
 template <typename Page>
 NGameMenu* TunerPage() {
@@ -130,22 +155,43 @@ NGameMenu* CharacterPages(int count) {
     return new CharSelMenu(list);
 }
 
+// The question the pause menu asks before it returns to the title, with the game's warning under it.
+NGameMenu* ToTitleQuestion() {
+    QuenorGame* const game = QuenorGame::GetInstance();
+    NGameMenu* const menu = game->GetConfirmationMenu(false);
+    NString text = NGameMenu::GetMenuString("PauseMenu", "ConfirmReset");
+    NString const extra = game->GetAdditionalDataForReset();
+    if (extra.length > 0) text = text.ConvertEscapedNewlines() + "\n\n" + extra;
+    if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(menu)) question->SetMessage(text);
+    return menu;
+}
+
 std::vector<PageMaker> GamePages() {
     return {
         {"game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }},
-        {"audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); }},
+        {"audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); }, true, {0, 1}},  // Back and the Reverb spinner
         {"monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }},
         {"monitor_settings", [] { return DetailedMenu(false); }},
         {"monitor_settings_dev", [] { return DetailedMenu(true); }},
         {"monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }},
-        {"tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }, true},
-        {"tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }, true},
-        {"tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }, true},
-        {"tuner_lighting", [] { return TunerPage<CRTTunerMenu_Lighting>(); }, true},
-        {"tuner_camera", [] { return TunerPage<CRTTunerMenu_Camera>(); }, true},
+        {"tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }},
+        {"tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }},
+        {"tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }},
+        {"tuner_lighting", [] { return TunerPage<CRTTunerMenu_Lighting>(); }},
+        {"tuner_camera", [] { return TunerPage<CRTTunerMenu_Camera>(); }},
         {"campaigns", [] { return static_cast<NGameMenu*>(new CampaignMenu()); }},
         {"characters", [] { return CharacterPages(3); }},
         {"characters_paged", [] { return CharacterPages(6); }},
+        // The settings pages a player reaches from the game's options and pause menus, as the game builds them.
+        {"video", [] { return QuenorGame::GetInstance()->GetVideoMenu(); }, false},
+        {"brightness", [] { return QuenorGame::GetInstance()->GetBrightnessMenu(); }, false},
+        {"accessibility", [] { return QuenorGame::GetInstance()->GetAccessibilityMenu(); }, false},
+        {"language", [] { return QuenorGame::GetInstance()->GetLanguageMenu(); }, false},
+        {"language_help", [] { return static_cast<NGameMenu*>(new NDefaultLanguageHelpMenu()); }, false},
+        {"controls", [] { return QuenorGame::GetInstance()->GetTopLevelControlsMenu(); }, false},
+        {"options", [] { return QuenorGame::GetInstance()->GetOptionsMenu(); }},
+        {"pause", [] { return QuenorGame::GetInstance()->GetPauseMenu(); }, false},
+        {"question_to_title", [] { return ToTitleQuestion(); }, false},
     };
 }
 
@@ -199,7 +245,7 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     for (PageMaker const& maker : GamePages()) {
         NGameMenu* const page = maker.make();
         ASSERT_NE(page, nullptr) << maker.name;
-        for (std::string const& problem : CheckPage(page, screen, maker.floatingRows)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
+        for (std::string const& problem : CheckPage(page, screen, maker)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
         if (keep) {
             ASSERT_TRUE(mgr->OpenMenu(page, kMenuNavUp)) << maker.name;
             // The selection on the page's second selectable widget, to show how a chosen item looks.
@@ -218,7 +264,7 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonSizes, FrontendMenuPagesRun, ::testing::Values(std::make_pair(1280, 720), std::make_pair(1920, 1080)),
+INSTANTIATE_TEST_SUITE_P(CommonSizes, FrontendMenuPagesRun, ::testing::Values(std::make_pair(1280, 720), std::make_pair(1920, 1080), std::make_pair(1024, 768)),
                          [](::testing::TestParamInfo<std::pair<int, int>> const& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
