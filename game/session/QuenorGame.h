@@ -368,7 +368,10 @@ public:
     // Saves from builds older than these changelists are not trusted: their slots show as empty.
     static constexpr uint32_t kMinSaveEngineChangelist = 3470;
     static constexpr uint32_t kMinSaveProjectChangelist = 1096;
-    void EndGame() override;   // the closing save: only the persistent metadata stays, written as "defaultsave"
+    // The closing save of a session in play (see CloseSession); nothing while the save-select screen runs
+    // or when no session is in play (the title screen after a game over or a return to the title).
+    void EndGame() override;
+    void CloseSession();       // the closing save: the failure counted, only the persistent metadata kept, written as "defaultsave"
     void Exit() override;      // lets the music stream go, then the engine's exit
     void ClearGameState(bool full) override;  // full: the player and the room-load state too
     bool StartGame() override; // forgets the campaign's dynamic-entity records, hides the tuner; true

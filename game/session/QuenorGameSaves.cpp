@@ -145,6 +145,13 @@ DynEntRecComponent* DynamicRecords(QuenorGame* game) {
 void QuenorGame::EndGame() {
     // The save-select screen writes its slots itself.
     if (ActiveThreeSlot != nullptr) return;
+    // No session in play: the title screen after a game over or a return to the title, which closed and
+    // counted their session already. Closing the window there would count it against the streak again.
+    if (PlayerEntity == nullptr) return;
+    CloseSession();
+}
+
+void QuenorGame::CloseSession() {
     if (PlayerEntity != nullptr) {
         // Health refilled, the play time left as it is.
         if (Player* const player = Cast<Player>(PlayerEntity)) player->Respawn(true, -1.0f);

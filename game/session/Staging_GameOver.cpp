@@ -43,7 +43,7 @@ void Staging_GameOver::Deinit(bool stopped) {
     if (game == nullptr) return;
     // The closing save of a session: the player respawned and told, the failure counted, and only the
     // persistent metadata written as the profile's lasting save.
-    game->EndGame();
+    game->CloseSession();
     game->ResetGame(true);
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     menus->CloseAll(kMenuNavDown);

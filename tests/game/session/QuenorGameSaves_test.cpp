@@ -283,6 +283,14 @@ TEST_F(SavesTest, EndGameKeepsOnlyThePersistentMetadataAndWritesItAsTheSlotsSave
     EXPECT_EQ(s.Streak, -1);
     EXPECT_EQ(s.PlayTime, 31.0f);
     EXPECT_EQ(s.Health, 0.0f) << "the player's state is not kept past the end of the session";
+
+    // The session over, no player is in play (the title screen after a game over or a return to the
+    // title): closing the window there ends nothing more and counts no second failure.
+    game->PlayerEntity = nullptr;
+    game->EndGame();
+    EXPECT_EQ(events->GetComponent<StreakComponent>()->Streak, -1) << "the ended session is not counted twice";
+    EXPECT_EQ(Summary("slot2").Streak, -1);
+    game->PlayerEntity = player;
     game->namedEntities.remove(NHashedString("Session Event Entity"));
 }
 
