@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NFont.h"
+#include "support/MenuBoxes.h"
 
 namespace test_support {
 
@@ -33,6 +34,30 @@ inline bool HoldsTextStart(std::vector<std::string> const& texts, char const* st
         if (t.compare(0, std::strlen(start), start) == 0) return true;
     }
     return false;
+}
+
+// The rectangle each string queued so far this frame takes as the font lays it out (within its wrap
+// width and height limit), in the font's units, named by its text; none without a font. The font lays a
+// text out in place, so each is measured on a copy (with room for an inline image cut at its end).
+inline std::vector<MenuBox> QueuedTextBoxes(NFont* font) {
+    std::vector<MenuBox> boxes;
+    if (font == nullptr) return boxes;
+    for (uint32_t i = 0; i < font->queue.count; ++i) {
+        NFont::QueuedString const& q = font->queue[i];
+        int const length = static_cast<int>(std::strlen(q.text));
+        std::vector<char> copy(q.text, q.text + length);
+        copy.resize(static_cast<size_t>(length) + 1 + kInlineImagePayloadSize, 0);
+        float width = 0.0f, height = 0.0f;
+        font->LayoutString(copy.data(), length, &width, &height, false, q.scaleX, q.scaleY, q.wrapWidth, q.maxHeight, q.lineSpacing);
+        boxes.push_back(MenuBox{q.x, q.y, q.x + width, q.y + height, WidgetName(q.text)});
+    }
+    return boxes;
+}
+
+// True when the text is the localisation's stand-in for a string it could not find: a raw key on screen.
+inline bool IsMissingStringText(std::string const& text) {
+    return text.find("[String ") != std::string::npos || text.find("[File ") != std::string::npos ||
+           text.find("[Unable to resolve string") != std::string::npos;
 }
 
 }  // namespace test_support

@@ -5,7 +5,12 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "NRenderTarget.h"
+#include "NRenderer.h"
 
 namespace test_support {
 
@@ -34,5 +39,47 @@ inline std::vector<uint32_t> ReadBackFrameTopDown(int width, int height) {
 
 // The red of one pixel of the back buffer, counted from the bottom left.
 inline int ReadBackRed(int x, int y) { return ReadBackBuffer(x, y, 1, 1)[0]; }
+
+// The render target of that name, or null.
+inline NRenderTarget* FindRenderTarget(char const* name) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr) return nullptr;
+    NHashedString const wanted(name);
+    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
+        if (renderer->renderTargets[i]->name == wanted) return renderer->renderTargets[i];
+    }
+    return nullptr;
+}
+
+// A render target's last picture as 0xRRGGBB, row 0 at the top; empty without the target. GL keeps a
+// texture's first row at the bottom.
+inline std::vector<uint32_t> ReadRenderTargetTopDown(NRenderTarget* target) {
+    std::vector<uint32_t> frame;
+    if (target == nullptr || target->width < 1 || target->height < 1) return frame;
+    size_t const w = static_cast<size_t>(target->width);
+    size_t const h = static_cast<size_t>(target->height);
+    std::vector<uint8_t> rgba(w * h * 4, 0);
+    target->ReadPixels(rgba.data(), rgba.size());
+    frame.resize(w * h);
+    for (size_t y = 0; y < h; ++y) {
+        for (size_t x = 0; x < w; ++x) {
+            uint8_t const* p = &rgba[((h - 1 - y) * w + x) * 4];
+            frame[y * w + x] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    return frame;
+}
+
+// A top-down 0xRRGGBB picture written as a binary PPM file, to be looked at; false when it cannot be.
+inline bool WritePPM(std::string const& path, std::vector<uint32_t> const& frame, int width, int height) {
+    if (width < 1 || height < 1 || frame.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return false;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (uint32_t p : frame) {
+        char const rgb[3] = {static_cast<char>(p >> 16), static_cast<char>((p >> 8) & 0xFF), static_cast<char>(p & 0xFF)};
+        out.write(rgb, 3);
+    }
+    return static_cast<bool>(out);
+}
 
 }  // namespace test_support
