@@ -1,6 +1,7 @@
 #include "SceneMaterials.h"
 
 #include "LookSettings.h"
+#include "NBaseGame.h"
 #include "LookShaders.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
@@ -9,6 +10,7 @@ namespace {
 
 NHashedString BackdropShader() { return NHashedString("Backdrop Shader"); }
 NHashedString HUDClearShader() { return NHashedString("HUD Clear Shader"); }
+NHashedString UnderwaterShader() { return NHashedString("Underwater Shader"); }
 
 }  // namespace
 
@@ -31,6 +33,20 @@ bool QuenorBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHa
 HUDClearMaterial::HUDClearMaterial() : NMaterial(kEnforce) { LoadLookShader(this, "hudclear.fxo", HUDClearShader(), NHashedString("HUDClear")); }
 
 HUDClearMaterial::~HUDClearMaterial() { ReleaseLookShader(HUDClearShader()); }
+
+UnderwaterMaterial::UnderwaterMaterial() : NMaterial(kEnforce) { LoadLookShader(this, "underwater.fxo", UnderwaterShader(), NHashedString("Underwater")); }
+
+UnderwaterMaterial::~UnderwaterMaterial() { ReleaseLookShader(UnderwaterShader()); }
+
+bool UnderwaterMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
+    static NHashedString const kTime("WaterTime", true);
+    if (mapping != nullptr && mapping->name == kTime) {
+        NBaseGame const* const game = NBaseGame::GetInstance();
+        mapping->SetFloat(game != nullptr ? game->interpolatedTime : 0.0f);
+        return true;
+    }
+    return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
+}
 
 QuenorUnderlayMaterial::QuenorUnderlayMaterial() {
     shaderFile = "__VORK_Default_Menu_Underlay.fxo";

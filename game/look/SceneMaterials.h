@@ -1,7 +1,7 @@
 #pragma once
-// Three small materials with which the game replaces or adds to the engine's: the flat colour behind the
-// television (the engine's depth backdrop), the clearing of the HUD band of the console picture, and the
-// panels menus put behind groups of buttons.
+// Small materials with which the game replaces or adds to the engine's: the flat colour behind the
+// television (the engine's depth backdrop), the clearing of the HUD band of the console picture, the water
+// over a flooded room, and the panels menus put behind groups of buttons.
 
 #include "NColor.h"
 #include "NDefaultHUDMaterial.h"
@@ -24,6 +24,15 @@ class HUDClearMaterial : public NMaterial {
 public:
     HUDClearMaterial();   // "hudclear.fxo" as "HUD Clear Shader", technique "HUDClear"
     ~HUDClearMaterial() override;
+};
+
+class UnderwaterMaterial : public NMaterial {
+    N_DECLARE_RTTI(UnderwaterMaterial, NMaterial)
+public:
+    UnderwaterMaterial();   // "underwater.fxo" as "Underwater Shader", technique "Underwater"
+    ~UnderwaterMaterial() override;
+    // "WaterTime": the application's interpolated time in seconds, so the water's light drifts with play.
+    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 };
 
 class QuenorUnderlayMaterial : public NDefaultHUDMaterial_Menu {

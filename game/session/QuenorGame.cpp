@@ -86,6 +86,7 @@ QuenorGame::QuenorGame()
       TunerBackEntity(nullptr),
       TunerBallEntity(nullptr),
       HUDClearQuad(nullptr),
+      UnderwaterQuad(nullptr),
       bTunerShown(false),
       NTSCLUTTexture(nullptr),
       GameCamera(nullptr),
@@ -221,6 +222,7 @@ void QuenorGame::TearDownScene() {
     DestroySceneEntity(TunerBallEntity);
     DeleteSceneMesh(TunerBallMesh);
     DeleteSceneMesh(HUDClearQuad);
+    DeleteSceneMesh(UnderwaterQuad);
     DestroySceneEntity(ScreenEntity);
     DeleteSceneMesh(ScreenMesh);
     DestroySceneEntity(MonitorEntity);

@@ -95,6 +95,7 @@ public:
     NEntity* TunerBackEntity;
     NEntity* TunerBallEntity;
     NMesh* HUDClearQuad;
+    NMesh* UnderwaterQuad;      // the water over the room view, shown while the room the player is in is flooded
     bool bTunerShown;           // set while the CRT menus show the tuner screen
     NTexture* NTSCLUTTexture;   // "NTSC_LUT_Texture", 1024 by 32
     NUtilMap<NMesh*, NHashedString> SpriteTemplates;                // owned meshes

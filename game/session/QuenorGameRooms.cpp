@@ -11,6 +11,7 @@
 #include "BGMusicComponent.h"
 #include "NBasingComponent.h"
 #include "NEntityFactory.h"
+#include "NMesh.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
@@ -107,6 +108,8 @@ void QuenorGame::LoadRoom(int32_t x, int32_t y, bool earlyOnly) {
         SwimComponent* const swim = Cast<Player>(PlayerEntity) != nullptr ? PlayerEntity->GetComponent<SwimComponent>() : nullptr;
         if (swim != nullptr) swim->SetRoomWaterState(underwater, toxic);
     }
+    // A flooded room is seen to be: the water that slows the hero is drawn over it.
+    if (UnderwaterQuad != nullptr) UnderwaterQuad->visible = underwater;
     for (int i = 0; i < 4; ++i) world.previousViewBounds[i] = world.viewBounds[i];
     world.viewBounds[kLeft] = static_cast<float>(rect.minX - x) * kRoomWidth;
     world.viewBounds[kTop] = static_cast<float>(rect.minY - y) * kRoomHeight;

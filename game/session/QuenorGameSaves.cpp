@@ -196,6 +196,8 @@ void QuenorGame::ClearGameState(bool full) {
     if (worldEntity != nullptr) worldEntity->ReleaseCollision();
     if (dynWorldEntity != nullptr) dynWorldEntity->ReleaseCollision();
     world.ClearMap();
+    // No room, no water over it.
+    if (UnderwaterQuad != nullptr) UnderwaterQuad->visible = false;
 }
 
 bool QuenorGame::StartGame() {

@@ -160,6 +160,13 @@ void QuenorGame::SetUpScene() {
     HUDClearQuad->SetMaterial(new HUDClearMaterial());
     renderer->AddToRenderGroup(HUDClearQuad, NHashedString("HUD Clear Group"));
 
+    // The water of a flooded room, over the room view; the room load shows it.
+    UnderwaterQuad = new NMesh(kEnforce);
+    UnderwaterQuad->CreateQuad(256.0f, 208.0f, false);
+    UnderwaterQuad->SetMaterial(new UnderwaterMaterial());
+    UnderwaterQuad->visible = false;
+    renderer->AddToRenderGroup(UnderwaterQuad, NHashedString("Underwater Group"));
+
     // The calibration tuner: a background and a ball, hidden until a CRT menu shows them.
     TunerBackEntity = MakePlainEntity();
     TunerBackMesh = MakeTunerMesh();

@@ -1,10 +1,11 @@
 // The screens a player meets in play, opened in the started program at common window sizes and read back
 // from the console picture (the 256 by 240 "Clean Frame" every window size scales): the HUD over a room,
 // a conversation with each kind of speaker (a narrator, a shop, an inn), the status screen's pages with
-// several items carried, each land's title card and the game-over card, and the save-slot screen with
-// saves in all three slots and each hero chosen. On each, every text line and icon lies on the screen and
-// inside its panel, no panel covers the HUD band, and no raw string key is drawn. With QUENOR_SAVE_SHOTS
-// set the frames are kept in /tmp as "play_<screen>_<width>.ppm" to be looked at.
+// several items carried, each land's title card (and its room's water, drawn where the hero swims) and the
+// game-over card, and the save-slot screen with saves in all three slots and each hero chosen. On each,
+// every text line and icon lies on the screen and inside its panel, no panel covers the HUD band, and no
+// raw string key is drawn. With QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
+// "play_<screen>_<width>.ppm" (and the window as "window_<screen>_<width>.ppm") to be looked at.
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,10 @@
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
+#include "Staging_Common.h"
 #include "Staging_GameOver.h"
 #include "Staging_LevelTitleCard.h"
+#include "SwimComponent.h"
 #include "ThreeSlot.h"
 #include "World.h"
 #include "WorldComponent.h"
@@ -445,8 +448,9 @@ TEST_P(PlayScreens, EveryPageOfTheStatusScreenKeepsItsLinesAndIconsInsideItsPane
 }
 
 // Each land's title card, as a new game or the way on opens it, and the game-over card: their lines on
-// the screen and nothing else lit behind them.
-TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesOnTheScreen) {
+// the screen and nothing else lit behind them. Behind each card, the land's room shows its water exactly
+// where the hero swims.
+TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEachLandShowsItsWater) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
     ASSERT_GE(game->world.maps.count, 4u);
@@ -473,6 +477,28 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesOnTheS
         }
         subroutines->StopAllSubroutinesNow();
         Passes(2);
+
+        // The land's room: the water is drawn over it exactly when the hero swims in it (at half speed), and
+        // the flooded lands, whose maps are under water, are both.
+        Staging::RestoreScene();
+        Staging::SetFade(0.0f);
+        Passes(2);
+        SwimComponent const* const swim = game->PlayerEntity->GetComponent<SwimComponent>();
+        ASSERT_NE(swim, nullptr);
+        EXPECT_EQ(swim->bInWater, game->world.underwater) << name << ": the hero swims where the map is under water";
+        Look();
+        std::vector<uint32_t> const withWater = watched->picture;
+        Keep(name + "_room");
+        // The same moment drawn again without the water (no step between: nothing else moves).
+        bool const shown = game->UnderwaterQuad->visible;
+        game->UnderwaterQuad->visible = false;
+        watched->readBack = true;
+        watched->Render();
+        watched->readBack = false;
+        game->UnderwaterQuad->visible = shown;
+        bool drawn = false;
+        for (size_t p = static_cast<size_t>(kHUDBand) * kFrameWidth; p < withWater.size() && !drawn; ++p) drawn = withWater[p] != watched->picture[p];
+        EXPECT_EQ(drawn, swim->bInWater) << name << ": water is drawn over the room exactly when the hero swims in it";
     }
 
     subroutines->AddSubroutine(new Staging_GameOver(), NHashedString("Game Over Card"), -1);
