@@ -1,12 +1,12 @@
 #version 120
-// The water over a flooded room. uv spans the room view, y upwards; the bands of light follow wavy lines
-// through the water and drift with WaterTime (seconds), each on whole pixels of the 256 by 208 view.
-uniform float WaterTime;
+// The water over a flooded room. uv spans the room view, y upwards; bands of light lie along wavy lines
+// through the water, on whole pixels of the 256 by 208 view. The water holds still: the room behind it
+// moves, it does not.
 varying vec2 uv;
 void main() {
     float x = floor(uv.x * 256.0);
     float y = floor((1.0 - uv.y) * 208.0);
-    float wave = sin(y * 0.21 + 1.6 * sin(x * 0.045 + WaterTime * 1.1) + WaterTime * 0.7);
+    float wave = sin(y * 0.21 + 1.6 * sin(x * 0.045));
     float light = step(0.93, wave);
     vec3 water = vec3(0.05, 0.2, 0.5);
     vec3 shine = vec3(0.45, 0.7, 1.0);

@@ -1,7 +1,6 @@
 #include "SceneMaterials.h"
 
 #include "LookSettings.h"
-#include "NBaseGame.h"
 #include "LookShaders.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
@@ -37,16 +36,6 @@ HUDClearMaterial::~HUDClearMaterial() { ReleaseLookShader(HUDClearShader()); }
 UnderwaterMaterial::UnderwaterMaterial() : NMaterial(kEnforce) { LoadLookShader(this, "underwater.fxo", UnderwaterShader(), NHashedString("Underwater")); }
 
 UnderwaterMaterial::~UnderwaterMaterial() { ReleaseLookShader(UnderwaterShader()); }
-
-bool UnderwaterMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
-    static NHashedString const kTime("WaterTime", true);
-    if (mapping != nullptr && mapping->name == kTime) {
-        NBaseGame const* const game = NBaseGame::GetInstance();
-        mapping->SetFloat(game != nullptr ? game->interpolatedTime : 0.0f);
-        return true;
-    }
-    return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
-}
 
 QuenorUnderlayMaterial::QuenorUnderlayMaterial() {
     shaderFile = "__VORK_Default_Menu_Underlay.fxo";

@@ -31,8 +31,6 @@ class UnderwaterMaterial : public NMaterial {
 public:
     UnderwaterMaterial();   // "underwater.fxo" as "Underwater Shader", technique "Underwater"
     ~UnderwaterMaterial() override;
-    // "WaterTime": the application's interpolated time in seconds, so the water's light drifts with play.
-    bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 };
 
 class QuenorUnderlayMaterial : public NDefaultHUDMaterial_Menu {
