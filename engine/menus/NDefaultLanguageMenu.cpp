@@ -54,7 +54,8 @@ NDefaultLanguageMenu::NDefaultLanguageMenu() : sampleLabel(nullptr), sampleUnder
     float const sampleTop = sampleLabel->top - kPanelMarginY;
     float const listBottom = listPanel != nullptr ? listPanel->top + listPanel->height : sampleTop;
     if (listBottom + kPanelGap > sampleTop) {
-        for (NMenuButton* const widget : {static_cast<NMenuButton*>(sampleLabel), help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, listBottom + kPanelGap - sampleTop);
+        float const down = listBottom + kPanelGap - sampleTop;
+        for (NMenuButton* const widget : {static_cast<NMenuButton*>(sampleLabel), help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, down);
     }
     NUtilVector<NMenuButton*> sample;
     sample.push(sampleLabel);

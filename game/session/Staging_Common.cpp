@@ -131,6 +131,12 @@ float DrawCardTextWrapped(NString const& text, float y) {
     int lines = 0;
     int start = 0;
     for (int i = 0; i <= text.length; ++i) {
+        // An inline image's payload is no text: a line-feed byte in it breaks no line.
+        if (i < text.length && static_cast<unsigned char>(laid[static_cast<size_t>(i)]) == kInlineImageMarker) {
+            i += kInlineImagePayloadSize;
+            if (i >= text.length) i = text.length - 1;  // an escape cut short ends the text
+            continue;
+        }
         if (i < text.length && laid[static_cast<size_t>(i)] != '\n') continue;
         if (i > start) DrawCardText(NString(laid.data() + start, i - start), y + lineHeight * static_cast<float>(lines));
         ++lines;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +228,40 @@ TEST_F(StagingTest, TheTitleCardShowsTheMapsTextsAndLivesOverAHiddenSceneThenThe
     EXPECT_FALSE(Running("Level Intro"));
     EXPECT_EQ(Fade(), 0.0f);
     EXPECT_TRUE(player->GetComponent<NRenderableComponent>()->visible);
+}
+
+// A description wider than the card wraps into centred lines within its margins, and the separator and
+// the lives line move down under its last line instead of being written over.
+TEST_F(StagingTest, ALongDescriptionWrapsWithinTheCardAndPushesTheLinesUnderItDown) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    MakePlayer();
+    std::string const words = "The smiths' city under the Spire. Its streets are dark since the lantern went out, and the Hollow walks them at night.";
+    game->world.description = NString(words.c_str());
+    Mgr()->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
+    std::vector<Line> const lines = Step(NSubroutine::kGroupGameFrame, 60);
+    float const lineHeight = static_cast<float>(font->GetLineHeight());
+    ASSERT_GT(lineHeight, 0.0f);
+    std::string joined;
+    float lastDescription = 0.0f;
+    for (Line const& line : lines) {
+        if (line.y < 112.0f || line.text == Loc("LevelIntro", "SepBar").text || line.text.find("LIVES") != std::string::npos) continue;
+        float width = 0.0f, height = 0.0f;
+        NFontParams params(line.text.c_str());
+        font->MeasureString(params, &width, &height);
+        EXPECT_GE(line.x, Staging::kCardMargin) << line.text;
+        EXPECT_LE(line.x + width, Staging::kCardWidth - Staging::kCardMargin) << line.text;
+        joined += (joined.empty() ? "" : " ") + line.text;
+        lastDescription = std::max(lastDescription, line.y);
+    }
+    EXPECT_EQ(joined, words) << "every word, once, in order";
+    EXPECT_GE(lastDescription, 112.0f + 2.0f * lineHeight) << "three lines or more";
+    float separator = 0.0f, lives = 0.0f;
+    for (Line const& line : lines) {
+        if (line.text == Loc("LevelIntro", "SepBar").text) separator = line.y;
+        if (line.text.find("LIVES") != std::string::npos) lives = line.y;
+    }
+    EXPECT_GE(separator, lastDescription + lineHeight) << "the separator stands under the description";
+    EXPECT_EQ(lives - separator, 24.0f) << "the lives line keeps its place under the separator";
 }
 
 TEST_F(StagingTest, TheLivesLineShowsNinetyNineOnlyWhileInfiniteLivesAreOn) {
