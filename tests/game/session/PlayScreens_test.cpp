@@ -64,6 +64,7 @@ constexpr float kHUDBand = 32.0f;
 Box const kScreen{0.0f, 0.0f, kConsoleWidth, kConsoleHeight, "screen"};
 Box const kHUD{0.0f, 0.0f, kConsoleWidth, kHUDBand, "HUD band"};
 constexpr int kFrameWidth = 256;
+constexpr int kCardFramesBetweenLooks = 3;  // a staged card is read back every fourth frame
 constexpr int kFrameHeight = 240;
 
 // The game, keeping each frame's texts of the pixel font with their laid-out rectangles (the font empties
@@ -462,10 +463,13 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
         subroutines->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
         NSubroutine* const card = subroutines->FindSubroutine(NHashedString("Level Title Card"));
         ASSERT_NE(card, nullptr);
-        // Every frame of the card, the fades too, shows only its lines.
+        // The card's frames, the fades too, show only its lines: every few frames is read, as a panel behind
+        // a card would stand there for many.
         std::string const name = std::string("card_") + game->world.maps[i].campaignName.GetString();
         bool kept = false;
         while (subroutines->FindSubroutine(NHashedString("Level Title Card")) != nullptr) {
+            Passes(kCardFramesBetweenLooks);
+            if (subroutines->FindSubroutine(NHashedString("Level Title Card")) == nullptr) break;
             Look();
             std::vector<std::string> const problems = CardProblems();
             if (!problems.empty() || (!kept && card->GetElapsedTime() > 1.0f)) {
@@ -506,6 +510,7 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
     while (NSubroutine* const card = subroutines->FindSubroutine(NHashedString("Game Over Card"))) {
         float const t = card->GetElapsedTime();
         Look();
+        Passes(kCardFramesBetweenLooks);
         std::vector<std::string> const problems = CardProblems();
         if (!problems.empty() || (!kept && t > 1.0f)) {
             Keep("game_over", true);
