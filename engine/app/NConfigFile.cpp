@@ -98,17 +98,27 @@ NString SettingName(NHashedString const& section, NHashedString const& name) {
     return FormatString("%s.%s", NameText(section), NameText(name));
 }
 
-// Holds a value read from a file to the variable's range; true when it was outside (and is now changed).
-// Four-number values are held component by component to the same range.
+// The file keeps six decimals: a range's end it was given back (a slider at its end, a value clamped
+// before) may read a rounding beyond it, which is no mistake of the player's.
+constexpr double kWrittenPrecision = 1e-6;
+
+// Holds one number to lo..hi; true when it was outside by more than the file's rounding.
+bool ClampNumber(float& value, float lo, float hi) {
+    if (value >= lo && value <= hi) return false;
+    bool const below = value < lo;
+    double const beyond = below ? static_cast<double>(lo) - value : static_cast<double>(value) - hi;
+    value = below ? lo : hi;
+    return beyond > kWrittenPrecision;
+}
+
+// Holds a value read from a file to the variable's range; true when it was outside (it is changed then)
+// by more than the file's rounding. Four-number values are held component by component to the same range.
 bool ClampToRange(ConfigVariable const& v, ConfigValue& value) {
     float const lo = v.minimum.f;
     float const hi = v.maximum.f;
     bool clamped = false;
     if (v.type == kConfigTypeFloat) {
-        if (value.f < lo || value.f > hi) {
-            value.f = value.f < lo ? lo : hi;
-            clamped = true;
-        }
+        clamped = ClampNumber(value.f, lo, hi);
     } else if (v.type == kConfigTypeInt) {
         if (value.i < lo || value.i > hi) {
             double const bound = value.i < lo ? std::ceil(static_cast<double>(lo)) : std::floor(static_cast<double>(hi));
@@ -116,11 +126,7 @@ bool ClampToRange(ConfigVariable const& v, ConfigValue& value) {
             clamped = true;
         }
     } else if (v.type == kConfigTypeVec4) {
-        for (float& c : value.v) {
-            if (c >= lo && c <= hi) continue;
-            c = c < lo ? lo : hi;
-            clamped = true;
-        }
+        for (float& c : value.v) clamped = ClampNumber(c, lo, hi) || clamped;
     }
     return clamped;
 }

@@ -393,6 +393,15 @@ TEST_F(ConfigFileTest, FileValuesOutsideARangeAreHeldToItWithAProblemLine) {
     EXPECT_NE(config->loadProblems[0].Find("using 1, 0.5, 0, 1"), -1) << config->loadProblems[0].text;
     EXPECT_TRUE(Load("[CRT]\nPersColor: 0.25, 0.5, 0.75, 1\n"));
     EXPECT_EQ(config->loadProblems.count, 0u);
+    // A range's end written back with the file's six decimals reads a rounding beyond it: held to it again,
+    // but no mistake to warn of at every start.
+    config->RegisterFloat("NTSC", "Tint", 5.1831856f, nullptr);
+    config->SetVariableRange("NTSC", "Tint", 0.02f, 4.6831856f, 5.6831856f);
+    EXPECT_TRUE(Load("[NTSC]\nTint: 5.683186\n"));
+    EXPECT_FLOAT_EQ(config->GetFloat("NTSC", "Tint"), 5.6831856f);
+    EXPECT_EQ(config->loadProblems.count, 0u);
+    EXPECT_TRUE(Load("[NTSC]\nTint: 5.6832\n"));
+    EXPECT_EQ(config->loadProblems.count, 1u);
     // A range that was only asked for (all zeros) does not hold values.
     float s, lo, hi, d, c;
     config->GetVariableRange("Audio", "Free", s, lo, hi, d, c);
