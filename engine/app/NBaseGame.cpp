@@ -35,6 +35,7 @@
 #include "NResolutionSensitive.h"
 #include "NGlyphSetMgr.h"
 #include "NSoundGroup.h"
+#include "NStringMgr.h"
 #include "NTimer.h"
 #include "NVec4.h"
 #include "NWindow.h"
@@ -53,6 +54,15 @@ constexpr float kMaxAspectRatio = 8.0f;    // wider than any display; 0 means no
 constexpr float kMaxPixelSize = 64.0f;     // beyond this a game pixel fills the screen
 constexpr float kMaxFramesPerSecond = 1000.0f;  // 0 means unfixed; faster steps only burn the processor
 constexpr float kMaxDeadlockSeconds = 600.0f;   // the exit's wait for threads; 0 takes the fallback
+constexpr float kMinFOV = 1.0f;                  // degrees: narrower shows a single pixel
+constexpr float kMaxFOV = 170.0f;                // degrees: wider folds the picture inside out
+// A stream's ring in seconds: shorter rings starve between refills, longer ones only delay every change
+// of the music and hold megabytes.
+constexpr float kMinStreamLength = 0.05f;
+constexpr float kMaxStreamLength = 4.0f;
+constexpr float kMinStreamUpdatePercent = 0.05f;  // share of a ring free before a refill; 0 would refill every pass
+constexpr float kMaxStreamWriteDelay = 1.0f;      // seconds the synthesizer writes ahead; its ring holds no more
+constexpr int kMaxDeviceCategory = 3;            // keyboard and mouse, controller, joystick; 0 follows the last used
 
 // How deep applications of the video options are nested: the callbacks that storing the options
 // raises come back into SetAllVideoOptions, and only the outermost call may apply anything.
@@ -238,6 +248,12 @@ void NBaseGame::registerConfigVars() {
     config->SetVariableRange(access, "ColorBlindSimulation", 0.05f, 0.0f, 1.0f);
     config->SetVariableRange(access, "ScreenShake", 0.05f, 0.0f, 1.0f);
     config->SetVariableRange(access, "Flashing", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(none, "FOV", 1.0f, kMinFOV, kMaxFOV);
+    config->SetVariableRange(none, "DemoModeHLD", 1.0f, 0.0f, static_cast<float>(kMaxDeviceCategory));
+    config->SetVariableRange(video, "BackgroundColor", 0.05f, 0.0f, 1.0f);
+    config->SetVariableRange(audio, "StreamLength", 0.05f, kMinStreamLength, kMaxStreamLength);
+    config->SetVariableRange(audio, "StreamUpdatePercent", 0.05f, kMinStreamUpdatePercent, 1.0f);
+    config->SetVariableRange(audio, "StreamWriteDelay", 0.01f, 0.0f, kMaxStreamWriteDelay);
 }
 
 // ---- Video state ----------------------------------------------------------------------------------
@@ -498,7 +514,12 @@ void NBaseGame::IgnoreConfigChange() {}
 void NBaseGame::OnConfigLanguageChanged() {
     // Empty: default texts only; "xxx": default texts masked (the test mode); anything else: that language.
     NString const value(NHashedStringTable::GetInstance()->MakeCaseInsensitive(Config()->GetHashedString(NHashedString(), NHashedString("Language"))));
-    if (!NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) NBaseGameInternal::KeepLanguageInUse();
+    if (NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) return;
+    NLocMgr const* const loc = NLocMgr::GetInstance();
+    NString const inUse = loc->testMode ? NString(NLocMgr::kTestLanguage) : loc->currentLanguage;
+    LogWarning(FormatString("Setting Language = \"%s\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; %s%s%s stays", value.text,
+                            inUse.length > 0 ? "\"" : "", inUse.length > 0 ? inUse.text : "the default language", inUse.length > 0 ? "\"" : ""));
+    NBaseGameInternal::KeepLanguageInUse();
 }
 
 void NBaseGameInternal::KeepLanguageInUse() {

@@ -85,9 +85,60 @@ char const* TypeDescription(int type) {
     switch (type) {
         case kConfigTypeInt: return "whole number";
         case kConfigTypeFloat: return "number";
-        case kConfigTypeBool: return "true or false";
+        case kConfigTypeBool: return "yes or no word (true, false, yes, no, on, off, 1, 0)";
         case kConfigTypeVec4: return "list of up to four numbers";
         default: return "value";
+    }
+}
+
+// A setting as a player finds it in the file: "Section.Name", or the name alone for the lines before the
+// first section header.
+NString SettingName(NHashedString const& section, NHashedString const& name) {
+    if (section == NHashedString()) return NString(NameText(name));
+    return FormatString("%s.%s", NameText(section), NameText(name));
+}
+
+// The file keeps six decimals: a range's end it was given back (a slider at its end, a value clamped
+// before) may read a rounding beyond it, which is no mistake of the player's.
+constexpr double kWrittenPrecision = 1e-6;
+
+// Holds one number to lo..hi; true when it was outside by more than the file's rounding.
+bool ClampNumber(float& value, float lo, float hi) {
+    if (value >= lo && value <= hi) return false;
+    bool const below = value < lo;
+    double const beyond = below ? static_cast<double>(lo) - value : static_cast<double>(value) - hi;
+    value = below ? lo : hi;
+    return beyond > kWrittenPrecision;
+}
+
+// Holds a value read from a file to the variable's range; true when it was outside (it is changed then)
+// by more than the file's rounding. Four-number values are held component by component to the same range.
+bool ClampToRange(ConfigVariable const& v, ConfigValue& value) {
+    float const lo = v.minimum.f;
+    float const hi = v.maximum.f;
+    bool clamped = false;
+    if (v.type == kConfigTypeFloat) {
+        clamped = ClampNumber(value.f, lo, hi);
+    } else if (v.type == kConfigTypeInt) {
+        if (value.i < lo || value.i > hi) {
+            double const bound = value.i < lo ? std::ceil(static_cast<double>(lo)) : std::floor(static_cast<double>(hi));
+            value.i = bound < INT32_MIN ? INT32_MIN : bound > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bound);
+            clamped = true;
+        }
+    } else if (v.type == kConfigTypeVec4) {
+        for (float& c : value.v) clamped = ClampNumber(c, lo, hi) || clamped;
+    }
+    return clamped;
+}
+
+NString DescribeValue(int type, ConfigValue const& value) {
+    switch (type) {
+        case kConfigTypeInt: return FormatString("%d", value.i);
+        case kConfigTypeFloat: return FormatString("%g", static_cast<double>(value.f));
+        case kConfigTypeVec4:
+            return FormatString("%g, %g, %g, %g", static_cast<double>(value.v[0]), static_cast<double>(value.v[1]), static_cast<double>(value.v[2]),
+                                static_cast<double>(value.v[3]));
+        default: return NString();
     }
 }
 
@@ -341,14 +392,17 @@ bool NConfigFile::ParseText(int type, char const* text, ConfigValue& out) {
             break;
         }
         case kConfigTypeBool: {
-            static char const* const kWords[] = {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"};
+            // Only the words a player is told of: any other number or word ("17", "yes please") is more
+            // likely a slip than a choice, so it takes the default with a warning rather than reading as true.
+            static char const* const kTrueWords[] = {"true", "t", "yes", "y", "on", "1"};
+            static char const* const kFalseWords[] = {"false", "f", "no", "n", "off", "0"};
             NString const word = NString::FromText(text).Trim();
-            bool known = false;
-            for (char const* w : kWords) known = known || word.EqualsNoCase(w);
-            int32_t number = 0;
-            if (known) v.b = StringToBool(word.text) ? 1 : 0;
-            else if (ParseStrictInt(text, number)) v.b = number != 0 ? 1 : 0;
-            else return false;
+            bool yes = false;
+            bool no = false;
+            for (char const* w : kTrueWords) yes = yes || word.EqualsNoCase(w);
+            for (char const* w : kFalseWords) no = no || word.EqualsNoCase(w);
+            if (!yes && !no) return false;
+            v.b = yes ? 1 : 0;
             break;
         }
         case kConfigTypeHashedString:
@@ -443,24 +497,15 @@ void NConfigFile::ApplyFileEntry(LoadState& state, NHashedString const& section,
         if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) {
             ConfigValue parsed;
             if (!ParseText(v.type, text, parsed)) {
-                Problem(FormatString("Config file \"%s\": %s.%s = \"%.*s\" is not a %s; using the default", state.path, NameText(section),
-                                     NameText(name), kQuotedValueLength, text, TypeDescription(v.type)));
+                Problem(FormatString("Config file \"%s\": %s = \"%.*s\" is not a %s; using the default", state.path, SettingName(section, name).text,
+                                     kQuotedValueLength, text, TypeDescription(v.type)));
                 parsed = v.defaultValue;
             } else if (v.ranged && v.minimum.f < v.maximum.f) {
                 // A range the settings menus offer is also what the file may hold.
-                float const lo = v.minimum.f;
-                float const hi = v.maximum.f;
-                if (v.type == kConfigTypeFloat && (parsed.f < lo || parsed.f > hi)) {
-                    float const clamped = parsed.f < lo ? lo : hi;
-                    Problem(FormatString("Config file \"%s\": %s.%s = %g is outside %g to %g; using %g", state.path, NameText(section), NameText(name),
-                                         static_cast<double>(parsed.f), static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(clamped)));
-                    parsed.f = clamped;
-                } else if (v.type == kConfigTypeInt && (parsed.i < lo || parsed.i > hi)) {
-                    double const bound = parsed.i < lo ? std::ceil(static_cast<double>(lo)) : std::floor(static_cast<double>(hi));
-                    int32_t const clamped = bound < INT32_MIN ? INT32_MIN : bound > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bound);
-                    Problem(FormatString("Config file \"%s\": %s.%s = %d is outside %g to %g; using %d", state.path, NameText(section), NameText(name),
-                                         parsed.i, static_cast<double>(lo), static_cast<double>(hi), clamped));
-                    parsed.i = clamped;
+                NString const before = DescribeValue(v.type, parsed);
+                if (ClampToRange(v, parsed)) {
+                    Problem(FormatString("Config file \"%s\": %s = %s is outside %g to %g; using %s", state.path, SettingName(section, name).text, before.text,
+                                         static_cast<double>(v.minimum.f), static_cast<double>(v.maximum.f), DescribeValue(v.type, parsed).text));
                 }
             }
             v.value = parsed;

@@ -52,7 +52,8 @@ public:
     void RegisterBool(NHashedString const& section, NHashedString const& name, bool defaultValue, ConfigVariableCallback callback);
     void RegisterHashedString(NHashedString const& section, NHashedString const& name, NHashedString const& defaultValue, ConfigVariableCallback callback);
     void RegisterVec4(NHashedString const& section, NHashedString const& name, NVec4 const& defaultValue, ConfigVariableCallback callback);
-    // Marks the variable ranged and stores step, minimum and maximum; nothing clamps values set from code or the console.
+    // Marks the variable ranged and stores step, minimum and maximum; a file's value outside them is held to the
+    // nearest end (each component of four numbers alike); nothing clamps values set from code or the console.
     void SetVariableRange(NHashedString const& section, NHashedString const& name, float step, float minimum, float maximum);
     // Marks the variable ranged and gives the first word of its step, minimum, maximum, default and current value as floats.
     void GetVariableRange(NHashedString const& section, NHashedString const& name, float& step, float& minimum, float& maximum, float& defaultValue, float& current);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "NLogger.h"
 #include "NStreamMgr.h"
@@ -27,6 +30,22 @@ int32_t I32(uint8_t const* p) {
 
 NM2Tune::NM2Tune() { rows.push(NM2Datum{{NM2Voice{0.0f, 0.0f, 0.0f, false}, NM2Voice{0.0f, 0.0f, 0.0f, false}, NM2Voice{0.0f, 0.0f, 0.0f, false}, NM2Voice{0.0f, 0.0f, 0.0f, false}}}); }
 
+namespace {
+
+// A tune file that is damaged is shipped data refused: said on standard error, once per file (tunes are read
+// again on every play).
+void WarnOfTuneOnce(char const* path, char const* what) {
+    static std::mutex lock;
+    static std::set<std::string> warned;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!warned.insert(path).second) return;
+    }
+    LogWarning(FormatString("Audio: tune \"%s\" %s", path, what));
+}
+
+}  // namespace
+
 NM2Tune::NM2Tune(char const* path) {
     loop = false;
     char* bytes = nullptr;
@@ -35,8 +54,11 @@ NM2Tune::NM2Tune(char const* path) {
         LogLine(FormatTempString("Audio: tune \"%s\" was not found", path != nullptr ? path : ""));
         return;
     }
-    if (!Load(reinterpret_cast<uint8_t const*>(bytes), size > 0 ? static_cast<size_t>(size) : 0)) {
-        LogLine(FormatTempString("Audio: tune \"%s\" is damaged and plays nothing", path));
+    bool complete = false;
+    if (!Load(reinterpret_cast<uint8_t const*>(bytes), size > 0 ? static_cast<size_t>(size) : 0, &complete)) {
+        WarnOfTuneOnce(path, "is damaged and plays nothing");
+    } else if (!complete) {
+        WarnOfTuneOnce(path, "is cut short: it plays only the rows it still holds");
     }
     delete[] bytes;
 }

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "NAudioMgr.h"
 #include "NLogger.h"
@@ -14,11 +17,13 @@ namespace {
 
 // Values each moving average of the statistics spans.
 constexpr uint32_t kAverageLength = 128;
-// SDL_Delay oversleeps by about a scheduler tick: the thread wakes this much early.
+// A sleep oversleeps by about a scheduler tick: the thread wakes this much early.
 constexpr float kSleepMarginMs = 15.6f;
-// The period with the default settings (0.5 s x 0.25), and the shortest the thread accepts.
+// The period with the default settings (0.5 s x 0.25), and the shortest and longest the thread accepts.
 constexpr float kDefaultPeriod = 0.125f;
 constexpr float kMinPeriod = 0.005f;
+// A longer sleep only delays changes of the music, and a stream ring is refilled well before it runs dry.
+constexpr float kMaxPeriod = 1.0f;
 
 struct MusicThreadState {
     NMutex lock;  // the music lock
@@ -36,12 +41,31 @@ struct MusicThreadState {
     NMovingAverage cursorGap{kAverageLength};
     int32_t frames = 0;
     int32_t dropouts = 0;
+    // The thread sleeps on this between passes; a quit request wakes it at once rather than after the sleep.
+    std::mutex sleepLock;
+    std::condition_variable wake;
+    bool wakeRequested = false;  // under sleepLock
 };
 
 // Never destroyed: a thread that has just set its finished flag still releases the lock it holds.
 MusicThreadState& State() {
     static MusicThreadState* const state = new MusicThreadState();
     return *state;
+}
+
+// Wakes a sleeping thread (and keeps the next sleep from starting) until the thread starts again.
+void SetWakeRequested(MusicThreadState& s, bool requested) {
+    {
+        std::lock_guard<std::mutex> sleeping(s.sleepLock);
+        s.wakeRequested = requested;
+    }
+    if (requested) s.wake.notify_all();
+}
+
+// Sleeps up to the given milliseconds; a quit request ends the sleep at once.
+void SleepUnlessWoken(MusicThreadState& s, float milliseconds) {
+    std::unique_lock<std::mutex> sleeping(s.sleepLock);
+    s.wake.wait_for(sleeping, std::chrono::duration<float, std::milli>(milliseconds), [&s] { return s.wakeRequested; });
 }
 
 void DeleteStream(NStreamingAudio* stream) {
@@ -56,9 +80,10 @@ float NMusicThread::GetPeriod() {
     NAudioMgr* const manager = NAudioMgr::PeekInstance();
     if (manager == nullptr) return kDefaultPeriod;
     float const period = manager->streamLength * manager->streamUpdatePercent;
-    // Settings of 0 (or damage) would make the thread spin without sleeping.
+    // Settings of 0 (or damage) would make the thread spin without sleeping; huge ones would make it sleep
+    // for hours.
     if (!(period >= kMinPeriod)) return period > 0.0f ? kMinPeriod : kDefaultPeriod;
-    return period;
+    return period < kMaxPeriod ? period : kMaxPeriod;
 }
 
 NMusicThread::NMusicThread() {
@@ -101,6 +126,7 @@ bool NMusicThread::Start() {
     held = true;
     s.quit = false;
     s.finished = false;
+    SetWakeRequested(s, false);
     if (NThreadTagger::CreateThread(&NMusicThread::Run, nullptr, "Music Thread") == nullptr) {
         LogLine("Audio: the music thread could not start; streams are not refilled");
         s.lock.Unlock();
@@ -134,8 +160,11 @@ void NMusicThread::RemoveStream(NStreamingAudio* stream) {
 
 void NMusicThread::RequestQuit() {
     MusicThreadState& s = State();
-    NScopedLock hold(s.lock);
-    s.quit = true;
+    {
+        NScopedLock hold(s.lock);
+        s.quit = true;
+    }
+    SetWakeRequested(s, true);
 }
 
 bool NMusicThread::HasFinished() {
@@ -229,7 +258,7 @@ int NMusicThread::Run(void*) {
         }
         timer.Update();
         float const sleepMs = std::trunc(remaining * 1000.0f - kSleepMarginMs);
-        if (sleepMs > 0.0f) SDL_Delay(static_cast<Uint32>(sleepMs));
+        if (sleepMs > 0.0f) SleepUnlessWoken(s, sleepMs);
         timer.Update();
         {
             NScopedLock hold(s.lock);

@@ -1,7 +1,8 @@
 #pragma once
 // The "Music Thread": opens, refills and removes the streaming sounds every stream length x update percent
-// seconds (0.125 s with the defaults). Its state is global and guarded by the music lock; the order where
-// the audio locks nest is music lock, stream lock, buffer lock.
+// seconds (0.125 s with the defaults; held to 0.005 to 1 s, whatever the settings). A quit request wakes
+// it from its sleep at once, so a stop never waits out a period. Its state is global and guarded by the
+// music lock; the order where the audio locks nest is music lock, stream lock, buffer lock.
 //
 // One pass of the thread's work (RunPass) can also be called by itself, without the thread, so offline
 // rendering and tests drive streaming on a clock of their own.
@@ -47,7 +48,7 @@ public:
     static bool RunPass();
     uint32_t GetActiveCount();  // streams being refilled
 
-    static float GetPeriod();   // stream length x update percent of the manager, in seconds
+    static float GetPeriod();   // stream length x update percent of the manager, in seconds, held to 0.005 to 1
 
 private:
     static int Run(void*);

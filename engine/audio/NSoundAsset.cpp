@@ -1,5 +1,6 @@
 #include "NSoundAsset.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "NAudioMgr.h"
@@ -81,7 +82,9 @@ uint32_t NSoundAsset::GetStreamBufferSize() {
     NAudioMgr* const manager = NAudioMgr::GetInstance();
     float const seconds = manager->streamLength;
     if (!(seconds > 0.0f)) return 0;
-    return static_cast<uint32_t>(static_cast<float>(GetBytesPerSecond()) * seconds);
+    // A ring of more bytes than a 32-bit size holds is no ring (the settings keep it to seconds).
+    float const bytes = static_cast<float>(GetBytesPerSecond()) * seconds;
+    return bytes < static_cast<float>(INT32_MAX) ? static_cast<uint32_t>(bytes) : 0;
 }
 
 uint32_t NSoundAsset::GetDataSize() { return 0; }

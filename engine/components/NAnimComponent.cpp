@@ -2,6 +2,8 @@
 #include "NAnimComponent.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "NCore.h"
 #include "NEntity.h"
@@ -50,8 +52,19 @@ void CopyChildren(NDefFileNode const& node, NHashedString name, NUtilVector<NDef
     for (NDefFileNodeIter it(&node, name); it.IsValid(); it.Next()) into.push(*it.Get());
 }
 
-void LogRefused(char const* what) {
-    if (NCore::GetInstance() == nullptr || NCore::GetInstance()->DoLogging()) LogLine(what);
+// Frames a definition gives that cannot be drawn are shipped data refused: a warning naming the entity's
+// definition files, once for each (every entity built from them would say it again).
+void LogRefused(NEntity const* owner, char const* what) {
+    NString files;
+    if (owner != nullptr) {
+        for (uint32_t i = 0; i < owner->defFiles.count; ++i) {
+            char const* const name = owner->defFiles[i].GetString();
+            files += FormatString("%s\"%s\"", i > 0 ? ", " : "", name != nullptr ? name : "");
+        }
+    }
+    NString const line = FormatString("%s (in %s)", what, files.length > 0 ? files.text : "no definition file");
+    static std::set<std::string> said;  // main thread only, as entities are built
+    if (said.insert(line.text).second) LogWarning(line);
 }
 
 int CompareSequencePriority(NAnimSequence* const* a, NAnimSequence* const* b, void*) { return (*a)->Priority > (*b)->Priority ? 1 : -1; }
@@ -196,13 +209,13 @@ void NAnimComponent::ReadSequence(NDefFileNode const& node, NUtilMap<NAttachment
         sprite->GetTextureSize(sheetW, sheetH);
         if (!(sheetW > 0.0f) || !(sheetH > 0.0f) || !std::isfinite(sheetW) || !std::isfinite(sheetH)) {
             // Cells are cut out in fractions of the sheet: without a sheet size there are none.
-            LogRefused(FormatTempString("Animation sequence \"%s\": the sprite sheet has no size, its frames are refused", name.GetString()));
+            LogRefused(owner, FormatTempString("Animation sequence \"%s\": the sprite sheet has no size, its frames are refused", name.GetString()));
         } else {
             for (NDefFileNodeIter it(&node, k.frame); it.IsValid(); it.Next()) {
                 NDefFileNode const& f = *it.Get();
                 int const w = f.GetKeyValue(k.w).ToInt(), h = f.GetKeyValue(k.h).ToInt();
                 if (w == 0 || h == 0) {
-                    LogRefused(FormatTempString("Animation sequence \"%s\": a frame of size %d by %d is refused", name.GetString(), w, h));
+                    LogRefused(owner, FormatTempString("Animation sequence \"%s\": a frame of size %d by %d is refused", name.GetString(), w, h));
                     continue;
                 }
                 NAnimFrame* const frame = new NAnimFrame();

@@ -35,7 +35,14 @@ namespace {
 // Counts at or above this are refused outright; a sound file never holds one.
 constexpr uint32_t kMaxNDDCount = 0x80000000u;
 
-void LogDamaged(char const* source, char const* reason) {
+// A damaged file (a whole definition file read by name) is always a warning: shipped data that is refused
+// must reach standard error, named, whatever "DoLogging" says. A damaged tree inside other data (a save's
+// packages) is that data's reader's to report; it only goes to the log.
+void LogDamaged(char const* source, char const* reason, bool wholeFile) {
+    if (wholeFile) {
+        LogWarning(FormatString("Definition file \"%s\" is damaged (%s); it is not loaded", source, reason));
+        return;
+    }
     NCore* const core = NCore::GetInstance();
     if (core == nullptr || !core->DoLogging()) return;
     char const* const line = FormatTempString("Definition file %s is damaged (%s); it is not loaded", source, reason);
@@ -433,12 +440,12 @@ bool WriteAll(FILE* file, std::vector<uint8_t> const& bytes) {
 // under the label and leaves the node as it was; its reason goes to why when asked for.
 // With an arena the tree is placed in it (the node must then be an NDefFile's root that keeps the arena).
 template <class Source>
-bool ReadNodeInto(Source& source, NDefFileNode& node, char const* label, char const** why = nullptr, NBlockArena* arena = nullptr) {
+bool ReadNodeInto(Source& source, NDefFileNode& node, char const* label, char const** why = nullptr, NBlockArena* arena = nullptr, bool wholeFile = false) {
     Reader<Source> reader(source, arena);
     NDefFileNode scratch;
     if (!reader.Read(scratch)) {
         char const* const failure = reader.failure != nullptr ? reader.failure : "truncated";
-        LogDamaged(label, failure);
+        LogDamaged(label, failure, wholeFile);
         if (why != nullptr) *why = failure;
         return false;
     }
@@ -475,7 +482,7 @@ bool NDefFileNode::ReadNDD(FILE* file, NDefFileNode& node) {
 
 bool NDefFile::LoadRoot(uint8_t const* bytes, size_t size, char const* label, NString* why) {
     if (bytes == nullptr || size < kNDDHeaderSize) {
-        LogDamaged(label, "shorter than its header");
+        LogDamaged(label, "shorter than its header", true);
         if (why != nullptr) *why = "shorter than its header";
         return false;
     }
@@ -484,7 +491,7 @@ bool NDefFile::LoadRoot(uint8_t const* bytes, size_t size, char const* label, NS
     // Declared before the scratch tree inside ReadNodeInto, so a refused tree goes before its arena.
     std::unique_ptr<NBlockArena> treeArena(new NBlockArena(size * kTreeBytesPerFileByte));
     char const* failure = nullptr;
-    if (!ReadNodeInto(source, *this, label, &failure, treeArena.get())) {
+    if (!ReadNodeInto(source, *this, label, &failure, treeArena.get(), true)) {
         if (why != nullptr) *why = failure;
         return false;
     }

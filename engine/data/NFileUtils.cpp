@@ -102,9 +102,9 @@ char const* DescribeFileRefusal(NFileRefusal refusal) {
     case kFileMissing: return "missing";
     case kFileNotRegular: return "not a regular file";
     case kFileTooLarge: return "too large";
-    case kFileUnreadable: return "cannot be read";
+    case kFileUnreadable: return "unreadable";
     }
-    return "cannot be read";
+    return "unreadable";
 }
 
 bool IsRegularFile(char const* path) {

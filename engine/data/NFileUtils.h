@@ -21,7 +21,7 @@ int ReadOpenFile(FILE* file, char** buffer, bool noTerminator);
 
 // Why OpenRegularFile gave no file.
 enum NFileRefusal { kFileOpened = 0, kFileMissing, kFileNotRegular, kFileTooLarge, kFileUnreadable };
-char const* DescribeFileRefusal(NFileRefusal refusal);  // "missing", "not a regular file", "too large", "cannot be read"
+char const* DescribeFileRefusal(NFileRefusal refusal);  // "missing", "not a regular file", "too large", "unreadable": reads after "is"
 
 // Whether path names a regular file (a link to one counts). Never opens the path, so a FIFO or a device
 // there cannot block; folders, FIFOs, sockets and devices are not files.

@@ -44,6 +44,7 @@ class NSerialResource {
 public:
     // The file name of every save, in its saved game's folder (or backup folder).
     static constexpr char const* kSaveFileName = "packages.nsd";
+    static constexpr char const* kDamagedSuffix = ".damaged";  // a damaged save is kept under its name plus this when replaced
     // A path buffer that fits the save files of usual user folders; a longer path is refused, never cut short.
     static constexpr size_t kSaveFilePathBufferSize = 272;
     // The GUID of the package CheckSavedGame looks for: a save that holds it is one the game can resume.

@@ -7,6 +7,8 @@
 // The backup copy exists only while a save is being written, or after a save that failed: it is what the
 // readers fall back on when the save file is missing or damaged.
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -186,18 +188,25 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
         LogFailure("Saving is not possible: there is no user-data folder");
         return false;
     }
-    // Keep the previous save as the backup until the new file is in place. A previous file that is
-    // itself damaged is not worth keeping, and must not replace an older backup that may be sound.
+    // Keep the previous save as the backup until the new file is in place. A previous file that is itself
+    // damaged must not replace an older backup that may be sound; it is the player's all the same, and is
+    // kept beside as "<name>.damaged" (as a refused configuration is) before the new save replaces it.
     std::vector<uint8_t> previous;
-    if (FileExists(path.text) && NSerialFileReader::ReadFileBytes(path.text, previous)) {
+    if (FileExists(path.text)) {
         NSerialFileSink check;
-        NString why;
-        if (NSerialFileReader::Read(previous.data(), previous.size(), check, &why)) {
+        NString why("it cannot be read whole");
+        if (NSerialFileReader::ReadFileBytes(path.text, previous) && NSerialFileReader::Read(previous.data(), previous.size(), check, &why)) {
             if (!WriteFileAtomically(backup.text, previous.data(), previous.size())) {
                 LogWarning(FormatString("Save file %s: the backup copy could not be written; saving without it", path.text));
             }
         } else {
-            LogWarning(FormatString("Save file %s is damaged (%s); it is replaced without taking a backup of it", path.text, why.text));
+            NString const kept = path + kDamagedSuffix;
+            if (std::rename(path.text, kept.text) != 0) {
+                LogFailure(FormatString("Save file %s is damaged (%s) and could not be kept as %s (%s); it is not replaced", path.text, why.text, kept.text,
+                                        strerror(errno)));
+                return false;
+            }
+            LogWarning(FormatString("Save file %s is damaged (%s); it is kept as %s and a new save takes its place", path.text, why.text, kept.text));
         }
     }
     if (!SaveToFile(path.text)) {

@@ -313,6 +313,7 @@ void NDialogProviderComponent::DestroyTrees() {
     delete runningTree;
     templateTree = nullptr;
     runningTree = nullptr;
+    treeFile = NString();
 }
 
 void NDialogProviderComponent::ClearStackedTemplates() {
@@ -412,6 +413,7 @@ bool NDialogProviderComponent::Walk(BaseNode*& cursor, BaseNode* parent, bool en
 }
 
 NString NDialogProviderComponent::DefinitionFileNames() const {
+    if (treeFile.length > 0) return NString("\"") + treeFile + "\"";
     NString names;
     if (owner != nullptr) {
         for (uint32_t i = 0; i < owner->defFiles.count; ++i) {

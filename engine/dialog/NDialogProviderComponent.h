@@ -81,6 +81,9 @@ public:
     int32_t defaultOption;
     BaseNode* templateTree;      // owned; a ProviderNode root; null before a "Tree" block was read
     BaseNode* runningTree;       // owned; a ProviderNode root; null before StartDialog
+    // The file the trees were read from when it is not one of the owner's own (a conversation read in from
+    // another file, as the status screen is): log lines name it. Empty: the owner's definition files.
+    NString treeFile;
     DialogNode* currentDialogNode;  // into the running tree; null when no dialog node is shown
     NUtilVector<StackedTemplate> stackedTemplates;  // a stack: the last entry is the top
     NUtilMap<DialogPanelInfo, NHashedString> panels;  // by panel name; walked in key order
@@ -112,7 +115,7 @@ public:
     bool AdvanceDialog(int chosen, bool rememberChoice, bool& resumed, StackedTemplate& restored, bool append, bool noBreak);
     void ShowDialogNode(DialogNode* node, bool append, bool noBreak);
     void AddOption(NString const& text, OptionNode* node);  // appends to the options
-    void DestroyTrees();  // both trees go; the current node and the options are left alone
+    void DestroyTrees();  // both trees and treeFile go; the current node and the options are left alone
     void ClearStackedTemplates();  // every stacked node destroyed, the stack emptied
 
     // The walk (BaseNode.h): from the cursor to the next dialog node, which cursor then holds; false, cursor
@@ -149,7 +152,7 @@ private:
     NString FormatTime(float seconds);  // the "Hours", "Minutes" and "Seconds" strings with their counts
     bool AdvanceOnce(int chosen, bool rememberChoice, bool& resumed, StackedTemplate& restored, bool append, bool noBreak);
     bool WalkBudgetSpent();  // counts one step; true (with one warning) once the walk went round too long
-    NString DefinitionFileNames() const;  // the owner's definition files, for log lines
+    NString DefinitionFileNames() const;  // treeFile, else the owner's definition files, for log lines
 
     // Walk from cursor: entering it (enter true) or going on after it under parent. See TraverseToDialog.
     bool Walk(BaseNode*& cursor, BaseNode* parent, bool enter);

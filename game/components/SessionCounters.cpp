@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "GameServices.h"
+#include "NLogger.h"
+#include "NStringMgr.h"
 #include "World.h"
 
 namespace {
@@ -16,10 +18,20 @@ void RequestWorldRebuild() {
 
 }  // namespace
 
+bool PlayTimeComponent::IsPlausiblePlayTime(float seconds) { return seconds >= 0.0f && seconds <= kMaxPlayTime; }
+
 void PlayTimeComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
     static NHashedString const key("PlayTime");
-    ReadEZFloat(node, key, PlayTime);
+    float read = PlayTime;
+    if (!ReadEZFloat(node, key, read)) return;
+    if (!IsPlausiblePlayTime(read)) {
+        // Kept as it was, so the damage is never written back over the slot.
+        LogWarning(FormatString("A %s play time of %g seconds is refused; the play time stays %g seconds", fromSave ? "saved" : "defined",
+                                static_cast<double>(read), static_cast<double>(PlayTime)));
+        return;
+    }
+    PlayTime = read;
 }
 
 NHashedString PlayTimeComponent::GetSerialDataTag() {

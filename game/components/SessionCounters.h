@@ -12,9 +12,15 @@
 class PlayTimeComponent : public NSerialComponent, public NTickableEngine {
     N_DECLARE_RTTI(PlayTimeComponent, NSerialComponent)
 public:
+    // More than anyone plays (about 114 years): a larger saved time is damage, not a record.
+    static constexpr float kMaxPlayTime = 3.6e9f;
+
     float PlayTime = 0.0f;
 
     explicit PlayTimeComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    // A time of 0 to kMaxPlayTime seconds; anything else (infinite, NaN, negative, absurd) is damage.
+    static bool IsPlausiblePlayTime(float seconds);
+    // Reads "PlayTime"; a saved value that is not plausible is refused with a warning and the time kept.
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
     NHashedString GetSerialDataTag() override;  // "PlayTime"
     void WriteSerialData(NDefFileNode& block) override;

@@ -42,6 +42,11 @@ struct FrontEndServices {
     NUtilVector<NHandle> (*getEntryCandidates)() = nullptr;  // the places the player may start at; empty when not installed
     NEntity* (*getSessionEventEntity)() = nullptr;   // the persistent session-event entity, or null
     void (*prunePersistentMetadata)(NSerialDataSet& set) = nullptr;  // keeps only the persistent metadata's package
+    // A new session's build: begun before its travel, then checked (empty: it can be played, else why not);
+    // one that cannot be played is abandoned (torn down, the store emptied, nothing written).
+    void (*beginSessionBuild)() = nullptr;
+    NString (*checkSessionBuilt)() = nullptr;  // empty when not installed
+    void (*abandonSession)(NString const& reason) = nullptr;
     // Starts the level title card that opens play; the flags tell whether no save or a save was loaded.
     void (*startLevelTitleCard)(bool nothingLoaded, bool saveLoaded) = nullptr;
     void (*refreshCameraEffectsPass)() = nullptr;    // the camera-effects pass on exactly while the filmic effects show
@@ -55,7 +60,7 @@ struct FrontEndServices {
     void (*playTitleTheme)(bool play) = nullptr;  // starts (unless playing) or stops the title theme tune
     // A demo-mode game in profile "etc": the campaign's first location entered, the player placed at an
     // entry point with its music off and hidden until its "OnNewGameStart" script runs, the title card.
-    void (*startDemoGame)() = nullptr;
+    bool (*startDemoGame)() = nullptr;  // false when the game could not be played (nothing of it is left)
     // Empties the session (game entities, world, player, session entities, locations), loads the saved
     // state at that package path into the save store and applies it to the world entity. False: no game.
     bool (*loadAttractState)(NString const& path) = nullptr;

@@ -305,7 +305,10 @@ void QuenorTitleScreenMenu::StartDemoGame() {
     NSubPalMgr::GetInstance()->SetFadeLevel(1.0f);
     FrontEndServices const& links = GetFrontEndServices();
     if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
-    if (links.startDemoGame != nullptr) links.startDemoGame();
+    if (links.startDemoGame == nullptr || links.startDemoGame()) return;
+    // A game that cannot be played leaves the machine on the title, not in an empty room.
+    NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
+    if (NBaseGame* const game = Game()) NMenuMgr::GetInstance()->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavNext);
 }
 
 void QuenorTitleScreenMenu::HandleMessage(MenuMessageType* kind, void* data) {

@@ -23,6 +23,7 @@
 #include "NSpatialComponent.h"
 #include "NStreamingAudio_NMS.h"
 #include "NSubPalMgr.h"
+#include "NSubroutineMgr.h"
 #include "SuccessionComponent.h"
 
 namespace {
@@ -80,7 +81,7 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 ThreeSlot::ThreeSlot()
     : viewEntity(nullptr), selectedSlot(0), selectedCharacter(0), chosen(false), confirmingDelete(false),
-      confirmingOverwrite(false), overwriteOutdated(false), vanilla(false),
+      confirmingOverwrite(false), overwriteOutdated(false), vanilla(false), startRefused(false), reopenSlot(0), reopenCharacter(0),
       fadeInStart(kFadeInStart), fadeInEnd(kFadeInEnd), fadeOutStart(-1.0f), fadeOutEnd(-1.0f), drawFont(nullptr) {
     for (NEntity*& e : slotEntities) e = nullptr;
     for (int i = 0; i < kCharacterCount; ++i) characterDefinitions[i] = NHashedString(kCharacterFiles[i]);
@@ -116,8 +117,8 @@ void ThreeSlot::Init() {
     confirmingDelete = false;
     confirmingOverwrite = false;
     overwriteOutdated = false;
-    selectedSlot = 0;
-    selectedCharacter = 0;
+    selectedSlot = reopenSlot >= 0 && reopenSlot < kSlotCount ? reopenSlot : 0;
+    selectedCharacter = reopenCharacter >= 0 && reopenCharacter < kCharacterCount ? reopenCharacter : 0;
     fadeInStart = kFadeInStart;
     fadeInEnd = kFadeInEnd;
     fadeOutStart = fadeOutEnd = -1.0f;
@@ -134,6 +135,7 @@ void ThreeSlot::Init() {
 
     for (int i = 0; i < kCharacterCount; ++i) characterDefinitions[i] = NHashedString(kCharacterFiles[i]);
     SelectSlot();
+    if (viewEntity != nullptr) Place(viewEntity, kViewX, kViewY + kSlotPitch * static_cast<float>(selectedSlot));
 
     heartFull = NString("<img>hud:heart_full<img>").ParseInlineImages();
     heartHalf = NString("<img>hud:heart_half<img>").ParseInlineImages();
@@ -255,6 +257,12 @@ bool ThreeSlot::Update(float time, float dt) {
 }
 
 void ThreeSlot::ReadInput() {
+    // The message of a refused start stays until the player does something; that key then acts as always.
+    if (startRefused && (Pressed("Menus", "Accept") || Pressed("Menus", "Cancel") || Repeating("Menus", "NavUp") || Repeating("Menus", "NavDown") ||
+                         Pressed("Menus", "NavLeft") || Pressed("Menus", "NavRight") || Pressed("Gameplay", "Interact") ||
+                         Pressed("Gameplay", "AltWeapon") || Pressed("Gameplay", "Bomb"))) {
+        startRefused = false;
+    }
     if (confirmingDelete) {
         if (Pressed("Menus", "Cancel")) confirmingDelete = false;
         else if (Pressed("Menus", "Accept")) DeleteSlot();
@@ -336,12 +344,20 @@ void ThreeSlot::ChooseSlot() {
 void ThreeSlot::Deinit(bool aborted) {
     DestroyEntities();
     FrontEndServices const& links = GetFrontEndServices();
+    bool refused = false;
     if (!chosen || aborted) {
         SetFade(0.0f);
         if (links.setCurrentProfile != nullptr) links.setCurrentProfile(Name(kScratchProfile));
     } else {
-        StartNewGame();
+        refused = !StartNewGame();
     }
     NTimedSubroutine::Deinit(aborted);
     if (links.setActiveThreeSlot != nullptr) links.setActiveThreeSlot(nullptr);
+    if (!refused) return;
+    // Nothing of the slot changed: the player is back where the choice was made, told why not.
+    ThreeSlot* const again = new ThreeSlot();
+    again->reopenSlot = selectedSlot;
+    again->reopenCharacter = selectedCharacter;
+    again->startRefused = true;
+    NSubroutineMgr::GetInstance()->AddSubroutine(again, NHashedString(kSubroutineName), -1);
 }

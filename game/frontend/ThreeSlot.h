@@ -8,7 +8,9 @@
 //
 // It is a timed subroutine, not a menu: it runs in the per-frame group, draws with the in-game font and
 // reads named controls itself. It has no back action; a stop from outside (the game returning to the
-// title) ends it without saving and leaves the scratch profile "etc" current.
+// title) ends it without saving and leaves the scratch profile "etc" current. When the chosen start cannot
+// be played (the game's data for it is damaged or missing) nothing is saved: the screen opens again on the
+// same slot and character and says that play cannot start until the next key.
 //
 // Split by concern: ThreeSlot.cpp (life cycle, input, slot selection and the preview character),
 // ThreeSlotSaves.cpp (new game, legacy switch, deletion), ThreeSlotRows.cpp (the slot rows),
@@ -61,6 +63,9 @@ public:
     bool confirmingOverwrite;  // the question before play starts over a save too old to continue shows
     bool overwriteOutdated;    // the player agreed to start over the selected slot's outdated save
     bool vanilla;           // the selected slot's legacy setting is off
+    bool startRefused;      // the last start could not be played: the screen says so until the next key
+    int reopenSlot;         // the slot and character Init selects (a screen opened again after a refused start)
+    int reopenCharacter;
     float fadeInStart;
     float fadeInEnd;
     float fadeOutStart;     // -1 while no slot is chosen
@@ -84,7 +89,9 @@ public:
     void DrawPrompts();  // the prompt lines (ThreeSlotPanel.cpp)
     void ToggleLegacy(); // the selected slot's legacy switch inverted and written (ThreeSlotSaves.cpp)
     void DeleteSlot();   // the selected slot's saves deleted (ThreeSlotSaves.cpp)
-    void StartNewGame(); // play begins in the selected slot (ThreeSlotSaves.cpp)
+    // Play begins in the selected slot (ThreeSlotSaves.cpp); false (nothing written, the session abandoned)
+    // when the session built for it cannot be played.
+    bool StartNewGame();
 
     static NHashedString SlotProfile(int slot);  // "slot1", "slot2" or "slot3"; slots outside 0..2 clamp
     bool SlotHasData(int slot) const;            // its summary is valid

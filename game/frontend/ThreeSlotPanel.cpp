@@ -115,6 +115,14 @@ void ThreeSlot::DrawPrompts() {
         QueueText(font, promptTexts[kPromptCancel], 80.0f, 216.0f, kWhite);
         return;
     }
+    if (startRefused) {
+        // In place of the slot's other prompts: why the last choice did not start (the details are on
+        // standard error and in the log).
+        QueueText(font, ThreeSlotText("Refused"), 64.0f, 200.0f, kWhite);
+        QueueText(font, ThreeSlotText("RefusedWhy"), 64.0f, 208.0f, kWhite);
+        QueueText(font, promptTexts[kPromptSelect], 64.0f, 216.0f, kWhite);
+        return;
+    }
     QueueText(font, promptTexts[kPromptSelect], 64.0f, 200.0f, kWhite);
     if (!SlotHasData(selectedSlot)) return;
     QueueText(font, promptTexts[vanilla ? kPromptLegacyOn : kPromptLegacyOff], 64.0f, 208.0f, kWhite);

@@ -61,7 +61,7 @@ void ThreeSlot::WritePersistentSave(char const* label) {
     }
 }
 
-void ThreeSlot::StartNewGame() {
+bool ThreeSlot::StartNewGame() {
     FrontEndServices const& links = GetFrontEndServices();
     NHashedString const profile = SlotProfile(selectedSlot);
     if (links.setCurrentProfile != nullptr) links.setCurrentProfile(profile);
@@ -81,6 +81,7 @@ void ThreeSlot::StartNewGame() {
     NString const campaign = links.getCampaignFileName != nullptr ? links.getCampaignFileName() : NString();
     if (campaign.length <= 0) LogWarning("A new game needs a campaign file, and none is named; play does not start");
     WorldComponent* const component = world != nullptr && campaign.length > 0 ? world->GetComponent<WorldComponent>() : nullptr;
+    if (links.beginSessionBuild != nullptr) links.beginSessionBuild();
     if (component != nullptr) {
         // Play from this screen always begins in the default campaign.
         component->NextLoc.Campaign = NHashedString(campaign.text);
@@ -89,6 +90,12 @@ void ThreeSlot::StartNewGame() {
         request.bToStartRoom = true;
         request.bRegenerateMaps = true;
         component->CommitTravel(NString("ThreeSlot"), request);
+    }
+    // A session that cannot be played is never started: nothing of the slot is written, its streak stays.
+    NString const unplayable = links.checkSessionBuilt != nullptr ? links.checkSessionBuilt() : NString();
+    if (unplayable.length > 0) {
+        if (links.abandonSession != nullptr) links.abandonSession(unplayable);
+        return false;
     }
 
     NEntity* player = game != nullptr ? EntityOf(game->GetPlayerEntity()) : nullptr;
@@ -113,6 +120,7 @@ void ThreeSlot::StartNewGame() {
     if (events != nullptr) NEntityFactory::SaveEntityWithHooks(events);
     WritePersistentSave("New game persistent save");
     if (links.startLevelTitleCard != nullptr) links.startLevelTitleCard(!loaded, loaded);
+    return true;
 }
 
 void ThreeSlot::ToggleLegacy() {

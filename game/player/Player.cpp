@@ -120,9 +120,11 @@ bool Player::OpenStatusScreen() {
     NDialogHooks::PlayDialogAudio(kDialogCueStarted);
     provider->consumer = consumer->GetHandle();
     // A missing file reads as the placeholder node: the conversation is empty and closes at once.
-    NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString("Status.ndd"));
+    NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString(kStatusFile));
     NDefFileNode* const block = root != nullptr ? root->GetChildByName(NHashedString("DialogProvider")) : nullptr;
     provider->DestroyTrees();
+    // Problems in the tree are the status file's, not the player's definition's.
+    provider->treeFile = NString(kStatusFile);
     provider->ReadDefinition(block != nullptr ? *block : *NDefFileNode::GetDummyNode(), false);
     provider->StartDialog();
     consumer->StartConversation(provider);

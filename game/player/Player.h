@@ -22,6 +22,7 @@ public:
     static constexpr float kStandingNormalY = -0.707f;  // a contact normal below this stands the player on the tile
     static constexpr float kFrobReach = 20.0f;             // how far ahead the player reaches to interact
     static constexpr uint64_t kFrobFilter = 0x100000ull;   // the collision filter of interactable things
+    static constexpr char const* kStatusFile = "Status.ndd";  // the status screen's conversation
     static constexpr uint64_t kDoorFilter = 0x80000ull;    // the collision filter of doors
 
     Player();

@@ -33,10 +33,14 @@ NCamera* SecondCamera() {
     return links.getSecondCamera != nullptr ? links.getSecondCamera() : nullptr;
 }
 
+// The setting held to its range here too: the console sets it unchecked, and one huge value would hold play
+// in the scroll for good.
 float TransitionSpeed() {
     NConfigFile* const config = NConfigFile::GetInstance();
     static NHashedString const name("TransitionSpeed");
-    return config->IsVariableRegistered(NHashedString(), name) ? config->GetFloat(NHashedString(), name) : 1.0f;
+    float const v = config->IsVariableRegistered(NHashedString(), name) ? config->GetFloat(NHashedString(), name) : 1.0f;
+    if (std::isnan(v)) return 1.0f;
+    return std::min(std::max(v, 0.0f), Transition::kMaxSpeed);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ Transition::Transition(int kind, int32_t stepX, int32_t stepY, NVec3 roomShift) 
     if (stepX == 0) MainStart.x -= ca.x;
     if (kind == 1) {
         float const v = TransitionSpeed();
-        float const f = v < 0.0f ? 0.0f : v * kSecondsPerPixel;
+        float const f = v * kSecondsPerPixel;
         CatchUpTime = (std::fabs(SecondAligned.x - SecondStart.x) + std::fabs(SecondAligned.y - SecondStart.y)) * f;
         ScrollTime = (std::fabs(room.x) + std::fabs(room.y)) * f;
         timeLimit = CatchUpTime + ScrollTime;

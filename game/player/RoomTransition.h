@@ -12,6 +12,9 @@
 class Transition : public NTimedSubroutine {
 public:
     static constexpr float kSecondsPerPixel = 0.002f;  // at "TransitionSpeed" 1: a 256-pixel scroll takes 0.512 s
+    // "TransitionSpeed" multiplies the scroll's time: 0 is a cut, 4 a two-second scroll. Slower would hold
+    // play for longer than any player waits (a huge value froze the hero at the first edge for good).
+    static constexpr float kMaxSpeed = 4.0f;
 
     int Kind;  // of the crossed link: 1 a timed scroll, 0 an immediate one
     NVec3 SecondStart, SecondAligned, SecondEnd;

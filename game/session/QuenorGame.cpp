@@ -97,6 +97,7 @@ QuenorGame::QuenorGame()
       dynWorldEntity(nullptr),
       MultiSynthStream(nullptr),
       bMusicDuckingSuspended(false),
+      bSessionBuildActive(false),
       bSeedRerollPending(false),
       bSeedRerollArgument(false),
       GroupManagerEntity(nullptr),
@@ -160,11 +161,27 @@ void QuenorGame::addStreamSources() {
         StopStart(FormatString("The game package \"%s\" is missing or cannot be read in the data folder \"%s\"", kGamePackageName, folder.text));
         return;
     }
-    streams->AddPackage(kVersionPackageName);
-    // Further content packages, in the order the sources list them.
+    // Every save is stamped with the version this package gives; without it a save would carry 0 and a
+    // later build would take the slot for one too old to continue. No start, then, rather than a lost slot.
+    if (!streams->AddPackage(kVersionPackageName)) {
+        NString const folder = GetCurrentDirectory();
+        StopStart(FormatString("The version package \"%s\" is missing or cannot be read in the data folder \"%s\"", kVersionPackageName, folder.text));
+        return;
+    }
+    versionFile.Load(GetVersionFileName(), false, false, false);
+    int const engine = GetEngineChangelist();
+    int const version = GetGameVersion();
+    if (engine < static_cast<int>(kMinSaveEngineChangelist) || version < static_cast<int>(kMinSaveProjectChangelist)) {
+        StopStart(FormatString("The version file \"%s\" is missing or damaged (it gives engine %d and game %d; saves are written from %u and %u on)",
+                               GetVersionFileName(), engine, version, kMinSaveEngineChangelist, kMinSaveProjectChangelist));
+        return;
+    }
+    // Further content packages, in the order the sources list them; one that cannot be read adds nothing.
     NUtilVector<NString> extraPackages;
     streams->ListFiles(extraPackages, "*.qpk", false);
-    for (uint32_t i = 0; i < extraPackages.count; ++i) streams->AddPackage(extraPackages[i].text);
+    for (uint32_t i = 0; i < extraPackages.count; ++i) {
+        if (!streams->AddPackage(extraPackages[i].text)) LogWarning(FormatString("The content package \"%s\" is damaged or cannot be read; it is not used", extraPackages[i].text));
+    }
 }
 
 void QuenorGame::CreateRenderPasses() {

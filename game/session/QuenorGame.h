@@ -128,6 +128,10 @@ public:
     NString OverworldPlayerDefinitionFileName;
     NString CampaignPrefix;            // the current campaign's ID and "_"; prefixes its files
     NString KernelPrefix;              // the kernel campaign's ID and "_"
+    // While a session is being built (BeginSessionBuild to CheckSessionBuilt): what of its data was refused
+    // or missing, one short reason each, first first (QuenorGameSessionBuild.cpp).
+    bool bSessionBuildActive;
+    NUtilVector<NString> SessionBuildProblems;
     bool bSeedRerollPending;           // a reroll of the fixed-time seed waits for the "Session Entity"
     bool bSeedRerollArgument;
     GroupManager* GroupManagerEntity;  // holds the entity groups' shared values; built at scene set-up
@@ -272,12 +276,25 @@ public:
     // kernel definitions with their map, swatch and palette lists, prefixes and sub-palettes.
     void StartCampaign(NString campaign);
     // Makes the named map of the current campaign current: world strings, tile atlas, swatches, map file,
-    // player class and map settings. True always.
+    // player class and map settings. False when a part of its data was missing or refused (each warned of,
+    // naming the file, and noted as a session-build problem); the rest is loaded all the same.
     bool LoadCampaign(NString map);
     // The palette nodes a map's tiles come from, in atlas order: every name its swatches list (once each,
     // first mention first), then every palette node of that exact name, in list order (a palette the
     // campaign and the kernel both define comes twice). Also the last matching map node, or the dummy.
     NUtilVector<NDefFileNode const*> CollectMapPalettes(NString const& map, NDefFileNode const*& mapNode) const;
+
+    // ---- Whether a new session can be played (QuenorGameSessionBuild.cpp). A start from the front end
+    // begins the build, travels, then checks it: a session whose map, tiles or player could not be built
+    // is abandoned before anything of it is saved or shown, and the front end stays where it was.
+    void BeginSessionBuild();                      // forgets earlier problems and notes the ones to come
+    void NoteSessionBuildProblem(NString const& why);  // kept while a build is under way (once each)
+    // Ends the build; empty when the session can be played (no problem noted, a player, the current room
+    // among the map's rooms, the map's tiles), else the first reason it cannot.
+    NString CheckSessionBuilt();
+    // Tears down a session that cannot be played, with one warning giving the reason; the store is emptied
+    // (a slot's save stays as its file holds it) and nothing is written.
+    void AbandonSession(NString const& reason);
 
     // ---- The front end's links (QuenorGameFrontEnd.cpp).
     static void InstallFrontEndLinks();  // points the front end at this game; preinit calls it
@@ -295,8 +312,8 @@ public:
     NGameMenu* GetOptionsMenu() override;                     // QuenorOptionsMenu, built
     void OpenDemoIdlePrompt(bool noResume, float seconds);    // the demo idle prompt over whatever is open
     // A demo-mode game in profile "etc": travel into the campaign, the player placed with its music off and
-    // hidden, its "OnNewGameStart" script run.
-    void StartDemoGame();
+    // hidden, its "OnNewGameStart" script run. False (the session abandoned) when it cannot be played.
+    bool StartDemoGame();
     // Empties the session and applies the saved state at that package path to the world entity (a missing
     // state is logged and the defaults stay); false without a world entity.
     bool LoadAttractState(NString const& path);

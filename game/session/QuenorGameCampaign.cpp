@@ -3,6 +3,10 @@
 
 #include "QuenorGame.h"
 
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "MapPlayer.h"
@@ -98,7 +102,7 @@ void InstallSubpalettes(QuenorGame& game) {
     NDefFileNode const& root = DefinitionRoot(definition);
     NBitmap image;
     bool const loaded = image.LoadBMP(picture.text);
-    if (!loaded) LogLine(FormatString("The campaign's sub-palette picture \"%s\" could not be read; the last sub-palettes stay.", picture.text));
+    if (!loaded) LogWarning(FormatString("The campaign's sub-palette picture \"%s\" could not be read; the last sub-palettes stay", picture.text));
     LoadSubpaletteTable(root, image);
     FlushWorldMaterials(game);
     // Without the picture the texture is kept: releasing it would leave the world material nothing to sample.
@@ -117,8 +121,10 @@ void InstallSubpalettes(QuenorGame& game) {
 NString InlineImages(NString const& text) { return text.ParseInlineImages(); }
 
 // Builds the atlas texture from the palette pictures and gives each its swatch (UV place and the three
-// swatch files), in palette order.
-void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& palettes) {
+// swatch files), in palette order. A picture or swatch file that is missing or refused is warned of and
+// noted as a problem of the session being built.
+bool BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& palettes) {
+    bool sound = true;
     CampaignNames const& n = Names();
     static NHashedString const tilesName("Texture_WorldTiles");
     NRenderer* const renderer = NRenderer::PeekInstance();
@@ -126,7 +132,10 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
     std::vector<NBitmap> images(palettes.count);
     for (uint32_t i = 0; i < palettes.count; ++i) {
         NString const& src = palettes[i]->GetKeyValue(n.src);
-        if (!images[i].LoadBMP(src.text)) LogLine(FormatString("The palette picture \"%s\" could not be read; its tiles are blank.", src.text));
+        if (images[i].LoadBMP(src.text)) continue;
+        sound = false;
+        LogWarning(FormatString("The tiles' picture \"%s\" is missing or refused; its tiles are blank", src.text));
+        game.NoteSessionBuildProblem(FormatString("the tiles' picture \"%s\" could not be read", src.text));
     }
     int const side = TileAtlasSideFor(images);
     NBitmap atlas;
@@ -136,7 +145,7 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
     // entries drawn as the key colours the world shader recolours.
     NBitmap console, keyed;
     bool const paletteRead = console.Create(1, 1, 1, 6) && console.LoadPalette(NSubPalMgr::kPaletteFileName) == 0;
-    if (!paletteRead) LogLine(FormatString("The console palette \"%s\" could not be read; the tiles keep their sheets' colours.", NSubPalMgr::kPaletteFileName));
+    if (!paletteRead) LogWarning(FormatString("The console palette \"%s\" could not be read; the tiles keep their sheets' colours", NSubPalMgr::kPaletteFileName));
     keyed = console;
     NSpriteComponent::ApplySubpaletteKeyColors(&keyed);
     if (atlas.Create(side, side, 4, 32)) {
@@ -151,7 +160,9 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
             texture->Unlock(0);
         }
     } else {
-        LogLine(FormatString("The map's tile atlas of %d by %d pixels cannot be made; its tiles are blank.", side, side));
+        sound = false;
+        LogWarning(FormatString("The map's tile atlas of %d by %d pixels cannot be made; its tiles are blank", side, side));
+        game.NoteSessionBuildProblem(NString("the map's tile atlas could not be made"));
     }
     float const scale = 1.0f / static_cast<float>(side);
     for (uint32_t i = 0; i < palettes.count; ++i) {
@@ -163,34 +174,86 @@ void BuildTileAtlas(QuenorGame& game, NUtilVector<NDefFileNode const*> const& pa
         }
         swatch.atlasScaleU = scale;
         swatch.atlasScaleV = scale;
-        game.world.LoadSwatchCollision(palette.GetKeyValue(n.collision).text, swatch);
-        game.world.LoadSwatchCustomTiles(palette.GetKeyValue(n.custom).text, swatch);
-        game.world.LoadSwatchAnimations(palette.GetKeyValue(n.animation).text, swatch);
+        // A palette without collision has tiles nothing stands on; the other two files are optional, but
+        // when named they are the tiles' own and must be sound.
+        NString const& collision = palette.GetKeyValue(n.collision);
+        if (!game.world.LoadSwatchCollision(collision.text, swatch)) {
+            sound = false;
+            game.NoteSessionBuildProblem(collision.length > 0 ? FormatString("the tiles' collision file \"%s\" could not be read", collision.text)
+                                                             : FormatString("the tiles of \"%s\" have no collision file", palette.GetKeyValue(n.src).text));
+        }
+        for (NHashedString const* key : {&n.custom, &n.animation}) {
+            NString const& file = palette.GetKeyValue(*key);
+            if (file.length <= 0) continue;
+            bool const read = key == &n.custom ? game.world.LoadSwatchCustomTiles(file.text, swatch) : game.world.LoadSwatchAnimations(file.text, swatch);
+            if (read) continue;
+            sound = false;
+            game.NoteSessionBuildProblem(FormatString("the tiles' file \"%s\" could not be read", file.text));
+        }
         game.world.swatches.push(swatch);
     }
+    return sound;
+}
+
+// A text that is a number, whole, but none a float holds: "nan", "inf", "1e999".
+bool IsUnusableNumber(char const* text) {
+    if (text == nullptr) return false;
+    char const* start = text;
+    while (std::isspace(static_cast<unsigned char>(*start))) ++start;
+    char* end = nullptr;
+    double const value = std::strtod(start, &end);
+    if (end == start) return false;
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end != '\0') return false;  // a word that only begins like a number
+    return !std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX);
+}
+
+// The first number of the tree (its own keys, then its children's) that is no number a character could be
+// tuned with: NaN, infinite, or beyond a float. Empty when there is none.
+NString FindUnusableNumber(NDefFileNode const& node) {
+    for (NUtilMapIter<NString, NHashedString> it(node.keys); it.valid(); it.next()) {
+        NString const& value = it.node->value;
+        if (!IsUnusableNumber(value.text)) continue;
+        return FormatString("%s %s=\"%s\"", NString(node.name).text, NString(it.node->key).text, value.text);
+    }
+    for (uint32_t i = 0; i < node.children.count; ++i) {
+        NString const found = FindUnusableNumber(node.children[i]);
+        if (found.length > 0) return found;
+    }
+    return NString();
 }
 
 // The player of the map's kind: a Player on a platforming map, a MapPlayer on the overworld; another kind
-// is replaced by one built from the matching definition.
-void EnsurePlayerClass(QuenorGame& game, bool overworld) {
+// is replaced by one built from the matching definition. A definition with a number that is no number
+// (a NaN or infinite speed, size or time) is refused like a damaged one: its character would fall out of
+// the world at the first step. False when the game has no player of the kind.
+bool EnsurePlayerClass(QuenorGame& game, bool overworld) {
     NEntity* const current = game.PlayerEntity;
     bool const wrongKind = overworld ? Cast<Player>(current) != nullptr : Cast<MapPlayer>(current) != nullptr;
     if (current != nullptr && wrongKind) {
         game.PlayerEntity = nullptr;
         NEntityFactory::DestroyEntity(current);
     }
-    if (game.PlayerEntity != nullptr) return;
+    if (game.PlayerEntity != nullptr) return true;
     NString const& definition = overworld ? game.OverworldPlayerDefinitionFileName : game.PlayerDefinitionFileName;
     NHashedString const name(definition.text);
+    NString const unusable = FindUnusableNumber(*NDefMgr::GetInstance()->GetDefFile(name));
+    if (unusable.length > 0) {
+        LogWarning(FormatString("The player definition \"%s\" is refused: %s is no number a character can be tuned with", definition.text, unusable.text));
+        game.NoteSessionBuildProblem(FormatString("the player definition \"%s\" is damaged", definition.text));
+        return false;
+    }
     PlayerBase* const built = overworld ? static_cast<PlayerBase*>(NEntityFactory::BuildEntity<MapPlayer>(name, NHandle(), kNoGUID))
                                         : static_cast<PlayerBase*>(NEntityFactory::BuildEntity<Player>(name, NHandle(), kNoGUID));
     if (built == nullptr) {
-        LogWarning(FormatString("The player could not be built from \"%s\" as a %s; the game has no player.", definition.text,
+        LogWarning(FormatString("The player could not be built from \"%s\" as a %s; the game has no player", definition.text,
                                 overworld ? "map player" : "player"));
-        return;
+        game.NoteSessionBuildProblem(FormatString("no player could be built from \"%s\"", definition.text));
+        return false;
     }
     game.PlayerEntity = built;
     built->SetUpComponentHooks();
+    return true;
 }
 
 }  // namespace
@@ -201,6 +264,15 @@ void QuenorGame::StartCampaign(NString campaign) {
     NDefFileNode const& campaignNode = *DefinitionRoot(campaign).GetChildByName(n.campaign);
     NString const kernelFile = campaignNode.GetChildByName(n.kernel)->GetKeyValue(n.cooked);
     NDefFileNode const& kernelNode = *DefinitionRoot(kernelFile).GetChildByName(n.kernel);
+    // A definition that is missing or damaged has been warned of by its reader (or is warned of here when
+    // it is simply not there): either way the campaign has nothing to play.
+    if (campaignNode.dummy) {
+        if (!NDefMgr::GetInstance()->DefFileExists(NHashedString(campaign.text))) LogWarning(FormatString("The campaign \"%s\" is missing", campaign.text));
+        NoteSessionBuildProblem(FormatString("the campaign \"%s\" is missing or damaged", campaign.text));
+    } else if (kernelFile.length > 0 && kernelNode.dummy) {
+        if (!NDefMgr::GetInstance()->DefFileExists(NHashedString(kernelFile.text))) LogWarning(FormatString("The campaign's kernel \"%s\" is missing", kernelFile.text));
+        NoteSessionBuildProblem(FormatString("the campaign's kernel \"%s\" is missing or damaged", kernelFile.text));
+    }
     // Replaced, not merged: a campaign knows only its own and its kernel's maps.
     CampaignMaps.free();
     CampaignSwatches.free();
@@ -274,28 +346,39 @@ bool QuenorGame::LoadCampaign(NString map) {
         world.separatorBar = InlineImages(loc->GetString(NHashedString("QuenorGame"), NHashedString("LevelIntro"), NHashedString("SepBar")));
     }
 
+    bool sound = true;
     NDefFileNode const* mapNode = nullptr;
     NUtilVector<NDefFileNode const*> const palettes = CollectMapPalettes(map, mapNode);
+    if (mapNode->dummy) {
+        sound = false;
+        LogWarning(FormatString("The campaign names no map \"%s\"", map.text));
+        NoteSessionBuildProblem(FormatString("the campaign names no map \"%s\"", map.text));
+    }
     world.backgroundColor = ParseHexColor(mapNode->GetKeyValue(n.backColor).text);
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
         // The pass that clears the game scene before the rooms are drawn.
         static NHashedString const clearPass("World Layer 0 Clear");
         if (NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(clearPass)) clear->color = world.backgroundColor;
     }
-    BuildTileAtlas(*this, palettes);
+    if (!BuildTileAtlas(*this, palettes)) sound = false;
     // After the atlas is made: a material asks for its textures by name when flushed, and a texture
     // made after the flush would never reach it.
     FlushWorldMaterials(*this);
-    world.LoadMap(mapNode->GetKeyValue(n.src).text);
+    NString const& mapFile = mapNode->GetKeyValue(n.src);
+    if (!mapNode->dummy && !world.LoadMap(mapFile.text)) {
+        sound = false;
+        NoteSessionBuildProblem(mapFile.length > 0 ? FormatString("the map file \"%s\" could not be read", mapFile.text)
+                                                   : FormatString("the map \"%s\" names no map file", map.text));
+    }
 
     NDefFileNode const& metadata = *mapNode->GetChildByName(n.metadata);
     bool const overworld = !metadata.GetChildByName(n.overworld)->dummy;
-    EnsurePlayerClass(*this, overworld);
+    if (!EnsurePlayerClass(*this, overworld)) sound = false;
     if (PlayerEntity != nullptr) {
         world.musicName = metadata.GetChildByName(n.bgMusic)->GetKeyValue(n.name);
         NDefFileNode const& water = *metadata.GetChildByName(n.underwater);
         world.underwater = !water.dummy;
         world.underwaterToxic = world.underwater && water.GetKeyValue(n.toxic).EqualsNoCase("true");
     }
-    return true;
+    return sound;
 }

@@ -6,6 +6,7 @@
 #include "QuenorGame.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "NAudioInterface.h"
 #include "NCamera.h"
@@ -19,13 +20,15 @@
 #include "NBitmap.h"
 #include "NTSCPalette.h"
 #include "NTexture.h"
+#include "RoomTransition.h"
 #include "SeedComponent.h"
 
 namespace {
 
 enum ERowType { kRowBool, kRowFloat, kRowVec4 };
 
-// One variable of the game's table. A step of 0 means the variable has no slider range.
+// One variable of the game's table with its range (step, minimum, maximum): a file's value outside it is held
+// to the nearest end with a warning. A step of 0 means the variable has no range (the switches).
 struct ConfigRow {
     ERowType type;
     char const* section;  // null: no section (written before the first section header)
@@ -40,14 +43,14 @@ constexpr float kDefaultFOVMarker = -1.0f;
 
 ConfigRow const kConfigRows[] = {
     {kRowBool, "CRT", "Sim", {1}, &QuenorGame::OnCRTSimChanged, 0, 0, 0},
-    {kRowVec4, "CRT", "BackgroundColor", {0.0625f, 0.0625f, 0.0625f, 1.0f}, nullptr, 0, 0, 0},
+    {kRowVec4, "CRT", "BackgroundColor", {0.0625f, 0.0625f, 0.0625f, 1.0f}, nullptr, 0.02f, 0.0f, 1.0f},
     {kRowFloat, "CRT", "PixelAspectRatioCRT", {1.1428572f}, nullptr, 0.02f, 0.5f, 2.0f},
     {kRowFloat, "CRT", "PixelAspectRatioNoCRT", {1.0f}, nullptr, 0.02f, 0.5f, 2.0f},
     {kRowFloat, "CRT", "PixelSharpness", {0.3f}, &QuenorGame::OnPixelSharpnessChanged, 0.02f, 0.0f, 1.0f},
     {kRowFloat, "CRT", "Overscan", {0.98f}, nullptr, 0.02f, 0.8f, 2.0f},
     {kRowFloat, "CRT", "Sharp", {0.33f}, nullptr, 0.08f, 0.0f, 2.0f},
     {kRowFloat, "CRT", "Pers", {0.6f}, nullptr, 0.02f, 0.0f, 1.0f},
-    {kRowVec4, "CRT", "PersColor", {1.0f, 0.95f, 0.9f, 0.0f}, nullptr, 0, 0, 0},
+    {kRowVec4, "CRT", "PersColor", {1.0f, 0.95f, 0.9f, 0.0f}, nullptr, 0.02f, 0.0f, 1.0f},
     {kRowFloat, "CRT", "Bleed", {0.5f}, nullptr, 0.04f, 0.0f, 2.0f},
     {kRowFloat, "CRT", "Dim", {0.5f}, nullptr, 0.04f, 0.0f, 2.0f},
     {kRowFloat, "CRT", "Sat", {1.35f}, nullptr, 0.08f, 0.0f, 4.0f},
@@ -86,7 +89,7 @@ ConfigRow const kConfigRows[] = {
     {kRowFloat, "Lighting", "BorderBrightness", {0.06f}, nullptr, 0.04f, 0.0f, 2.0f},
     {kRowBool, nullptr, "ShowPlayTime", {0}, nullptr, 0, 0, 0},
     {kRowBool, nullptr, "ShowInteractPrompts", {1}, nullptr, 0, 0, 0},
-    {kRowFloat, nullptr, "TransitionSpeed", {1.0f}, nullptr, 0, 0, 0},
+    {kRowFloat, nullptr, "TransitionSpeed", {1.0f}, nullptr, 0.1f, 0.0f, Transition::kMaxSpeed},
     {kRowFloat, "Lighting", "DiffuseLight", {0.5f}, nullptr, 0.04f, 0.0f, 2.0f},
     {kRowFloat, "Lighting", "SpecularLight", {0.35f}, nullptr, 0.1f, 0.0f, 5.0f},
     {kRowFloat, "Lighting", "SpecularPower", {50.0f}, nullptr, 4.0f, 5.0f, 200.0f},
@@ -94,11 +97,12 @@ ConfigRow const kConfigRows[] = {
     {kRowFloat, "Lighting", "LightPosX", {5.0f}, nullptr, 0.8f, -20.0f, 20.0f},
     {kRowFloat, "Lighting", "LightPosY", {-10.0f}, nullptr, 0.8f, -20.0f, 20.0f},
     {kRowBool, "Audio", "Reverb", {1}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
-    {kRowFloat, "Reverb", "HighDelay", {200.0f}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
-    {kRowFloat, "Reverb", "LowDelay", {40.0f}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
-    {kRowFloat, "Reverb", "DryMix", {1.0f}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
-    {kRowFloat, "Reverb", "WetMix", {0.2f}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
-    {kRowFloat, "Reverb", "AttenSpeed", {5.0f}, &QuenorGame::ApplyReverbSettings, 0, 0, 0},
+    // The reverb's ranges are its fields in the synthesizer's message (see PackReverbMessage).
+    {kRowFloat, "Reverb", "HighDelay", {200.0f}, &QuenorGame::ApplyReverbSettings, 8.0f, 0.0f, 1023.0f},
+    {kRowFloat, "Reverb", "LowDelay", {40.0f}, &QuenorGame::ApplyReverbSettings, 4.0f, 0.0f, 255.0f},
+    {kRowFloat, "Reverb", "DryMix", {1.0f}, &QuenorGame::ApplyReverbSettings, 0.05f, 0.0f, 1.0f},
+    {kRowFloat, "Reverb", "WetMix", {0.2f}, &QuenorGame::ApplyReverbSettings, 0.05f, 0.0f, 1.0f},
+    {kRowFloat, "Reverb", "AttenSpeed", {5.0f}, &QuenorGame::ApplyReverbSettings, 1.0f, 0.0f, 15.0f},
 };
 
 NHashedString SectionOf(ConfigRow const& row) { return row.section != nullptr ? NHashedString(row.section) : NHashedString(); }
@@ -141,6 +145,7 @@ void QuenorGame::registerConfigVars() {
     config->RegisterHashedString(NHashedString("Dailies"), NHashedString("Host"), gEmptyHashedString, nullptr);
     // A positive "FixedSeed" makes every new session draw the same maps (recorded runs, bug reports).
     config->RegisterInt(NHashedString(), NHashedString("FixedSeed"), 0, &QuenorGame::OnFixedSeedChanged);
+    config->SetVariableRange(NHashedString(), NHashedString("FixedSeed"), 1.0f, 0.0f, static_cast<float>(INT32_MAX));
 }
 
 void QuenorGame::OnFixedSeedChanged() {

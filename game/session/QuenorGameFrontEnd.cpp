@@ -97,6 +97,16 @@ void QuenorGame::InstallThreeSlotLinks(FrontEndServices& links) {
         return g != nullptr ? g->GetSessionEventEntity() : nullptr;
     };
     links.prunePersistentMetadata = [](NSerialDataSet& set) { PrunePersistentMetadata(set); };
+    links.beginSessionBuild = [] {
+        if (QuenorGame* const g = GetInstance()) g->BeginSessionBuild();
+    };
+    links.checkSessionBuilt = []() -> NString {
+        QuenorGame* const g = GetInstance();
+        return g != nullptr ? g->CheckSessionBuilt() : NString();
+    };
+    links.abandonSession = [](NString const& reason) {
+        if (QuenorGame* const g = GetInstance()) g->AbandonSession(reason);
+    };
     links.startLevelTitleCard = [](bool nothingLoaded, bool saveLoaded) {
         NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_LevelTitleCard(nothingLoaded, saveLoaded, Staging_LevelTitleCard::PackageMap(), -1.0f),
                                                      NHashedString(), -1);

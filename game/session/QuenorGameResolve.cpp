@@ -80,7 +80,16 @@ void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) 
         travel.bSelectMap = request.usePrefab;
         travel.RoomX = request.roomX;
         travel.MapName = request.map;
+        BeginSessionBuild();
         place->CommitTravel(NString("QuickStart"), travel);
+        NString const unplayable = CheckSessionBuilt();
+        if (unplayable.length > 0) {
+            // The title opens instead, as after any start that could not be played.
+            AbandonSession(unplayable);
+            startGameDirectly = false;
+            fadeOutLevel = 0.0f;
+            continue;
+        }
         SpawnPendingEntityInstances(false);
         PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
         // A negative play time leaves the session's clock as it is.

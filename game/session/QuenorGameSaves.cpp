@@ -121,7 +121,11 @@ void ReadWorld(NSerialDataPackage const& world, SaveSlotSummary& out) {
 }
 
 void ReadSessionEvents(NSerialDataPackage const& events, SaveSlotSummary& out) {
-    NSerialComponent::ReadEZFloat(*Block(events, "PlayTime"), NHashedString("PlayTime"), out.PlayTime);
+    // A play time the session would refuse shows as none, as the session will have it.
+    float playTime = out.PlayTime;
+    if (NSerialComponent::ReadEZFloat(*Block(events, "PlayTime"), NHashedString("PlayTime"), playTime) && PlayTimeComponent::IsPlausiblePlayTime(playTime)) {
+        out.PlayTime = playTime;
+    }
     int streak = out.Streak;
     if (NSerialComponent::ReadEZInt(*Block(events, "Streak"), NHashedString("Streak"), streak)) out.Streak = streak;
 }

@@ -35,15 +35,22 @@ void QuenorGame::OpenDemoIdlePrompt(bool noResume, float seconds) {
     NMenuMgr::GetInstance()->OpenOrDelete(new DemoIdleMenu(noResume, seconds), kMenuNavUp);
 }
 
-void QuenorGame::StartDemoGame() {
+bool QuenorGame::StartDemoGame() {
     CurrentProfile = NHashedString("etc");
     NSubPalMgr::GetInstance()->SetFadeLevel(1.0f);
     ResetDefinitionFileNames();
+    BeginSessionBuild();
     if (WorldComponent* const place = GetWorldComponent()) {
         place->NextLoc.Campaign = NHashedString(PrefabFileName.text);
         TravelRequest request;
         request.bEarlyBuildOnly = true;
         place->CommitTravel(NString("ThreeSlot"), request);
+    }
+    NString const unplayable = CheckSessionBuilt();
+    if (unplayable.length > 0) {
+        AbandonSession(unplayable);
+        NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
+        return false;
     }
     if (PlayerEntity != nullptr) {
         PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
@@ -55,6 +62,7 @@ void QuenorGame::StartDemoGame() {
         if (NScriptComponent* const script = player->GetComponent<NScriptComponent>()) script->CallFunction(NString("OnNewGameStart"), player->GetHandle(), NHandle());
     }
     NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_LevelTitleCard(true, false, Staging_LevelTitleCard::PackageMap(), -1.0f), NHashedString(), -1);
+    return true;
 }
 
 bool QuenorGame::LoadAttractState(NString const& path) {
@@ -76,7 +84,8 @@ void QuenorGame::InstallTitleLinks(FrontEndServices& links) {
         else g->StopTitleThemeTune();
     };
     links.startDemoGame = [] {
-        if (QuenorGame* const g = GetInstance()) g->StartDemoGame();
+        QuenorGame* const g = GetInstance();
+        return g != nullptr && g->StartDemoGame();
     };
     links.loadAttractState = [](NString const& path) {
         QuenorGame* const g = GetInstance();

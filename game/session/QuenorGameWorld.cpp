@@ -201,11 +201,20 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
     uint32_t const seed = game->GetFixedTimeSeed();
     if (request == nullptr && seed != 0) generator->Seed(seed);
     GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
-    return GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
+    bool const generated = GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
+    if (!generated) game->NoteSessionBuildProblem(NString("the campaign's lands could not be drawn from their data"));
+    return generated;
 }
 
 bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
-    if (request == nullptr) return GenerateMapLayout(map, nullptr, nullptr);
+    // A new session whose data was refused is abandoned: its layout is not drawn from what is left.
+    QuenorGame* const game = Game();
+    if (game != nullptr && game->bSessionBuildActive && game->SessionBuildProblems.count > 0) return false;
+    if (request == nullptr) {
+        bool const laid = GenerateMapLayout(map, nullptr, nullptr);
+        if (!laid && game != nullptr) game->NoteSessionBuildProblem(NString("the level generator could not lay out the land's rooms"));
+        return laid;
+    }
     GenerationTarget target = TargetOf(*request);
     bool const generated = GenerateMapLayout(map, nullptr, &target);
     request->bSuccess = target.found;

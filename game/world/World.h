@@ -180,19 +180,19 @@ public:
     WorldTile const& FindTile(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const;
 
     // Replaces the layout library, rooms and regions with the map file's (found through the stream
-    // sources). A missing or damaged file (logged) leaves them empty; chunks of another size than 16 by 14
-    // warn once and are centred or cropped.
-    void LoadMap(char const* fileName);
+    // sources). A missing or damaged file (warned of, named) leaves them empty and gives false; chunks of
+    // another size than 16 by 14 warn once and are centred or cropped.
+    bool LoadMap(char const* fileName);
     // What LoadMap does with a sound file: its chunks into the layout library (centred or cropped to 16
     // by 14), its regions into the file regions and the three region-index lists.
     void TakeMapFile(MapFile const& file);
 
     // The swatch readers (files found through the stream sources). Each replaces its part of the swatch:
-    // the collision counts and grid, the custom tiles, the animations. A missing or damaged file (logged)
-    // leaves that part as it was.
-    void LoadSwatchCollision(char const* fileName, WorldSwatch& swatch);
-    void LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch);
-    void LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch);
+    // the collision counts and grid, the custom tiles, the animations. A missing or damaged file (warned
+    // of, named) leaves that part as it was and gives false, as does an empty name (nothing to read).
+    bool LoadSwatchCollision(char const* fileName, WorldSwatch& swatch);
+    bool LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch);
+    bool LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch);
     // What the readers do with a sound file.
     static void TakeSwatchCollision(SwatchCollisionFile const& file, WorldSwatch& swatch);
     static void TakeSwatchCustomTiles(SwatchCustomFile const& file, WorldSwatch& swatch);

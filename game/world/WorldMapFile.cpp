@@ -58,19 +58,22 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 
 }  // namespace
 
-void World::LoadMap(char const* fileName) {
-    if (fileName == nullptr || fileName[0] == '\0') return;
+bool World::LoadMap(char const* fileName) {
+    if (fileName == nullptr || fileName[0] == '\0') return false;
     ClearMap();
     char* bytes = nullptr;
     int size = 0;
-    if (!NStreamMgr::GetInstance()->ReadFile(fileName, &bytes, &size, NStreamMgr::kLookInSources, false)) return;
+    if (!NStreamMgr::GetInstance()->ReadFile(fileName, &bytes, &size, NStreamMgr::kLookInSources, false)) {
+        LogWarning(FormatString("The map file \"%s\" is missing or unreadable", fileName));
+        return false;
+    }
     MapFile file;
     std::string why;
     bool const sound = file.Read(reinterpret_cast<uint8_t const*>(bytes), static_cast<size_t>(size), &why);
     delete[] bytes;
     if (!sound) {
-        LogLine(FormatString("World::LoadMap: \"%s\" is refused: %s", fileName, why.c_str()));
-        return;
+        LogWarning(FormatString("The map file \"%s\" is refused: %s", fileName, why.c_str()));
+        return false;
     }
     if (file.width != kExpectedWidth || file.height != kExpectedHeight) {
         NString const message = FormatString("Map dimensions mismatch.\nExpected (%d, %d), got (%d, %d).\nMay not load properly.", int(kExpectedWidth),
@@ -79,6 +82,7 @@ void World::LoadMap(char const* fileName) {
     }
 
     TakeMapFile(file);
+    return true;
 }
 
 void World::TakeMapFile(MapFile const& file) {

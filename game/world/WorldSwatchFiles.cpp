@@ -10,18 +10,21 @@
 
 namespace {
 
-// Reads the named file through the stream sources into the record; false when it is missing (nothing
-// said) or damaged (logged).
+// Reads the named file through the stream sources into the record; false when no file is named, or when
+// the named one is missing or damaged (both warned of: a swatch's files are shipped data).
 template <class File>
-bool ReadSwatchFile(char const* reader, char const* fileName, File& file) {
+bool ReadSwatchFile(char const* what, char const* fileName, File& file) {
     if (fileName == nullptr || fileName[0] == '\0') return false;
     char* bytes = nullptr;
     int size = 0;
-    if (!NStreamMgr::GetInstance()->ReadFile(fileName, &bytes, &size, NStreamMgr::kLookInSources, false)) return false;
+    if (!NStreamMgr::GetInstance()->ReadFile(fileName, &bytes, &size, NStreamMgr::kLookInSources, false)) {
+        LogWarning(FormatString("The tiles' %s file \"%s\" is missing or unreadable", what, fileName));
+        return false;
+    }
     std::string why;
     bool const sound = file.Read(reinterpret_cast<uint8_t const*>(bytes), static_cast<size_t>(size), &why);
     delete[] bytes;
-    if (!sound) LogLine(FormatString("World::%s: \"%s\" is refused: %s", reader, fileName, why.c_str()));
+    if (!sound) LogWarning(FormatString("The tiles' %s file \"%s\" is refused: %s", what, fileName, why.c_str()));
     return sound;
 }
 
@@ -36,9 +39,11 @@ NDefFileNode Definition(std::string const& text) {
 
 }  // namespace
 
-void World::LoadSwatchCollision(char const* fileName, WorldSwatch& swatch) {
+bool World::LoadSwatchCollision(char const* fileName, WorldSwatch& swatch) {
     SwatchCollisionFile file;
-    if (ReadSwatchFile("LoadSwatchCollision", fileName, file)) TakeSwatchCollision(file, swatch);
+    if (!ReadSwatchFile("collision", fileName, file)) return false;
+    TakeSwatchCollision(file, swatch);
+    return true;
 }
 
 void World::TakeSwatchCollision(SwatchCollisionFile const& file, WorldSwatch& swatch) {
@@ -49,9 +54,11 @@ void World::TakeSwatchCollision(SwatchCollisionFile const& file, WorldSwatch& sw
     for (size_t i = 0; i < file.grid.size(); ++i) swatch.collision[static_cast<uint32_t>(i)] = file.grid[i];
 }
 
-void World::LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch) {
+bool World::LoadSwatchCustomTiles(char const* fileName, WorldSwatch& swatch) {
     SwatchCustomFile file;
-    if (ReadSwatchFile("LoadSwatchCustomTiles", fileName, file)) TakeSwatchCustomTiles(file, swatch);
+    if (!ReadSwatchFile("custom-tile", fileName, file)) return false;
+    TakeSwatchCustomTiles(file, swatch);
+    return true;
 }
 
 void World::TakeSwatchCustomTiles(SwatchCustomFile const& file, WorldSwatch& swatch) {
@@ -73,9 +80,11 @@ void World::TakeSwatchCustomTiles(SwatchCustomFile const& file, WorldSwatch& swa
     }
 }
 
-void World::LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch) {
+bool World::LoadSwatchAnimations(char const* fileName, WorldSwatch& swatch) {
     SwatchAnimationFile file;
-    if (ReadSwatchFile("LoadSwatchAnimations", fileName, file)) TakeSwatchAnimations(file, swatch);
+    if (!ReadSwatchFile("animation", fileName, file)) return false;
+    TakeSwatchAnimations(file, swatch);
+    return true;
 }
 
 void World::TakeSwatchAnimations(SwatchAnimationFile const& file, WorldSwatch& swatch) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program against hostile and careless user folders and data folders, one fresh user
-# folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine
-# package, a renderer that cannot start, a user folder that cannot be written, values no renderer can use,
-# a second running copy, and quit signals. Each case checks the exit status, the one-line reason on
+# folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
+# version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
+# written, values no renderer, scroll or music thread can use, a second running copy, and quit signals. Each case checks the exit status, the one-line reason on
 # standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR [LSAN-SUPPRESSIONS]
 set -uo pipefail
@@ -72,6 +72,42 @@ run_program_with_data_folder() {
     status=0
     VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
+}
+
+# Starts the program for this case in the background, running until it is ended (output to the two files
+# given); its process id goes to $first.
+start_running() {
+    VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$1" 2>"$2" &
+    first=$!
+    started+=("$first")
+}
+
+# Waits until the running program has finished its start (or has ended); whether it finished it.
+wait_for_start() {
+    for _ in $(seq 1 600); do
+        grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null && return 0
+        kill -0 "$first" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Sends the signal (TERM, INT) to the running program and gives it that many tenths of a second to end;
+# its exit status goes to $status.
+end_with_signal() {
+    local signal=$1 tenths=$2
+    kill "-$signal" "$first"
+    status=0
+    for _ in $(seq 1 "$tenths"); do
+        kill -0 "$first" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$first" 2>/dev/null; then
+        fail "SIG$signal did not end the running program within $((tenths / 10)) seconds"
+        kill -KILL "$first"
+    fi
+    wait "$first" || status=$?
+    started=()
 }
 
 check_sanitizers() {
@@ -157,6 +193,16 @@ expect_status nonzero
 expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
 [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
 
+# ---- The game's packages but not its version package: every save would be stamped with version 0 (and
+# ---- later taken for one too old to continue), so the start stops, naming it, and writes nothing.
+begin_case no_version_package
+mkdir -p "$work/$name/data"
+cp "$(dirname "$program")/Engine.npk" "$(dirname "$program")/Quenor.npk" "$work/$name/data/"
+run_program_with_data_folder
+expect_status nonzero
+expect_reason "QuenorVersion.npk" "$work/$name/data" "cannot start"
+[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+
 # ---- An engine package that is a FIFO: refused without blocking.
 begin_case fifo_engine_package
 mkdir -p "$work/$name/data"
@@ -217,36 +263,63 @@ grep -q "100000" "$config" && fail "the unusable window width was written back"
 grep -qE $'^FixedGameFPS: 0(\\.0+)?\r$' "$config" || fail "the negative frame rate was not clamped: $(grep FixedGameFPS "$config")"
 grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspect was not clamped: $(grep FixedAspectRatio "$config")"
 
+# ---- The game's own settings out of all reason (a scroll of 10^30 seconds froze the hero at the first
+# ---- room's edge), a colour of 10^38, a yes-or-no setting given a number and a language that is a path:
+# ---- each said, naming the setting, and nothing of it used or written back.
+begin_case hostile_game_values
+printf 'DoLogging: false\r\nTransitionSpeed: 1e30\r\nLanguage: ../../../../etc\r\n\r\n[Lighting]\r\nShowBorder: 17\r\n\r\n[CRT]\r\nPersColor: 1e38,1e38,1e38,1e38\r\n' >"$config"
+run_program
+expect_status 0
+expect_reason "TransitionSpeed = 1e+30" "outside"
+expect_reason "CRT.PersColor" "outside"
+expect_reason "Lighting.ShowBorder" "17"
+expect_reason "Language" "../../../../etc" "refused"
+grep -q "NULL" "$err" && fail "a setting without a section was named NULL"
+grep -q $'^TransitionSpeed: 4.000000\r$' "$config" || fail "the scroll time was not held to its range: $(grep TransitionSpeed "$config")"
+grep -q $'^PersColor: 1.000000, 1.000000, 1.000000, 1.000000\r$' "$config" || fail "the colour was not held to its range: $(grep PersColor "$config")"
+grep -q "e+" "$config" && fail "a value out of all reason was written back"
+grep -q "\.\./" "$config" && fail "the language path was written back"
+
+# ---- A stream length of 100,000 seconds made the music thread sleep for hours: SIGTERM then waited for it.
+# ---- The period is bounded, and a stop wakes the thread: the run ends at once, through its shutdown.
+begin_case long_music_sleep_and_sigterm
+printf 'DoLogging: true\r\n\r\n[Audio]\r\nStreamLength: 100000\r\nStreamUpdatePercent: 1\r\n' >"$config"
+start_running "$out" "$err"
+wait_for_start || fail "the program did not finish its start"
+sleep 1
+# Well under the old period's sleep; the shutdown itself takes a few seconds at most.
+end_with_signal TERM 150
+check_sanitizers
+expect_status 0
+expect_reason "Audio.StreamLength = 100000" "outside"
+
+# ---- The first land's map damaged in the data folder (a loose file the game reads before its packages):
+# ---- the quick start into it is refused naming the file, and the title opens instead of an empty room.
+begin_case damaged_map_quick_start
+mkdir -p "$work/$name/data"
+for package in Engine.npk Quenor.npk QuenorVersion.npk; do cp "$(dirname "$program")/$package" "$work/$name/data/"; done
+head -c 4096 /dev/urandom >"$work/$name/data/City.map"
+printf 'DoLogging: false\r\n' >"$config"
+status=0
+VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" \
+    QuickStart "QP_Quenor Prefabs.qdd" City 0 0 >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status 0
+expect_reason "City.map" "refused"
+expect_reason "Play cannot start"
+
 # ---- A second copy while the first runs: it says so and writes nothing; SIGTERM ends the first one
 # ---- through its shutdown (exit status 0, the configuration written).
 begin_case second_copy_and_sigterm
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$work/$name/first.out" 2>"$work/$name/first.err" &
-first=$!
-started+=("$first")
-for _ in $(seq 1 600); do
-    grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null && break
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
-grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null || fail "the first copy did not finish its start"
+start_running "$work/$name/first.out" "$work/$name/first.err"
+wait_for_start || fail "the first copy did not finish its start"
 cp "$config" "$work/$name/config.before"
 run_program
 expect_status nonzero
 expect_reason "another copy" "cannot start"
 expect_same_bytes "$work/$name/config.before" "$config"
-kill -TERM "$first"
-status=0
-for _ in $(seq 1 600); do
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$first" 2>/dev/null; then
-    fail "SIGTERM did not end the running program"
-    kill -KILL "$first"
-fi
-wait "$first" || status=$?
-started=()
+end_with_signal TERM 600
 err=$work/$name/first.err
 out=$work/$name/first.out
 check_sanitizers
@@ -257,25 +330,12 @@ grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal 
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 begin_case sigint_during_start
 printf 'DoLogging: true\r\n' >"$config"
-VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$out" 2>"$err" &
-first=$!
-started+=("$first")
+start_running "$out" "$err"
 for _ in $(seq 1 3000); do
     [ -s "$log" ] && break
     sleep 0.01
 done
-kill -INT "$first"
-status=0
-for _ in $(seq 1 600); do
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$first" 2>/dev/null; then
-    fail "SIGINT did not end the program"
-    kill -KILL "$first"
-fi
-wait "$first" || status=$?
-started=()
+end_with_signal INT 600
 check_sanitizers
 expect_status 0
 grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGINT did not write Config.ini"

@@ -219,6 +219,9 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_LT(banner, loading) << log;
         EXPECT_NE(loading, std::string::npos) << log;
         EXPECT_EQ(log.find("Registering console command callbacks...") != std::string::npos, c.logging) << log;
+        // A refused language says so, naming the setting, whatever "DoLogging" says.
+        bool const refused = std::string(c.configFile).find("..") != std::string::npos;
+        EXPECT_EQ(log.find("Warning: Setting Language = \"../../x\" is refused") != std::string::npos, refused) << log;
 
         game->Shutdown();
         EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "nor at the end of the run";

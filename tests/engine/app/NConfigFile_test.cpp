@@ -323,6 +323,21 @@ TEST_F(ConfigFileTest, FileValuesOfTheWrongFormTakeTheDefaultWithAProblemLine) {
     EXPECT_FLOAT_EQ(config->GetFloat("S", "F"), 0.5f);
 }
 
+TEST_F(ConfigFileTest, ProblemLinesNameASettingWithoutASectionByItsNameAlone) {
+    config->RegisterFloat(kNone, "TransitionSpeed", 1.0f, nullptr);
+    config->SetVariableRange(kNone, "TransitionSpeed", 0.1f, 0.0f, 4.0f);
+    config->RegisterBool(kNone, "ShowPlayTime", false, nullptr);
+    EXPECT_TRUE(Load("TransitionSpeed: 1e30\nShowPlayTime: 17\n"));
+    ASSERT_EQ(config->loadProblems.count, 2u);
+    for (uint32_t i = 0; i < config->loadProblems.count; ++i) {
+        NString const& line = config->loadProblems[i];
+        EXPECT_EQ(line.Find("NULL"), -1) << line.text;
+        EXPECT_NE(line.Find(i == 0 ? "\": TransitionSpeed = 1e+30 is outside 0 to 4; using 4" : "\": ShowPlayTime = \"17\""), -1) << line.text;
+    }
+    EXPECT_FLOAT_EQ(config->GetFloat(kNone, "TransitionSpeed"), 4.0f);
+    EXPECT_FALSE(config->GetBool(kNone, "ShowPlayTime"));
+}
+
 TEST_F(ConfigFileTest, StrictReadingOfFileValues) {
     struct Case {
         int type;
@@ -335,6 +350,9 @@ TEST_F(ConfigFileTest, StrictReadingOfFileValues) {
         {kConfigTypeFloat, "1e3", true},       {kConfigTypeFloat, "inf", false},     {kConfigTypeFloat, "nan", false},
         {kConfigTypeFloat, "1e99", false},     {kConfigTypeFloat, "0.5.1", false},   {kConfigTypeBool, "TRUE", true},
         {kConfigTypeBool, "n", true},          {kConfigTypeBool, "0", true},         {kConfigTypeBool, "tru", false},
+        // Only the listed words and 1 or 0: any other number or a longer phrase is a slip, not a yes.
+        {kConfigTypeBool, "1", true},          {kConfigTypeBool, " On ", true},      {kConfigTypeBool, "17", false},
+        {kConfigTypeBool, "-1", false},        {kConfigTypeBool, "yes please", false}, {kConfigTypeBool, "maybe", false},
         {kConfigTypeVec4, "1", true},          {kConfigTypeVec4, "1, 2, 3, 4", true}, {kConfigTypeVec4, "1,2,3,4,5", false},
         {kConfigTypeVec4, "1,", false},        {kConfigTypeVec4, "1 2", false},      {kConfigTypeHashedString, "", true},
         {kConfigTypeNone, "1", false},
@@ -365,6 +383,25 @@ TEST_F(ConfigFileTest, FileValuesOutsideARangeAreHeldToItWithAProblemLine) {
     EXPECT_TRUE(Load("[Audio]\nVolume: -0.5\nLevel: 99\n"));
     EXPECT_FLOAT_EQ(config->GetFloat("Audio", "Volume"), 0.0f);
     EXPECT_EQ(config->GetInt("Audio", "Level"), 4);
+    // Four numbers (colours) are held component by component, the warning naming the setting.
+    config->RegisterVec4("CRT", "PersColor", NVec4(1.0f, 0.95f, 0.9f, 0.0f), nullptr);
+    config->SetVariableRange("CRT", "PersColor", 0.02f, 0.0f, 1.0f);
+    EXPECT_TRUE(Load("[CRT]\nPersColor: 1e38, 0.5, -1e38, 1\n"));
+    EXPECT_EQ(config->GetVec4("CRT", "PersColor"), NVec4(1.0f, 0.5f, 0.0f, 1.0f));
+    ASSERT_EQ(config->loadProblems.count, 1u);
+    EXPECT_NE(config->loadProblems[0].Find("CRT.PersColor"), -1) << config->loadProblems[0].text;
+    EXPECT_NE(config->loadProblems[0].Find("using 1, 0.5, 0, 1"), -1) << config->loadProblems[0].text;
+    EXPECT_TRUE(Load("[CRT]\nPersColor: 0.25, 0.5, 0.75, 1\n"));
+    EXPECT_EQ(config->loadProblems.count, 0u);
+    // A range's end written back with the file's six decimals reads a rounding beyond it: held to it again,
+    // but no mistake to warn of at every start.
+    config->RegisterFloat("NTSC", "Tint", 5.1831856f, nullptr);
+    config->SetVariableRange("NTSC", "Tint", 0.02f, 4.6831856f, 5.6831856f);
+    EXPECT_TRUE(Load("[NTSC]\nTint: 5.683186\n"));
+    EXPECT_FLOAT_EQ(config->GetFloat("NTSC", "Tint"), 5.6831856f);
+    EXPECT_EQ(config->loadProblems.count, 0u);
+    EXPECT_TRUE(Load("[NTSC]\nTint: 5.6832\n"));
+    EXPECT_EQ(config->loadProblems.count, 1u);
     // A range that was only asked for (all zeros) does not hold values.
     float s, lo, hi, d, c;
     config->GetVariableRange("Audio", "Free", s, lo, hi, d, c);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "AudioTestSupport.h"
 #include "NAudioInterface.h"
@@ -48,6 +49,53 @@ TEST_F(MusicThreadTest, AStreamReleasedBeforeItsFirstPassIsOpenedAndRemovedInTha
     EXPECT_EQ(audio->FindSound("PCSpeaker"), nullptr);
     NMusicThread::RunPass();
     EXPECT_EQ(audio->GetMusicThread()->GetActiveCount(), 0u);
+}
+
+TEST_F(MusicThreadTest, ThePeriodIsHeldBetweenFiveMillisecondsAndOneSecondWhateverTheSettings) {
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    struct Case {
+        float length, percent, period;
+    };
+    Case const cases[] = {
+        {0.5f, 0.25f, 0.125f},      // the defaults
+        {100000.0f, 0.25f, 1.0f},   // "StreamLength: 100000" slept 25,000 s a pass
+        {4.0f, 1.0f, 1.0f},
+        {0.0f, 0.25f, 0.125f},      // nothing to refill over: the default rather than a spin
+        {-1.0f, 0.25f, 0.125f},
+        {std::nanf(""), 0.25f, 0.125f},
+        {1e-6f, 0.25f, 0.005f},
+        {std::numeric_limits<float>::infinity(), 1.0f, 1.0f},
+    };
+    for (Case const& c : cases) {
+        audio->streamLength = c.length;
+        audio->streamUpdatePercent = c.percent;
+        EXPECT_FLOAT_EQ(NMusicThread::GetPeriod(), c.period) << c.length << " x " << c.percent;
+    }
+}
+
+// A stop (the program's exit, a signal) must not wait out the thread's sleep: it wakes the thread at once.
+TEST_F(MusicThreadTest, AStopWakesASleepingThreadAtOnce) {
+    NThreadTagger::GetInstance();
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    audio->streamLength = 100000.0f;  // the longest sleep, a second a pass
+    audio->streamUpdatePercent = 0.25f;
+    NMusicThread thread;
+    ASSERT_TRUE(thread.Start());
+    thread.Release();
+    MusicThreadStats stats;
+    for (int i = 0; i < 200 && stats.frames == 0; ++i) {
+        SDL_Delay(5);
+        thread.GetStats(stats);
+    }
+    ASSERT_GT(stats.frames, 0) << "the thread never ran a pass";
+    SDL_Delay(50);  // well into its sleep of a second
+    Uint64 const before = SDL_GetPerformanceCounter();
+    thread.StopAndWait();
+    double const seconds = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+    EXPECT_FALSE(thread.IsRunning());
+    // The sleep had most of a second to run: a stop that waited it out would take that long.
+    EXPECT_LT(seconds, 0.5) << "the stop waited for the thread's sleep";
+    audio->streamLength = 0.5f;
 }
 
 // The music thread, the device's mixing thread and the main thread together, as in the game: the main

@@ -93,6 +93,28 @@ TEST(NM2TuneTest, VersionsAndDamagedFiles) {
     }
 }
 
+// A tune read by name from the game's data that is cut or damaged is said on standard error, naming it,
+// once however often it is played again; the rows a cut tune still holds play.
+TEST_F(AudioTest, ACutOrDamagedTuneFileIsNamedOnStandardErrorOnce) {
+    Nm2Recipe recipe;
+    recipe.words = PulseRows(PulseWord(69, 15, 2), 6);
+    std::string const whole = MakeNm2(recipe);
+    ASSERT_NO_FATAL_FAILURE(AddFolder({{"cut.nm2", whole.substr(0, whole.size() - 20)}, {"torn.nm2", whole.substr(0, 10)}, {"whole.nm2", whole}}));
+    testing::internal::CaptureStderr();
+    for (int play = 0; play < 2; ++play) {
+        EXPECT_EQ(NM2Tune("cut.nm2").rows.count, 4u);
+        EXPECT_EQ(NM2Tune("torn.nm2").rows.count, 0u);
+        EXPECT_EQ(NM2Tune("whole.nm2").rows.count, 6u);
+    }
+    std::string const said = testing::internal::GetCapturedStderr();
+    std::string const line = "Audio: tune \"cut.nm2\" is cut short";
+    size_t const cut = said.find(line);
+    EXPECT_NE(cut, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, cut + 1), std::string::npos) << "once: " << said;
+    EXPECT_NE(said.find("Audio: tune \"torn.nm2\" is damaged and plays nothing"), std::string::npos) << said;
+    EXPECT_EQ(said.find("whole.nm2"), std::string::npos) << said;
+}
+
 class MultiSynthTest : public AudioTest {
 protected:
     NStreamingAudio_NMS* Load() {

@@ -127,9 +127,14 @@ TEST_F(AnimTest, ASheetOrAFrameOfSizeZeroMakesNoFrameAndALaterLayerCannotAddFram
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Frames.count, 0u);
     EXPECT_EQ(a->GetFrameIndex(false), -1);
-    // Frames of width or height 0 are refused one by one.
+    // Frames of width or height 0 are refused one by one, each said on standard error with the definition
+    // that gave it (shipped data, whatever "DoLogging" says).
+    testing::internal::CaptureStderr();
     NAnimComponent* const anim = Build("<Sequence Name=\"B\"><Frame W=\"0\" H=\"8\"/><Frame W=\"8\" H=\"8\"/><Frame W=\"8\" H=\"0\"/></Sequence>");
+    std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(anim->FindSequence(NHashedString("B"))->Frames.count, 1u);
+    EXPECT_NE(said.find("Animation sequence \"B\": a frame of size 0 by 8 is refused (in \"anim.ndd\")"), std::string::npos) << said;
+    EXPECT_NE(said.find("a frame of size 8 by 0 is refused"), std::string::npos) << said;
     // Without a sprite component there are no frames; a later layer with the sprite adds none to an
     // existing sequence, but it may retune it.
     AddDefinition("layer1.ndd", "<Anim><Sequence Name=\"C\" Duration=\"1\"><Frame W=\"8\" H=\"8\"/></Sequence></Anim>");

@@ -316,7 +316,7 @@ TEST(NDefFileNDD, ARefusedFileLeavesALogLine) {
     size_t const n = fread(line, 1, sizeof(line) - 1, log);
     fclose(log);
     EXPECT_GT(n, 0u);
-    EXPECT_NE(std::string(line).find("Broken.ndd is damaged"), std::string::npos) << line;
+    EXPECT_NE(std::string(line).find("Warning: Definition file \"Broken.ndd\" is damaged"), std::string::npos) << line;
 }
 
 // A key repeated within one node keeps its last value (with one entry), and a node of many children and

@@ -83,9 +83,19 @@ TEST_F(NDefMgrTest, AFileIsReadOnceAndSharedAcrossLetterCase) {
 
 TEST_F(NDefMgrTest, DamagedFilesGiveTheDummyNodeAndVanishedOnesAnEmptyRoot) {
     ASSERT_TRUE(WriteFileBytes(temp.Join("Damaged.ndd"), std::string(".ndd\x01\x00\x02\x00\xFF\xFF\xFF\x7F", 12)));
+    ASSERT_TRUE(WriteFileBytes(temp.Join("Cut.ndd"), std::string(".ndd\x01", 5)));
     NDefMgr* const mgr = NDefMgr::GetInstance();
+    // Shipped data that is refused says so on standard error, naming the file, once.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(mgr->GetDefFile(NHashedString("Damaged.ndd")), NDefFileNode::GetDummyNode());
     EXPECT_EQ(mgr->GetDefFile(NHashedString("Damaged.ndd")), NDefFileNode::GetDummyNode());
+    EXPECT_EQ(mgr->GetDefFile(NHashedString("Cut.ndd")), NDefFileNode::GetDummyNode());
+    std::string const said = testing::internal::GetCapturedStderr();
+    std::string const line = "Definition file \"Damaged.ndd\" is damaged (";
+    size_t const first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "said once: " << said;
+    EXPECT_NE(said.find("Definition file \"Cut.ndd\" is damaged (shorter than its header)"), std::string::npos) << said;
 
     WriteDefFile("Vanishing.ndd", "x");
     ASSERT_TRUE(mgr->DefFileExists(NHashedString("Vanishing.ndd")));

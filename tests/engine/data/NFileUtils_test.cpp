@@ -235,6 +235,16 @@ TEST_F(NFileUtilsTest, GlobListsRelativeNamesAndEntersOnlyMatchingFolders) {
 
 namespace {
 
+// The refusals read after "is" in the warnings ("File \"x\" is unreadable; it is not read").
+TEST(NFileUtilsRefusals, EachRefusalReadsAfterIs) {
+    struct Case {
+        NFileRefusal refusal;
+        char const* words;
+    };
+    Case const cases[] = {{kFileMissing, "missing"}, {kFileNotRegular, "not a regular file"}, {kFileTooLarge, "too large"}, {kFileUnreadable, "unreadable"}};
+    for (Case const& c : cases) EXPECT_STREQ(DescribeFileRefusal(c.refusal), c.words);
+}
+
 // Every kind of thing a path may name; only regular files (and links to them) are files to read.
 TEST_F(NFileUtilsTest, OnlyRegularFilesOpenAndNothingElseBlocksOrIsRead) {
     ASSERT_TRUE(WriteFileBytes(At("plain"), "12345"));

@@ -367,6 +367,37 @@ TEST_F(SavedGameTest, ADamagedSaveNeverReplacesASoundBackup) {
     EXPECT_EQ(Marker(), "A");
 }
 
+// A save that cannot be read is the player's all the same: a new save over it (a start over the slot) keeps
+// it beside as "packages.nsd.damaged", byte for byte, as a refused configuration or bindings file is kept.
+TEST_F(SavedGameTest, ADamagedSaveIsKeptBesideWhenANewSaveReplacesIt) {
+    std::string const path = SavePath(slot1, quick, false);
+    std::string const kept = path + NSerialResource::kDamagedSuffix;
+    MarkStore("A");
+    ASSERT_TRUE(store->Save(slot1, quick));
+    std::string const good = ReadFileBytes(path);
+    char const garbage[] = "garbage\0\xff not a save";
+    std::string const damaged[] = {good.substr(0, good.size() / 2), std::string(garbage, sizeof(garbage) - 1), std::string()};
+    for (std::string const& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        MarkStore("B");
+        EXPECT_TRUE(store->Save(slot1, quick));
+        EXPECT_TRUE(PathExists(kept));
+        EXPECT_EQ(ReadFileBytes(kept), bytes);
+        EXPECT_FALSE(PathExists(SavePath(slot1, quick, true))) << "a damaged save is no backup";
+        ASSERT_TRUE(store->Load(slot1, quick));
+        EXPECT_EQ(Marker(), "B");
+        // A sound save replaced later is backed up as always and leaves the kept copy alone.
+        MarkStore("C");
+        EXPECT_TRUE(store->Save(slot1, quick));
+        EXPECT_EQ(ReadFileBytes(kept), bytes);
+    }
+    // The kept copy is no save of its own: the profile still lists the one saved game.
+    NUtilVector<NSavedGame> games;
+    store->GetSavedGames(slot1, games);
+    EXPECT_EQ(games.count, 1u);
+}
+
 TEST_F(SavedGameTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSaveWhole) {
     MarkStore("A");
     ASSERT_TRUE(store->Save(slot1, quick));

@@ -6,6 +6,7 @@
 #include "NEntity.h"
 #include "World.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,6 +132,28 @@ TEST_F(Counters, EveryCounterIsSavedAndRestoredAndAMissingFieldKeepsItsValue) {
     PlayTimeComponent* const clock = entity->GetComponent<PlayTimeComponent>();
     clock->ReadDefinition(block, true);
     EXPECT_FLOAT_EQ(clock->PlayTime, 12.5f);
+}
+
+// A saved play time no one could have played is damage: refused with a warning, the clock keeps its time,
+// so the damage is not written back over the slot.
+TEST_F(Counters, ASavedPlayTimeThatIsNoPlayTimeIsRefusedAndTheClockKeepsItsTime) {
+    struct Case {
+        char const* saved;
+        float kept;
+    } const cases[] = {{"inf", 12.5f}, {"-inf", 12.5f}, {"nan", 12.5f}, {"3.4e38", 12.5f}, {"-9999999", 12.5f}, {"-0.5", 12.5f}, {"5e9", 12.5f},
+                       {"0", 0.0f}, {"360000", 360000.0f}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.saved);
+        PlayTimeComponent clock;
+        clock.PlayTime = 12.5f;
+        NDefFileNode block;
+        NSerialComponent::WriteEZString(block, NHashedString("PlayTime"), NString(c.saved));
+        testing::internal::CaptureStderr();
+        clock.ReadDefinition(block, true);
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_FLOAT_EQ(clock.PlayTime, c.kept);
+        EXPECT_EQ(log.find("play time of") != std::string::npos, c.kept == 12.5f) << log;
+    }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 
 #include "AttractMode.h"
 #include "DemoIdleMenu.h"
+#include "FrontEndServices.h"
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
 #include "NStreamMgr.h"
+#include "NSubPalMgr.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
 #include "engine/app/BaseGameFixture.h"
@@ -156,6 +158,29 @@ TEST_F(TitleScreenTest, ANewGameWithoutAnyCampaignFileStaysOnTheTitle) {
     QuenorTitleScreenMenu::BeginNewGame(&title);
     EXPECT_FALSE(mgr->IsOpenMenuPending());
     EXPECT_FALSE(title.pressStartView);
+}
+
+// A demo-mode game that cannot be played (its data damaged) leaves the unattended machine on the title,
+// faded in, rather than in an empty room.
+TEST_F(TitleScreenTest, ADemoModeGameThatCannotBePlayedOpensTheTitleAgain) {
+    FrontEndServices links;
+    int starts = 0;
+    static int* sStarts = nullptr;
+    sStarts = &starts;
+    links.startDemoGame = [] {
+        ++*sStarts;
+        return false;
+    };
+    SetFrontEndServices(links);
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    QuenorTitleScreenMenu title(true);
+    title.demoNewGamePending = true;
+    Send(title, kMenuMsgClosing);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(mgr->IsOpenMenuPending()) << "the title opens again";
+    EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 0.0f);
+    SetFrontEndServices(FrontEndServices());
+    NSubPalMgr::DestroyInstance();
 }
 
 TEST(DemoIdleMenuText, TheCountdownLineIsMadeFromTheTextNeverReadAsAFormat) {

@@ -310,6 +310,18 @@ TEST_F(PlayerMovement, AnOpenConversationTakesTheControlsUntilItCloses) {
     EXPECT_GT(Position().x, x + 10.0f) << "closed: the run walks again";
 }
 
+// The status screen reads its conversation from "Status.ndd": a problem in that tree is reported against that
+// file, not against the player's own definitions.
+TEST_F(PlayerMovement, AProblemInTheStatusScreensTreeNamesTheStatusFile) {
+    ASSERT_NE(Spawn(40.0f, 150.0f, "<DialogConsumer/><DialogProvider/>"), nullptr);
+    EntityTest::AddDefinition(Player::kStatusFile, "<DialogProvider><Tree><Dialog Text='x' NoLoc='True'><Option Text='o' NoLoc='True'><Tree/></Option></Dialog></Tree></DialogProvider>");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(player->OpenStatusScreen());
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Dialog tree in \"Status.ndd\" refused"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Player.ndd"), std::string::npos) << log;
+}
+
 // The menu keys reach an open conversation too: a fully shown text is closed by the menus' back key.
 TEST_F(PlayerMovement, TheMenusBackKeyClosesAShownConversation) {
     NHashedString const menus("Menus"), cancel("Cancel");

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Cam2DComponent.h"
 #include "GameServices.h"
 #include "NBasingComponent.h"
 #include "NCollisionSpace.h"
+#include "NConfigFile.h"
 #include "PlayerTestSupport.h"
 #include "SessionCounters.h"
 
@@ -73,6 +75,42 @@ TEST_F(PlayerRoomExits, WalkingOutOfTheRightEdgeScrollsIntoTheNextRoomFor0512Sec
     float const x = Position().x;
     Step({{"MoveRight", 1.0f}});
     EXPECT_NEAR(Position().x, x + Tuning().FootSpeed * kStep, 1e-3f) << "steered again";
+}
+
+// "TransitionSpeed" as the console may set it, unchecked: a huge value is held to the slowest scroll (two
+// seconds) instead of holding play for good, a negative one cuts, a NaN one scrolls at the default.
+TEST_F(PlayerRoomExits, AnyTransitionSpeedEndsTheScrollWithinTwoSeconds) {
+    // A store of its own: an earlier lookup would have left an untyped entry that hides a registration.
+    NConfigFile::DestroyInstance();
+    NConfigFile* const config = NConfigFile::GetInstance();
+    NHashedString const speed("TransitionSpeed");
+    config->RegisterFloat(NHashedString(), speed, 1.0f, nullptr);
+    struct Case {
+        float value;
+        float seconds;  // the scroll's length
+    };
+    Case const cases[] = {{1e30f, 2.048f}, {std::numeric_limits<float>::infinity(), 2.048f}, {-5.0f, 0.0f}, {std::nanf(""), 0.512f}, {2.0f, 1.024f}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.value);
+        config->GetVariable(NHashedString(), speed)->value.f = c.value;
+        RoomsInARow({kLeftRoom, kRightRoom});
+        ASSERT_NE(Spawn(236.0f, 150.0f), nullptr);
+        int k = 0;
+        while (CurrentRoom() == MakeRoomCoord(0, 0) && k++ < 60) Step({{"MoveRight", 1.0f}});
+        ASSERT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));
+        int steps = 1;
+        while (PlayerBase::IsTransitionRunning() && steps < 600) {
+            Step({{"MoveRight", 1.0f}});
+            ++steps;
+        }
+        EXPECT_FALSE(PlayerBase::IsTransitionRunning()) << "the scroll never ended";
+        EXPECT_LE(static_cast<float>(steps) * kStep, c.seconds + 2.0f * kStep);
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
+    NConfigFile::DestroyInstance();
 }
 
 // While the room is locked (a fight the player may not walk away from) the player walking into the

@@ -17,6 +17,7 @@
 #include "QuenorGame.h"
 #include "SaveHooksFixture.h"
 #include "SessionCounters.h"
+#include "NSubroutineMgr.h"
 #include "Staging_Ending.h"
 #include "SuccessionComponent.h"
 #include "ThreeSlot.h"
@@ -53,6 +54,11 @@ void RecordTitleCard(bool nothingLoaded, bool saveLoaded) {
     gSaveLoaded = saveLoaded;
 }
 
+// The stand-in campaign builds nothing to check: a session is playable once its campaign was entered.
+NString CheckStandInSession() { return gStart.count > 0 ? NString() : NString("no campaign was entered"); }
+std::string gAbandoned;
+void RecordAbandoned(NString const& reason) { gAbandoned = reason.text; }
+
 class FrontendThreeSlot : public SaveHooksTest {
 protected:
     void SetUpGame() override {
@@ -68,7 +74,10 @@ protected:
         QuenorGame::InstallFrontEndLinks();
         FrontEndServices links = GetFrontEndServices();
         links.startLevelTitleCard = &RecordTitleCard;
+        links.checkSessionBuilt = &CheckStandInSession;
+        links.abandonSession = &RecordAbandoned;
         SetFrontEndServices(links);
+        gAbandoned.clear();
         World::Links world;
         world.startCampaign = &RecordCampaign;
         World::SetLinks(world);
@@ -154,7 +163,9 @@ protected:
         }
         screen.chosen = true;
         screen.Deinit(false);
-        EXPECT_EQ(game->ActiveThreeSlot, nullptr);
+        // The screen's pointer is cleared; a screen opened again after a refused start takes its place.
+        NSubroutine* const reopened = NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName));
+        EXPECT_EQ(game->ActiveThreeSlot, static_cast<ThreeSlot*>(reopened));
     }
 };
 
@@ -237,14 +248,25 @@ namespace {
 
 NString NoCampaign() { return NString(); }
 
-TEST_F(FrontendThreeSlot, WithoutACampaignFileANewGameTravelsNowhereAndStillSavesTheSlot) {
+// Without a campaign there is nothing to play: the start is abandoned, nothing of the slot is written and
+// the screen opens again on the chosen slot and character, saying so.
+TEST_F(FrontendThreeSlot, WithoutACampaignFileNoGameStartsAndTheScreenOpensAgainOnTheSlot) {
     FrontEndServices links = GetFrontEndServices();
     links.getCampaignFileName = &NoCampaign;
     SetFrontEndServices(links);
     StartIn(0, false);
     EXPECT_EQ(gStart.count, 0) << "no campaign is entered";
     EXPECT_EQ(place->NextLoc.Campaign, NHashedString()) << "the world's next place is left alone";
-    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "80000007 ");
+    EXPECT_EQ(gAbandoned, "no campaign was entered");
+    EXPECT_EQ(gTitleCards, 0) << "no play begins";
+    EXPECT_EQ(SavedGUIDs("slot1", kMetadata), "no save");
+    ThreeSlot* const again = static_cast<ThreeSlot*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName)));
+    ASSERT_NE(again, nullptr) << "the screen opens again";
+    EXPECT_TRUE(again->startRefused);
+    EXPECT_EQ(again->selectedSlot, 0);
+    EXPECT_EQ(again->selectedCharacter, 2);
+    EXPECT_EQ(game->ActiveThreeSlot, again);
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
 }
 
 }  // namespace

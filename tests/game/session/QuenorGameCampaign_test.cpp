@@ -127,18 +127,19 @@ TEST_F(QuenorGameCampaign, AMapsAtlasHoldsEachNamedPaletteOnceAndEachDefinitionO
         std::vector<char const*> collisions;  // the palettes in atlas order, by their collision file ("" none)
         int side;
         NColor32 color;
+        bool sound;  // everything the map names was read
     } const cases[] = {
         // "Stone" (listed three times) is collected once and comes from both its campaign and kernel
         // nodes, the lower-case "stone" being another palette; then "Moss".
-        {"caves", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x10, 0x20, 0x30, 255)},
-        {"Lake", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x40, 0x50, 0x60, 0xFF)},
-        {"Bog", {"TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0, 0, 0, 255)},
-        {"No Such Map", {}, 1, NColor32(0, 0, 0, 255)},
-        {"", {}, 1, NColor32(0, 0, 0, 255)},
+        {"caves", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x10, 0x20, 0x30, 255), true},
+        {"Lake", {"TrialTiles.col", "TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0x40, 0x50, 0x60, 0xFF), true},
+        {"Bog", {"TrialTiles.col", "TrialTiles.col"}, 128, NColor32(0, 0, 0, 255), true},
+        {"No Such Map", {}, 1, NColor32(0, 0, 0, 255), false},  // the campaign names no such map
+        {"", {}, 1, NColor32(0, 0, 0, 255), false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.map);
-        EXPECT_TRUE(game->LoadCampaign(NString(c.map)));
+        EXPECT_EQ(game->LoadCampaign(NString(c.map)), c.sound);
         ASSERT_EQ(game->world.swatches.count, c.collisions.size());
         EXPECT_EQ(AtlasSide(), c.side);
         for (uint32_t i = 0; i < game->world.swatches.count; ++i) {

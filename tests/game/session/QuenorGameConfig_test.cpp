@@ -37,11 +37,11 @@ TEST_F(QuenorGameConfigTest, TheGamesVariablesAreRegisteredWithTheirSectionsDefa
     };
     Case const cases[] = {
         {"CRT", "Sim", kConfigTypeBool, 1, 0, 0, 0},
-        {"CRT", "BackgroundColor", kConfigTypeVec4, 0.0625f, 0, 0, 0},
+        {"CRT", "BackgroundColor", kConfigTypeVec4, 0.0625f, 0.02f, 0, 1},
         {"CRT", "PixelAspectRatioCRT", kConfigTypeFloat, 8.0f / 7.0f, 0.02f, 0.5f, 2},
         {"CRT", "PixelSharpness", kConfigTypeFloat, 0.3f, 0.02f, 0, 1},
         {"CRT", "Overscan", kConfigTypeFloat, 0.98f, 0.02f, 0.8f, 2},
-        {"CRT", "PersColor", kConfigTypeVec4, 1, 0, 0, 0},
+        {"CRT", "PersColor", kConfigTypeVec4, 1, 0.02f, 0, 1},
         {"CRT", "BloomBufferScale", kConfigTypeFloat, 0.0625f, 0.02f, 0.03125f, 0.25f},
         {"CRT", "Barrel", kConfigTypeFloat, -0.07f, 0.04f, -0.5f, 2},
         {"CRT", "ForceCameraEffects", kConfigTypeBool, 0, 0, 0, 0},
@@ -54,10 +54,10 @@ TEST_F(QuenorGameConfigTest, TheGamesVariablesAreRegisteredWithTheirSectionsDefa
         {"Lighting", "LightPosY", kConfigTypeFloat, -10, 0.8f, -20, 20},
         {nullptr, "ShowPlayTime", kConfigTypeBool, 0, 0, 0, 0},
         {nullptr, "ShowInteractPrompts", kConfigTypeBool, 1, 0, 0, 0},
-        {nullptr, "TransitionSpeed", kConfigTypeFloat, 1, 0, 0, 0},
+        {nullptr, "TransitionSpeed", kConfigTypeFloat, 1, 0.1f, 0, 4},
         {"Audio", "Reverb", kConfigTypeBool, 1, 0, 0, 0},
-        {"Reverb", "HighDelay", kConfigTypeFloat, 200, 0, 0, 0},
-        {"Reverb", "AttenSpeed", kConfigTypeFloat, 5, 0, 0, 0},
+        {"Reverb", "HighDelay", kConfigTypeFloat, 200, 8, 0, 1023},
+        {"Reverb", "AttenSpeed", kConfigTypeFloat, 5, 1, 0, 15},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +76,46 @@ TEST_F(QuenorGameConfigTest, TheGamesVariablesAreRegisteredWithTheirSectionsDefa
     // The game's defaults for the engine's own variables.
     EXPECT_TRUE(config->GetBool(NHashedString(), NHashedString("HighPerfMode")));
     EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Audio"), NHashedString("MusicVolume")), 0.4f);
+}
+
+// A number no player could want (a scroll of 10^30 seconds, a colour of 10^38) is a slip or damage: every
+// number the engine and the game keep in "Config.ini" has a range, and a file's value outside it is held to
+// it with a warning naming the setting, so it is never used or written back.
+TEST_F(QuenorGameConfigTest, EveryNumberInTheSettingsHasARangeThatHoldsTheFilesValues) {
+    RegisterConfigVars();
+    // The colour-vision mode wraps round its five modes instead (7 is mode 2).
+    NHashedString const wrapping("ColorBlindType");
+    for (int s = 0; s < config->GetSectionCount(); ++s) {
+        NHashedString const section = config->GetSectionName(s);
+        for (int i = 0; i < config->GetVariableCount(section); ++i) {
+            ConfigVariable const& v = config->GetSection(section)->variables[static_cast<uint32_t>(i)];
+            if (v.type != kConfigTypeInt && v.type != kConfigTypeFloat && v.type != kConfigTypeVec4) continue;
+            if (v.name == wrapping) continue;
+            EXPECT_TRUE(v.ranged && v.minimum.f < v.maximum.f) << NString(section).text << "." << NString(v.name).text << " has no range";
+        }
+    }
+
+    std::string const path = userDir.Join("Config.ini");
+    ASSERT_TRUE(WriteFileBytes(path, "TransitionSpeed: 1e30\r\nFixedSeed: -4\r\n\r\n[Audio]\r\nStreamLength: 100000\r\n\r\n[CRT]\r\n"
+                                     "PersColor: 1e38,1e38,1e38,1e38\r\nBackgroundColor: -1, 0.5, 2, 1\r\n\r\n[Reverb]\r\nHighDelay: 1e9\r\n"));
+    config->LoadFromFile(path.c_str());
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString(), NHashedString("TransitionSpeed")), 4.0f);
+    EXPECT_EQ(config->GetInt(NHashedString(), NHashedString("FixedSeed")), 0);
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Audio"), NHashedString("StreamLength")), 4.0f);
+    EXPECT_EQ(config->GetVec4(NHashedString("CRT"), NHashedString("PersColor")), NVec4(1, 1, 1, 1));
+    EXPECT_EQ(config->GetVec4(NHashedString("CRT"), NHashedString("BackgroundColor")), NVec4(0, 0.5f, 1, 1));
+    EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Reverb"), NHashedString("HighDelay")), 1023.0f);
+    std::string problems;
+    for (uint32_t i = 0; i < config->loadProblems.count; ++i) problems += std::string(config->loadProblems[i].text) + "\n";
+    for (char const* named : {"TransitionSpeed = ", "FixedSeed = ", "Audio.StreamLength = ", "CRT.PersColor = ", "CRT.BackgroundColor = ", "Reverb.HighDelay = "}) {
+        EXPECT_NE(problems.find(named), std::string::npos) << named << " in\n" << problems;
+    }
+    EXPECT_EQ(config->loadProblems.count, 6u) << problems;
+    ASSERT_TRUE(config->SaveToFile(path.c_str()));
+    std::string const written = ReadFileBytes(path);
+    EXPECT_EQ(written.find("e+"), std::string::npos) << written;
+    EXPECT_NE(written.find("TransitionSpeed: 4.000000\r\n"), std::string::npos);
+    EXPECT_NE(written.find("PersColor: 1.000000, 1.000000, 1.000000, 1.000000\r\n"), std::string::npos);
 }
 
 TEST_F(QuenorGameConfigTest, TheVariablesAreWrittenToConfigIniAndReadBack) {

@@ -75,13 +75,18 @@ TEST_F(QuenorGameResolveTest, TheGamesPackagesFollowTheEnginesAndEveryQpkFollows
     }
     std::filesystem::copy_file(program + "/QuenorVersion.npk", folder.Join("B.qpk"));
     std::filesystem::copy_file(program + "/QuenorVersion.npk", folder.Join("A.qpk"));
+    // A content package of garbage (a bad mod) adds nothing, and says so naming it.
+    ASSERT_TRUE(WriteFileBytes(folder.Join("Mod.qpk"), std::string(2048, '\x5A')));
     char previous[4096] = {0};
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     NStreamMgr::DestroyInstance();
     NStreamMgr* const streams = NStreamMgr::GetInstance();
     streams->AddFolder("");  // the start-up's working-folder source
+    testing::internal::CaptureStderr();
     game->addStreamSources();
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The content package \"Mod.qpk\" is damaged or cannot be read; it is not used"), std::string::npos) << said;
     std::vector<std::string> packages;
     for (int i = 0; i < streams->GetSourceCount(); ++i) {
         NStreamMgr::StreamSource const* const source = streams->GetSource(i);
@@ -91,6 +96,46 @@ TEST_F(QuenorGameResolveTest, TheGamesPackagesFollowTheEnginesAndEveryQpkFollows
     EXPECT_FALSE(game->startStopped);
     NStreamMgr::DestroyInstance();
     EXPECT_EQ(chdir(previous), 0);
+}
+
+// Every save is stamped with the version the version package gives: without it (or with a version file that
+// gives less than a save needs) a save would carry 0 and later count as too old to continue, so the start
+// stops, naming the file, before anything is written.
+TEST_F(QuenorGameResolveTest, WithoutASoundVersionPackageTheStartStopsNamingIt) {
+    std::string const program = ProgramFolder();
+    struct Case {
+        char const* what;
+        bool versionPackage;
+        char const* looseVersionFile;  // in the data folder, over the package's; null: none
+        char const* said;              // null: the start goes on
+    } const cases[] = {
+        {"missing", false, nullptr, "The version package \"QuenorVersion.npk\" is missing or cannot be read"},
+        {"its version file gives 0", true, "[Version]\r\nEngineVersion: 0\r\nGameVersion: 0\r\n", "The version file \"Version.ini\" is missing or damaged (it gives engine 0 and game 0"},
+        {"an older game", true, "[Version]\r\nEngineVersion: 3470\r\nGameVersion: 1000\r\n", "game 1000"},
+        {"sound", true, nullptr, nullptr},
+    };
+    char previous[4096] = {0};
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("quenor_version");
+        for (char const* package : {"Engine.npk", "Quenor.npk", "QuenorVersion.npk"}) {
+            if (package != std::string("QuenorVersion.npk") || c.versionPackage) std::filesystem::copy_file(program + "/" + package, folder.Join(package));
+        }
+        if (c.looseVersionFile != nullptr) ASSERT_TRUE(WriteFileBytes(folder.Join("Version.ini"), c.looseVersionFile));
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        NStreamMgr::DestroyInstance();
+        NStreamMgr::GetInstance()->AddFolder("");
+        game->startStopped = false;
+        testing::internal::CaptureStderr();
+        game->addStreamSources();
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game->startStopped, c.said != nullptr) << said;
+        if (c.said != nullptr) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(chdir(previous), 0);
+    }
+    NStreamMgr::DestroyInstance();
+    NCore::SetQuitting(false);
 }
 
 TEST(QuenorGameQuickStart, TheWordsAfterQuickStartAreReadOnlyWhenAllAreThere) {

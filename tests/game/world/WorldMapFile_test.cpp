@@ -165,8 +165,16 @@ TEST_F(WorldMapFile, ARegionsCrumbleSettingSetsItsReviveDelay) {
 TEST_F(WorldMapFile, AMissingMapLeavesTheWorldEmpty) {
     world.GetRoom(1, 1);
     world.chunks[0][0];
-    world.LoadMap("absent.bin");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(world.LoadMap("absent.bin"));
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The map file \"absent.bin\" is missing"), std::string::npos) << said;
     EXPECT_EQ(world.rooms.count, 0u);
+    ASSERT_TRUE(WriteFileBytes(folder.Join("cut.bin"), Version31Map().substr(0, 40)));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(world.LoadMap("cut.bin"));
+    std::string const refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("Warning: The map file \"cut.bin\" is refused: "), std::string::npos) << refused;
     EXPECT_EQ(world.chunks.count, 0u);
     world.GetRoom(1, 1);
     world.LoadMap("");

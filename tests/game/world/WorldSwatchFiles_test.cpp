@@ -86,14 +86,21 @@ TEST_F(WorldSwatchFiles, AnAnimationReadsItsFramesBeforeItsDuration) {
 }
 
 TEST_F(WorldSwatchFiles, MissingFilesLeaveTheSwatchAsItWas) {
-    world.LoadSwatchCollision(Put("tiles.col", Collision16x8()), swatch);
-    world.LoadSwatchAnimations(Put("tiles.ani", ThreeFrameAnimation()), swatch);
-    world.LoadSwatchCollision("absent.col", swatch);
-    world.LoadSwatchCustomTiles("absent.cus", swatch);
-    world.LoadSwatchAnimations("absent.ani", swatch);
+    EXPECT_TRUE(world.LoadSwatchCollision(Put("tiles.col", Collision16x8()), swatch));
+    EXPECT_TRUE(world.LoadSwatchAnimations(Put("tiles.ani", ThreeFrameAnimation()), swatch));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(world.LoadSwatchCollision("absent.col", swatch));
+    EXPECT_FALSE(world.LoadSwatchCustomTiles("absent.cus", swatch));
+    EXPECT_FALSE(world.LoadSwatchAnimations("absent.ani", swatch));
+    EXPECT_FALSE(world.LoadSwatchAnimations("", swatch));  // none named: nothing to say
+    std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(swatch.collision.count, 128u);
     EXPECT_EQ(swatch.customTiles.count, 0u);
     EXPECT_EQ(swatch.animations.count, 1u);
+    // A named file that is not there is shipped data gone: said on standard error, naming it.
+    for (char const* named : {"collision file \"absent.col\" is missing", "custom-tile file \"absent.cus\" is missing", "animation file \"absent.ani\" is missing"}) {
+        EXPECT_NE(said.find(named), std::string::npos) << named << " in " << said;
+    }
 }
 
 TEST_F(WorldSwatchFiles, EveryCutOfASoundFileIsRefusedWholeAndTheSwatchKept) {
@@ -103,7 +110,10 @@ TEST_F(WorldSwatchFiles, EveryCutOfASoundFileIsRefusedWholeAndTheSwatchKept) {
         kept.countA = 1;
         kept.countB = 1;
         kept.collision.push(7);
-        world.LoadSwatchCollision(Put("cut.col", grid.substr(0, n)), kept);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(world.LoadSwatchCollision(Put("cut.col", grid.substr(0, n)), kept));
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Warning: The tiles' collision file \"cut.col\" is refused: "), std::string::npos) << said;
         EXPECT_EQ(kept.countA, 1u) << n;
         ASSERT_EQ(kept.collision.count, 1u) << n;
         EXPECT_EQ(kept.collision[0], 7) << n;
