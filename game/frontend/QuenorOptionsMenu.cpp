@@ -24,6 +24,10 @@ QuenorOptionsMenu::QuenorOptionsMenu() {}
 void QuenorOptionsMenu::GetSubMenuList(NUtilVector<NSubMenuDatum>& out) {
     out.push(Entry("CRT", "QuenorMenus"));
     for (char const* id : {"Video", "Audio", "Controls", "Language"}) out.push(Entry(id, "Menus"));
+    // The game's own options (how dialog boxes are drawn), opened by the base through the game's page, and
+    // the credits, which otherwise roll only after the ending.
+    out.push(Entry("Game", "QuenorMenus"));
+    out.push(Entry("Credits", "QuenorMenus"));
 }
 
 void QuenorOptionsMenu::Build() {

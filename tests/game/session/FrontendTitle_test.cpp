@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AttractMode.h"
+#include "CreditsMenu.h"
 #include "DemoIdleMenu.h"
 #include "NControlConfig.h"
 #include "NCore.h"
@@ -31,6 +32,7 @@
 #include "QuenorAudioMenu.h"
 #include "QuenorCRTTopMenu.h"
 #include "FontWatchedGame.h"
+#include "QuenorGameOptionsMenu.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
@@ -157,6 +159,8 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
         {"Audio", [](NGameMenu* m) { return dynamic_cast<QuenorAudioMenu*>(m) != nullptr; }},
         {"Controls", [](NGameMenu* m) { return dynamic_cast<NDefaultControlsTopMenu*>(m) != nullptr; }},
         {"Language", [](NGameMenu* m) { return dynamic_cast<NDefaultLanguageMenu*>(m) != nullptr; }},
+        {"Game", [](NGameMenu* m) { return dynamic_cast<QuenorGameOptionsMenu*>(m) != nullptr; }},
+        {"Credits", [](NGameMenu* m) { return dynamic_cast<CreditsMenu*>(m) != nullptr; }},
     };
     for (Page const& page : pages) {
         SCOPED_TRACE(page.id);
