@@ -71,7 +71,7 @@ public:
     static constexpr float kTwoPi = 6.2831855f;
 
     // The glyph sets and fonts the game adds to the engine's presentation assets (slots of GameGlyphSets).
-    enum EGameGlyphSet { kXboxGlyphs, kPSGlyphs, kGenGlyphs, kHUDGlyphs, kGameGlyphSetCount };
+    enum EGameGlyphSet { kXboxGlyphs, kPSGlyphs, kGenGlyphs, kHUDGlyphs, kStatGlyphs, kGameGlyphSetCount };
 
     // The one game object, made (and stored as the application instance) whenever the shared slot is
     // empty, also while quitting. Null only when another kind of application object was stored first.

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,7 +48,19 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-using WatchedGame = FontWatchedGame;
+// The game, queueing one line of the test's in its in-game font every frame, at the top of the console
+// picture, with the player's own fonts and glyph sets.
+class WatchedGame : public FontWatchedGame {
+public:
+    std::string line;
+    void Render() override {
+        if (!line.empty() && GameInGameFont != nullptr) {
+            NColor32 const white(255, 255, 255, 255);
+            GameInGameFont->QueueString(line.c_str(), static_cast<int>(line.size()), white, white, false, 8.0f, 24.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+        }
+        FontWatchedGame::Render();
+    }
+};
 
 // Lit pixels (any channel above a dim glow) in the rows [top, bottom) of the last frame.
 int LitPixels(int top, int bottom) {
@@ -68,9 +83,9 @@ protected:
     }
 
     // The game with its start-up splashes put away and the title screen opened as they would open it.
-    void OpenTitle(std::string const& topLines) {
+    void OpenTitle(std::string const& topLines, std::string const& video = test_support::kSmallWindowVideo) {
         watched = new WatchedGame();
-        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n" + topLines + "\r\n" + test_support::kSmallWindowVideo, watched));
+        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n" + topLines + "\r\n" + video, watched));
         test_support::StartPushingKeys();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NMenuMgr::GetInstance()->DeleteAllMenus();
@@ -131,6 +146,100 @@ TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayO
     EXPECT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty(); }, 300)) << "the title stayed open";
     EXPECT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Three Slot")));
     EXPECT_NE(game->ActiveThreeSlot, nullptr) << "the game keeps the running save-slot screen";
+}
+
+// Pixels of the rows [top, bottom) that are neither dark nor near white: drawn colour other than text.
+int MidTones(std::vector<uint32_t> const& frame, int width, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t const p = frame[static_cast<size_t>(y * width + x)];
+            int const hi = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            if (hi > 48 && hi < 200) ++count;
+        }
+    }
+    return count;
+}
+
+// With "DemoMode" on, prompts name the buttons of a pad: the title's prompt draws the pad's start button
+// between its words from the game's own pixel sheet (a grey pill with a white mark), not a blank square.
+TEST_F(FrontendTitleTest, InDemoModeThePromptShowsThePadsStartButtonFromThePixelSheet) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
+    Passes(2);
+    bool withButton = false;
+    for (std::string const& text : watched->queued) withButton = withButton || (text.rfind("Press ", 0) == 0 && text.find('\x7F') != std::string::npos);
+    EXPECT_TRUE(withButton) << (watched->queued.empty() ? std::string("nothing queued") : watched->queued[0]);
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    test_support::SaveFrameForViewing("demo_title_prompt", kWidth, kHeight);
+    // The console's palette turns the button's grey fill into its own mid grey; the words are white.
+    EXPECT_GT(MidTones(frame, kWidth, kHeight / 2, kHeight), 20) << "the button's grey fill";
+}
+
+// Every button of the three pad sheets and every stat icon, drawn in the in-game font as a string table
+// names them, at 1280 by 720 (the console picture three times over): in the band of the line each sheet
+// lights its glyphs in its own several colours (through the console's palette), where a missing sheet
+// would leave blank squares. The frames are kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, EveryPadButtonAndStatIconDrawsFromItsOwnSheet) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("", "[Video]\r\nFullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\nDelayPresentation: true\r\n"));
+    constexpr int kW = 1280, kH = 720;
+    // The line's 10 console rows from y 24, three window rows each.
+    constexpr int kBandTop = 3 * 24, kBandBottom = 3 * 34;
+    char const* const pad[] = {"a", "b", "x", "y", "dp_up", "dp_down", "dp_left", "dp_right", "lsy-", "lsy+", "lsx-", "lsx+",
+                               "rsy-", "rsy+", "rsx-", "rsx+", "lsb", "rsb", "lb", "rb", "lt", "rt", "back", "start"};
+    auto const lineOf = [](char const* family, std::vector<char const*> const& names) {
+        std::string tags;
+        for (char const* name : names) tags += std::string("<img>") + family + ":" + name + ":no<img>";
+        NString const parsed = NString(tags.c_str()).ParseInlineImages();
+        return std::string(parsed.text, static_cast<size_t>(parsed.length));  // the escapes hold zero bytes
+    };
+    // The lit pixels of the band and the number of its colours that light at least a glyph's worth of them.
+    struct Band {
+        int lit = 0;
+        int colours = 0;
+    };
+    auto const bandOf = [&](std::vector<uint32_t> const& frame) {
+        std::map<uint32_t, int> counts;
+        Band band;
+        for (int y = kBandTop; y < kBandBottom; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                uint32_t const p = frame[static_cast<size_t>(y * kW + x)];
+                if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) <= 48) continue;
+                ++band.lit;
+                ++counts[p];
+            }
+        }
+        for (auto const& entry : counts) band.colours += entry.second >= 9 * 4 ? 1 : 0;
+        return band;
+    };
+    std::vector<char const*> const padNames(std::begin(pad), std::end(pad));
+    // The PlayStation sheet's wide back and start run past the picture's edge; its own buttons come first.
+    std::vector<char const*> psNames = {"touchpad", "home"};
+    psNames.insert(psNames.end(), padNames.begin(), padNames.end() - 2);
+    struct Sheet {
+        char const* name;
+        std::string line;
+        int glyphs;
+        int colours;  // at least: grey, white and the two stick rings; the stats red, green, blue and gold
+    } const sheets[] = {
+        {"xbox_pixel", lineOf("Xbox", padNames), 24, 4},  // Input.txt writes the family "Xbox"
+        {"ps_pixel", lineOf("ps", psNames), 24, 4},
+        {"gen_pixel", lineOf("gen", padNames), 24, 4},
+        {"stat_glyphs", lineOf("stat", {"heart", "speed", "jump", "weapon", "shield", "time", "streak", "level"}), 8, 4},
+    };
+    Passes(2);
+    Band const without = bandOf(test_support::ReadBackFrameTopDown(kW, kH));
+    EXPECT_EQ(without.lit, 0) << "the band is dark without the line";
+    for (Sheet const& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        watched->line = sheet.line;
+        Passes(2);
+        Band const with = bandOf(test_support::ReadBackFrameTopDown(kW, kH));
+        test_support::SaveFrameForViewing(sheet.name, kW, kH);
+        // Each glyph lights a good part of its 10 by 10 cell, nine window pixels to a texel.
+        EXPECT_GT(with.lit, sheet.glyphs * 25 * 9);
+        EXPECT_GE(with.colours, sheet.colours);
+    }
+    watched->line.clear();
 }
 
 TEST_F(FrontendTitleTest, ThePromptFollowsARebindingOfTheStartControl) {
