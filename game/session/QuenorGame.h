@@ -319,6 +319,10 @@ public:
     int GetTembrelID() const override;                     // kTembrelID
     bool AllowConsoleInDemoMode() const override;          // true
     bool DrawTextualTitle() const override;                // false
+    bool DrawTexturalTitle() const override;               // false: the title screen draws the game's own logo
+    char const* GetDefaultTitleScreenTextureFilename() const override;  // "title_text.dds"
+    char const* GetDefaultCalibrationTextureFilename() const override;  // "calibration.dds"
+    NHashedString GetCalibrationGroupName() const override;  // "Calibration Group", drawn after the menus
     uint32_t GetFixedTimeSeed() override;                  // the session's seed; 0 without a session
     using NBaseGame::RerollFixedTimeSeed;
     bool RerollFixedTimeSeed(bool flag);                   // now when the session exists, else pending

@@ -22,6 +22,8 @@
 #include "DemoIdleMenu.h"
 #include "NControlConfig.h"
 #include "NCore.h"
+#include "NDefaultAccessibilityMenu.h"
+#include "NDefaultCalibrationMaterial.h"
 #include "NDefaultConfirmationMenu.h"
 #include "NDefaultControlsTopMenu.h"
 #include "NDefaultLanguageMenu.h"
@@ -32,6 +34,7 @@
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
+#include "NTexture.h"
 #include "QuenorAudioMenu.h"
 #include "QuenorCRTTopMenu.h"
 #include "FontWatchedGame.h"
@@ -286,6 +289,39 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
     EXPECT_FALSE(Title()->pressStartView);
+}
+
+// Options, Video, Accessibility by keys: the page shows the game's own calibration picture (its lantern's
+// gold among the steps), not the engine's; the Brightness page, where the picture path offers it, loads the
+// same picture. The frame is kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, TheAccessibilityPageShowsTheGamesOwnCalibrationPicture) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Options"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Video"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<NDefaultVideoMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("ColorBlind"));
+    Tap(SDL_SCANCODE_RETURN);
+    NDefaultAccessibilityMenu* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = dynamic_cast<NDefaultAccessibilityMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    Passes(30);
+    ASSERT_NE(page->calibrationImage, nullptr);
+    auto* const material = dynamic_cast<NDefaultCalibrationMaterial*>(page->calibrationImage->GetMaterial());
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->calibrationTexture, nullptr);
+    EXPECT_EQ(material->calibrationTexture->width, 128) << "the game's picture, not the engine's 64 by 48";
+    EXPECT_EQ(material->calibrationTexture->height, 96);
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    test_support::SaveFrameForViewing("accessibility_page", kWidth, kHeight);
+    int gold = 0;
+    for (uint32_t p : frame) {
+        int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        gold += r > 160 && g > 90 && g < r && b < 60 ? 1 : 0;
+    }
+    EXPECT_GT(gold, 10) << "the lantern shows";
 }
 
 TEST_F(FrontendTitleTest, ExitAsksFirstAndYesQuits) {
