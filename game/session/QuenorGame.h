@@ -122,7 +122,7 @@ public:
     NUtilVector<DynEntRecEntry> SessionEntityRecords;         // its recorded run-time entities not built yet
     NUtilMap<RoomCell, unsigned int> SavedRoomCells;          // GUID to home cell, for the save hooks; kept for the campaign
     NString PrefabFileName;
-    NString SelectedMapName;           // set by a selection menu of the front end
+    NString SelectedMapName;           // set by a selection menu of the front end; the developer start's map, used once
     NString PlayerDefinitionFileName;
     NString OverworldPlayerDefinitionFileName;
     NString CampaignPrefix;            // the current campaign's ID and "_"; prefixes its files
@@ -249,6 +249,7 @@ public:
     // Builds the pending instances and records (only those of the early-build rule when earlyOnly); a full
     // build also spawns the region's opportunities once per map load, never in the player's own cell.
     void SpawnPendingEntityInstances(bool earlyOnly);
+    void EnterSelectedCampaign();  // the developer start: the chosen campaign, at the chosen map's entry when one was chosen
     // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
     // step builds it once the player stands clear of its point, as long as that point's room is built.
     void SpawnHeldOpportunities();

@@ -29,6 +29,7 @@
 #include "NDefaultLanguageMenu.h"
 #include "NDefaultVideoMenu.h"
 #include "NInputRecorder.h"
+#include "NLogger.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NStreamMgr.h"
@@ -42,6 +43,8 @@
 #include "QuenorGameRunFixture.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
+#include "SelectionMenus.h"
+#include "WorldComponent.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/PushedKeys.h"
@@ -322,6 +325,56 @@ TEST_F(FrontendTitleTest, TheAccessibilityPageShowsTheGamesOwnCalibrationPicture
         gold += r > 160 && g > 90 && g < r && b < 60 ? 1 : 0;
     }
     EXPECT_GT(gold, 10) << "the lantern shows";
+}
+
+// The developer start, by keys: with "DevMode" on, "Developer start" lists both shipped campaigns (the
+// game's and the generator's test campaign) by their names with their entry data, then the chosen
+// campaign's four lands, then the characters; the character starts play in the chosen campaign, in the
+// chosen land, with the hero in its rooms.
+TEST_F(FrontendTitleTest, TheDeveloperStartLeadsThroughCampaignMapAndCharacterIntoTheChosenLand) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedSeed: 20261213"));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Debug"));
+    Tap(SDL_SCANCODE_RETURN);
+    CampaignMenu* campaigns = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (campaigns = dynamic_cast<CampaignMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))
+        << "two campaigns ship, so the campaign choice opens";
+    ASSERT_EQ(campaigns->entries.count, 2u);
+    int test = -1;
+    for (uint32_t i = 0; i < campaigns->entries.count; ++i) {
+        EXPECT_TRUE(campaigns->entries[i].hasEntryData) << campaigns->entries[i].fileName.text;
+        if (std::string(campaigns->entries[i].fileName.text) == "GenTest_Generator Test.qdd") test = static_cast<int>(i);
+    }
+    ASSERT_GE(test, 0);
+    EXPECT_EQ(std::string(campaigns->detailTexts[static_cast<uint32_t>(test)].text), "Generator test") << "listed by its name";
+    // The rows follow the five fixed widgets; Down walks them from the first.
+    for (int i = 0; i < test; ++i) Tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(campaigns->selected, 5 + test);
+    Tap(SDL_SCANCODE_RETURN);
+    MapSelectMenu* maps = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (maps = dynamic_cast<MapSelectMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_EQ(maps->entries.count, 4u);
+    EXPECT_STREQ(maps->entries[2].mapName.text, "Catacombs");
+    for (uint32_t i = 0; i < maps->entries.count; ++i) EXPECT_TRUE(maps->entries[i].hasEntryData) << maps->entries[i].mapName.text;
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(maps->selected, 5 + 2);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CharSelMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty() && game->PlayerEntity != nullptr; }, 300)) << "play starts";
+    WorldComponent const* const place = game->GetWorldComponent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->CurLoc.Campaign, NHashedString("GenTest_Generator Test.qdd"));
+    EXPECT_EQ(place->CurLoc.Map, NHashedString("Catacombs")) << "the chosen land, not the first";
+    EXPECT_EQ(game->world.currentMap.campaignName, NHashedString("Catacombs"));
+    EXPECT_TRUE(game->world.underwater) << "the land's own water";
+    EXPECT_TRUE(game->world.HasRoom(MakeRoomCoord(place->CurLoc.RoomX, place->CurLoc.RoomY))) << "the hero stands in a room of the land";
+    EXPECT_EQ(game->SelectedMapName.length, 0) << "the choice is used once";
+    Passes(60);
+    test_support::SaveFrameForViewing("developer_start", kWidth, kHeight);
+    EXPECT_GT(LitPixels(kHeight / 4, kHeight), kWidth * 8) << "the land's stone is drawn round the hero";
+    EXPECT_EQ(GetLoggedFailureCount(), 0);
 }
 
 TEST_F(FrontendTitleTest, ExitAsksFirstAndYesQuits) {
