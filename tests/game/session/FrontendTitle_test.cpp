@@ -283,6 +283,13 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([&] { return page.is(Top()) && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "the page did not open; on top: " << (Top() != nullptr ? typeid(*Top()).name() : "nothing");
+        if (auto* const credits = dynamic_cast<CreditsMenu*>(Top())) {
+            // The rolling text brought up the screen at once rather than after its seconds of scrolling.
+            credits->scroll = 40.0f;
+            Passes(2);
+            test_support::SaveFrameForViewing("credits", kWidth, kHeight);
+            EXPECT_GT(LitPixels(0, kHeight), kWidth * 4) << "the credits' lines show";
+        }
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "Cancel did not come back to the options";
