@@ -20,6 +20,7 @@
 #include "AttractMode.h"
 #include "CreditsMenu.h"
 #include "DemoIdleMenu.h"
+#include "NCachedControlString.h"
 #include "NControlConfig.h"
 #include "NCore.h"
 #include "NDefaultAccessibilityMenu.h"
@@ -167,9 +168,10 @@ int MidTones(std::vector<uint32_t> const& frame, int width, int top, int bottom)
     return count;
 }
 
-// With "DemoMode" on, prompts name the buttons of a pad: the title's prompt draws the pad's start button
-// between its words from the game's own pixel sheet (a grey pill with a white mark), not a blank square.
-TEST_F(FrontendTitleTest, InDemoModeThePromptShowsThePadsStartButtonFromThePixelSheet) {
+// With "DemoMode" on, prompts name the buttons of a pad: the title's prompt draws the pad's button between
+// its words from the game's own pixel sheet (a grey disc with a white letter), not a blank square, and so
+// does a door's prompt. The frames are kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, InDemoModeTheTitleAndDoorPromptsShowThePadsButtonsFromThePixelSheet) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
     Passes(2);
     bool withButton = false;
@@ -179,6 +181,21 @@ TEST_F(FrontendTitleTest, InDemoModeThePromptShowsThePadsStartButtonFromThePixel
     test_support::SaveFrameForViewing("demo_title_prompt", kWidth, kHeight);
     // The console's palette turns the button's grey fill into its own mid grey; the words are white.
     EXPECT_GT(MidTones(frame, kWidth, kHeight / 2, kHeight), 20) << "the button's grey fill";
+
+    // A door's prompt names the pad's button for entering it, as the door builds it, and draws it too:
+    // the line's rows near the top of the picture light up with the button.
+    NCachedControlString door;
+    door.group = NHashedString("Gameplay");
+    door.control = NHashedString("Enter");
+    NString const& prompt = door.GetString(nullptr);
+    ASSERT_GT(prompt.length, 0);
+    EXPECT_EQ(prompt.text[0], '\x7F') << "a button, not a key's name";
+    int const before = LitPixels(20, 40);
+    watched->line.assign(prompt.text, static_cast<size_t>(prompt.length));
+    Passes(2);
+    test_support::SaveFrameForViewing("demo_door_prompt", kWidth, kHeight);
+    EXPECT_GT(LitPixels(20, 40), before + 20) << "the door's button is drawn";
+    watched->line.clear();
 }
 
 // Every button of the three pad sheets and every stat icon, drawn in the in-game font as a string table
