@@ -37,6 +37,10 @@ void QuenorOptionsMenu::Build() {
     CRTMenuParts::AddHeading(this, NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("OptionsMenu"), NHashedString("Heading")));
 }
 
+// At the engine's scale the eight rows' highlight bars need more than the column's spacing, and the spread
+// column reaches up into the heading.
+float QuenorOptionsMenu::GetButtonTextScale() const { return 0.8f; }
+
 bool QuenorOptionsMenu::OpenSubMenu(NHashedString id) {
     if (NDefaultOptionsMenu::OpenSubMenu(id)) return true;
     NMenuMgr* const mgr = NMenuMgr::GetInstance();

@@ -13,4 +13,5 @@ public:
     void GetSubMenuList(NUtilVector<NSubMenuDatum>& out) override;
     bool OpenSubMenu(NHashedString id) override;  // the base's pages and Back, then "CRT" and "Credits"
     void Build() override;                        // the base's column, then the heading above it
+    float GetButtonTextScale() const override;    // 0.8: eight rows at the base's spacing, clear of the heading
 };

@@ -225,8 +225,9 @@ void Staging_Ending::Deinit(bool aborted) {
         NMenuMgr* const menus = NMenuMgr::GetInstance();
         menus->CloseAll(1);
         menus->OpenOrDelete(game->GetTitleScreenMenu(false), 0);
-        // A journey played to its end rolls the credits over the title, under the ending's tune, which the
-        // credits stop when they close; an ending cut short goes straight to the title.
+        // A journey brought to its end (the ending watched or skipped) rolls the credits over the title,
+        // under the ending's tune, which the credits stop when they close; an ending stopped from outside
+        // (the game reset under it) goes straight to the title.
         if (!aborted) {
             CreditsMenu* const credits = new CreditsMenu(false);
             creditsOpened = menus->OpenMenu(credits, kMenuNavUp);

@@ -26,12 +26,12 @@ namespace {
 // The chunk of the campaign's map named by its entry data ("Campaign"/"Maps"/"Map"/"Metadata"/"Entry",
 // "MapX" and "MapY"); (0, 0) when the file, the map or its entry data is missing.
 void MapEntryChunk(NString const& campaignFile, NString const& mapName, int32_t& chunkX, int32_t& chunkY) {
-    static NHashedString const campaignName("Campaign"), mapsName("Maps"), mapName_("Map"), nameKey("Name"), metadataName("Metadata"),
+    static NHashedString const campaignName("Campaign"), mapsName("Maps"), mapNodeName("Map"), nameKey("Name"), metadataName("Metadata"),
         entryName("Entry"), xKey("MapX"), yKey("MapY");
     chunkX = chunkY = 0;
     NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString(campaignFile.text));
     NDefFileNode const* const maps = root->GetChildByName(campaignName)->GetChildByName(mapsName);
-    for (NDefFileNodeIter it(maps, mapName_); it.IsValid(); it.Next()) {
+    for (NDefFileNodeIter it(maps, mapNodeName); it.IsValid(); it.Next()) {
         NDefFileNode const* const map = it.Get();
         if (!map->keys.contains(nameKey) || !map->GetKeyValue(nameKey).EqualsNoCase(mapName)) continue;
         NDefFileNode const* const entry = map->GetChildByName(metadataName)->GetChildByName(entryName);
