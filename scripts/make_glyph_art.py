@@ -223,3 +223,266 @@ title_picture().write("default_title.dds.txt", PALETTE, "The engine's default ti
 OUT = os.path.join(os.path.dirname(__file__), "..", "data", "game") if len(sys.argv) < 3 else sys.argv[2]
 splash_picture().write("splash.bmp.txt", [("n", "18203CFF"), ("m", "0C1020FF"), ("w", "F4F4F0FF"), ("a", "E0B040FF")],
                        "The game's start-up splash, shown while the program starts")
+
+
+# ---- The game's own sheets on the console's pixel grid ----------------------------------------------------
+# The in-game font's line is 10 pixels of the 256 x 240 picture and a button glyph is one line square, so
+# these sheets have cells of 10 x 10 pixels that land one texel to a pixel: "xbox_pixel", "ps_pixel" and
+# "gen_pixel" in the same 4 x 8 layout as the engine's controller sheets (the cell of every glyph name is
+# fixed by the engine's glyph tables), and "stat_glyphs", 4 x 2 cells of the game's own stat icons.
+PIXEL = 10
+
+# Drawings of one cell (or two, for the PlayStation's wide cells): "." clear, "k" outline, "f" fill,
+# "w" letter or arrow, "a" and "b" the left and right stick rings or the lit arm of the pad, "c" the home
+# button, "g" the touch pad; "@" marks where the label goes in the fill colour "f", letters are drawn after.
+DISC = ["...kkkk...",
+        "..kffffk..",
+        ".kffffffk.",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        ".kffffffk.",
+        "..kffffk..",
+        "...kkkk..."]
+KEY = ["..........",
+       ".kkkkkkkk.",
+       ".kffffffk.",
+       ".kffffffk.",
+       ".kffffffk.",
+       ".kffffffk.",
+       ".kffffffk.",
+       ".kffffffk.",
+       ".kkkkkkkk.",
+       ".........."]
+PAD = ["...kkkk...",
+       "...kffk...",
+       "...kffk...",
+       "kkkkffkkkk",
+       "kffffffffk",
+       "kffffffffk",
+       "kkkkffkkkk",
+       "...kffk...",
+       "...kffk...",
+       "...kkkk..."]
+PILL = ["..........",
+        ".kkkkkkkk.",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        "kffffffffk",
+        ".kkkkkkkk.",
+        ".........."]
+SHOULDER = ["..........",
+            "..........",
+            "kkkkkkkkkk",
+            "kffffffffk",
+            "kffffffffk",
+            "kffffffffk",
+            "kffffffffk",
+            "kffffffffk",
+            "kkkkkkkkkk",
+            ".........."]
+TRIGGER = ["..kkkkkk..",
+           ".kffffffk.",
+           "kffffffffk",
+           "kffffffffk",
+           "kffffffffk",
+           "kffffffffk",
+           "kffffffffk",
+           "kffffffffk",
+           "kffffffffk",
+           "kkkkkkkkkk"]
+
+def pixel_stamp(s, x0, y0, rows, recolour=None):
+    for y, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if c != ".":
+                s.put(x0 + x, y0 + y, recolour.get(c, c) if recolour else c)
+
+
+def pixel_text(s, x0, y0, width, text, c):
+    """Centres a label of 3 x 5 letters across a cell `width` pixels wide, its top at y0 + 2."""
+    w = 4 * len(text) - 1
+    x = x0 + (width - w + 1) // 2
+    for ch in text:
+        for r, row in enumerate(FONT[ch]):
+            for col, bit in enumerate(row):
+                if bit == "1":
+                    s.put(x + col, y0 + 2 + r, c)
+        x += 4
+
+
+def pixel_arrow(s, x0, y0, direction, c):
+    """A five-pixel arrowhead inside a 10 x 10 cell, pointing up, down, left or right."""
+    shapes = {"up": ["..w..", ".www.", "wwwww"], "down": ["wwwww", ".www.", "..w.."],
+              "left": ["..w", ".ww", "www", ".ww", "..w"], "right": ["w..", "ww.", "www", "ww.", "w.."]}
+    rows = shapes[direction]
+    ox = x0 + (PIXEL - len(rows[0])) // 2
+    oy = y0 + (PIXEL - len(rows)) // 2
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            if ch == "w":
+                s.put(ox + x, oy + y, c)
+
+
+def pixel_controller_sheet(face_labels, face_shape, playstation):
+    s = Sheet(1, 1)
+    s.w, s.h = 4 * PIXEL, 8 * PIXEL
+    s.px = [["." for _ in range(s.w)] for _ in range(s.h)]
+    # Row 0: the four face buttons.
+    for i, lab in enumerate(face_labels):
+        pixel_stamp(s, i * PIXEL, 0, face_shape)
+        pixel_text(s, i * PIXEL, 0, PIXEL, lab, "w")
+    # Row 1: the directional pad, the pressed arm amber.
+    lit = {"up": (4, 1, 5, 3), "down": (4, 6, 5, 8), "left": (1, 4, 3, 5), "right": (6, 4, 8, 5)}
+    for i, d in enumerate(["up", "down", "left", "right"]):
+        pixel_stamp(s, i * PIXEL, PIXEL, PAD)
+        x0, y0, x1, y1 = lit[d]
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                s.put(i * PIXEL + x, PIXEL + y, "a")
+    # Rows 2 and 3: the sticks pushed along an axis (y-, y+, x-, x+); the left stick's ring amber, the right's blue.
+    for row, ring in ((2, "a"), (3, "b")):
+        for i, d in enumerate(["up", "down", "left", "right"]):
+            pixel_stamp(s, i * PIXEL, row * PIXEL, DISC, {"k": ring, "f": "k"})
+            pixel_arrow(s, i * PIXEL, row * PIXEL, d, "w")
+    # Row 4: the stick presses, then back and start (the PlayStation sheet leaves the last two empty).
+    for i, (lab, ring) in enumerate((("L", "a"), ("R", "b"))):
+        pixel_stamp(s, i * PIXEL, 4 * PIXEL, DISC, {"k": ring})
+        pixel_text(s, i * PIXEL, 4 * PIXEL, PIXEL, lab, "w")
+    if not playstation:
+        for i, lab in ((2, "<"), (3, ">")):
+            pixel_stamp(s, i * PIXEL, 4 * PIXEL, PILL)
+            pixel_text(s, i * PIXEL, 4 * PIXEL, PIXEL, lab, "w")
+    # Row 5: shoulders (low and wide) and triggers (tall, rounded on top).
+    for i, lab in enumerate(["LB", "RB", "LT", "RT"]):
+        pixel_stamp(s, i * PIXEL, 5 * PIXEL, SHOULDER if i < 2 else TRIGGER)
+        pixel_text(s, i * PIXEL, 5 * PIXEL + 1, PIXEL, lab, "w")
+    if playstation:
+        # Row 6: the touch pad across two cells and the home button; row 7: wide select and start.
+        for y in range(1, 9):
+            for x in range(1, 2 * PIXEL - 1):
+                edge = y in (1, 8) or x in (1, 2 * PIXEL - 2)
+                s.put(x, 6 * PIXEL + y, "k" if edge else "g")
+        pixel_stamp(s, 2 * PIXEL, 6 * PIXEL, DISC, {"f": "c"})
+        pixel_text(s, 2 * PIXEL, 6 * PIXEL, PIXEL, "H", "w")
+        for start, lab in ((0, "SEL"), (2, "STA")):
+            for y in range(1, 9):
+                for x in range(0, 2 * PIXEL):
+                    corner = x in (0, 2 * PIXEL - 1) and y in (1, 8)
+                    if corner:
+                        continue
+                    edge = y in (1, 8) or x in (0, 2 * PIXEL - 1)
+                    s.put(start * PIXEL + x, 7 * PIXEL + y, "k" if edge else "f")
+            pixel_text(s, start * PIXEL, 7 * PIXEL, 2 * PIXEL, lab, "w")
+    return s
+
+
+# The stat icons, each 10 x 10: the colours are the HUD's (see hud_glyphs.dds.txt).
+STATS = [
+    ("heart", [".rr...rr..",
+               "rRRr.rRRr.",
+               "rRwRrRRRr.",
+               "rRRRRRRRr.",
+               "rRRRRRRRr.",
+               ".rRRRRRr..",
+               "..rRRRr...",
+               "...rRr....",
+               "....r.....",
+               ".........."]),
+    ("speed", ["..........",
+               "GG...GG...",
+               ".GG...GG..",
+               "..GG...GG.",
+               "...GG...GG",
+               "...GG...GG",
+               "..GG...GG.",
+               ".GG...GG..",
+               "GG...GG...",
+               ".........."]),
+    ("jump", ["....k.....",
+              "...kBk....",
+              "..kBBBk...",
+              ".kBBBBBk..",
+              "kkkBBBkkk.",
+              "..kBBBk...",
+              "..kBBBk...",
+              "..kkkkk...",
+              "..........",
+              "kkkkkkkkk."]),
+    ("weapon", ["......WWw.",
+                ".....WWWw.",
+                "....WWWw..",
+                "...WWWw...",
+                "Y.WWWw....",
+                ".YWWw.....",
+                "..YY......",
+                ".oYoY.....",
+                "oo..Y.....",
+                "oo........"]),
+    ("shield", ["kkkkkkkkk.",
+                "kbBBBBBbk.",
+                "kbBBBBBbk.",
+                "kbBBWBBbk.",
+                "kbBWWWBbk.",
+                "kbBBWBBbk.",
+                ".kbBBBbk..",
+                "..kbBbk...",
+                "...kbk....",
+                "....k....."]),
+    ("time", ["..kkkkk...",
+              ".kWWWWWk..",
+              "kWWWkWWWk.",
+              "kWWWkWWWk.",
+              "kWWWkkkWk.",
+              "kWWWWWWWk.",
+              "kWWWWWWWk.",
+              ".kWWWWWk..",
+              "..kkkkk...",
+              ".........."]),
+    ("streak", ["....Y.....",
+                "...YY.....",
+                "..YYo.Y...",
+                "..YoY.YY..",
+                ".YYooYYY..",
+                ".YoooooY..",
+                ".YoorooY..",
+                "..YoroY...",
+                "...YYY....",
+                ".........."]),
+    ("level", ["....Y.....",
+               "....Y.....",
+               "...YYY....",
+               "YYYYwYYYY.",
+               ".YYwwwYY..",
+               "..YYwYY...",
+               "..YYYYY...",
+               ".YY...YY..",
+               ".Y.....Y..",
+               ".........."]),
+]
+STAT_PALETTE = [(".", "00000000"), ("B", "3CBCFCFF"), ("G", "58D854FF"), ("R", "F83800FF"), ("W", "BCBCBCFF"),
+                ("Y", "F8B800FF"), ("b", "0058F8FF"), ("k", "101010FF"), ("o", "AC5000FF"), ("r", "A81000FF"),
+                ("w", "F8F8F8FF")]
+
+
+def stat_sheet():
+    s = Sheet(1, 1)
+    s.w, s.h = 4 * PIXEL, 2 * PIXEL
+    s.px = [["." for _ in range(s.w)] for _ in range(s.h)]
+    for i, (_, rows) in enumerate(STATS):
+        pixel_stamp(s, (i % 4) * PIXEL, (i // 4) * PIXEL, rows)
+    return s
+
+
+pixel_controller_sheet(["A", "B", "X", "Y"], DISC, False).write(
+    "xbox_pixel.dds.txt", PALETTE, "Buttons of the \"xbox\" family on the console's pixel grid: discs with letters")
+pixel_controller_sheet(["1", "2", "3", "4"], DISC, True).write(
+    "ps_pixel.dds.txt", PALETTE, "Buttons of the \"ps\" family on the console's pixel grid: numbered discs, wide pad and pills")
+pixel_controller_sheet(["1", "2", "3", "4"], KEY, False).write(
+    "gen_pixel.dds.txt", PALETTE, "Buttons of a generic pad on the console's pixel grid: numbered square keys")
+stat_sheet().write("stat_glyphs.dds.txt", STAT_PALETTE,
+                   "The stat icons of the \"stat\" family: heart, speed, jump, weapon, shield, time, streak, level")

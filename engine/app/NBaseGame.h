@@ -427,6 +427,9 @@ public:
     virtual NHashedString GetConsoleGlyphGroupName() const;
     virtual NHashedString GetFinalGroupName() const;         // "__VORK_Final_Group"
     virtual NHashedString GetDefaultTitleScreenGroupName() const;
+    // Where the Brightness and Accessibility pages draw their calibration picture: the title screen's group,
+    // unless the application draws something over that group and names one drawn later.
+    virtual NHashedString GetCalibrationGroupName() const;
     virtual char const* GetConsoleMemoryFileName() const;    // "ConsoleMemory.txt"
     virtual char const* GetControlBindingsFileName() const;  // "ControlBindings.bnd"
     virtual char const* GetSplashScreenFileName() const;     // "splash.bmp"

@@ -101,6 +101,7 @@ NHashedString NBaseGame::GetConsoleGroupName() const { return kConsoleGroupName;
 NHashedString NBaseGame::GetConsoleGlyphGroupName() const { return kConsoleGlyphGroupName; }
 NHashedString NBaseGame::GetFinalGroupName() const { return kFinalGroupName; }
 NHashedString NBaseGame::GetDefaultTitleScreenGroupName() const { return kDefaultTitleScreenGroupName; }
+NHashedString NBaseGame::GetCalibrationGroupName() const { return GetDefaultTitleScreenGroupName(); }
 
 char const* NBaseGame::GetConsoleMemoryFileName() const { return "ConsoleMemory.txt"; }
 char const* NBaseGame::GetControlBindingsFileName() const { return "ControlBindings.bnd"; }

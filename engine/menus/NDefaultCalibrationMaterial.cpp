@@ -89,7 +89,7 @@ NMesh* NDefaultCalibrationMaterial::CreateImage() {
     image->CreateQuad(0.0f, 0.0f, true);  // the texture's top row at the top of the quad
     image->SetMaterial(new NDefaultCalibrationMaterial());
     image->SetVisible(false);
-    renderer->AddToRenderGroup(image, game->GetDefaultTitleScreenGroupName());
+    renderer->AddToRenderGroup(image, game->GetCalibrationGroupName());
     return image;
 }
 
@@ -97,7 +97,7 @@ void NDefaultCalibrationMaterial::DestroyImage(NMesh* image) {
     if (image == nullptr) return;
     NBaseGame* const game = Game();
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
-        if (game != nullptr) renderer->RemoveFromRenderGroup(image, game->GetDefaultTitleScreenGroupName());
+        if (game != nullptr) renderer->RemoveFromRenderGroup(image, game->GetCalibrationGroupName());
     }
     NMenuSharedQuad::DeleteWithMaterial(image);
 }

@@ -41,7 +41,7 @@ void NDefaultOptionsMenu::Build() {
         NMenuButton* const button = new NMenuButton();
         button->id = entry.id;
         button->SetFont(font);
-        button->SetTextScale(1.0f);
+        button->SetTextScale(GetButtonTextScale());
         button->SetText(NLocMgr::GetInstance()->GetString(entry.file, entry.section, entry.key));
         button->SetPosition(0, 512.0f, kColumnCentreY + kRowSpacing * (static_cast<float>(j) - middle));
         AddButton(button);

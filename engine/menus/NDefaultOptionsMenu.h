@@ -29,4 +29,7 @@ public:
     virtual void GetSubMenuList(NUtilVector<NSubMenuDatum>& out);  // appends the pages, without Back
     virtual bool OpenSubMenu(NHashedString id);                    // true when the id was handled
     virtual void Build();                                          // makes the widgets (once)
+    // The text scale of the column's buttons: 1; a longer list than the engine's takes a smaller one, so
+    // that its rows keep their spacing and the column stays clear of a heading above it.
+    virtual float GetButtonTextScale() const { return 1.0f; }
 };

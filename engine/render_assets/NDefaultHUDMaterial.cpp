@@ -1,8 +1,12 @@
 #include "NDefaultHUDMaterial.h"
 
+#include "NLogger.h"
 #include "NRenderer.h"
 #include "NRendererHost.h"
 #include "NShaderParamMapping.h"
+#include "NStringMgr.h"
+#include "NTexture.h"
+#include "NUtilSet.h"
 #include "NVec4.h"
 
 NDefaultHUDMaterial::NDefaultHUDMaterial()
@@ -17,13 +21,29 @@ NDefaultHUDMaterial::~NDefaultHUDMaterial() {
     renderer->ReleaseTexture(modTextureName);
 }
 
+namespace {
+
+// A font or glyph sheet that could not be read leaves its text as blank squares or nothing at all, which a
+// player reports without knowing why: the first material to meet a missing sheet says so, whatever the
+// logging setting, and later ones that share the sheet stay quiet.
+void WarnOnceIfEmpty(NTexture const* texture, char const* fileName) {
+    if (texture != nullptr && texture->glTexture != nullptr) return;
+    static NUtilSet<NHashedString> warned;
+    NHashedString const file(fileName != nullptr ? fileName : "");
+    if (warned.contains(file)) return;
+    warned.insert(file);
+    LogWarning(FormatString("The texture \"%s\" of a font or glyph material is missing or unreadable; its characters are not drawn", fileName != nullptr ? fileName : ""));
+}
+
+}  // namespace
+
 void NDefaultHUDMaterial::Initialize() {
     if (initialised) return;
     initialised = true;
     NRenderer* const renderer = NRenderer::GetInstance();
     SetTechnique(renderer->LoadShader(shaderFile, shaderName), techniqueName);
-    renderer->LoadTexture(elementTextureFile, elementTextureName, nullptr);
-    renderer->LoadTexture(modTextureFile, modTextureName, nullptr);
+    WarnOnceIfEmpty(renderer->LoadTexture(elementTextureFile, elementTextureName, nullptr), elementTextureFile);
+    WarnOnceIfEmpty(renderer->LoadTexture(modTextureFile, modTextureName, nullptr), modTextureFile);
 }
 
 bool NDefaultHUDMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

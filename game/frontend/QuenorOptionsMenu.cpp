@@ -24,6 +24,10 @@ QuenorOptionsMenu::QuenorOptionsMenu() {}
 void QuenorOptionsMenu::GetSubMenuList(NUtilVector<NSubMenuDatum>& out) {
     out.push(Entry("CRT", "QuenorMenus"));
     for (char const* id : {"Video", "Audio", "Controls", "Language"}) out.push(Entry(id, "Menus"));
+    // The game's own options (how dialog boxes are drawn), opened by the base through the game's page, and
+    // the credits, which otherwise roll only after the ending.
+    out.push(Entry("Game", "QuenorMenus"));
+    out.push(Entry("Credits", "QuenorMenus"));
 }
 
 void QuenorOptionsMenu::Build() {
@@ -32,6 +36,10 @@ void QuenorOptionsMenu::Build() {
     // The heading comes after every entry, so that the entries keep their places in the widget list.
     CRTMenuParts::AddHeading(this, NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("OptionsMenu"), NHashedString("Heading")));
 }
+
+// At the engine's scale the eight rows' highlight bars need more than the column's spacing, and the spread
+// column reaches up into the heading.
+float QuenorOptionsMenu::GetButtonTextScale() const { return 0.8f; }
 
 bool QuenorOptionsMenu::OpenSubMenu(NHashedString id) {
     if (NDefaultOptionsMenu::OpenSubMenu(id)) return true;

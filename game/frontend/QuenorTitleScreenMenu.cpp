@@ -247,7 +247,9 @@ void QuenorTitleScreenMenu::BeginNewGame(void* context) {
     if (title != nullptr) title->ShowLogo(false);
     NSerialResource::GetInstance()->Clear();
     if (NBaseGame* const game = Game()) game->StartGame();
-    if (FrontEndServices const& links = GetFrontEndServices(); links.setCampaignFileName != nullptr) links.setCampaignFileName(campaigns[0].fileName);
+    FrontEndServices const& links = GetFrontEndServices();
+    if (links.setCampaignFileName != nullptr) links.setCampaignFileName(campaigns[0].fileName);
+    if (links.setSelectedMapName != nullptr) links.setSelectedMapName(NString());  // the campaign's first map
     NUtilVector<CharacterEntry> characters;
     CharSelMenu::LoadCharacterList(characters);
     mgr->OpenOrDelete(new CharSelMenu(characters), kMenuNavUp);

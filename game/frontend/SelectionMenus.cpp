@@ -210,6 +210,8 @@ void CampaignMenu::Choose(int index) {
     StartFreshGame();
     FrontEndServices const& links = GetFrontEndServices();
     if (links.setCampaignFileName != nullptr) links.setCampaignFileName(campaign.fileName);
+    // A map chosen in another campaign before Back was pressed is no choice in this one.
+    if (links.setSelectedMapName != nullptr) links.setSelectedMapName(NString());
     NMenuMgr::GetInstance()->OpenOrDelete(new MapSelectMenu(campaign), kMenuNavUp);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CreditsMenu.h"
 #include "FrontEndServices.h"
 #include "HUDComponent.h"
 #include "IntroCard.h"
@@ -54,9 +55,12 @@ NEntity* PlayerEntity() {
     return game != nullptr ? Cast<NEntity>(game->GetPlayerEntity().GetObject()) : nullptr;
 }
 
+// The render path's pass that draws the rooms: the other staged sequences hide the scene through it too.
+constexpr char const* kScenePass = "Room View";
+
 void SetSceneViewVisible(bool visible) {
     NRenderer* const renderer = NRenderer::PeekInstance();
-    NRenderPassInterface* const pass = renderer != nullptr ? renderer->GetRenderPass<NRenderPassInterface>(NHashedString("Scene View (Inner)")) : nullptr;
+    NRenderPassInterface* const pass = renderer != nullptr ? renderer->GetRenderPass<NRenderPassInterface>(NHashedString(kScenePass)) : nullptr;
     if (pass != nullptr) pass->visible = visible;
 }
 
@@ -215,14 +219,23 @@ void Staging_Ending::Deinit(bool aborted) {
     SetPaletteFade(1.0f);
     if (!aborted) WriteCheckpointSave();
     NBaseGame* const game = NBaseGame::GetInstance();
+    bool creditsOpened = false;
     if (game != nullptr) {
         game->ResetGame(true);
         NMenuMgr* const menus = NMenuMgr::GetInstance();
         menus->CloseAll(1);
         menus->OpenOrDelete(game->GetTitleScreenMenu(false), 0);
+        // A journey brought to its end (the ending watched or skipped) rolls the credits over the title,
+        // under the ending's tune, which the credits stop when they close; an ending stopped from outside
+        // (the game reset under it) goes straight to the title.
+        if (!aborted) {
+            CreditsMenu* const credits = new CreditsMenu(false);
+            creditsOpened = menus->OpenMenu(credits, kMenuNavUp);
+            if (!creditsOpened) delete credits;
+        }
     }
     NStreamingAudio_NMS* const tunes = TunePlayer();
-    if (tunes != nullptr && tunes->IsTunePlaying(TuneName())) tunes->StopTune(TuneName());
+    if (!creditsOpened && tunes != nullptr && tunes->IsTunePlaying(TuneName())) tunes->StopTune(TuneName());
     FrontEndServices const& links = GetFrontEndServices();
     if (links.setMusicOverride != nullptr) links.setMusicOverride(true);
     if (card != nullptr) NEntityFactory::DestroyEntity(card);

@@ -75,6 +75,7 @@ HUDGlyphsMaterial_Screen::HUDGlyphsMaterial_Screen() { Name(this, kGlyphShader, 
 GenGlyphsMaterial_Screen::GenGlyphsMaterial_Screen() { Name(this, kGlyphShader, kGlyphShaderName, "gen_pixel.dds", "GEN_BUTTONS_GLYPHS_PIXEL"); }
 PSGlyphsMaterial_Screen::PSGlyphsMaterial_Screen() { Name(this, kGlyphShader, kGlyphShaderName, "ps_pixel.dds", "PS_BUTTONS_GLYPHS_PIXEL"); }
 XboxGlyphsMaterial_Screen::XboxGlyphsMaterial_Screen() { Name(this, kGlyphShader, kGlyphShaderName, "xbox_pixel.dds", "XBOX_BUTTONS_GLYPHS_PIXEL"); }
+StatGlyphsMaterial_Screen::StatGlyphsMaterial_Screen() { Name(this, kGlyphShader, kGlyphShaderName, "stat_glyphs.dds", "STAT_GLYPHS"); }
 
 GameFont::GameFont() : NFont(kEnforce) { LoadFontData(kGlyphTable); }
 FuturaFont::FuturaFont() : NFont(kEnforce) { LoadFontData(kGlyphTable); }
@@ -103,5 +104,24 @@ void HUDGlyphs::FitToLineHeight(int lineHeight) {
         if (node == nullptr) continue;
         node->value.width = perCell * static_cast<float>(r.width);
         node->value.height = perCell * static_cast<float>(r.height);
+    }
+}
+
+char const* const StatGlyphs::kNames[StatGlyphs::kGlyphCount] = {"heart", "speed", "jump", "weapon", "shield", "time", "streak", "level"};
+
+StatGlyphs::StatGlyphs() : NGlyphSet(kEnforce) {
+    constexpr int kColumns = 4;
+    constexpr float kCellWidth = 1.0f / kColumns, kCellHeight = 0.5f;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        NGlyph glyph;
+        glyph.u = kCellWidth * static_cast<float>(i % kColumns);
+        glyph.v = kCellHeight * static_cast<float>(i / kColumns);
+        glyph.cellWidth = kCellWidth;
+        glyph.cellHeight = kCellHeight;
+        glyph.width = 1.0f;
+        glyph.height = 1.0f;
+        glyph.xOffset = 0.0f;
+        glyph.yOffset = 0.0f;
+        AddGlyph(glyph, NHashedString(kNames[i]));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's text and icons: three fonts (the in-game font on the console's pixel grid, the menu font
 // and the demo caption's font), the HUD icon set, and the screen-space materials they draw with. The
-// in-game font and the four glyph materials report the console's own 256 by 240 screen, so HUD text and
+// in-game font and the glyph materials report the console's own 256 by 240 screen, so HUD text and
 // icons sit on its pixel grid (and pass through the simulated television with the rest of the picture).
 
 #include "NDefaultHUDMaterial.h"
@@ -60,6 +60,12 @@ public:
     XboxGlyphsMaterial_Screen();
 };
 
+class StatGlyphsMaterial_Screen : public ConsoleScreenHUDMaterial {
+    N_DECLARE_RTTI(StatGlyphsMaterial_Screen, ConsoleScreenHUDMaterial)
+public:
+    StatGlyphsMaterial_Screen();
+};
+
 // ---- Fonts ----------------------------------------------------------------------------------------------
 
 class GameFont : public NFont {
@@ -96,4 +102,15 @@ public:
     // stays eight pixels in a font of that line height, not stretched to a whole line. Nothing for a
     // line height below 1 (a font without its glyph table).
     void FitToLineHeight(int lineHeight);
+};
+
+// The stat icons ("stat_glyphs.dds", 4 by 2 cells of 10 pixels, one line of the in-game font square):
+// "heart", "speed", "jump", "weapon", "shield", "time", "streak" and "level", for texts that speak of a
+// character's or a journey's figures ("<img>stat:heart<img> 3"). Registered as family "stat".
+class StatGlyphs : public NGlyphSet {
+    N_DECLARE_RTTI(StatGlyphs, NGlyphSet)
+public:
+    static constexpr int kGlyphCount = 8;
+    static char const* const kNames[kGlyphCount];  // in sheet order, left to right, then the second row
+    StatGlyphs();
 };

@@ -17,6 +17,8 @@ void MapPlayer::SetUpComponentHooks() {
         spatial->TouchCallbacks.setSize(0);
         spatial->TouchCallbacks.push(&PlayerBase::OnSpatialContact);
     }
+    // The walker talks to and enters what it meets through the same probe as the platforming player.
+    AddFrobSweepPoint();
 }
 
 NVec3 MapPlayer::ReadDirection() {

@@ -20,7 +20,6 @@
 #include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
-#include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
 #include "ResolveComponent.h"
 #include "NBaseGame.h"
@@ -188,16 +187,7 @@ void Player::SetUpComponentHooks() {
         door->SweepPrimitiveName = Name("FrobSweep");
         door->FilterMask = kDoorFilter;
     }
-    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
-    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
-    if (collision != nullptr && spatial != nullptr) {
-        // Filter type 0: nothing else's sweep ever meets the probe.
-        NCollisionPoint* const point = new NCollisionPoint();
-        point->SetController(spatial);
-        point->SetPrimary(false);
-        point->SetCollisionFilterType(0);
-        collision->SetPrimitive(point, Name("FrobSweep"));
-    }
+    AddFrobSweepPoint();
     if (NHealthComponent* const health = GetComponent<NHealthComponent>()) {
         Install(health->OnDamagedHooks.functions, &OnDamaged);
         Install(health->OnDepletedHooks.functions, &OnDepleted);

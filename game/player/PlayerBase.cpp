@@ -21,6 +21,7 @@
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
+#include "NCollisionPoint.h"
 #include "NCollectComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
@@ -75,6 +76,17 @@ void PlayerBase::DriveMainCamera() {
     PlayerGameLinks const& links = GetPlayerGameLinks();
     NCamera* const main = links.getMainCamera != nullptr ? links.getMainCamera() : nullptr;
     if (component != nullptr && main != nullptr) component->camera = main;
+}
+
+void PlayerBase::AddFrobSweepPoint() {
+    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (collision == nullptr || spatial == nullptr) return;
+    NCollisionPoint* const point = new NCollisionPoint();
+    point->SetController(spatial);
+    point->SetPrimary(false);
+    point->SetCollisionFilterType(0);
+    collision->SetPrimitive(point, NHashedString("FrobSweep"));
 }
 
 bool PlayerBase::AnyMenuOpen() {

@@ -61,6 +61,9 @@ public:
 
     // The camera component draws through the game's main camera (kept as it is when the game has none).
     void DriveMainCamera();
+    // Adds the interaction probe "FrobSweep": a point moved by the spatial component, never primary, of
+    // filter type 0 so that nothing else's sweep meets it. Nothing without a collision or spatial component.
+    void AddFrobSweepPoint();
 
     // While grounded, the walk component counts off the distance this step moved the body (from `before`).
     void UpdateFootsteps(NPhysicsComponent* physics, NSpatialComponent* body, NVec3 const& before, float dt);

@@ -71,7 +71,7 @@ public:
     static constexpr float kTwoPi = 6.2831855f;
 
     // The glyph sets and fonts the game adds to the engine's presentation assets (slots of GameGlyphSets).
-    enum EGameGlyphSet { kXboxGlyphs, kPSGlyphs, kGenGlyphs, kHUDGlyphs, kGameGlyphSetCount };
+    enum EGameGlyphSet { kXboxGlyphs, kPSGlyphs, kGenGlyphs, kHUDGlyphs, kStatGlyphs, kGameGlyphSetCount };
 
     // The one game object, made (and stored as the application instance) whenever the shared slot is
     // empty, also while quitting. Null only when another kind of application object was stored first.
@@ -123,7 +123,7 @@ public:
     NUtilVector<DynEntRecEntry> SessionEntityRecords;         // its recorded run-time entities not built yet
     NUtilMap<RoomCell, unsigned int> SavedRoomCells;          // GUID to home cell, for the save hooks; kept for the campaign
     NString PrefabFileName;
-    NString SelectedMapName;           // set by a selection menu of the front end
+    NString SelectedMapName;           // set by a selection menu of the front end; the developer start's map, used once
     NString PlayerDefinitionFileName;
     NString OverworldPlayerDefinitionFileName;
     NString CampaignPrefix;            // the current campaign's ID and "_"; prefixes its files
@@ -254,6 +254,7 @@ public:
     // Builds the pending instances and records (only those of the early-build rule when earlyOnly); a full
     // build also spawns the region's opportunities once per map load, never in the player's own cell.
     void SpawnPendingEntityInstances(bool earlyOnly);
+    void EnterSelectedCampaign();  // the developer start: the chosen campaign, at the chosen map's entry when one was chosen
     // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
     // step builds it once the player stands clear of its point, as long as that point's room is built.
     void SpawnHeldOpportunities();
@@ -337,6 +338,10 @@ public:
     int GetTembrelID() const override;                     // kTembrelID
     bool AllowConsoleInDemoMode() const override;          // true
     bool DrawTextualTitle() const override;                // false
+    bool DrawTexturalTitle() const override;               // false: the title screen draws the game's own logo
+    char const* GetDefaultTitleScreenTextureFilename() const override;  // "title_text.dds"
+    char const* GetDefaultCalibrationTextureFilename() const override;  // "calibration.dds"
+    NHashedString GetCalibrationGroupName() const override;  // "Calibration Group", drawn after the menus
     uint32_t GetFixedTimeSeed() override;                  // the session's seed; 0 without a session
     using NBaseGame::RerollFixedTimeSeed;
     bool RerollFixedTimeSeed(bool flag);                   // now when the session exists, else pending

@@ -61,6 +61,12 @@ bool QuenorGame::GetDefaultHighPerfMode() const { return true; }
 int QuenorGame::GetTembrelID() const { return kTembrelID; }
 bool QuenorGame::AllowConsoleInDemoMode() const { return true; }
 bool QuenorGame::DrawTextualTitle() const { return false; }
+bool QuenorGame::DrawTexturalTitle() const { return false; }
+char const* QuenorGame::GetDefaultTitleScreenTextureFilename() const { return "title_text.dds"; }
+char const* QuenorGame::GetDefaultCalibrationTextureFilename() const { return "calibration.dds"; }
+// The engine's title screen group lies under the console's screen, which covers the whole scene, and under
+// the menus' backdrop; the game draws the picture after the menus.
+NHashedString QuenorGame::GetCalibrationGroupName() const { return NHashedString("Calibration Group"); }
 
 uint32_t QuenorGame::GetFixedTimeSeed() {
     SeedComponent const* const seed = SessionSeed();

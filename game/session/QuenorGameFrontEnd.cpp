@@ -11,6 +11,8 @@
 #include "QuenorAudioMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
+#include "NDefFileNode.h"
+#include "NDefMgr.h"
 #include "NEntity.h"
 #include "NSerialDataSet.h"
 #include "NSerialResource.h"
@@ -18,6 +20,55 @@
 #include "SaveSlotSummary.h"
 #include "Staging_LevelTitleCard.h"
 #include "ThreeSlot.h"
+
+namespace {
+
+// The chunk of the campaign's map named by its entry data ("Campaign"/"Maps"/"Map"/"Metadata"/"Entry",
+// "MapX" and "MapY"); (0, 0) when the file, the map or its entry data is missing.
+void MapEntryChunk(NString const& campaignFile, NString const& mapName, int32_t& chunkX, int32_t& chunkY) {
+    static NHashedString const campaignName("Campaign"), mapsName("Maps"), mapNodeName("Map"), nameKey("Name"), metadataName("Metadata"),
+        entryName("Entry"), xKey("MapX"), yKey("MapY");
+    chunkX = chunkY = 0;
+    NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString(campaignFile.text));
+    NDefFileNode const* const maps = root->GetChildByName(campaignName)->GetChildByName(mapsName);
+    for (NDefFileNodeIter it(maps, mapNodeName); it.IsValid(); it.Next()) {
+        NDefFileNode const* const map = it.Get();
+        if (!map->keys.contains(nameKey) || !map->GetKeyValue(nameKey).EqualsNoCase(mapName)) continue;
+        NDefFileNode const* const entry = map->GetChildByName(metadataName)->GetChildByName(entryName);
+        if (entry->keys.contains(xKey) && entry->keys.contains(yKey)) {
+            chunkX = entry->GetKeyValue(xKey).ToInt();
+            chunkY = entry->GetKeyValue(yKey).ToInt();
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+// The developer start's last step: the chosen campaign entered the way a new game enters one (its maps
+// generated from the session's seed, the map's start room), in the chosen map when one was chosen, its
+// layout generated round the map's entry chunk, which becomes the start room. The pending instances are
+// built, and the hero set at the entry with full health. The choice of map is used once.
+void QuenorGame::EnterSelectedCampaign() {
+    WorldComponent* const place = GetWorldComponent();
+    if (place == nullptr) return;
+    place->NextLoc.Campaign = NHashedString(PrefabFileName.text);
+    TravelRequest travel;
+    travel.bEarlyBuildOnly = true;
+    travel.bToStartRoom = true;
+    travel.bRegenerateMaps = true;
+    if (SelectedMapName.length > 0) {
+        travel.bSelectMap = true;
+        travel.MapName = NHashedString(SelectedMapName.text);
+        MapEntryChunk(PrefabFileName, SelectedMapName, travel.RoomX, travel.RoomY);
+        place->NextLoc.Map = travel.MapName;
+    }
+    SelectedMapName = NString();
+    place->CommitTravel(NString("CharSelMenu"), travel);
+    SpawnPendingEntityInstances(false);
+    PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
+    if (PlayerBase* const player = Cast<PlayerBase>(PlayerEntity)) player->Respawn(true, -1.0f);
+}
 
 void QuenorGame::InstallFrontEndLinks() {
     FrontEndServices links;
@@ -45,12 +96,7 @@ void QuenorGame::InstallFrontEndLinks() {
         if (QuenorGame* const g = GetInstance()) g->PrefabFileName = fileName;
     };
     links.enterSelectedCampaign = [] {
-        QuenorGame* const g = GetInstance();
-        WorldComponent* const place = g != nullptr ? g->GetWorldComponent() : nullptr;
-        if (place == nullptr) return;
-        place->NextLoc.Campaign = NHashedString(g->PrefabFileName.text);
-        place->CommitTravel(NString("CharSelMenu"), TravelRequest());
-        PlayerBase::PlaceAtEntryPoint(g->PlayerEntity, g->EntryCandidates, NHashedString());
+        if (QuenorGame* const g = GetInstance()) g->EnterSelectedCampaign();
     };
     InstallThreeSlotLinks(links);
     InstallTitleLinks(links);

@@ -187,6 +187,7 @@ void QuenorGame::PreLoadEngineAssets() {
     GameGlyphSets[kPSGlyphs] = MakeScreenGlyphSet<NPSGlyphs, PSGlyphsMaterial_Screen>("ps", "ps_pixel");
     GameGlyphSets[kGenGlyphs] = MakeScreenGlyphSet<NGenGlyphs, GenGlyphsMaterial_Screen>("gen", "gen_pixel");
     GameGlyphSets[kHUDGlyphs] = MakeScreenGlyphSet<HUDGlyphs, HUDGlyphsMaterial_Screen>("hud", "hud_glyphs");
+    GameGlyphSets[kStatGlyphs] = MakeScreenGlyphSet<StatGlyphs, StatGlyphsMaterial_Screen>("stat", "stat_glyphs");
     GameMenuFont = MakeGameFont<FuturaFont, FuturaFontMaterial>(GetMenuGroupName(), kMenuFontAliases, 4);
     DemoHashtagFont = MakeGameFont<class DemoHashtagFont, DemoHashtagFontMaterial>(GetMenuGroupName(), nullptr, 0);
     GameInGameFont = MakeGameFont<GameFont, GameFontMaterial>(NHashedString("Font Group"), kGameFontAliases, 5);

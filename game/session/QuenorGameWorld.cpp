@@ -45,10 +45,16 @@ NString FilePrefixLink() {
     return game != nullptr ? game->CampaignPrefix : NString();
 }
 
-// An alias the campaign set wins; otherwise the game's resolver names the file.
+// An alias the campaign set wins; a name that already is a definition file in the packages ("Subdued
+// Sparkle.ndd") is that file, which the resolver would name a second time ("QK_Subdued Sparkle.ndd.ndd");
+// otherwise the game's resolver names the file.
 NString DefinitionNameLink(NString name) {
     if (name.length <= 0) return NString();
-    return NString(NDefMgr::GetInstance()->ResolveAlias(NHashedString(name.text)));
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    NHashedString const given(name.text);
+    bool const named = defs->aliases.find(given) != nullptr;
+    if (!named && name.Right(4).EqualsNoCase(".ndd") && defs->DefFileExists(given)) return name;
+    return NString(defs->ResolveAlias(given));
 }
 
 void AddGameEntityLink(NEntity* entity) {

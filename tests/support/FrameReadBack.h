@@ -3,8 +3,10 @@
 // one is presented ("DelayPresentation"), and a test reads it before presenting or in the pass after.
 
 #include <GL/glew.h>
+#include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +82,30 @@ inline bool WritePPM(std::string const& path, std::vector<uint32_t> const& frame
         out.write(rgb, 3);
     }
     return static_cast<bool>(out);
+}
+
+// For a person to look at what a test saw: with VORK_TEST_SCREENSHOTS naming a folder, the whole width by
+// height back buffer is written there as "<name>.png"; without it nothing is written. Whether it was.
+inline bool SaveFrameForViewing(char const* name, int width, int height) {
+    char const* const folder = std::getenv("VORK_TEST_SCREENSHOTS");
+    if (folder == nullptr || *folder == 0) return false;
+    std::vector<uint8_t> const rgba = ReadBackBuffer(0, 0, width, height);
+    std::vector<uint8_t> rgb(rgba.size() / 4 * 3);  // the window's alpha means nothing on screen
+    for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+    }
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    std::string const path = std::string(folder) + "/" + name + ".png";
+    // A negative row stride writes the rows bottom first, as GL read them, so the picture stands upright.
+    bool const written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), -width * 3, nullptr) != 0;
+    png_image_free(&image);
+    return written;
 }
 
 }  // namespace test_support

@@ -27,8 +27,6 @@ layers=(
   "logic"
   "app menus"
 )
-# The program's entry is no part of vork_app: it is the executable that links the game's libraries.
-entry="engine/app/main.cpp"
 
 declare -A rank=()
 for i in "${!layers[@]}"; do
@@ -65,7 +63,6 @@ include_re='^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]
 while IFS= read -r hit; do
   [[ $hit =~ $include_re ]] || continue
   file=${BASH_REMATCH[1]} line=${BASH_REMATCH[2]} name=${BASH_REMATCH[3]##*/}
-  [ "$file" = "$entry" ] && continue
   lib=${file%/*}
   mine=${rank[$lib]:-}
   [ -n "$mine" ] || continue  # a folder already reported above

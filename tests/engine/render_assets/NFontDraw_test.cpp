@@ -249,6 +249,36 @@ TEST_F(FontDrawTest, AButtonPromptDrawsTheButtonFromTheControllerSheetBuiltFromO
     delete setMaterial;
 }
 
+// A sheet that is not in the packages: the first material to ask for it says so on standard error
+// (whatever the logging setting), a second material sharing the sheet stays quiet, and a sheet that is
+// there raises nothing.
+TEST_F(FontDrawTest, AMissingSheetIsReportedOnceHoweverManyMaterialsAskForIt) {
+    struct LostSheetMaterial : NDefaultFontMaterial {
+        LostSheetMaterial() {
+            elementTextureFile = "font_sheet_nobody_packed.dds";
+            elementTextureName = NHashedString("FONT_SHEET_NOBODY_PACKED");
+        }
+    };
+    auto const warningsOf = [](std::string const& err) {
+        int count = 0;
+        for (size_t at = err.find("font_sheet_nobody_packed.dds"); at != std::string::npos; at = err.find("font_sheet_nobody_packed.dds", at + 1)) ++count;
+        return count;
+    };
+    testing::internal::CaptureStderr();
+    LostSheetMaterial* const first = NHUDMaterialFactory::BuildHUDMaterial<LostSheetMaterial>();
+    LostSheetMaterial* const second = NHUDMaterialFactory::BuildHUDMaterial<LostSheetMaterial>();
+    std::string const lost = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warningsOf(lost), 1) << lost;
+    EXPECT_NE(lost.find("Warning: "), std::string::npos) << lost;
+    testing::internal::CaptureStderr();
+    NDefaultFontMaterial* const present = NHUDMaterialFactory::BuildHUDMaterial<NDefaultFontMaterial>();
+    std::string const quiet = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quiet.find("Warning"), std::string::npos) << quiet;
+    delete first;
+    delete second;
+    delete present;
+}
+
 }  // namespace
 
 TEST_F(FontDrawTest, TextDrawsTheSameAfterADeviceReset) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,43 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     EXPECT_FLOAT_EQ(headings[1].y, top + 280 + height + 56);
     // The empty credit still takes its line.
     EXPECT_FLOAT_EQ(bottom, headings[1].y + 56 + 56 + 56);
+}
+
+// The shipped credits as a reader meets them: the game's own parts by name, each free font and library it
+// is built with beside its licence, and no column line so wide in the real font that it runs into the
+// next column (left from 48 to 448, right from 448 to the layout's 976) or a footer past the wrap width.
+TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLinesThatFitTheirColumns) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    CreditsMenu menu(false);
+    GiveFonts(menu);
+    ASSERT_GE(menu.sections.count, 3u);
+    std::map<std::string, std::string> pairs;  // left line -> right line
+    auto const width = [&](NString const& text) {
+        float w = 0.0f, h = 0.0f;
+        menu.regular->LayoutString(text.text, text.charCount, &w, &h, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        return w;
+    };
+    for (uint32_t s = 0; s < menu.sections.count; ++s) {
+        CreditsSection const& section = menu.sections[s];
+        for (uint32_t b = 0; b < section.blocks.count; ++b) {
+            CreditsTwoColumnBlock const& block = section.blocks[b];
+            EXPECT_EQ(block.left.count, block.right.count) << section.heading.text << ": every part has its line beside it";
+            for (uint32_t i = 0; i < block.left.count; ++i) {
+                EXPECT_LT(width(block.left[i]), 400.0f) << block.left[i].text;
+                if (i < block.right.count) pairs[block.left[i].text] = block.right[i].text;
+            }
+            for (uint32_t i = 0; i < block.right.count; ++i) EXPECT_LT(width(block.right[i]), 528.0f) << block.right[i].text;
+        }
+    }
+    std::map<std::string, std::string> const expected = {
+        {"Engine", "VORK"},
+        {"Tools", "vorkpack"},
+        {"DejaVu fonts", "Bitstream Vera licence"},
+        {"SDL 2", "zlib licence"},
+        {"libpng", "libpng licence"},
+        {"FreeType", "FreeType licence"},
+    };
+    for (auto const& e : expected) EXPECT_EQ(pairs[e.first], e.second) << e.first;
 }
 
 TEST_F(CreditsTest, TheScrollStartsBelowTheScreenAndEndsAboveItByTheScreensShape) {

@@ -279,7 +279,7 @@ TEST(AttractModeClock, ThePictureFadesInThenOutBeforeTheEnd) {
     for (Case const& c : cases) EXPECT_NEAR(AttractMode::FadeLevelAt(c.t, c.end), c.level, 1e-5f) << c.t << " of " << c.end;
 }
 
-TEST_F(TitleScreenTest, TheOptionsMenuListsTheMonitorFirstAndLeavesOutGameAccessibilityAndAbout) {
+TEST_F(TitleScreenTest, TheOptionsMenuListsTheMonitorFirstThenTheGameOptionsAndCreditsAndLeavesOutAccessibilityAndAbout) {
     QuenorOptionsMenu menu;
     menu.Build();
     menu.Build();  // once only
@@ -290,9 +290,9 @@ TEST_F(TitleScreenTest, TheOptionsMenuListsTheMonitorFirstAndLeavesOutGameAccess
         ++selectable;
         ids.push_back(Name(menu.buttons[i]->id));
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"CRT", "Video", "Audio", "Controls", "Language", "Back"}));
-    EXPECT_EQ(selectable, 6);
-    EXPECT_EQ(menu.buttons.count, 7u) << "and the heading";
+    EXPECT_EQ(ids, (std::vector<std::string>{"CRT", "Video", "Audio", "Controls", "Language", "Game", "Credits", "Back"}));
+    EXPECT_EQ(selectable, 8);
+    EXPECT_EQ(menu.buttons.count, 9u) << "and the heading";
 }
 
 }  // namespace

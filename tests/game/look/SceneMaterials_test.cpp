@@ -77,6 +77,9 @@ TEST_F(SceneMaterialTest, HUDTextAndIconsSitOnTheConsolesScreenAtAnyWindowSize) 
     EXPECT_FLOAT_EQ(Ask(glyphs, "xOffset").number, 0.0f);
     EXPECT_FLOAT_EQ(Ask(caption, "invHalfScreenWidth").number, 2.0f / 1920.0f);  // the real screen
     EXPECT_EQ(Ask(font, "elemTex").texture, "Game Font Texture");
+    StatGlyphsMaterial_Screen stats;
+    EXPECT_FLOAT_EQ(Ask(stats, "invHalfScreenWidth").number, 0.0078125f);
+    EXPECT_EQ(Ask(stats, "elemTex").texture, "STAT_GLYPHS");
 
     HUDGlyphs set;
     EXPECT_EQ(set.glyphs.count, static_cast<uint32_t>(HUDGlyphs::kGlyphCount));

@@ -1,9 +1,13 @@
-// The overworld map's walker: four direction controls become one direction, and any transition or
-// staged sequence holds it.
+// The overworld map's walker: four direction controls become one direction, any transition or staged
+// sequence holds it, and its set-up gives it the interaction probe that finds what lies ahead.
 #include <gtest/gtest.h>
 
 #include "MapPlayer.h"
+#include "NCollisionComponent.h"
+#include "NCollisionPoint.h"
 #include "NControlConfig.h"
+#include "NFrobComponent.h"
+#include "NSpatialComponent.h"
 #include "NNamedControl.h"
 #include "NSubroutineMgr.h"
 #include "NTimedSubroutine.h"
@@ -64,6 +68,37 @@ TEST_F(MapPlayerTest, TheFourDirectionsMakeOneAndTransitionsHoldTheWalker) {
     NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
     NSubroutineMgr::GetInstance()->AddSubroutine(Endless(), NHashedString("Level Intro"), 0);
     EXPECT_TRUE(walker->IsPlayBlocked()) << "a staged sequence holds it too";
+}
+
+// Without its probe the walker's interaction sweep has nothing to move and finds nothing; once set up, the
+// probe is a point the body carries that no other sweep can meet, and the thing ahead becomes the target.
+TEST_F(MapPlayerTest, TheSetUpAddsTheProbeThroughWhichTheWalkerFindsWhatLiesAhead) {
+    EntityTest::AddDefinition("Walker.ndd",
+                              "<PlayerController/><Spatial/><Facing Facing=\"right\"/><Frob/><Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\">"
+                              "<Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>");
+    EntityTest::AddDefinition("Signpost.ndd",
+                              "<Spatial><Position><Vector X=\"14\" Y=\"0\"/></Position></Spatial><Frob/><Collision><Primitive Name=\"Body\" Type=\"Box\" "
+                              "Default=\"true\"><Extents><Vector X=\"4\" Y=\"4\"/></Extents></Primitive></Collision>");
+    MapPlayer* const walker = Cast<MapPlayer>(NEntityFactory::BuildEntity(EntityTest::Defs({"Walker.ndd"}), MapPlayer::StaticGetClassName(), NHandle(), kNoGUID));
+    NEntity* const signpost = NEntityFactory::BuildEntity(EntityTest::Defs({"Signpost.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(signpost, nullptr);
+    NFrobComponent* const frob = walker->GetComponent<NFrobComponent>();
+    frob->FrobReach = 20.0f;
+    frob->FrobPrimitiveName = NHashedString("FrobSweep");
+    frob->FrobFilter = ~0ull;
+    frob->UpdateFrobTarget();
+    EXPECT_EQ(frob->FrobTarget.GetObject(), nullptr) << "no probe, no sweep";
+
+    walker->SetUpComponentHooks();
+    NHashedString probeName("FrobSweep");
+    NCollisionPoint const* const probe = dynamic_cast<NCollisionPoint const*>(walker->GetComponent<NCollisionComponent>()->GetPrimitive(probeName));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->GetPrimary());
+    EXPECT_EQ(probe->GetController(), walker->GetComponent<NSpatialComponent>());
+    EXPECT_EQ(probe->GetCollisionFilterType(), 0u);
+    frob->UpdateFrobTarget();
+    EXPECT_EQ(CastRelated<NEntity>(frob->FrobTarget.GetObject()), signpost);
 }
 
 }  // namespace

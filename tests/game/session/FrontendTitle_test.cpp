@@ -8,32 +8,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "AttractMode.h"
+#include "CreditsMenu.h"
 #include "DemoIdleMenu.h"
+#include "NCachedControlString.h"
 #include "NControlConfig.h"
 #include "NCore.h"
+#include "NDefaultAccessibilityMenu.h"
+#include "NDefaultCalibrationMaterial.h"
 #include "NDefaultConfirmationMenu.h"
 #include "NDefaultControlsTopMenu.h"
 #include "NDefaultLanguageMenu.h"
 #include "NDefaultVideoMenu.h"
 #include "NInputRecorder.h"
+#include "NLogger.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
+#include "NTexture.h"
 #include "QuenorAudioMenu.h"
 #include "QuenorCRTTopMenu.h"
 #include "FontWatchedGame.h"
+#include "QuenorGameOptionsMenu.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
+#include "SelectionMenus.h"
+#include "WorldComponent.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/PushedKeys.h"
@@ -43,7 +55,19 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-using WatchedGame = FontWatchedGame;
+// The game, queueing one line of the test's in its in-game font every frame, at the top of the console
+// picture, with the player's own fonts and glyph sets.
+class WatchedGame : public FontWatchedGame {
+public:
+    std::string line;
+    void Render() override {
+        if (!line.empty() && GameInGameFont != nullptr) {
+            NColor32 const white(255, 255, 255, 255);
+            GameInGameFont->QueueString(line.c_str(), static_cast<int>(line.size()), white, white, false, 8.0f, 24.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
+        }
+        FontWatchedGame::Render();
+    }
+};
 
 // Lit pixels (any channel above a dim glow) in the rows [top, bottom) of the last frame.
 int LitPixels(int top, int bottom) {
@@ -66,9 +90,9 @@ protected:
     }
 
     // The game with its start-up splashes put away and the title screen opened as they would open it.
-    void OpenTitle(std::string const& topLines) {
+    void OpenTitle(std::string const& topLines, std::string const& video = test_support::kSmallWindowVideo) {
         watched = new WatchedGame();
-        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n" + topLines + "\r\n" + test_support::kSmallWindowVideo, watched));
+        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n" + topLines + "\r\n" + video, watched));
         test_support::StartPushingKeys();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NMenuMgr::GetInstance()->DeleteAllMenus();
@@ -131,6 +155,116 @@ TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayO
     EXPECT_NE(game->ActiveThreeSlot, nullptr) << "the game keeps the running save-slot screen";
 }
 
+// Pixels of the rows [top, bottom) that are neither dark nor near white: drawn colour other than text.
+int MidTones(std::vector<uint32_t> const& frame, int width, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t const p = frame[static_cast<size_t>(y * width + x)];
+            int const hi = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            if (hi > 48 && hi < 200) ++count;
+        }
+    }
+    return count;
+}
+
+// With "DemoMode" on, prompts name the buttons of a pad: the title's prompt draws the pad's button between
+// its words from the game's own pixel sheet (a grey disc with a white letter), not a blank square, and so
+// does a door's prompt. The frames are kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, InDemoModeTheTitleAndDoorPromptsShowThePadsButtonsFromThePixelSheet) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true"));
+    Passes(2);
+    bool withButton = false;
+    for (std::string const& text : watched->queued) withButton = withButton || (text.rfind("Press ", 0) == 0 && text.find('\x7F') != std::string::npos);
+    EXPECT_TRUE(withButton) << (watched->queued.empty() ? std::string("nothing queued") : watched->queued[0]);
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    test_support::SaveFrameForViewing("demo_title_prompt", kWidth, kHeight);
+    // The console's palette turns the button's grey fill into its own mid grey; the words are white.
+    EXPECT_GT(MidTones(frame, kWidth, kHeight / 2, kHeight), 20) << "the button's grey fill";
+
+    // A door's prompt names the pad's button for entering it, as the door builds it, and draws it too:
+    // the line's rows near the top of the picture light up with the button.
+    NCachedControlString door;
+    door.group = NHashedString("Gameplay");
+    door.control = NHashedString("Enter");
+    NString const& prompt = door.GetString(nullptr);
+    ASSERT_GT(prompt.length, 0);
+    EXPECT_EQ(prompt.text[0], '\x7F') << "a button, not a key's name";
+    int const before = LitPixels(20, 40);
+    watched->line.assign(prompt.text, static_cast<size_t>(prompt.length));
+    Passes(2);
+    test_support::SaveFrameForViewing("demo_door_prompt", kWidth, kHeight);
+    EXPECT_GT(LitPixels(20, 40), before + 20) << "the door's button is drawn";
+    watched->line.clear();
+}
+
+// Every button of the three pad sheets and every stat icon, drawn in the in-game font as a string table
+// names them, at 1280 by 720 (the console picture three times over): in the band of the line each sheet
+// lights its glyphs in its own several colours (through the console's palette), where a missing sheet
+// would leave blank squares. The frames are kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, EveryPadButtonAndStatIconDrawsFromItsOwnSheet) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("", "[Video]\r\nFullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\nDelayPresentation: true\r\n"));
+    constexpr int kW = 1280, kH = 720;
+    // The line's 10 console rows from y 24, three window rows each.
+    constexpr int kBandTop = 3 * 24, kBandBottom = 3 * 34;
+    char const* const pad[] = {"a", "b", "x", "y", "dp_up", "dp_down", "dp_left", "dp_right", "lsy-", "lsy+", "lsx-", "lsx+",
+                               "rsy-", "rsy+", "rsx-", "rsx+", "lsb", "rsb", "lb", "rb", "lt", "rt", "back", "start"};
+    auto const lineOf = [](char const* family, std::vector<char const*> const& names) {
+        std::string tags;
+        for (char const* name : names) tags += std::string("<img>") + family + ":" + name + ":no<img>";
+        NString const parsed = NString(tags.c_str()).ParseInlineImages();
+        return std::string(parsed.text, static_cast<size_t>(parsed.length));  // the escapes hold zero bytes
+    };
+    // The lit pixels of the band and the number of its colours that light at least a glyph's worth of them.
+    struct Band {
+        int lit = 0;
+        int colours = 0;
+    };
+    auto const bandOf = [&](std::vector<uint32_t> const& frame) {
+        std::map<uint32_t, int> counts;
+        Band band;
+        for (int y = kBandTop; y < kBandBottom; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                uint32_t const p = frame[static_cast<size_t>(y * kW + x)];
+                if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) <= 48) continue;
+                ++band.lit;
+                ++counts[p];
+            }
+        }
+        for (auto const& entry : counts) band.colours += entry.second >= 9 * 4 ? 1 : 0;
+        return band;
+    };
+    std::vector<char const*> const padNames(std::begin(pad), std::end(pad));
+    // The PlayStation sheet's wide back and start run past the picture's edge; its own buttons come first.
+    std::vector<char const*> psNames = {"touchpad", "home"};
+    psNames.insert(psNames.end(), padNames.begin(), padNames.end() - 2);
+    struct Sheet {
+        char const* name;
+        std::string line;
+        int glyphs;
+        int colours;  // at least: grey, white and the two stick rings; the stats red, green, blue and gold
+    } const sheets[] = {
+        {"xbox_pixel", lineOf("Xbox", padNames), 24, 4},  // Input.txt writes the family "Xbox"
+        {"ps_pixel", lineOf("ps", psNames), 24, 4},
+        {"gen_pixel", lineOf("gen", padNames), 24, 4},
+        {"stat_glyphs", lineOf("stat", {"heart", "speed", "jump", "weapon", "shield", "time", "streak", "level"}), 8, 4},
+    };
+    Passes(2);
+    Band const without = bandOf(test_support::ReadBackFrameTopDown(kW, kH));
+    EXPECT_EQ(without.lit, 0) << "the band is dark without the line";
+    for (Sheet const& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        watched->line = sheet.line;
+        Passes(2);
+        Band const with = bandOf(test_support::ReadBackFrameTopDown(kW, kH));
+        test_support::SaveFrameForViewing(sheet.name, kW, kH);
+        // Each glyph lights a good part of its 10 by 10 cell, nine window pixels to a texel.
+        EXPECT_GT(with.lit, sheet.glyphs * 25 * 9);
+        EXPECT_GE(with.colours, sheet.colours);
+    }
+    watched->line.clear();
+}
+
 TEST_F(FrontendTitleTest, ThePromptFollowsARebindingOfTheStartControl) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
     Passes(2);
@@ -157,6 +291,8 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
         {"Audio", [](NGameMenu* m) { return dynamic_cast<QuenorAudioMenu*>(m) != nullptr; }},
         {"Controls", [](NGameMenu* m) { return dynamic_cast<NDefaultControlsTopMenu*>(m) != nullptr; }},
         {"Language", [](NGameMenu* m) { return dynamic_cast<NDefaultLanguageMenu*>(m) != nullptr; }},
+        {"Game", [](NGameMenu* m) { return dynamic_cast<QuenorGameOptionsMenu*>(m) != nullptr; }},
+        {"Credits", [](NGameMenu* m) { return dynamic_cast<CreditsMenu*>(m) != nullptr; }},
     };
     for (Page const& page : pages) {
         SCOPED_TRACE(page.id);
@@ -164,6 +300,13 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([&] { return page.is(Top()) && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "the page did not open; on top: " << (Top() != nullptr ? typeid(*Top()).name() : "nothing");
+        if (auto* const credits = dynamic_cast<CreditsMenu*>(Top())) {
+            // The rolling text brought up the screen at once rather than after its seconds of scrolling.
+            credits->scroll = 40.0f;
+            Passes(2);
+            test_support::SaveFrameForViewing("credits", kWidth, kHeight);
+            EXPECT_GT(LitPixels(0, kHeight), kWidth * 4) << "the credits' lines show";
+        }
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "Cancel did not come back to the options";
@@ -173,6 +316,89 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
     EXPECT_FALSE(Title()->pressStartView);
+}
+
+// Options, Video, Accessibility by keys: the page shows the game's own calibration picture (its lantern's
+// gold among the steps), not the engine's; the Brightness page, where the picture path offers it, loads the
+// same picture. The frame is kept for viewing (VORK_TEST_SCREENSHOTS).
+TEST_F(FrontendTitleTest, TheAccessibilityPageShowsTheGamesOwnCalibrationPicture) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Options"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Video"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<NDefaultVideoMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("ColorBlind"));
+    Tap(SDL_SCANCODE_RETURN);
+    NDefaultAccessibilityMenu* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = dynamic_cast<NDefaultAccessibilityMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    Passes(30);
+    ASSERT_NE(page->calibrationImage, nullptr);
+    auto* const material = dynamic_cast<NDefaultCalibrationMaterial*>(page->calibrationImage->GetMaterial());
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->calibrationTexture, nullptr);
+    EXPECT_EQ(material->calibrationTexture->width, 128) << "the game's picture, not the engine's 64 by 48";
+    EXPECT_EQ(material->calibrationTexture->height, 96);
+    std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    test_support::SaveFrameForViewing("accessibility_page", kWidth, kHeight);
+    int gold = 0;
+    for (uint32_t p : frame) {
+        int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        gold += r > 160 && g > 90 && g < r && b < 60 ? 1 : 0;
+    }
+    EXPECT_GT(gold, 10) << "the lantern shows";
+}
+
+// The developer start, by keys: with "DevMode" on, "Developer start" lists both shipped campaigns (the
+// game's and the generator's test campaign) by their names with their entry data, then the chosen
+// campaign's four lands, then the characters; the character starts play in the chosen campaign, in the
+// chosen land, with the hero in its rooms.
+TEST_F(FrontendTitleTest, TheDeveloperStartLeadsThroughCampaignMapAndCharacterIntoTheChosenLand) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedSeed: 20261213"));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Debug"));
+    Tap(SDL_SCANCODE_RETURN);
+    CampaignMenu* campaigns = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (campaigns = dynamic_cast<CampaignMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))
+        << "two campaigns ship, so the campaign choice opens";
+    ASSERT_EQ(campaigns->entries.count, 2u);
+    int test = -1;
+    for (uint32_t i = 0; i < campaigns->entries.count; ++i) {
+        EXPECT_TRUE(campaigns->entries[i].hasEntryData) << campaigns->entries[i].fileName.text;
+        if (std::string(campaigns->entries[i].fileName.text) == "GenTest_Generator Test.qdd") test = static_cast<int>(i);
+    }
+    ASSERT_GE(test, 0);
+    EXPECT_EQ(std::string(campaigns->detailTexts[static_cast<uint32_t>(test)].text), "Generator test") << "listed by its name";
+    // The rows follow the five fixed widgets; Down walks them from the first.
+    for (int i = 0; i < test; ++i) Tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(campaigns->selected, 5 + test);
+    Tap(SDL_SCANCODE_RETURN);
+    MapSelectMenu* maps = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (maps = dynamic_cast<MapSelectMenu*>(Top())) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    ASSERT_EQ(maps->entries.count, 4u);
+    EXPECT_STREQ(maps->entries[2].mapName.text, "Catacombs");
+    for (uint32_t i = 0; i < maps->entries.count; ++i) EXPECT_TRUE(maps->entries[i].hasEntryData) << maps->entries[i].mapName.text;
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(maps->selected, 5 + 2);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CharSelMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty() && game->PlayerEntity != nullptr; }, 300)) << "play starts";
+    WorldComponent const* const place = game->GetWorldComponent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->CurLoc.Campaign, NHashedString("GenTest_Generator Test.qdd"));
+    EXPECT_EQ(place->CurLoc.Map, NHashedString("Catacombs")) << "the chosen land, not the first";
+    EXPECT_EQ(game->world.currentMap.campaignName, NHashedString("Catacombs"));
+    EXPECT_TRUE(game->world.underwater) << "the land's own water";
+    EXPECT_TRUE(game->world.HasRoom(MakeRoomCoord(place->CurLoc.RoomX, place->CurLoc.RoomY))) << "the hero stands in a room of the land";
+    EXPECT_EQ(game->SelectedMapName.length, 0) << "the choice is used once";
+    Passes(60);
+    test_support::SaveFrameForViewing("developer_start", kWidth, kHeight);
+    EXPECT_GT(LitPixels(kHeight / 4, kHeight), kWidth * 8) << "the land's stone is drawn round the hero";
+    EXPECT_EQ(GetLoggedFailureCount(), 0);
 }
 
 TEST_F(FrontendTitleTest, ExitAsksFirstAndYesQuits) {

@@ -2,7 +2,8 @@
 // blade is held out on the side the hero faces and follows him while the swing strikes (standing,
 // crouching and in the air), a foe in reach loses health once per swing, falls after enough swings and
 // leaves its coin, and the blade is put away when the swing is over; the secondary weapon key throws the
-// daggers taken in hand, which fly the way the hero faces and strike the foe they meet.
+// daggers taken in hand, which fly the way the hero faces and strike the foe they meet; a swing at a soft
+// block breaks it and leaves a short sparkle where it stood.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NewGameStart.h"
+#include "PlayerWorld.h"
+#include "World.h"
+#include "WorldComponent.h"
 #include "QuenorGameRunFixture.h"
 #include "support/PushedKeys.h"
 #include "support/WholeProgram.h"
@@ -194,6 +198,79 @@ TEST_F(QuenorGameAttack, TheSwordStrikesAFoeOnTheSideTheHeroFacesOncePerSwingUnt
         EXPECT_TRUE(FramesUntil([&] { return LiveCoins() > coinsBefore; }, 60)) << "and leaves its coin in the world";
         Frames(90);
     }
+}
+
+// A soft block of the room's own tiles stands on the floor ahead of the hero; he walks up to it and swings:
+// the block is gone, and where it stood a sparkle plays, built from its own definition, for a moment.
+TEST_F(QuenorGameAttack, ASwingAtASoftBlockBreaksItAndLeavesASparkleWhereItStood) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(WalkAwayFromTheNarrator());
+    World& world = game->world;
+    struct {
+        int32_t x, y;
+    } const room{game->GetWorldComponent()->CurLoc.RoomX, game->GetWorldComponent()->CurLoc.RoomY};
+    // A cell of the room's swatch that collides as a soft block.
+    int32_t const heroColumn = static_cast<int32_t>(std::floor(HeroAt().x / 8.0f));
+    int32_t floorRow = static_cast<int32_t>(std::floor(HeroAt().y / 8.0f));
+    while (floorRow < 26 && world.GetTileTypeAt(room.x, room.y, heroColumn, floorRow, world.currentRect) == PM_XTT_None) ++floorRow;
+    ASSERT_LT(floorRow, 26) << "the hero stands on a floor";
+    int32_t const swatch = world.FindTile(room.x, room.y, heroColumn, floorRow, world.currentRect).swatch;
+    ASSERT_GE(swatch, 0);
+    WorldSwatch const& cells = world.swatches[static_cast<uint32_t>(swatch)];
+    int32_t softColumn = -1, softRow = -1;
+    for (int32_t c = 0; c < 64 && softColumn < 0; ++c) {
+        for (int32_t r = 0; r < static_cast<int32_t>(cells.countA) && softColumn < 0; ++r) {
+            if (cells.CollisionType(c, r) == PM_XTT_Soft) softColumn = c, softRow = r;
+        }
+    }
+    ASSERT_GE(softColumn, 0) << "the land's tiles have a soft block";
+    // The block: the 2 by 2 tiles two blocks away on the side with more of the room, resting on the floor
+    // (half a block up when the floor row is odd, as blocks keep to even tiles).
+    bool const right = heroColumn < 16;
+    ASSERT_NO_FATAL_FAILURE(Face(right ? NFacingComponent::kRight : NFacingComponent::kLeft));
+    SDL_Scancode const towards = right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+    int32_t const blockX = (heroColumn & ~1) + (right ? 4 : -4);
+    int32_t const blockY = (floorRow - 2) & ~1;
+    for (int32_t dx = 0; dx < 2; ++dx) {
+        for (int32_t dy = 0; dy < 2; ++dy) world.GetRoom(room.x, room.y).Tile(WorldRoom::kCollisionLayer, blockX + dx, blockY + dy) = WorldTile(softColumn, softRow, WorldTile::kPlain, swatch, 0);
+    }
+    world.rebuildRequested = true;
+    Frames(2);
+    ASSERT_EQ(world.GetTileTypeAt(room.x, room.y, blockX, blockY, world.currentRect), PM_XTT_Soft);
+
+    // Up to the block, until it stops him.
+    ASSERT_TRUE(test_support::PushKey(towards, true)) << SDL_GetError();
+    float last = -1.0f;
+    FramesUntil([&] {
+        bool const still = HeroAt().x == last;
+        last = HeroAt().x;
+        return still;
+    }, 120);
+    ASSERT_TRUE(test_support::PushKey(towards, false)) << SDL_GetError();
+    Frames(2);
+    if (right) EXPECT_LT(HeroAt().x, static_cast<float>(blockX * 8)) << "the block stops him";
+    else EXPECT_GT(HeroAt().x, static_cast<float>(blockX * 8 + 16)) << "the block stops him";
+
+    auto const sparkle = [&]() -> NEntity* {
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent const* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (name != nullptr && name->name == NHashedString("Subdued Sparkle") && (deletion == nullptr || !deletion->IsDead())) return e;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(sparkle(), nullptr);
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true)) << SDL_GetError();
+    StepFrame();
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false)) << SDL_GetError();
+    ASSERT_TRUE(FramesUntil([&] { return sparkle() != nullptr; }, 30)) << "the broken block sparkles";
+    EXPECT_EQ(world.GetTileTypeAt(room.x, room.y, blockX, blockY, world.currentRect), PM_XTT_None) << "the block is gone";
+    EXPECT_EQ(world.GetTileTypeAt(room.x, room.y, blockX + 1, blockY + 1, world.currentRect), PM_XTT_None);
+    NVec3 const at = sparkle()->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    EXPECT_EQ(at.x, static_cast<float>(blockX * 8 + 8)) << "at the block's centre";
+    EXPECT_EQ(at.y, static_cast<float>(blockY * 8 + 8));
+    EXPECT_TRUE(FramesUntil([&] { return sparkle() == nullptr; }, 60)) << "and is gone in a moment";
 }
 
 TEST_F(QuenorGameAttack, ASwingWithNothingInReachHurtsNoFoeBehindTheHero) {

@@ -449,6 +449,8 @@ protected:
     };
     static constexpr Rect kStrip{0, 0, 256, 30};
     static constexpr Rect kMenuPanel{64, 64, 128, 112};
+    // The options menu's longer column, below its heading: its first (selected) row stands higher.
+    static constexpr Rect kOptionsColumn{64, 40, 128, 152};
     // Pixels of the rectangle that are not black: under a menu the room is only dimmed, so a strip
     // drawn there would still show.
     int Lit(std::vector<uint32_t> const& frame, Rect r) const {
@@ -558,7 +560,7 @@ TEST_F(QuenorGameHUDRun, TheHUDIsHiddenWhileThePauseAndOptionsMenusAreOpen) {
     ASSERT_NO_FATAL_FAILURE(TapKey(SDL_SCANCODE_RETURN));
     std::vector<uint32_t> const options = PassesUntilSettled();
     ASSERT_NE(menus->GetTopMenu(), pause) << "the options menu opened";
-    EXPECT_GT(Count(options, kMenuPanel.x, kMenuPanel.y, kMenuPanel.w, kMenuPanel.h, White), 200) << "the options menu's items are drawn";
+    EXPECT_GT(Count(options, kOptionsColumn.x, kOptionsColumn.y, kOptionsColumn.w, kOptionsColumn.h, White), 200) << "the options menu's items are drawn";
     EXPECT_EQ(Lit(options, kStrip), 0) << "nothing of the HUD shows under the options menu";
 
     // Escape backs out of both; the strip comes back with play.

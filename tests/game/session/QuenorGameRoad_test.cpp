@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CreditsMenu.h"
 #include "FontWatchedGame.h"
 #include "FrontEndServices.h"
 #include "LayoutRegion.h"
@@ -23,6 +24,7 @@
 #include "NLogger.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
+#include "NRenderPassInterface.h"
 #include "NRenderableComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
@@ -35,6 +37,7 @@
 #include "SaveSlotSummary.h"
 #include "SessionCounters.h"
 #include "Staging_BossIntro.h"
+#include "QuenorTitleScreenMenu.h"
 #include "Staging_Ending.h"
 #include "Staging_LevelTitleCard.h"
 #include "TileTypes.h"
@@ -343,8 +346,9 @@ TEST_F(QuenorGameRoad, TheWildernessLeadsPastItsBossToTheCatacombs) { TheRoadThr
 
 TEST_F(QuenorGameRoad, TheCatacombsLeadPastTheirBossToTheHive) { TheRoadThrough(2); }
 
-// The last land's exit leads to the ending instead of a title card: its picture cards, its closing title,
-// then the title screen, with slot 1 saved as a completed round to start the next from.
+// The last land's exit leads to the ending instead of a title card: its picture cards over the hidden room,
+// its closing title, then the credits rolling over the title screen (Enter ends them), with slot 1 saved as
+// a completed round to start the next from.
 TEST_F(QuenorGameRoad, TheHiveLeadsPastItsBossToTheEndingAndBackToTheTitleWithTheSlotSaved) {
     ASSERT_NO_FATAL_FAILURE(NewGame(3));
     SaveSlotSummary before;
@@ -353,13 +357,22 @@ TEST_F(QuenorGameRoad, TheHiveLeadsPastItsBossToTheEndingAndBackToTheTitleWithTh
 
     ASSERT_TRUE(RunUntil([] { return Running("Ending Sequence"); }, 120)) << "the last land's outro starts the ending";
     EXPECT_FALSE(Running("Level Title Card")) << "no land follows the last";
+    game->RunPass();
+    NRenderPassInterface const* const roomView = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Room View"));
+    ASSERT_NE(roomView, nullptr);
+    EXPECT_FALSE(roomView->visible) << "the ending's cards hide the last room";
     Staging_Ending* const ending = static_cast<Staging_Ending*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString("Ending Sequence")));
     // Past the picture cards, which play for as long as their captions take to read.
     ending->elapsedTime = ending->ScenesEnd() - 0.1f;
     ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, "THE END"); }, 120)) << "the closing title";
     ASSERT_TRUE(RunUntil([] { return !Running("Ending Sequence"); }, 240)) << "the ending ends";
     NMenuMgr* const menus = NMenuMgr::GetInstance();
-    ASSERT_TRUE(RunUntil([&] { return menus->IsTitleScreenMenuOpen(); }, 120)) << "the ending returns to the title screen";
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CreditsMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120))
+        << "the credits roll over the title";
+    EXPECT_TRUE(menus->IsTitleScreenMenuOpen());
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorTitleScreenMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120))
+        << "Enter ends the credits on the title screen";
 
     SaveSlotSummary after;
     GetFrontEndServices().readSaveSlotSummary(after, NHashedString("slot1"));

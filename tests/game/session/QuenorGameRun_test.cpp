@@ -49,6 +49,14 @@ TEST_F(QuenorGameRunTest, TheProgramStartsAsTheGameAndShutsDownCleanly) {
         if (!name.empty()) order += name + " ";
     }
     EXPECT_EQ(order, "Engine.npk Quenor.npk QuenorVersion.npk ");
+    // The game's own title and calibration pictures, in its package; the title screen draws its logo instead
+    // of the engine's title quad.
+    EXPECT_FALSE(game->DrawTexturalTitle());
+    for (char const* picture : {game->GetDefaultTitleScreenTextureFilename(), game->GetDefaultCalibrationTextureFilename()}) {
+        EXPECT_TRUE(streams->FileExists(picture, NStreamMgr::kLookInSources)) << picture;
+    }
+    EXPECT_STREQ(game->GetDefaultTitleScreenTextureFilename(), "title_text.dds");
+    EXPECT_STREQ(game->GetDefaultCalibrationTextureFilename(), "calibration.dds");
     NLocMgr const* const loc = NLocMgr::GetInstance();
     EXPECT_STREQ(loc->GetString(NHashedString("QuenorGame"), NHashedString("Config"), NHashedString("PlayTime")).text, "Play time");
     EXPECT_STREQ(loc->GetString(NHashedString("Controls"), NHashedString("Gameplay"), NHashedString("AltWeapon")).text, "Secondary weapon");

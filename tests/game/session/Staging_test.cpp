@@ -14,11 +14,13 @@
 
 #include "BGMusicComponent.h"
 #include "Cam2DComponent.h"
+#include "CreditsMenu.h"
 #include "GameFonts.h"
 #include "HUDComponent.h"
 #include "NFont.h"
 #include "NGodModeComponent.h"
 #include "NLocMgr.h"
+#include "NMenuMgr.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderableComponent.h"
 #include "NStreamMgr.h"
@@ -31,6 +33,7 @@
 #include "Staging_BossIntro.h"
 #include "Staging_Common.h"
 #include "Staging_Death.h"
+#include "Staging_Ending.h"
 #include "Staging_GameOver.h"
 #include "Staging_LevelComplete.h"
 #include "Staging_LevelIntro.h"
@@ -493,6 +496,44 @@ TEST_F(StagingTest, TheLastLevelsOutroStartsNoTitleCardAndAStoppedOneDoesNotTrav
     EXPECT_EQ(Fade(), 1.0f);
     EXPECT_TRUE(NSerialResource::GetInstance()->HasPackage(0x300u, NHashedString())) << "nothing is pruned";
     EXPECT_FALSE(Running("Level Title Card"));
+}
+
+// The ending hides the room view for as long as it plays (the scene behind its cards is the last room);
+// played to its end it opens the title with the credits rolling over it, cut short only the title.
+TEST_F(StagingTest, TheEndingHidesTheRoomViewWhileItPlaysThenRollsTheCreditsOverTheTitle) {
+    struct Case {
+        bool playedThrough;
+        int menusQueued;
+    } const cases[] = {{true, 2}, {false, 1}};
+    MakeSessionEvents(5.0f);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.playedThrough ? "played through" : "stopped");
+        MakePlayer();  // the ending's reset lets the player go
+        NMenuMgr::DestroyInstance();
+        ASSERT_TRUE(SceneShown());
+        Mgr()->AddSubroutine(new Staging_Ending(), NHashedString(), -1);
+        ASSERT_TRUE(Running("Ending Sequence"));
+        Step(NSubroutine::kGroupGameFrame, 10);
+        EXPECT_FALSE(SceneShown()) << "the room view stays hidden under the cards";
+        EXPECT_TRUE(HUDHeld());
+        if (c.playedThrough) {
+            Staging_Ending* const ending = static_cast<Staging_Ending*>(Mgr()->FindSubroutine(NHashedString(Staging_Ending::kName)));
+            ending->elapsedTime = ending->timeLimit;
+            Step(NSubroutine::kGroupGameFrame, 2);
+        } else {
+            Mgr()->StopAllSubroutines(true);
+        }
+        EXPECT_FALSE(Running("Ending Sequence"));
+        EXPECT_TRUE(SceneShown()) << "the room view is back for what follows";
+        NMenuMgr const* const menus = NMenuMgr::GetInstance();
+        std::vector<NGameMenu*> opened;
+        for (uint32_t i = 0; i < menus->requests.count; ++i) {
+            if (menus->requests[i].kind == NMenuMgr::kRequestOpen) opened.push_back(menus->requests[i].menu);
+        }
+        ASSERT_EQ(static_cast<int>(opened.size()), c.menusQueued);
+        EXPECT_EQ(opened.back() != nullptr && dynamic_cast<CreditsMenu*>(opened.back()) != nullptr, c.playedThrough) << "the credits open last, over the title";
+        NMenuMgr::DestroyInstance();
+    }
 }
 
 TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRestoresEverything) {

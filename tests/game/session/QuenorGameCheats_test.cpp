@@ -1,0 +1,146 @@
+// The console's cheats as a developer meets them in a new game: the console key opens the console, the
+// line is typed and Enter runs it. "god" keeps the hero whole while a foe strikes him; with it off again,
+// "infinitelives" and "nogameover" turn the death the foe then deals into a restart of the land, whose
+// title card counts 99 lives, instead of the game-over card.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FontWatchedGame.h"
+#include "NEntityFactory.h"
+#include "NGameplayHooks.h"
+#include "NGodModeComponent.h"
+#include "NHealthComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "NewGameStart.h"
+#include "QuenorGameRunFixture.h"
+#include "support/FontQueue.h"
+#include "support/PushedKeys.h"
+#include "support/WholeProgram.h"
+
+namespace {
+
+bool Running(char const* name) { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString(name)); }
+
+class QuenorGameCheats : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    void NewGame() {
+        watched = new FontWatchedGame();
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo), watched));
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        test_support::WatchPushedKeys();
+        Passes(10);
+    }
+    void Passes(int count) {
+        for (int i = 0; i < count; ++i) game->RunPass();
+    }
+    static void PushText(char const* text) {
+        // The program keeps one text event per time stamp: let the millisecond clock move on.
+        SDL_Delay(2);
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    // The console key (which types its own character too, as a keyboard does), the line, Enter, and Escape
+    // to close the console.
+    void TypeAtTheConsole(char const* line) {
+        ASSERT_FALSE(game->console.IsOpen());
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, true)) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(PushText("`"));
+        game->PumpEvents();  // text comes through SDL's queue, which the loop's passes here do not empty
+        game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, false)) << SDL_GetError();
+        game->RunPass();
+        ASSERT_TRUE(game->console.IsOpen()) << "the console key opens the console";
+        ASSERT_NO_FATAL_FAILURE(PushText(line));
+        game->PumpEvents();
+        game->RunPass();
+        ASSERT_STREQ(game->console.GetEditLine(), line);
+        Tap(SDL_SCANCODE_RETURN);
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_FALSE(game->console.IsOpen());
+    }
+
+    NEntity* Hero() const { return game->PlayerEntity; }
+    NGodModeComponent* Cheats() const { return Hero() != nullptr ? Hero()->GetComponent<NGodModeComponent>() : nullptr; }
+    float Health() const { return Hero()->GetComponent<NHealthComponent>()->Health; }
+
+    // A City watchman from its shipped definition, in play.
+    NHandle AddFoe() {
+        NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
+        if (foe == nullptr) return NHandle();
+        NGameplayHooks::AddGameEntity(foe);
+        return foe->GetHandle();
+    }
+    // One pass with the foe (while it lives) set down on the hero, where its touch strikes him.
+    void PassUnderTheFoe(NHandle foe) {
+        NEntity* const body = Cast<NEntity>(foe.GetObject());
+        if (body != nullptr && Hero() != nullptr) {
+            NSpatialComponent* const spatial = body->GetComponent<NSpatialComponent>();
+            spatial->Game_Curr.Position = Hero()->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+            spatial->Game_Curr.Velocity = NVec3();
+            spatial->ResetInterpolation();
+            spatial->NotifyPrimitivesMoved();
+        }
+        game->RunPass();
+    }
+
+    FontWatchedGame* watched = nullptr;
+};
+
+TEST_F(QuenorGameCheats, GodKeepsTheHeroWholeAndWithoutItNoGameOverRestartsTheLandWithInfiniteLives) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NE(Cheats(), nullptr) << "the playable character carries the switches";
+    EXPECT_FALSE(Cheats()->bEnabled || Cheats()->bInfiniteLivesEnabled || Cheats()->bNoGameOverEnabled) << "all off";
+
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("god"));
+    EXPECT_TRUE(Cheats()->bEnabled);
+    float const full = Health();
+    NHandle const foe = AddFoe();
+    ASSERT_NE(Cast<NEntity>(foe.GetObject()), nullptr);
+    for (int pass = 0; pass < 150; ++pass) PassUnderTheFoe(foe);
+    EXPECT_EQ(Health(), full) << "no blow lands while god mode is on";
+
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("god"));
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("infinitelives"));
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("nogameover"));
+    EXPECT_FALSE(Cheats()->bEnabled);
+    EXPECT_TRUE(Cheats()->bInfiniteLivesEnabled);
+    EXPECT_TRUE(Cheats()->bNoGameOverEnabled);
+    bool died = false;
+    for (int pass = 0; pass < 2400 && !died; ++pass) {
+        PassUnderTheFoe(foe);
+        died = Running("Death and Dying");
+    }
+    ASSERT_TRUE(died) << "the foe's blows end the hero without god mode; health " << Health();
+    bool sawNinetyNine = false;
+    ASSERT_TRUE(RunUntil([&] {
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        return !Running("Death and Dying");
+    }, 600));
+    ASSERT_TRUE(RunUntil([&] {
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        EXPECT_FALSE(Running("Game Over Card")) << "no game over";
+        return Running("Level Title Card");
+    }, 120)) << "the land starts again with its title card";
+    ASSERT_TRUE(RunUntil([&] {
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        return sawNinetyNine;
+    }, 300));
+    EXPECT_TRUE(sawNinetyNine) << "the card counts the infinite lives";
+    ASSERT_NE(Hero(), nullptr);
+    EXPECT_EQ(Health(), full) << "the restart gives the hero his health back";
+    EXPECT_TRUE(Cheats()->bNoGameOverEnabled) << "the switches stay with the hero";
+}
+
+}  // namespace
