@@ -49,7 +49,9 @@ void PlayTimeComponent::Tick(uint8_t group, float step) {
     GameServices const& services = GetGameServices();
     if (GetGamePlayerEntity() == nullptr) return;
     if (services.isPlayBlocked != nullptr && services.isPlayBlocked()) return;
-    PlayTime += step;
+    if (static_cast<float>(exactPlayTime) != PlayTime) exactPlayTime = PlayTime;
+    exactPlayTime += step;
+    PlayTime = static_cast<float>(exactPlayTime);
 }
 
 void StreakComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {

@@ -26,6 +26,12 @@ public:
     void WriteSerialData(NDefFileNode& block) override;
     void Tick(uint8_t group, float step) override;  // the engine-time group only
     void PostTick(uint8_t, float) override {}
+
+private:
+    // The clock counts in double: a float of some days' seconds no longer takes a frame's 1/60 s whole (past
+    // about 73 hours each frame rounds to 0 or 1/32 s, past 146 hours to nothing). PlayTime shows and saves it;
+    // a PlayTime set from outside is taken up at the next tick.
+    double exactPlayTime = 0.0;
 };
 
 // The run of completed (positive) or failed (negative) sessions; a change of outcome restarts at 1 or -1.

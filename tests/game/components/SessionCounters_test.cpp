@@ -102,6 +102,20 @@ TEST_F(Counters, PlayTimeRunsWithTheRealFrameTimeOnlyWhileAPlayerPlaysFreely) {
     EXPECT_FLOAT_EQ(clock->PlayTime, 0.75f);
 }
 
+TEST_F(Counters, AnHourOfFramesAddsAnHourHoweverLongTheSlotHasBeenPlayed) {
+    NEntity* const session = Build("Session.ndd", "<PlayTime/>");
+    ComponentTest::Current().player = Build("Hero.ndd", "<Data/>");
+    PlayTimeComponent* const clock = session->GetComponent<PlayTimeComponent>();
+    ASSERT_NE(clock, nullptr);
+    // A fresh slot, and slots played about 73 and 146 hours, where a float's step is 1/32 and 1/16 s.
+    for (float const start : {0.0f, 262144.0f, 524288.0f}) {
+        SCOPED_TRACE(start);
+        clock->PlayTime = start;
+        for (int frame = 0; frame < 3600 * 60; ++frame) NTickableManager::GetInstance()->Tick(kTickGroupEngine, 1.0f / 60.0f);
+        EXPECT_NEAR(clock->PlayTime - start, 3600.0f, 0.1f);
+    }
+}
+
 TEST_F(Counters, EveryCounterIsSavedAndRestoredAndAMissingFieldKeepsItsValue) {
     char const* const xml = "<GUID GUID=\"90\"/><PlayTime/><Streak/><NewGamePlus/><EventLock/>";
     NEntity* entity = Build("Counters.ndd", xml, 0x90);
