@@ -47,7 +47,7 @@ void NDefaultOptionsMenu::Build() {
         AddButton(button);
     }
     NMenuPageLayout::FitColumn(this);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    AddUnderlay(GetPanelMargin());
 }
 
 bool NDefaultOptionsMenu::OpenSubMenu(NHashedString id) {

@@ -32,4 +32,7 @@ public:
     // The text scale of the column's buttons: 1; a longer list than the engine's takes a smaller one, so
     // that its rows keep their spacing and the column stays clear of a heading above it.
     virtual float GetButtonTextScale() const { return 1.0f; }
+    // Menu units the panel reaches beyond the column's rows: (80, 64); a game with a heading above a long
+    // column keeps the panel's top clear of it with a smaller height.
+    virtual NVec2 GetPanelMargin() const { return NVec2(80.0f, 64.0f); }
 };

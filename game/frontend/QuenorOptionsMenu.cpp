@@ -41,6 +41,9 @@ void QuenorOptionsMenu::Build() {
 // column reaches up into the heading.
 float QuenorOptionsMenu::GetButtonTextScale() const { return 0.8f; }
 
+// The base's 64 units above the first row would reach up over the heading.
+NVec2 QuenorOptionsMenu::GetPanelMargin() const { return NVec2(80.0f, 24.0f); }
+
 bool QuenorOptionsMenu::OpenSubMenu(NHashedString id) {
     if (NDefaultOptionsMenu::OpenSubMenu(id)) return true;
     NMenuMgr* const mgr = NMenuMgr::GetInstance();

@@ -14,4 +14,5 @@ public:
     bool OpenSubMenu(NHashedString id) override;  // the base's pages and Back, then "CRT" and "Credits"
     void Build() override;                        // the base's column, then the heading above it
     float GetButtonTextScale() const override;    // 0.8: eight rows at the base's spacing, clear of the heading
+    NVec2 GetPanelMargin() const override;        // (80, 24): the panel of eight rows ends below the heading
 };
