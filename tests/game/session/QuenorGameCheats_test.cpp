@@ -125,16 +125,16 @@ TEST_F(QuenorGameCheats, GodKeepsTheHeroWholeAndWithoutItNoGameOverRestartsTheLa
     ASSERT_TRUE(died) << "the foe's blows end the hero without god mode; health " << Health();
     bool sawNinetyNine = false;
     ASSERT_TRUE(RunUntil([&] {
-        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "EXTRA LIVES: 99");
         return !Running("Death and Dying");
     }, 600));
     ASSERT_TRUE(RunUntil([&] {
-        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "EXTRA LIVES: 99");
         EXPECT_FALSE(Running("Game Over Card")) << "no game over";
         return Running("Level Title Card");
     }, 120)) << "the land starts again with its title card";
     ASSERT_TRUE(RunUntil([&] {
-        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "99 LIVES LEFT");
+        sawNinetyNine = sawNinetyNine || test_support::HoldsText(watched->queued, "EXTRA LIVES: 99");
         return sawNinetyNine;
     }, 300));
     EXPECT_TRUE(sawNinetyNine) << "the card counts the infinite lives";
