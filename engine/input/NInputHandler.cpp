@@ -304,7 +304,7 @@ void NInputHandler::Update(float dt) {
     previous = current;
     previousFrameTicks = frameTicks;
     frameTicks = SDL_GetTicks();
-    if (frameTicks < gLastFrameTicks) ForgetButtons();
+    if (static_cast<int32_t>(frameTicks - gLastFrameTicks) < 0) ForgetButtons();
     gLastFrameTicks = frameTicks;
 
     buttonsFromEvents = true;
