@@ -65,8 +65,12 @@ void NBaseGame::RunPass() {
     if (ShouldRunFrame()) {
         for (int i = 0; i < stepCount; ++i) {
             simulationTime += stepLength;
+            // The steps share out the frame's time: each reads the keys as they stood at its share.
+            NInputHandler::GetInstance()->stepFraction = static_cast<float>(i + 1) / static_cast<float>(stepCount);
             FixedUpdate();
         }
+        NInputHandler::GetInstance()->stepFraction = 1.0f;
+        NControlConfig::GetInstance()->EndFixedSteps();
         bool fixed = false;
         float step = 0.0f;
         GetFixedTimeStep(fixed, step);
@@ -138,8 +142,18 @@ bool NBaseGame::PumpEvents() {
         case SDL_QUIT:
             closing = true;
             break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // Keys and mouse buttons reach the input handler in order, so that a press and release that
+            // both come before the next read still count; the rest is read as device state.
+            NInputHandler::NoteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.timestamp);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            NInputHandler::NoteMouseButtonEvent(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.timestamp);
+            break;
         default:
-            // Keyboard, mouse and controllers are read as device state by the input handler.
+            // Mouse motion and controllers are read as device state by the input handler.
             break;
         }
         if (closing) {

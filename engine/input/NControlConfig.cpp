@@ -51,7 +51,7 @@ float Curve(float reading, float power, float ramp) {
 
 }  // namespace
 
-NControlConfig::NControlConfig() : activeCategory(NDefinedInput::kCategoryKeyboardMouse) {
+NControlConfig::NControlConfig() : activeCategory(NDefinedInput::kCategoryKeyboardMouse), queryPass(kPassPerFrame) {
     ResetActiveCategory();
 }
 
@@ -388,15 +388,24 @@ void NControlConfig::UpdateControl2D(NControl2D& c2d, float dt, float time) {
 }
 
 void NControlConfig::Update(int pass, float dt, float time) {
+    if (pass != kPassPerFrame && pass != kPassFixedStep) return;
     int32_t const categoryBefore = activeCategory;
+    queryPass = pass;
+    // Each pass reads the device state as it stood for it: the frame's, or the running fixed step's.
+    NInputHandler* const handler = NInputHandler::GetInstance();
+    if (pass == kPassFixedStep) handler->AdvanceFixedStep();
+    CompleteInputState const& now = pass == kPassPerFrame ? handler->current : handler->stepCurrent;
+    CompleteInputState const& before = pass == kPassPerFrame ? handler->previous : handler->stepPrevious;
 
     for (uint32_t i = 0; i < groups.count; ++i) {
         NControlGroup* g = groups[i];
         if (g->perFrame != (pass == kPassPerFrame)) continue;
-        if (pass != kPassPerFrame && pass != kPassFixedStep) continue;
         for (uint32_t j = 0; j < g->controls.count; ++j) {
             NNamedControl* c = g->controls[j];
-            c->raw = NDefinedInput::EvaluateList(c->effectiveInputs, false, c->active, c->mouseDriven, activeCategory, time);
+            // What the last update left may have been replaced since (a recording played back).
+            c->crossPeak = std::fmax(c->crossPeak, c->value);
+            c->crossTrough = std::fmin(c->crossTrough, c->value);
+            c->raw = NDefinedInput::EvaluateList(c->effectiveInputs, now, before, c->active, c->mouseDriven, activeCategory, time);
             c->repeatTimer = c->repeatTimer - dt > 0.0f ? c->repeatTimer - dt : 0.0f;
         }
     }
@@ -404,7 +413,6 @@ void NControlConfig::Update(int pass, float dt, float time) {
     for (uint32_t i = 0; i < groups.count; ++i) {
         NControlGroup* g = groups[i];
         if (g->perFrame != (pass == kPassPerFrame)) continue;
-        if (pass != kPassPerFrame && pass != kPassFixedStep) continue;
         for (uint32_t j = 0; j < g->controls.count; ++j) ShapeControl(*g->controls[j], dt, time);
     }
 
@@ -412,7 +420,47 @@ void NControlConfig::Update(int pass, float dt, float time) {
         for (uint32_t i = 0; i < controls2D.count; ++i) UpdateControl2D(*controls2D[i], dt, time);
     }
 
+    // This pass's controls keep their extremes for the other pass; at a fixed step, the per-frame controls
+    // move on as the step's code sees them.
+    for (uint32_t i = 0; i < groups.count; ++i) {
+        NControlGroup* g = groups[i];
+        bool const own = g->perFrame == (pass == kPassPerFrame);
+        for (uint32_t j = 0; j < g->controls.count; ++j) {
+            NNamedControl* c = g->controls[j];
+            if (own) {
+                c->crossPeak = std::fmax(c->crossPeak, c->value);
+                c->crossTrough = std::fmin(c->crossTrough, c->value);
+            } else if (pass == kPassFixedStep) {
+                MoveCrossView(*c);
+            }
+        }
+    }
+
     if (activeCategory != categoryBefore) activeCategoryChanged(categoryBefore, activeCategory);
+}
+
+void NControlConfig::SetQueryPass(int pass) {
+    if (pass == kPassPerFrame || pass == kPassFixedStep) queryPass = pass;
+}
+
+void NControlConfig::EndFixedSteps() {
+    for (uint32_t i = 0; i < groups.count; ++i) {
+        NControlGroup* g = groups[i];
+        if (g->perFrame) continue;
+        for (uint32_t j = 0; j < g->controls.count; ++j) MoveCrossView(*g->controls[j]);
+    }
+    queryPass = kPassPerFrame;
+}
+
+void NControlConfig::MoveCrossView(NNamedControl& c) {
+    float const shown = c.crossValue;
+    float next = c.value;
+    if (c.crossPeak > std::fmax(shown, c.value)) next = c.crossPeak;           // up and down again
+    else if (c.crossTrough < std::fmin(shown, c.value)) next = c.crossTrough;  // down and up again
+    c.crossPreviousValue = shown;
+    c.crossValue = next;
+    c.crossPeak = c.value;
+    c.crossTrough = c.value;
 }
 
 void NControlConfig::ResetControlValues() {
@@ -428,6 +476,10 @@ void NControlConfig::ResetControlValues() {
             c->pressTime = kNoPress;
             c->ramp = c->rampStart;
             c->repeatTimer = 0.0f;
+            c->crossValue = 0.0f;
+            c->crossPreviousValue = 0.0f;
+            c->crossPeak = 0.0f;
+            c->crossTrough = 0.0f;
         }
     }
     for (uint32_t i = 0; i < controls2D.count; ++i) {
@@ -467,29 +519,39 @@ NNamedControl* NControlConfig::FindQueryControl(NHashedString group, NHashedStri
     return g->FindControl(control);
 }
 
+bool NControlConfig::QueryValues(NHashedString group, NHashedString control, float& value, float& previousValue) const {
+    NControlGroup const* g = GetControlGroup(group);
+    NNamedControl const* c = g != nullptr && !IsGroupBlocked(g) ? g->FindControl(control) : nullptr;
+    if (c == nullptr) return false;
+    bool const cross = g->perFrame != (queryPass == kPassPerFrame);
+    value = cross ? c->crossValue : c->value;
+    previousValue = cross ? c->crossPreviousValue : c->previousValue;
+    return true;
+}
+
 float NControlConfig::GetControlValue(NHashedString group, NHashedString control) const {
-    NNamedControl const* c = FindQueryControl(group, control);
-    return c != nullptr ? c->value : 0.0f;
+    float value = 0.0f, previousValue = 0.0f;
+    return QueryValues(group, control, value, previousValue) ? value : 0.0f;
 }
 
 bool NControlConfig::WasControlPressed(NHashedString group, NHashedString control, float threshold) const {
-    NNamedControl const* c = FindQueryControl(group, control);
-    return c != nullptr && c->value >= threshold && c->previousValue < threshold;
+    float value = 0.0f, previousValue = 0.0f;
+    return QueryValues(group, control, value, previousValue) && value >= threshold && previousValue < threshold;
 }
 
 bool NControlConfig::WasControlReleased(NHashedString group, NHashedString control, float threshold) const {
-    NNamedControl const* c = FindQueryControl(group, control);
-    return c != nullptr && c->value < threshold && c->previousValue >= threshold;
+    float value = 0.0f, previousValue = 0.0f;
+    return QueryValues(group, control, value, previousValue) && value < threshold && previousValue >= threshold;
 }
 
 bool NControlConfig::IsControlHeld(NHashedString group, NHashedString control, float threshold) const {
-    NNamedControl const* c = FindQueryControl(group, control);
-    return c != nullptr && c->value >= threshold;
+    float value = 0.0f, previousValue = 0.0f;
+    return QueryValues(group, control, value, previousValue) && value >= threshold;
 }
 
 bool NControlConfig::WasControlBelow(NHashedString group, NHashedString control, float threshold) const {
-    NNamedControl const* c = FindQueryControl(group, control);
-    return c != nullptr && c->previousValue < threshold;
+    float value = 0.0f, previousValue = 0.0f;
+    return QueryValues(group, control, value, previousValue) && previousValue < threshold;
 }
 
 bool NControlConfig::IsControlRepeating(NHashedString group, NHashedString control) {

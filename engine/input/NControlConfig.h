@@ -41,6 +41,7 @@ public:
     NUtilVector<NControl2D*> controls2D;         // in creation order; owned
     NUtilVector<NMutualInputRule*> mutualRules;  // in creation order; owned
     int32_t activeCategory;  // category of the device that last changed a bound reading (NDefinedInput::kCategory*)
+    int queryPass;           // the pass whose code is running: kPassPerFrame, or kPassFixedStep inside the fixed steps
 
     // Installed by the application: adds the default bindings of every control (engine's and game's).
     NDelegate<> defaultBindingsRoutine;
@@ -99,12 +100,22 @@ public:
     void LoadBindings(char const* path);
     bool SaveBindings(char const* path);
 
-    // Per-pass update (pass 1 per frame, 2 per fixed step; dt the pass's step; time the game time).
+    // Per-pass update (pass 1 per frame, 2 per fixed step; dt the pass's step; time the game time). Pass 2
+    // first moves the input handler's step state on (NInputHandler::AdvanceFixedStep). The queries that
+    // follow answer as code running in that pass sees the controls (see queryPass).
     void Update(int pass, float dt, float time);
+    // The pass whose code asks the next queries.
+    void SetQueryPass(int pass);
+    // After a frame's fixed steps (none included): the frame's code asks next, and sees the fixed-step
+    // controls as the steps left them, once a frame.
+    void EndFixedSteps();
     void ResetControlValues();  // every control's value, previous value, raw reading and press state back to rest; then ResetActiveCategory
     void ResetActiveCategory(); // 2 with a game controller open, 3 with a raw joystick, else 1
 
-    // Queries. Missing names and blocked groups answer false or 0.
+    // Queries. Missing names and blocked groups answer false or 0. A control of the pass that is asking
+    // answers from its last two updates; a control of the other pass from how it moved between the asking
+    // pass's last two looks (each fixed step; each frame's end of its steps), so that one press answers once
+    // to either pass, however many or few fixed steps a frame runs.
     float GetControlValue(NHashedString group, NHashedString control) const;
     bool WasControlPressed(NHashedString group, NHashedString control, float threshold) const;   // crossed up in the last update
     bool WasControlReleased(NHashedString group, NHashedString control, float threshold) const;  // crossed down in the last update
@@ -138,6 +149,9 @@ private:
 
     NNamedControl* GetControlAt(int groupIndex, int controlIndex) const;  // null when out of range
     NNamedControl* FindQueryControl(NHashedString group, NHashedString control) const;  // null when missing or blocked
+    // The value and previous value a query of the running pass reads; false when missing or blocked.
+    bool QueryValues(NHashedString group, NHashedString control, float& value, float& previousValue) const;
+    static void MoveCrossView(NNamedControl& c);  // the other pass looks: the value, or the peak or trough between
     bool AreJoined(NHashedString group, NHashedString a, NHashedString b) const;  // a mutual rule of the group lists both
     void AddDefinedInputWithoutRebuild(NControlGroup& group, NNamedControl& target, NDefinedInput const& input);
     void ShapeControl(NNamedControl& c, float dt, float time);

@@ -234,22 +234,31 @@ float NDefinedInput::Evaluate(CompleteInputState const& state, CompleteInputStat
 }
 
 float NDefinedInput::EvaluateList(NUtilVector<NDefinedInput>& list, bool usePrevious, bool& active, bool& mouseDriven, int32_t& category, float time) {
+    NInputHandler const* handler = NInputHandler::GetInstance();
+    if (!usePrevious) return EvaluateList(list, handler->current, handler->previous, active, mouseDriven, category, time);
     active = false;
     mouseDriven = false;
-    NInputHandler const* handler = NInputHandler::GetInstance();
-    CompleteInputState const& state = usePrevious ? handler->previous : handler->current;
-    CompleteInputState const& rest = handler->rest;
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < list.count; ++i) sum += list[i].Evaluate(handler->previous, handler->rest, active, mouseDriven);
+    return sum;
+}
+
+float NDefinedInput::EvaluateList(NUtilVector<NDefinedInput>& list, CompleteInputState const& now, CompleteInputState const& before, bool& active,
+                                  bool& mouseDriven, int32_t& category, float time) {
+    active = false;
+    mouseDriven = false;
+    CompleteInputState const& rest = NInputHandler::GetInstance()->rest;
     float sum = 0.0f;
     for (uint32_t i = 0; i < list.count; ++i) {
         NDefinedInput& binding = list[i];
-        float const v = binding.Evaluate(state, rest, active, mouseDriven);
+        float const v = binding.Evaluate(now, rest, active, mouseDriven);
         sum += v;
-        if (v != 0.0f && !usePrevious) {
+        if (v != 0.0f) {
             // The previous reading only decides which binding changed last; it must not mark the control.
             bool ignoredActive = false;
             bool ignoredMouse = false;
-            float const before = binding.Evaluate(handler->previous, rest, ignoredActive, ignoredMouse);
-            if (before != v) {
+            float const earlier = binding.Evaluate(before, rest, ignoredActive, ignoredMouse);
+            if (earlier != v) {
                 category = binding.GetCategory();
                 binding.lastChange = time;
             }

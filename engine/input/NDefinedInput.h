@@ -93,6 +93,9 @@ public:
     // mouseDriven first. A binding reading non-zero that differs from its previous-state reading (only when
     // usePrevious is clear) sets category to its own and its lastChange to time.
     static float EvaluateList(NUtilVector<NDefinedInput>& list, bool usePrevious, bool& active, bool& mouseDriven, int32_t& category, float time);
+    // The same on the state now, with before as the state of the previous read.
+    static float EvaluateList(NUtilVector<NDefinedInput>& list, CompleteInputState const& now, CompleteInputState const& before, bool& active,
+                              bool& mouseDriven, int32_t& category, float time);
     static float EvaluateListDelta(NUtilVector<NDefinedInput> const& list);  // sum on current minus sum on previous
 
     int32_t GetCategory() const;  // kCategory*; 0 for the empty binding and bad sources

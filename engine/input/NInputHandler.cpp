@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "NButtonLatch.h"
 #include "NInputTranslator.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
@@ -41,6 +42,31 @@ SDL_GameController* gOpenController = nullptr;
 NInputHandler::KeyboardMouseReader gKeyboardMouseReader = nullptr;
 void* gKeyboardMouseReaderUser = nullptr;
 
+// The keys and mouse buttons as the frames and as the fixed steps read them. They outlive the handler:
+// the control menus make a new one, and a key held meanwhile is still held.
+NButtonLatch gFrameButtons;
+NButtonLatch gStepButtons;
+// What the keyboard and mouse reader gave last, to tell its changes.
+uint8_t gReaderKeys[CompleteInputState::kKeyCount];
+uint32_t gReaderMouseButtons = 0;
+// SDL's clock at the last frame: SDL started again (a clock gone back) leaves nothing waiting on the old one.
+uint32_t gLastFrameTicks = 0;
+
+void ForgetButtons() {
+    gFrameButtons.Clear();
+    gStepButtons.Clear();
+    std::memset(gReaderKeys, 0, sizeof(gReaderKeys));
+    gReaderMouseButtons = 0;
+}
+
+// A key (by scancode) or mouse button (by mask bit) changed at the time, for the frames and the steps.
+void NoteButton(bool key, int index, bool down, uint32_t time) {
+    for (NButtonLatch* latch : {&gFrameButtons, &gStepButtons}) {
+        if (key) latch->NoteKey(index, down, time);
+        else latch->NoteMouseButton(index, down, time);
+    }
+}
+
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // One motor's trapezoid at time t: rises to strength by attackEnd, holds to holdEnd, falls to 0 by releaseEnd.
@@ -72,7 +98,7 @@ NInputHandler* NInputHandler::instance = nullptr;
 
 NInputHandler::NInputHandler()
     : nextControllerIndex(0), restCaptureRequested(false), openControllerIndex(-1), activeDevice(-1), rumbleClock(0.0f), rumbleEnabled(false),
-      mouseSensitivity(1.0f), frameTime(0.0f), invFrameTime(0.0f) {
+      mouseSensitivity(1.0f), frameTime(0.0f), invFrameTime(0.0f), frameTicks(0), previousFrameTicks(0), buttonsFromEvents(false), stepFraction(1.0f) {
     std::memset(keyCharacters, 0, sizeof(keyCharacters));
 }
 
@@ -93,6 +119,16 @@ void NInputHandler::DestroyInstance() {
 void NInputHandler::SetKeyboardMouseReader(KeyboardMouseReader reader, void* user) {
     gKeyboardMouseReader = reader;
     gKeyboardMouseReaderUser = user;
+    ForgetButtons();
+}
+
+void NInputHandler::NoteKeyEvent(int scancode, bool down, uint32_t time) {
+    if (gKeyboardMouseReader == nullptr) NoteButton(true, scancode, down, time);
+}
+
+void NInputHandler::NoteMouseButtonEvent(int button, bool down, uint32_t time) {
+    // SDL numbers the buttons from 1 and gives button n the mask bit n - 1.
+    if (gKeyboardMouseReader == nullptr) NoteButton(false, button - 1, down, time);
 }
 
 bool NInputHandler::InitInputDevices(SDL_Window* window, bool relativeMouse) {
@@ -266,20 +302,37 @@ void NInputHandler::Update(float dt) {
     frameTime = dt;
     invFrameTime = dt > 0.0f ? 1.0f / dt : 0.0f;
     previous = current;
+    previousFrameTicks = frameTicks;
+    frameTicks = SDL_GetTicks();
+    if (static_cast<int32_t>(frameTicks - gLastFrameTicks) < 0) ForgetButtons();
+    gLastFrameTicks = frameTicks;
 
+    buttonsFromEvents = true;
     if (gKeyboardMouseReader != nullptr) {
+        // The reader's keys and buttons count as changes made now, as events would: the fixed steps then
+        // read them the same way, whichever frame they run in.
         gKeyboardMouseReader(current, gKeyboardMouseReaderUser);
+        for (int k = 0; k < CompleteInputState::kKeyCount; ++k) {
+            if ((current.keys[k] != 0) != (gReaderKeys[k] != 0)) NoteButton(true, k, current.keys[k] != 0, frameTicks);
+            gReaderKeys[k] = current.keys[k];
+        }
+        uint32_t const changed = current.mouseButtons ^ gReaderMouseButtons;
+        for (int bit = 0; bit < NButtonLatch::kMouseButtonCount; ++bit) {
+            if ((changed & (1u << bit)) != 0) NoteButton(false, bit, (current.mouseButtons & (1u << bit)) != 0, frameTicks);
+        }
+        gReaderMouseButtons = current.mouseButtons;
     } else {
         int x = 0;
         int y = 0;
-        current.mouseButtons = SDL_GetRelativeMouseState(&x, &y);
+        SDL_GetRelativeMouseState(&x, &y);
         current.mouseDeltaX = x;
         current.mouseDeltaY = y;
-        int keyCount = 0;
-        Uint8 const* const keys = SDL_GetKeyboardState(&keyCount);
-        std::memset(current.keys, 0, sizeof(current.keys));
-        if (keys != nullptr) std::memcpy(current.keys, keys, static_cast<size_t>(keyCount < CompleteInputState::kKeyCount ? keyCount : CompleteInputState::kKeyCount));
     }
+    // SDL's own key and button state holds only where they are at the pump: a press and release between
+    // two frames would leave no trace in it.
+    gFrameButtons.Advance(frameTicks);
+    gFrameButtons.CopyKeys(current.keys);
+    current.mouseButtons = gFrameButtons.GetMouseButtons();
 
     if (gOpenJoystick != nullptr && openControllerIndex < 0) {
         int const axes = SDL_JoystickNumAxes(gOpenJoystick);
@@ -327,6 +380,19 @@ void NInputHandler::Update(float dt) {
 
     if (dt > 0.0f) rumbleClock += dt;
     UpdateRumble();
+}
+
+void NInputHandler::AdvanceFixedStep() {
+    stepPrevious = stepCurrent;
+    stepCurrent = current;
+    if (!buttonsFromEvents) return;
+    float fraction = stepFraction;
+    if (!(fraction >= 0.0f)) fraction = 0.0f;  // NaN too
+    if (fraction > 1.0f) fraction = 1.0f;
+    uint32_t const span = frameTicks - previousFrameTicks;
+    gStepButtons.Advance(previousFrameTicks + static_cast<uint32_t>(static_cast<float>(span) * fraction + 0.5f));
+    gStepButtons.CopyKeys(stepCurrent.keys);
+    stepCurrent.mouseButtons = gStepButtons.GetMouseButtons();
 }
 
 void NInputHandler::CaptureRestState() {

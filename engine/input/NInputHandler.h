@@ -1,9 +1,14 @@
 #pragma once
 // The input handler: owner of the raw input state. It keeps this frame's and the previous frame's
 // snapshot of the keyboard, the relative mouse and the one open game device (a raw joystick or a game
-// controller), the rest positions of the raw joystick's axes, the list of attached devices with their
-// identification, and the rumble waves. Bindings read its states; new-input detection compares them.
-// Main thread only.
+// controller), the same pair as each fixed step reads it, the rest positions of the raw joystick's axes,
+// the list of attached devices with their identification, and the rumble waves. Bindings read its states;
+// new-input detection compares them. Main thread only.
+//
+// Keys and mouse buttons are taken from their events, which the application hands over as it pumps them,
+// in the order and at the times they came: a press and its release that came between two reads are read
+// as a press at the first read and a release at the next, and each fixed step of a frame that runs several
+// sees the keys as they stood at its own share of the frame's time.
 
 #include <cstdint>
 
@@ -50,6 +55,8 @@ public:
     int32_t activeDevice;          // index into devices of the open device; -1 for none
     CompleteInputState current;    // this frame
     CompleteInputState previous;   // last frame
+    CompleteInputState stepCurrent;   // the running fixed step: this frame's state with keys and mouse buttons as they stood at the step
+    CompleteInputState stepPrevious;  // the fixed step before it
     CompleteInputState rest;       // rest positions of the raw joystick's axes
     NUtilVector<NRumbleWave> waves;                     // anonymous rumble waves
     NUtilMap<NRumbleWave, NHashedString> namedWaves;    // named rumble waves
@@ -58,6 +65,12 @@ public:
     float mouseSensitivity;        // factor on mouse-motion bindings; 1.0 at construction
     float frameTime;               // dt of the last Update
     float invFrameTime;            // 1 / frameTime, 0 when frameTime <= 0
+    uint32_t frameTicks;           // SDL's milliseconds at the last Update
+    uint32_t previousFrameTicks;   // and at the one before
+    bool buttonsFromEvents;        // an Update has taken keys and mouse buttons from their changes (false until then)
+    // The running fixed step's share of the frame's time (0 at the last frame's read, 1 at this one's): the
+    // application sets 1/n, 2/n ... 1 for a frame of n steps; 1 outside them.
+    float stepFraction;
     uint8_t keyCharacters[256][4]; // per scancode: plain, shift, caps lock, shift and caps lock; nothing fills it
 
     static NInputHandler* GetInstance();  // created on first use
@@ -83,6 +96,15 @@ public:
     bool IsRawJoystickOpen() const;                       // a raw joystick is open (no game controller)
 
     void Update(float dt);       // keeps the previous state and reads the new one
+    // At a fixed step (the control configuration's fixed-step update calls it): keeps the step's previous
+    // state and makes the new one, this frame's state with the keys and mouse buttons that came by the
+    // step's share of the frame's time, stepFraction; before any Update, the frame's state as it is.
+    void AdvanceFixedStep();
+    // A key or mouse button (SDL's number: 1 left, 2 middle, 3 right ...) went down or up at time (SDL's
+    // milliseconds). The application hands over every such event it pumps; a key's repeats change nothing.
+    // Ignored while a keyboard and mouse reader is set.
+    static void NoteKeyEvent(int scancode, bool down, uint32_t time);
+    static void NoteMouseButtonEvent(int button, bool down, uint32_t time);
     void CaptureRestState();     // when requested: rest = current with the joystick axes snapped to their ends or centre
     void ApplyDeviceQuirks();    // per-model corrections (DualShock 4 triggers on a raw joystick)
     void SetMouseMode(SDL_Window* window, bool relative, bool hideCursor);
@@ -111,7 +133,9 @@ public:
     void UpdateControllerState() {}  // hook before device initialisation; nothing on this platform
     void ToggleXInput(bool) {}       // hook after device initialisation; nothing on this platform
 
-    // Test seam: when set, Update takes keyboard and mouse from the reader instead of SDL (null restores SDL).
+    // Test seam: when set, Update takes keyboard and mouse from the reader instead of SDL and the events
+    // (null restores them): what it reads changed since the last Update counts as changed at that Update.
+    // Either way every key and mouse button starts up again.
     static void SetKeyboardMouseReader(KeyboardMouseReader reader, void* user);
 
     // Fills vendor, product, controller index, family, model and key from the USB ids (0/0 reads as

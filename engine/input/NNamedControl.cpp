@@ -10,4 +10,8 @@ NNamedControl::NNamedControl(NHashedString name_, bool hidden_)
       raw(0.0f),
       active(false),
       mouseDriven(false),
-      repeatTimer(0.0f) {}
+      repeatTimer(0.0f),
+      crossValue(0.0f),
+      crossPreviousValue(0.0f),
+      crossPeak(0.0f),
+      crossTrough(0.0f) {}

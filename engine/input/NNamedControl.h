@@ -22,6 +22,14 @@ public:
     bool active;           // some effective binding read non-zero in the last update
     bool mouseDriven;      // some mouse-motion binding moved in the last update
     float repeatTimer;     // key-repeat timer; counts down in every update of the control's pass
+    // The control as code running in the other pass sees it (the fixed step reading a per-frame group, the
+    // frame reading a fixed-step group), moved on at each update of that pass: the value then, or the peak
+    // or the trough in between when the control went up and down again (or down and up) meanwhile, so
+    // that a press shows once however many or few updates of its own pass came between.
+    float crossValue;
+    float crossPreviousValue;
+    float crossPeak;       // highest and lowest value since the other pass last looked
+    float crossTrough;
 
     NNamedControl(NHashedString name, bool hidden);  // the defaults of a new control, no bindings
 };

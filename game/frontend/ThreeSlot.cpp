@@ -242,7 +242,6 @@ bool ThreeSlot::Update(float time, float dt) {
         if (!chosen || k == selectedSlot) DrawSlot(k, NVec2(kRowX, kRowY + kSlotPitch * static_cast<float>(k)));
     }
     NBaseGame* const game = NBaseGame::GetInstance();
-    if ((confirmingDelete || confirmingOverwrite) && game != nullptr) game->pauseMenuSuppressed = true;
     DrawPanel();
     DrawPrompts();
 
@@ -253,6 +252,9 @@ bool ThreeSlot::Update(float time, float dt) {
 
     bool const paused = game != nullptr && game->IsPaused();
     if (e > fadeInEnd && !chosen && !paused) ReadInput();
+    // While a question is open, back answers it rather than pausing: also from the frame the question
+    // came up in, since the pause key is read before this in the next frame.
+    if ((confirmingDelete || confirmingOverwrite) && game != nullptr) game->pauseMenuSuppressed = true;
     return running;
 }
 

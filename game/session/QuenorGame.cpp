@@ -13,7 +13,9 @@
 #include "LookSettings.h"
 #include "Player.h"
 #include "NAudioMgr.h"
+#include "ConfigVariable.h"
 #include "NCamera.h"
+#include "NConfigFile.h"
 #include "NDefFileNode.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
@@ -124,6 +126,13 @@ QuenorGame::~QuenorGame() {
 void QuenorGame::preinit() {
     NBaseGame::preinit();
     if (startStopped) return;
+    // Configurations written before the game ran fixed steps hold the engine's 0 (one step per frame),
+    // which this game does not run at: they get its rate.
+    ConfigVariable* const fixedGameFPS = NConfigFile::GetInstance()->GetVariable(NHashedString(), NHashedString("FixedGameFPS"));
+    if (fixedGameFPS != nullptr && !(fixedGameFPS->value.f > 0.0f)) {
+        fixedGameFPS->value.f = kFixedGameFPS;
+        ConfigVariable::NotifyChanged(fixedGameFPS);
+    }
     // The engine's own creators and handlers were installed by the engine's stage; the game's follow
     // them, so an engine name always wins.
     NEntityFactory::RegisterEntityCreator(&CreateGameEntity);

@@ -61,6 +61,9 @@ public:
     static constexpr int kPlayTimeLabelBytes = 31;
     // The readout itself is cut to this many bytes.
     static constexpr int kPlayTimeReadoutBytes = 40;
+    // Play runs in fixed steps of 1/60 s whatever the frame rate: the motion is tuned in them (a hop, a
+    // jump, a knockback), and a game that stepped by the frame would jump higher on a slow machine.
+    static constexpr float kFixedGameFPS = 60.0f;
     // The music volume is re-evaluated this often (seconds): ten times a second is smooth enough for a fade.
     static constexpr float kDuckingInterval = 0.1f;
     // An opaque menu backdrop leaves the music at 1 - this share of its volume.
@@ -335,6 +338,7 @@ public:
     float GetDefaultCameraFOV() const override;            // 15
     NColor GetDefaultBackgroundColor() const override;     // opaque black
     bool GetDefaultHighPerfMode() const override;          // true
+    float GetDefaultFixedGameFPS() const override;         // kFixedGameFPS
     int GetTembrelID() const override;                     // kTembrelID
     bool AllowConsoleInDemoMode() const override;          // true
     bool DrawTextualTitle() const override;                // false

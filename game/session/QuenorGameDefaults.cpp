@@ -58,6 +58,7 @@ void QuenorGame::CreateCamera() {
 float QuenorGame::GetDefaultCameraFOV() const { return 15.0f; }
 NColor QuenorGame::GetDefaultBackgroundColor() const { return NColor(0.0f, 0.0f, 0.0f, 1.0f); }
 bool QuenorGame::GetDefaultHighPerfMode() const { return true; }
+float QuenorGame::GetDefaultFixedGameFPS() const { return kFixedGameFPS; }
 int QuenorGame::GetTembrelID() const { return kTembrelID; }
 bool QuenorGame::AllowConsoleInDemoMode() const { return true; }
 bool QuenorGame::DrawTextualTitle() const { return false; }

@@ -260,7 +260,8 @@ expect_status 0
 expect_reason "WidthWindowed" "outside"
 grep -q $'^WidthWindowed: 16384\r$' "$config" || fail "the clamped window width was not written back: $(grep WidthWindowed "$config")"
 grep -q "100000" "$config" && fail "the unusable window width was written back"
-grep -qE $'^FixedGameFPS: 0(\\.0+)?\r$' "$config" || fail "the negative frame rate was not clamped: $(grep FixedGameFPS "$config")"
+# A rate of 0 or below is no rate the game plays at: it is given its fixed step's 60.
+grep -qE $'^FixedGameFPS: 60(\\.0+)?\r$' "$config" || fail "the negative frame rate was not replaced by the game's: $(grep FixedGameFPS "$config")"
 grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspect was not clamped: $(grep FixedAspectRatio "$config")"
 
 # ---- The game's own settings out of all reason (a scroll of 10^30 seconds froze the hero at the first

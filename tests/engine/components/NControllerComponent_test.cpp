@@ -95,6 +95,8 @@ protected:
         NNamedControl* const control = config->GetNamedControl(Gameplay(), NHashedString(name));
         control->previousValue = previous;
         control->value = now;
+        // Read as the fixed step that updates the group reads it.
+        config->SetQueryPass(NControlConfig::kPassFixedStep);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "NControl2D.h"
 #include "NControlGroup.h"
@@ -405,6 +406,7 @@ TEST_F(ControlConfigTest, BlockedGroupsAnswerFalseWhileTheInstalledQuerySaysInpu
     Frame({SDL_SCANCODE_SPACE});
     Step(NControlConfig::kPassFixedStep, 0.016f);
     Step(NControlConfig::kPassPerFrame, 0.016f);
+    config->EndFixedSteps();  // asked by the frame's code, which sees the step's "Jump" too
     EXPECT_EQ(Control("Gameplay", "Jump")->value, 1.0f);
     EXPECT_EQ(config->GetControlValue("Gameplay", "Jump"), 0.0f);
     EXPECT_FALSE(config->WasControlPressed("Gameplay", "Jump", 0.5f));
@@ -539,6 +541,50 @@ TEST_F(ControlConfigTest, ResetControlValuesReturnsEveryControlToRest) {
     EXPECT_EQ(config->activeCategory, NDefinedInput::kCategoryKeyboardMouse);
 }
 
+// Code of one pass asking about a control of the other (the fixed step about a menu key, the frame after its
+// steps about a game key) sees each press once, however many fixed steps the frames run, none included.
+TEST_F(ControlConfigTest, APressAnswersOnceToCodeOfTheOtherPassWhateverTheStepsAFrame) {
+    MakeGroups();
+    config->AddDefinedInput("Gameplay", "Jump", Key(SDL_SCANCODE_SPACE));
+    config->AddDefinedInput("Menus", "Accept", Key(SDL_SCANCODE_SPACE));
+    struct Held {
+        bool down;  // the key during the frame
+        int steps;  // fixed steps the frame runs
+    };
+    struct Case {
+        char const* name;
+        std::vector<Held> frames;
+        int acceptPressesInSteps;  // the fixed step asking about the per-frame "Accept"
+        int jumpPressesInFrames;   // the frame, after its steps, asking about the fixed-step "Jump"
+    };
+    Case const cases[] = {
+        {"one step a frame", {{true, 1}, {true, 1}, {false, 1}, {false, 1}}, 1, 1},
+        {"three steps a frame", {{true, 3}, {true, 3}, {false, 3}, {false, 3}}, 1, 1},
+        {"a press in a frame without steps", {{true, 0}, {false, 0}, {false, 2}, {false, 1}}, 1, 0},
+        {"held through frames with and without steps", {{true, 2}, {true, 0}, {true, 1}, {true, 0}, {false, 2}, {false, 1}}, 1, 1},
+        {"two presses", {{true, 2}, {false, 1}, {true, 0}, {false, 2}, {false, 1}}, 2, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->ResetControlValues();
+        int accepts = 0;
+        int jumps = 0;
+        for (Held const& f : c.frames) {
+            if (f.down) Frame({SDL_SCANCODE_SPACE});
+            else Frame({});
+            Step(NControlConfig::kPassPerFrame, 0.05f);
+            for (int i = 0; i < f.steps; ++i) {
+                Step(NControlConfig::kPassFixedStep, 1.0f / 60.0f);
+                if (config->WasControlPressed("Menus", "Accept", 0.5f)) ++accepts;
+            }
+            config->EndFixedSteps();
+            if (config->WasControlPressed("Gameplay", "Jump", 0.5f)) ++jumps;
+        }
+        EXPECT_EQ(accepts, c.acceptPressesInSteps);
+        EXPECT_EQ(jumps, c.jumpPressesInFrames);
+    }
+}
+
 TEST_F(ControlConfigTest, QueriesCompareTheLastTwoValuesWithTheThreshold) {
     MakeGroups();
     struct Case {
@@ -556,6 +602,8 @@ TEST_F(ControlConfigTest, QueriesCompareTheLastTwoValuesWithTheThreshold) {
         {0.8f, 0.9f, 1.0f, false, false, false, true},
     };
     NNamedControl* const jump = Control("Gameplay", "Jump");
+    // Asked as the fixed step asks its own group.
+    config->SetQueryPass(NControlConfig::kPassFixedStep);
     for (Case const& c : cases) {
         jump->previousValue = c.previous;
         jump->value = c.value;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -370,6 +371,67 @@ TEST_F(NInputHandlerTest, KeyboardAndMouseComeThroughTheReader) {
     EXPECT_EQ(h->previous.keys[SDL_SCANCODE_SPACE], 1);
     EXPECT_EQ(h->current.keys[SDL_SCANCODE_SPACE], 0);
     EXPECT_EQ(h->invFrameTime, 0.0f);
+}
+
+// Without a reader the keys and mouse buttons come from their events: a frame reads each key's first change
+// that came by its time, and each fixed step of the frame the changes that came by its share of the
+// frame's time, so a tap inside one frame of four steps is down for the steps it spans.
+TEST_F(NInputHandlerTest, KeysComeFromTheirEventsAndEachFixedStepReadsThemAtItsShareOfTheFrame) {
+    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    uint32_t const start = SDL_GetTicks() - 60;  // the frame before began 60 ms ago
+    h->Update(0.06f);
+    auto const frame = [&](uint32_t end) {
+        h->Update(0.06f);
+        // The frame's span as if it had ended at that time.
+        h->previousFrameTicks = end - 60;
+        h->frameTicks = end;
+    };
+    auto const steps = [&](int count) {
+        std::string seen;
+        for (int i = 0; i < count; ++i) {
+            h->stepFraction = static_cast<float>(i + 1) / static_cast<float>(count);
+            h->AdvanceFixedStep();
+            seen += h->stepCurrent.keys[SDL_SCANCODE_X] != 0 ? 'D' : '.';
+        }
+        h->stepFraction = 1.0f;
+        return seen;
+    };
+    // A 20 ms tap in the middle of a frame of four steps of 15 ms, and a right click.
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_X, true, start + 20);
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_X, false, start + 40);
+    NInputHandler::NoteMouseButtonEvent(SDL_BUTTON_RIGHT, true, start + 5);
+    NInputHandler::NoteMouseButtonEvent(SDL_BUTTON_RIGHT, false, start + 6);
+    frame(start + 60);
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_X], 1) << "the frame reads the press";
+    EXPECT_EQ(h->current.mouseButtons, static_cast<uint32_t>(SDL_BUTTON_RMASK));
+    EXPECT_EQ(steps(4), ".D..");
+    EXPECT_EQ(h->stepCurrent.mouseButtons, 0u);
+    frame(start + 120);
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_X], 0) << "and the next one the release";
+    EXPECT_EQ(h->current.mouseButtons, 0u);
+
+    // A press and release in the same instant, one step a frame: down for one step, then up.
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_X, true, start + 130);
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_X, false, start + 130);
+    frame(start + 180);
+    EXPECT_EQ(steps(1), "D");
+    frame(start + 240);
+    EXPECT_EQ(steps(1), ".");
+
+    // A reader takes over from the events, and every key starts up again.
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_X, true, start + 250);
+    ScriptedKeys script;
+    std::memset(&script, 0, sizeof(script));
+    NInputHandler::SetKeyboardMouseReader(&ReadScripted, &script);
+    NInputHandler::NoteKeyEvent(SDL_SCANCODE_Z, true, start + 251);
+    h->Update(0.06f);
+    h->AdvanceFixedStep();
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_X], 0);
+    EXPECT_EQ(h->stepCurrent.keys[SDL_SCANCODE_Z], 0);
+    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    h->Update(0.06f);
+    EXPECT_EQ(h->current.keys[SDL_SCANCODE_X], 0);
 }
 
 TEST_F(NInputHandlerTest, TextEntryKeyRepeatsAfterADelayThenSteadily) {

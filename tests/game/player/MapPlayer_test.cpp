@@ -38,7 +38,11 @@ protected:
         EntityTest::Fixture::TearDown();
         NControlConfig::DestroyInstance();
     }
-    void Set(char const* name, float value) { NControlConfig::GetInstance()->GetNamedControl(group, NHashedString(name))->value = value; }
+    // A control's value as its fixed-step update leaves it, asked as the walker's fixed step asks.
+    void Set(char const* name, float value) {
+        NControlConfig::GetInstance()->GetNamedControl(group, NHashedString(name))->value = value;
+        NControlConfig::GetInstance()->SetQueryPass(NControlConfig::kPassFixedStep);
+    }
 };
 
 TEST_F(MapPlayerTest, TheFourDirectionsMakeOneAndTransitionsHoldTheWalker) {

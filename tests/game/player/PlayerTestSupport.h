@@ -255,6 +255,8 @@ protected:
             auto const found = input.find(name);
             control->value = found != input.end() ? found->second : 0.0f;
         }
+        // The step's code asks as the fixed step does, after its own update of these controls.
+        config->SetQueryPass(NControlConfig::kPassFixedStep);
         PhysicsHarness::Now() += kStep;
         NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, kStep);
         NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupFixedStep, PhysicsHarness::Now(), kStep);

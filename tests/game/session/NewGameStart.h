@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "NDeleteComponent.h"
 #include "NMenuMgr.h"
+#include "NNameComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameTravel.h"
 #include "Player.h"
@@ -15,6 +17,18 @@
 #include "QuenorGameRunFixture.h"
 #include "support/PushedKeys.h"
 #include "support/WholeProgram.h"
+
+// The coins lying in the world: the game's entities named "Coin" that are not marked dead.
+inline int LiveCoins(QuenorGame const& game) {
+    int coins = 0;
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) {
+        NEntity* const e = game.gameEntities[i];
+        NNameComponent* const name = e->GetComponent<NNameComponent>();
+        NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
+        if (name != nullptr && name->name == NHashedString("Coin") && (deletion == nullptr || !deletion->IsDead())) ++coins;
+    }
+    return coins;
+}
 
 inline void EnterNewGameInSlotOne(QuenorGame& game) {
     if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();

@@ -153,16 +153,7 @@ protected:
         return found;
     }
 
-    int LiveCoins() {
-        int coins = 0;
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NEntity* const e = game->gameEntities[i];
-            NNameComponent* const name = e->GetComponent<NNameComponent>();
-            NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
-            if (name != nullptr && name->name == NHashedString("Coin") && (deletion == nullptr || !deletion->IsDead())) ++coins;
-        }
-        return coins;
-    }
+    int LiveCoins() { return ::LiveCoins(*game); }
 };
 
 TEST_F(QuenorGameAttack, TheSwordStrikesAFoeOnTheSideTheHeroFacesOncePerSwingUntilItFallsAndDropsItsCoin) {

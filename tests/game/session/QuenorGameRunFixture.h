@@ -72,12 +72,22 @@ protected:
         game->FixedUpdate();
         game->interpolatedTime = game->simulationTime;
     }
-    // A key pressed in one pass of the loop and released in the next.
+    // A key pressed in one pass of the loop and released in a later one: the press and the release each
+    // last until a pass that runs a fixed step, as the game's steps (which run at 60 a second, not once a
+    // pass) must meet them.
     void Tap(SDL_Scancode key) {
         ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        game->RunPass();
+        RunPassWithAStep();
         ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
-        game->RunPass();
+        RunPassWithAStep();
+    }
+    // Passes of the loop until one runs a fixed step (a few at most).
+    void RunPassWithAStep() {
+        for (int pass = 0; pass < 20; ++pass) {
+            game->RunPass();
+            if (game->stepCount > 0) return;
+            SDL_Delay(1);
+        }
     }
 
     void TearDown() override {

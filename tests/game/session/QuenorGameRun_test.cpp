@@ -123,4 +123,17 @@ TEST_F(QuenorGameRunTest, TheProgramStartsAsTheGameAndShutsDownCleanly) {
     EXPECT_TRUE(PathExists(userDir.Join("Halvane/Ferrowyn/Config/ControlBindings.bnd")));
 }
 
+// A configuration written while the game stepped once a frame holds the engine's 0 for the step rate: the
+// game plays in its own fixed steps of 1/60 s all the same, and keeps the rate for the next start.
+TEST_F(QuenorGameRunTest, AConfigurationFromBeforeTheFixedStepPlaysInStepsOfASixtiethOfASecond) {
+    ASSERT_NO_FATAL_FAILURE(Start("FixedGameFPS: 0.000000\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    EXPECT_FLOAT_EQ(game->fixedGameStep, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(NConfigFile::GetInstance()->GetFloat(NHashedString(), NHashedString("FixedGameFPS")), 60.0f);
+    bool fixed = false;
+    float step = 0.0f;
+    game->GetFixedTimeStep(fixed, step);
+    EXPECT_TRUE(fixed);
+    EXPECT_FLOAT_EQ(step, 1.0f / 60.0f);
+}
+
 }  // namespace

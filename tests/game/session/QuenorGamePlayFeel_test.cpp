@@ -1,0 +1,454 @@
+// Play feel at real frame rates, as a player's hands meet it: the program runs its own loop (its pump,
+// then its frame) paced at 60 frames a second and at a slow machine's frame of 60 ms, in which the game runs
+// several fixed steps, while a thread pushes real key events at real times: a press and release in the same
+// instant, 40 ms, 100 ms and 600 ms apart. Measured: the hop and the full jump (height and time in the air),
+// the rows a menu key moves and when a held one repeats, the steps a slider moves, the first press at the
+// title and in play, and what a foe's touch does to the hero (health, push, safe time) and his swings to the
+// foe. Each pace must give the same answers.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClimbComponent.h"
+#include "NEntityFactory.h"
+#include "NFacingComponent.h"
+#include "NGameMenu.h"
+#include "NGameplayHooks.h"
+#include "NHealthComponent.h"
+#include "NMenuMgr.h"
+#include "NMenuSlider.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "NTickableBase.h"
+#include "NewGameStart.h"
+#include "PlayerWorld.h"
+#include "TileTypes.h"
+#include "World.h"
+#include "QuenorAudioMenu.h"
+#include "QuenorGameRunFixture.h"
+#include "QuenorOptionsMenu.h"
+#include "QuenorTitleScreenMenu.h"
+#include "support/PushedKeys.h"
+
+namespace {
+
+using test_support::TimedKey;
+
+// The paces the program runs at: a frame a sixtieth of a second long, and a slow machine's frame of 60 ms
+// (three or four fixed steps each).
+struct Pace {
+    char const* name;
+    double frame;
+};
+Pace const kPaces[] = {{"at 60 frames a second", 1.0 / 60.0}, {"in frames of 60 ms", 0.06}};
+
+// How long a key is held: 0 is a press and release in the same instant, which land in the same frame.
+struct Hold {
+    char const* name;
+    double seconds;
+};
+Hold const kSameInstant = {"pressed and released in the same instant", 0.0};
+Hold const kTap = {"a tap of 40 ms", 0.04};
+Hold const kShortPress = {"a press of 100 ms", 0.1};
+Hold const kLongPress = {"a press of 600 ms", 0.6};
+
+// When a script's first key goes down: a little into the run, so that it falls inside a frame.
+constexpr double kLead = 0.025;
+// How long a test waits for what should come within a second or two of play: on a busy machine the frames
+// are slow, and a frame counts for at most a tenth of a second of play ("MinGameFPS" 10).
+constexpr double kPatience = 10.0;
+
+// Runs a function after every fixed step, once the game's own step work is done: how the game moves,
+// measured step by step whatever the frames.
+class StepWatch : public NTickableBase {
+public:
+    explicit StepWatch(std::function<void()> each) : NTickableBase(kTickGroupFixedStep), each(std::move(each)) { SetPriority(kLast); }
+    void Tick(uint8_t, float) override {}
+    void PostTick(uint8_t, float) override { each(); }
+
+private:
+    static constexpr int32_t kLast = 1 << 30;
+    std::function<void()> each;
+};
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+class QuenorGamePlayFeel : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        pusher.Join();
+        QuenorGameRunTest::TearDown();
+    }
+
+    // Passes of the program's loop for that long, one started every frame's length (at once when one ran
+    // over), each followed by look(seconds since the start), until it answers true.
+    template <typename Look>
+    bool Loop(double frame, double span, Look look) {
+        double const start = Seconds();
+        double next = start;
+        for (;;) {
+            double const now = Seconds();
+            if (now - start >= span) return false;
+            if (now < next) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+            next = std::fmax(next + frame, Seconds());
+            game->PumpEvents();
+            game->RunPass();
+            if (look(Seconds() - start)) return true;
+        }
+    }
+    template <typename Look>
+    void Run(double frame, double span, Look look) {
+        Loop(frame, span, [&](double t) {
+            look(t);
+            return false;
+        });
+    }
+    void Run(double frame, double span) {
+        Run(frame, span, [](double) {});
+    }
+    // Passes until done answers true or the span has gone; whether it did.
+    template <typename Done>
+    bool RunUntil(double frame, double span, Done done) {
+        return done() || Loop(frame, span, [&](double) { return done(); });
+    }
+
+    // The key pressed kLead into a run of span seconds and released after the hold, each pass looked at.
+    template <typename Look>
+    void Press(SDL_Scancode key, Hold const& hold, double frame, double span, Look look) {
+        pusher.Start({{kLead, key, true}, {kLead + hold.seconds, key, false}});
+        Run(frame, span, look);
+        pusher.Join();
+        EXPECT_FALSE(pusher.Failed()) << SDL_GetError();
+    }
+    // A key tapped as one moves through menus, and the frames after it.
+    void Tap(SDL_Scancode key, double frame = kPaces[0].frame) {
+        Press(key, kSameInstant, frame, 0.15, [](double) {});
+    }
+
+    NSpatialComponent* Body(NEntity* e) const { return e->GetComponent<NSpatialComponent>(); }
+    NVec3 HeroAt() const { return Body(game->PlayerEntity)->Game_Curr.Position; }
+    NHealthComponent* HeroHealth() const { return game->PlayerEntity->GetComponent<NHealthComponent>(); }
+    NPhysicsComponent* HeroPhysics() const { return game->PlayerEntity->GetComponent<NPhysicsComponent>(); }
+
+    // A new game in slot 1 on the fixed seed, started as the save-slot screen starts one.
+    void NewGame() {
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+        test_support::KeepLoadedLibraries();
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        ASSERT_TRUE(Settle(kPaces[0].frame)) << "the hero lands in the start room";
+
+    }
+
+    // Passes until the hero has stood still on the ground for a fifth of a second; whether he did.
+    bool Settle(double frame) {
+        float y = HeroAt().y;
+        double stillSince = -1.0;
+        return Loop(frame, kPatience, [&](double t) {
+            bool const still = HeroPhysics()->bGrounded && HeroAt().y == y;
+            y = HeroAt().y;
+            if (!still) stillSince = -1.0;
+            else if (stillSince < 0.0) stillSince = t;
+            return still && t - stillSince >= 0.2;
+        });
+    }
+
+    // A City watchman built from its shipped definition, standing at x on the hero's floor, facing him.
+    NEntity* AddFoe(float x) {
+        NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
+        if (foe == nullptr) return nullptr;
+        NGameplayHooks::AddGameEntity(foe);  // the game's own list destroys it
+        NSpatialComponent* const at = Body(foe);
+        at->Game_Curr.Position = NVec3(x, HeroAt().y + 2.0f, at->Game_Curr.Position.z);
+        at->Game_Curr.Velocity = NVec3();
+        at->ResetInterpolation();
+        at->NotifyPrimitivesMoved();
+        foe->GetComponent<NFacingComponent>()->FaceToward(game->PlayerEntity->GetHandle());
+        return foe;
+    }
+    int LiveCoins() const { return ::LiveCoins(*game); }
+
+    static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
+    static bool Idle() { return NMenuMgr::GetInstance()->IsIdle(); }
+    // Down tapped until the widget of that id is selected.
+    void SelectWithKeys(char const* id) {
+        NHashedString const wanted(id);
+        for (int i = 0; i < 10 && Top() != nullptr && Top()->GetSelectedId() != wanted; ++i) Tap(SDL_SCANCODE_DOWN);
+        ASSERT_NE(Top(), nullptr);
+        ASSERT_EQ(Top()->GetSelectedId(), wanted) << id;
+    }
+
+    test_support::TimedKeyPusher pusher;
+};
+
+// One jump measured: how high the feet rose and how long they were off the ground.
+struct Jump {
+    float rise = 0.0f;
+    double apexAfterTakeOff = 0.0;
+    double airTime = -1.0;
+};
+
+TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    float const full = HeroPhysics()->CANON_JUMP_HEIGHT;
+    ASSERT_NEAR(full, 34.0f, 0.01f);
+    struct Case {
+        Hold hold;
+        float minRise, maxRise;
+        double minAir, maxAir;
+    };
+    // The shortest jump is the hop of the README, about 12 pixels; a longer press rises higher, up to the
+    // full 34 at the top of the jump, 0.32 s after take-off. The fall is the quicker half.
+    Case const cases[] = {
+        {kSameInstant, 11.5f, 12.5f, 0.15, 0.19},
+        {kTap, 13.0f, 17.5f, 0.18, 0.24},
+        {kShortPress, 21.0f, 27.0f, 0.28, 0.36},
+        {kLongPress, full - 0.3f, full + 0.3f, 0.56, 0.61},
+    };
+    std::vector<float> firstPaceRises;
+    for (Pace const& pace : kPaces) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
+            ASSERT_TRUE(Settle(pace.frame));
+            float const ground = HeroAt().y;
+            // Measured at every fixed step, on the game's own clock.
+            Jump jump;
+            double leftAt = -1.0;
+            StepWatch const watch([&] {
+                double const now = game->simulationTime;
+                bool const grounded = HeroPhysics()->bGrounded;
+                if (!grounded && leftAt < 0.0) leftAt = now;
+                float const rise = ground - HeroAt().y;
+                if (rise > jump.rise) {
+                    jump.rise = rise;
+                    jump.apexAfterTakeOff = now - leftAt;
+                }
+                if (grounded && leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - leftAt;
+            });
+            Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {});
+            EXPECT_TRUE(RunUntil(pace.frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+            EXPECT_GE(jump.rise, c.minRise);
+            EXPECT_LE(jump.rise, c.maxRise);
+            EXPECT_GE(jump.airTime, c.minAir);
+            EXPECT_LE(jump.airTime, c.maxAir);
+            if (c.hold.seconds == kLongPress.seconds) EXPECT_NEAR(jump.apexAfterTakeOff, 0.32, 0.03) << "the full jump tops out at its time";
+            if (&pace == &kPaces[0]) {
+                firstPaceRises.push_back(jump.rise);
+            } else {
+                float const before = firstPaceRises[static_cast<size_t>(&c - cases)];
+                EXPECT_NEAR(jump.rise, before, 3.0f) << "the same press jumps as high at either pace";
+            }
+        }
+    }
+    // The first Escape in play opens the pause menu, however short the press.
+    ASSERT_TRUE(NMenuMgr::GetInstance()->NoMenusOpen());
+    Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[1].frame, 0.3, [](double) {});
+    EXPECT_FALSE(NMenuMgr::GetInstance()->NoMenusOpen()) << "Escape pressed and let go inside one frame opens the pause menu";
+    EXPECT_TRUE(game->IsPaused());
+    Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
+    EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return NMenuMgr::GetInstance()->NoMenusOpen(); })) << "and the next one closes it";
+}
+
+TEST_F(QuenorGamePlayFeel, OnePressOfAMenuKeyIsOneRowOrSliderStepAndAHeldOneRepeatsAfterItsDelayAtEitherPace) {
+    ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    test_support::KeepLoadedLibraries();
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+    NMenuMgr::GetInstance()->DeleteAllMenus();
+    game->ShowFirstScreen();
+    auto const title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(Top()); };
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return title() != nullptr && title()->IsSettled(); })) << "the title settles";
+    // The first Enter at the prompt counts, however short, on a slow machine too.
+    Press(SDL_SCANCODE_RETURN, kSameInstant, kPaces[1].frame, 0.2, [](double) {});
+    ASSERT_FALSE(title()->pressStartView) << "Enter pressed and let go inside one frame leaves the prompt";
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return title()->IsSettled(); }));
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Options"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && Idle(); })) << "no options menu";
+
+    // Rows: a tap moves one, a held key moves one and then repeats, first after 0.35 s.
+    struct RowCase {
+        Hold hold;
+        int minRows, maxRows;
+    };
+    RowCase const rowCases[] = {{kSameInstant, 1, 1}, {kTap, 1, 1}, {kShortPress, 1, 1}, {kLongPress, 2, 5}};
+    for (Pace const& pace : kPaces) {
+        for (RowCase const& c : rowCases) {
+            SCOPED_TRACE(std::string(pace.name) + ", Down " + c.hold.name);
+            std::vector<double> moves;
+            int selected = Top()->selected;
+            Press(SDL_SCANCODE_DOWN, c.hold, pace.frame, c.hold.seconds + 0.3, [&](double t) {
+                if (Top()->selected == selected) return;
+                selected = Top()->selected;
+                moves.push_back(t);
+            });
+            EXPECT_GE(static_cast<int>(moves.size()), c.minRows);
+            EXPECT_LE(static_cast<int>(moves.size()), c.maxRows);
+            if (moves.size() >= 2) EXPECT_GE(moves[1] - moves[0], 0.35 - pace.frame) << "the first repeat waits for its delay";
+        }
+    }
+
+    // A slider: a tap of Right moves the volume one step.
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Audio"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return dynamic_cast<QuenorAudioMenu*>(Top()) != nullptr && Idle(); })) << "no audio page";
+    NMenuSlider* slider = nullptr;
+    for (int i = 0; i < 10 && slider == nullptr; ++i) {
+        slider = dynamic_cast<NMenuSlider*>(Top()->GetSelectedButton());
+        if (slider == nullptr) Tap(SDL_SCANCODE_DOWN);
+    }
+    ASSERT_NE(slider, nullptr) << "the keys reach a volume slider";
+    float const step = slider->step * (slider->maximum - slider->minimum);
+    ASSERT_GT(step, 0.0f);
+    Tap(SDL_SCANCODE_LEFT);  // off the top end, if it stood there
+    for (Pace const& pace : kPaces) {
+        for (Hold const& hold : {kSameInstant, kTap, kShortPress}) {
+            SCOPED_TRACE(std::string(pace.name) + ", Left " + hold.name);
+            float const before = slider->GetValue();
+            int changes = 0;
+            float last = before;
+            Press(SDL_SCANCODE_LEFT, hold, pace.frame, hold.seconds + 0.25, [&](double) {
+                if (slider->GetValue() != last) ++changes;
+                last = slider->GetValue();
+            });
+            EXPECT_EQ(changes, 1);
+            EXPECT_NEAR(before - slider->GetValue(), step, 0.001f) << "one press, one step";
+        }
+    }
+}
+
+TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafeSecondAndHisSwingsFellItAtEitherPace) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    // Away from the narrator who greets a new game, so that the interact key swings the sword.
+    float const from = HeroAt().x;
+    pusher.Start({{0.0, SDL_SCANCODE_RIGHT, true}});
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x >= from + 96.0f; })) << "the hero walks right";
+    pusher.Start({{0.0, SDL_SCANCODE_RIGHT, false}});
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroPhysics()->bGrounded && std::fabs(Body(game->PlayerEntity)->Game_Curr.Velocity.x) < 1.0f; }));
+    pusher.Join();
+    int coinsBefore = LiveCoins();
+
+    for (Pace const& pace : kPaces) {
+        SCOPED_TRACE(pace.name);
+        NHealthComponent* const health = HeroHealth();
+        ASSERT_TRUE(RunUntil(pace.frame, kPatience, [&] { return health->RemInvTime <= 0.0f && HeroPhysics()->bGrounded; }));
+        // A watchman two tiles to the right, walking into the still hero.
+        NEntity* const foe = AddFoe(HeroAt().x + 20.0f);
+        ASSERT_NE(foe, nullptr);
+        NHandle const foeHandle = foe->GetHandle();
+        float const before = health->Health;
+        ASSERT_TRUE(RunUntil(pace.frame, kPatience, [&] { return health->Health < before; })) << "the watchman walks into the hero";
+        float const touchedAt = HeroAt().x;
+        EXPECT_EQ(health->Health, before - 1.0f) << "a touch costs one point";
+        // The safe second: no further blow within it; and the hero thrown back, clear of the foe.
+        double hurtAgainAt = -1.0;
+        float farthest = touchedAt;
+        float widestGap = -10.0f;
+        double const safe = static_cast<double>(health->MyInvDuration);
+        ASSERT_NEAR(safe, 1.0, 0.001);
+        // On the game's clock, step by step.
+        double const touchTime = game->simulationTime;
+        StepWatch const watch([&] {
+            double const t = game->simulationTime - touchTime;
+            if (health->Health < before - 1.0f && hurtAgainAt < 0.0) hurtAgainAt = t;
+            if (t >= safe) return;
+            farthest = std::fmin(farthest, HeroAt().x);
+            if (NEntity* const them = Cast<NEntity>(foeHandle.GetObject())) {
+                widestGap = std::fmax(widestGap, Body(them)->Game_Curr.Position.x - HeroAt().x - 10.0f);  // each body 10 wide
+            }
+        });
+        ASSERT_TRUE(RunUntil(pace.frame, kPatience, [&] { return game->simulationTime - touchTime >= safe + 0.2; }));
+        if (hurtAgainAt >= 0.0) EXPECT_GE(hurtAgainAt, safe - 0.02) << "a blow within the safe second";
+        EXPECT_LE(farthest, touchedAt - 16.0f) << "the blow throws the hero back";
+        EXPECT_GT(widestGap, 8.0f) << "clear of the foe";
+        NEntity* const still = Cast<NEntity>(foeHandle.GetObject());
+        ASSERT_NE(still, nullptr);
+
+        // The hero, facing it, swings with short taps as it comes on, until it falls and leaves its coin.
+        ASSERT_EQ(game->PlayerEntity->GetComponent<NFacingComponent>()->facing, NFacingComponent::kRight);
+        NHealthComponent* const life = still->GetComponent<NHealthComponent>();
+        bool fell = false;
+        for (int swing = 0; swing < 12 && !fell; ++swing) {
+            Press(SDL_SCANCODE_E, swing % 2 == 0 ? kSameInstant : kTap, pace.frame, 0.4, [&](double) {
+                fell = fell || Cast<NEntity>(foeHandle.GetObject()) == nullptr || life->Health <= 0.0f;
+            });
+        }
+        EXPECT_TRUE(fell) << "the foe never fell to the hero's swings";
+        EXPECT_TRUE(RunUntil(pace.frame, kPatience, [&] { return LiveCoins() > coinsBefore; })) << "and it leaves its coin";
+        EXPECT_GT(health->Health, 0.0f);
+        coinsBefore = LiveCoins();
+    }
+}
+
+// The start room's first ladder climbs from its floor through a one-way ledge; Up grabs it from anywhere the
+// body overlaps it, 8 pixels off its middle and more, and the climb holds the hero on the middle of the
+// ladder as it is drawn: the two tile columns of it.
+TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheHeroOnTheLadderAsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    World const* const world = GetPlayerWorld();
+    ASSERT_NE(world, nullptr);
+    RoomCoord const room = world->GetCurrentRoom();
+    auto const ladder = [&](int tx, int ty) { return world->GetTileTypeAt(RoomCoordX(room), RoomCoordY(room), tx, ty, world->currentRect) == PM_XTT_Ladder; };
+    // The nearest ladder left of the hero, in the row at his waist: its columns and its middle.
+    int const waistRow = static_cast<int>(std::floor(HeroAt().y / 8.0f));
+    int right = static_cast<int>(std::floor(HeroAt().x / 8.0f));
+    while (right > 0 && !ladder(right, waistRow)) --right;
+    ASSERT_TRUE(ladder(right, waistRow)) << "a ladder stands left of the start";
+    int left = right;
+    while (ladder(left - 1, waistRow)) --left;
+    EXPECT_EQ(right - left + 1, 2) << "the ladder is two tiles wide";
+    for (int row = waistRow - 4; row <= waistRow; ++row) {
+        EXPECT_TRUE(ladder(left, row) && ladder(right, row)) << "both columns climb, row " << row;
+    }
+    float const middle = 4.0f * static_cast<float>(left + right + 1);
+    ClimbComponent* const climb = game->PlayerEntity->GetComponent<ClimbComponent>();
+    ASSERT_NE(climb, nullptr);
+
+    for (float const offset : {8.0f, -8.0f, 12.0f}) {
+        SCOPED_TRACE(testing::Message() << offset << " pixels off the ladder's middle");
+        // Walked there by the arrow keys: held most of the way, then tapped, each tap one step of the walk.
+        float const mark = middle + offset;
+        SDL_Scancode const way = HeroAt().x > mark ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        float const sign = way == SDL_SCANCODE_LEFT ? -1.0f : 1.0f;
+        auto const short_ = [&](float by) { return (mark - HeroAt().x) * sign > by; };
+        if (short_(6.0f)) {
+            pusher.Start({{0.0, way, true}});
+            ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return !short_(6.0f); }));
+            pusher.Start({{0.0, way, false}});
+        }
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        for (int tap = 0; tap < 12 && short_(0.7f); ++tap) {
+            Press(way, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
+        }
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        float const from = HeroAt().x;
+        EXPECT_NEAR(from, mark, 0.7f) << "a tap is one step, 4/3 of a pixel";
+        ASSERT_FALSE(climb->IsClimbing());
+
+        // Up, held: the hero takes hold and climbs, drawn onto the ladder's middle.
+        float const floorY = HeroAt().y;
+        pusher.Start({{0.0, SDL_SCANCODE_UP, true}});
+        bool const grabbed = RunUntil(kPaces[0].frame, 1.0, [&] { return climb->IsClimbing(); });
+        EXPECT_TRUE(grabbed) << "Up at " << from << " beside the ladder in " << 8 * left << "-" << 8 * (right + 1) << " did not take hold";
+        if (grabbed) {
+            EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().y < floorY - 40.0f; })) << "climbed";
+            EXPECT_NEAR(HeroAt().x, middle, 0.25f) << "on the ladder's middle";
+        }
+        pusher.Start({{0.0, SDL_SCANCODE_UP, false}});
+        Run(kPaces[0].frame, 0.1);
+        // Back down to the floor.
+        pusher.Start({{0.0, SDL_SCANCODE_DOWN, true}});
+        RunUntil(kPaces[0].frame, kPatience, [&] { return !climb->IsClimbing() && HeroPhysics()->bGrounded; });
+        pusher.Start({{0.0, SDL_SCANCODE_DOWN, false}});
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        ASSERT_NEAR(HeroAt().y, floorY, 0.5f) << "back on the floor";
+    }
+}
+
+}  // namespace
