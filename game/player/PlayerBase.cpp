@@ -165,7 +165,6 @@ void PlayerBase::PlaceAtEntryPoint(NEntity* player, NUtilVector<NHandle> candida
             NNameComponent* const name = entity != nullptr ? entity->GetComponent<NNameComponent>() : nullptr;
             NSpatialComponent* const at = name != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
             if (at != nullptr && name->name == checkpoint) target = at->Game_Curr.Position;  // the last match wins
-
         }
     }
     target.z = 0.0f;
