@@ -81,7 +81,9 @@ protected:
         game->ApplyHighPerfMode();
         ASSERT_EQ(game->world.maps.count, static_cast<uint32_t>(road::kLandCount));
         ASSERT_NE(ThePlayer(), nullptr);
-        if (land > 0) ASSERT_TRUE(TravelToMap(*game, land));
+        if (land > 0) {
+            ASSERT_TRUE(TravelToMap(*game, land));
+        }
         FrontEndServices const& links = GetFrontEndServices();
         ASSERT_NE(links.startLevelTitleCard, nullptr);
         links.startLevelTitleCard(true, false);
@@ -179,8 +181,12 @@ protected:
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));
         bool reached = false;
         for (int pass = 0; pass < limit && !reached; ++pass) {
-            if (pass % kStride == kStride / 2) EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, true));
-            if (pass % kStride == kStride / 2 + kJumpHeld) EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, false));
+            if (pass % kStride == kStride / 2) {
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, true));
+            }
+            if (pass % kStride == kStride / 2 + kJumpHeld) {
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, false));
+            }
             game->RunPass();
             reached = done();
         }
