@@ -75,6 +75,8 @@ protected:
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->IsAnyVisible()) << "the hero is drawn";
         EXPECT_GT(TiledShare(), 0.5) << "the room is drawn, not a blank screen";
+        // The frames drawn ran the loop on the clock; the walk is stepped by hand at 1/60 s again.
+        game->stepLength = 1.0f / 60.0f;
         ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));
         Frames(30);
         ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false));
