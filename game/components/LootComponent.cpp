@@ -15,6 +15,7 @@
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "NTableSine.h"
+#include "NTickableManager.h"
 #include "RLFWItemComponent.h"
 
 namespace {
@@ -174,18 +175,51 @@ void LootComponent::SpawnLoot(NVec2 const* position, NHashedString const* tableN
     }
 }
 
+namespace {
+
+// A drop asked for during the tickables' post pass, with its launch already drawn.
+struct PendingDrop {
+    NString path;
+    NVec2 from, target, velocity;
+};
+
+NUtilVector<PendingDrop>& PendingDrops() {
+    static NUtilVector<PendingDrop> drops;
+    return drops;
+}
+
+bool InPostPass() {
+    NTickableManager const* const tickables = NTickableManager::PeekInstance();
+    return tickables != nullptr && tickables->postTicking;
+}
+
+// Builds the drop of that definition at target, swept there from `from` (passing through `ignore`), and
+// launches it at velocity; null when nothing was built.
+NEntity* BuildDrop(NString const& path, NVec2 from, NVec2 target, NVec2 velocity, NHandle ignore) {
+    NEntity* const drop = NEntityFactory::BuildEntity<NEntity>(NHashedString(path.text), NHandle(), kNoGUID);
+    if (drop == nullptr) return nullptr;
+    if (NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance())) game->gameEntities.push(drop);
+    NSpatialComponent* const spatial = drop->GetComponent<NSpatialComponent>();
+    if (spatial == nullptr) return drop;
+    spatial->Game_Curr.Position.x = target.x;
+    spatial->Game_Curr.Position.y = target.y;
+    PlaceEntityWithSweep(drop, ignore, false, NVec3(from.x, from.y, 0.0f), NVec3(target.x, target.y, 0.0f));
+    spatial->Game_Curr.Velocity = NVec3(velocity.x, velocity.y, 0.0f);
+    spatial->ResetInterpolation();
+    return drop;
+}
+
+}  // namespace
+
 NEntity* LootComponent::SpawnDrop(NString const& dropName, NVec2 position) {
     if (dropName.length <= 0) return nullptr;
     NString const file = dropName + ".ndd";
     GameServices const& services = GetGameServices();
     NString const path = services.resolveContentPath != nullptr ? services.resolveContentPath(file) : file;
     if (path.length <= 0) return nullptr;
-    NEntity* const drop = NEntityFactory::BuildEntity<NEntity>(NHashedString(path.text), NHandle(), kNoGUID);
-    if (drop == nullptr) return nullptr;
-    if (NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance())) game->gameEntities.push(drop);
-    NSpatialComponent* const spatial = drop->GetComponent<NSpatialComponent>();
-    if (spatial == nullptr) return drop;
 
+    // The launch is drawn from the owner's stream before the drop is built, so that a drop held back to the
+    // end of the step takes the same draws as one built at once.
     NRNGComponent* const random = owner != nullptr ? owner->GetComponent<NRNGComponent>() : nullptr;
     NVec2 target = position;
     if (random != nullptr) {
@@ -195,10 +229,6 @@ NEntity* LootComponent::SpawnDrop(NString const& dropName, NVec2 position) {
         target.x += TableCosine(angle) * distance;
         target.y += TableSine(angle) * distance;
     }
-    spatial->Game_Curr.Position.x = target.x;
-    spatial->Game_Curr.Position.y = target.y;
-    PlaceEntityWithSweep(drop, GetHandle(), false, NVec3(position.x, position.y, 0.0f), NVec3(target.x, target.y, 0.0f));
-
     NVec2 velocity(velX, velY);
     if (NFacingComponent* const facing = owner != nullptr ? owner->GetComponent<NFacingComponent>() : nullptr) {
         NVec3 const scale = facing->GetFacingScale();
@@ -211,9 +241,24 @@ NEntity* LootComponent::SpawnDrop(NString const& dropName, NVec2 position) {
         velocity.x += a * velXRange - velXRange / 2.0f;
         velocity.y += b * velYRange - velYRange / 2.0f;
     }
-    spatial->Game_Curr.Velocity = NVec3(velocity.x, velocity.y, 0.0f);
-    spatial->ResetInterpolation();
-    return drop;
+    if (InPostPass()) {
+        PendingDrops().push(PendingDrop{path, position, target, velocity});
+        return nullptr;
+    }
+    return BuildDrop(path, position, target, velocity, GetHandle());
+}
+
+uint32_t LootComponent::BuildPendingDrops() {
+    // Taken out first: a drop's own build may ask for more, which wait for the next call.
+    NUtilVector<PendingDrop> drops;
+    drops.copyFrom(PendingDrops());
+    PendingDrops().count = 0;
+    PendingDrops().checkDeallocate();
+    uint32_t built = 0;
+    for (uint32_t i = 0; i < drops.count; ++i) {
+        if (BuildDrop(drops[i].path, drops[i].from, drops[i].target, drops[i].velocity, NHandle()) != nullptr) ++built;
+    }
+    return built;
 }
 
 NHashedString LootComponent::GetSerialDataTag() {

@@ -44,8 +44,14 @@ public:
     // owner's attachment point or position. A roll whose candidates give nothing to pick drops nothing.
     void SpawnLoot(NVec2 const* position = nullptr, NHashedString const* tableName = nullptr);
     // Builds one drop and launches it from position; an empty name, a definition that builds nothing,
-    // or a drop without a spatial component ends early. Returns the entity built, or null.
+    // or a drop without a spatial component ends early. Returns the entity built, or null. Asked during
+    // the tickables' post pass (a foe struck down as the blows of a step are resolved), the drop's place
+    // and speed are drawn at once and the drop is built by BuildPendingDrops at the end of the step: an
+    // entity made in the post pass joins the pass late, which the tickable manager logs as a fault.
     NEntity* SpawnDrop(NString const& dropName, NVec2 position);
+    // Builds the drops held back during a post pass, in the order they were asked for; the game calls it
+    // at the end of each fixed step, after the tickables. Returns how many were built.
+    static uint32_t BuildPendingDrops();
 
     NHashedString GetSerialDataTag() override;        // "Loot"
     void WriteSerialData(NDefFileNode&) override {}  // nothing

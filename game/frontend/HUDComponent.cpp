@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "CombatComponent.h"
 #include "EquipmentComponent.h"
@@ -21,6 +22,9 @@ constexpr float kHeartRowY = 24.0f;   // the lower row; the second row of hearts
 constexpr float kUpperRowY = 16.0f;
 constexpr float kSymbolWidth = 8.0f;  // every glyph and digit of the in-game font is one 8-pixel cell
 constexpr int kBarUnits = 64;         // eight segments of eight units each
+constexpr float kTargetX = 184.0f;    // the target's title and bar start here
+constexpr float kTitleWidth = 256.0f - kTargetX;  // a title reaches at most to the screen's right edge
+constexpr int kMostTitleLines = 3;    // the title's row and the two rows of the strip above it
 
 NString Glyph(char const* name) {
     char literal[64];
@@ -38,6 +42,30 @@ void Push(NUtilVector<HUDComponent::DrawnString>& out, NString const& text, floa
     drawn.y = y;
     drawn.color = color;
     out.push(drawn);
+}
+
+// The text broken at its spaces into lines no wider than width in the font, at most kMostTitleLines (the
+// last keeps the rest); one line without a font.
+NUtilVector<NString> WrapTitle(NFont* font, NString const& text, float width) {
+    NUtilVector<NString> lines;
+    if (font == nullptr || text.text == nullptr || text.length <= 0) {
+        lines.push(text);
+        return lines;
+    }
+    std::string laid(text.text, static_cast<size_t>(text.length));
+    float w = 0.0f, h = 0.0f;
+    // No height limit: the laid-out text keeps every word, with line feeds where it wraps.
+    font->LayoutString(&laid[0], static_cast<int>(laid.size()), &w, &h, true, 1.0f, 1.0f, width, 1.0e6f, 1.0f);
+    size_t start = 0;
+    while (start <= laid.size()) {
+        size_t end = laid.find('\n', start);
+        if (end == std::string::npos || static_cast<int>(lines.count) + 1 == kMostTitleLines) end = laid.size();
+        std::string line = laid.substr(start, end - start);
+        for (char& c : line) c = c == '\n' ? ' ' : c;
+        lines.push(NString(line.c_str()));
+        start = end + 1;
+    }
+    return lines;
 }
 
 int IntDatum(NDataComponent* data, NHashedString name, int fallback) {
@@ -123,14 +151,14 @@ void HUDComponent::PostTick(uint8_t group, float) {
 void HUDComponent::Draw(NFont* font) {
     if (font == nullptr) return;
     NUtilVector<DrawnString> strings;
-    CollectStrings(strings);
+    CollectStrings(strings, font);
     for (uint32_t i = 0; i < strings.count; ++i) {
         DrawnString const& s = strings[i];
         font->QueueString(s.text.text, s.text.length, s.color, s.color, false, s.x, s.y, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, false);
     }
 }
 
-void HUDComponent::CollectStrings(NUtilVector<DrawnString>& out) {
+void HUDComponent::CollectStrings(NUtilVector<DrawnString>& out, NFont* font) {
     if (IsSuppressed() || owner == nullptr) return;
     NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(owner->GetComponent<NHealthComponent>());
     CombatComponent* const combat = owner->GetComponent<CombatComponent>();
@@ -138,7 +166,7 @@ void HUDComponent::CollectStrings(NUtilVector<DrawnString>& out) {
     CollectHealth(out, Finite(health->Health), Finite(health->MaxHealth), Finite(health->Shield));
     CollectCounters(owner->GetComponent<NDataComponent>(), 0.0f, 0.0f, out);
     CollectSecondary(out);
-    CollectTarget(out, combat->GetTargetEnemy());
+    CollectTarget(out, combat->GetTargetEnemy(), font);
 }
 
 void HUDComponent::CollectHealth(NUtilVector<DrawnString>& out, float health, float maxHealth, float shield) const {
@@ -216,7 +244,7 @@ void HUDComponent::CollectSecondary(NUtilVector<DrawnString>& out) {
     Push(out, Glyph(name.text), 160.0f, kUpperRowY, TextColor());
 }
 
-void HUDComponent::CollectTarget(NUtilVector<DrawnString>& out, NHandle target) const {
+void HUDComponent::CollectTarget(NUtilVector<DrawnString>& out, NHandle target, NFont* font) const {
     NEntity* const entity = Cast<NEntity>(target.GetObject());
     if (entity == nullptr) return;
     TitleComponent* const title = entity->GetComponent<TitleComponent>();
@@ -230,9 +258,15 @@ void HUDComponent::CollectTarget(NUtilVector<DrawnString>& out, NHandle target) 
     if (maxHealth > 0.0f) filled = static_cast<int>(std::min(1.0f, std::max(0.0f, value / maxHealth)) * static_cast<float>(kBarUnits));
     for (int k = 0; k < 8; ++k) {
         int const segment = std::max(0, std::min(filled - 8 * k, 8));
-        Push(out, barSegments[segment], 184.0f + kSymbolWidth * static_cast<float>(k), kHeartRowY, TextColor());
+        Push(out, barSegments[segment], kTargetX + kSymbolWidth * static_cast<float>(k), kHeartRowY, TextColor());
     }
     Push(out, barLeft, 176.0f, kHeartRowY, TextColor());
     Push(out, barRight, 248.0f, kHeartRowY, TextColor());
-    Push(out, title->GetTitleText(), 184.0f, kUpperRowY, TextColor());
+    // The whole title: one too wide for the run from the bar's start to the screen's edge goes on in lines
+    // above, rather than running off the screen.
+    NUtilVector<NString> const lines = WrapTitle(font, title->GetTitleText(), kTitleWidth);
+    for (uint32_t i = 0; i < lines.count; ++i) {
+        float const y = kUpperRowY - kSymbolWidth * static_cast<float>(lines.count - 1 - i);
+        Push(out, lines[i], kTargetX, y, TextColor());
+    }
 }

@@ -69,7 +69,9 @@ public:
 
     // This frame's texts in drawing order, as the draw queues them (empty while suppressed, and without
     // the owner's health or combat component).
-    void CollectStrings(NUtilVector<DrawnString>& out);
+    // With a font, a target's title too wide for the run over its bar is broken at its spaces into lines
+    // that stand one above the other, the last on the title's row; without one it is one line.
+    void CollectStrings(NUtilVector<DrawnString>& out, NFont* font = nullptr);
     // The coin, key, ammunition and bomb counters of a data component (null: no data) at the strip's
     // places moved by (dx, dy), each glyph followed by its count: the save-slot preview shows a new game's
     // counters in the same shape.
@@ -80,5 +82,5 @@ private:
     void BuildGlyphStrings();
     void CollectHealth(NUtilVector<DrawnString>& out, float health, float maxHealth, float shield) const;
     void CollectSecondary(NUtilVector<DrawnString>& out);
-    void CollectTarget(NUtilVector<DrawnString>& out, NHandle target) const;
+    void CollectTarget(NUtilVector<DrawnString>& out, NHandle target, NFont* font) const;
 };

@@ -76,6 +76,23 @@ bool OpensOutOfRegion(RoomCell cell, NMersenne const& generator, LayoutRegion co
     return false;
 }
 
+// Whether the half-room cell's row is one a player coming into the region from the side stands on: a cell
+// at the region's left or right side that opens out of it, or lies under such an opening with nothing but
+// open floors between (the player falls down to it).
+bool IsArrivalRow(int32_t row, NMersenne const& generator, LayoutRegion const& region, NUtilVector<LayoutRegion> const& regions) {
+    int32_t const sides[2] = {2 * region.bounds.minX, 2 * region.bounds.maxX - 1};
+    int const openings[2] = {CellFlags::OpenLeft, CellFlags::OpenRight};
+    for (int side = 0; side < 2; ++side) {
+        // Up from the row through open floors: an opening there lands the player on this row.
+        for (int32_t y = row; y >= 2 * region.bounds.minY; --y) {
+            int const flags = GetCellFlags(RoomCell{sides[side], y}, region, generator, regions);
+            if (y < row && (flags & CellFlags::OpenBottom) == 0) break;
+            if (flags & openings[side]) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ResolveOpportunityRole(NUtilVector<OpportunitySpawn>& spawns, int32_t role, NMersenne& generator, NUtilVector<OpportunityTemplate> const& optionList,
@@ -131,6 +148,21 @@ bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnP
         RoomEntityInstance const& instance = candidates[i - 1];
         bool const used = usedSpawnPoints.contains(instance.guid);
         if (used || (avoidOpenings && OpensOutOfRegion(instance.cell, generator, region, regions))) candidates.erase(i - 1, 1);
+    }
+    // An arena's foe stands on a floor (not over a shaft) of the row the player comes in on, walking in or
+    // dropping from the side's opening, where the player meets it face to face: not on another floor whose
+    // only way up is a ladder climbed into the foe's reach and its shots. When no point is left so, any
+    // point will do.
+    if (arena) {
+        NUtilVector<RoomEntityInstance> level;
+        for (uint32_t i = 0; i < candidates.count; ++i) {
+            RoomCell const cell = candidates[i].cell;
+            bool const floored = (GetCellFlags(cell, region, generator, regions) & CellFlags::OpenBottom) == 0;
+            // Nor in a side column, where the player lands as he comes in: it waits a few strides away.
+            bool const inside = cell.x != 2 * region.bounds.minX && cell.x != 2 * region.bounds.maxX - 1;
+            if (floored && inside && IsArrivalRow(cell.y, generator, region, regions)) level.push(candidates[i]);
+        }
+        if (level.count > 0) candidates = level;
     }
     RoomEntityInstance const* const point = PickRandomElement(candidates, &generator);
     if (point == nullptr) return false;

@@ -62,10 +62,19 @@ void PlayerBase::UpdateRoomExit() {
     float const* const bounds = world->viewBounds;
     RoomCoord const room = world->GetCurrentRoom();
     int32_t const roomX = RoomCoordX(room), roomY = RoomCoordY(room);
+    // Whether the player is held at the sides this step: it cannot act (dead, stunned or knocked back), or
+    // the world entity's event lock closes the room (then with the body's half-width as margin).
+    NHealthComponent* const health = GetComponent<NHealthComponent>();
+    NEntity* const worldEntity = GetGameWorldEntity();
+    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
+    bool const eventLock = lock != nullptr && lock->IsLocked();
+    bool const helpless = health != nullptr && (health->RemStunTime > 0.0f || health->Health + health->Shield <= 0.0f ||
+                                                std::fabs(health->KnockbackSpeed) >= NHealthComponent::kKnockbackStopSpeed);
+    bool const held = eventLock || helpless;
     NVec3 pos = spatial->Game_Curr.Position, vel = spatial->Game_Curr.Velocity;
     NVec3 const prevPos = spatial->Game_Prev.Position, prevVel = spatial->Game_Prev.Velocity;
     float const dx = pos.x - prevPos.x, dy = pos.y - prevPos.y;
-    bool crossed = false, keepRow = false;
+    bool crossed = false, keepRow = false, crossedRow = false;
     RoomLink link;
     int32_t rx = 0, ry = 0;
     if (dx * dx + dy * dy > 0.0f) {
@@ -82,11 +91,12 @@ void PlayerBase::UpdateRoomExit() {
                     Interpolate(pos, vel, prevPos, prevVel, (edge - prevPos.y) / dy);
                     rx = Floor(pos.x / kRoomWidth);
                     pos.y = below ? 0.0f : kRoomHeight;
-                    crossed = true;
+                    crossed = crossedRow = true;
                 }
             }
         }
-        if (dx != 0.0f) {
+        // A held player who crosses the top or bottom goes on into that room, and never sideways as well.
+        if (dx != 0.0f && !(held && crossedRow)) {
             keepRow = !crossed && pos.y < bounds[kTop];
             bool const right = pos.x > bounds[kRight], left = !right && pos.x < bounds[kLeft];
             if (right || left) {
@@ -101,15 +111,10 @@ void PlayerBase::UpdateRoomExit() {
             }
         }
     }
-    // Held at the sides: a player who cannot act (dead, or while a room is locked) never leaves sideways.
-    // The world entity's event lock holds the player too, with the body's half-width as margin.
-    NHealthComponent* const health = GetComponent<NHealthComponent>();
-    NEntity* const worldEntity = GetGameWorldEntity();
-    EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
-    bool const eventLock = lock != nullptr && lock->IsLocked();
-    bool const helpless = health != nullptr && (health->RemStunTime > 0.0f || health->Health + health->Shield <= 0.0f ||
-                                                std::fabs(health->KnockbackSpeed) >= NHealthComponent::kKnockbackStopSpeed);
-    if (ry <= 0 && (eventLock || helpless)) {
+    // Held at the sides: a held player never leaves sideways. A crossing of the top edge is not held back:
+    // held above a room that stays current, the player would hang out of sight with the camera on the
+    // room below, and every later step would measure its crossing from above the edge.
+    if (ry <= 0 && held && !crossedRow) {
         NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
         NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
         if (box != nullptr) {

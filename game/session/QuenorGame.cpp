@@ -11,6 +11,7 @@
 #include "GameLookCreators.h"
 #include "GroupManager.h"
 #include "LookSettings.h"
+#include "LootComponent.h"
 #include "Player.h"
 #include "NAudioMgr.h"
 #include "ConfigVariable.h"
@@ -224,6 +225,8 @@ void QuenorGame::AddLocStringFiles() {
 
 void QuenorGame::FixedUpdate() {
     NBaseGame::FixedUpdate();
+    // The drops of foes struck down in the tickables' post pass, built once the pass is over.
+    LootComponent::BuildPendingDrops();
     // Actions deferred by events run at the end of the step that queued them, after the engine's work.
     NLogicCore::ExecuteDeferredActions();
     world.UpdateTileEdits();

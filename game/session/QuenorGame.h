@@ -416,7 +416,12 @@ public:
     // unless overwrite is set, which the front end passes once the player agreed.
     bool WriteSavedGame(NHashedString savedGameName, bool overwrite);
     bool QuickSave();  // every live entity saved, then "quicksave"; false when it could not be written
-    bool QuickLoad();  // the session torn down, "quicksave" read into the store, the world entity restored from it
+    // The session torn down, "quicksave" read into the store, the world entity restored from it. A quick save
+    // that cannot be read, or holds no place in a campaign, leaves the session as it was (logged, false).
+    bool QuickLoad();
+    // The saved game of CurrentProfile can be read and its world entity names a place in a campaign to go
+    // on from: a session may be torn down for it.
+    bool SavedGameHoldsPlace(NHashedString savedGameName);
 
     // ---- Save hooks, checkpoints and the answers to the application (QuenorGameSaveHooks.cpp).
     // Entities made while playing rather than placed in a map carry GUIDs in this range.

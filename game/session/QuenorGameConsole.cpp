@@ -190,9 +190,17 @@ void ConsoleForceLoad(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
-    if (QuenorGame* const game = Game()) game->TearDownSession();
+    QuenorGame* const game = Game();
+    // The session is torn down only for a test save that can take its place: one that cannot be read, or
+    // holds no place in a campaign (none written yet, or written with no game under way), would leave a
+    // screen with no room and no hero.
+    if (game != nullptr && !game->SavedGameHoldsPlace(NHashedString(kTestSaveName))) {
+        Print(NString("The test save cannot be read or holds no game to go on from; nothing was rebuilt."));
+        return;
+    }
+    if (game != nullptr) game->TearDownSession();
     ConsoleForceLoad(tokens, reserved);
-    RestoreWorldEntity(Game());
+    RestoreWorldEntity(game);
 }
 
 void ConsoleMultiSynth(NUtilVector<char*>&, void*) {

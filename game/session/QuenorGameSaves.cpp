@@ -257,7 +257,25 @@ bool QuenorGame::QuickSave() {
     return WriteSavedGame(NHashedString(kQuickSaveName), false);
 }
 
+bool QuenorGame::SavedGameHoldsPlace(NHashedString savedGameName) {
+    NSerialDataPackage worldState;
+    // The default data set, the one named by the null name, holds the world entity of a whole save.
+    if (!NSerialResource::GetInstance()->ReadPackageFromSave(worldState, kWorldGUID, NPlayerProfile(CurrentProfile), NSavedGame(savedGameName), NHashedString(),
+                                                             nullptr)) {
+        return false;
+    }
+    NDefFileNode const* const block = Block(worldState, "World");
+    NString campaign, map;
+    return NSerialComponent::ReadEZString(*block, NHashedString("NextLoc.Campaign"), campaign) && campaign.length > 0 &&
+           NSerialComponent::ReadEZString(*block, NHashedString("NextLoc.Map"), map) && map.length > 0;
+}
+
 bool QuenorGame::QuickLoad() {
+    // Torn down only for a save that can take its place: otherwise the player would be left with no room.
+    if (!SavedGameHoldsPlace(NHashedString(kQuickSaveName))) {
+        LogWarning(FormatString("The quick save of profile \"%s\" cannot be read or holds no place to go on from; play goes on", NameText(CurrentProfile)));
+        return false;
+    }
     TearDownSession();
     NSerialResource* const store = NSerialResource::GetInstance();
     if (!store->Load(NPlayerProfile(CurrentProfile), NSavedGame(NHashedString(kQuickSaveName)))) {

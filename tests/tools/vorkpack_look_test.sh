@@ -48,6 +48,16 @@ entry() { hex_at "$work/p.pal" $((24 + ($1 * 16 + $2) * 4)) 4; }
 [ "$(entry 2 0)" = ffffffff ] || fail "entry 2,0 is $(entry 2 0)"
 [ "$(entry 3 14)" = 000000ff ] || fail "entry 3,14 is $(entry 3 14)"
 
+# The palette card: a 24-bit BMP of 256 x 240 whatever its name, the model's colours in swatches on black
+# (row 0 column 0 the grey 101, row 2 column 0 white), bottom row first.
+expect_status 0 "$tool" ntsc card "$work/card.pal"
+[ "$(hex_at "$work/card.pal" 0 2)" = 424d ] || fail "the card is no BMP"
+[ "$(le32_at "$work/card.pal" 18)" = 256 ] && [ "$(le32_at "$work/card.pal" 22)" = 240 ] || fail "the card is not 256 x 240"
+card_pixel() { hex_at "$work/card.pal" $((54 + (239 - $2) * 768 + $1 * 3)) 3; }
+[ "$(card_pixel 10 30)" = 656565 ] || fail "the card's row 0 column 0 is $(card_pixel 10 30)"
+[ "$(card_pixel 10 134)" = ffffff ] || fail "the card's row 2 column 0 is $(card_pixel 10 134)"
+[ "$(card_pixel 0 0)" = 000000 ] || fail "the card's margin is $(card_pixel 0 0)"
+
 # The look-up image read back through the palette file is the model's own; it is 1024 x 32 of 32 bits.
 expect_status 0 "$tool" ntsc lut "$work/model.dds"
 expect_status 0 "$tool" ntsc lut "$work/file.dds" --palette "$work/p.pal"

@@ -22,12 +22,22 @@ constexpr long kMaxGenSourceBytes = 1 << 16;
 constexpr int kMaxGenWords = 32;
 constexpr size_t kMaxPaletteSourceBytes = 1 << 20;  // a palette text is a few kilobytes
 
+// The palette card: the console's picture size, its 14 drawn colours a row as swatches 16 by 52 pixels,
+// 2 apart across and 6 apart down, below an 8-pixel band.
+constexpr int kCardWidth = 256, kCardHeight = 240;
+constexpr int kDrawnColumns = 14;
+constexpr int kSwatchWidth = 16, kSwatchHeight = 52;
+constexpr int kCardMargin = 2, kCardTop = 8;
+
 void PrintNTSCHelp(FILE* out) {
     std::fprintf(out,
                  "usage:\n"
                  "  vorkpack ntsc palette OUT.pal [--tint T] [--iscalar I] [--qscalar Q]\n"
                  "      the console palette from the colour model: 4 rows of 16 entries (columns 14 and 15 opaque\n"
                  "      black), row 1 column 13 transparent; the settings default to the game's (5.1831856, 1.75, 1)\n"
+                 "  vorkpack ntsc card OUT [--tint T] [--iscalar I] [--qscalar Q]\n"
+                 "      a 256 x 240 picture (a 24-bit BMP whatever OUT's name) of the model's console palette: its 4\n"
+                 "      rows of 14 drawn colours as swatches 16 wide and 52 high, 2 apart, on black\n"
                  "  vorkpack ntsc fade ROWS OUT.dds [--palette IN.pal]\n"
                  "      the 1024 x 32 fade look-up image for a fade of ROWS (0 to 4) palette rows\n"
                  "  vorkpack ntsc lut OUT.dds [--palette IN.pal] [--tint T] [--iscalar I] [--qscalar Q]\n"
@@ -134,10 +144,32 @@ int RunNTSC(int argc, char** argv) {
         }
         return kExitOk;
     }
+    if (std::strcmp(what, "card") == 0 && argc >= 2) {
+        if (!ReadNTSCOptions(argc, argv, 2, true, false, settings, paletteFile)) return kExitUsage;
+        ModelPalette(settings, entries);
+        std::vector<uint32_t> pixels(static_cast<size_t>(kCardWidth) * kCardHeight, 0xFF000000u);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < kDrawnColumns; ++column) {
+                uint8_t const* const e = &entries[static_cast<size_t>(row * 16 + column) * 4];
+                uint32_t const colour = 0xFF000000u | (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2];
+                for (int y = 0; y < kSwatchHeight; ++y) {
+                    for (int x = 0; x < kSwatchWidth; ++x) {
+                        int const px = kCardMargin + column * (kSwatchWidth + kCardMargin) + x, py = kCardTop + row * (kSwatchHeight + 6) + y;
+                        pixels[static_cast<size_t>(py) * kCardWidth + static_cast<size_t>(px)] = colour;
+                    }
+                }
+            }
+        }
+        if (!WritePicture(argv[1], kCardWidth, kCardHeight, pixels)) {
+            std::fprintf(stderr, "vorkpack: %s cannot be written\n", argv[1]);
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     bool const fade = std::strcmp(what, "fade") == 0 && argc >= 3;
     bool const lut = std::strcmp(what, "lut") == 0 && argc >= 2;
     if (!fade && !lut) {
-        std::fprintf(stderr, "vorkpack: ntsc takes palette OUT.pal, fade ROWS OUT.dds or lut OUT.dds (vorkpack ntsc --help)\n");
+        std::fprintf(stderr, "vorkpack: ntsc takes palette OUT.pal, card OUT, fade ROWS OUT.dds or lut OUT.dds (vorkpack ntsc --help)\n");
         return kExitUsage;
     }
     int rows = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "NSpatialComponent.h"
 #include "NTableSine.h"
 #include "NTagComponent.h"
+#include "NTickableManager.h"
 #include "RLFWItemComponent.h"
 #include "WordedFixture.h"
 
@@ -277,6 +279,65 @@ TEST_F(LootTest, ABlankPickInASpecialTableIsRecordedSoItComesOnlyOnce) {
     ASSERT_EQ(received.count, 2u);
     EXPECT_EQ(received[0].length, 0);
     EXPECT_STREQ(received[1].text, "A");
+}
+
+// A foe struck down in the tickables' post pass (by a blade made in that step's tick pass, whose first
+// update resolves its blows there) drops its loot as one struck down at any other time does, but the drop
+// is built once the pass is over, when the game asks for the held drops: an entity made in the post pass
+// joins the pass late, which the manager logs as a fault. Its launch is the same as a drop built at once.
+class Blade : public NTickableGameFixed {
+public:
+    LootComponent* loot = nullptr;
+    int liveAfter = -1;
+    void Tick(uint8_t, float) override {}
+    void PostTick(uint8_t group, float) override {
+        if (group != kTickGroupFixedStep || loot == nullptr) return;
+        loot->SpawnLoot();
+        liveAfter = static_cast<int>(NEntityFactory::GetLiveEntityCount());
+        loot = nullptr;
+    }
+};
+// Swings: makes the blade in its tick, so that the blade's first update comes in the post pass.
+class Swing : public NTickableGameFixed {
+public:
+    LootComponent* target = nullptr;
+    std::unique_ptr<Blade> blade;
+    void Tick(uint8_t group, float) override {
+        if (group != kTickGroupFixedStep || blade != nullptr) return;
+        blade.reset(new Blade());
+        blade->loot = target;
+    }
+    void PostTick(uint8_t, float) override {}
+};
+
+TEST_F(LootTest, LootDroppedInThePostPassIsBuiltWhenTheGameAsksForTheHeldDrops) {
+    AddDefinition("imp.ndd",
+                  "<Spatial/><RNG><Rand Name=\"loot\" Seed=\"51\"/></RNG><Loot RNG=\"loot\" Radius=\"12\" VelY=\"-120\" VelXRange=\"60\">"
+                  "<Opportunity Rolls=\"2\"><Roll Drop=\"A\" Weight=\"1\"/></Opportunity></Loot>");
+    // The drops of an imp struck down outside any tick: where they go and how fast.
+    Loot("imp.ndd")->SpawnLoot();
+    std::vector<Dropped> const atOnce = TakeDrops();
+    ASSERT_EQ(atOnce.size(), 2u);
+
+    // A twin imp struck down in the post pass.
+    Swing swing;
+    swing.target = Loot("imp.ndd");
+    int const live = static_cast<int>(NEntityFactory::GetLiveEntityCount());
+    NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, 1.0f / 60.0f);
+    ASSERT_NE(swing.blade, nullptr);
+    EXPECT_EQ(swing.blade->liveAfter, live) << "nothing was built in the post pass";
+    EXPECT_TRUE(TakeDrops().empty());
+    EXPECT_EQ(LootComponent::BuildPendingDrops(), 2u);
+    std::vector<Dropped> const held = TakeDrops();
+    ASSERT_EQ(held.size(), 2u);
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].name, atOnce[i].name);
+        EXPECT_EQ(held[i].position.x, atOnce[i].position.x) << i;
+        EXPECT_EQ(held[i].position.y, atOnce[i].position.y) << i;
+        EXPECT_EQ(held[i].velocity.x, atOnce[i].velocity.x) << i;
+        EXPECT_EQ(held[i].velocity.y, atOnce[i].velocity.y) << i;
+    }
+    EXPECT_EQ(LootComponent::BuildPendingDrops(), 0u) << "each held drop is built once";
 }
 
 }  // namespace

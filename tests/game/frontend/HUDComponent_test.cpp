@@ -8,6 +8,7 @@
 
 #include "CombatComponent.h"
 #include "EquipmentComponent.h"
+#include "GameServices.h"
 #include "HUDComponent.h"
 #include "NDataComponent.h"
 #include "NGameMenu.h"
@@ -16,6 +17,7 @@
 #include "NTickableBase.h"
 #include "TitleComponent.h"
 #include "engine/entity/EntityTestSupport.h"
+#include "support/UnitFont.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ NDefinedComponent* CreateWords(NEntity* entity, NHashedString word) {
     if (word == NHashedString("Title")) return entity->TryAddComponent<TitleComponent>();
     return nullptr;
 }
+
+// The game's strings as their keys: a title's text is the key it names.
+NString KeyAsText(char const*, NHashedString, NHashedString key) { return NString(key.GetString()); }
 
 bool Same(NColor32 a, NColor32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -50,9 +55,9 @@ protected:
         return "<Data>" + datum("CoinsCap", coinsCap) + datum("KeysCap", 99) + datum("BombsCap", 99) + datum("AmmoCap", 99) + datum("Coins", coins) +
                datum("Keys", keys) + datum("Bombs", bombs) + datum("Ammo", ammo) + "</Data>";
     }
-    static NUtilVector<HUDComponent::DrawnString> Strings(NEntity* entity) {
+    static NUtilVector<HUDComponent::DrawnString> Strings(NEntity* entity, NFont* font = nullptr) {
         NUtilVector<HUDComponent::DrawnString> out;
-        entity->GetComponent<HUDComponent>()->CollectStrings(out);
+        entity->GetComponent<HUDComponent>()->CollectStrings(out, font);
         return out;
     }
     // The symbols drawn on the heart rows (x below 80), as letters: F, H, E hearts, S, s shields.
@@ -144,6 +149,45 @@ TEST_F(HUD, TargetBarShowsTheShareOfHealthLeftUntilTheHurtStateEnds) {
     out = Strings(player);
     EXPECT_EQ(At(out, 184.0f, 24.0f), nullptr);
     EXPECT_EQ(At(out, 184.0f, 16.0f), nullptr);
+}
+
+// A target's title wider than the run from the bar's start (x 184) to the screen's edge (256) is drawn
+// whole, broken at its spaces into lines one above the other, the last on the title's row; one that fits
+// stays one line. (The unit font's characters are one unit wide: the long title is 179 units.)
+TEST_F(HUD, ATargetsTitleTooWideForItsRunGoesOnInLinesAbove) {
+    NFont font;
+    ASSERT_TRUE(test_support::LoadUnitFont(font));
+    GameServices services;
+    services.resolveLocSource = &KeyAsText;
+    SetGameServices(services);
+    std::string longTitle;
+    for (int word = 0; word < 18; ++word) longTitle += (word > 0 ? " " : "") + std::string("abcdefghi");
+    struct Case {
+        std::string title;
+        std::vector<float> rows;  // y of each line, top to bottom
+    };
+    Case const cases[] = {{"Bat", {16.0f}}, {longTitle, {0.0f, 8.0f, 16.0f}}};
+    for (Case const& c : cases) {
+        NEntity* const player = Player(6, 6);
+        NEntity* const target = Make("<Title Text=\"" + c.title + "\"/><Health Max=\"8\" Default=\"3\"/>");
+        player->GetComponent<CombatComponent>()->SetTargetEnemy(target->GetHandle());
+        NUtilVector<HUDComponent::DrawnString> const out = Strings(player, &font);
+        std::string joined;
+        std::vector<float> rows;
+        for (uint32_t i = 0; i < out.count; ++i) {
+            if (out[i].x != 184.0f || out[i].y > 16.0f) continue;
+            std::string const line = out[i].text.text;
+            float width = 0.0f, height = 0.0f;
+            std::string measured = line;
+            font.LayoutString(&measured[0], static_cast<int>(measured.size()), &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+            EXPECT_LE(width, 72.0f) << "\"" << line << "\" runs off the screen";
+            joined += (joined.empty() ? "" : " ") + line;
+            rows.push_back(out[i].y);
+        }
+        EXPECT_EQ(joined, c.title) << "the whole title is drawn";
+        EXPECT_EQ(rows, c.rows);
+    }
+    SetGameServices(GameServices());
 }
 
 TEST_F(HUD, CountersKeepTheirPlacesAndColoursAgainstTheirLimits) {

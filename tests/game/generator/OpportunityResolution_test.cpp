@@ -226,6 +226,45 @@ TEST_F(SpawnPointTest, InRegularModeAndInArenasSpawnPointsInDoorCellsAndBorderCe
     }
 }
 
+// An arena's foe waits on the floor the player comes in on: of the arena's points it takes only those on a
+// solid floor of a row the side opening leads into (walking in, or dropping from the opening through open
+// floors), and not in a side column, where the player lands; with no such point any other will do.
+TEST_F(SpawnPointTest, AnArenasFoeWaitsOnTheFloorThePlayerComesInOnAFewStridesIn) {
+    LayoutRegion arena(0, 0, 2, 2);  // cells x 0..3, y 0..3; the way in opens left in cell (0, 1)
+    arena.kind = RegionKind::Boss;
+    for (int cx = 0; cx < 4; ++cx) {
+        for (int cy = 0; cy < 4; ++cy) arena.CellAt(cx, cy) = CellFlags::OpenLeft | CellFlags::OpenRight | CellFlags::OpenTop | CellFlags::OpenBottom;
+    }
+    // The opening's row and the one below have no floors: the player drops from (0, 1) to the floors of row 2.
+    for (int cx = 0; cx < 4; ++cx) {
+        arena.CellAt(cx, 0) &= ~CellFlags::OpenTop;
+        arena.CellAt(cx, 2) &= ~CellFlags::OpenBottom;
+        arena.CellAt(cx, 3) &= ~CellFlags::OpenBottom;
+    }
+    for (int cy = 0; cy < 4; ++cy) {
+        arena.CellAt(0, cy) &= ~CellFlags::OpenLeft;
+        arena.CellAt(3, cy) &= ~CellFlags::OpenRight;
+    }
+    arena.CellAt(0, 1) |= CellFlags::OpenLeft;
+    Place(1, 0, "Enemy Spawn Point", {"Boss"});   // a floor above the way in: a climb away
+    Place(2, 1, "Enemy Spawn Point", {"Boss"});   // the way in's row, over a shaft
+    uint32_t const landing = Place(1, 2, "Enemy Spawn Point", {"Boss"});
+    uint32_t const further = Place(2, 2, "Enemy Spawn Point", {"Boss"});
+    Place(0, 2, "Enemy Spawn Point", {"Boss"});   // the side column the player lands in
+    Place(1, 3, "Enemy Spawn Point", {"Boss"});   // a floor below the one the player lands on
+    NUtilVector<uint32_t> none;
+    EXPECT_EQ(Reachable(Spawn({"Boss"}), arena, kOpportunitySingle, none), (std::vector<uint32_t>{landing, further}));
+    // A regular region keeps its points wherever they are.
+    LayoutRegion path = arena;
+    path.kind = RegionKind::Path;
+    EXPECT_EQ(Reachable(Spawn({"Boss"}), path, kOpportunitySingle, none).size(), 6u);
+    // With the landing floor's points taken, the foe takes another.
+    NUtilVector<uint32_t> taken;
+    taken.push(landing);
+    taken.push(further);
+    EXPECT_FALSE(Reachable(Spawn({"Boss"}), arena, kOpportunitySingle, taken).empty());
+}
+
 TEST_F(SpawnPointTest, StagesAskForTheirRolesAndSpawnsWithoutAPointAreDropped) {
     LayoutRegion region(0, 0, 1, 1);
     for (int i = 0; i < 3; ++i) Place(1, 1, "Enemy Spawn Point", {"Enemy"});

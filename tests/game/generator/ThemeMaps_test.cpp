@@ -226,6 +226,45 @@ TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
     EXPECT_GT(openings, 0) << "the library has ways up to check";
 }
 
+// A door stands clear of the ladders: in every chunk with a door, no ladder runs through the door's tiles
+// or ends in the floor under them (Up on the ladder would go through the door instead of climbing), and
+// the door stands on solid floor. The door's tiles are the 16 by 16 pixels centred on its proxy's point.
+TEST_P(ThemeMaps, EveryDoorStandsOnSolidFloorClearOfTheLadders) {
+    static NHashedString const entInst("EntInst"), templateKey("Template"), spatial("Spatial"), position("Position"), vector("Vector"), xKey("X"), yKey("Y");
+    constexpr int kTilePixels = 8;
+    LoadLandSwatch();
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    auto type = [&](LayoutChunk const& chunk, int x, int y) { return world.ResolveTileType(chunk.Tile(WorldRoom::kCollisionLayer, x, y), TileFound); };
+    int doors = 0;
+    for (NUtilMapIter<NUtilMap<LayoutChunk, int>, int> column(world.chunks); column.valid(); column.next()) {
+        for (NUtilMapIter<LayoutChunk, int> entry(column.node->value); entry.valid(); entry.next()) {
+            LayoutChunk const& chunk = entry.node->value;
+            for (uint32_t i = 0; i < chunk.instances.count; ++i) {
+                NString const name = FormatString("QP_EntInst_%08x.ndd", chunk.instances[i].instanceID);
+                NDefFileNode const* const root = defs->GetDefFile(NHashedString(name.text));
+                ASSERT_FALSE(root->dummy) << name.text;
+                if (std::string(root->GetChildByName(entInst)->GetKeyValue(templateKey).text) != "Door Proxy") continue;
+                NDefFileNode const* const at = root->GetChildByName(spatial)->GetChildByName(position)->GetChildByName(vector);
+                ASSERT_FALSE(at->dummy) << name.text << " gives its door's place";
+                int const x = at->GetKeyValue(xKey).ToInt(), y = at->GetKeyValue(yKey).ToInt();
+                int const left = (x - kTilePixels) / kTilePixels, top = (y - kTilePixels) / kTilePixels;
+                ASSERT_TRUE(left >= 0 && left + 1 < LayoutChunk::kWidth && top >= 0 && top + 2 < LayoutChunk::kHeight) << name.text;
+                ++doors;
+                for (int tx = left; tx < left + 2; ++tx) {
+                    for (int ty = top; ty < top + 3; ++ty) {
+                        int const t = type(chunk, tx, ty);
+                        bool const floor = ty == top + 2;
+                        EXPECT_NE(t, PM_XTT_Ladder) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": a ladder at tile " << tx << "," << ty
+                                                    << (floor ? ", under the door" : ", in the door");
+                        if (floor) EXPECT_EQ(t, PM_XTT_Solid) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": the door's floor at tile " << tx;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(doors, 24) << land().name << ": a door chunk for each cell-flag value with a door";
+}
+
 // The walkers' spawn points of a land face both ways: a point's instance turns it with its own facing,
 // else it faces as its template does. A land whose points all faced one way had every foe walk in from
 // the same side; a fair share (a fifth at least) faces each way.

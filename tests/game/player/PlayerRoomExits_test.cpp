@@ -8,10 +8,12 @@
 #include <limits>
 
 #include "Cam2DComponent.h"
+#include "DamageInstance.h"
 #include "GameServices.h"
 #include "NBasingComponent.h"
 #include "NCollisionSpace.h"
 #include "NConfigFile.h"
+#include "NHealthComponent.h"
 #include "PlayerTestSupport.h"
 #include "SessionCounters.h"
 
@@ -192,6 +194,74 @@ TEST_F(PlayerRoomExits, FallingIntoAPitOverNoRoomKillsWithoutARoomMoveAndHolds) 
     EXPECT_EQ(Position().x, where.x) << "held where it died";
     EXPECT_GE(Position().x, 0.0f);
     EXPECT_LE(Position().x, 256.0f);
+}
+
+// A ladder up through the ceiling of room (0, 0) into room (0, -1), where it goes on up to a floor with a
+// ladder's top in it: a climb that crosses the area's top edge.
+std::vector<std::string> const kShaftBottom = OpenSides({
+    "###############HH###############", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "#..............HH..............#",
+    "#..............HH..............#", "#..............HH..............#", "################################"});
+std::vector<std::string> ShaftTop() {
+    std::vector<std::string> rows(26, "#..............HH..............#");
+    rows[0] = std::string(32, '#');
+    for (int row = 1; row < 12; ++row) rows[row] = "#..............................#";
+    rows[12] = "#######........HH.......########";
+    rows[25] = "###############HH###############";
+    return rows;
+}
+
+// A blow taken on a ladder just below the top edge (the hero stunned and knocked back, Up held on through
+// it) ends in the room above: the crossing is not held back, so the hero never hangs above the room it
+// leaves, out of sight. Once the scroll is over the hero is in the room above, on its floor or ladder.
+TEST_F(PlayerRoomExits, AClimbOverTheTopEdgeWhileHurtEndsInTheRoomAbove) {
+    for (float const blowAt : {6.0f, 2.0f}) {
+        SCOPED_TRACE(blowAt);
+        WorldTest::RoomFromText(world, 0, 0, kShaftBottom);
+        WorldTest::RoomFromText(world, 0, -1, ShaftTop());
+        world.currentRect = RoomRect(0, 0, 1, 1);
+        Area(0.0f, 208.0f, 0.0f, 256.0f);
+        world.rebuildRequested = true;
+        world.UpdateTileEdits();
+        TheWorldEntity()->GetComponent<WorldComponent>()->CurLoc = WorldLocation();
+        ASSERT_NE(Spawn(128.0f, 150.0f), nullptr);
+        int k = 0;
+        while (Position().y > blowAt && k++ < 600) Step({{"Enter", 1.0f}});
+        ASSERT_LE(Position().y, blowAt) << "climbed to the top of the shaft";
+        EntityTest::AddDefinition("foe.ndd", "<Allegiance Name=\"Enemy\"/>");
+        NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"foe.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        ASSERT_NE(foe, nullptr);
+        DamageInstance blow;
+        blow.Causer = blow.Instigator = foe->GetHandle();
+        blow.Target = player->GetHandle();
+        blow.Damage = 1.0f;
+        blow.Knockback = 96.0f;
+        blow.Direction = NVec3(-1.0f, 0.0f, 0.0f);
+        player->GetComponent<NHealthComponent>()->ApplyDamage(blow);
+        ASSERT_TRUE(blow.Applied);
+        // Up held on through the hurt: the crossing starts the scroll into the room above.
+        for (k = 0; k < 240 && CurrentRoom() != MakeRoomCoord(0, -1); ++k) {
+            Step({{"Enter", 1.0f}});
+            float const y = Position().y;
+            ASSERT_TRUE(y >= 0.0f && y <= 208.0f) << "the hero hangs out of the room at step " << k << ", y " << y;
+        }
+        EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, -1)) << "the climb ends in the room above";
+        for (k = 0; k < 240 && PlayerBase::IsTransitionRunning(); ++k) Step({{"Enter", 1.0f}});
+        Steps(240, {{"Enter", 1.0f}});
+        EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, -1));
+        EXPECT_GT(Position().y, 0.0f) << "inside the room above";
+        EXPECT_LT(Position().y, 208.0f) << "inside the room above";
+        EXPECT_TRUE(Grounded() || player->GetComponent<ClimbComponent>()->IsClimbing()) << "standing or climbing in the room above";
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NEntityFactory::DestroyEntity(player);
+        NEntityFactory::DestroyEntity(foe);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
 }
 
 }  // namespace

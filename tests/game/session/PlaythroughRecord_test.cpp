@@ -319,8 +319,8 @@ TEST_F(PlaythroughRecord, DISABLED_FirstLife) {
         {Leg::kFight, 5, 0, 200.0f, 170.0f},
         {Leg::kCollect, 5, 0, 200.0f, 170.0f},
         {Leg::kWalk, 6, 0, 192.0f, 0.0f},
-        {Leg::kWalk, 6, 0, 64.0f, 0.0f},
-        {Leg::kDoor, 6, 0, 64.0f, 0.0f},
+        {Leg::kWalk, 6, 0, 104.0f, 0.0f},
+        {Leg::kDoor, 6, 0, 104.0f, 0.0f},
         {Leg::kBuy, -120, 30, 64.0f, 0.0f},
     };
     ASSERT_NO_FATAL_FAILURE(RecordLife(route, sizeof(route) / sizeof(route[0]), playthrough::kFirstLife));

@@ -1,10 +1,12 @@
 // The shop as a player meets it in a new game: a room of the City with a door to a shop shows the door,
 // Up in the door carries the hero to the shop (a door room below the path, kind Shop, its keeper selling
 // for coins), a purchase with enough coins takes the price and gives the item, and Up in the shop's own
-// door brings the hero back to the room the door stood in.
+// door brings the hero back to the room the door stood in; each way the hero arrives standing in the door of
+// the other side. A door never stands on a ladder: Up on the ladder climbs past it.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "EquipmentComponent.h"
@@ -14,15 +16,18 @@
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogProviderComponent.h"
+#include "NEntityFactory.h"
 #include "NFrobComponent.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
+#include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
+#include "TileTypes.h"
 #include "QuenorGameRunFixture.h"
 #include "VendorComponent.h"
 #include "WorldComponent.h"
@@ -103,6 +108,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UpInDoor(toShop));
         EXPECT_EQ(KindOfRoom(Here()), RegionKind::Shop) << "the hero stands in the shop";
         EXPECT_EQ(Here().y, pair.roomB.y) << "the shop lies far below the path";
+        ASSERT_NO_FATAL_FAILURE(ExpectStandingIn(Named("_AUTO_DOOR_" + std::to_string(pairIndex) + "_SideB")));
+    }
+
+    // The hero stands on the floor in the door: within its 16 pixels across and on the floor under it.
+    void ExpectStandingIn(NEntity* door) {
+        ASSERT_NE(door, nullptr) << "the door of the other side stands";
+        NVec3 const hero = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        NVec3 const at = door->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        EXPECT_NEAR(hero.x, at.x, 8.0f) << "the hero arrives in the door, not at " << hero.x << ", " << hero.y;
+        EXPECT_NEAR(hero.y, at.y, 8.0f) << "the hero arrives in the door, not at " << hero.x << ", " << hero.y;
+        EXPECT_TRUE(game->PlayerEntity->GetComponent<NPhysicsComponent>()->bGrounded) << "on the door's floor";
     }
 
     // ---- Talking to the keeper with the keys, as a player does.
@@ -199,7 +215,54 @@ TEST_F(QuenorGameShop, UpInAShopDoorEntersTheShopWhereCoinsBuyAnItemAndItsDoorLe
     ASSERT_NO_FATAL_FAILURE(UpInDoor(back));
     EXPECT_EQ(Here().x, pair.roomA.x);
     EXPECT_EQ(Here().y, pair.roomA.y);
-    EXPECT_NE(Named("_AUTO_DOOR_" + number + "_SideA"), nullptr) << "beside the door it went through";
+    ASSERT_NO_FATAL_FAILURE(ExpectStandingIn(Named("_AUTO_DOOR_" + number + "_SideA"))) << "back in the door it went through";
+}
+
+// The City's door in room (17, 2) stands on the floor beside the ladder that climbs from that floor to the
+// room above, not on its foot: the hero at the ladder's foot holding Up climbs into room (17, 1) and no door
+// takes him anywhere.
+TEST_F(QuenorGameShop, UpAtALaddersFootBesideADoorClimbsPastIt) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int pairIndex = -1;
+    for (uint32_t i = 0; i < game->world.doorPairs.count; ++i) {
+        if (game->world.doorPairs[i].roomA.x == 17 && game->world.doorPairs[i].roomA.y == 2) pairIndex = static_cast<int>(i);
+    }
+    ASSERT_GE(pairIndex, 0) << "the seed's City has a door in room (17, 2)";
+    WorldComponent* const place = Place();
+    place->NextLoc = place->CurLoc;
+    place->NextLoc.RoomX = 17;
+    place->NextLoc.RoomY = 2;
+    ASSERT_TRUE(place->CommitTravel(NString("Test"), TravelRequest()));
+    game->SpawnPendingEntityInstances(false);
+    Frames(10);
+    NEntity* const door = Named("_AUTO_DOOR_" + std::to_string(pairIndex) + "_SideA");
+    ASSERT_NE(door, nullptr);
+    NVec3 const at = door->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    // The ladder standing on the door's floor: its lowest tile is in the door's lowest row of tiles.
+    int const floorRow = static_cast<int>(at.y) / 8 + 1;
+    RoomRect const here(17, 2, 18, 3);
+    int ladder = -1;
+    for (int x = 0; x < WorldRoom::kWidth && ladder < 0; ++x) {
+        if (game->world.GetTileTypeAt(17, 2, x, floorRow - 1, here) == PM_XTT_Ladder && game->world.GetTileTypeAt(17, 2, x, floorRow, here) != PM_XTT_Ladder) ladder = x;
+    }
+    ASSERT_GE(ladder, 0) << "a ladder climbs from the door's floor";
+    EXPECT_GE(std::fabs(static_cast<float>(ladder * 8 + 4) - at.x), 16.0f) << "the door stands clear of the ladder";
+    NEntity* const foot = NEntityFactory::BuildEntity<NEntity>(NUtilVector<NHashedString>(), NHandle(), kNoGUID);
+    ASSERT_NE(foot, nullptr);
+    foot->AddComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(static_cast<float>(ladder * 8 + 4), at.y, 0.0f);
+    ASSERT_TRUE(World::GetLinks().placePlayerAt(foot->GetHandle()));
+    NEntityFactory::DestroyEntity(foot);
+    Frames(10);
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, true)) << SDL_GetError();
+    bool doorUsed = false;
+    for (int frame = 0; frame < 600 && Here().y == 2; ++frame) {
+        StepFrame();
+        doorUsed = doorUsed || NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Door Transition"));
+    }
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false)) << SDL_GetError();
+    EXPECT_FALSE(doorUsed) << "Up on the ladder went through the door";
+    EXPECT_EQ(Here().x, 17);
+    EXPECT_EQ(Here().y, 1) << "the climb reaches the room above";
 }
 
 // What a player does in the shop: walks up to the keeper, Interact (E) opens her shop, Enter takes "Buy",
