@@ -260,6 +260,8 @@ NEntity* NSpatialComponent::BaseEntity() {
     return component != nullptr ? basing.getBaseOfComponent(component) : nullptr;
 }
 
+NComponent* NSpatialComponent::CollisionComponent() { return collisionLink.Get(owner, NCollisionComponent::StaticGetClassName()); }
+
 void NSpatialComponent::ResetInterpolation() {
     Game_Prev = Game_Curr;
     Render_Prev = Game_Curr;

@@ -95,9 +95,13 @@ public:
     // The entity the owner is based on (stands on, hangs from, is carried by), or null: the basing hooks'
     // answer, with the owner's basing component kept between questions.
     NEntity* BaseEntity();
+    // The owner's collision component, or null; kept between questions (its shapes ask for it on every
+    // contact they answer).
+    NComponent* CollisionComponent();
 
 private:
-    NComponentLink basingLink;  // the owner's basing component
+    NComponentLink basingLink;     // the owner's basing component
+    NComponentLink collisionLink;  // the owner's collision component
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
     void TranslateWithChildren(NVec3 const& offset, int depth);
     // Moves each entity based on this one (not hard-attached) by this step's displacement through its
