@@ -15,9 +15,10 @@
 // expansion the contacts change only by leaving elements out (ContactsOnlyLeaveOutElements); only the
 // filter mask, the earlier-results check (for the records added since; a record that turned an
 // interface away keeps doing so) and the contact answers run again. So a crowd that touches often tests
-// each pair once per stretch, not once per touch. Anything filed, moved or registered in the meantime
-// starts the stretch's work afresh. The answers of a shape's lists are taken to depend on the shapes
-// and the contact alone, as the game's do.
+// each pair once per stretch, not once per touch; a shape that cannot be met from the stretch's start (a
+// box the mover stands well inside, OffersNothingFrom) is not expanded at all. Anything filed, moved or
+// registered in the meantime starts the stretch's work afresh. The answers of a shape's lists are taken
+// to depend on the shapes and the contact alone, as the game's do.
 //
 // The broad phase only narrows the walk: every interface it hands out still goes through the whole pair
 // filter, and the answers are those of a walk over the whole list. It files each interface under the
