@@ -1,10 +1,16 @@
-// The two costs of moving through a campaign, in the running game (started once in this process on a
-// small window of the virtual display, in the campaign every new game starts in):
+// The costs of moving through a campaign and of a crowded room, in the running game (started once in
+// this process on a small window of the virtual display, in the campaign every new game starts in):
 // - a room load: the region around a room whose cells hold 60 entity instances (the campaign's spawn
 //   points), every one of them built, beside the 0.512 s a room scroll takes, which the load must fit
-//   well inside (the counter "scroll_share" is the share of the scroll one load takes);
+//   well inside (the counter "scroll_share" is the share of the scroll one load takes); and the same
+//   load at 15, 60, 240 and 960 instances, each four times the last, whose times should grow four times
+//   too (linear in the instances);
 // - a map's travel step: the map loaded again (texts, tile atlas and swatches, map file), its layout
-//   generated and its start room loaded, beside a plain read of the map file's bytes.
+//   generated and its start room loaded, beside a plain read of the map file's bytes;
+// - the fixed step of the game with 0, 10, 100, 300 and 1,000 live foes (the City's watchmen, pacing on
+//   their own minds) spread over the open tiles of the start room, beside the fixed-step budget of
+//   1/60 s: the step should grow with the foes no faster than about linearly (1,000 foes within 15
+//   times 100), and 100 foes should stay under a millisecond. The hero stands in the room, unhurt.
 // Needs a display (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without one each benchmark reports an error.
 
 #include <benchmark/benchmark.h>
@@ -15,9 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "NCore.h"
+#include "NDeleteComponent.h"
+#include "NEntityFactory.h"
+#include "NGodModeComponent.h"
 #include "NMenuMgr.h"
+#include "NSpatialComponent.h"
 #include "NStreamMgr.h"
 #include "NSubroutineMgr.h"
 #include "NewGameTravel.h"
@@ -83,7 +94,8 @@ struct RunningGame {
     }
 };
 
-void BM_LoadRoomWith60EntityInstances(benchmark::State& state) {
+// Loads the benchmark's room holding that many instances of the spawn points, once per iteration.
+void LoadRoomWithInstances(benchmark::State& state, uint32_t count) {
     RunningGame& running = RunningGame::Get();
     if (!running.error.empty()) {
         state.SkipWithError(running.error.c_str());
@@ -92,11 +104,11 @@ void BM_LoadRoomWith60EntityInstances(benchmark::State& state) {
     QuenorGame& game = *running.game;
     WorldRoom& room = game.world.GetRoom(kBenchRoomX, kBenchRoomY);
     room.instances.setSize(0);
-    for (uint32_t i = 0; i < kInstancesPerRoom; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         RoomEntityInstance instance;
         instance.instanceID = 1 + i % kSpawnPointKinds;
         instance.guid = 0x100u + i;
-        instance.cell = RoomCell{kBenchRoomX * 4 + static_cast<int32_t>(i % 4), kBenchRoomY * 2 + static_cast<int32_t>(i / 30)};
+        instance.cell = RoomCell{kBenchRoomX * 4 + static_cast<int32_t>(i % 4), kBenchRoomY * 2 + static_cast<int32_t>(i / 30 % 2)};
         room.instances.push(instance);
     }
     uint32_t built = 0;
@@ -108,11 +120,16 @@ void BM_LoadRoomWith60EntityInstances(benchmark::State& state) {
         built = game.gameEntities.count;
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    game.DestroyGameEntities(false);
     state.counters["entities"] = static_cast<double>(built);
     // A plain fraction (0.05 is a twentieth of the scroll), from wall time as the player waits it.
     if (state.iterations() > 0) state.counters["scroll_share"] = seconds / (static_cast<double>(state.iterations()) * kRoomScrollSeconds);
-    if (built < kInstancesPerRoom) state.SkipWithError("the room's instances were not all built");
+    if (built < count) state.SkipWithError("the room's instances were not all built");
 }
+
+void BM_LoadRoomWith60EntityInstances(benchmark::State& state) { LoadRoomWithInstances(state, kInstancesPerRoom); }
+
+void BM_LoadRoomWithEntityInstances(benchmark::State& state) { LoadRoomWithInstances(state, static_cast<uint32_t>(state.range(0))); }
 
 void BM_MapTravelStep(benchmark::State& state) {
     RunningGame& running = RunningGame::Get();
@@ -142,8 +159,93 @@ void BM_ReadMapFileBytes(benchmark::State& state) {
     }
 }
 
+// The top-left corners of the open places of the start room where a watchman's box fits, on a lattice
+// of kFoeLattice pixels, in room coordinates.
+constexpr float kFoeLattice = 4.0f;
+constexpr float kFoeHalfWidth = 5.0f;  // the watchman's box
+constexpr float kFoeHalfHeight = 8.0f;
+constexpr float kFixedStepBudgetMs = 1000.0 / 60.0;
+// Steps run before the timing: the foes fall to their floors and start pacing.
+constexpr int kFoeSettleSteps = 60;
+constexpr int kFoeTimedSteps = 120;
+
+bool OpenTile(WorldRoom const& room, float x, float y) {
+    int const tx = static_cast<int>(x) / 8, ty = static_cast<int>(y) / 8;
+    if (tx < 0 || ty < 0 || tx >= WorldRoom::kWidth || ty >= WorldRoom::kHeight) return false;
+    WorldTile const& tile = room.Tile(WorldRoom::kCollisionLayer, tx, ty);
+    return !tile.HasCell() || (tile.column == 0 && tile.row == 0);
+}
+
+std::vector<NVec3> OpenPlaces(QuenorGame& game) {
+    std::vector<NVec3> places;
+    WorldComponent const* const place = game.GetWorldComponent();
+    WorldRoom const* const room = place != nullptr ? game.world.FindRoomOrNull(place->CurLoc.RoomX, place->CurLoc.RoomY) : nullptr;
+    if (room == nullptr) return places;
+    for (float y = 2 * kFoeHalfHeight; y + 2 * kFoeHalfHeight < WorldRoom::kPixelHeight; y += kFoeLattice) {
+        for (float x = 2 * kFoeHalfWidth; x + 2 * kFoeHalfWidth < WorldRoom::kPixelWidth; x += kFoeLattice) {
+            bool open = true;
+            for (float dx : {-kFoeHalfWidth, 0.0f, kFoeHalfWidth})
+                for (float dy : {-kFoeHalfHeight, 0.0f, kFoeHalfHeight}) open = open && OpenTile(*room, x + dx, y + dy);
+            if (open) places.push_back(NVec3(x, y, 0.0f));
+        }
+    }
+    return places;
+}
+
+// One fixed step of the game as its loop runs it.
+void FixedStep(QuenorGame& game) {
+    game.simulationTime += game.stepLength;
+    game.FixedUpdate();
+    game.interpolatedTime = game.simulationTime;
+}
+
+void BM_FixedStepWithFoesInTheRoom(benchmark::State& state) {
+    RunningGame& running = RunningGame::Get();
+    if (!running.error.empty()) {
+        state.SkipWithError(running.error.c_str());
+        return;
+    }
+    QuenorGame& game = *running.game;
+    if (game.PlayerEntity == nullptr) {
+        state.SkipWithError("no hero");
+        return;
+    }
+    if (!(game.stepLength > 0.0f)) game.stepLength = 1.0f / 60.0f;
+    if (NGodModeComponent* const god = game.PlayerEntity->GetComponent<NGodModeComponent>()) god->bEnabled = true;
+    std::vector<NVec3> const places = OpenPlaces(game);
+    size_t const count = static_cast<size_t>(state.range(0));
+    if (count > 0 && places.empty()) {
+        state.SkipWithError("the start room has no open place");
+        return;
+    }
+    std::vector<NHandle> foes;
+    for (size_t i = 0; i < count; ++i) {
+        NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
+        if (foe == nullptr) break;
+        foes.push_back(foe->GetHandle());
+        NSpatialComponent* const at = foe->GetComponent<NSpatialComponent>();
+        at->Game_Curr.Position = places[i * places.size() / count];
+        at->ResetInterpolation();
+    }
+    if (foes.size() != count) state.SkipWithError("a watchman was not built");
+    for (int i = 0; i < kFoeSettleSteps; ++i) FixedStep(game);
+    for (auto _ : state) FixedStep(game);
+    int live = 0;
+    for (NHandle const& handle : foes) {
+        NEntity* const foe = Cast<NEntity>(handle.GetObject());
+        NDeleteComponent* const deletion = foe != nullptr ? foe->GetComponent<NDeleteComponent>() : nullptr;
+        if (foe != nullptr && (deletion == nullptr || !deletion->IsDead())) ++live;
+        if (foe != nullptr) NEntityFactory::DestroyEntity(foe);
+    }
+    state.counters["live_foes"] = live;
+    state.counters["budget_ms"] = kFixedStepBudgetMs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadRoomWith60EntityInstances)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRoomWithEntityInstances)->Unit(benchmark::kMillisecond)->Arg(15)->Arg(60)->Arg(240)->Arg(960);
 BENCHMARK(BM_MapTravelStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMapFileBytes)->Unit(benchmark::kMillisecond);
+// Two seconds of play each, so that every count is measured over the same stretch of the foes' pacing.
+BENCHMARK(BM_FixedStepWithFoesInTheRoom)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Iterations(kFoeTimedSteps);

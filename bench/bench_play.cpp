@@ -5,7 +5,11 @@
 //   glFinish after it), beside a frame that clears a window of that size and swaps;
 // - the start, from the application's run to the first frame of the title screen (the logo splash and the
 //   intro left out, as a key press skips them), beside a program that starts SDL's video, opens the window,
-//   makes the GL context, clears and swaps once;
+//   makes the GL context, clears and swaps once; each also reports the processor time its process had
+//   used by then (every thread, counter "cpu_ms"), which a loaded machine stretches far less than the
+//   time on the clock; and the two started in turn, pair by pair, with the ratio of each pair (the
+//   median of the pairs' ratios, on the clock and in processor time), which a busy machine disturbs
+//   least;
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
 //   than real time, in a small window), beside the peak of the least program drawing as many frames.
@@ -20,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +60,13 @@ constexpr float kSettleSeconds = 2.0f;
 typedef std::chrono::steady_clock Clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The processor time, user and system, of every thread of this process so far.
+double ProcessCPUSeconds() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double PeakResidentMegabytes() {
     rusage usage{};
@@ -127,6 +139,7 @@ class PlayedGame : public QuenorGame {
 public:
     Clock::time_point started = Clock::now();
     double secondsToTitle = -1.0;
+    double cpuSecondsToTitle = 0.0;
     bool stopAtTitle = false;
 
     void AddSplashCinematics() override {}
@@ -135,6 +148,7 @@ public:
         if (secondsToTitle >= 0.0 || Title() == nullptr) return;
         glFinish();
         secondsToTitle = SecondsSince(started);
+        cpuSecondsToTitle = ProcessCPUSeconds();
         if (stopAtTitle) Exit();
     }
 
@@ -263,42 +277,87 @@ void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
     ReportFrames(state, seconds, "no GL context");
 }
 
-void BM_StartToTheTitleScreen(benchmark::State& state) {
-    if (!HaveDisplay(state)) return;
+// A start of the game to its title screen in a child process: the seconds to the title's first frame on
+// the clock and in processor time; empty when no title came.
+std::vector<double> StartGameToTitle() {
+    return InChildProcess([] {
+        if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
+        InstalledGame installed;
+        installed.game->stopAtTitle = true;
+        installed.ranItself = true;
+        installed.game->started = Clock::now();
+        installed.game->Run(nullptr, 0, "", 0);
+        if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
+        return std::vector<double>{installed.game->secondsToTitle, installed.game->cpuSecondsToTitle};
+    });
+}
+
+// The least program's start in a child process, to its first frame: the same two figures.
+std::vector<double> StartMinimalProgram() {
+    return InChildProcess([] {
+        Clock::time_point const started = Clock::now();
+        MinimalWindow least(kPlayWidth, kPlayHeight);
+        if (least.context == nullptr) return std::vector<double>();
+        least.Frame();
+        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds()};
+    });
+}
+
+void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char const* failure) {
+    double cpuTotal = 0.0;
     for (auto _ : state) {
-        std::vector<double> const figures = InChildProcess([] {
-            if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
-            InstalledGame installed;
-            installed.game->stopAtTitle = true;
-            installed.ranItself = true;
-            installed.game->started = Clock::now();
-            installed.game->Run(nullptr, 0, "", 0);
-            return installed.game->secondsToTitle >= 0.0 ? std::vector<double>{installed.game->secondsToTitle} : std::vector<double>();
-        });
-        if (figures.empty()) {
-            state.SkipWithError("the program showed no title screen");
+        std::vector<double> const figures = start();
+        if (figures.size() != 2) {
+            state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(figures[0]);
+        cpuTotal += figures[1];
     }
+    state.counters["cpu_ms"] = cpuTotal * 1000.0 / static_cast<double>(state.iterations());
+}
+
+void BM_StartToTheTitleScreen(benchmark::State& state) {
+    if (HaveDisplay(state)) ReportStarts(state, &StartGameToTitle, "the program showed no title screen");
 }
 
 void BM_MinimalSDLAndGLToFirstFrame(benchmark::State& state) {
+    if (HaveDisplay(state)) ReportStarts(state, &StartMinimalProgram, "no GL context");
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t const half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+}
+
+// One iteration is a pair: the game's start, then the least program's. The figures are the medians of the
+// pairs' ratios (the game's over the least program's), each pair run back to back under the same load.
+void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
+    std::vector<double> wallRatios, cpuRatios, gameMs, gameCPUMs, leastMs, leastCPUMs;
     for (auto _ : state) {
-        std::vector<double> const figures = InChildProcess([] {
-            Clock::time_point const started = Clock::now();
-            MinimalWindow least(kPlayWidth, kPlayHeight);
-            if (least.context == nullptr) return std::vector<double>();
-            least.Frame();
-            return std::vector<double>{SecondsSince(started)};
-        });
-        if (figures.empty()) {
-            state.SkipWithError("no GL context");
+        std::vector<double> const game = StartGameToTitle();
+        std::vector<double> const least = StartMinimalProgram();
+        if (game.size() != 2 || least.size() != 2 || !(least[0] > 0.0) || !(least[1] > 0.0)) {
+            state.SkipWithError("a start showed no frame");
             return;
         }
-        state.SetIterationTime(figures[0]);
+        state.SetIterationTime(game[0]);
+        wallRatios.push_back(game[0] / least[0]);
+        cpuRatios.push_back(game[1] / least[1]);
+        gameMs.push_back(game[0] * 1000.0);
+        gameCPUMs.push_back(game[1] * 1000.0);
+        leastMs.push_back(least[0] * 1000.0);
+        leastCPUMs.push_back(least[1] * 1000.0);
     }
+    state.counters["wall_ratio"] = Median(wallRatios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["game_ms"] = Median(gameMs);
+    state.counters["game_cpu_ms"] = Median(gameCPUMs);
+    state.counters["least_ms"] = Median(leastMs);
+    state.counters["least_cpu_ms"] = Median(leastCPUMs);
 }
 
 void ReportMemory(benchmark::State& state, std::vector<double> const& figures, char const* failure) {
@@ -349,6 +408,7 @@ BENCHMARK(BM_PlayFrameThroughTheCRTAt1280x720)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_MinimalClearAndSwapAt1280x720)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPlayFrames);
 BENCHMARK(BM_StartToTheTitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_MinimalSDLAndGLToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartBesideTheMinimalProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PeakMemoryOverTenMinutesOfReplayedPlay)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_MinimalProgramPeakMemoryOverAsManyFrames)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 

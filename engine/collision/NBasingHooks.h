@@ -7,6 +7,7 @@
 // a null member answers as for an entity without a basing component.
 
 #include "NHandle.h"
+#include "NHashedString.h"
 #include "NUtilVector.h"
 
 class NComponent;
@@ -27,6 +28,11 @@ struct NBasingHooks {
     void (*notifyCarried)(NEntity* child);
     // The share of the base's rising speed that a jump from it takes along; 0 without a basing component.
     float (*getImpart)(NEntity* base);
+    // The entity a basing component's owner is based on, or null: getBase for a caller that keeps the
+    // component (found by ComponentName), so that it need not look it up by name on every question.
+    NEntity* (*getBaseOfComponent)(NComponent* basing);
+
+    static NHashedString ComponentName();  // the basing component's class name
 
     static void Set(NBasingHooks const& hooks);
     static NBasingHooks const& Get();

@@ -1,5 +1,7 @@
 #include "NCollisionBox.h"
 
+#include <cmath>
+
 #include "NCollisionPoint.h"
 
 NCollisionBox::NCollisionBox(EEnforcement enforcement) : NCollisionInstance(enforcement), halfExtents() {}
@@ -8,22 +10,44 @@ NCollisionBox::NCollisionBox(NVec3 const& extents, NVec3 const& offset) : NColli
     localOffset = offset;
 }
 
-bool NCollisionBox::BuildExpandedCollisions(NUtilVector<NCollisionResult> const&, NUtilVector<NExpandedCollision>& out, NCollisionInterface* counterpart,
-                                            NCollisionInterface*, NAABB const&) {
-    float ex = 0.0f;
-    float ey = 0.0f;
-    float ez = 0.0f;
+namespace {
+
+// How far inside every side a start must lie before OffersNothingFrom answers for it: a hundredth of a
+// unit, and more far from the origin, where a float's steps grow (1e-5 of the coordinate is some eighty
+// of them). Within that the traces are left to decide.
+bool ClearlyBelow(float a, float b) { return a < b - (0.01f + 1e-5f * (std::fabs(a) + std::fabs(b))); }
+
+}  // namespace
+
+bool NCollisionBox::ExpandedExtents(NCollisionInterface* counterpart, NVec3& extents) const {
     if (NCollisionBox const* const box = Cast<NCollisionBox>(counterpart)) {
-        ex = halfExtents.x + box->halfExtents.x;
-        ey = halfExtents.y + box->halfExtents.y;
-        ez = halfExtents.z + box->halfExtents.z;
-    } else if (Cast<NCollisionPoint>(counterpart) != nullptr) {
-        ex = halfExtents.x;
-        ey = halfExtents.y;
-        ez = halfExtents.z;
-    } else {
+        extents = NVec3(halfExtents.x + box->halfExtents.x, halfExtents.y + box->halfExtents.y, halfExtents.z + box->halfExtents.z);
         return true;
     }
+    if (Cast<NCollisionPoint>(counterpart) != nullptr) {
+        extents = halfExtents;
+        return true;
+    }
+    return false;
+}
+
+bool NCollisionBox::OffersNothingFrom(NCollisionInterface* moving, NVec3 const& start) {
+    NVec3 e;
+    if (!ExpandedExtents(moving, e)) return false;
+    // The corners as BuildExpandedCollisions makes them. Each side's trace meets it at a fraction of
+    // (side - start) along its outward normal over the move along it: a start inside makes that
+    // negative for every side the move heads into (a miss), and the others are missed anyway.
+    NVec3 const c = GetWorldPosition();
+    return ClearlyBelow(c.x - e.x, start.x) && ClearlyBelow(start.x, c.x + e.x) && ClearlyBelow(c.y - e.y, start.y) && ClearlyBelow(start.y, c.y + e.y);
+}
+
+bool NCollisionBox::BuildExpandedCollisions(NUtilVector<NCollisionResult> const&, NUtilVector<NExpandedCollision>& out, NCollisionInterface* counterpart,
+                                            NCollisionInterface*, NAABB const&) {
+    NVec3 e;
+    if (!ExpandedExtents(counterpart, e)) return true;
+    float const ex = e.x;
+    float const ey = e.y;
+    float const ez = e.z;
     NVec3 const c = GetWorldPosition();
     float const z = c.z + ez;
     NVec3 const corners[4] = {NVec3(c.x - ex, c.y - ey, z), NVec3(c.x + ex, c.y - ey, z), NVec3(c.x + ex, c.y + ey, z), NVec3(c.x - ex, c.y + ey, z)};

@@ -17,4 +17,13 @@ public:
                                  NCollisionInterface* counterpart, NCollisionInterface* moving, NAABB const& sweptBounds) override;  // always true
     bool TestOverlapAt(NCollisionInterface* counterpart, NVec3 const& position, NCollisionInterface* moving, NUtilVector<NCollisionResult>& out) override;
     NAABB GetLocalBounds() override;  // the half extents around the origin
+    // True when start lies inside the rectangle offered to a box or point mover, clear of every side by
+    // far more than rounding: from there each side's trace ends behind its start.
+    bool OffersNothingFrom(NCollisionInterface* moving, NVec3 const& start) override;
+    bool ContactsOnlyLeaveOutElements() const override { return true; }  // it reads none
+
+private:
+    // The half extents of the rectangle offered to the counterpart (its own plus a box's, or its own for a
+    // point); false for any other counterpart, which is offered nothing.
+    bool ExpandedExtents(NCollisionInterface* counterpart, NVec3& extents) const;
 };

@@ -200,9 +200,20 @@ void NCollisionComponent::TouchHandler(NCollisionInterface* self, NCollisionInte
     for (uint32_t i = 0; i < touchHooks.count; ++i) touchHooks[i](owner, self, other, contact);
 }
 
+NCollisionComponent* NCollisionComponent::OfShape(NCollisionInterface* shape) {
+    NCollisionInterfaceController* const controller = shape != nullptr ? shape->GetController() : nullptr;
+    NSpatialComponent* const spatial = controller != nullptr ? Cast<NSpatialComponent>(controller->GetCollisionOwner()) : nullptr;
+    // A shape that is itself a component, or is steered by something else, takes the long way.
+    if (spatial == nullptr || spatial->IsA(StaticGetClassName()) || shape->IsA(StaticGetClassName()) || shape->IsA(NComponent::StaticGetClassName()) ||
+        shape->IsA(NEntity::StaticGetClassName())) {
+        return ResolveComponent<NCollisionComponent>(shape);
+    }
+    return Cast<NCollisionComponent>(spatial->CollisionComponent());
+}
+
 bool NCollisionComponent::TouchedOtherHandler(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
     static NHashedString const onTouchedOther("OnTouchedOther");
-    NCollisionComponent* const component = ResolveComponent<NCollisionComponent>(self);
+    NCollisionComponent* const component = OfShape(self);
     if (component == nullptr) return true;
     component->FireEvent(onTouchedOther, component->GetHandle(), other != nullptr ? other->GetHandle() : NHandle());
     for (uint32_t i = 0; i < component->touchedOtherHooks.count; ++i) component->touchedOtherHooks[i](component->owner, self, other, contact);
@@ -212,7 +223,7 @@ bool NCollisionComponent::TouchedOtherHandler(NCollisionInterface* self, NCollis
 
 bool NCollisionComponent::TouchedByOtherHandler(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
     static NHashedString const onTouchedByOther("OnTouchedByOther");
-    NCollisionComponent* const component = ResolveComponent<NCollisionComponent>(self);
+    NCollisionComponent* const component = OfShape(self);
     if (component == nullptr) return true;
     component->FireEvent(onTouchedByOther, component->GetHandle(), other != nullptr ? other->GetHandle() : NHandle());
     for (uint32_t i = 0; i < component->touchedByOtherHooks.count; ++i) component->touchedByOtherHooks[i](component->owner, self, other, contact);
@@ -221,12 +232,12 @@ bool NCollisionComponent::TouchedByOtherHandler(NCollisionInterface* self, NColl
 }
 
 bool NCollisionComponent::BlockerAnswer(NCollisionInterface* self, NCollisionInterface*) {
-    NCollisionComponent* const component = ResolveComponent<NCollisionComponent>(self);
+    NCollisionComponent* const component = OfShape(self);
     return component != nullptr && (component->blocker || component->shallowLedge);
 }
 
 bool NCollisionComponent::LedgeAnswer(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
-    NCollisionComponent* const component = ResolveComponent<NCollisionComponent>(self);
+    NCollisionComponent* const component = OfShape(self);
     if (component == nullptr) return false;
     if (!component->shallowLedge) return component->blocker;
     NPhysicsComponent* const moverPhysics = ResolveComponent<NPhysicsComponent>(other);

@@ -77,6 +77,9 @@ public:
     void PostTick(uint8_t group, float timeStep) override;  // nothing
 
     // The functions installed on box primitives (public so that game code building its own boxes can use them).
+    // The collision component a shape answers for: ResolveComponent's answer, through the link its
+    // controller keeps when that is a spatial component (as for every primitive made here).
+    static NCollisionComponent* OfShape(NCollisionInterface* shape);
     static bool TouchedOtherHandler(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact);
     static bool TouchedByOtherHandler(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact);
     static bool BlockerAnswer(NCollisionInterface* self, NCollisionInterface* other);

@@ -33,3 +33,7 @@ NAABB NCollisionInterface::GetSweptBounds(NVec3 const& from, NVec3 const& to, ui
     bounds.max += path.max;
     return bounds;
 }
+
+bool NCollisionInterface::LeavesOutElement(NUtilVector<NCollisionResult> const&, NExpandedCollision const&) { return false; }
+
+bool NCollisionInterface::OffersNothingFrom(NCollisionInterface*, NVec3 const&) { return false; }

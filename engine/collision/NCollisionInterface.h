@@ -64,4 +64,14 @@ public:
     virtual NVec3 GetFacingLocalOffset() = 0;  // the local offset mirrored by the owner's facing
     virtual NVec3 GetWorldPosition() = 0;      // the controller's position plus the facing local offset
     virtual bool RetestNonBlocking(NCollisionResult const& contact) = 0;  // may a non-blocking contact be reported again in one sweep
+    // True when the contacts handed to BuildExpandedCollisions change its elements only by leaving some out,
+    // those LeavesOutElement names (the rest reads only the shapes and their places): a sweep then expands
+    // and traces the shape once for all its passes over one stretch of its move. False by default.
+    virtual bool ContactsOnlyLeaveOutElements() const { return false; }
+    // Whether BuildExpandedCollisions, handed these contacts, leaves the element out; false here.
+    virtual bool LeavesOutElement(NUtilVector<NCollisionResult> const& contacts, NExpandedCollision const& element);
+    // True only when no element this shape would offer the moving shape can be met by a reference point
+    // whatever move it makes from start (a point well inside a closed outline of sides that face outwards
+    // meets none of them): a sweep then need not expand the shape. False whenever that is not certain.
+    virtual bool OffersNothingFrom(NCollisionInterface* moving, NVec3 const& start);
 };

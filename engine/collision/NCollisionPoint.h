@@ -15,4 +15,5 @@ public:
                                  NCollisionInterface* counterpart, NCollisionInterface* moving, NAABB const& sweptBounds) override;
     bool TestOverlapAt(NCollisionInterface* counterpart, NVec3 const& position, NCollisionInterface* moving, NUtilVector<NCollisionResult>& out) override;  // false
     NAABB GetLocalBounds() override;  // all zero
+    bool ContactsOnlyLeaveOutElements() const override { return true; }  // its counterpart, the mover, builds them around itself
 };

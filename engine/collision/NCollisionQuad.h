@@ -13,4 +13,5 @@ public:
                                  NCollisionInterface* counterpart, NCollisionInterface* moving, NAABB const& sweptBounds) override;  // always true
     bool TestOverlapAt(NCollisionInterface* counterpart, NVec3 const& position, NCollisionInterface* moving, NUtilVector<NCollisionResult>& out) override;  // false
     NAABB GetLocalBounds() override;  // all zero
+    bool ContactsOnlyLeaveOutElements() const override { return true; }  // it reads none
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "NBasingHooks.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
@@ -66,6 +65,7 @@ void NCollisionSpace::RegisterInterface(NCollisionInterface* shape) {
         slot = static_cast<uint32_t>(entries.size());
         entries.emplace_back();
     }
+    ++epoch;
     BroadPhaseEntry& entry = entries[slot];
     entry = BroadPhaseEntry();
     entry.shape = shape;
@@ -114,6 +114,7 @@ bool NCollisionSpace::PresentBounds(NCollisionInterface* shape, NAABB& bounds) {
 }
 
 void NCollisionSpace::File(uint32_t slot, NAABB const& bounds) {
+    ++epoch;
     BroadPhaseEntry& entry = entries[slot];
     if (!CellRange(bounds, entry.cell)) {
         entry.always = true;
@@ -127,6 +128,7 @@ void NCollisionSpace::File(uint32_t slot, NAABB const& bounds) {
 }
 
 void NCollisionSpace::Unfile(uint32_t slot) {
+    ++epoch;
     BroadPhaseEntry& entry = entries[slot];
     auto removeFrom = [slot](std::vector<uint32_t>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
@@ -163,6 +165,7 @@ void NCollisionSpace::NotifyMoved(NCollisionInterface* shape) {
     } else {
         entries[slot].always = true;
         alwaysSlots.push_back(slot);
+        ++epoch;
     }
 }
 
@@ -183,6 +186,7 @@ void NCollisionSpace::RefileAll() {
         } else {
             entry.always = true;
             alwaysSlots.push_back(slot);
+            ++epoch;
         }
     }
 }
@@ -197,7 +201,7 @@ void NCollisionSpace::RefileIfStale() {
     RefileAll();
 }
 
-void NCollisionSpace::GatherCandidates(NAABB const& bounds) {
+bool NCollisionSpace::GatherCandidates(NAABB const& bounds) {
     candidates.clear();
     int32_t range[4];
     if (!useBroadPhase || !CellRange(bounds, range)) {
@@ -206,32 +210,38 @@ void NCollisionSpace::GatherCandidates(NAABB const& bounds) {
             uint32_t const slot = interfaces[i]->broadPhaseSlot;
             if (slot < entries.size() && entries[slot].shape == interfaces[i]) candidates.push_back(Candidate{slot, entries[slot].serial});
         }
-        return;
+        return true;
     }
     if (++queryStamp == 0) {
         for (BroadPhaseEntry& entry : entries) entry.stamp = 0;
         queryStamp = 1;
     }
-    static thread_local std::vector<uint32_t> slots;
-    slots.clear();
     for (uint32_t slot : alwaysSlots) {
         entries[slot].stamp = queryStamp;
-        slots.push_back(slot);
+        candidates.push_back(Candidate{slot, entries[slot].serial});
     }
     for (int32_t y = range[1]; y <= range[3]; ++y) {
         for (int32_t x = range[0]; x <= range[2]; ++x) {
             auto const found = cells.find(CellKey(x, y));
             if (found == cells.end()) continue;
             for (uint32_t slot : found->second) {
-                if (entries[slot].stamp == queryStamp) continue;
-                entries[slot].stamp = queryStamp;
-                slots.push_back(slot);
+                BroadPhaseEntry& entry = entries[slot];
+                if (entry.stamp == queryStamp) continue;
+                entry.stamp = queryStamp;
+                candidates.push_back(Candidate{slot, entry.serial});
             }
         }
     }
+    return false;
+}
+
+void NCollisionSpace::SortCandidates(std::vector<Candidate>& list) {
     // Registration order, as a walk over the whole list meets them: earlier interfaces win ties.
-    std::sort(slots.begin(), slots.end(), [this](uint32_t a, uint32_t b) { return entries[a].serial < entries[b].serial; });
-    for (uint32_t slot : slots) candidates.push_back(Candidate{slot, entries[slot].serial});
+    std::sort(list.begin(), list.end(), [](Candidate const& a, Candidate const& b) { return a.serial < b.serial; });
+}
+
+void NCollisionSpace::GatherCandidatesInOrder(NAABB const& bounds) {
+    if (!GatherCandidates(bounds)) SortCandidates(candidates);
 }
 
 NCollisionInterface* NCollisionSpace::Live(Candidate const& c) const {
@@ -242,50 +252,56 @@ NCollisionInterface* NCollisionSpace::Live(Candidate const& c) const {
 
 bool NCollisionSpace::FilterPair(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
                                  NAABB const& sweptBounds, uint64_t flags, uint64_t const* mask) {
+    return RejectedBeforeContacts(moving, other, sweptBounds, flags, mask) || RejectedByEarlierContacts(results, moving, other);
+}
+
+bool NCollisionSpace::RejectedBeforeContacts(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds, uint64_t flags,
+                                             uint64_t const* mask) {
+    return RejectedByPlace(moving, other, sweptBounds) || RejectedByFilterOrOwners(moving, other, flags, mask);
+}
+
+bool NCollisionSpace::RejectedByPlace(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds) {
     if (other == moving) return true;
     if (other->IsTracePrimitive()) return true;
-    bool rejected = !other->MatchesFilter(moving, mask);
+    // The bounds before any look-up: in a crowd most pairs the grid hands out are near, not touching.
+    // Touching bounds pass; z is not compared.
+    NVec3 const p = other->GetWorldPosition();
+    NAABB const bounds = other->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
+    return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+}
 
+bool NCollisionSpace::RejectedByFilterOrOwners(NCollisionInterface* moving, NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
+    if (!other->MatchesFilter(moving, mask)) return true;
     NCollisionInterfaceController* const movingController = moving->GetController();
     NCollisionInterfaceController* const otherController = other->GetController();
-    if (!rejected && movingController != nullptr && otherController != nullptr) {
-        NRTTIBase* const movingOwner = movingController->GetCollisionOwner();
-        NRTTIBase* const otherOwner = otherController->GetCollisionOwner();
-        if ((flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr)) {
-            rejected = true;
-        }
-        NSpatialComponent* const a = Cast<NSpatialComponent>(movingOwner);
-        NSpatialComponent* const b = Cast<NSpatialComponent>(otherOwner);
-        if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
-            // An entity never collides with itself.
-            if (a == b || a->owner == b->owner) return true;
-            // What stands on or hangs from the mover never blocks it, and an attached entity never
-            // collides with what carries it.
-            NBasingHooks const& basing = NBasingHooks::Get();
-            if (basing.getBase != nullptr) {
-                if (basing.getBase(b->owner, nullptr) == a->owner) return true;
-                static NHashedString const attachment("NAttachmentComponent");
-                if (basing.getBase(a->owner, nullptr) == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
-            }
-        }
+    if (movingController == nullptr || otherController == nullptr) return false;
+    NRTTIBase* const otherOwner = otherController->GetCollisionOwner();
+    NSpatialComponent* const a = Cast<NSpatialComponent>(movingController->GetCollisionOwner());
+    NSpatialComponent* const b = Cast<NSpatialComponent>(otherOwner);
+    if (a != nullptr && b != nullptr && a->owner != nullptr && b->owner != nullptr) {
+        // An entity never collides with itself.
+        if (a == b || a->owner == b->owner) return true;
+        // What stands on or hangs from the mover never blocks it, and an attached entity never
+        // collides with what carries it. Each spatial component keeps its entity's basing component.
+        if (b->BaseEntity() == a->owner) return true;
+        static NHashedString const attachment("NAttachmentComponent");
+        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
     }
+    return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr);
+}
 
+bool NCollisionSpace::RejectedByEarlierContacts(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
+                                                uint32_t firstRecord) {
     // A non-blocking interface is reported once per sweep unless it asks to be tested again.
     // The identity first, by handle value (the other is alive, so a record with its value leads to it):
     // it is the cheap part, and the other's lists need not run for records of others.
     uint32_t const otherHandle = other->GetHandle().GetValue();
-    for (uint32_t i = 0; i < results.count && !rejected; ++i) {
+    if (otherHandle == 0) return false;
+    for (uint32_t i = firstRecord; i < results.count; ++i) {
         NCollisionResult const& record = results[i];
-        if (otherHandle != 0 && record.other.GetValue() == otherHandle && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) {
-            rejected = true;
-        }
+        if (record.other.GetValue() == otherHandle && !other->BlocksOther(moving, &record) && !other->RetestNonBlocking(record)) return true;
     }
-    if (rejected) return true;
-
-    NVec3 const p = other->GetWorldPosition();
-    NAABB const bounds = other->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
-    // Touching bounds pass; z is not compared.
-    return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+    return false;
 }
 
 void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
@@ -297,19 +313,128 @@ void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& re
     for (uint32_t i = 0; ok && i < elements.count; ++i) {
         NExpandedCollision const element = elements[i];  // a copy: the list may be reused under the callbacks below
         NCollisionResult candidate;
-        if (!TestExpandedCollision(element, candidate, start, end)) continue;
-        candidate.responseNormal = candidate.normal;
-        if (!(contact.fraction > candidate.fraction)) continue;  // earlier interfaces and elements win ties
-        candidate.other = other->GetHandle();
-        candidate.element = element;
-        if (NSurfaceOverrideComponent* const surfaces = ResolveComponent<NSurfaceOverrideComponent>(moving)) surfaces->ApplySurfaceOverride(candidate.element.surface);
-        bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
-        if (!accepted) continue;
-        contact = candidate;
-        contact.other = other->GetHandle();
-        if (NCollisionInterfaceController* const controller = moving->GetController()) controller->AdjustContact(contact);
+        if (TestExpandedCollision(element, candidate, start, end)) OfferHit(moving, other, element, candidate, contact);
     }
     elements.count = 0;
+}
+
+void NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+                               NCollisionResult& contact) {
+    candidate.responseNormal = candidate.normal;
+    if (!(contact.fraction > candidate.fraction)) return;  // earlier interfaces and elements win ties
+    candidate.other = other->GetHandle();
+    candidate.element = element;
+    if (NSurfaceOverrideComponent* const surfaces = ResolveComponent<NSurfaceOverrideComponent>(moving)) surfaces->ApplySurfaceOverride(candidate.element.surface);
+    bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
+    if (!accepted) return;
+    contact = candidate;
+    contact.other = other->GetHandle();
+    if (NCollisionInterfaceController* const controller = moving->GetController()) controller->AdjustContact(contact);
+}
+
+NCollisionSpace::Stretch& NCollisionSpace::StretchAtDepth() {
+    if (stretchDepth >= stretches.size()) stretches.emplace_back(new Stretch());
+    return *stretches[stretchDepth];
+}
+
+NCollisionSpace::StretchLevel::StretchLevel(NCollisionSpace& s) : stretch(s.StretchAtDepth()), space(s) {
+    ++space.stretchDepth;
+    stretch.valid = false;
+}
+
+NCollisionSpace::StretchLevel::~StretchLevel() { --space.stretchDepth; }
+
+void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving, NAABB const& bounds, NVec3 const& start, NVec3 const& end, uint64_t flags,
+                                   uint64_t const* mask) {
+    stretch.entries.clear();
+    stretch.hits.clear();
+    bool const inOrder = GatherCandidates(bounds);
+    // The checks below may call a shape's lists, which must not query but are kept from the gathered list all the same.
+    std::vector<Candidate> gathered;
+    gathered.swap(candidates);
+    bool const movingKeepsHits = moving->ContactsOnlyLeaveOutElements();
+    // Every check only rejects and none has an effect, so they run in the grid's order, and only what
+    // passes them is put in registration order.
+    for (Candidate const& c : gathered) {
+        NCollisionInterface* const other = Live(c);
+        if (other == nullptr || RejectedByPlace(moving, other, bounds)) continue;
+        StretchEntry entry;
+        entry.candidate = c;
+        entry.keepsHits = movingKeepsHits && other->ContactsOnlyLeaveOutElements();
+        // Such a shape would be traced with no hit (a crowd's members standing in one another): it would
+        // never offer a contact on this stretch, whatever the checks below answer.
+        if (entry.keepsHits && other->OffersNothingFrom(moving, start)) continue;
+        if (RejectedByFilterOrOwners(moving, other, flags, mask)) continue;
+        stretch.entries.push_back(entry);
+    }
+    candidates.swap(gathered);  // keeps the storage for the next gathering
+    if (!inOrder) {
+        std::sort(stretch.entries.begin(), stretch.entries.end(),
+                  [](StretchEntry const& a, StretchEntry const& b) { return a.candidate.serial < b.candidate.serial; });
+    }
+    stretch.start = start;
+    stretch.end = end;
+    stretch.epoch = epoch;  // read last: the lists above might have filed something
+    stretch.valid = true;
+}
+
+void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving,
+                                              NAABB const& bounds, NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask) {
+    static NUtilVector<NCollisionResult> const noContacts;
+    size_t kept = 0;  // the entries that may still offer a contact on a later pass
+    for (size_t e = 0; e < stretch.entries.size(); ++e) {
+        StretchEntry& entry = stretch.entries[e];
+        NCollisionInterface* const other = Live(entry.candidate);
+        if (other == nullptr) continue;  // gone for good: its slot never holds it again
+        StretchEntry& keep = stretch.entries[kept];
+        // A shape switched off or detached by an answer earlier in the sweep is passed over, as a fresh
+        // filter would.
+        if (other->IsTracePrimitive() || !other->MatchesFilter(moving, mask)) {
+            keep = entry;
+            ++kept;
+            continue;
+        }
+        // Results are only ever added during a sweep: the records seen before need no second look, and an
+        // interface one of them turned away stays away.
+        bool const turnedAway = RejectedByEarlierContacts(results, moving, other, entry.recordsSeen);
+        if (turnedAway) continue;
+        entry.recordsSeen = results.count;
+        if (!entry.keepsHits) {
+            keep = entry;
+            ++kept;
+            FindNearestContact(results, moving, other, bounds, contact, start, end);
+            continue;
+        }
+        if (!entry.traced) {
+            // Expanded as for no contacts: what the contacts leave out is left out hit by hit below.
+            entry.traced = true;
+            entry.firstHit = static_cast<uint32_t>(stretch.hits.size());
+            elements.count = 0;
+            if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
+                for (uint32_t i = 0; i < elements.count; ++i) {
+                    TracedHit hit;
+                    hit.element = elements[i];
+                    if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
+                }
+            }
+            elements.count = 0;
+            entry.hitCount = static_cast<uint32_t>(stretch.hits.size()) - entry.firstHit;
+        }
+        // Without a hit on this stretch an interface never offers a contact: no later pass visits it.
+        if (entry.hitCount == 0) continue;
+        keep = entry;
+        ++kept;
+        // By index: the answers below may not query, but the hits stay put even if one does (its own level).
+        for (uint32_t h = 0; h < entry.hitCount; ++h) {
+            TracedHit const& stored = stretch.hits[entry.firstHit + h];
+            // OfferHit's first test, made before anything is copied.
+            if (!(contact.fraction > stored.candidate.fraction)) continue;
+            if (results.count > 0 && other->LeavesOutElement(results, stored.element)) continue;
+            TracedHit const hit = stored;
+            OfferHit(moving, other, hit.element, hit.candidate, contact);
+        }
+    }
+    stretch.entries.resize(kept);
 }
 
 void NCollisionSpace::ResolveContact(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, int& blockingPasses,
@@ -393,18 +518,26 @@ bool NCollisionSpace::Sweep(NUtilVector<NCollisionResult>& results, NCollisionIn
     // A pass over a move of no length cannot meet anything (every element test misses it), so it is
     // not made: an actor at rest, or one whose response left nothing to move, costs no walk of the list.
     RefileIfStale();
+    StretchLevel level(*this);
     while (!done && start != end) {
         NCollisionResult contact;
         NAABB const bounds = moving->GetSweptBounds(start, end, NCollisionInterface::kBoundsWithMargin);
-        GatherCandidates(bounds);
-        // The callbacks below must not query, but a shape they destroy is passed over, not reached.
-        std::vector<Candidate> pass;
-        pass.swap(candidates);
-        for (Candidate const& c : pass) {
-            NCollisionInterface* const other = Live(c);
-            if (other != nullptr && !FilterPair(results, moving, other, bounds, flags, mask)) FindNearestContact(results, moving, other, bounds, contact, start, end);
+        if (useBroadPhase) {
+            Stretch& stretch = level.stretch;
+            if (!stretch.valid || stretch.start != start || stretch.end != end || stretch.epoch != epoch) BeginStretch(stretch, moving, bounds, start, end, flags, mask);
+            NearestContactOnStretch(stretch, results, moving, bounds, contact, start, end, mask);
+        } else {
+            // The reference: every pass walks the whole list through the whole filter.
+            GatherCandidatesInOrder(bounds);
+            // The callbacks below must not query, but a shape they destroy is passed over, not reached.
+            std::vector<Candidate> pass;
+            pass.swap(candidates);
+            for (Candidate const& c : pass) {
+                NCollisionInterface* const other = Live(c);
+                if (other != nullptr && !FilterPair(results, moving, other, bounds, flags, mask)) FindNearestContact(results, moving, other, bounds, contact, start, end);
+            }
+            candidates.swap(pass);  // keeps the storage for the next pass
         }
-        candidates.swap(pass);  // keeps the storage for the next pass
         if (!(contact.fraction <= 1.0f)) break;  // nothing met
 
         NVec3 const passStart = start;
@@ -457,7 +590,7 @@ bool NCollisionSpace::OverlapTest(NUtilVector<NCollisionResult>& results, NColli
     }
     NAABB const bounds = moving->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
     RefileIfStale();
-    GatherCandidates(bounds);
+    GatherCandidatesInOrder(bounds);
     std::vector<Candidate> pass;
     pass.swap(candidates);
     for (Candidate const& c : pass) {

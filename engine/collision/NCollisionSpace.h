@@ -4,10 +4,21 @@
 //
 // Each pass of a query takes the interfaces whose bounds may meet its swept bounds from a uniform grid
 // (the broad phase, below), in registration order, rejects pairs with a cheap filter (identity,
-// controller, filter mask, owners, earlier results, 2D bounds), and asks each remaining interface to
-// expand itself against the moving shape; the mover's reference point is traced against the elements.
-// Contacts stop kMargin short of the surface. A sweep skips passes over moves of no length, which
-// cannot meet anything.
+// controller, 2D bounds, filter mask, owners, earlier results: every check only rejects, so their order
+// changes no answer, and the cheapest go first), and asks each remaining interface to expand itself
+// against the moving shape; the mover's reference point is traced against the elements. Contacts stop
+// kMargin short of the surface. A sweep skips passes over moves of no length, which cannot meet anything.
+//
+// A touch (a contact that does not block) leaves the move as it was, and the next pass looks again
+// along the same stretch. Such passes reuse what the first pass over the stretch found: the interfaces
+// that passed the filter's checks that no contact changes, and the traced elements of shapes whose
+// expansion the contacts change only by leaving elements out (ContactsOnlyLeaveOutElements); only the
+// filter mask, the earlier-results check (for the records added since; a record that turned an
+// interface away keeps doing so) and the contact answers run again. So a crowd that touches often tests
+// each pair once per stretch, not once per touch; a shape that cannot be met from the stretch's start (a
+// box the mover stands well inside, OffersNothingFrom) is not expanded at all. Anything filed, moved or
+// registered in the meantime starts the stretch's work afresh. The answers of a shape's lists are taken
+// to depend on the shapes and the contact alone, as the game's do.
 //
 // The broad phase only narrows the walk: every interface it hands out still goes through the whole pair
 // filter, and the answers are those of a walk over the whole list. It files each interface under the
@@ -24,6 +35,7 @@
 // callback list, AdjustContact) must not start another one.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +102,16 @@ public:
     // True to skip the pair (see the class comment for the order of the checks).
     bool FilterPair(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds,
                     uint64_t flags, uint64_t const* mask);
+    // The checks of FilterPair that no contact of the running query changes: identity, controller, bounds,
+    // filter mask and owners. True to skip.
+    bool RejectedBeforeContacts(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds, uint64_t flags, uint64_t const* mask);
+    // Its parts: identity, controller and bounds; and filter mask and owners.
+    bool RejectedByPlace(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds);
+    bool RejectedByFilterOrOwners(NCollisionInterface* moving, NCollisionInterface* other, uint64_t flags, uint64_t const* mask);
+    // The rest: a non-blocking interface already among the results is not met again unless it asks to be.
+    // Looks at the records from the first one given.
+    static bool RejectedByEarlierContacts(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other,
+                                          uint32_t firstRecord = 0);
     // Replaces contact with a nearer accepted contact of the other interface, when it offers one.
     void FindNearestContact(NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds,
                             NCollisionResult& contact, NVec3 const& start, NVec3 const& end);
@@ -103,6 +125,38 @@ private:
     struct Candidate {
         uint32_t slot;
         uint64_t serial;  // tells the interface from a later one in the same slot
+    };
+    // An element hit of one interface on the running stretch, as the trace left it.
+    struct TracedHit {
+        NExpandedCollision element;
+        NCollisionResult candidate;
+    };
+    // An interface that passed RejectedBeforeContacts on the running stretch of a sweep.
+    struct StretchEntry {
+        Candidate candidate;
+        bool keepsHits = false;    // contacts only leave its elements out: traced once
+        bool traced = false;
+        uint32_t recordsSeen = 0;  // the results already looked at by the earlier-results check
+        uint32_t firstHit = 0;     // its hits in Stretch::hits
+        uint32_t hitCount = 0;
+    };
+    // What a sweep found along one stretch (start to end) of its move, for the passes that follow a touch.
+    struct Stretch {
+        bool valid = false;
+        NVec3 start, end;
+        uint64_t epoch = 0;
+        std::vector<StretchEntry> entries;
+        std::vector<TracedHit> hits;
+    };
+    // One per nesting level of sweeps: a callback that breaks the rule and sweeps gets its own.
+    class StretchLevel {
+    public:
+        explicit StretchLevel(NCollisionSpace& space);
+        ~StretchLevel();
+        Stretch& stretch;
+
+    private:
+        NCollisionSpace& space;
     };
     // One registered interface in the broad phase.
     struct BroadPhaseEntry {
@@ -118,13 +172,26 @@ private:
     void RefileAll();                               // every interface under its present bounds
     void RefileIfStale();                           // RefileAll at the first query of a fixed step
     bool PresentBounds(NCollisionInterface* shape, NAABB& bounds);  // false: hand it to every query
-    // The interfaces whose bounds may meet the query bounds, in registration order.
-    void GatherCandidates(NAABB const& bounds);
+    // The interfaces whose bounds may meet the query bounds, into candidates; true when they are already in
+    // registration order (a walk over the whole list), false when they come in the grid's order.
+    bool GatherCandidates(NAABB const& bounds);
+    void GatherCandidatesInOrder(NAABB const& bounds);  // the same, always in registration order
+    static void SortCandidates(std::vector<Candidate>& list);  // into registration order
     NCollisionInterface* Live(Candidate const& c) const;  // null when that interface is gone
     static bool CellRange(NAABB const& bounds, int32_t range[4]);  // false when too large or not finite
     static uint64_t CellKey(int32_t x, int32_t y);
     // After a sweep: files the mover under everything its move could reach from its start.
     void FileMoverByReach(NCollisionInterface* moving, NVec3 const& start, float length);
+    Stretch& StretchAtDepth();  // the storage of the next nesting level, made on first use
+    // The interfaces of the stretch that pass the checks no contact changes, in registration order.
+    void BeginStretch(Stretch& stretch, NCollisionInterface* moving, NAABB const& bounds, NVec3 const& start, NVec3 const& end, uint64_t flags,
+                      uint64_t const* mask);
+    // One pass along the stretch: the nearest accepted contact of its interfaces, as FindNearestContact.
+    void NearestContactOnStretch(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NAABB const& bounds,
+                                 NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask);
+    // FindNearestContact's answer for one traced element hit.
+    void OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+                  NCollisionResult& contact);
 
     NCollisionSpace();
     ~NCollisionSpace();
@@ -139,6 +206,9 @@ private:
     std::vector<uint32_t> alwaysSlots;              // slots handed to every query
     std::vector<Candidate> candidates;              // of the running pass
     uint64_t nextSerial = 0;
+    uint64_t epoch = 0;  // grows whenever an interface is registered, removed or filed
+    std::vector<std::unique_ptr<Stretch>> stretches;  // by sweep nesting level
+    size_t stretchDepth = 0;
     uint32_t queryStamp = 0;
     float filedAtTime = 0.0f;
     bool filedOnce = false;

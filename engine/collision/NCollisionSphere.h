@@ -16,4 +16,5 @@ public:
                                  NCollisionInterface* counterpart, NCollisionInterface* moving, NAABB const& sweptBounds) override;
     bool TestOverlapAt(NCollisionInterface* counterpart, NVec3 const& position, NCollisionInterface* moving, NUtilVector<NCollisionResult>& out) override;  // false
     NAABB GetLocalBounds() override;  // +-(radius x smallest scale axis) on every axis
+    bool ContactsOnlyLeaveOutElements() const override { return true; }  // it reads none
 };

@@ -42,6 +42,7 @@ public:
     // The stored bounds when baked or without a controller; otherwise the stored bounds scaled and rotated
     // by the controller.
     NAABB GetLocalBounds() override;
+    bool ContactsOnlyLeaveOutElements() const override { return true; }  // it reads none
 
 private:
     void Clear();

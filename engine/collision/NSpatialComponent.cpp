@@ -253,6 +253,15 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
     }
 }
 
+NEntity* NSpatialComponent::BaseEntity() {
+    NBasingHooks const& basing = NBasingHooks::Get();
+    if (basing.getBaseOfComponent == nullptr) return basing.getBase != nullptr ? basing.getBase(owner, nullptr) : nullptr;
+    NComponent* const component = basingLink.Get(owner, NBasingHooks::ComponentName());
+    return component != nullptr ? basing.getBaseOfComponent(component) : nullptr;
+}
+
+NComponent* NSpatialComponent::CollisionComponent() { return collisionLink.Get(owner, NCollisionComponent::StaticGetClassName()); }
+
 void NSpatialComponent::ResetInterpolation() {
     Game_Prev = Game_Curr;
     Render_Prev = Game_Curr;

@@ -11,6 +11,7 @@
 
 #include "NCollisionInterfaceController.h"
 #include "NCollisionResult.h"
+#include "NEntity.h"
 #include "NMatrix.h"
 #include "NQuaternion.h"
 #include "NSerialComponent.h"
@@ -18,7 +19,6 @@
 #include "NVec2.h"
 
 class NCollisionInterface;
-class NEntity;
 
 // One snapshot of an entity's motion (16 floats).
 struct SpatialState {
@@ -92,7 +92,16 @@ public:
     // ResetInterpolation, so that the space's broad phase sees the move before the next fixed step).
     void NotifyPrimitivesMoved();
 
+    // The entity the owner is based on (stands on, hangs from, is carried by), or null: the basing hooks'
+    // answer, with the owner's basing component kept between questions.
+    NEntity* BaseEntity();
+    // The owner's collision component, or null; kept between questions (its shapes ask for it on every
+    // contact they answer).
+    NComponent* CollisionComponent();
+
 private:
+    NComponentLink basingLink;     // the owner's basing component
+    NComponentLink collisionLink;  // the owner's collision component
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
     void TranslateWithChildren(NVec3 const& offset, int depth);
     // Moves each entity based on this one (not hard-attached) by this step's displacement through its

@@ -170,6 +170,11 @@ NEntity* GetBase(NEntity* entity, bool* hardAttached) {
     return basing != nullptr ? basing->BaseParent : nullptr;
 }
 
+NEntity* GetBaseOfComponent(NComponent* component) {
+    NBasingComponent* const basing = static_cast<NBasingComponent*>(component);  // found by the basing class name
+    return basing != nullptr ? basing->BaseParent : nullptr;
+}
+
 void GetBasedChildren(NEntity* entity, NUtilVector<NHandle>& out) {
     NBasingComponent* const basing = BasingOf(entity);
     if (basing == nullptr) return;
@@ -199,7 +204,7 @@ float GetImpart(NEntity* base) {
 }  // namespace
 
 void NBasingComponent::InstallCollisionHooks() {
-    NBasingHooks::Set(NBasingHooks{&GetBase, &GetBasedChildren, &::Unbase, &::TryBaseOnContact, &::NotifyCarried, &GetImpart});
+    NBasingHooks::Set(NBasingHooks{&GetBase, &GetBasedChildren, &::Unbase, &::TryBaseOnContact, &::NotifyCarried, &GetImpart, &GetBaseOfComponent});
 }
 
 NHashedString NBasingComponent::GetSerialDataTag() {

@@ -22,9 +22,11 @@ void NEntity::DestroyAllComponents() {
         for (Iter other(components); other.valid(); other.next()) {
             if (other.node->value == component) other.node->value = nullptr;
         }
+        ++componentsChanged;
         delete component;
     }
     components.clear();
+    ++componentsChanged;
     // The map may be filled again to the same count with other components.
     misses.setSize(0);
 }
@@ -32,6 +34,20 @@ void NEntity::DestroyAllComponents() {
 void NEntity::PostBuildEntity() {}
 
 NComponent* NEntity::GetComponentByName(NHashedString className) {
+    uint32_t const name = className.GetValue();
+    RecentLookup& recent = recentLookups[(name ^ (name >> 10)) % kRecentLookups];
+    uint64_t const stamp = ComponentsStamp();
+    if (recent.used && recent.name == name && recent.stamp == stamp) return recent.component;
+    NComponent* const found = FindComponentByName(className);
+    // Stamped after the search, which may have filed the component under the name.
+    recent.used = true;
+    recent.name = name;
+    recent.stamp = ComponentsStamp();
+    recent.component = found;
+    return found;
+}
+
+NComponent* NEntity::FindComponentByName(NHashedString className) {
     NUtilMap<NComponent*, NHashedString>::Node* const direct = components.find(className);
     if (direct != nullptr) {
         NComponent* const component = direct->value;

@@ -30,7 +30,8 @@ public:
     T* GetComponent() { return Cast<T>(GetComponentByName(T::StaticGetClassName())); }
 
     // The same by class name: the entry under the name, else the first component in key order whose
-    // IsA accepts the name (then registered under it); null when none.
+    // IsA accepts the name (then registered under it); null when none. (A component written into the map
+    // by hand over a name it already holds is seen once the entity's stamp changes; see ComponentsStamp.)
     NComponent* GetComponentByName(NHashedString className);
 
     // The component of class T (or derived from it); a new T is made, owned and attached when there is
@@ -39,6 +40,7 @@ public:
     T* AddComponent() {
         if (T* const existing = GetComponent<T>()) return existing;
         T* const component = new T(kEnforce);
+        ++componentsChanged;
         components.insert(component, T::StaticGetClassName());
         component->SetOwner(this);
         return component;
@@ -59,6 +61,11 @@ public:
     // which needs the definition files).
     void BeginProperCreation(NUtilVector<NHashedString> const& definitions, NUtilVector<NHashedString> const& templates);
 
+    // Differs from every earlier answer once a component may have come or gone (added, filed under a new
+    // name, the map cleared or written into): a pointer to a component kept with the stamp it was found
+    // under is still good while the stamp stays. For hot look-ups (the collision space's pair filter).
+    uint64_t ComponentsStamp() const { return (static_cast<uint64_t>(componentsChanged) << 32) | components.count; }
+
     // The most names a miss is remembered for at once; more start the list again.
     static constexpr uint32_t kMaxRememberedMisses = 16;
 
@@ -70,6 +77,42 @@ private:
     // over an existing name is seen by its name, not by the names missed before.)
     NUtilVector<NHashedString> misses;
     uint32_t missedAtCount;
+    uint32_t componentsChanged = 0;  // counts additions and removals; see ComponentsStamp
+    // The last answers of GetComponentByName, by a hash of the name, good while the stamp stays: the
+    // collision code asks an entity for the same few components for every pair and contact it meets.
+    struct RecentLookup {
+        bool used = false;
+        uint32_t name = 0;
+        uint64_t stamp = 0;
+        NComponent* component = nullptr;
+    };
+    static constexpr uint32_t kRecentLookups = 4;
+    RecentLookup recentLookups[kRecentLookups];
+
+    NComponent* FindComponentByName(NHashedString className);  // the search behind GetComponentByName
+};
+
+// A component of an entity kept by another object, found by class name again only when the entity's
+// stamp says its components may have changed.
+class NComponentLink {
+public:
+    // The entity's component of the class, or null.
+    NComponent* Get(NEntity* entity, NHashedString className) {
+        if (entity == nullptr) return nullptr;
+        uint64_t const stamp = entity->ComponentsStamp();
+        if (entity != of || stamp != at) {
+            found = entity->GetComponentByName(className);
+            // The look-up itself may file the component under the name: the stamp after it is the one kept.
+            of = entity;
+            at = entity->ComponentsStamp();
+        }
+        return found;
+    }
+
+private:
+    NEntity* of = nullptr;
+    uint64_t at = 0;
+    NComponent* found = nullptr;
 };
 
 // From an entity or a component to a related object of class T: the object itself when it is a T; for a

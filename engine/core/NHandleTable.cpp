@@ -43,16 +43,31 @@ unsigned int NHandleTable::TakeNextValue() {
 
 NHandle NHandleTable::Allocate(NRTTIBase* object) {
     unsigned int const value = TakeNextValue();
+    Forget(value);
     records.insert(NHandleRecord(object), value);
     return NHandle(value);
 }
 
 NRTTIBase* NHandleTable::Resolve(unsigned int value) const {
+    RecentLine& line = recent[value % kRecentLines];
+    if (value != 0 && line.value == value) return line.object;
     NUtilMap<NHandleRecord, unsigned int>::Node const* const node = records.find(value);
-    return node != nullptr ? node->value.object : nullptr;
+    NRTTIBase* const object = node != nullptr ? node->value.object : nullptr;
+    // Only what the map holds is kept: a value with no record may yet be given one (a GUID's reserved handle).
+    if (object != nullptr && value != 0) {
+        line.value = value;
+        line.object = object;
+    }
+    return object;
+}
+
+void NHandleTable::Forget(unsigned int value) {
+    RecentLine& line = recent[value % kRecentLines];
+    if (line.value == value) line = RecentLine();
 }
 
 void NHandleTable::Release(NHandle handle) {
+    Forget(handle.value);
     NUtilMap<NHandleRecord, unsigned int>::Node* const node = records.find(handle.value);
     if (node == nullptr) return;
     node->value.object = nullptr;
@@ -85,6 +100,7 @@ void NHandleTable::AdoptGUIDHandle(NRTTIBase* object, unsigned int guid) {
     unsigned int const adopted = node->value;
     Release(object->handle);
     object->handle = NHandle(adopted);
+    Forget(adopted);
     records.insert(NHandleRecord(object), adopted);
     guidToHandle.remove(guid);
     handleToGuid.remove(adopted);

@@ -52,6 +52,17 @@ public:
     void AdoptGUIDHandle(NRTTIBase* object, unsigned int guid);
 
 private:
+    // The objects of recently resolved values, by the value's low bits: the same few handles are resolved
+    // over and over within a step (every contact of a sweep names its shape), and the map is a tree.
+    // A line is cleared whenever its value's record goes or changes.
+    struct RecentLine {
+        unsigned int value = 0;  // 0: empty (no handle has the value 0)
+        NRTTIBase* object = nullptr;
+    };
+    static constexpr unsigned int kRecentLines = 4096;
+    mutable RecentLine recent[kRecentLines];
+    void Forget(unsigned int value);  // clears the line of the value, when it holds it
+
     NHandleTable() {}
     NHandleTable(NHandleTable const&) = delete;
     NHandleTable& operator=(NHandleTable const&) = delete;

@@ -295,6 +295,10 @@ public:
     // fit the format, data that ends early or a GL error. mipCountOut = mipCount either way.
     void CreateTextureObject(int width, int height, int format, int mipCount, int ignored, NGLObjectTexture*& out, int& mipCountOut,
                              FILE* data, int bytesPerUnit, bool compressed);
+    // A one-level 8-bit RGBA texture (format 2) holding width x height pixels, red first, the first row at
+    // the top: what CreateTextureObject with one level, then a lock, a write of every pixel and an unlock
+    // of level 0 make, uploaded once (no empty storage first, no read-back). Refused as CreateTextureObject refuses.
+    void CreateTextureObjectFromPixels(int width, int height, uint32_t const* pixels, NGLObjectTexture*& out, int& mipCountOut);
     // A texture from a DDS file found through the stream sources. False, with a log line, when the file
     // cannot be opened or is refused (outputs unchanged). A cube map reports cube and loads its first face.
     bool LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube);
@@ -398,6 +402,9 @@ private:
     NRenderer& operator=(NRenderer const&) = delete;
 
     void ApplyDefaultState();
+    // CreateTextureObject's work, with level 0 taken from pixels (8-bit RGBA) when they are given instead of data.
+    void MakeTextureObject(int width, int height, int format, int mipCount, NGLObjectTexture*& out, int& mipCountOut, FILE* data,
+                           uint32_t const* pixels, int bytesPerUnit, bool compressed);
     void VisitPass(NRenderPassInterface* pass);
     void VisitSubpasses(NRenderPass_Subpasses* pass);
     void ApplyPendingState();

@@ -22,6 +22,8 @@ namespace {
 
 // Codes above this one are block-compressed formats.
 constexpr int kLastUncompressedFormat = 4095;
+// What images are uploaded as: 8-bit RGBA.
+constexpr int kPixelsFormat = 2;
 // GL keeps every error raised until it is read; a bounded drain, so a broken driver cannot hang us.
 constexpr int kMaxStaleErrors = 32;
 
@@ -64,6 +66,15 @@ int NRenderer::GetGLTextureFormat(int format) {
 
 void NRenderer::CreateTextureObject(int width, int height, int format, int mipCount, int, NGLObjectTexture*& out, int& mipCountOut,
                                     FILE* data, int bytesPerUnit, bool compressed) {
+    MakeTextureObject(width, height, format, mipCount, out, mipCountOut, data, nullptr, bytesPerUnit, compressed);
+}
+
+void NRenderer::CreateTextureObjectFromPixels(int width, int height, uint32_t const* pixels, NGLObjectTexture*& out, int& mipCountOut) {
+    MakeTextureObject(width, height, kPixelsFormat, 1, out, mipCountOut, nullptr, pixels, 4, false);
+}
+
+void NRenderer::MakeTextureObject(int width, int height, int format, int mipCount, NGLObjectTexture*& out, int& mipCountOut, FILE* data,
+                                  uint32_t const* pixels, int bytesPerUnit, bool compressed) {
     out = nullptr;
     mipCountOut = mipCount;
     if (!HasContext()) {
@@ -113,7 +124,8 @@ void NRenderer::CreateTextureObject(int width, int height, int format, int mipCo
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
     // Rows of 3-byte pixels are packed tightly in files: GL must not look for padding after them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum const pixelFormat = bytesPerUnit == 3 ? GL_BGR : GL_BGRA;
+    // Pixels in memory are red first; file data is blue first.
+    GLenum const pixelFormat = pixels != nullptr ? GL_RGBA : (bytesPerUnit == 3 ? GL_BGR : GL_BGRA);
     std::vector<uint8_t> bytes;
     bool shortRead = false;
     for (int level = 0; level < levels && !shortRead; ++level) {
@@ -127,9 +139,9 @@ void NRenderer::CreateTextureObject(int width, int height, int format, int mipCo
                 break;
             }
         }
-        void const* const pixels = data != nullptr ? bytes.data() : nullptr;
-        if (compressed) glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, static_cast<GLsizei>(n), pixels);
-        else glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
+        void const* const levelBytes = data != nullptr ? static_cast<void const*>(bytes.data()) : (level == 0 ? pixels : nullptr);
+        if (compressed) glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, static_cast<GLsizei>(n), levelBytes);
+        else glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, levelBytes);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Images are uploaded as 8-bit RGBA with one level.
-constexpr int kImageFormat = 2;
-constexpr int kImageLevels = 1;
 // Characters at the end of a file name that tell its kind.
 constexpr size_t kExtensionLength = 4;
 
@@ -118,13 +115,10 @@ void NTexture::UploadImage(char const* fileName, NBitmap const* image, ImageCall
     width = w;
     height = h;
     int levels = -1;
-    NRenderer::GetInstance()->CreateTextureObject(w, h, kImageFormat, kImageLevels, 0, glTexture, levels, nullptr, 0, false);
+    // Made with its pixels (the image's top row the texture's first): an empty texture filled through a
+    // lock would be allocated, read back and uploaded again.
+    NRenderer::GetInstance()->CreateTextureObjectFromPixels(w, h, pixels.data, glTexture, levels);
     mipLevels = levels;
-    uint32_t* const target = Lock(0, false);
-    if (target == nullptr) return;
-    // The image's top row becomes the texture's first row.
-    std::memcpy(target, pixels.data, static_cast<size_t>(pixels.count) * sizeof(uint32_t));
-    Unlock(0);
 }
 
 uint32_t* NTexture::Lock(int mipLevel, bool unused) {

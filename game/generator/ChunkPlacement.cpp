@@ -105,7 +105,7 @@ uint32_t MakeStampedGUID(uint32_t instance, RoomCell cell) {
 
 bool PlaceRegionChunks(World& world, LayoutRegion const& region, CampaignMap const& map, NMersenne& generator, NUtilVector<LayoutRegion> const& regions,
                        GenerationStats const* stats, GenerationTarget* target, ChunkCatalogue const& catalogue, CellPatternCounts& footprintCounts,
-                       NUtilVector<LayoutChunk>& placedChunks) {
+                       NUtilVector<LayoutChunk const*>& placedChunks) {
     RoomRect const& b = region.bounds;
     if (target != nullptr && target->found && b.Contains(target->foundRoom.x, target->foundRoom.y)) target->found = false;
 
@@ -204,7 +204,7 @@ bool PlaceRegionChunks(World& world, LayoutRegion const& region, CampaignMap con
                 if (open < 0) continue;
                 RoomAndOffset const r = SplitRoomCell(t);
                 LayoutChunk const& chunk = ChunkAt(world, p);
-                placedChunks.push(chunk);
+                placedChunks.push(&chunk);
                 StampChunk(world.GetRoom(r.roomX, r.roomY), chunk, t);
                 openCells.erase(static_cast<uint32_t>(open), 1);
             }

@@ -20,9 +20,9 @@ class World;
 uint32_t MakeStampedGUID(uint32_t instance, RoomCell cell);
 
 // Fills all rooms of the region (removing the rooms a previous attempt made). stats switches the
-// footprint counting on (into footprintCounts); target may be null. Each placed chunk is appended to
-// placedChunks. False, with a log line, when some cell has no chunk that fits: the region's rooms are
-// then incomplete and the caller lays the region out again or gives up.
+// footprint counting on (into footprintCounts); target may be null. Each placed chunk of the World's
+// layout library is appended to placedChunks. False, with a log line, when some cell has no chunk that
+// fits: the region's rooms are then incomplete and the caller lays the region out again or gives up.
 bool PlaceRegionChunks(World& world, LayoutRegion const& region, CampaignMap const& map, NMersenne& generator, NUtilVector<LayoutRegion> const& regions,
                        GenerationStats const* stats, GenerationTarget* target, ChunkCatalogue const& catalogue, CellPatternCounts& footprintCounts,
-                       NUtilVector<LayoutChunk>& placedChunks);
+                       NUtilVector<LayoutChunk const*>& placedChunks);

@@ -117,7 +117,7 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
 
     NUtilVector<LayoutRegion> const regionsCopy = regions;
     CellPatternCounts footprints;
-    NUtilVector<LayoutChunk> placedChunks;
+    NUtilVector<LayoutChunk const*> placedChunks;  // in the World's layout library, which generation leaves alone
     NUtilVector<uint32_t> usedSpawnPoints;  // shared by all regions of the map
     for (uint32_t i = 0; i < regions.count; ++i) {
         LayoutRegion& region = regions[i];

@@ -46,24 +46,53 @@ bool IsSpawnPointTemplate(NHashedString const& name) {
     return false;
 }
 
-// The instance's file names a spawn-point template and carries one of the spawn's tags.
-bool IsSpawnPointFor(RoomEntityInstance const& instance, OpportunitySpawn const& spawn) {
-    static NHashedString const entInst("EntInst"), templateKey("Template"), tagNode("Tag"), nameKey("Name");
-    World::Links const& links = World::GetLinks();
-    NString const prefix = links.getFilePrefix != nullptr ? links.getFilePrefix() : NString();
-    NString const fileName = FormatString("%sEntInst_%08x.ndd", prefix.text, instance.instanceID);
-    NDefMgr* const defs = NDefMgr::GetInstance();
-    NHashedString const file(fileName.text);
-    if (!defs->DefFileExists(file)) return false;
-    NDefFileNode const* const root = defs->GetDefFile(file);
-    NDefFileNode const* const entity = root->GetChildByName(entInst);
-    if (entity->dummy || !IsSpawnPointTemplate(entity->GetKeyValue(templateKey).ToHashedString())) return false;
-    NDefFileNode const* const tags = root->GetChildByName(tagNode);
-    for (NDefFileNodeIter it(tags, tagNode); it.IsValid(); it.Next()) {
-        if (it.Get()->keys.contains(nameKey) && spawn.Tags.contains(it.Get()->GetKeyValue(nameKey).ToHashedString())) return true;
+// What the instance files of spawn points say, read once per instance id for all the spawns of a region:
+// whether the file names a spawn-point template, and the tags it carries. The definition files stay as
+// they are while a region's opportunities are resolved.
+class SpawnPointFiles {
+public:
+    SpawnPointFiles() {
+        World::Links const& links = World::GetLinks();
+        prefix = links.getFilePrefix != nullptr ? links.getFilePrefix() : NString();
     }
-    return false;
-}
+
+    // The instance's file names a spawn-point template and carries one of the spawn's tags.
+    bool IsSpawnPointFor(RoomEntityInstance const& instance, OpportunitySpawn const& spawn) {
+        Entry const& entry = Read(instance.instanceID);
+        if (!entry.spawnPoint) return false;
+        for (uint32_t i = 0; i < entry.tags.count; ++i) {
+            if (spawn.Tags.contains(entry.tags[i])) return true;
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        bool spawnPoint = false;
+        NUtilVector<NHashedString> tags;  // the file's tags that carry a name, in file order
+    };
+    NString prefix;
+    NUtilMap<Entry, uint32_t> entries;  // by instance id
+
+    Entry const& Read(uint32_t instanceID) {
+        if (auto const* known = entries.find(instanceID)) return known->value;
+        Entry& entry = entries[instanceID];
+        static NHashedString const entInst("EntInst"), templateKey("Template"), tagNode("Tag"), nameKey("Name");
+        NString const fileName = FormatString("%sEntInst_%08x.ndd", prefix.text, instanceID);
+        NDefMgr* const defs = NDefMgr::GetInstance();
+        NHashedString const file(fileName.text);
+        if (!defs->DefFileExists(file)) return entry;
+        NDefFileNode const* const root = defs->GetDefFile(file);
+        NDefFileNode const* const entity = root->GetChildByName(entInst);
+        if (entity->dummy || !IsSpawnPointTemplate(entity->GetKeyValue(templateKey).ToHashedString())) return entry;
+        entry.spawnPoint = true;
+        NDefFileNode const* const tags = root->GetChildByName(tagNode);
+        for (NDefFileNodeIter it(tags, tagNode); it.IsValid(); it.Next()) {
+            if (it.Get()->keys.contains(nameKey)) entry.tags.push(it.Get()->GetKeyValue(nameKey).ToHashedString());
+        }
+        return entry;
+    }
+};
 
 // Whether a spawn point in this cell could be seen from outside the region or blocks a door.
 bool OpensOutOfRegion(RoomCell cell, NMersenne const& generator, LayoutRegion const& region, NUtilVector<LayoutRegion> const& regions) {
@@ -127,8 +156,10 @@ void ResolveOpportunityRole(NUtilVector<OpportunitySpawn>& spawns, int32_t role,
     }
 }
 
-bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator, LayoutRegion const& region,
-                      NUtilVector<LayoutRegion> const& regions, int32_t mode, World const& world) {
+namespace {
+
+bool AssignFromFiles(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator, LayoutRegion const& region,
+                     NUtilVector<LayoutRegion> const& regions, int32_t mode, World const& world, SpawnPointFiles& files) {
     NUtilVector<RoomEntityInstance> candidates;
     for (int32_t x = region.bounds.minX; x < region.bounds.maxX; ++x) {
         for (int32_t y = region.bounds.minY; y < region.bounds.maxY; ++y) {
@@ -136,7 +167,7 @@ bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnP
             if (room == nullptr) continue;
             for (uint32_t i = 0; i < room->instances.count; ++i) {
                 RoomEntityInstance const& instance = room->instances[i];
-                if (IsSpawnPointFor(instance, spawn)) candidates.push(instance);
+                if (files.IsSpawnPointFor(instance, spawn)) candidates.push(instance);
             }
         }
     }
@@ -171,6 +202,14 @@ bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnP
     return true;
 }
 
+}  // namespace
+
+bool AssignSpawnPoint(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator, LayoutRegion const& region,
+                      NUtilVector<LayoutRegion> const& regions, int32_t mode, World const& world) {
+    SpawnPointFiles files;
+    return AssignFromFiles(spawn, usedSpawnPoints, generator, region, regions, mode, world, files);
+}
+
 bool ResolveRegionOpportunities(NUtilVector<OpportunitySpawn>& spawns, NUtilVector<uint32_t>& usedSpawnPoints, NMersenne& generator,
                                 LayoutRegion const& region, NUtilVector<LayoutRegion> const& regions, int32_t mode,
                                 NUtilVector<OpportunityTemplate> const& optionList, NUtilVector<NHashedString> const& extraTemplates, World const& world) {
@@ -192,8 +231,9 @@ bool ResolveRegionOpportunities(NUtilVector<OpportunitySpawn>& spawns, NUtilVect
     NUtilVector<OpportunitySpawn> local;
     for (uint32_t i = 0; i < roles.count; ++i) ResolveOpportunityRole(local, roles[i], generator, optionList, extraTemplates);
     bool result = true;
+    SpawnPointFiles files;
     for (uint32_t i = 0; i < local.count;) {
-        if (AssignSpawnPoint(local[i], usedSpawnPoints, generator, region, regions, mode, world)) {
+        if (AssignFromFiles(local[i], usedSpawnPoints, generator, region, regions, mode, world, files)) {
             ++i;
             continue;
         }

@@ -62,11 +62,12 @@ void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMe
         RoomRect const& b = region.bounds;
         for (int32_t x = b.minX; x < b.maxX; ++x) {
             for (int32_t y = b.minY; y < b.maxY; ++y) {
-                WorldRoom const* const room = world.FindRoomOrNull(x, y);
+                World::RoomLookUp const found = world.LookUpRoom(x, y, b);
+                WorldRoom const* const room = found.room;
                 if (room == nullptr) continue;
                 for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
                     for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                        if (!IsBackgroundType(world.GetTileTypeAt(x, y, tx, ty, b))) continue;
+                        if (!IsBackgroundType(world.GetTileTypeIn(found, x, y, tx, ty, b))) continue;
                         for (int layer = 0; layer < WorldRoom::kLayers; ++layer) {
                             if (FindMarkChild(world, room->Tile(layer, tx, ty), AutoBG()) == nullptr) continue;
                             cells.insert(RegionTilePos((x - b.minX) * WorldRoom::kWidth + tx, (y - b.minY) * WorldRoom::kHeight + ty));
@@ -101,9 +102,11 @@ void DecorateRegions(World& world, NUtilVector<LayoutRegion> const& regions, NMe
                     }
                 }
                 WorldRoom& room = world.GetRoom(x, y);
+                // The decorations below change tiles but never add or remove a room: one look-up serves the room.
+                World::RoomLookUp const found = world.LookUpRoom(x, y, b);
                 for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
                     for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                        uint8_t const type = world.GetTileTypeAt(x, y, tx, ty, b);
+                        uint8_t const type = world.GetTileTypeIn(found, x, y, tx, ty, b);
                         bool const background = IsBackgroundType(type);
                         if (!background && type != PM_XTT_Solid) continue;
                         // Each layer is read after the layer before it was drawn.

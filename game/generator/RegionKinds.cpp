@@ -133,10 +133,10 @@ void AssignSideRoomKinds(NUtilVector<LayoutRegion>& regions, NUtilVector<DoorPai
     }
 }
 
-bool RegionHasRequiredSpawnPoints(LayoutRegion const& region, NUtilVector<LayoutChunk> const& placedChunks) {
+bool RegionHasRequiredSpawnPoints(LayoutRegion const& region, NUtilVector<LayoutChunk const*> const& placedChunks) {
     int64_t counts[LayoutChunk::kTagCount] = {};
     for (uint32_t c = 0; c < placedChunks.count; ++c) {
-        for (int t = 0; t < LayoutChunk::kTagCount; ++t) counts[t] += placedChunks[c].tagCounters[t];
+        for (int t = 0; t < LayoutChunk::kTagCount; ++t) counts[t] += placedChunks[c]->tagCounters[t];
     }
     int64_t const enemies = counts[LayoutChunk::kTagEnemy] + counts[LayoutChunk::kTagHanging] + counts[LayoutChunk::kTagFlying];
     switch (region.kind) {

@@ -37,7 +37,7 @@ void AssignSideRoomKinds(NUtilVector<LayoutRegion>& regions, NUtilVector<DoorPai
 
 // Whether the chunks placed in the region carry the spawn points its kind needs: an NPC for shops, inns
 // and outposts, a reward and an enemy for challenges, an enemy on a path, a chest in a treasure room.
-bool RegionHasRequiredSpawnPoints(LayoutRegion const& region, NUtilVector<LayoutChunk> const& placedChunks);
+bool RegionHasRequiredSpawnPoints(LayoutRegion const& region, NUtilVector<LayoutChunk const*> const& placedChunks);
 
 // The region's MapRegion: bounds, kind, stage, its own seed (one 32-bit draw) and, for kinds Shop to
 // Treasure, a "BGMusic" component definition naming the map's shop or challenge tune.

@@ -159,15 +159,25 @@ void CollisionDynamic::AppendCells(NUtilVector<NCollisionResult> const& contacts
             for (int i = 0; i < record.count; ++i) out.push(box != nullptr ? Expanded(record.faces[i], box->halfExtents) : record.faces[i]);
         }
     }
+    if (contacts.count == 0) return;
+    uint32_t kept = first;
+    for (uint32_t i = first; i < out.count; ++i) {
+        if (LeavesOutElement(contacts, out[i])) continue;
+        if (kept != i) out[kept] = out[i];
+        ++kept;
+    }
+    out.setSize(kept);
+}
+
+bool CollisionDynamic::LeavesOutElement(NUtilVector<NCollisionResult> const& contacts, NExpandedCollision const& element) {
     // A body already touching a water, toxic or water-exit face of this grid is not offered that face again.
+    // This participant is alive, so a record with its handle's value is one of its own.
+    uint32_t const self = GetHandle().GetValue();
     for (uint32_t c = 0; c < contacts.count; ++c) {
         NCollisionResult const& contact = contacts[c];
-        if (contact.other.GetObject() != this || !RetestNonBlocking(contact)) continue;
-        for (uint32_t i = first; i < out.count;) {
-            if (out[i] == contact.element) out.erase(i, 1);
-            else ++i;
-        }
+        if (self != 0 && contact.other.GetValue() == self && RetestNonBlocking(contact) && element == contact.element) return true;
     }
+    return false;
 }
 
 bool CollisionDynamic::BuildExpandedCollisions(NUtilVector<NCollisionResult> const& contacts, NUtilVector<NExpandedCollision>& out, NCollisionInterface* other,

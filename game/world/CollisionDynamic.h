@@ -47,6 +47,10 @@ public:
     bool BlocksOther(NCollisionInterface* other, NCollisionResult const* contact) override;
     bool BlocksOtherResult(NCollisionInterface* other, NCollisionResult const& contact) override;
     bool RetestNonBlocking(NCollisionResult const& contact) override;  // water, toxic water and water exits
+    // The contacts only leave out faces already touched (LeavesOutElement): a sweep may keep the faces it traced.
+    bool ContactsOnlyLeaveOutElements() const override { return true; }
+    // True for a face that repeats a held non-blocking contact with this participant.
+    bool LeavesOutElement(NUtilVector<NCollisionResult> const& contacts, NExpandedCollision const& element) override;
 
     // The faces of one cell, built on first use.
     TileCellFaces const& CellFaces(int32_t x, int32_t y);

@@ -176,6 +176,15 @@ public:
     // The collision type at a position (tile coordinates may overflow): the collision layer's, else the
     // background layer's. Callers pass the current rect.
     uint8_t GetTileTypeAt(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const;
+    // A room as the look-ups see it for a rect: the room (null when missing) and the status its tiles get.
+    struct RoomLookUp {
+        WorldRoom const* room = nullptr;
+        TileLookUpStatus status = TileFound;
+    };
+    RoomLookUp LookUpRoom(int32_t roomX, int32_t roomY, RoomRect const& rect) const;  // valid while no room is added or removed
+    // GetTileTypeAt for a tile of the room looked up for the same rect (found by LookUpRoom for roomX,
+    // roomY): for a walk over a room's tiles, which need not look the room up again for each.
+    uint8_t GetTileTypeIn(RoomLookUp const& found, int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const;
     TileLookUpStatus GetTileStatus(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const;
     WorldTile const& FindTile(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const;
 
@@ -228,6 +237,8 @@ private:
     bool IsEventLockOn() const;
     // The collision-layer tile of a queued edit once normalised, or null while its room is not in play.
     WorldTile* QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY);
+    // The tile of a layer of the room looked up (tile coordinates inside the room), or the shared empty tile.
+    WorldTile const& TileOf(RoomLookUp const& found, int32_t tileX, int32_t tileY, int layer) const;
     // The look-up of layer 1 or 0 with the retry one room lower when the position lies above the rect.
     WorldTile const& LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t tileX, int32_t& tileY, int layer, RoomRect const& rect,
                                      TileLookUpStatus& status) const;

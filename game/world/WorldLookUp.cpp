@@ -33,43 +33,51 @@ void World::NormalizeTileCoords(int32_t& roomX, int32_t& roomY, int32_t& tileX, 
     NormalizeAxis(roomY, tileY, WorldRoom::kHeight);
 }
 
-WorldTile const& World::LookUpTile(RoomCoord room, RoomCoord tile, int layer, TileLookUpStatus& status, RoomRect const& rect) const {
-    static WorldTile emptyTile;
-    emptyTile.column = WorldTile::kNoCell;
-    emptyTile.row = WorldTile::kNoCell;
-    emptyTile.kind = WorldTile::kEmpty;
-    emptyTile.swatch = 0;
-    status = TileFound;
-    int32_t const rx = RoomCoordX(room), ry = RoomCoordY(room);
-    int32_t const tx = RoomCoordX(tile), ty = RoomCoordY(tile);
-
-    if (WorldRoom const* const found = FindRoomOrNull(rx, ry)) {
+World::RoomLookUp World::LookUpRoom(int32_t rx, int32_t ry, RoomRect const& rect) const {
+    RoomLookUp found;
+    found.room = FindRoomOrNull(rx, ry);
+    found.status = TileFound;
+    if (found.room != nullptr) {
         if (IsEventLockOn()) {
-            status = rect.ContainsX(rx) ? TileFound : TileBlocked;
+            found.status = rect.ContainsX(rx) ? TileFound : TileBlocked;
         } else if (!rect.ContainsX(rx)) {
-            status = TileOutside;
+            found.status = TileOutside;
             if (ry < rect.minY) {
                 int32_t const cx = Clamp(rx, rect.minX, rect.maxX - 1);
-                if (HasRoomColumn(cx) && FindRoomOrNull(cx, ry) == nullptr) status = TileBlocked;
+                if (HasRoomColumn(cx) && FindRoomOrNull(cx, ry) == nullptr) found.status = TileBlocked;
             }
         }
-        // Callers normalise first; a position that is still outside the room has no tile.
-        if (!WorldRoom::InRoom(tx, ty) || !WorldRoom::ValidLayer(layer)) return emptyTile;
-        return found->Tile(layer, tx, ty);
+        return found;
     }
-
     if (rect.ContainsX(rx)) {
-        status = ry >= rect.minY ? TileNoRoom : TileAbove;
-        return emptyTile;
+        found.status = ry >= rect.minY ? TileNoRoom : TileAbove;
+        return found;
     }
     int const edge = rx < rect.minX ? WorldRoom::kEdgeLeft : WorldRoom::kEdgeRight;
     WorldRoom const* const border = FindRoomOrNull(Clamp(rx, rect.minX, rect.maxX - 1), Clamp(ry, rect.minY, rect.maxY - 1));
     if (border != nullptr) {
         RoomLink const& link = border->links[edge];
-        if (link.hasDestRoom && (link.hasDestMap || HasRoom(link.DestRoom()))) return emptyTile;  // the way out is open
+        if (link.hasDestRoom && (link.hasDestMap || HasRoom(link.DestRoom()))) return found;  // the way out is open
     }
-    status = ry < rect.minY && FindRoomOrNull(rx, rect.minY) != nullptr ? TileAbove : TileBlocked;
-    return emptyTile;
+    found.status = ry < rect.minY && FindRoomOrNull(rx, rect.minY) != nullptr ? TileAbove : TileBlocked;
+    return found;
+}
+
+WorldTile const& World::TileOf(RoomLookUp const& found, int32_t tx, int32_t ty, int layer) const {
+    static WorldTile emptyTile;
+    emptyTile.column = WorldTile::kNoCell;
+    emptyTile.row = WorldTile::kNoCell;
+    emptyTile.kind = WorldTile::kEmpty;
+    emptyTile.swatch = 0;
+    // Callers normalise first; a position that is still outside the room has no tile.
+    if (found.room == nullptr || !WorldRoom::InRoom(tx, ty) || !WorldRoom::ValidLayer(layer)) return emptyTile;
+    return found.room->Tile(layer, tx, ty);
+}
+
+WorldTile const& World::LookUpTile(RoomCoord room, RoomCoord tile, int layer, TileLookUpStatus& status, RoomRect const& rect) const {
+    RoomLookUp const found = LookUpRoom(RoomCoordX(room), RoomCoordY(room), rect);
+    status = found.status;
+    return TileOf(found, RoomCoordX(tile), RoomCoordY(tile), layer);
 }
 
 uint8_t World::ResolveTileType(WorldTile const& tile, TileLookUpStatus status) const {
@@ -111,13 +119,30 @@ WorldTile const& World::LookUpWithRetry(int32_t roomX, int32_t& roomY, int32_t t
 
 uint8_t World::GetTileTypeAt(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const {
     NormalizeTileCoords(roomX, roomY, tileX, tileY);
-    // The status is read after the look-up has set it (never as a second argument beside the call).
-    TileLookUpStatus status = TileFound;
-    WorldTile const& collisionTile = LookUpWithRetry(roomX, roomY, tileX, tileY, WorldRoom::kCollisionLayer, rect, status);
-    uint8_t const collisionType = ResolveTileType(collisionTile, status);
+    // The collision layer, then the background layer, each looked up as LookUpWithRetry would: the second
+    // starts where the first ended, so the room found there answers for it too.
+    RoomLookUp found = LookUpRoom(roomX, roomY, rect);
+    if (found.status == TileAbove) {
+        // Above the rooms in play the room below answers, with its top row.
+        if (roomY < INT32_MAX) ++roomY;
+        tileY = 0;
+        found = LookUpRoom(roomX, roomY, rect);
+    }
+    uint8_t const collisionType = ResolveTileType(TileOf(found, tileX, tileY, WorldRoom::kCollisionLayer), found.status);
     if (collisionType != PM_XTT_None) return collisionType;
-    WorldTile const& background = LookUpWithRetry(roomX, roomY, tileX, tileY, 0, rect, status);
-    return ResolveTileType(background, status);
+    if (found.status == TileAbove) {
+        if (roomY < INT32_MAX) ++roomY;
+        tileY = 0;
+        found = LookUpRoom(roomX, roomY, rect);
+    }
+    return ResolveTileType(TileOf(found, tileX, tileY, 0), found.status);
+}
+
+uint8_t World::GetTileTypeIn(RoomLookUp const& found, int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const {
+    if (found.status == TileAbove || !WorldRoom::InRoom(tileX, tileY)) return GetTileTypeAt(roomX, roomY, tileX, tileY, rect);
+    uint8_t const collisionType = ResolveTileType(TileOf(found, tileX, tileY, WorldRoom::kCollisionLayer), found.status);
+    if (collisionType != PM_XTT_None) return collisionType;
+    return ResolveTileType(TileOf(found, tileX, tileY, 0), found.status);
 }
 
 TileLookUpStatus World::GetTileStatus(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY, RoomRect const& rect) const {

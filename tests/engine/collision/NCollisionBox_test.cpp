@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "CollisionTestSupport.h"
 #include "NCollisionPoint.h"
 #include "NCollisionQuad.h"
@@ -16,6 +19,57 @@ namespace {
 NVec3 SegmentNormal(NExpandedCollision const& e) {
     NVec3 const u = NormalizeOrZero(e.GetPoint(1) - e.GetPoint(0));
     return NVec3(u.y, -u.x, 0);
+}
+
+// A sweep skips the expansion of a box when OffersNothingFrom says no side can be met from the start. Starts
+// scattered close to the sides, on them and deep inside, at coordinates near and far from the origin, with
+// moves in every direction and of every length: whenever it says so, every side's trace misses; and deep
+// inside it does say so.
+TEST(CollisionBox, OffersNothingOnlyWhenNoSideCanBeMet) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    float const nearSide[] = {0.0f, 1e-6f, 1e-4f, 0.005f, 0.0101f, 0.02f, 0.5f};
+    int skipped = 0;
+    for (float const origin : {0.0f, 300.0f, -7000.0f, 60000.0f}) {
+        for (int i = 0; i < 4000; ++i) {
+            TestController at(NVec3(origin + 50.0f * unit(rng), origin + 50.0f * unit(rng), 0));
+            NCollisionBox box(NVec3(2.0f + 6.0f * std::fabs(unit(rng)), 2.0f + 6.0f * std::fabs(unit(rng)), 1), NVec3());
+            box.SetController(&at);
+            NCollisionBox mover(NVec3(5, 8, 1), NVec3());
+            NCollisionPoint probe;
+            NCollisionInterface* const moving = i % 3 == 0 ? static_cast<NCollisionInterface*>(&probe) : &mover;
+            NVec3 const e = i % 3 == 0 ? box.halfExtents : box.halfExtents + mover.halfExtents;
+            // A start on or near one side (inside or out), or anywhere within the rectangle.
+            NVec3 start(at.position.x + e.x * unit(rng), at.position.y + e.y * unit(rng), 0);
+            float const d = nearSide[static_cast<size_t>(i) % (sizeof(nearSide) / sizeof(nearSide[0]))] * (unit(rng) < 0.0f ? -1.0f : 1.0f);
+            switch (i % 4) {
+            case 0: start.x = at.position.x + e.x + d; break;
+            case 1: start.x = at.position.x - e.x + d; break;
+            case 2: start.y = at.position.y + e.y + d; break;
+            default: break;
+            }
+            NVec3 const end = start + NVec3(unit(rng), unit(rng), 0) * (i % 5 == 0 ? 40.0f : 0.5f);
+            if (!box.OffersNothingFrom(moving, start)) continue;
+            ++skipped;
+            NUtilVector<NCollisionResult> none;
+            NUtilVector<NExpandedCollision> sides;
+            ASSERT_TRUE(box.BuildExpandedCollisions(none, sides, moving, moving, NAABB()));
+            for (uint32_t k = 0; k < sides.count; ++k) {
+                NCollisionResult hit;
+                ASSERT_FALSE(TestExpandedCollision(sides[k], hit, start, end)) << "side " << k << " met from a start said to meet nothing";
+            }
+        }
+    }
+    EXPECT_GT(skipped, 3000);
+    TestController at(NVec3(100, 100, 0));
+    NCollisionBox box(NVec3(4, 4, 1), NVec3());
+    box.SetController(&at);
+    NCollisionBox mover(NVec3(5, 8, 1), NVec3());
+    EXPECT_TRUE(box.OffersNothingFrom(&mover, NVec3(101, 99, 0)));
+    EXPECT_FALSE(box.OffersNothingFrom(&mover, NVec3(109, 99, 0))) << "on the side";
+    EXPECT_FALSE(box.OffersNothingFrom(&mover, NVec3(110, 99, 0))) << "outside";
+    NCollisionSphere ball(3.0f);
+    EXPECT_FALSE(box.OffersNothingFrom(&ball, NVec3(100, 100, 0))) << "a sphere is offered nothing anyway: no answer needed";
 }
 
 TEST(CollisionBox, ExpandsAgainstABoxIntoFourOutwardFacingSides) {

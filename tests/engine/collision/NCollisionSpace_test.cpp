@@ -385,6 +385,28 @@ TEST(CollisionSpaceLifetime, AShapeOutlivingTheSpaceDoesNotBringItBack) {
 float gGridClock = 0.0f;
 float GridClockTime() { return gGridClock; }
 
+// The mover's sweep through the broad phase into found, checked record by record (the shape met, the
+// point, the normal, the fraction and the element) against the same sweep over the whole list.
+void SweepBesideTheWholeList(NCollisionInterface* mover, NVec3 const& from, NVec3 const& to, NUtilVector<NCollisionResult>& found) {
+    NCollisionSpace* const space = NCollisionSpace::GetInstance();
+    uint64_t const flags = 0;
+    uint64_t const mask = kMaskAll;
+    NUtilVector<NCollisionResult> reference;
+    space->useBroadPhase = false;
+    bool const referenceClear = space->Sweep(reference, mover, from, to, &flags, &mask);
+    space->useBroadPhase = true;
+    bool const foundClear = space->Sweep(found, mover, from, to, &flags, &mask);
+    ASSERT_EQ(foundClear, referenceClear);
+    ASSERT_EQ(found.count, reference.count);
+    for (uint32_t i = 0; i < found.count; ++i) {
+        ASSERT_EQ(found[i].other.GetObject(), reference[i].other.GetObject()) << "record " << i;
+        ASSERT_EQ(found[i].point, reference[i].point) << "record " << i;
+        ASSERT_EQ(found[i].normal, reference[i].normal) << "record " << i;
+        ASSERT_EQ(found[i].fraction, reference[i].fraction) << "record " << i;
+        ASSERT_TRUE(found[i].element == reference[i].element) << "record " << i;
+    }
+}
+
 // The broad phase must hand out exactly what a walk over the whole list finds: a crowd of movers among
 // hundreds of boxes, swept step after step (with the fixed-step clock running, so that the grid is filed
 // once a step and movers by their reach), each sweep compared with the same sweep over the whole list.
@@ -408,8 +430,6 @@ TEST(CollisionSpaceBroadPhase, SweepsFindWhatTheWholeListFinds) {
     // One shape far larger than the grid takes, met by every query.
     add(NVec3(200, 200, 0), NVec3(300, 2, 1));
 
-    uint64_t const flags = 0;
-    uint64_t const mask = kMaskAll;
     int contacts = 0;
     for (int s = 0; s < 60; ++s) {
         gGridClock += 1.0f / 60.0f;
@@ -417,18 +437,9 @@ TEST(CollisionSpaceBroadPhase, SweepsFindWhatTheWholeListFinds) {
             TestController* const place = static_cast<TestController*>(movers[m]->GetController());
             NVec3 const from = place->position;
             NVec3 const to = from + NVec3(step(rng), step(rng), 0) * (m % 7 == 0 ? 10.0f : 1.0f);
-            NUtilVector<NCollisionResult> reference, found;
-            space->useBroadPhase = false;
-            bool const referenceClear = space->Sweep(reference, movers[m], from, to, &flags, &mask);
-            space->useBroadPhase = true;
-            bool const foundClear = space->Sweep(found, movers[m], from, to, &flags, &mask);
-            ASSERT_EQ(foundClear, referenceClear) << "step " << s << " mover " << m;
-            ASSERT_EQ(found.count, reference.count);
-            for (uint32_t i = 0; i < found.count; ++i) {
-                ASSERT_EQ(found[i].other.GetObject(), reference[i].other.GetObject());
-                ASSERT_EQ(found[i].point, reference[i].point);
-                ASSERT_EQ(found[i].fraction, reference[i].fraction);
-            }
+            NUtilVector<NCollisionResult> found;
+            SCOPED_TRACE(testing::Message() << "step " << s << " mover " << m);
+            ASSERT_NO_FATAL_FAILURE(SweepBesideTheWholeList(movers[m], from, to, found));
             contacts += static_cast<int>(found.count) - 1;
             place->position = found[found.count - 1].point;
             if (s % 20 == 19 && m % 5 == 0) {
@@ -438,5 +449,72 @@ TEST(CollisionSpaceBroadPhase, SweepsFindWhatTheWholeListFinds) {
         }
     }
     EXPECT_GT(contacts, 100) << "the crowd really meets things";
+    NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
+}
+
+namespace {
+
+// The tile stand-in as the world's tiles declare themselves: the contacts only leave out hints already
+// reported, so a sweep may keep what it traced of them.
+class KeptTileStandIn : public TileCollisionStandIn {
+public:
+    using TileCollisionStandIn::TileCollisionStandIn;
+    bool ContactsOnlyLeaveOutElements() const override { return true; }
+    bool LeavesOutElement(NUtilVector<NCollisionResult> const& contacts, NExpandedCollision const& element) override {
+        for (uint32_t i = 0; i < contacts.count; ++i) {
+            if (contacts[i].other.GetObject() == this && contacts[i].element.surface == element.surface && contacts[i].element.value == element.value) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// A crowd that touches: movers walk through a press of boxes that only report touches (many passes over
+// one stretch of each move), between blocking boxes and two tile grids with hint edges (one that keeps
+// its traced faces between passes, one that does not). Every sweep must give the records of a walk over
+// the whole list, field by field and in the same order.
+TEST(CollisionSpaceBroadPhase, ACrowdThatTouchesFindsWhatTheWholeListFinds) {
+    NCollisionSpace* const space = NCollisionSpace::GetInstance();
+    NFixedStepClock::Set(NFixedStepClock{&GridClockTime, nullptr, nullptr});
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> across(0.0f, 160.0f), step(-3.0f, 3.0f);
+    std::vector<std::unique_ptr<TestController>> places;
+    std::vector<std::unique_ptr<NCollisionBox>> boxes;
+    auto add = [&](NVec3 const& at, NVec3 const& extents, bool blocking) {
+        places.push_back(std::make_unique<TestController>(at));
+        boxes.push_back(std::make_unique<NCollisionBox>(extents, NVec3()));
+        boxes.back()->SetController(places.back().get());
+        if (blocking) MakeBlocking(*boxes.back());
+        else MakeTouchOnly(*boxes.back());
+        return boxes.back().get();
+    };
+    for (int i = 0; i < 300; ++i) add(NVec3(across(rng), across(rng), 0), NVec3(5, 8, 1), false);
+    for (int i = 0; i < 20; ++i) add(NVec3(across(rng), across(rng), 0), NVec3(6, 2, 1), true);
+    std::vector<NCollisionBox*> movers;
+    for (int i = 0; i < 30; ++i) movers.push_back(add(NVec3(across(rng), across(rng), 0), NVec3(5, 8, 1), false));
+    KeptTileStandIn keptTiles({"....................", "....e.......e.......", "....................", "########....########"});
+    TileCollisionStandIn tiles({"", "", "", "", "", "", "", "", "", "", "", "", "..........e.........", "....######..######.."});
+
+    int touches = 0, blocks = 0;
+    for (int s = 0; s < 40; ++s) {
+        gGridClock += 1.0f / 60.0f;
+        for (size_t m = 0; m < movers.size(); ++m) {
+            TestController* const place = static_cast<TestController*>(movers[m]->GetController());
+            NVec3 const from = place->position;
+            NVec3 const to = from + NVec3(step(rng), step(rng), 0) * (m % 5 == 0 ? 8.0f : 1.0f);
+            NUtilVector<NCollisionResult> found;
+            SCOPED_TRACE(testing::Message() << "step " << s << " mover " << m);
+            ASSERT_NO_FATAL_FAILURE(SweepBesideTheWholeList(movers[m], from, to, found));
+            for (uint32_t i = 0; i < found.count; ++i) {
+                NCollisionInterface* const other = Cast<NCollisionInterface>(found[i].other.GetObject());
+                if (other != nullptr) ++(other->BlocksOtherResult(movers[m], found[i]) ? blocks : touches);
+            }
+            place->position = found[found.count - 1].point;
+            space->NotifyMoved(movers[m]);
+        }
+    }
+    EXPECT_GT(touches, 200) << "the movers really pass through the crowd";
+    EXPECT_GT(blocks, 20) << "and really meet walls";
     NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
 }

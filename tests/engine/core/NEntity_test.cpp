@@ -142,3 +142,41 @@ TEST(NEntity, AClassAskedForInVainIsFoundThroughItsBaseOnceSuchAComponentArrives
     ASSERT_EQ(count, entity.components.count);
     EXPECT_EQ(again, entity.GetComponent<ArmourComponent>());
 }
+
+// Answers are kept between look-ups (the collision code asks for the same few components for every pair):
+// none may outlive the components it named, whether they go with the map emptied or come into it, and names
+// that share a place among the kept answers never answer for each other.
+TEST(NEntity, KeptAnswersFollowTheComponentsAsTheyComeAndGo) {
+    NEntity entity;
+    HealthComponent* const health = Add<HealthComponent>(entity);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(health, entity.GetComponent<HealthComponent>());
+    ASSERT_EQ(nullptr, entity.GetComponent<ArmourComponent>());
+
+    // Many names asked in turn: each still answers for itself.
+    char name[32];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            std::snprintf(name, sizeof(name), "AbsentComponent%d", i);
+            EXPECT_EQ(nullptr, entity.GetComponentByName(NHashedString(name))) << name;
+            EXPECT_EQ(health, entity.GetComponent<HealthComponent>());
+        }
+    }
+
+    ArmourComponent* const armour = Add<ArmourComponent>(entity);
+    EXPECT_EQ(armour, entity.GetComponent<ArmourComponent>()) << "a miss kept before the component came";
+
+    NComponentLink link;
+    EXPECT_EQ(health, link.Get(&entity, HealthComponent::StaticGetClassName()));
+    ASSERT_EQ(2u, entity.components.count);
+    // Emptied and filled again to the same count with no look-up between: the answers kept for the old
+    // components must not come back.
+    entity.DestroyAllComponents();
+    Add<CuriousComponent>(entity);
+    Add<PlatedArmourComponent>(entity);
+    ASSERT_EQ(2u, entity.components.count);
+    EXPECT_EQ(nullptr, entity.GetComponent<HealthComponent>()) << "an answer naming a deleted component";
+    EXPECT_EQ(nullptr, link.Get(&entity, HealthComponent::StaticGetClassName()));
+    HealthComponent* const again = Add<HealthComponent>(entity);
+    EXPECT_EQ(again, entity.GetComponent<HealthComponent>());
+    EXPECT_EQ(again, link.Get(&entity, HealthComponent::StaticGetClassName()));
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "NEntity.h"
 #include "NRTTIBase.h"
@@ -161,4 +163,32 @@ TEST(NHandleTableDeathTest, AfterShutdownHandleOperationsDoNothing) {
             std::exit(ok && lateIsNull ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Resolved values are kept in a small table by their low bits: values that share a place must each
+// resolve to their own object, and nothing kept may outlive a release or an adoption.
+TEST(NHandleTable, KeptResolutionsNeverOutliveTheirRecords) {
+    std::vector<std::unique_ptr<NRTTIBase>> objects;
+    for (int i = 0; i < 9000; ++i) objects.push_back(std::make_unique<NRTTIBase>());
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < objects.size(); i += 97) ASSERT_EQ(objects[i].get(), objects[i]->handle.GetObject());
+        for (size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i].get(), Table()->Resolve(objects[i]->handle.value)) << i;
+    }
+    NHandle const gone = objects[5]->handle;
+    ASSERT_EQ(objects[5].get(), gone.GetObject());
+    objects[5].reset();
+    EXPECT_EQ(nullptr, gone.GetObject());
+
+    unsigned int const guid = 0xC0000106u;
+    NRTTIBase* const old = objects[6].get();
+    Table()->RegisterGUID(guid, old->handle);
+    ASSERT_EQ(old, old->handle.GetObject());
+    NEntity successor;
+    NHandle const own = successor.handle;
+    ASSERT_EQ(&successor, own.GetObject());
+    Table()->AdoptGUIDHandle(&successor, guid);
+    EXPECT_EQ(&successor, NHandle(old->handle.value).GetObject()) << "the adopted value now names the successor";
+    EXPECT_EQ(nullptr, own.GetObject()) << "its own value was given up";
+    objects[6].reset();
+    EXPECT_EQ(&successor, successor.handle.GetObject());
 }

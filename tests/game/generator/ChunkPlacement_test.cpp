@@ -16,7 +16,7 @@ struct Fixture {
     LayoutRegion region{0, 0, 1, 1};
     ChunkCatalogue catalogue;
     CellPatternCounts footprints;
-    NUtilVector<LayoutChunk> placed;
+    NUtilVector<LayoutChunk const*> placed;
 
     Fixture() {
         map.campaignName = NHashedString("City");

@@ -128,11 +128,11 @@ TEST(RegionNeedsTest, EachKindNeedsItsSpawnPoints) {
     for (Case const& c : cases) {
         LayoutRegion region(0, 0, 1, 1);
         region.kind = c.kind;
-        NUtilVector<LayoutChunk> chunks;
-        for (int tag : c.tags) {
-            LayoutChunk chunk;
-            chunk.tagCounters[tag] = 1;
-            chunks.push(chunk);
+        std::vector<LayoutChunk> library(c.tags.size());
+        NUtilVector<LayoutChunk const*> chunks;
+        for (size_t i = 0; i < c.tags.size(); ++i) {
+            library[i].tagCounters[c.tags[i]] = 1;
+            chunks.push(&library[i]);
         }
         EXPECT_EQ(RegionHasRequiredSpawnPoints(region, chunks), c.enough) << "kind " << c.kind << ", " << c.tags.size() << " chunks";
     }
