@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the font baker end to end on the DejaVu font Debian ships: its help, a small bake checked against
-# the glyph-table format, characters the font lacks left out, and refusals of bad input with a one-line
-# reason (a FIFO for a font, a sheet that cannot be written); then the picture compiler's DDS output with alpha.
+# Runs the font baker end to end on the fonts Debian ships (DejaVu's outlines, X11's 5x8 bitmap strike): its
+# help, a small bake checked against the glyph-table format, characters the font lacks left out, a strike
+# copied pixel for pixel with its leading and drawn glyphs, and refusals of bad input with a one-line reason
+# (a FIFO for a font, a sheet that cannot be written, a strike the font lacks); then the picture compiler's
+# DDS output with alpha.
 # Usage: vorkpack_font_test.sh PATH-TO-VORKPACK
 set -euo pipefail
 tool=$1
@@ -66,6 +68,53 @@ if [ -r "$mono" ]; then
     bottom=$(echo "$inked" | awk '{ print $NF }')
     [ -n "$top" ] && [ "$top" -lt "$bottom" ] || fail "the auto-hinted A has no apex (ink per row: $inked)"
 fi
+
+# A bitmap font (X11's misc-fixed 5x8 from xfonts-base, which scripts/setup installs) is copied from its
+# strike pixel for pixel, with the strike's metrics; leading pads its line; a size it lacks and the
+# automatic hinter are refused with a reason; a glyph drawn in the description stands in for the font's.
+fixed=/usr/share/fonts/X11/misc/5x8.pcf.gz
+# The sheet's alpha as rows of "#" (lit) and "." of the given width, its first ROWS rows, COLS columns.
+sheet_rows() {
+    od -An -v -tu1 -j 128 "$1" | tr -s ' ' '\n' | grep -v '^$' |
+        awk -v w="$2" -v rows="$3" -v cols="$4" 'NR % 4 == 0 { i = NR / 4 - 1; r = int(i / w); c = i % w
+            if (r < rows && c < cols) line[r] = line[r] ($1 > 0 ? "#" : ".") }
+            END { for (r = 0; r < rows; r++) print line[r] }' | tr '\n' ' '
+}
+if [ -r "$fixed" ]; then
+    expect_status 0 "$tool" font --font "$fixed" --size 8 --sheet 16x16 --chars 41 "$work/f.uv" "$work/f.dds"
+    [ "$(le32_at "$work/f.uv" 12)" = "8" ] || fail "the strike's line is 8 rows, the table says $(le32_at "$work/f.uv" 12)"
+    [ "$(le32_at "$work/f.uv" 16)" = "7" ] || fail "the strike's ascent is 7 rows, the table says $(le32_at "$work/f.uv" 16)"
+    [ "$(le32_at "$work/f.uv" 70)" = "5" ] || fail "the strike's A is 5 columns, the table says $(le32_at "$work/f.uv" 70)"
+    [ "$(le32_at "$work/f.uv" 90)$(le32_at "$work/f.uv" 94)" = "00" ] || fail "the strike's A has space before or after its cell"
+    want='..... .##.. #..#. #..#. ####. #..#. #..#. ..... '
+    got=$(sheet_rows "$work/f.dds" 16 8 5)
+    [ "$got" = "$want" ] || fail "the strike's A is not copied pixel for pixel: $got"
+    # Two rows of leading: one above the glyphs, one below.
+    expect_status 0 "$tool" font --font "$fixed" --size 8 --leading 2 --sheet 16x16 --chars 41 "$work/l.uv" "$work/l.dds"
+    [ "$(le32_at "$work/l.uv" 12) $(le32_at "$work/l.uv" 16)" = "10 8" ] || fail "leading 2 gives line and ascent $(le32_at "$work/l.uv" 12) $(le32_at "$work/l.uv" 16)"
+    got=$(sheet_rows "$work/l.dds" 16 10 5)
+    [ "$got" = "..... $want..... " ] || fail "leading 2 does not put the A one row down: $got"
+    expect_status 1 "$tool" font --font "$fixed" --size 9 "$work/x.uv" "$work/x.dds"
+    grep -q "without a strike of 9 pixels (it has 8)" "$work/stderr" || fail "a missing strike gave no sizes: $(cat "$work/stderr")"
+    [ ! -e "$work/x.uv" ] || fail "a missing strike left a table behind"
+    expect_status 1 "$tool" font --font "$fixed" --size 8 --hinting auto "$work/x.uv" "$work/x.dds"
+    grep -q "bitmap font" "$work/stderr" || fail "the automatic hinter on a bitmap font gave no reason: $(cat "$work/stderr")"
+    # A drawn glyph: in place of the font's full stop, and added where the font lacks the character.
+    printf 'font %s\nsize 8\nsheet 16 16\nchars 2E\nglyph 2E ..... ..... ..... ..... ..... .XX.. .XX.. .....\n' "$fixed" >"$work/d.font.txt"
+    expect_status 0 "$tool" font "$work/d.font.txt" "$work/d.uv" "$work/d.dds"
+    got=$(sheet_rows "$work/d.dds" 16 8 5)
+    [ "$got" = "..... ..... ..... ..... ..... .##.. .##.. ..... " ] || fail "the drawn full stop is not baked as drawn: $got"
+    expect_status 0 "$tool" font --font "$fixed" --size 8 --sheet 16x16 --chars 41 --glyph "E000 XXX X.X XXX X.X XXX X.X XXX ..." "$work/e.uv" "$work/e.dds"
+    [ "$(le32_at "$work/e.uv" 8)" = "2" ] || fail "a drawn character the font lacks is not added: $(le32_at "$work/e.uv" 8) glyphs"
+    [ "$(le32_at "$work/e.uv" 100)" = "3" ] || fail "a drawn character is not as wide as its rows: $(le32_at "$work/e.uv" 100)"
+    expect_status 1 "$tool" font --font "$fixed" --size 8 --glyph "2E ..... .XX.. .XX.." "$work/x.uv" "$work/x.dds"
+    grep -q "has 3 rows, but the font's line at 8 pixels has 8" "$work/stderr" || fail "a drawn glyph of the wrong height gave no reason: $(cat "$work/stderr")"
+else
+    echo "skipping the bitmap bakes: $fixed is not installed" >&2
+fi
+expect_status 2 "$tool" font --font "$font" --glyph "2E ..X. .X" "$work/x.uv" "$work/x.dds"
+expect_status 2 "$tool" font --font "$font" --glyph "2E ..#. ..#." "$work/x.uv" "$work/x.dds"
+expect_status 2 "$tool" font --font "$font" --leading 65 "$work/x.uv" "$work/x.dds"
 expect_status 2 "$tool" font --font "$font" --hinting sideways "$work/x.uv" "$work/x.dds"
 expect_status 1 "$tool" font --font "$work/missing.ttf" "$work/x.uv" "$work/x.dds"
 # A font that is a FIFO is refused at once instead of waiting for a writer.

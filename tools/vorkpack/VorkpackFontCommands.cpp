@@ -2,6 +2,9 @@
 // (an uncompressed 32-bit DDS, white with the glyph's coverage as alpha) and writes the glyph table
 // (".uv", current form) that the engine's fonts read. Glyphs are rendered one bit deep, so every pixel of
 // the sheet is either fully lit or empty: small text stays crisp when drawn at whole-pixel positions.
+// An outline font is rasterised at the pixel size; a bitmap font (the X11 fonts' ".pcf", ".bdf", ".otb")
+// is copied from its strike of that size as its designer drew it, pixel for pixel, for no hinting turns a
+// few pixels of outline into glyphs as even as a drawn strike.
 //
 // Every character's cell is one line high and as wide as its drawn box; the glyph sits on the line's
 // baseline inside it. Characters the font lacks are left out of the table, so the engine draws nothing
@@ -9,11 +12,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@ namespace {
 int const kMinPixelSize = 4;
 int const kMaxPixelSize = 128;
 int const kMaxSheetSide = 4096;
+int const kMaxLeading = 64;
 int const kCellPadding = 1;           // empty pixels between cells, so sampling never bleeds into a neighbour
 uint32_t const kTableVersion = 1;
 int const kMetricsBytes = 56;
@@ -44,35 +50,57 @@ struct FontJob {
     // The font's own hinting instructions, or FreeType's automatic hinter: at a few pixels a font's
     // instructions may fold diagonal strokes away (an "A" without its apex), which the automatic hinter keeps.
     bool autoHinting = false;
+    // Blank rows added to every line, half above the glyphs and the rest below: a font drawn on a shorter
+    // line than the layouts that use it were made for keeps their line height.
+    int leading = 0;
+    // Glyphs drawn in the description as rows of "X" (lit) and "." (empty), top to bottom over the font's
+    // line: they stand in for the font's own (or add a character it lacks), where a strike's design reads
+    // wrongly at the size the game shows it.
+    std::map<uint32_t, std::vector<std::string>> drawn;
     std::vector<uint32_t> codes;  // ascending, unique
 };
 
 void PrintFontHelp(FILE* out) {
     std::fprintf(out,
                  "usage: vorkpack font DESCRIPTION.font.txt OUT.uv OUT.dds\n"
-                 "       vorkpack font --font FILE.ttf [--size PIXELS] [--sheet WxH] [--chars RANGES] [--hinting font|auto] OUT.uv OUT.dds\n"
+                 "       vorkpack font --font FILE [--size PIXELS] [--sheet WxH] [--chars RANGES] [--hinting font|auto]\n"
+                 "                     [--leading PIXELS] [--glyph \"CODE ROWS\"]... OUT.uv OUT.dds\n"
                  "\n"
                  "Bakes a bitmap font: every listed character the font holds is rendered through FreeType, one bit\n"
                  "deep, at the pixel size into a sheet (an uncompressed 32-bit DDS, white with coverage as alpha) and\n"
                  "entered into the glyph table (\".uv\") the engine reads. Characters the font lacks are left out.\n"
+                 "An outline font (TrueType, OpenType) is rasterised at the size; a bitmap font (X11 \".pcf\" or\n"
+                 "\".pcf.gz\", \".bdf\", \".otb\") is copied pixel for pixel from its strike of that size, unhinted,\n"
+                 "with the strike's own ascent, descent and advances.\n"
                  "\n"
-                 "  --font FILE     the font file (TrueType, OpenType, anything FreeType reads)\n"
-                 "  --size PIXELS   the pixel size asked of FreeType, %d to %d (default 11)\n"
-                 "  --sheet WxH     the sheet's size in pixels, 8 to %d each (default 256x256)\n"
-                 "  --chars RANGES  hexadecimal code points and ranges separated by blanks or commas, or the word\n"
-                 "                  latin1 (20-7E A0-FF); default latin1\n"
-                 "  --hinting HOW   font: the font's own hinting (default); auto: FreeType's automatic hinter, which\n"
-                 "                  keeps diagonal strokes that a font's hinting may drop at a few pixels\n"
+                 "  --font FILE       the font file (anything FreeType reads)\n"
+                 "  --size PIXELS     the pixel size, %d to %d (default 11); for a bitmap font, the size of one of its\n"
+                 "                    strikes (a size it lacks is refused, naming the sizes it has)\n"
+                 "  --sheet WxH       the sheet's size in pixels, 8 to %d each (default 256x256)\n"
+                 "  --chars RANGES    hexadecimal code points and ranges separated by blanks or commas, or the word\n"
+                 "                    latin1 (20-7E A0-FF); default latin1\n"
+                 "  --hinting HOW     for an outline font: font, the font's own hinting (default); auto, FreeType's\n"
+                 "                    automatic hinter, which keeps diagonal strokes that a font's hinting may drop\n"
+                 "                    at a few pixels. A bitmap font is drawn already: auto is refused for it\n"
+                 "  --leading PIXELS  blank rows added to every line, half above the glyphs and the rest below,\n"
+                 "                    0 to %d (default 0): a small strike keeps the line height a layout expects\n"
+                 "  --glyph \"CODE ROWS\"\n"
+                 "                    a character drawn by hand instead of the font's (or added): its hexadecimal\n"
+                 "                    code, then its rows top to bottom, \"X\" lit and \".\" empty, all as wide as\n"
+                 "                    its advance, one for each pixel of the font's line (ascent and descent,\n"
+                 "                    without the leading); may be given for several characters\n"
                  "\n"
                  "A DESCRIPTION file holds the same settings, one a line (\"#\" starts a comment):\n"
-                 "  font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
-                 "  size 11\n"
-                 "  sheet 256 256\n"
-                 "  chars latin1 2013-2014 2018-201F 2026 20AC\n"
-                 "  hinting auto\n"
+                 "  font /usr/share/fonts/X11/misc/5x8.pcf.gz\n"
+                 "  size 8\n"
+                 "  leading 2\n"
+                 "  sheet 128 128\n"
+                 "  chars latin1 2013-2014 2018-201F 2026\n"
+                 "  glyph 2E ..... ..... ..... ..... ..... .XX.. .XX.. .....\n"
                  "\n"
-                 "Exit status: 0 done, 1 unreadable font, sheet too small or a failed write, 2 wrong arguments.\n",
-                 kMinPixelSize, kMaxPixelSize, kMaxSheetSide);
+                 "Exit status: 0 done, 1 unreadable font, a size or hinting the font cannot give, a drawn glyph of\n"
+                 "another height than the font's line, sheet too small or a failed write, 2 wrong arguments.\n",
+                 kMinPixelSize, kMaxPixelSize, kMaxSheetSide, kMaxLeading);
 }
 
 bool ParseInt(std::string const& word, int low, int high, int& value) {
@@ -147,6 +175,20 @@ bool ParseSheet(std::vector<std::string> const& words, FontJob& job) {
     return sides.size() == 2 && ParseInt(sides[0], 8, kMaxSheetSide, job.sheetWidth) && ParseInt(sides[1], 8, kMaxSheetSide, job.sheetHeight);
 }
 
+// A drawn glyph: its code and rows of "X" and "." of one width (not "#", which starts a description's
+// comment); the rows' count is checked against the font's line once the font is read.
+bool ParseDrawnGlyph(std::vector<std::string> const& words, FontJob& job) {
+    uint32_t code = 0;
+    if (words.size() < 2 || words.size() > size_t(kMaxPixelSize) + 1 || !ParseHex(words[0], code)) return false;
+    std::vector<std::string> rows(words.begin() + 1, words.end());
+    for (std::string const& row : rows) {
+        if (row.empty() || row.size() > size_t(kMaxPixelSize) || row.size() != rows[0].size()) return false;
+        if (row.find_first_not_of("X.") != std::string::npos) return false;
+    }
+    job.drawn[code] = rows;
+    return true;
+}
+
 // One setting by its key; false when the key is unknown or its value is refused.
 bool ApplySetting(std::string const& key, std::vector<std::string> const& values, FontJob& job, std::vector<bool>& chars, bool& charsGiven) {
     if (key == "font") {
@@ -156,6 +198,8 @@ bool ApplySetting(std::string const& key, std::vector<std::string> const& values
     }
     if (key == "size") return values.size() == 1 && ParseInt(values[0], kMinPixelSize, kMaxPixelSize, job.pixelSize);
     if (key == "sheet") return ParseSheet(values, job);
+    if (key == "leading") return values.size() == 1 && ParseInt(values[0], 0, kMaxLeading, job.leading);
+    if (key == "glyph") return ParseDrawnGlyph(values, job);
     if (key == "hinting") {
         if (values.size() != 1 || (values[0] != "font" && values[0] != "auto")) return false;
         job.autoHinting = values[0] == "auto";
@@ -197,6 +241,95 @@ void PutFloat(std::vector<uint8_t>& out, float f) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     PutU32(out, bits);
+}
+
+// Sizes the face to the job's pixels: an outline font is scaled, a bitmap font gets its strike of that size
+// as it was drawn. kExitOk, or kExitFailed with one line of reason (a bitmap font names the sizes it has).
+int SizeFace(FT_Face face, FontJob const& job) {
+    if (FT_IS_SCALABLE(face) || face->num_fixed_sizes <= 0) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(job.pixelSize)) == 0) return kExitOk;
+        std::fprintf(stderr, "vorkpack: %s has no size of %d pixels\n", job.fontPath.c_str(), job.pixelSize);
+        return kExitFailed;
+    }
+    if (job.autoHinting) {
+        std::fprintf(stderr, "vorkpack: %s is a bitmap font, drawn already: it has no outlines for the automatic hinter (leave out \"hinting auto\")\n",
+                     job.fontPath.c_str());
+        return kExitFailed;
+    }
+    std::string sizes;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        int const pixels = static_cast<int>((face->available_sizes[i].y_ppem + 32) >> 6);
+        if (pixels == job.pixelSize) {
+            if (FT_Select_Size(face, i) == 0) return kExitOk;
+            std::fprintf(stderr, "vorkpack: %s: its strike of %d pixels cannot be read\n", job.fontPath.c_str(), pixels);
+            return kExitFailed;
+        }
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(pixels);
+    }
+    std::fprintf(stderr, "vorkpack: %s is a bitmap font without a strike of %d pixels (it has %s)\n", job.fontPath.c_str(), job.pixelSize,
+                 sizes.c_str());
+    return kExitFailed;
+}
+
+// Whether the pixel of a bitmap in FreeType's one-bit or 8-bit grey form is lit (grey: at least half).
+bool Lit(FT_Bitmap const& bitmap, int row, int col) {
+    uint8_t const* const bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (bits[col >> 3] & (0x80 >> (col & 7))) != 0;
+    int const grays = bitmap.num_grays >= 2 ? int(bitmap.num_grays) : 256;  // a driver that leaves it unset means bytes
+    return bits[col] != 0 && int(bits[col]) * 2 >= grays;
+}
+
+// One character's pixels before it is placed on the sheet: its box, the box's first row within the cell
+// and the space before and after it.
+struct GlyphPicture {
+    int width = 0, rows = 0;
+    int top = 0;
+    int lead = 0, trail = 0;
+    std::vector<uint8_t> lit;  // a byte a pixel, row by row: 1 lit
+};
+
+// A glyph drawn in the description: its rows from the top of the font's line (below the leading's upper
+// half), as wide as it advances.
+GlyphPicture DrawnPicture(std::vector<std::string> const& rows, int top) {
+    GlyphPicture picture;
+    picture.width = static_cast<int>(rows[0].size());
+    picture.rows = static_cast<int>(rows.size());
+    picture.top = top;
+    for (std::string const& row : rows) {
+        for (char c : row) picture.lit.push_back(c == 'X' ? 1 : 0);
+    }
+    return picture;
+}
+
+// The font's glyph for the code, rendered one bit deep and placed on the baseline (the cell's row
+// ascender); false when the font lacks it or FreeType cannot render it.
+bool RenderPicture(FT_Library library, FT_Face face, uint32_t code, bool autoHinting, int ascender, GlyphPicture& picture) {
+    if (FT_Get_Char_Index(face, code) == 0) return false;
+    FT_Int32 const load = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | (autoHinting ? FT_LOAD_FORCE_AUTOHINT : 0);
+    if (FT_Load_Char(face, code, load) != 0) return false;
+    FT_GlyphSlot const slot = face->glyph;
+    // A strike's glyph comes as it was stored, which may be grey levels of 2 or 4 bits: those are widened
+    // to a byte a pixel first.
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    bool const stored = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO || slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    if (!stored && FT_Bitmap_Convert(library, &slot->bitmap, &converted, 1) != 0) {
+        FT_Bitmap_Done(library, &converted);
+        return false;
+    }
+    FT_Bitmap const& bitmap = stored ? slot->bitmap : converted;
+    picture.width = static_cast<int>(bitmap.width);
+    picture.rows = static_cast<int>(bitmap.rows);
+    picture.top = ascender - slot->bitmap_top;
+    picture.lead = slot->bitmap_left;
+    int const advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    picture.trail = advance - picture.lead - picture.width;
+    picture.lit.assign(size_t(picture.width) * size_t(picture.rows), 0);
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int col = 0; col < picture.width; ++col) picture.lit[size_t(row) * size_t(picture.width) + size_t(col)] = Lit(bitmap, row, col) ? 1 : 0;
+    }
+    FT_Bitmap_Done(library, &converted);
+    return true;
 }
 
 struct BakedGlyph {
@@ -253,7 +386,8 @@ int RunFont(int argc, char** argv) {
                 std::fprintf(stderr, "vorkpack: font: %s needs a value (see vorkpack font --help)\n", arg.c_str());
                 return kExitUsage;
             }
-            std::vector<std::string> values = arg == "--chars" ? SplitWords(argv[i + 1]) : std::vector<std::string>{argv[i + 1]};
+            bool const listed = arg == "--chars" || arg == "--glyph";
+            std::vector<std::string> values = listed ? SplitWords(argv[i + 1]) : std::vector<std::string>{argv[i + 1]};
             if (!ApplySetting(arg.substr(2), values, job, chars, charsGiven)) {
                 std::fprintf(stderr, "vorkpack: font: cannot use %s %s (see vorkpack font --help)\n", arg.c_str(), argv[i + 1]);
                 return kExitUsage;
@@ -272,6 +406,7 @@ int RunFont(int argc, char** argv) {
         return kExitUsage;
     }
     if (!charsGiven) ParseChars({"latin1"}, chars);
+    for (auto const& d : job.drawn) chars[d.first] = true;
     for (uint32_t c = 0; c <= kMaxCode; ++c) {
         if (chars[c]) job.codes.push_back(c);
     }
@@ -295,31 +430,36 @@ int RunFont(int argc, char** argv) {
         FT_Done_FreeType(library);
         return kExitFailed;
     }
-    int status = kExitOk;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(job.pixelSize)) != 0) {
-        std::fprintf(stderr, "vorkpack: %s has no size of %d pixels\n", job.fontPath.c_str(), job.pixelSize);
+    int status = SizeFace(face, job);
+    int const fontAscender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    int const descender = static_cast<int>(face->size->metrics.descender >> 6);  // negative below the baseline
+    int const ascender = fontAscender + job.leading / 2;                        // the baseline's row in the cell
+    int const lineHeight = fontAscender - descender + job.leading;
+    for (auto const& d : job.drawn) {
+        if (status != kExitOk) break;
+        if (int(d.second.size()) == fontAscender - descender) continue;
+        std::fprintf(stderr, "vorkpack: the drawn glyph %04X has %d rows, but the font's line at %d pixels has %d\n", unsigned(d.first),
+                     int(d.second.size()), job.pixelSize, fontAscender - descender);
         status = kExitFailed;
     }
-    int const ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    int const descender = static_cast<int>(face->size->metrics.descender >> 6);  // negative below the baseline
-    int const lineHeight = ascender - descender;
     std::vector<uint8_t> sheet(size_t(job.sheetWidth) * size_t(job.sheetHeight) * 4, 0);
     for (size_t i = 0; i < sheet.size(); i += 4) sheet[i] = sheet[i + 1] = sheet[i + 2] = 255;  // white, alpha 0
     std::vector<BakedGlyph> glyphs;
     int penX = 0, penY = 0;
     for (size_t i = 0; i < job.codes.size() && status == kExitOk; ++i) {
         uint32_t const code = job.codes[i];
-        if (FT_Get_Char_Index(face, code) == 0) continue;  // the font lacks it: left out, drawn as nothing
-        FT_Int32 const load = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | (job.autoHinting ? FT_LOAD_FORCE_AUTOHINT : 0);
-        if (FT_Load_Char(face, code, load) != 0) continue;
-        FT_GlyphSlot const slot = face->glyph;
-        FT_Bitmap const& bitmap = slot->bitmap;
+        GlyphPicture picture;
+        auto const drawn = job.drawn.find(code);
+        if (drawn != job.drawn.end()) {
+            picture = DrawnPicture(drawn->second, job.leading / 2);
+        } else if (!RenderPicture(library, face, code, job.autoHinting, ascender, picture)) {
+            continue;  // the font lacks it: left out, drawn as nothing
+        }
         BakedGlyph glyph;
         glyph.code = code;
-        glyph.width = static_cast<int>(bitmap.width);
-        glyph.lead = slot->bitmap_left;
-        int const advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        glyph.trail = advance - glyph.lead - glyph.width;
+        glyph.width = picture.width;
+        glyph.lead = picture.lead;
+        glyph.trail = picture.trail;
         if (penX + glyph.width > job.sheetWidth) {
             penX = 0;
             penY += lineHeight + kCellPadding;
@@ -332,14 +472,11 @@ int RunFont(int argc, char** argv) {
         }
         glyph.cellX = penX;
         glyph.cellY = penY;
-        int const top = ascender - slot->bitmap_top;  // the bitmap's first row within the cell
-        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-            int const y = top + row;
+        for (int row = 0; row < picture.rows; ++row) {
+            int const y = picture.top + row;
             if (y < 0 || y >= lineHeight) continue;  // past the line: cut rather than written into a neighbour
-            uint8_t const* const bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
             for (int col = 0; col < glyph.width; ++col) {
-                bool const on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (bits[col >> 3] & (0x80 >> (col & 7))) != 0 : bits[col] >= 128;
-                if (!on) continue;
+                if (picture.lit[size_t(row) * size_t(picture.width) + size_t(col)] == 0) continue;
                 size_t const at = (size_t(penY + y) * size_t(job.sheetWidth) + size_t(penX + col)) * 4;
                 sheet[at + 3] = 255;
             }

@@ -135,6 +135,7 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLine
         {"Engine", "VORK"},
         {"Tools", "vorkpack"},
         {"DejaVu fonts", "Bitstream Vera licence"},
+        {"X11 misc-fixed fonts", "public domain"},
         {"SDL 2", "zlib licence"},
         {"libpng", "libpng licence"},
         {"FreeType", "FreeType licence"},
