@@ -11,6 +11,9 @@
 //   their own minds) spread over the open tiles of the start room, beside the fixed-step budget of
 //   1/60 s: the step should grow with the foes no faster than about linearly (1,000 foes within 15
 //   times 100), and 100 foes should stay under a millisecond. The hero stands in the room, unhurt.
+//   Its label is a hash of the bits of every foe's position after the timed steps: a faster collision
+//   space that meets the same contacts in the same order moves the foes the same way, bit for bit, so
+//   two builds run the same way must show the same labels.
 // Needs a display (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without one each benchmark reports an error.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +21,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cinttypes>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -192,6 +197,17 @@ std::vector<NVec3> OpenPlaces(QuenorGame& game) {
     return places;
 }
 
+// FNV-1a over the bits of the position's coordinates: equal only when every foe ended where it did.
+constexpr uint64_t kMotionHashStart = 0xcbf29ce484222325ull;
+uint64_t HashPosition(uint64_t hash, NVec3 const& p) {
+    for (float const coordinate : {p.x, p.y, p.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &coordinate, sizeof bits);
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFFu)) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
 // One fixed step of the game as its loop runs it.
 void FixedStep(QuenorGame& game) {
     game.simulationTime += game.stepLength;
@@ -231,13 +247,19 @@ void BM_FixedStepWithFoesInTheRoom(benchmark::State& state) {
     for (int i = 0; i < kFoeSettleSteps; ++i) FixedStep(game);
     for (auto _ : state) FixedStep(game);
     int live = 0;
+    uint64_t motion = kMotionHashStart;
     for (NHandle const& handle : foes) {
         NEntity* const foe = Cast<NEntity>(handle.GetObject());
         NDeleteComponent* const deletion = foe != nullptr ? foe->GetComponent<NDeleteComponent>() : nullptr;
         if (foe != nullptr && (deletion == nullptr || !deletion->IsDead())) ++live;
+        NSpatialComponent* const at = foe != nullptr ? foe->GetComponent<NSpatialComponent>() : nullptr;
+        if (at != nullptr) motion = HashPosition(motion, at->Game_Curr.Position);
         if (foe != nullptr) NEntityFactory::DestroyEntity(foe);
     }
     state.counters["live_foes"] = live;
+    char label[40];
+    std::snprintf(label, sizeof label, "motion %016" PRIx64, motion);
+    state.SetLabel(label);
     state.counters["budget_ms"] = kFixedStepBudgetMs;
 }
 
