@@ -137,6 +137,11 @@ void ShowSplashScreen(char const* fileName) {
     SDL_Window* const window = sSplashWindow != nullptr ? sSplashWindow->GetSDLWindow() : nullptr;
     if (window != nullptr) {
         SDL_ShowWindow(window);
+        // A window's surface is by default a texture of a GL renderer of SDL's own, which would make a GL
+        // context and its driver start, and a texture the picture's size cleared, for one still picture
+        // before the game's own context; the windowing system's plain framebuffer shows it as well. A
+        // setting of the variable in the environment still decides.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* const target = SDL_GetWindowSurface(window);
         if (target != nullptr) {
             SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);

@@ -372,6 +372,8 @@ void NRenderer::ClearBuffers(bool clearColor, bool clearDepth, NColor32 color, f
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
     glClearDepth(depth);
     glClearStencil(0);
+    // A target's depth-stencil buffer is made by the first clear or draw that reaches it.
+    if (clearDepth) AttachDepthStencil(currentTarget);
     GLbitfield bits = 0;
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
     if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;

@@ -237,6 +237,8 @@ public:
     // from the "Uniforms" and sampler sections of the pass's state file.
     void BuildShaderParams(NShader* shader, NHashedString name, NGLObjectShader*& list);
     NGLObjectShaderParamHandle* GetShaderParamHandle(NGLObjectTechniquePass* pass, char const* name);  // or null
+    // One linked pass's handles, samplers and mappings into its wrapper in the shader; once per pass.
+    void BuildPassParams(NShader* shader, NGLObjectTechniquePass* pass);
     // Write the uniform at the handle's location in the program in use. A null handle writes nothing; a
     // value of a kind the uniform's GL type cannot take writes nothing and is logged once per uniform; an
     // array writes at most the uniform's own element count.
@@ -302,6 +304,9 @@ public:
     // A texture from a DDS file found through the stream sources. False, with a log line, when the file
     // cannot be opened or is refused (outputs unchanged). A cube map reports cube and loads its first face.
     bool LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube);
+    // What LoadDDSTexture would report of the file, from its header alone (checked as it checks it), with
+    // no texture made. False, with the same log line, when the file cannot be opened or is refused.
+    bool ReadDDSTextureSize(char const* path, int& width, int& height, int& mipCount, bool& cube);
     void DestroyTextureObject(NGLObjectTexture*& texture);  // deletes the GL texture, releases the wrapper, nulls the pointer
     // Cube textures have no GL object in this back end: out is null, mipCountOut = mipCount.
     void CreateCubeTextureObject(int size, int format, int mipCount, bool unused, NGLObjectTexture*& out, int& mipCountOut);
@@ -312,11 +317,15 @@ public:
     void UnlockTextureObject(NGLObjectTexture* texture, int level);  // nothing unless locked
     // Copies min(bytes, width x height x 4) bytes of level 0 as 8-bit RGBA to destination; the rest stays as it was.
     void ReadTexturePixels(NGLObjectTexture* texture, void* destination, size_t bytes);
-    // A render target's colour texture (one level, storage only), framebuffer and depth-stencil buffer;
+    // A render target's colour texture (one level, storage only) and framebuffer (its depth-stencil buffer comes later);
     // the target is listed in renderTargets unless recreating. The framebuffer bound for drawing before
     // the call stays bound. Nothing is made, with a log line, when the colour texture is refused.
     void CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
                                    NGLObjectRenderBuffer*& depth, bool recreating);
+    // The target's depth-stencil buffer (GL_DEPTH24_STENCIL8, the target's size), made and attached when
+    // first needed: by a clear of depth, or a draw with the depth test on, while the target is bound.
+    // Nothing when it has one or no framebuffer. What is bound stays bound.
+    void AttachDepthStencil(NRenderTarget* target);
     void DestroyRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
                                     NGLObjectRenderBuffer*& depth, bool recreating);
     // Makes the target's framebuffer current for drawing, sizes the viewport and scissor to the whole target
@@ -349,6 +358,13 @@ public:
     // whose passes lacks a file, or fails to compile or link (a message box with GL's log), is left out of
     // the list with a log line; the list may end up empty.
     void LoadTechniques(char const* shaderFile, NGLObjectShader*& out);
+    // A technique's programs are compiled and linked when it is first drawn (or its pass begun), each once:
+    // true when the pass's program is linked; a failure shows its error box and log line at that first
+    // use and the pass stays failed, so it is not tried or reported again.
+    bool LinkPass(NGLObjectTechniquePass* pass);
+    bool LinkTechnique(NGLObjectTechnique* technique);  // every pass; true when all are linked (else it draws nothing)
+    int LinkTechniques(NGLObjectShader* list);          // every technique now; the number that link whole
+    int linkedPrograms = 0;                             // programs linked in this renderer's life
     void ReleaseTechniques(NGLObjectShader*& list);  // deletes every pass's GL objects and wrappers, then the list; nulls the pointer
     // Only the wrappers, for a shader that outlives the renderer (its GL objects went with the context).
     static void ReleaseTechniqueWrappers(NGLObjectShader*& list);
@@ -412,8 +428,8 @@ private:
     void DrawGroupRun();
     void DrawGroupPass(int passIndex);
     void DumpRenderTarget(NRenderTarget* target);  // "RENDER_TARGET_OUTPUT_%04d.bmp" in the working folder
-    // Techniques: one pass built from its three files (null, with a log line, when refused), and a pass's
-    // GL objects and wrappers deleted.
+    // Techniques: one pass made from its state file, its GLSL files left for its first draw (null, with a
+    // log line, when a file is missing or refused), and a pass's GL objects and wrappers deleted.
     NGLObjectTechniquePass* BuildTechniquePass(char const* base, char const* technique, char const* passName);
     void DeleteTechniquePass(NGLObjectTechniquePass* pass);
     bool HasContext() const { return context != nullptr; }

@@ -82,7 +82,8 @@ void NRenderer::DrawGroupRun() {
     NRenderableInterface* const first = list[static_cast<uint32_t>(drawIndex)];
     NMaterialInterface* const material = first != nullptr ? first->GetMaterial() : nullptr;
     NTechnique* const technique = material != nullptr ? material->GetTechniqueForPass(passName) : nullptr;
-    if (technique == nullptr || technique->glTechnique == nullptr || technique->shader == nullptr) {
+    // The technique's programs are built on its first draw; one that does not build draws nothing.
+    if (technique == nullptr || technique->glTechnique == nullptr || technique->shader == nullptr || !LinkTechnique(technique->glTechnique)) {
         ++drawIndex;
         return;
     }
@@ -120,6 +121,11 @@ void NRenderer::DrawGroupPass(int passIndex) {
     if (currentPass == nullptr) return;
     if (HasContext()) glUseProgram(currentPass->glName);
     ApplyRenderStates();
+    // Only a draw with the depth test on reads or writes depth (stencil is never tested): the target's
+    // depth-stencil buffer is made for the first such draw.
+    if (currentTarget != nullptr && currentTarget->depthBuffer == nullptr && HasContext() && glIsEnabled(GL_DEPTH_TEST)) {
+        AttachDepthStencil(currentTarget);
+    }
     currentStreams = nullptr;
     lastRenderableTemplate = nullptr;
     lastMaterialTemplate = nullptr;
@@ -137,7 +143,9 @@ void NRenderer::DrawGroupPass(int passIndex) {
         NMaterial* const materialTemplate = material != nullptr ? material->GetTemplate() : nullptr;
         NMaterialInst* const materialInstance = material != nullptr ? material->GetInstance() : nullptr;
         bool informed = false;
-        if (runShader != nullptr) {
+        // A member with nothing queued (a font without strings this frame) issues no draw: its parameters,
+        // and the textures they would bind (uploading them the first time), are left for a draw that shows.
+        if (runShader != nullptr && !renderableTemplate->QueuesNothing()) {
             if (materialTemplate != lastMaterialTemplate) {
                 lastMaterialTemplate = materialTemplate;
                 runShader->InformParams(kScopeMaterial, materialTemplate, passName, informed, currentPass);

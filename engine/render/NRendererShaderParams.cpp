@@ -106,8 +106,6 @@ void NRenderer::BuildShaderParams(NShader* shader, NHashedString, NGLObjectShade
         shader->AddTechnique(new NTechnique(shader, NHashedString(technique->name.text)));
     }
     if (!HasContext()) return;
-    NHashedString const uniformsSection("Uniforms", true);
-    NHashedString const textureKey("Texture", true);
     for (uint32_t t = 0; t < list->techniques.count; ++t) {
         NGLObjectTechnique* const technique = list->techniques[t];
         if (technique == nullptr) continue;
@@ -115,79 +113,90 @@ void NRenderer::BuildShaderParams(NShader* shader, NHashedString, NGLObjectShade
             NGLObjectTechniquePass* const pass = technique->passes[p];
             if (pass == nullptr) continue;
             pass->owner = shader;
-            NShaderParamSetWrapper* const wrapper = new NShaderParamSetWrapper();
-            shader->paramSets.insert(wrapper, static_cast<void*>(pass));
-            GLuint const program = pass->glName;
-
-            // Uniform handles, under the names GL reports.
-            GLint uniformCount = 0;
-            glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
-            for (GLint i = 0; i < uniformCount; ++i) {
-                char nameBuffer[kUniformNameBytes] = {};
-                GLsizei nameLength = 0;
-                GLint arraySize = 0;
-                GLenum glType = 0;
-                glGetActiveUniform(program, static_cast<GLuint>(i), kUniformNameBytes, &nameLength, &arraySize, &glType, nameBuffer);
-                // Arrays are reported as "name[0]"; parameters name them without the index.
-                char* const bracket = std::strchr(nameBuffer, '[');
-                if (bracket != nullptr) *bracket = '\0';
-                GLint const location = glGetUniformLocation(program, nameBuffer);
-                if (location == -1) continue;
-                NGLObjectShaderParamHandle* const handle = NGLObjMgr::CreateObject<NGLObjectShaderParamHandle>(static_cast<unsigned int>(location));
-                handle->index = i;
-                handle->arraySize = arraySize;
-                handle->glType = glType;
-                NHashedString const key(nameBuffer, true);
-                if (pass->paramHandles.contains(key)) {
-                    NGLObjMgr::ReleaseObject(handle);
-                    continue;
-                }
-                pass->paramHandles.insert(handle, key);
-            }
-
-            // Samplers: one texture unit per described sampler uniform, in section order.
-            int unit = 0;
-            for (NUtilMapIter<NUtilMap<NHashedString, NHashedString>, NHashedString> s(pass->samplers); s.valid(); s.next()) {
-                auto const* const textureEntry = s.node->value.find(textureKey);
-                NHashedString const textureParam = textureEntry != nullptr ? textureEntry->value : NHashedString();
-                NHashedString const textureParamKey(textureParam.GetString(), true);
-                NGLObjectShaderTextureParamHandle* textureHandle = nullptr;
-                auto* const existing = pass->paramHandles.find(textureParamKey);
-                if (existing != nullptr) {
-                    // A texture parameter named like a uniform of the pass cannot feed samplers.
-                    if (existing->value == nullptr || !existing->value->isTextureParam) continue;
-                    textureHandle = static_cast<NGLObjectShaderTextureParamHandle*>(existing->value);
-                } else {
-                    textureHandle = NGLObjMgr::CreateObject<NGLObjectShaderTextureParamHandle>(0);
-                    pass->paramHandles.insert(textureHandle, textureParamKey);
-                }
-                char const* const samplerName = s.node->key.GetString();
-                if (samplerName == nullptr || glGetUniformLocation(program, samplerName) == -1) continue;
-                auto* const samplerHandle = pass->paramHandles.find(NHashedString(samplerName, true));
-                if (samplerHandle == nullptr || samplerHandle->value == nullptr || samplerHandle->value->isTextureParam) continue;
-                NGLObjectSampler* const sampler = NGLObjMgr::CreateObject<NGLObjectSampler>(0);
-                sampler->textureUnit = unit++;
-                sampler->samplerName = s.node->key;
-                samplerHandle->value->sampler = sampler;
-                textureHandle->samplers.push(samplerHandle->value);
-            }
-
-            // Parameters of the "Uniforms" section, into their scope's set.
-            auto const* const uniforms = pass->stateFile.sections.find(uniformsSection);
-            if (uniforms == nullptr) continue;
-            for (NUtilMapIter<NString, NHashedString> e(uniforms->value); e.valid(); e.next()) {
-                char const* const entryName = e.node->key.GetString();
-                if (entryName == nullptr) continue;
-                NUtilVector<NString> parts;
-                e.node->value.Split(NString(","), parts);
-                if (parts.count < 3) continue;
-                EShaderParamType const type = ParamTypeFromText(parts[0].text);
-                int const count = std::atoi(parts[1].text);
-                int const scope = ScopeFromText(parts[2].text);
-                if (type != kShaderParamTexture && glGetUniformLocation(program, entryName) == -1) continue;
-                wrapper->sets[scope]->AddShaderParam(entryName, pass, type, count);
-            }
+            shader->paramSets.insert(new NShaderParamSetWrapper(), static_cast<void*>(pass));
+            // A pass not linked yet gets its parameters when it is (NRenderer::LinkPass).
+            if (pass->linkState == NGLObjectTechniquePass::kLinked) BuildPassParams(shader, pass);
         }
+    }
+}
+
+void NRenderer::BuildPassParams(NShader* shader, NGLObjectTechniquePass* pass) {
+    if (shader == nullptr || pass == nullptr || pass->paramsBuilt || pass->glName == 0 || !HasContext()) return;
+    auto* const wrapperNode = shader->paramSets.find(static_cast<void*>(pass));
+    if (wrapperNode == nullptr || wrapperNode->value == nullptr) return;
+    NShaderParamSetWrapper* const wrapper = wrapperNode->value;
+    pass->paramsBuilt = true;
+    NHashedString const uniformsSection("Uniforms", true);
+    NHashedString const textureKey("Texture", true);
+    GLuint const program = pass->glName;
+
+    // Uniform handles, under the names GL reports.
+    GLint uniformCount = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
+    for (GLint i = 0; i < uniformCount; ++i) {
+        char nameBuffer[kUniformNameBytes] = {};
+        GLsizei nameLength = 0;
+        GLint arraySize = 0;
+        GLenum glType = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), kUniformNameBytes, &nameLength, &arraySize, &glType, nameBuffer);
+        // Arrays are reported as "name[0]"; parameters name them without the index.
+        char* const bracket = std::strchr(nameBuffer, '[');
+        if (bracket != nullptr) *bracket = '\0';
+        GLint const location = glGetUniformLocation(program, nameBuffer);
+        if (location == -1) continue;
+        NGLObjectShaderParamHandle* const handle = NGLObjMgr::CreateObject<NGLObjectShaderParamHandle>(static_cast<unsigned int>(location));
+        handle->index = i;
+        handle->arraySize = arraySize;
+        handle->glType = glType;
+        NHashedString const key(nameBuffer, true);
+        if (pass->paramHandles.contains(key)) {
+            NGLObjMgr::ReleaseObject(handle);
+            continue;
+        }
+        pass->paramHandles.insert(handle, key);
+    }
+
+    // Samplers: one texture unit per described sampler uniform, in section order.
+    int unit = 0;
+    for (NUtilMapIter<NUtilMap<NHashedString, NHashedString>, NHashedString> s(pass->samplers); s.valid(); s.next()) {
+        auto const* const textureEntry = s.node->value.find(textureKey);
+        NHashedString const textureParam = textureEntry != nullptr ? textureEntry->value : NHashedString();
+        NHashedString const textureParamKey(textureParam.GetString(), true);
+        NGLObjectShaderTextureParamHandle* textureHandle = nullptr;
+        auto* const existing = pass->paramHandles.find(textureParamKey);
+        if (existing != nullptr) {
+            // A texture parameter named like a uniform of the pass cannot feed samplers.
+            if (existing->value == nullptr || !existing->value->isTextureParam) continue;
+            textureHandle = static_cast<NGLObjectShaderTextureParamHandle*>(existing->value);
+        } else {
+            textureHandle = NGLObjMgr::CreateObject<NGLObjectShaderTextureParamHandle>(0);
+            pass->paramHandles.insert(textureHandle, textureParamKey);
+        }
+        char const* const samplerName = s.node->key.GetString();
+        if (samplerName == nullptr || glGetUniformLocation(program, samplerName) == -1) continue;
+        auto* const samplerHandle = pass->paramHandles.find(NHashedString(samplerName, true));
+        if (samplerHandle == nullptr || samplerHandle->value == nullptr || samplerHandle->value->isTextureParam) continue;
+        NGLObjectSampler* const sampler = NGLObjMgr::CreateObject<NGLObjectSampler>(0);
+        sampler->textureUnit = unit++;
+        sampler->samplerName = s.node->key;
+        samplerHandle->value->sampler = sampler;
+        textureHandle->samplers.push(samplerHandle->value);
+    }
+
+    // Parameters of the "Uniforms" section, into their scope's set.
+    auto const* const uniforms = pass->stateFile.sections.find(uniformsSection);
+    if (uniforms == nullptr) return;
+    for (NUtilMapIter<NString, NHashedString> e(uniforms->value); e.valid(); e.next()) {
+        char const* const entryName = e.node->key.GetString();
+        if (entryName == nullptr) continue;
+        NUtilVector<NString> parts;
+        e.node->value.Split(NString(","), parts);
+        if (parts.count < 3) continue;
+        EShaderParamType const type = ParamTypeFromText(parts[0].text);
+        int const count = std::atoi(parts[1].text);
+        int const scope = ScopeFromText(parts[2].text);
+        if (type != kShaderParamTexture && glGetUniformLocation(program, entryName) == -1) continue;
+        wrapper->sets[scope]->AddShaderParam(entryName, pass, type, count);
     }
 }
 
@@ -286,7 +295,8 @@ void NRenderer::SetShaderTexture(NGLObjectShaderParamHandle* h, NHashedString te
         int const unit = samplerUniform->sampler->textureUnit;
         glUniform1i(static_cast<GLint>(samplerUniform->glName), unit);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glBindTexture(GL_TEXTURE_2D, texture->glTexture != nullptr ? texture->glTexture->glName : 0);
+        NGLObjectTexture* const glTexture = texture->GetGLTexture();
+        glBindTexture(GL_TEXTURE_2D, glTexture != nullptr ? glTexture->glName : 0);
         NRenderTarget* const target = texture->renderTarget;
         if (target != nullptr && target->mips && target->drawn) {
             glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);

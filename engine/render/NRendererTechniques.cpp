@@ -26,9 +26,8 @@ constexpr int kEffectExtensionLength = 4;
 // GL's info logs are shown whole up to this size; a driver's log is a few lines per error.
 constexpr GLint kMaxInfoLogBytes = 64 * 1024;
 
-// The whole file, zero-terminated, through the stream sources. False, with a log line, when no source
-// holds it or it is too large to be one of the engine's technique files.
-bool ReadTechniqueFile(char const* name, std::unique_ptr<char[]>& text, int& length) {
+// Whether a source holds the file within the size a technique file may have; a log line says why not.
+bool TechniqueFileIsReadable(char const* name) {
     NStreamMgr* const streams = NStreamMgr::GetInstance();
     if (!streams->FileExists(name, NStreamMgr::kLookInSources)) {
         LogLine(FormatString("NRenderer: the technique file %s is missing", name));
@@ -39,6 +38,14 @@ bool ReadTechniqueFile(char const* name, std::unique_ptr<char[]>& text, int& len
         LogLine(FormatString("NRenderer: refused the technique file %s (%d bytes; at most %d)", name, size, NTechniqueParser::kMaxFileBytes));
         return false;
     }
+    return true;
+}
+
+// The whole file, zero-terminated, through the stream sources. False, with a log line, when no source
+// holds it or it is too large to be one of the engine's technique files.
+bool ReadTechniqueFile(char const* name, std::unique_ptr<char[]>& text, int& length) {
+    if (!TechniqueFileIsReadable(name)) return false;
+    NStreamMgr* const streams = NStreamMgr::GetInstance();
     char* buffer = nullptr;
     int read = -1;
     if (!streams->ReadFile(name, &buffer, &read, NStreamMgr::kLookInSources, true) || buffer == nullptr || read < 0) {
@@ -173,32 +180,64 @@ NGLObjectTechniquePass* NRenderer::BuildTechniquePass(char const* base, char con
     NString const vertexName = stem + "_VS.glsl";
     NString const fragmentName = stem + "_PS.glsl";
     NString const stateName = stem + "_State.ini";
-    std::unique_ptr<char[]> vertexText;
-    std::unique_ptr<char[]> fragmentText;
+    // The GLSL files are read when the pass is first drawn; a pass that could never be built is refused
+    // now, as its state file is read now (the draw needs its states and samplers, not its program).
     std::unique_ptr<char[]> stateText;
-    int vertexLength = 0;
-    int fragmentLength = 0;
     int stateLength = 0;
-    if (!ReadTechniqueFile(vertexName.text, vertexText, vertexLength) || !ReadTechniqueFile(fragmentName.text, fragmentText, fragmentLength) ||
+    if (!TechniqueFileIsReadable(vertexName.text) || !TechniqueFileIsReadable(fragmentName.text) ||
         !ReadTechniqueFile(stateName.text, stateText, stateLength)) {
         return nullptr;
     }
+    NGLObjectTechniquePass* const pass = NGLObjMgr::CreateObject<NGLObjectTechniquePass>(0);
+    pass->name = passName;
+    pass->techniqueName = technique;
+    pass->sourceStem = stem;
+    pass->linkState = NGLObjectTechniquePass::kLinkPending;
+    NTechniqueParser::FillPassTables(*pass, stateText.get(), stateLength);
+    return pass;
+}
 
-    // Both stages are compiled before giving up, so one load reports every error of the pass.
+bool NRenderer::LinkPass(NGLObjectTechniquePass* pass) {
+    if (pass == nullptr) return false;
+    if (pass->linkState == NGLObjectTechniquePass::kLinked) return true;
+    if (pass->linkState == NGLObjectTechniquePass::kLinkFailed || !HasContext()) return false;
+    // Whatever happens below, this pass is not built a second time: a failure is reported once.
+    pass->linkState = NGLObjectTechniquePass::kLinkFailed;
+    NString const vertexName = pass->sourceStem + "_VS.glsl";
+    NString const fragmentName = pass->sourceStem + "_PS.glsl";
+    char const* const technique = pass->techniqueName.text;
+    char const* const passName = pass->name.text;
+    std::unique_ptr<char[]> vertexText;
+    std::unique_ptr<char[]> fragmentText;
+    int vertexLength = 0;
+    int fragmentLength = 0;
+    if (!ReadTechniqueFile(vertexName.text, vertexText, vertexLength) || !ReadTechniqueFile(fragmentName.text, fragmentText, fragmentLength)) {
+        return false;
+    }
+
+    // Both stages are compiled before giving up, so one build reports every error of the pass.
     bool vertexOk = false;
     bool fragmentOk = false;
     GLuint const vertex = CompileStage(GL_VERTEX_SHADER, vertexText.get(), vertexLength, vertexName.text, technique, passName, "vertex", vertexOk);
     GLuint const fragment =
         CompileStage(GL_FRAGMENT_SHADER, fragmentText.get(), fragmentLength, fragmentName.text, technique, passName, "pixel", fragmentOk);
+    vertexText.reset();
+    fragmentText.reset();
     if (!vertexOk || !fragmentOk) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
-        return nullptr;
+        return false;
     }
     GLuint const program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
+    // The program keeps what it was linked from; the shader objects only hold the compiler's copy of
+    // each stage, which nothing needs once the program is linked.
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
@@ -207,19 +246,13 @@ NGLObjectTechniquePass* NRenderer::BuildTechniquePass(char const* base, char con
         NString const message = FormatString("Error in shader linking.\n\nSource files: %s / %s\nTechnique: %s\nPass: %s\n\n%s", vertexName.text,
                                              fragmentName.text, technique, passName, log.text);
         ShowMessageBox(message.text, "GLSL Program Link Error", kMessageBoxError);
-        glDetachShader(program, vertex);
-        glDetachShader(program, fragment);
         glDeleteProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return nullptr;
+        return false;
     }
 
-    NGLObjectTechniquePass* const pass = NGLObjMgr::CreateObject<NGLObjectTechniquePass>(program);
-    pass->name = passName;
-    pass->vertexShader = vertex;
-    pass->fragmentShader = fragment;
-    NTechniqueParser::FillPassTables(*pass, stateText.get(), stateLength);
+    pass->glName = program;
+    pass->linkState = NGLObjectTechniquePass::kLinked;
+    ++linkedPrograms;
     // Locations belong to the linked program and never change: asked once here, not at every bind.
     for (NUtilMapIter<NHashedString, StreamUsage> it(pass->attributes); it.valid(); it.next()) {
         int const usage = static_cast<int>(it.node->key);
@@ -227,15 +260,45 @@ NGLObjectTechniquePass* NRenderer::BuildTechniquePass(char const* base, char con
         if (usage < 0 || usage > SU_NONE || attribute == nullptr) continue;
         pass->attributeLocations[usage] = glGetAttribLocation(program, attribute);
     }
-    return pass;
+    if (pass->owner != nullptr) BuildPassParams(pass->owner, pass);
+    return true;
+}
+
+bool NRenderer::LinkTechnique(NGLObjectTechnique* technique) {
+    if (technique == nullptr) return false;
+    bool usable = true;
+    bool failedNow = false;
+    // Every pass is built, so that one draw reports every broken pass of the technique.
+    for (uint32_t p = 0; p < technique->passes.count; ++p) {
+        NGLObjectTechniquePass* const pass = technique->passes[p];
+        if (pass == nullptr) {
+            usable = false;
+            continue;
+        }
+        bool const pending = pass->linkState == NGLObjectTechniquePass::kLinkPending;
+        if (LinkPass(pass)) continue;
+        usable = false;
+        if (pending && pass->linkState == NGLObjectTechniquePass::kLinkFailed) failedNow = true;
+    }
+    if (failedNow) LogLine(FormatString("NRenderer: the technique %s draws nothing: a pass of it did not compile or link", technique->name.text));
+    return usable;
+}
+
+int NRenderer::LinkTechniques(NGLObjectShader* list) {
+    if (list == nullptr) return 0;
+    int usable = 0;
+    for (uint32_t t = 0; t < list->techniques.count; ++t) {
+        if (LinkTechnique(list->techniques[t])) ++usable;
+    }
+    return usable;
 }
 
 void NRenderer::DeleteTechniquePass(NGLObjectTechniquePass* pass) {
     if (pass == nullptr) return;
     if (context != nullptr) {
         if (pass->glName != 0) {
-            glDetachShader(pass->glName, pass->vertexShader);
-            glDetachShader(pass->glName, pass->fragmentShader);
+            if (pass->vertexShader != 0) glDetachShader(pass->glName, pass->vertexShader);
+            if (pass->fragmentShader != 0) glDetachShader(pass->glName, pass->fragmentShader);
             glDeleteProgram(pass->glName);
         }
         if (pass->vertexShader != 0) glDeleteShader(pass->vertexShader);
@@ -310,6 +373,7 @@ void NRenderer::BeginTechniquePass(int index) {
         LogLine(FormatString("NRenderer: the current technique has no pass %d", index));
         return;
     }
+    if (context != nullptr && !LinkTechnique(currentTechnique)) return;
     currentPass = currentTechnique->passes[static_cast<uint32_t>(index)];
     if (currentPass == nullptr || context == nullptr) return;
     glUseProgram(currentPass->glName);

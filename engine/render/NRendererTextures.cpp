@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "NDDSFile.h"
@@ -126,20 +127,22 @@ void NRenderer::MakeTextureObject(int width, int height, int format, int mipCoun
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Pixels in memory are red first; file data is blue first.
     GLenum const pixelFormat = pixels != nullptr ? GL_RGBA : (bytesPerUnit == 3 ? GL_BGR : GL_BGRA);
-    std::vector<uint8_t> bytes;
+    // One buffer of the first level's size holds every level read from the file in turn; it is read
+    // into whole, so it is not cleared first.
+    std::unique_ptr<uint8_t[]> bytes;
+    if (data != nullptr) bytes.reset(new uint8_t[static_cast<size_t>(NDDSFile::GetLevelBytes(width, height, 0, bytesPerUnit, compressed))]);
     bool shortRead = false;
     for (int level = 0; level < levels && !shortRead; ++level) {
         int const w = LevelSide(width, level);
         int const h = LevelSide(height, level);
         int64_t const n = NDDSFile::GetLevelBytes(width, height, level, bytesPerUnit, compressed);
         if (data != nullptr) {
-            bytes.resize(static_cast<size_t>(n));
-            if (n > 0 && std::fread(bytes.data(), 1, static_cast<size_t>(n), data) != static_cast<size_t>(n)) {
+            if (n > 0 && std::fread(bytes.get(), 1, static_cast<size_t>(n), data) != static_cast<size_t>(n)) {
                 shortRead = true;
                 break;
             }
         }
-        void const* const levelBytes = data != nullptr ? static_cast<void const*>(bytes.data()) : (level == 0 ? pixels : nullptr);
+        void const* const levelBytes = data != nullptr ? static_cast<void const*>(bytes.get()) : (level == 0 ? pixels : nullptr);
         if (compressed) glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, static_cast<GLsizei>(n), levelBytes);
         else glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, levelBytes);
     }
@@ -162,26 +165,51 @@ void NRenderer::MakeTextureObject(int width, int height, int format, int mipCoun
     out = texture;
 }
 
-bool NRenderer::LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube) {
-    char const* const name = path != nullptr ? path : "";
+namespace {
+
+// The file opened through the stream sources with its header read and checked against its size;
+// positioned at the first level. Null, with a log line, when it cannot be opened or is refused.
+FILE* OpenDDSFile(char const* name, NDDSInfo& info) {
     NStreamMgr* const streams = NStreamMgr::GetInstance();
     int const fileBytes = streams->GetFileSize(name, NStreamMgr::kLookInSources);
     FILE* file = nullptr;
     if (fileBytes < 0 || streams->OpenFile(&file, name, NStreamMgr::kLookInSources) != 0 || file == nullptr) {
         LogLine(FormatString("NRenderer: cannot open the texture \"%s\"", name));
-        return false;
+        return nullptr;
     }
     uint8_t header[NDDSFile::kHeaderBytes];
     size_t const headerRead = fileBytes >= NDDSFile::kHeaderBytes ? std::fread(header, 1, sizeof(header), file) : 0;
-    NDDSInfo info;
     if (!NDDSFile::ParseHeader(header, static_cast<int64_t>(headerRead), fileBytes, name, info)) {
         std::fclose(file);
-        return false;
+        return nullptr;
     }
+    return file;
+}
+
+}  // namespace
+
+bool NRenderer::LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& width, int& height, int& mipCount, bool& cube) {
+    char const* const name = path != nullptr ? path : "";
+    NDDSInfo info;
+    FILE* const file = OpenDDSFile(name, info);
+    if (file == nullptr) return false;
     // A stream into a package runs on past the entry, but the header check keeps every level inside it.
     NGLObjectTexture* texture = nullptr;
     int levelsOut = 0;
+    // A texture is loaded when first bound, in the middle of binding a draw's textures: the unit and the
+    // texture the upload uses are given back as they were.
+    GLint activeUnit = GL_TEXTURE0;
+    GLint firstUnitTexture = 0;
+    if (HasContext()) {
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &firstUnitTexture);
+    }
     CreateTextureObject(info.width, info.height, info.format, info.mipCount, 0, texture, levelsOut, file, info.bytesPerUnit, info.compressed);
+    if (HasContext()) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(firstUnitTexture));
+        glActiveTexture(static_cast<GLenum>(activeUnit));
+    }
     std::fclose(file);
     if (texture == nullptr) {
         LogLine(FormatString("NRenderer: could not make the texture \"%s\"", name));
@@ -191,6 +219,18 @@ bool NRenderer::LoadDDSTexture(char const* path, NGLObjectTexture*& out, int& wi
     width = info.width;
     height = info.height;
     mipCount = levelsOut;
+    cube = info.cube;
+    return true;
+}
+
+bool NRenderer::ReadDDSTextureSize(char const* path, int& width, int& height, int& mipCount, bool& cube) {
+    NDDSInfo info;
+    FILE* const file = OpenDDSFile(path != nullptr ? path : "", info);
+    if (file == nullptr) return false;
+    std::fclose(file);
+    width = info.width;
+    height = info.height;
+    mipCount = info.mipCount;
     cube = info.cube;
     return true;
 }
@@ -293,19 +333,29 @@ void NRenderer::CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRender
     glGenFramebuffers(1, &framebufferName);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
     framebuffer = NGLObjMgr::CreateObject<NGLObjectRenderTarget>(framebufferName);
+    // Every target has a depth-stencil buffer, made when it is first needed (AttachDepthStencil): most
+    // targets are only ever drawn with the depth test off, and a driver clears a new buffer whole.
     target->depthStencil = true;
-    GLuint depthName = 0;
-    glGenRenderbuffers(1, &depthName);
-    depth = NGLObjMgr::CreateObject<NGLObjectRenderBuffer>(depthName);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthName);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width, target->height);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glName, 0);
     GLenum const status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     // Used regardless, as drawing into it does no harm; the line tells why the target stays empty.
     if (status != GL_FRAMEBUFFER_COMPLETE)
         LogLine(FormatString("NRenderer: the render target \"%s\" is incomplete (status 0x%04x)", target->name.GetString(), status));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void NRenderer::AttachDepthStencil(NRenderTarget* target) {
+    if (target == nullptr || target->framebuffer == nullptr || target->depthBuffer != nullptr || !HasContext()) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer->glName);
+    GLuint depthName = 0;
+    glGenRenderbuffers(1, &depthName);
+    target->depthBuffer = NGLObjMgr::CreateObject<NGLObjectRenderBuffer>(depthName);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthName);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width, target->height);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 

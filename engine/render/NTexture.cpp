@@ -54,11 +54,12 @@ NTexture::NTexture(char const* fileName, NHashedString textureName, ImageCallbac
         int h = 0;
         int levels = -1;
         bool isCube = false;
-        if (renderer->LoadDDSTexture(file, glTexture, w, h, levels, isCube)) {
+        if (renderer->ReadDDSTextureSize(file, w, h, levels, isCube)) {
             width = w;
             height = h;
             mipLevels = levels;
             cube = isCube;
+            deferredFile = file;
         }
     } else {
         LogLine(FormatString("NTexture: \"%s\" is neither a .bmp nor a .dds file; the texture stays empty", file));
@@ -121,8 +122,23 @@ void NTexture::UploadImage(char const* fileName, NBitmap const* image, ImageCall
     mipLevels = levels;
 }
 
+NGLObjectTexture* NTexture::GetGLTexture() {
+    if (deferredFile.length <= 0) return glTexture;
+    NString const file = deferredFile;
+    deferredFile = "";
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr) return glTexture;
+    int w = 0;
+    int h = 0;
+    int levels = -1;
+    bool isCube = false;
+    // The header said what the file holds; the loader checks it again with the pixels.
+    renderer->LoadDDSTexture(file.text, glTexture, w, h, levels, isCube);
+    return glTexture;
+}
+
 uint32_t* NTexture::Lock(int mipLevel, bool unused) {
-    if (glTexture == nullptr) return nullptr;
+    if (GetGLTexture() == nullptr) return nullptr;
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer == nullptr) return nullptr;
     return static_cast<uint32_t*>(renderer->LockTextureObject(glTexture, mipLevel, unused));
@@ -135,6 +151,7 @@ void NTexture::Unlock(int mipLevel) {
 
 void NTexture::Release() {
     name = gNullHashedString;
+    deferredFile = "";
     // A render target's texture is the target's to delete.
     if (renderTarget != nullptr) {
         glTexture = nullptr;

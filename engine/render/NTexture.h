@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "NHashedString.h"
+#include "NString.h"
 #include "NUtilVector.h"
 
 class NBitmap;
@@ -30,7 +31,9 @@ public:
                                  int& width, int& height);
 
     NHashedString name;
-    NGLObjectTexture* glTexture;  // owned, except when the texture wraps a render target's texture; null when none was made
+    // Owned, except when the texture wraps a render target's texture; null when none was made, and for a
+    // ".dds" file until the texture is first used (GetGLTexture).
+    NGLObjectTexture* glTexture;
     NRenderTarget* renderTarget;  // null unless the texture wraps a render target's colour texture
     bool cube;
     int width, height;
@@ -38,6 +41,8 @@ public:
 
     // From a file; the kind comes from the last four characters, compared exactly: ".bmp" (an image
     // uploaded as RGBA8, one level), ".dds" (through the renderer's DDS loader), anything else no GL texture.
+    // A ".dds" file's header is read now, for its size and levels; its pixels are read and uploaded when
+    // the texture is first bound or locked, so a texture loaded and never drawn costs neither time nor memory.
     NTexture(char const* fileName, NHashedString textureName, ImageCallback callback);
     // From a copy of the image (the callback runs on the copy), uploaded as a ".bmp" file is.
     NTexture(NBitmap const& image, NHashedString textureName, ImageCallback callback);
@@ -48,6 +53,10 @@ public:
     NTexture(NGLObjectTexture* texture, NHashedString textureName, NRenderTarget* target);
     virtual ~NTexture();  // Release
 
+    // The GL texture, made now from the file when its upload was left for the first use; null when none.
+    NGLObjectTexture* GetGLTexture();
+    // Whether the texture has pixels to draw: a GL texture, or a file whose header was accepted.
+    bool HasImage() const { return glTexture != nullptr || deferredFile.length > 0; }
     // A CPU copy of the level as 32-bit pixels (red in the low byte); edit it, then Unlock. Null when the
     // texture has no GL texture or the level cannot be locked.
     uint32_t* Lock(int mipLevel, bool unused);
@@ -67,4 +76,5 @@ private:
     void UploadImage(char const* fileName, NBitmap const* image, ImageCallback callback);
 
     static ImageDecoder imageDecoder;
+    NString deferredFile;  // the ".dds" file whose pixels are uploaded at the first use; empty once they are
 };

@@ -27,7 +27,7 @@ namespace {
 // player reports without knowing why: the first material to meet a missing sheet says so, whatever the
 // logging setting, and later ones that share the sheet stay quiet.
 void WarnOnceIfEmpty(NTexture const* texture, char const* fileName) {
-    if (texture != nullptr && texture->glTexture != nullptr) return;
+    if (texture != nullptr && texture->HasImage()) return;
     static NUtilSet<NHashedString> warned;
     NHashedString const file(fileName != nullptr ? fileName : "");
     if (warned.contains(file)) return;

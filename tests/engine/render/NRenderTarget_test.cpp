@@ -61,6 +61,13 @@ TEST_F(RenderTargetGLTest, ATargetHasACompleteFramebufferWithColourAndDepthStenc
     NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Scene"), 64, 32, 2, true, false);
     ASSERT_NE(target->framebuffer, nullptr);
     ASSERT_NE(target->colorTexture, nullptr);
+    // The depth-stencil buffer waits for its first need; the colour alone makes a complete framebuffer.
+    EXPECT_EQ(target->depthBuffer, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer->glName);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(NGLObjMgr::GetCount(), before + 2);
+    renderer->AttachDepthStencil(target);
     ASSERT_NE(target->depthBuffer, nullptr);
     EXPECT_TRUE(target->depthStencil);
     EXPECT_FALSE(target->drawn);
@@ -133,6 +140,19 @@ TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesThe
         ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
     }
     EXPECT_EQ(BackBufferPixel(5, 5), (std::vector<uint8_t>{0, 0, 255, 255}));
+    // The clear of depth made the target's depth-stencil buffer, cleared with it.
+    ASSERT_NE(target->depthBuffer, nullptr);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
+    float depth = 0.0f;
+    glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(depth, 1.0f);
+    // A colour clear alone makes none.
+    NRenderTarget* const colourOnly = new NRenderTarget(kEnforce, NHashedString("Colour only"), 16, 8, 2, false, false);
+    set->target = colourOnly;
+    clear->clearDepth = false;
+    renderer->RenderFrame();
+    EXPECT_EQ(colourOnly->depthBuffer, nullptr);
     // The renderer deletes the targets it still lists when it goes (the leak check would see one left).
 }
 

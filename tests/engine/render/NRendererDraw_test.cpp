@@ -193,6 +193,84 @@ TEST_F(RendererDrawTest, AMaterialThatDrawsNothingIsLeftOutAndTheRestOfItsRunDra
     group->renderables.setSize(0);
 }
 
+TEST_F(RendererDrawTest, AProgramIsCompiledAndLinkedWhenFirstDrawnAndOnlyOnce) {
+    Build("<settarget><clear Color=\"#000000\" /><draw><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    ASSERT_NE(group, nullptr);
+    ColorMaterial red(NVec4(1, 0, 0, 1), "Colored");
+    ColorMaterial unused(NVec4(0, 0, 1, 1), "Textured");  // loaded, never drawn
+    ASSERT_NE(red.defaultTechnique, nullptr);
+    ASSERT_NE(unused.defaultTechnique, nullptr);
+    NGLObjectTechniquePass* const drawn = red.defaultTechnique->glTechnique->passes[0];
+    NGLObjectTechniquePass* const notDrawn = unused.defaultTechnique->glTechnique->passes[0];
+    EXPECT_EQ(drawn->glName, 0u);
+    EXPECT_EQ(notDrawn->glName, 0u);
+    PlacedQuad quad;
+    quad.material = &red;
+    group->Add(&quad);
+    int const linkedBefore = renderer->linkedPrograms;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        EXPECT_EQ(BackBufferPixel(32, 24), (std::vector<uint8_t>{255, 0, 0, 255})) << frame;
+        EXPECT_EQ(renderer->linkedPrograms, linkedBefore + 1) << frame;
+    }
+    EXPECT_NE(drawn->glName, 0u);
+    EXPECT_EQ(notDrawn->glName, 0u);
+    EXPECT_EQ(notDrawn->linkState, NGLObjectTechniquePass::kLinkPending);
+    group->renderables.setSize(0);
+}
+
+TEST_F(RendererDrawTest, AProgramWhoseShaderFailsIsReportedOnceAtItsFirstDrawAndDrawsNothing) {
+    TempFolder broken{"vork_broken_shader"};
+    ASSERT_TRUE(broken.IsValid());
+    ASSERT_TRUE(WriteFileBytes(broken.Join("broken_GLSL.xml"), "<technique name=\"Tech\"><pass name=\"P0\"/></technique>"));
+    ASSERT_TRUE(WriteFileBytes(broken.Join("broken_Tech_P0_VS.glsl"),
+                               "#version 120\nattribute vec3 inPos;\nuniform mat4 wvpMat;\nvoid main() { gl_Position = vec4(inPos, 1.0) * wvpMat; }\n"));
+    ASSERT_TRUE(WriteFileBytes(broken.Join("broken_Tech_P0_PS.glsl"), "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n"));
+    ASSERT_TRUE(WriteFileBytes(broken.Join("broken_Tech_P0_State.ini"), "[Attributes]\ninPos = POSITION\n"));
+    NStreamMgr::GetInstance()->AddFolder(broken.Path().c_str());
+    Build("<settarget><clear Color=\"#00FF00\" /><draw><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    ASSERT_NE(group, nullptr);
+    group->sorted = false;
+    // The broken material over the whole window between two halves that draw: its run is skipped, the
+    // rest of the group draws.
+    NMaterial brokenMaterial(kEnforce);
+    testing::internal::CaptureStdout();
+    brokenMaterial.SetTechnique(renderer->LoadShader("broken.fxo", NHashedString("Broken Shader")), NHashedString("Tech"));
+    std::string const atLoad = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(atLoad.find("GLSL"), std::string::npos) << "nothing is compiled at load: " << atLoad;
+    ColorMaterial red(NVec4(1, 0, 0, 1));
+    PlacedQuad left(NMatrix(NVec4(0.5f, 0, 0, 0), NVec4(0, 1, 0, 0), NVec4(0, 0, 1, 0), NVec4(-0.5f, 0, 0, 1)));
+    PlacedQuad whole;
+    left.material = &red;
+    whole.material = &brokenMaterial;
+    group->Add(&whole);
+    group->Add(&left);
+    std::string const line = "Error in pixel shader compilation";
+    for (int frame = 0; frame < 3; ++frame) {
+        testing::internal::CaptureStdout();
+        Frame();
+        std::string const output = testing::internal::GetCapturedStdout();
+        size_t const at = output.find(line);
+        if (frame == 0) {
+            ASSERT_NE(at, std::string::npos) << output;
+            EXPECT_NE(output.find("broken_Tech_P0_PS.glsl"), std::string::npos) << output;
+            EXPECT_NE(output.find("GLSL Shader Compile Error"), std::string::npos) << output;
+            EXPECT_EQ(output.find(line, at + 1), std::string::npos) << "said twice in one frame: " << output;
+        } else {
+            EXPECT_EQ(output, "") << "said again at frame " << frame;
+        }
+        EXPECT_EQ(BackBufferPixel(10, 24), (std::vector<uint8_t>{255, 0, 0, 255})) << frame;
+        EXPECT_EQ(BackBufferPixel(54, 24), (std::vector<uint8_t>{0, 255, 0, 255})) << frame;  // the clear: nothing drawn over it
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    group->renderables.setSize(0);
+    whole.material = nullptr;
+    renderer->ReleaseShader(NHashedString("Broken Shader"));
+    NStreamMgr::GetInstance()->RemoveFolder((broken.Path() + "/").c_str());
+}
+
 TEST_F(RendererDrawTest, AMaterialOrRenderableThatIsDestroyedLeavesNothingBehindInTheGroups) {
     Build("<settarget><draw><group Name=\"G\" /></draw></settarget>");
     NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
@@ -217,6 +295,7 @@ TEST_F(RendererDrawTest, AValueOfTheWrongKindWritesNothingAndIsReportedOnce) {
     ASSERT_NE(shader, nullptr);
     NTechnique* const technique = shader->FindTechnique(NHashedString("FinalPassTechnique"));
     ASSERT_NE(technique, nullptr);
+    ASSERT_TRUE(renderer->LinkTechnique(technique->glTechnique));
     NGLObjectTechniquePass* const pass = technique->glTechnique->passes[0];
     glUseProgram(pass->glName);
     NShaderParamMapping brightness("Brightness", pass, kShaderParamFloat, 1);

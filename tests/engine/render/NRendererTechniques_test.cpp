@@ -97,12 +97,9 @@ TEST_F(TechniqueGLTest, ATrivialPassCompilesLinksAndDraws) {
     ASSERT_EQ(tech->passes.count, 1u);
     NGLObjectTechniquePass* const p0 = tech->passes[0];
     EXPECT_STREQ(p0->name.text, "P0");
-    ASSERT_TRUE(glIsProgram(p0->glName));
-    GLint linked = 0;
-    glGetProgramiv(p0->glName, GL_LINK_STATUS, &linked);
-    EXPECT_EQ(linked, GL_TRUE);
-    EXPECT_TRUE(glIsShader(p0->vertexShader));
-    EXPECT_TRUE(glIsShader(p0->fragmentShader));
+    // Nothing is compiled before the pass is first used.
+    EXPECT_EQ(p0->glName, 0u);
+    EXPECT_EQ(p0->linkState, NGLObjectTechniquePass::kLinkPending);
     ASSERT_NE(p0->attributes.find(SU_POSITION), nullptr);
     EXPECT_STREQ(p0->attributes.find(SU_POSITION)->value.GetString(), "inPos");
     EXPECT_EQ(renderer->FindGLTechnique(list, "spritetech"), tech);
@@ -115,8 +112,17 @@ TEST_F(TechniqueGLTest, ATrivialPassCompilesLinksAndDraws) {
     renderer->SetCurrentTechnique(tech);
     renderer->BeginTechnique();
     EXPECT_EQ(renderer->techniquePassCount, 1);
+    int const linkedBefore = renderer->linkedPrograms;
     renderer->BeginTechniquePass(0);
     EXPECT_EQ(renderer->currentPass, p0);
+    ASSERT_TRUE(glIsProgram(p0->glName));
+    GLint linked = 0;
+    glGetProgramiv(p0->glName, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    // The program is all that is kept: the shader objects went once it was linked.
+    EXPECT_EQ(p0->vertexShader, 0u);
+    EXPECT_EQ(p0->fragmentShader, 0u);
+    EXPECT_EQ(renderer->linkedPrograms, linkedBefore + 1);
     EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(p0->glName));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));  // the pass's render states
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
@@ -133,9 +139,14 @@ TEST_F(TechniqueGLTest, ATrivialPassCompilesLinksAndDraws) {
     EXPECT_EQ(rgba[1], 255);
     renderer->EndTechniquePass();
     EXPECT_EQ(renderer->currentPass, nullptr);
+    // Beginning the pass again uses the same program: it is linked once.
+    GLuint const program = p0->glName;
+    renderer->BeginTechniquePass(0);
+    EXPECT_EQ(p0->glName, program);
+    EXPECT_EQ(renderer->linkedPrograms, linkedBefore + 1);
+    renderer->EndTechniquePass();
     glUseProgram(0);
 
-    GLuint const program = p0->glName;
     renderer->ReleaseTechniques(list);
     EXPECT_EQ(list, nullptr);
     EXPECT_FALSE(glIsProgram(program));
@@ -187,7 +198,9 @@ TEST_F(TechniqueGLTest, BadOrMissingFilesAreRefusedWithALogLineNamingTheFile) {
     EXPECT_EQ(Load("huge.fxo", &output), nullptr);
     EXPECT_NE(output.find("huge_GLSL.xml"), std::string::npos) << output;
 
-    // Each broken technique is left out whole; the good one next to them stays.
+    // A technique with a missing file is left out whole at load; one whose GLSL does not compile or link
+    // is found out when it is first used, says so then and only then, and is not usable; the good one
+    // next to them stays.
     Write("mixed_GLSL.xml",
           "<technique name=\"NoPixel\"><pass name=\"P\"/></technique>"
           "<technique name=\"NoState\"><pass name=\"P\"/></technique>"
@@ -204,16 +217,34 @@ TEST_F(TechniqueGLTest, BadOrMissingFilesAreRefusedWithALogLineNamingTheFile) {
     int const wrappersBefore = NGLObjMgr::GetCount();
     NGLObjectShader* list = Load("mixed.fxo", &output);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->techniques.count, 1u);
-    EXPECT_STREQ(list->techniques[0]->name.text, "Fine");
+    ASSERT_EQ(list->techniques.count, 3u);
+    EXPECT_STREQ(list->techniques[0]->name.text, "BadVertex");
+    EXPECT_STREQ(list->techniques[1]->name.text, "BadLink");
+    EXPECT_STREQ(list->techniques[2]->name.text, "Fine");
     EXPECT_NE(output.find("mixed_NoPixel_P_PS.glsl"), std::string::npos) << output;
     EXPECT_NE(output.find("mixed_NoState_P_State.ini"), std::string::npos) << output;
+    EXPECT_EQ(output.find("GLSL"), std::string::npos) << "nothing is compiled at load: " << output;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(renderer->LinkTechniques(list), 1);
+    output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("GLSL Shader Compile Error"), std::string::npos) << output;
     EXPECT_NE(output.find("mixed_BadVertex_P_VS.glsl"), std::string::npos) << output;
     EXPECT_NE(output.find("GLSL Program Link Error"), std::string::npos) << output;
     EXPECT_NE(output.find("mixed_BadLink_P_PS.glsl"), std::string::npos) << output;
+    EXPECT_NE(output.find("the technique BadVertex draws nothing"), std::string::npos) << output;
+    EXPECT_EQ(list->techniques[0]->passes[0]->linkState, NGLObjectTechniquePass::kLinked);  // the good pass of a bad technique
+    EXPECT_EQ(list->techniques[0]->passes[1]->linkState, NGLObjectTechniquePass::kLinkFailed);
+    EXPECT_EQ(list->techniques[0]->passes[1]->glName, 0u);
+    // Used again, the broken ones say nothing more and stay unusable; beginning one makes no pass current.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(renderer->LinkTechniques(list), 1);
+    renderer->SetCurrentTechnique(list->techniques[1]);
+    renderer->BeginTechnique();
+    renderer->BeginTechniquePass(0);
+    EXPECT_EQ(renderer->currentPass, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     renderer->ReleaseTechniques(list);
-    // The passes of the left-out techniques (BadVertex's good first pass too) were released on the spot.
     EXPECT_EQ(NGLObjMgr::GetCount(), wrappersBefore);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -201,12 +201,18 @@ TEST_F(TexMgrGLTest, ADDSFileFromTheStreamSourcesBecomesATextureAndGoesAtTheLast
     NHashedString const name("Picture");
     NTexture* const texture = renderer->LoadTexture("pic.dds", name, nullptr);
     ASSERT_NE(texture, nullptr);
-    ASSERT_NE(texture->glTexture, nullptr);
+    // The header tells the size; the pixels wait for the first use.
     EXPECT_EQ(texture->width, 2);
     EXPECT_EQ(texture->height, 1);
     EXPECT_EQ(texture->mipLevels, 1);
     EXPECT_FALSE(texture->cube);
-    EXPECT_EQ(Pixels(renderer, texture->glTexture), (std::vector<uint8_t>{0, 0, 255, 0x40, 255, 0, 0, 0x80}));
+    EXPECT_TRUE(texture->HasImage());
+    EXPECT_EQ(texture->glTexture, nullptr);
+    EXPECT_EQ(NGLObjMgr::GetCount(), wrappersBefore);
+    NGLObjectTexture* const uploaded = texture->GetGLTexture();
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(texture->GetGLTexture(), uploaded);  // made once
+    EXPECT_EQ(Pixels(renderer, uploaded), (std::vector<uint8_t>{0, 0, 255, 0x40, 255, 0, 0, 0x80}));
     EXPECT_EQ(NGLObjMgr::GetCount(), wrappersBefore + 1);
 
     EXPECT_EQ(renderer->LoadTexture("pic.dds", name, nullptr), texture);
@@ -225,7 +231,8 @@ TEST_F(TexMgrGLTest, AMissingOrDamagedDDSFileGivesAnEmptyTexture) {
         SCOPED_TRACE(file);
         NTexture* const texture = renderer->LoadTexture(file, NHashedString(file), nullptr);
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(texture->glTexture, nullptr);
+        EXPECT_FALSE(texture->HasImage());
+        EXPECT_EQ(texture->GetGLTexture(), nullptr);
         EXPECT_EQ(texture->width, 0);
         EXPECT_EQ(texture->height, 0);
         EXPECT_EQ(texture->mipLevels, -1);
@@ -305,7 +312,7 @@ TEST_F(TexMgrGLTest, TexturesOutlivingTheRendererAtShutdownReleaseOnlyTheirWrapp
     NTexture* const sky = renderer->LoadTexture("sky.dds", NHashedString("Sky"), nullptr);
     ASSERT_NE(sky, nullptr);
     EXPECT_TRUE(sky->cube);
-    ASSERT_NE(sky->glTexture, nullptr);
+    ASSERT_NE(sky->GetGLTexture(), nullptr);
     ASSERT_NE(renderer->CreateTexture(2, 2, 2, NHashedString("Plain"), false, false, false)->glTexture, nullptr);
     EXPECT_EQ(NGLObjMgr::GetCount(), wrappersBefore + 2);
     // The shutdown order: the renderer goes first, the texture manager after it.

@@ -1,6 +1,6 @@
 #pragma once
-// Every technique description shipped in a data folder, loaded on the running renderer: a technique that
-// failed to compile or link is left out of the loaded list, so the counts must agree.
+// Every technique description shipped in a data folder, loaded on the running renderer and every pass
+// compiled and linked at once (a draw would build them one by one): each technique must link whole.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ inline size_t ExpectEveryShippedTechniqueLinks(NRenderer* renderer, std::string 
             ADD_FAILURE() << shaderFile << " did not load";
             continue;
         }
-        EXPECT_EQ(list->techniques.count, expected.count) << shaderFile << " has a technique that did not compile or link";
+        EXPECT_EQ(list->techniques.count, expected.count) << shaderFile << " has a technique whose files are missing";
+        EXPECT_EQ(renderer->LinkTechniques(list), static_cast<int>(expected.count)) << shaderFile << " has a technique that did not compile or link";
         EXPECT_GT(expected.count, 0u) << shaderFile;
         renderer->ReleaseTechniques(list);
     }

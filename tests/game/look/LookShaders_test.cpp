@@ -39,8 +39,9 @@ TEST_F(LookShaderTest, EveryShippedTechniqueOfTheGameCompilesAndLinks) {
 }
 
 TEST_F(LookShaderTest, AMaterialWhoseShaderFailedDrawsNothingAndSaysSoOnce) {
-    // A fragment shader that does not compile: the technique is left out of its shader.
-    WritePass("broken", "Tech", "P0", kVertexShader, "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n");
+    // A pass whose fragment shader file is missing: the technique is left out of its shader. (One that does
+    // not compile is found at its first draw, and the renderer reports it then.)
+    WritePass("broken", "Tech", "P0", kVertexShader, nullptr);
     Write("broken_GLSL.xml", "<technique name=\"Tech\">\n\t<pass name=\"P0\" />\n</technique>\n");
     NMaterial first(kEnforce);
     NMaterial second(kEnforce);
