@@ -79,7 +79,7 @@ protected:
         watched = new WatchedGame();
         // The television switched on (the game starts in high-performance mode), with no "CRT", "NTSC" or
         // "Lighting" settings: as it comes.
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nHighPerfMode: false\r\n" + "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(size.width) +
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nHighPerfMode: false\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(size.width) +
                                           "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
                                       watched));
         ASSERT_EQ(NRenderer::GetInstance()->backBufferWidth, size.width);
