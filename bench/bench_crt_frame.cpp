@@ -1,16 +1,26 @@
-// A full game frame at 1280 by 720 on the software renderer through the whole CRT chain (the console
-// picture, palette fade, NTSC look-up, composite with persistence, the television's glass and casing,
-// camera effects, bloom and the game's pre-HUD pass) beside the same frame flat (the no-CRT path of
-// high-performance mode). The console picture is the reference test card over the whole frame. Each
-// frame ends with glFinish, so the rasteriser's work is counted; the budget to compare with is 16 ms.
-// Needs a display (the virtual one: xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1); without one each benchmark
-// reports an error.
+// What the simulated television costs beside the flat picture, on the software renderer, measured side by
+// side in one run: a presented game frame (drawn through the game's own render path and swapped onto the
+// window, then glFinish) at 1280 by 720 and at 1920 by 1080, in five states taken in turn inside every
+// iteration so that a change in the machine's load falls on all of them alike:
+//   flat             the no-CRT picture (high-performance mode)
+//   flat_bare        the same with the full-screen backdrop behind it hidden by hand: the reference for a
+//                    flat picture that draws nothing it covers (flat / flat_bare should be 1)
+//   crt              the whole CRT chain (palette fade, NTSC look-up, composite with persistence, the glass
+//                    and casing, bloom, the game's pre-HUD pass)
+//   crt_menu         the same with the pause menu open and faded in (camera effects, the menu's backdrop,
+//                    panel and text)
+//   flat_menu        the flat picture with the pause menu open
+// Counters: the mean milliseconds of each state, and the ratios crt/flat, crt_menu/crt and
+// flat_menu/flat. The console picture is the reference test card over the whole picture.
+// Needs a display at least 1920 by 1080 (Xvfb -screen 0 1920x1080x24, LIBGL_ALWAYS_SOFTWARE=1); without one
+// each benchmark reports an error.
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +29,7 @@
 #include "NCore.h"
 #include "NEntity.h"
 #include "NMenuMgr.h"
+#include "NRenderGroup.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
@@ -27,13 +38,19 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+// Frames drawn after a switch of state before any is timed (the composite frames take turns, the
+// phosphors settle, anything built once for the state is built), and frames timed per state per iteration.
+constexpr int kSettleFrames = 3;
+constexpr int kTimedFrames = 3;
 
-// The game started once in a window of the benchmark's size, in a user folder of its own.
+enum State { kFlat, kFlatBare, kCRT, kCRTMenu, kFlatMenu, kStateCount };
+char const* const kStateNames[kStateCount] = {"flat_ms", "flat_bare_ms", "crt_ms", "crt_menu_ms", "flat_menu_ms"};
+
+// The game started once in a window, in a user folder of its own.
 struct Game {
     QuenorGame* game = nullptr;
     std::string error;
+    float clock = 0.0f;
 
     static Game& Get() {
         static Game instance;
@@ -42,7 +59,7 @@ struct Game {
 
     Game() {
         if (std::getenv("DISPLAY") == nullptr) {
-            error = "no display (run under xvfb-run -a)";
+            error = "no display (run under Xvfb)";
             return;
         }
         char folder[] = "/tmp/bench_crt_XXXXXX";
@@ -59,9 +76,8 @@ struct Game {
             return;
         }
         if (FILE* const config = std::fopen((configFolder + "/Config.ini").c_str(), "wb")) {
-            std::fprintf(config, "DoLogging: false\r\nQuickStart: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: %d\r\nHeightWindowed: %d\r\n"
-                                 "VSync: false\r\n",
-                         kWidth, kHeight);
+            std::fprintf(config, "DoLogging: false\r\nQuickStart: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n"
+                                 "VSync: false\r\nDelayPresentation: false\r\n");
             std::fclose(config);
         }
         game = new QuenorGame();
@@ -77,6 +93,10 @@ struct Game {
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         game->fadeOutLevel = 1.0f;
         game->SetUpScreenGroups();
+        ShowTestCard();
+    }
+
+    void ShowTestCard() {
         auto* const node = game->namedEntities.find(NHashedString("Debug Background Entity"));
         NRenderableComponent* const renderables = node != nullptr ? node->value->GetComponent<NRenderableComponent>() : nullptr;
         NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
@@ -91,44 +111,86 @@ struct Game {
         NConfigFile::GetInstance()->SetVariableFromText(section != nullptr ? NHashedString(section) : NHashedString(), NHashedString(name), text);
     }
 
-    void Frame() {
+    bool Resize(int width, int height) {
         NRenderer* const renderer = NRenderer::GetInstance();
+        if (renderer->backBufferWidth != width || renderer->backBufferHeight != height) {
+            game->SetAllVideoOptions(width, height, false, false, 0, 0);
+            game->SetUpScreenGroups();
+            game->ApplyHighPerfMode();
+        }
+        return renderer->backBufferWidth == width && renderer->backBufferHeight == height;
+    }
+
+    // The menu manager moved on by a tenth of a second of game clock: the menu fades, queues its text.
+    void TickMenus() {
+        clock += 0.1f;
+        NMenuMgr::GetInstance()->Update(clock);
+        QuenorGame::RefreshCameraEffectsPass();
+    }
+
+    void Menu(bool open) {
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        bool const isOpen = !menus->NoMenusOpen();
+        if (open && !isOpen) menus->OpenMenu(game->GetPauseMenu(), 0);
+        if (!open && isOpen) menus->CloseAll(0);
+        for (int i = 0; i < 30 && !(menus->IsIdle() && (open ? menus->GetMenuOpacity() >= 1.0f : menus->NoMenusOpen())); ++i) TickMenus();
+    }
+
+    void Enter(State state) {
+        bool const crt = state == kCRT || state == kCRTMenu;
+        Set("CRT", "Sim", crt ? "true" : "false");
+        Set(nullptr, "HighPerfMode", crt ? "false" : "true");
+        Menu(state == kCRTMenu || state == kFlatMenu);
+        if (NRenderGroup* const backdrop = NRenderer::GetInstance()->GetRenderGroup(game->GetDefaultBackdropGroupName())) backdrop->visible = state != kFlatBare;
+    }
+
+    // One presented frame, as the main loop draws it.
+    void Frame() {
+        if (!NMenuMgr::GetInstance()->NoMenusOpen()) TickMenus();
         game->UpdateCompositeFrames();
-        game->RouteScene();
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
+        game->Render();
         glFinish();
     }
 };
 
-Game& Get();
-
-void RunFrames(benchmark::State& state, bool crt) {
-    Game& g = Get();
+void FrameCost(benchmark::State& state) {
+    Game& g = Game::Get();
     if (!g.error.empty()) {
         state.SkipWithError(g.error.c_str());
         return;
     }
-    g.Set("CRT", "Sim", crt ? "true" : "false");
-    g.Set(nullptr, "HighPerfMode", crt ? "false" : "true");
-    if (NRenderer::GetInstance()->backBufferWidth != kWidth || NRenderer::GetInstance()->backBufferHeight != kHeight) {
-        state.SkipWithError("the window is not 1280 x 720");
+    int const width = static_cast<int>(state.range(0));
+    int const height = static_cast<int>(state.range(1));
+    if (!g.Resize(width, height)) {
+        state.SkipWithError("the window could not take the size (is the display large enough?)");
         return;
     }
-    g.Frame();  // the first frame after the switch builds what it needs
-    for (auto _ : state) g.Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["budget_ms"] = 16.0;
+    double total[kStateCount] = {};
+    long frames = 0;
+    for (auto _ : state) {
+        for (int s = 0; s < kStateCount; ++s) {
+            g.Enter(static_cast<State>(s));
+            for (int i = 0; i < kSettleFrames; ++i) g.Frame();
+            auto const start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kTimedFrames; ++i) g.Frame();
+            total[s] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        frames += kTimedFrames;
+    }
+    g.Enter(kFlat);
     if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL reported an error");
+    double ms[kStateCount];
+    for (int s = 0; s < kStateCount; ++s) {
+        ms[s] = frames > 0 ? total[s] / static_cast<double>(frames) : 0.0;
+        state.counters[kStateNames[s]] = ms[s];
+    }
+    auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    state.counters["crt/flat"] = ratio(ms[kCRT], ms[kFlat]);
+    state.counters["crt_menu/crt"] = ratio(ms[kCRTMenu], ms[kCRT]);
+    state.counters["flat_menu/flat"] = ratio(ms[kFlatMenu], ms[kFlat]);
+    state.counters["flat/flat_bare"] = ratio(ms[kFlat], ms[kFlatBare]);
 }
 
-Game& Get() { return Game::Get(); }
-
-void BM_FrameThroughTheCRTChain(benchmark::State& state) { RunFrames(state, true); }
-void BM_FrameFlatWithoutTheCRT(benchmark::State& state) { RunFrames(state, false); }
-
-BENCHMARK(BM_FrameThroughTheCRTChain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_FrameFlatWithoutTheCRT)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(FrameCost)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace

@@ -7,6 +7,13 @@ uniform float BloomPower;
 uniform vec4 rcpFrame;
 uniform bool bUseFXAA;
 uniform float FadeOut;
+// The menus' backdrop folded into this pass ("FoldedDim": the alpha of black along the target's top and
+// bottom edges, the target's height in pixels): the colour's share left where it would be blended over.
+uniform vec4 FoldedDim;
+float FoldedKeep() {
+    float s = clamp(1.0 - gl_FragCoord.y / max(FoldedDim.z, 1.0), 0.0, 1.0);
+    return 1.0 - mix(FoldedDim.x, FoldedDim.y, s);
+}
 varying vec2 uv;
 void main() {
     vec3 c = texture2D(SceneSampler, uv).rgb;
@@ -27,5 +34,5 @@ void main() {
     vec3 bloom = pow(max(texture2D(BloomSampler, uv).rgb, 0.0), vec3(max(BloomPower, 0.01)));
     c += bloom * BloomScalar;
     c *= 1.0 - 0.4 * clamp(PauseOpacity, 0.0, 1.0);
-    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * FadeOut, 1.0);
+    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * (FadeOut * FoldedKeep()), 1.0);
 }

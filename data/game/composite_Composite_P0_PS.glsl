@@ -13,9 +13,11 @@ const mat3 kToYIQ = mat3(0.299, 0.596, 0.211, 0.587, -0.274, -0.523, 0.114, -0.3
 const mat3 kToRGB = mat3(1.0, 1.0, 1.0, 0.956, -0.272, -1.106, 0.621, -0.647, 1.703);
 float Weight(float x, float sigma) { return exp(-x * x / (2.0 * sigma * sigma)); }
 void main() {
-    // Luma narrows as the sharpness rises; chroma spreads further by the bleed.
-    float sigmaY = 0.45 / (0.25 + Tuning_Sharp);
-    float sigmaC = sigmaY + 1.5 * Tuning_Bleed;
+    // Luma narrows as the sharpness rises (at the default a little under half a console pixel, so single
+    // pixels still read); chroma spreads further by the bleed, as a composite signal's narrower colour band
+    // smears colour more than brightness.
+    float sigmaY = 0.4 / (0.25 + Tuning_Sharp);
+    float sigmaC = sigmaY + 2.0 * Tuning_Bleed;
     vec3 sumY = vec3(0.0);
     vec3 sumC = vec3(0.0);
     float wY = 0.0;

@@ -12,6 +12,7 @@
 #include "NLogger.h"
 #include "NMaterial.h"
 #include "NMaterialInst.h"
+#include "NPostMaterial.h"
 #include "NRenderGroup.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderPass_DrawGroups.h"
@@ -244,6 +245,10 @@ struct FoldWalk {
             }
             // Every folding draw darkens itself while the fold holds: each must lie under the dimming.
             if (result != 0 || (anyFolded && foldedOn != target)) foldedElsewhere = true;
+            // A post quad covering the whole target replaces what lay there: after it the target holds only
+            // a draw that darkens itself.
+            int coveredHeight = 0;
+            if (Cast<NPostMaterial>(r->GetMaterial()) != nullptr && ViewportCoversTarget(coveredHeight)) SetClean(target, true);
             if (result == 1 && foldedElsewhere) result = -1;
             anyFolded = true;
             foldedOn = target;

@@ -7,6 +7,7 @@
 #include "NConfigFile.h"
 #include "NMenuMgr.h"
 #include "NRendererHost.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 
 namespace {
@@ -101,6 +102,13 @@ bool InformLookCamera(NShaderParamMapping* mapping, bool withPosition) {
         if (range != 0.0f && std::isfinite(1.0f / range)) mapping->SetFloat(1.0f / range);
     }
     if (isPos) mapping->SetVector(NVec4(camera->position.x, camera->position.y, camera->position.z, 0.0f));
+    return true;
+}
+
+bool InformFoldedDim(NShaderParamMapping* mapping) {
+    static NHashedString const kFoldedDim("FoldedDim", true);
+    if (mapping == nullptr || mapping->name != kFoldedDim) return false;
+    mapping->SetVector(NRenderer::FoldedDimParam());
     return true;
 }
 

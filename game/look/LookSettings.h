@@ -57,3 +57,7 @@ bool InformLookCamera(NShaderParamMapping* mapping, bool withPosition);
 // The menus' backdrop opacity (1 while menus are open, 0 without, following a menu's fade); 0 without a
 // menu manager.
 float LookMenuBackdropOpacity();
+
+// "FoldedDim", the renderer's folded dimming (the menus' backdrop carried into the draws under it), for
+// the look's materials whose shaders darken themselves by it. True when the name is that one.
+bool InformFoldedDim(NShaderParamMapping* mapping);

@@ -51,6 +51,7 @@ bool NoCRTMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedStrin
     static NHashedString const kUVOffset("UVOffset", true);
     static NHashedString const fadeFrame("Fade Frame");
     if (mapping == nullptr) return false;
+    if (InformFoldedDim(mapping)) return true;
     NHashedString const name = mapping->name;
     if (name == kComp) {
         mapping->SetTexture(fadeFrame);

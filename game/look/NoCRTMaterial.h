@@ -24,6 +24,8 @@ public:
     // "compFrameMap" ("Fade Frame"), "overscan", "UVScalar", "UVOffset" and the camera's depth values;
     // others go to GameSceneMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // Its shaders darken the picture by "FoldedDim", so a menu's backdrop over it needs no draw of its own.
+    bool FoldsDimming() override { return true; }
 
     // The picture's placement on a screen of aspect a with pixel aspect p: the scale and offset of the
     // screen's texture coordinates that show the 256 x 240 picture undistorted in its middle.

@@ -24,11 +24,20 @@ char const* QuenorPreHUDPassMaterial::GetShaderName(int level) {
     return kNames[Clamp(level)];
 }
 
-QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level) : NPostMaterial(kEnforce), shaderName(GetShaderName(level)) {
+QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level) : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)) {
     LoadLookShader(this, GetShaderFile(level), shaderName, NHashedString("PreHUDPassTechnique"));
 }
 
 QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() { ReleaseLookShader(shaderName); }
+
+bool QuenorPreHUDPassMaterial::IsPassThrough() {
+    static LookSetting const bloom("CRT", "Bloom");
+    bool const blooms = GameLookLinks::IsCRTSimulationActive() && bloom.Float() != 0.0f;
+    return level == 0 && NRendererHost::FadeOutLevel() == 1.0f && !blooms && LookMenuBackdropOpacity() == 0.0f &&
+           !(GameLookLinks::FilmicEffectOpacity() > 0.0f);
+}
+
+bool QuenorPreHUDPassMaterial::IsBlackOut() { return NRendererHost::FadeOutLevel() == 0.0f; }
 
 bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kPause("PauseOpacity", true);
@@ -45,6 +54,7 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     static LookSetting const bloom("CRT", "Bloom");
     static LookSetting const bloomPower("CRT", "BloomPower");
     if (mapping == nullptr) return false;
+    if (InformFoldedDim(mapping)) return true;
     NHashedString const name = mapping->name;
     if (name == kPause) {
         mapping->SetFloat(LookMenuBackdropOpacity());

@@ -11,6 +11,7 @@ public:
     static constexpr int kMaxLevel = 4;
 
     NHashedString shaderName;  // the registration of the level's shader, released by the destructor
+    int level;                 // the anti-aliasing level, 0 to kMaxLevel
 
     // Level 0 or less: "Quenor_FXAA_None.fxo"; 1, 2, 3: Low, Medium, High; 4 or more: Ultra. Technique
     // "PreHUDPassTechnique".
@@ -20,6 +21,14 @@ public:
     // "PauseOpacity", "BloomScalar" (0 while the CRT simulation is off), "BloomPower", "PreHUDPassBackbuffer",
     // "UpsampledBuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; others go to NPostMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    // True while the pass would copy the scene unchanged: no anti-aliasing, no fade, no bloom added, no menu
+    // dimming and no camera effects to take the picture from; whoever routes the frame then leaves it out.
+    bool IsPassThrough() override;
+    // True while the screen is faded out wholly: the pass would write opaque black.
+    bool IsBlackOut() override;
+    // Its shaders darken the scene by "FoldedDim", so a menu's backdrop over it needs no draw of its own.
+    bool FoldsDimming() override { return true; }
 
     static char const* GetShaderFile(int level);
     static char const* GetShaderName(int level);

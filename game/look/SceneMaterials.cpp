@@ -3,6 +3,9 @@
 #include "LookSettings.h"
 #include "LookShaders.h"
 #include "NRendererHost.h"
+#include "NRenderGroup.h"
+#include "NRenderableInterface.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 
 namespace {
@@ -21,12 +24,27 @@ QuenorBackdropMaterial::~QuenorBackdropMaterial() { ReleaseLookShader(BackdropSh
 
 bool QuenorBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kColor("BackdropColor", true);
-    static LookSetting const background("CRT", "BackgroundColor");
     if (mapping != nullptr && mapping->name == kColor) {
-        mapping->SetVector(useOwnColor ? NVec4(ownColor.r, ownColor.g, ownColor.b, ownColor.a) : background.Vec4());
+        NColor const c = Color();
+        mapping->SetVector(NVec4(c.r, c.g, c.b, c.a));
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
+}
+
+NColor QuenorBackdropMaterial::Color() const {
+    static LookSetting const background("CRT", "BackgroundColor");
+    if (useOwnColor) return ownColor;
+    NVec4 const c = background.Vec4();
+    return NColor(c.x, c.y, c.z, c.w);
+}
+
+void QuenorBackdropMaterial::ShowBehindTelevisionOnly(NHashedString const& backdropGroup, bool crt) {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    NRenderGroup* const group = renderer != nullptr ? renderer->GetRenderGroup(backdropGroup) : nullptr;
+    NRenderableInterface* const quad = group != nullptr && group->renderables.count == 1 ? group->renderables[0] : nullptr;
+    if (quad == nullptr || Cast<QuenorBackdropMaterial>(quad->GetMaterial()) == nullptr) return;
+    group->visible = crt;
 }
 
 HUDClearMaterial::HUDClearMaterial() : NMaterial(kEnforce) { LoadLookShader(this, "hudclear.fxo", HUDClearShader(), NHashedString("HUDClear")); }
@@ -54,6 +72,7 @@ bool QuenorUnderlayMaterial::InformShaderParam(NShaderParamMapping* mapping, NHa
     static NHashedString const kTexSize("TexSize", true);
     static NHashedString const kTexSplit("TexSplit", true);
     static NHashedString const kCenterScale("CenterScale", true);
+    if (InformFoldedDim(mapping)) return true;
     if (mapping != nullptr) {
         NHashedString const name = mapping->name;
         if (name == kOpacity) {

@@ -17,6 +17,12 @@ public:
     ~QuenorBackdropMaterial() override;
     // "BackdropColor": the own colour while the flag is set, else "CRT"."BackgroundColor".
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    NColor Color() const;  // what "BackdropColor" is now
+
+    // Behind the flat picture, which covers the whole scene itself, the backdrop would be drawn for nothing:
+    // its group (that of the application's depth backdrop) is shown only behind the television. Nothing
+    // happens without a backdrop drawn with this material.
+    static void ShowBehindTelevisionOnly(NHashedString const& backdropGroup, bool crt);
 };
 
 class HUDClearMaterial : public NMaterial {
@@ -38,6 +44,9 @@ class QuenorUnderlayMaterial : public NDefaultHUDMaterial_Menu {
 public:
     QuenorUnderlayMaterial();   // the engine's underlay shader with "qen_underlay.dds"
     static NMaterialInterface* Create();  // constructed and initialised; the caller owns it
-    // "OpacityColor" (the menu colour), "TexSize" 256, "TexSplit" 0.25, "CenterScale" 3; others go to the base.
+    // "OpacityColor" (the menu colour), "TexSize" 256, "TexSplit" 0.25, "CenterScale" 3, "FoldedDim"; others go
+    // to the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // The underlay shader darkens the panel by "FoldedDim", so a menu's backdrop over it needs no draw of its own.
+    bool FoldsDimming() override { return true; }
 };

@@ -186,6 +186,9 @@ public:
     float GetCurrentFOV();
     void UpdateShakyCamera(bool force);
     void UpdateCompositeFrames();
+    // The backdrop drawn behind the television only: the flat picture covers the whole scene itself (once a
+    // frame and whenever the picture's mode changes).
+    void ShowBackdropBehindTelevisionOnly();
     NEntity* GetSessionEventEntity();  // the persistent "Session Event Entity", or null
     NString FormatPlayTimeReadout(float seconds);  // "<label>: <seconds, 2 decimals>", at most kPlayTimeReadoutBytes
 

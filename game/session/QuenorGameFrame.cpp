@@ -30,6 +30,7 @@
 #include "NTexMgr.h"
 #include "NTexture.h"
 #include "NWander.h"
+#include "SceneMaterials.h"
 #include "SessionCounters.h"
 #include "Staging_GameOver.h"
 
@@ -160,7 +161,10 @@ void QuenorGame::UpdateCompositeFrames() {
     }
     SetCompositeFrameFlags(bCompositeFrameParity);
     bCompositeFrameParity = !bCompositeFrameParity;
+    ShowBackdropBehindTelevisionOnly();
 }
+
+void QuenorGame::ShowBackdropBehindTelevisionOnly() { QuenorBackdropMaterial::ShowBehindTelevisionOnly(GetDefaultBackdropGroupName(), IsCRTSimulationActive()); }
 
 void QuenorGame::SetCompositeFrameFlags(bool parity) {
     NRenderer* const renderer = NRenderer::PeekInstance();

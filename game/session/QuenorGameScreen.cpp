@@ -60,6 +60,7 @@ void QuenorGame::SetUpScreenGroups() {
     NRenderableComponent* const renderables = backdrop != nullptr && backdrop->value != nullptr ? backdrop->value->GetComponent<NRenderableComponent>() : nullptr;
     NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
     if (QuenorBackdropMaterial* const material = quad != nullptr ? Cast<QuenorBackdropMaterial>(quad->GetMaterial()) : nullptr) material->useOwnColor = false;
+    ShowBackdropBehindTelevisionOnly();
 }
 
 void QuenorGame::ApplyHighPerfMode() {
@@ -76,6 +77,7 @@ void QuenorGame::ApplyHighPerfMode() {
         if (NoCRTMaterial* const material = Cast<NoCRTMaterial>(flat->GetMaterial())) material->UpdateTechnique();
     }
     SetPassVisible(renderer, "HighPerfOptOut", !NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("HighPerfMode")));
+    ShowBackdropBehindTelevisionOnly();
 }
 
 void QuenorGame::ResetSceneCameras() {

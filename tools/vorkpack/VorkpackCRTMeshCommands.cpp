@@ -26,6 +26,11 @@ constexpr float kBezelWidth = 0.36f;       // the casing's front beyond the glas
 constexpr float kBevelWidth = 0.05f;       // the slope from the glass's rim up to the front
 constexpr float kBezelFront = -0.07f;      // the front's x: in front of the glass's rim
 constexpr float kCaseDepth = 1.6f;
+// The casing's faces as grids: cells along each side, and across the slope, the front and the outer side.
+constexpr int kCasingAlong = 24;
+constexpr int kCasingAcrossSlope = 2;
+constexpr int kCasingAcrossFront = 8;
+constexpr int kCasingAcrossOuter = 2;
 
 struct Vec3 {
     float x, y, z;
@@ -45,14 +50,33 @@ void AddVertex(PlainMesh& mesh, Vec3 p, Vec3 n, float u, float v) {
     mesh.texCoords.insert(mesh.texCoords.end(), {u, v});
 }
 
-// A flat quad of corners a, b, c, d (in order round it), its normal turned to agree with the hint.
-void AddQuad(PlainMesh& mesh, Vec3 const (&c)[4], Vec3 hint, float outerHalfWidth, float outerHalfHeight) {
+// A flat quad of corners a, b, c, d (in order round it), its normal turned to agree with the hint, as a grid
+// of along by across cells (along runs from a to b): the casing is lit and takes the picture's reflection a
+// vertex at a time, so its faces need vertices closer together than their corners.
+void AddQuad(PlainMesh& mesh, Vec3 const (&c)[4], Vec3 hint, float outerHalfWidth, float outerHalfHeight, int along, int across) {
     Vec3 n = Normalize(Cross(Sub(c[1], c[0]), Sub(c[3], c[0])));
     if (Dot(n, hint) < 0.0f) n = Vec3{-n.x, -n.y, -n.z};
     uint16_t const first = static_cast<uint16_t>(mesh.positions.size() / 3);
-    for (Vec3 const& p : c) AddVertex(mesh, p, n, (outerHalfWidth - p.y) / (2.0f * outerHalfWidth), (p.z + outerHalfHeight) / (2.0f * outerHalfHeight));
-    mesh.indices.insert(mesh.indices.end(), {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2), first,
-                                             static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+    for (int j = 0; j <= across; ++j) {
+        float const t = static_cast<float>(j) / static_cast<float>(across);
+        for (int i = 0; i <= along; ++i) {
+            float const s = static_cast<float>(i) / static_cast<float>(along);
+            Vec3 const near{c[0].x + (c[1].x - c[0].x) * s, c[0].y + (c[1].y - c[0].y) * s, c[0].z + (c[1].z - c[0].z) * s};
+            Vec3 const far{c[3].x + (c[2].x - c[3].x) * s, c[3].y + (c[2].y - c[3].y) * s, c[3].z + (c[2].z - c[3].z) * s};
+            Vec3 const p{near.x + (far.x - near.x) * t, near.y + (far.y - near.y) * t, near.z + (far.z - near.z) * t};
+            AddVertex(mesh, p, n, (outerHalfWidth - p.y) / (2.0f * outerHalfWidth), (p.z + outerHalfHeight) / (2.0f * outerHalfHeight));
+        }
+    }
+    int const stride = along + 1;
+    for (int j = 0; j < across; ++j) {
+        for (int i = 0; i < along; ++i) {
+            uint16_t const a = static_cast<uint16_t>(first + j * stride + i);
+            uint16_t const b = static_cast<uint16_t>(a + 1);
+            uint16_t const d = static_cast<uint16_t>(a + stride);
+            uint16_t const e = static_cast<uint16_t>(d + 1);
+            mesh.indices.insert(mesh.indices.end(), {a, b, e, a, e, d});
+        }
+    }
 }
 
 struct Options {
@@ -99,11 +123,11 @@ PlainMesh Casing(Options const& o) {
         Vec3 const out{0.0f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f};  // the side's outward direction
         Vec3 const toward{-1.0f, 0.0f, 0.0f};
         Vec3 const bevel[4] = {{0.0f, y0 * w, z0 * h}, {0.0f, y1 * w, z1 * h}, {kBezelFront, y1 * wb, z1 * hb}, {kBezelFront, y0 * wb, z0 * hb}};
-        AddQuad(mesh, bevel, Vec3{-1.0f, -out.y, -out.z}, wo, ho);  // the slope faces the viewer and the glass
+        AddQuad(mesh, bevel, Vec3{-1.0f, -out.y, -out.z}, wo, ho, kCasingAlong, kCasingAcrossSlope);  // the slope faces the viewer and the glass
         Vec3 const front[4] = {{kBezelFront, y0 * wb, z0 * hb}, {kBezelFront, y1 * wb, z1 * hb}, {kBezelFront, y1 * wo, z1 * ho}, {kBezelFront, y0 * wo, z0 * ho}};
-        AddQuad(mesh, front, toward, wo, ho);
+        AddQuad(mesh, front, toward, wo, ho, kCasingAlong, kCasingAcrossFront);
         Vec3 const outer[4] = {{kBezelFront, y0 * wo, z0 * ho}, {kBezelFront, y1 * wo, z1 * ho}, {kCaseDepth, y1 * wo, z1 * ho}, {kCaseDepth, y0 * wo, z0 * ho}};
-        AddQuad(mesh, outer, out, wo, ho);
+        AddQuad(mesh, outer, out, wo, ho, kCasingAlong, kCasingAcrossOuter);
     }
     return mesh;
 }

@@ -24,14 +24,14 @@ struct Tuning {
 // "Living room": a set across the room, a little warm and soft, the glass catching the lamp.
 Tuning const kLivingRoom[] = {
     {"CRT", "Barrel", "0.02"}, {"CRT", "Sat", "1.2"},       {"CRT", "Bloom", "0.35"},      {"CRT", "Dim", "0.6"},
-    {"CRT", "Refl", "0.55"},   {"CRT", "ScanOpacity", "0.9"}, {"CRT", "Pers", "0.7"},      {"CRT", "Bleed", "0.6"},
+    {"CRT", "Refl", "0.55"},   {"CRT", "ScanOpacity", "0.9"}, {"CRT", "Pers", "0.7"},      {"CRT", "Bleed", "0.45"},
     {"NTSC", "IScalar", "1.9"}, {"Lighting", "DiffuseLight", "0.6"}, {"Lighting", "SpecularLight", "0.5"},
 };
 
-// "Arcade": a cabinet monitor close up, deep scan lines, vivid colour and a strong glow.
+// "Arcade": a cabinet monitor close up, deep scan lines, vivid colour, a strong glow and a rounder tube.
 Tuning const kArcade[] = {
-    {"CRT", "ScanOpacity", "1.6"}, {"CRT", "ScanBright", "0.6"}, {"CRT", "Sat", "1.6"},    {"CRT", "Bloom", "0.6"},
-    {"CRT", "BloomPower", "1.5"},  {"CRT", "Barrel", "0.1"},     {"CRT", "NTSC", "0.15"},  {"CRT", "Sharp", "0.6"},
+    {"CRT", "ScanOpacity", "1.2"}, {"CRT", "ScanBright", "0.6"}, {"CRT", "Sat", "1.3"},    {"CRT", "Bloom", "0.6"},
+    {"CRT", "BloomPower", "1.5"},  {"CRT", "Barrel", "0.08"},     {"CRT", "NTSC", "0.15"},  {"CRT", "Sharp", "0.6"},
     {"CRT", "Dim", "0.35"},        {"CRT", "Refl", "0.3"},       {"Lighting", "BorderBrightness", "0.02"},
     {"Lighting", "DiffuseLight", "0.35"},
 };

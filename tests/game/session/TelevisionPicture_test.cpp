@@ -1,0 +1,345 @@
+// The first room of a new game through the simulated television at its default settings, read back from
+// the window at 1280 by 720 and 1920 by 1080, as a player sees it: every colour of the room's tiles and
+// sprites stays recognisable (after the whole chain, a console colour's own palette entry is the nearest to
+// what the window shows where it lies), the glass's rim carries no band of the picture's colour, and the
+// casing beside the glass shades smoothly from top to bottom with no seam. Where each console pixel lies
+// on the window is measured through the same chain: a picture of dots on a grid shown by the reference
+// overlay, each dot found on the window. With VORK_TEST_SCREENSHOTS naming a folder the frames are kept
+// there as PNG files to be looked at.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NEntity.h"
+#include "NRenderableComponent.h"
+#include "NRenderableInterface.h"
+#include "NRenderer.h"
+#include "NTSCPalette.h"
+#include "NTexMgr.h"
+#include "NTexture.h"
+#include "NewGameStart.h"
+#include "QuenorGameRunFixture.h"
+#include "support/FrameReadBack.h"
+
+namespace {
+
+constexpr int kConsoleW = 256;
+constexpr int kConsoleH = 240;
+constexpr int kHUDBand = 32;
+// The dots of the measuring picture: two by two console pixels every 16, the first at (7, 7).
+constexpr int kDotStep = 16;
+constexpr int kDotsX = kConsoleW / kDotStep;
+constexpr int kDotsY = kConsoleH / kDotStep;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+double Luma(Rgb const& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+Rgb FromPacked(uint32_t p) { return Rgb{double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF)}; }
+double Distance2(Rgb const& a, Rgb const& b) { return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b); }
+
+// The game keeping, on request, the console picture and the window of the frame it just drew.
+class WatchedGame : public QuenorGame {
+public:
+    bool keep = false;
+    std::vector<uint32_t> console;
+    std::vector<uint32_t> window;
+    void Render() override {
+        QuenorGame::Render();
+        if (!keep) return;
+        console = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget("Clean Frame"));
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        window = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
+    }
+};
+
+struct WindowSize {
+    int width, height;
+};
+
+class TelevisionPictureTest : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override {
+        QuenorGameRunTest::SetUp();
+        if (IsSkipped()) return;
+        WindowSize const size = GetParam();
+        // A window larger than the display is not shown whole: the picture would not be the player's.
+        SDL_Rect display{};
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_GetDisplayBounds(0, &display) == 0 && (display.w < size.width || display.h < size.height))
+            GTEST_SKIP() << "the display (" << display.w << " by " << display.h << ") is smaller than the window";
+        watched = new WatchedGame();
+        // The television switched on (the game starts in high-performance mode), with no "CRT", "NTSC" or
+        // "Lighting" settings: as it comes.
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nHighPerfMode: false\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(size.width) +
+                                          "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
+                                      watched));
+        ASSERT_EQ(NRenderer::GetInstance()->backBufferWidth, size.width);
+        ASSERT_EQ(NRenderer::GetInstance()->backBufferHeight, size.height);
+        game->fadeOutLevel = 1.0f;
+        game->SetUpScreenGroups();
+        game->ApplyHighPerfMode();
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        ASSERT_TRUE(game->IsCRTSimulationActive());
+        // The start-up splash is behind a player who has reached a new game (its cinematics were stopped
+        // with the front end's sequences); the land's title card and its filmic camera play first, and the
+        // room as play shows it comes after.
+        game->splashCinematics.setSize(0);
+        bool const settled = RunUntil([this] { return game->GetFilmicEffectOpacity() == 0.0f && !NSubroutineMgr::GetInstance()->IsGameInputBlocked(); }, 2000);
+        ASSERT_TRUE(settled) << "filmic " << game->GetFilmicEffectOpacity() << " blocked " << NSubroutineMgr::GetInstance()->IsGameInputBlocked() << " menus " << NMenuMgr::GetInstance()->menus.count << " cinematics " << game->splashCinematics.count;
+        for (int i = 0; i < 30; ++i) game->RunPass();
+        ConsolePaletteFile file;
+        ASSERT_TRUE(file.Read());
+        for (int n = 0; n < 64; ++n) {
+            uint32_t const e = file.Entry(n);
+            palette[n] = Rgb{double(e & 0xFF), double((e >> 8) & 0xFF), double((e >> 16) & 0xFF)};
+        }
+    }
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    // Passes of the loop (the composite frames take turns and old pictures fade from the phosphors), the
+    // last one kept.
+    void Settle(int passes = 12) {
+        for (int i = 0; i < passes; ++i) game->RunPass();
+        watched->keep = true;
+        game->RunPass();
+        watched->keep = false;
+    }
+
+    NRenderableInterface* Overlay() {
+        auto* const node = game->namedEntities.find(NHashedString("Debug Background Entity"));
+        return node != nullptr ? node->value->GetComponent<NRenderableComponent>()->GetRenderable(NHashedString()) : nullptr;
+    }
+
+    // Where the console pixel centres lie on the window: the measuring picture shown over the room, each
+    // dot's bright middle found near where its neighbour towards the middle says it should be.
+    void MeasureGeometry() {
+        NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString("CRT Reference Texture"));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->width, kConsoleW);
+        ASSERT_EQ(texture->height, kConsoleH);
+        uint32_t* const pixels = texture->Lock(0, false);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < kConsoleH; ++y) {
+            for (int x = 0; x < kConsoleW; ++x) {
+                bool const dot = x % kDotStep >= 7 && x % kDotStep <= 8 && y % kDotStep >= 7 && y % kDotStep <= 8;
+                pixels[y * kConsoleW + x] = dot ? 0xFFFFFFFFu : 0xFF000000u;
+            }
+        }
+        texture->Unlock(0);
+        NRenderableInterface* const overlay = Overlay();
+        ASSERT_NE(overlay, nullptr);
+        overlay->visible = true;
+        Settle();
+        overlay->visible = false;
+        test_support::SaveFrameForViewing(("television_dots_" + std::to_string(GetParam().width)).c_str(), GetParam().width, GetParam().height);
+        int const w = GetParam().width, h = GetParam().height;
+        // The picture's lit extent gives the first guesses; rings from the middle outwards correct them.
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (Luma(FromPacked(watched->window[y * w + x])) < 128) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GT(right - left, w / 3);
+        ASSERT_GT(bottom - top, h / 3);
+        double const stepX = (right - left) / double(kDotsX - 1), stepY = (bottom - top) / double(kDotsY - 1);
+        dots.assign(kDotsX * kDotsY, {-1.0, -1.0});
+        int const midX = kDotsX / 2, midY = kDotsY / 2;
+        int found = 0;
+        for (int ring = 0; ring <= std::max(kDotsX, kDotsY); ++ring) {
+            for (int j = 0; j < kDotsY; ++j) {
+                for (int i = 0; i < kDotsX; ++i) {
+                    if (std::max(std::abs(i - midX), std::abs(j - midY)) != ring) continue;
+                    double gx = left + i * stepX, gy = top + j * stepY;
+                    int const ni = i + (i < midX) - (i > midX), nj = j + (j < midY) - (j > midY);
+                    if (ring > 0 && dots[nj * kDotsX + ni].first >= 0) {
+                        gx = dots[nj * kDotsX + ni].first + (i - ni) * stepX;
+                        gy = dots[nj * kDotsX + ni].second + (j - nj) * stepY;
+                    }
+                    // The dot's middle: the centre of the light above half the brightest in the search box.
+                    int const rx = static_cast<int>(stepX * 0.45), ry = static_cast<int>(stepY * 0.45);
+                    double peak = 0;
+                    for (int y = std::max(0, int(gy) - ry); y <= std::min(h - 1, int(gy) + ry); ++y)
+                        for (int x = std::max(0, int(gx) - rx); x <= std::min(w - 1, int(gx) + rx); ++x) peak = std::max(peak, Luma(FromPacked(watched->window[y * w + x])));
+                    double sx = 0, sy = 0, sw = 0;
+                    for (int y = std::max(0, int(gy) - ry); y <= std::min(h - 1, int(gy) + ry); ++y) {
+                        for (int x = std::max(0, int(gx) - rx); x <= std::min(w - 1, int(gx) + rx); ++x) {
+                            double const l = Luma(FromPacked(watched->window[y * w + x])) - peak * 0.5;
+                            if (l <= 0) continue;
+                            sx += l * x, sy += l * y, sw += l;
+                        }
+                    }
+                    // The glass crops the picture's top and bottom rows: a dot it hides stays unmeasured.
+                    if (peak > 64) dots[j * kDotsX + i] = {sx / sw, sy / sw}, ++found;
+                }
+            }
+        }
+        // All but the rows the glass crops are seen.
+        ASSERT_GE(found, kDotsX * (kDotsY - 2));
+    }
+
+    // The window place of a point of the console picture (its pixels' corners at whole numbers), between
+    // the measured dots; false outside them.
+    bool Place(double cx, double cy, double& wx, double& wy) const {
+        double const gx = (cx - 8.0) / kDotStep, gy = (cy - 8.0) / kDotStep;
+        if (gx < 0 || gy < 0 || gx > kDotsX - 1 || gy > kDotsY - 1) return false;
+        int const i = std::min(int(gx), kDotsX - 2), j = std::min(int(gy), kDotsY - 2);
+        double const fx = gx - i, fy = gy - j;
+        auto at = [this](int a, int b) { return dots[b * kDotsX + a]; };
+        if (at(i, j).first < 0 || at(i + 1, j).first < 0 || at(i, j + 1).first < 0 || at(i + 1, j + 1).first < 0) return false;
+        wx = (1 - fy) * ((1 - fx) * at(i, j).first + fx * at(i + 1, j).first) + fy * ((1 - fx) * at(i, j + 1).first + fx * at(i + 1, j + 1).first);
+        wy = (1 - fy) * ((1 - fx) * at(i, j).second + fx * at(i + 1, j).second) + fy * ((1 - fx) * at(i, j + 1).second + fx * at(i + 1, j + 1).second);
+        return true;
+    }
+
+    // The window's mean colour over the rectangle a console pixel covers.
+    Rgb Shown(int x, int y) const {
+        double x0, y0, x1, y1;
+        if (!Place(x, y, x0, y0) || !Place(x + 1, y + 1, x1, y1)) return Rgb{-1, -1, -1};
+        int const w = GetParam().width;
+        Rgb sum;
+        int count = 0;
+        for (int wy = int(std::ceil(y0)); wy < int(std::ceil(y1)); ++wy) {
+            for (int wx = int(std::ceil(x0)); wx < int(std::ceil(x1)); ++wx) {
+                Rgb const c = FromPacked(watched->window[wy * w + wx]);
+                sum.r += c.r, sum.g += c.g, sum.b += c.b, ++count;
+            }
+        }
+        if (count == 0) return Rgb{-1, -1, -1};
+        return Rgb{sum.r / count, sum.g / count, sum.b / count};
+    }
+
+    // Palette entries closer than this (a distance in levels of 255) are one colour to the eye: the
+    // palette's two middle greys, say.
+    static constexpr double kSameColour = 12.0;
+
+    int Nearest(Rgb const& c) const {
+        int best = 0;
+        for (int n = 1; n < 64; ++n) {
+            if (n % 16 >= 14) continue;  // the unused columns repeat black
+            if (Distance2(c, palette[n]) < Distance2(c, palette[best])) best = n;
+        }
+        return best;
+    }
+    int EntryOf(uint32_t packed) const {
+        Rgb const c = FromPacked(packed);
+        for (int n = 0; n < 64; ++n) {
+            if (n % 16 < 14 && Distance2(c, palette[n]) < 1) return n;
+        }
+        return -1;
+    }
+
+    WatchedGame* watched = nullptr;
+    Rgb palette[64];
+    std::vector<std::pair<double, double>> dots;
+};
+
+// Every console colour of the room (tiles, sprites and the HUD band's icons), wherever it lies in a patch
+// wide enough for the signal's colour to settle (five console pixels along the line, three across), is
+// nearest its own palette entry on the window, averaged over those patches. Entries that are the same
+// colour on the console, or as good as the same, count as one.
+TEST_P(TelevisionPictureTest, EveryColourOfTheFirstRoomStaysItsOwnPaletteColour) {
+    ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
+    // A frame of the room itself (not a passing flash of the screen): one showing several colours.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Settle();
+        std::map<uint32_t, int> colours;
+        for (uint32_t p : watched->console) ++colours[p];
+        if (colours.size() >= 4) break;
+    }
+    test_support::SaveFrameForViewing(("television_first_room_" + std::to_string(GetParam().width)).c_str(), GetParam().width, GetParam().height);
+    std::vector<uint32_t> const& console = watched->console;
+    if (char const* folder = getenv("VORK_TEST_SCREENSHOTS")) test_support::WritePPM(std::string(folder) + "/television_console.ppm", console, kConsoleW, kConsoleH);
+    ASSERT_EQ(console.size(), static_cast<size_t>(kConsoleW * kConsoleH));
+    struct Seen {
+        Rgb sum;
+        int count = 0;
+        bool hud = false;
+    };
+    std::map<int, Seen> seen;
+    for (int y = 1; y < kConsoleH - 1; ++y) {
+        for (int x = 2; x < kConsoleW - 2; ++x) {
+            uint32_t const c = console[y * kConsoleW + x];
+            bool uniform = true;
+            for (int dy = -1; dy <= 1 && uniform; ++dy)
+                for (int dx = -2; dx <= 2 && uniform; ++dx) uniform = console[(y + dy) * kConsoleW + x + dx] == c;
+            int const entry = EntryOf(c);
+            if (!uniform || entry < 0) continue;
+            Rgb const shown = Shown(x, y);
+            if (shown.r < 0) continue;
+            Seen& s = seen[entry];
+            s.sum.r += shown.r, s.sum.g += shown.g, s.sum.b += shown.b, ++s.count;
+            s.hud = s.hud || y < kHUDBand;
+        }
+    }
+    // The room shows its background, its walls' and floors' colours, the hero and the HUD's.
+    ASSERT_GE(seen.size(), 4u);
+    for (auto const& [entry, s] : seen) {
+        Rgb const mean{s.sum.r / s.count, s.sum.g / s.count, s.sum.b / s.count};
+        int const nearest = Nearest(mean);
+        bool const same = Distance2(palette[nearest], palette[entry]) < kSameColour * kSameColour;
+        EXPECT_TRUE(same) << "console colour " << std::hex << entry << std::dec << " (" << palette[entry].r << " " << palette[entry].g << " "
+                          << palette[entry].b << ", " << s.count << " pixels" << (s.hud ? ", HUD" : "") << ") shows as " << mean.r << " " << mean.g
+                          << " " << mean.b << ", nearest entry " << std::hex << nearest;
+    }
+}
+
+// Around the glass: the ring just outside the picture's rim is no band of the picture's colour, and the
+// casing beside the glass, from the top of the glass to its bottom, changes brightness gradually.
+TEST_P(TelevisionPictureTest, TheGlassRimCarriesNoBandAndTheCasingHasNoSeam) {
+    ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
+    Settle();
+    int const w = GetParam().width, h = GetParam().height;
+    double const scale = h / 720.0;
+    auto shown = [&](int x, int y) { return FromPacked(watched->window[y * w + x]); };
+    // The picture's left and right edges at each row of the room's height, from the measured dots.
+    double const pictureLeft = dots[(kDotsY / 2) * kDotsX].first - 8.0 * (dots[(kDotsY / 2) * kDotsX + 1].first - dots[(kDotsY / 2) * kDotsX].first) / kDotStep;
+    double const pictureRight =
+        dots[(kDotsY / 2) * kDotsX + kDotsX - 1].first + 8.0 * (dots[(kDotsY / 2) * kDotsX + kDotsX - 1].first - dots[(kDotsY / 2) * kDotsX + kDotsX - 2].first) / kDotStep;
+    double const top = dots[0].second, bottom = dots[(kDotsY - 1) * kDotsX].second;
+    // Beside the rim, from two to twenty pixels (at 720 rows) outside the picture: neither bright nor
+    // coloured beside the lit picture.
+    double worstChroma = 0, worstLuma = 0;
+    for (int y = int(top + (bottom - top) * 0.2); y < int(top + (bottom - top) * 0.8); ++y) {
+        for (int side = 0; side < 2; ++side) {
+            for (int d = int(2 * scale); d <= int(20 * scale); ++d) {
+                int const x = side == 0 ? int(pictureLeft) - d : int(std::ceil(pictureRight)) + d;
+                if (x < 0 || x >= w) continue;
+                Rgb const c = shown(x, y);
+                worstChroma = std::max(worstChroma, std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}));
+                worstLuma = std::max(worstLuma, Luma(c));
+            }
+        }
+    }
+    EXPECT_LT(worstChroma, 24) << "a coloured band along the glass's rim";
+    EXPECT_LT(worstLuma, 64) << "a bright band along the glass's rim";
+    // The casing's front left of the glass: a column a third of the way from the window's edge to the
+    // picture, from a fifth to four fifths of the glass's height. No row differs from the next by more than a
+    // few levels.
+    int const x = int(pictureLeft / 3);
+    double worstStep = 0;
+    int worstRow = 0;
+    for (int y = int(top + (bottom - top) * 0.2); y < int(top + (bottom - top) * 0.8); ++y) {
+        double const step = std::sqrt(Distance2(shown(x, y), shown(x, y + 1)));
+        if (step > worstStep) worstStep = step, worstRow = y;
+    }
+    EXPECT_LT(worstStep, 6) << "the casing's colour jumps between rows " << worstRow << " and " << worstRow + 1 << " at x " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionPictureTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
+                         [](::testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
