@@ -415,14 +415,22 @@ protected:
                 left = dx < 0.0f;
             }
             swing = Facing(dx) && passes % 10 < 2;
+            // A foe low on the floor (a crawler) is struck crouching: the low swing's blade runs along it.
+            down = close && Facing(dx) && foe->y - WY() > 4.0f;
             sinceProgress = 0;
             committed = false;
         } else {
             bool const settled = (grounded && !jumpUnderway) || climbing;
             if (settled && (!committed || cx != planX || cy != planY || passes >= replanAt)) {
-                way = planner.Plan(cx, cy, [this](int x, int y) { return IsGoal(x, y); }, penalty);
-                planX = cx;
-                planY = cy;
+                // From the hero's cell, or one beside it where his feet sink into a ledge or a ladder's top.
+                static int const tries[][2] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}};
+                way.clear();
+                for (auto const& t : tries) {
+                    way = planner.Plan(cx + t[0], cy + t[1], [this](int x, int y) { return IsGoal(x, y); }, penalty);
+                    planX = cx + t[0];
+                    planY = cy + t[1];
+                    if (!way.empty()) break;
+                }
                 replanAt = passes + 30;
                 committed = !way.empty();
                 jumpHeld = 0;
@@ -550,6 +558,15 @@ protected:
                 continue;
             }
             Travel();
+            float const health = ThePlayer()->GetComponent<NHealthComponent>()->Health;
+            if (health < lastHealth && trace != nullptr) {
+                Trace(Climbing() ? "hit on a ladder" : "hit");
+                for (Foe const& f : Foes()) {
+                    NNameComponent* const name = f.e->GetComponent<NNameComponent>();
+                    std::fprintf(trace, "   foe %s at %.1f %.1f\n", name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "(shot)", f.x, f.y);
+                }
+            }
+            lastHealth = health;
             if (Room() != lastRoom) {
                 lastRoom = Room();
                 Trace("room");
@@ -596,6 +613,7 @@ protected:
     float swingHealth = 0.0f;
     int swingSince = 0;
     int waitSince = 0;
+    float lastHealth = 0.0f;
 };
 
 TEST_F(JourneyRecord, DISABLED_City) { RecordLand(0); }
