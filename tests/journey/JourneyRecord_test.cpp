@@ -13,6 +13,7 @@
 #include "LayoutRegion.h"
 #include "Staging_BossIntro.h"
 #include "NDataComponent.h"
+#include "CrawlComponent.h"
 
 namespace {
 
@@ -564,6 +565,12 @@ protected:
                 for (Foe const& f : Foes()) {
                     NNameComponent* const name = f.e->GetComponent<NNameComponent>();
                     std::fprintf(trace, "   foe %s at %.1f %.1f\n", name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "(shot)", f.x, f.y);
+                    if (CrawlComponent* const crawl = f.e->GetComponent<CrawlComponent>()) {
+                        NVec3 const v = f.e->GetComponent<NSpatialComponent>()->Game_Curr.Velocity;
+                        NPhysicsComponent* const ph = f.e->GetComponent<NPhysicsComponent>();
+                        std::fprintf(trace, "     crawling %d side %d sense %d velocity %.1f %.1f suppressed %d grounded %d\n", crawl->bCrawling ? 1 : 0, crawl->MySide, crawl->MyDirection, v.x, v.y,
+                                     ph != nullptr && ph->bSuppressPhysics ? 1 : 0, ph != nullptr && ph->bGrounded ? 1 : 0);
+                    }
                 }
             }
             lastHealth = health;
