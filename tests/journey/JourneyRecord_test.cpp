@@ -14,6 +14,7 @@
 #include "Staging_BossIntro.h"
 #include "NDataComponent.h"
 #include "CrawlComponent.h"
+#include "SwimComponent.h"
 
 namespace {
 
@@ -89,8 +90,10 @@ protected:
 
     void Trace(char const* what) {
         if (trace == nullptr || ThePlayer() == nullptr) return;
-        std::fprintf(trace, "pass %d %s: room %d %d world %.1f %.1f cell %d %d health %.1f coins %d\n", passes, what, RoomCoordX(Room()), RoomCoordY(Room()), WX(), WY(),
-                     CellX(), CellY(), ThePlayer()->GetComponent<NHealthComponent>()->Health, Coins());
+        SwimComponent* const swim = ThePlayer()->GetComponent<SwimComponent>();
+        std::fprintf(trace, "pass %d %s: room %d %d world %.1f %.1f cell %d %d health %.1f coins %d%s%s%s\n", passes, what, RoomCoordX(Room()), RoomCoordY(Room()), WX(), WY(),
+                     CellX(), CellY(), ThePlayer()->GetComponent<NHealthComponent>()->Health, Coins(), Climbing() ? " climbing" : "",
+                     swim != nullptr && swim->bInWater ? " in water" : "", Grounded() ? " grounded" : "");
         std::fflush(trace);
     }
 
@@ -578,7 +581,7 @@ protected:
                 lastRoom = Room();
                 Trace("room");
             }
-            if (i % 120 == 0) Trace("at");
+            if (i % (std::getenv("QUENOR_JOURNEY_TRACE_ALL") != nullptr ? 10 : 120) == 0) Trace("at");
             Pass();
         }
         ReleaseAll();
