@@ -1,0 +1,284 @@
+#pragma once
+// The pilot that plays the journey for its recording, as a player reads the screen and presses keys: it
+// reads the land's tiles, where the hero stands, the foes and their shots each pass, plans a way on from
+// the hero's place to the land's exit (walks, jumps, falls, ladders and ledges dropped through, over the
+// tiles of the whole map) and holds the arrow, jump and attack keys to follow it; it strikes the foes that
+// come within a sword's reach, and in an arena it fights the mini-boss or the boss until it falls. It only
+// ever pushes keys through SDL's event queue: the game and the recorder see a player.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClimbComponent.h"
+#include "NAllegianceComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NFacingComponent.h"
+#include "NHealthComponent.h"
+#include "NNameComponent.h"
+#include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
+#include "QuenorGame.h"
+#include "TileTypes.h"
+#include "World.h"
+#include "WorldComponent.h"
+#include "support/PushedKeys.h"
+
+namespace journey {
+
+constexpr int kTile = 8;
+constexpr int kRoomTilesX = 32, kRoomTilesY = 26;
+constexpr float kRoomW = 256.0f, kRoomH = 208.0f;
+
+// The land's tiles in one grid over every room of the map, in tiles from the top-left room's corner.
+struct TileGrid {
+    int minX = 0, minY = 0, width = 0, height = 0;  // in tiles
+    std::vector<uint8_t> tiles;
+
+    uint8_t At(int gx, int gy) const {
+        int const x = gx - minX, y = gy - minY;
+        if (x < 0 || y < 0 || x >= width || y >= height) return PM_XTT_VoidSolid;
+        return tiles[static_cast<size_t>(y) * width + x];
+    }
+    static bool Blocks(uint8_t t) {
+        return t == PM_XTT_Solid || t == PM_XTT_Soft || t == PM_XTT_Hard || t == PM_XTT_Ice || t == PM_XTT_NoClimb || t == PM_XTT_Quantum || t == PM_XTT_VoidSolid ||
+               t == PM_XTT_HintWall;
+    }
+    static bool Hurts(uint8_t t) { return t == PM_XTT_Deadly || t == PM_XTT_Toxic || t == PM_XTT_VKill || t == PM_XTT_HKill; }
+    bool Free(int gx, int gy) const {
+        uint8_t const t = At(gx, gy);
+        return !Blocks(t) && !Hurts(t);
+    }
+    bool Ladder(int gx, int gy) const { return At(gx, gy) == PM_XTT_Ladder; }
+    // A body stands on top of this tile: a floor, a ledge, a crumbling tile or a ladder's top.
+    bool Floor(int gx, int gy) const {
+        uint8_t const t = At(gx, gy);
+        if (t == PM_XTT_Crumbling) return true;
+        if (Blocks(t) || t == PM_XTT_Ledge) return true;
+        return t == PM_XTT_Ladder && !Ladder(gx, gy - 1);
+    }
+    // The hero (20 pixels tall, three rows) stands in cell (gx, gy): his feet on the tile below.
+    bool Stand(int gx, int gy) const { return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)); }
+
+    void Build(World const& world) {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+        auto each = [&](auto&& f) {
+            for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next()) {
+                for (NUtilMapIter<WorldRoom, int> row(column.node->value); row.valid(); row.next()) {
+                    int const x = column.node->key, y = row.node->key;
+                    // The map's own rooms; the rooms behind its doors lie far off it.
+                    if (std::abs(x) > 60 || std::abs(y) > 60) continue;
+                    f(x, y);
+                }
+            }
+        };
+        each([&](int x, int y) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        });
+        minX = x0 * kRoomTilesX;
+        minY = y0 * kRoomTilesY;
+        width = (x1 - x0 + 1) * kRoomTilesX;
+        height = (y1 - y0 + 1) * kRoomTilesY;
+        tiles.assign(static_cast<size_t>(width) * height, PM_XTT_VoidSolid);
+        RoomRect const all(-1000, -1000, 1000, 1000);
+        each([&](int x, int y) {
+            for (int ty = 0; ty < kRoomTilesY; ++ty)
+                for (int tx = 0; tx < kRoomTilesX; ++tx) {
+                    int const gx = x * kRoomTilesX + tx - minX, gy = y * kRoomTilesY + ty - minY;
+                    tiles[static_cast<size_t>(gy) * width + gx] = world.GetTileTypeAt(x, y, tx, ty, all);
+                }
+        });
+    }
+};
+
+// One step of a planned way: the move that reaches the cell.
+enum Move : uint8_t { kStart, kWalk, kFall, kJump, kClimbUp, kClimbDown, kDrop };
+
+struct Step {
+    int x, y;
+    Move move;
+};
+
+// The cheapest way over the grid from a standing cell to any goal cell, as steps (the start left out);
+// empty when there is none.
+class Planner {
+public:
+    explicit Planner(TileGrid const& g) : grid(g) {}
+
+    // The moves out of every cell a body can stand or climb in, worked out once for the land.
+    void Prepare() {
+        int const w = grid.width, h = grid.height;
+        edges.assign(static_cast<size_t>(w) * h, {});
+        for (int y = grid.minY; y < grid.minY + h; ++y)
+            for (int x = grid.minX; x < grid.minX + w; ++x) {
+                if (!grid.Stand(x, y) && !grid.Ladder(x, y) && !grid.Ladder(x, y - 1)) continue;
+                std::vector<Edge>& out = edges[Index(x, y)];
+                auto relax = [&](int nx, int ny, int cost, Move move) {
+                    if (nx < grid.minX || ny < grid.minY || nx >= grid.minX + w || ny >= grid.minY + h) return;
+                    out.push_back({Index(nx, ny), cost, move});
+                };
+                Expand(x, y, relax);
+            }
+    }
+
+    template <typename Goal>
+    std::vector<Step> Plan(int sx, int sy, Goal isGoal, std::vector<int> const& penalty) const {
+        int const w = grid.width, h = grid.height;
+        size_t const n = static_cast<size_t>(w) * h;
+        if (sx < grid.minX || sy < grid.minY || sx >= grid.minX + w || sy >= grid.minY + h || edges.size() != n) return {};
+        std::vector<int> cost(n, 1 << 30);
+        std::vector<int> from(n, -1);
+        std::vector<uint8_t> how(n, kStart);
+        using Item = std::pair<int, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        int const start = Index(sx, sy);
+        cost[start] = 0;
+        open.push({0, start});
+        int found = -1;
+        while (!open.empty()) {
+            auto const [c, at] = open.top();
+            open.pop();
+            if (c != cost[at]) continue;
+            if (isGoal(at % w + grid.minX, at / w + grid.minY)) {
+                found = at;
+                break;
+            }
+            for (Edge const& e : edges[at]) {
+                int const total = c + e.cost + (penalty.empty() ? 0 : penalty[e.to]);
+                if (total < cost[e.to]) {
+                    cost[e.to] = total;
+                    from[e.to] = at;
+                    how[e.to] = e.move;
+                    open.push({total, e.to});
+                }
+            }
+        }
+        std::vector<Step> way;
+        for (int at = found; at >= 0 && at != start; at = from[at]) way.push_back({at % w + grid.minX, at / w + grid.minY, static_cast<Move>(how[at])});
+        std::reverse(way.begin(), way.end());
+        return way;
+    }
+
+    // Every cell a way reaches from a standing cell, as a flag per cell of the grid.
+    std::vector<uint8_t> Reach(int sx, int sy) const {
+        std::vector<uint8_t> seen(static_cast<size_t>(grid.width) * grid.height, 0);
+        std::vector<int> penalty;
+        Plan(sx, sy, [&](int x, int y) {
+            seen[static_cast<size_t>(y - grid.minY) * grid.width + (x - grid.minX)] = 1;
+            return false;
+        }, penalty);
+        return seen;
+    }
+
+    // The cell a body falling from (gx, gy) comes to rest in, or gy = INT_MIN when it falls into harm.
+    bool Landing(int gx, int gy, int& landY) const {
+        for (int y = gy; y < gy + 80; ++y) {
+            if (grid.Hurts(grid.At(gx, y)) || grid.Hurts(grid.At(gx, y - 1))) return false;
+            if (grid.Blocks(grid.At(gx, y))) return false;
+            if (grid.Stand(gx, y)) {
+                landY = y;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Whether the columns between x0 and x1 are open from row top down to row bottom.
+    bool Open(int x0, int x1, int top, int bottom) const {
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (grid.Blocks(grid.At(x, y)) || grid.Hurts(grid.At(x, y))) return false;
+        return true;
+    }
+
+    bool BodyFree(int x, int y) const { return grid.Free(x, y) && grid.Free(x, y - 1) && !grid.Blocks(grid.At(x, y - 2)); }
+
+    // Falls from (x, y) toward side d: the body drifts aside as fast as it may while it falls (a fall of
+    // r rows takes sqrt(2 r 8 / 996) s, at 80 pixels a second aside, a little less for margin), from `first`
+    // columns aside at once, and stops drifting `stop` columns aside, for every stop up to seven.
+    template <typename Relax>
+    void Falls(int x, int y, int d, int first, Move move, Relax& relax) const {
+        for (int stop = first; stop <= 7; ++stop) {
+            int col = x;
+            for (int row = y; row < y + 90; ++row) {
+                float const fallen = static_cast<float>(row - y) * kTile;
+                int const drift = first + static_cast<int>(8.0f * std::sqrt(2.0f * fallen / 996.0f));
+                int const want = x + d * std::min(stop, drift);
+                bool blocked = false;
+                while (col != want && !blocked) {
+                    col += d;
+                    blocked = !BodyFree(col, row);
+                }
+                if (blocked || !BodyFree(col, row)) break;
+                if (row > y && grid.Stand(col, row) && (move != kDrop || row > y)) {
+                    relax(col, row, 4 + stop + (row - y) / 4, move);
+                    break;
+                }
+            }
+        }
+    }
+
+    template <typename Relax>
+    void Expand(int x, int y, Relax& relax) const {
+        for (int d : {-1, 1}) {
+            // A walk to the next cell.
+            if (grid.Stand(x + d, y)) relax(x + d, y, 2, kWalk);
+            // Off the edge where the floor ends two cells wide (the body is wider than a tile).
+            if (!grid.Floor(x + d, y + 1) && !grid.Floor(x + 2 * d, y + 1)) Falls(x, y, d, 2, kFall, relax);
+            // Through a ledge: down and jump, drifting aside on the way down.
+            if (grid.At(x, y + 1) == PM_XTT_Ledge) Falls(x, y + 1, d, 0, kDrop, relax);
+        }
+        // Jumps: up to four rows up within a short reach, or across a gap to the same or a lower floor.
+        for (int dx = -5; dx <= 5; ++dx) {
+            for (int dy = -4; dy <= 6; ++dy) {
+                if (dx == 0 && dy >= 0) continue;
+                int const ax = std::abs(dx);
+                if (dy < 0 && ax > (dy == -4 ? 1 : 3)) continue;
+                if (dy >= 0 && ax < 2) continue;
+                int const tx = x + dx, ty = y + dy;
+                if (!grid.Stand(tx, ty)) continue;
+                // The flight's room: open over both ends up to the top of the rise.
+                int const top = std::min(y, ty) - 2 - (dy < 0 ? 2 : 2);
+                if (!Open(x, x, top, y) || !Open(tx, tx, top, ty)) continue;
+                if (!Open(x, tx, top, std::min(y, ty) - 1)) continue;
+                relax(tx, ty, 6 + ax + (dy < 0 ? -dy * 2 : 0) + (dy == -4 ? 6 : 0), kJump);
+            }
+        }
+        // A ladder beside the body (or the one it climbs): up to its top, or down to its foot.
+        if (grid.Ladder(x, y) || grid.Ladder(x, y - 1)) {
+            int top = grid.Ladder(x, y) ? y : y - 1;
+            while (grid.Ladder(x, top - 1)) --top;
+            if (top <= y && grid.Stand(x, top - 1)) relax(x, top - 1, 2 + (y - top), kClimbUp);
+        }
+        if (grid.Ladder(x, y + 1) || grid.Ladder(x, y)) {
+            int bottom = grid.Ladder(x, y + 1) ? y + 1 : y;
+            while (grid.Ladder(x, bottom + 1)) ++bottom;
+            int landY = 0;
+            if (Landing(x, bottom, landY) && landY > y) relax(x, landY, 2 + (landY - y), kClimbDown);
+        }
+    }
+
+    struct Edge {
+        int to;
+        int cost;
+        Move move;
+    };
+    int Index(int x, int y) const { return (y - grid.minY) * grid.width + (x - grid.minX); }
+
+    TileGrid const& grid;
+    std::vector<std::vector<Edge>> edges;
+};
+
+}  // namespace journey

@@ -1,0 +1,634 @@
+// The runs that make the recorded journey: each land played by the pilot from the start its part of the
+// journey has (a new game for the first, the land's opening with the hero as the land before left him for
+// the others) to the land's exit, while the input recorder keeps the "Gameplay" controls. They are off in
+// the ordinary run: scripts/record-journey runs them, each land in a process of its own, and writes each
+// land's recording and the state its exit leaves into tests/fixtures/journey/ (or QUENOR_JOURNEY_DIR).
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Journey.h"
+#include "JourneyPilot.h"
+#include "LayoutRegion.h"
+#include "Staging_BossIntro.h"
+#include "NDataComponent.h"
+#include "CrawlComponent.h"
+#include "SwimComponent.h"
+
+namespace {
+
+using journey::kTile;
+
+constexpr int kLandPasses = 60 * 60 * 25;  // the longest a land may take: 25 minutes of play
+
+class JourneyRecord : public JourneyRun {
+protected:
+    void TearDown() override {
+        if (trace != nullptr) std::fclose(trace);
+        trace = nullptr;
+        JourneyRun::TearDown();
+    }
+
+    void Hold(SDL_Scancode key, bool down) {
+        if (held[key] == down) return;
+        held[key] = down;
+        EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
+    }
+    void ReleaseAll() {
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
+    }
+
+    // The hero's place in the world's pixels, his feet and the cell he stands in.
+    NVec3 At() const { return ThePlayer()->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    RoomCoord Room() const { return game->world.GetCurrentRoom(); }
+    float WX() const { return static_cast<float>(RoomCoordX(Room())) * journey::kRoomW + At().x; }
+    float WY() const { return static_cast<float>(RoomCoordY(Room())) * journey::kRoomH + At().y; }
+    float Feet() const { return WY() + 10.0f; }
+    int CellX() const { return static_cast<int>(std::floor(WX() / kTile)); }
+    int CellY() const { return static_cast<int>(std::floor((Feet() - 0.5f) / kTile)); }
+    bool Grounded() const { return ThePlayer()->GetComponent<NPhysicsComponent>()->bGrounded; }
+    bool Climbing() const { return ThePlayer()->GetComponent<ClimbComponent>()->IsClimbing(); }
+    bool Facing(float dx) const {
+        NFacingComponent const* const facing = ThePlayer()->GetComponent<NFacingComponent>();
+        return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
+    }
+    static float Center(int cell) { return static_cast<float>(cell * kTile) + kTile * 0.5f; }
+
+    MapRegion const* Region(int kind) const {
+        for (uint32_t i = 0; i < game->world.activeRegions.count; ++i)
+            if (game->world.activeRegions[i].kind == kind) return &game->world.activeRegions[i];
+        return nullptr;
+    }
+
+    // A foe in play: a living enemy other than the hero, with its place in the world's pixels.
+    struct Foe {
+        NEntity* e;
+        float x, y, halfX, halfY;
+    };
+    std::vector<Foe> Foes() const {
+        std::vector<Foe> foes;
+        float const ox = static_cast<float>(RoomCoordX(Room())) * journey::kRoomW, oy = static_cast<float>(RoomCoordY(Room())) * journey::kRoomH;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            if (e == game->PlayerEntity) continue;
+            NHealthComponent* const h = e->GetComponent<NHealthComponent>();
+            NAllegianceComponent* const side = e->GetComponent<NAllegianceComponent>();
+            NSpatialComponent* const s = e->GetComponent<NSpatialComponent>();
+            if (h == nullptr || h->Health <= 0.0f || s == nullptr || side == nullptr || side->allegiance != NAllegianceComponent::kEnemy) continue;
+            // Only the foes of the room area the hero is in: one beyond its edge is met after the scroll.
+            NVec3 const at = s->Game_Curr.Position;
+            float const* const view = game->world.viewBounds;
+            if (at.x < view[2] || at.x > view[3] || at.y < view[0] || at.y > view[1]) continue;
+            NCollisionComponent* const c = e->GetComponent<NCollisionComponent>();
+            NCollisionBox const* const box = c != nullptr ? Cast<NCollisionBox>(c->GetPrimaryPrimitive()) : nullptr;
+            NVec3 const half = box != nullptr ? box->halfExtents : NVec3(6.0f, 6.0f, 0.0f);
+            foes.push_back({e, ox + s->Game_Curr.Position.x, oy + s->Game_Curr.Position.y, half.x, half.y});
+        }
+        return foes;
+    }
+
+    void Trace(char const* what) {
+        if (trace == nullptr || ThePlayer() == nullptr) return;
+        SwimComponent* const swim = ThePlayer()->GetComponent<SwimComponent>();
+        std::fprintf(trace, "pass %d %s: room %d %d world %.1f %.1f cell %d %d health %.1f coins %d%s%s%s\n", passes, what, RoomCoordX(Room()), RoomCoordY(Room()), WX(), WY(),
+                     CellX(), CellY(), ThePlayer()->GetComponent<NHealthComponent>()->Health, Coins(), Climbing() ? " climbing" : "",
+                     swim != nullptr && swim->bInWater ? " in water" : "", Grounded() ? " grounded" : "");
+        std::fflush(trace);
+    }
+
+    // The land's tiles, regions and exit in the trace, for reading what the pilot met.
+    void DescribeMap() {
+        if (trace == nullptr) return;
+        std::vector<uint8_t> const reach = planner.Reach(CellX(), CellY());
+        for (uint32_t i = 0; i < game->world.activeRegions.count; ++i) {
+            MapRegion const& r = game->world.activeRegions[i];
+            std::fprintf(trace, "region %u kind %d rooms x %d..%d y %d..%d\n", i, r.kind, r.bounds.minX, r.bounds.maxX - 1, r.bounds.minY, r.bounds.maxY - 1);
+        }
+        static char const glyphs[] = ".#^=~i*|!H%$vh:Q";
+        for (int y = grid.minY; y < grid.minY + grid.height; ++y) {
+            std::string line;
+            for (int x = grid.minX; x < grid.minX + grid.width; ++x) {
+                uint8_t const t = grid.At(x, y);
+                bool const reached = reach[static_cast<size_t>(y - grid.minY) * grid.width + (x - grid.minX)] != 0;
+                line += reached ? 'o' : t < 16 ? glyphs[t] : (t == PM_XTT_VoidSolid ? ' ' : '?');
+            }
+            std::fprintf(trace, "%5d %s\n", y, line.c_str());
+        }
+        std::fflush(trace);
+    }
+
+    // The goal: the exit at the right edge of the land's end area.
+    bool IsGoal(int x, int y) const {
+        return x >= exitX - 2 && y >= exitTop && y < exitBottom;
+    }
+
+    // The foe within a sword's reach (or, with `ahead`, that many pixels more), or null.
+    Foe const* InReach(std::vector<Foe> const& foes, float ahead = 0.0f) const {
+        Foe const* best = nullptr;
+        float bestD = 1e9f;
+        for (Foe const& f : foes) {
+            float const dx = f.x - WX(), dy = f.y - WY();
+            if (std::fabs(dy) > f.halfY + 12.0f) continue;
+            float const reach = f.halfX + 5.0f + 14.0f + ahead;
+            if (std::fabs(dx) > reach) continue;
+            if (std::fabs(dx) < bestD) {
+                bestD = std::fabs(dx);
+                best = &f;
+            }
+        }
+        return best;
+    }
+
+    // ---- The arena: the boss fights' pilot, as its tests fight each mini-boss and boss ----
+    struct Body {
+        NVec3 at;
+        NVec3 half;
+    };
+
+    static Body BodyOf(NEntity* e) {
+        Body b;
+        b.at = e->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        NCollisionComponent* const collision = e->GetComponent<NCollisionComponent>();
+        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+        b.half = box != nullptr ? box->halfExtents : NVec3(4.0f, 4.0f, 0.0f);
+        return b;
+    }
+    NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    NHealthComponent* HeroHealth() const { return game->PlayerEntity->GetComponent<NHealthComponent>(); }
+        // Whether the hero faces the side dx lies on.
+    bool FacingToward2(float dx) const {
+        NFacingComponent const* const facing = game->PlayerEntity->GetComponent<NFacingComponent>();
+        return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
+    }
+    
+    // A shot in play: an enemy's ember (the shooters' bullets carry their bounce count).
+    std::vector<NEntity*> Shots() const {
+        std::vector<NEntity*> shots;
+        static NHashedString const bounces("Bounces");
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NDataComponent* const data = e->GetComponent<NDataComponent>();
+            GenericData value;
+            if (data != nullptr && data->GetDatum(bounces, value) && e->GetComponent<NNameComponent>() == nullptr && e->GetComponent<NSpatialComponent>() != nullptr)
+                shots.push_back(e);
+        }
+        return shots;
+    }
+
+    // The tile type at a position of the current room area.
+    int TileAt(float x, float y) const {
+        RoomCoord const room = game->GetWorldComponent()->CurLoc.Room();
+        int32_t const rx = RoomCoordX(room) + static_cast<int32_t>(std::floor(x / 256.0f));
+        int32_t const ry = RoomCoordY(room) + static_cast<int32_t>(std::floor(y / 208.0f));
+        int const tx = static_cast<int>(std::floor(x / kTile)) - (rx - RoomCoordX(room)) * 32;
+        int const ty = static_cast<int>(std::floor(y / kTile)) - (ry - RoomCoordY(room)) * 26;
+        RoomRect const all(-1000, -1000, 1000, 1000);
+        return game->world.GetTileTypeAt(rx, ry, tx, ty, all);
+    }
+
+    static bool Stands(int type) { return type == PM_XTT_Solid || type == PM_XTT_Ledge; }
+
+    // The row of the first tile at or below y that a body stands on (a floor, a ledge or a ladder's top),
+    // searched down to the area's bottom; -1 when there is none.
+    int FloorRowUnder(float x, float y) const {
+        int const last = static_cast<int>(game->world.viewBounds[1] / kTile);
+        for (int row = static_cast<int>(std::floor(y / kTile)); row < last; ++row) {
+            int const t = TileAt(x, static_cast<float>(row) * kTile + 1.0f);
+            if (Stands(t)) return row;
+            // A ladder counts where it tops out under open space: its top is a floor.
+            if (t == PM_XTT_Ladder && TileAt(x, static_cast<float>(row - 1) * kTile + 1.0f) != PM_XTT_Ladder) return row;
+        }
+        return -1;
+    }
+
+    // A way from the floor row the hero stands on toward the floor row `to`: the middle x of the nearest
+    // column along the hero's floor where a ladder leads up (to above) or where the floor gives way down (a
+    // ladder's top, a ledge to drop through, or a gap two tiles wide); NaN when there is none.
+    enum Way { kNone, kLadderUp, kLadderDown, kLedgeDown, kGapDown };
+    float WayBetween(float x, int from, int to, Way& kind) const {
+        float best = NAN;
+        kind = kNone;
+        float const left = game->world.viewBounds[2], right = game->world.viewBounds[3];
+        float const body = static_cast<float>(from - 1) * kTile + 1.0f, floor = static_cast<float>(from) * kTile + 1.0f;
+        for (float cx = left + kTile / 2; cx < right; cx += kTile) {
+            Way way = kNone;
+            if (to < from) {
+                if (TileAt(cx, body) == PM_XTT_Ladder) way = kLadderUp;
+            } else {
+                int const t = TileAt(cx, floor);
+                if (t == PM_XTT_Ladder) way = kLadderDown;
+                else if (t == PM_XTT_Ledge) way = kLedgeDown;
+                else if (t == PM_XTT_None && TileAt(cx + kTile, floor) == PM_XTT_None) way = kGapDown;
+            }
+            if (way == kNone) continue;
+            // No wall between the hero and the way.
+            bool connected = true;
+            for (float wx = std::fmin(cx, x) + kTile; wx < std::fmax(cx, x) - kTile && connected; wx += kTile) {
+                connected = TileAt(wx, body) != PM_XTT_Solid || TileAt(wx, body - kTile) != PM_XTT_Solid;
+            }
+            if (!connected) continue;
+            if (std::isnan(best) || std::fabs(cx - x) < std::fabs(best - x)) {
+                best = cx;
+                kind = way;
+            }
+        }
+        return best;
+    }
+
+    // One pass of the pilot against the foe: the keys it holds.
+    void ArenaPilot(NEntity* foe, int pass) {
+        Body const boss = BodyOf(foe);
+        NVec3 const p = HeroAt();
+        NVec3 const heroHalf = BodyOf(game->PlayerEntity).half;
+        float const dx = boss.at.x - p.x, dy = boss.at.y - p.y;
+        bool const flying = foe->GetComponent<NPhysicsComponent>() == nullptr;
+        bool left = false, right = false, up = false, down = false, swing = false;
+        float const foeHealth = foe->GetComponent<NHealthComponent>()->Health;
+        // A blow landed: back off a moment, out of the foe's way, as it recovers.
+        if (foeHealth < lastFoeHealth) backingOff = 24;
+        lastFoeHealth = foeHealth;
+
+        // Shots: one flying level at the hero is jumped over once it is near; one falling in an arc is
+        // stepped away from, out from under where it comes down within the hero's reach.
+        bool jumpNow = false;
+        float dodge = 0.0f;
+        for (NEntity* shot : Shots()) {
+            NSpatialComponent const* const at = shot->GetComponent<NSpatialComponent>();
+            NVec3 const s = at->Game_Curr.Position, v = at->Game_Curr.Velocity, a = at->Game_Curr.Acceleration;
+            float const sx = s.x - p.x, sy = s.y - p.y;
+            if (a.y == 0.0f) {
+                bool const coming = (sx > 0.0f && v.x < 0.0f) || (sx < 0.0f && v.x > 0.0f);
+                if (coming && std::fabs(sx) < 36.0f && sy > -14.0f && sy < 12.0f) jumpNow = true;
+                continue;
+            }
+            // Where the falling shot crosses the hero's middle height, over the next second.
+            for (float t = 0.0f; t < 1.0f; t += 1.0f / 60.0f) {
+                float const x = sx + v.x * t, y = sy + v.y * t + 0.5f * a.y * t * t;
+                if (y < -heroHalf.y || y > heroHalf.y) continue;
+                if (std::fabs(x) < heroHalf.x + 10.0f) dodge = x > 0.0f ? -1.0f : 1.0f;
+                break;
+            }
+        }
+        // A jump over a shot goes straight up, not into the foe.
+        if (jumpNow && Grounded() && jumping == 0) {
+            jumping = 20;
+            shotJump = true;
+        }
+        if (jumping == 0) shotJump = false;
+
+        // Another floor than the foe's: the way up or down to it; a ladder is climbed until it ends.
+        int const heroFloor = FloorRowUnder(p.x, p.y + heroHalf.y - 2.0f);
+        int const foeFloor = FloorRowUnder(boss.at.x, boss.at.y + (flying ? 0.0f : boss.half.y - 2.0f));
+        // (A foe standing or hovering within two tiles of the hero's floor is on it.)
+        bool const otherFloor = heroFloor >= 0 && foeFloor >= 0 && std::abs(heroFloor - foeFloor) > 2 && (!flying || std::fabs(dy) > 28.0f);
+        if (Climbing()) {
+            up = foeFloor < heroFloor;
+            down = !up;
+        } else if (otherFloor) {
+            Way way = kNone;
+            float const at = WayBetween(p.x, heroFloor, foeFloor, way);
+            if (!std::isnan(at)) {
+                if (std::fabs(at - p.x) > 2.0f) {
+                    right = at > p.x;
+                    left = at < p.x;
+                } else if (way == kLadderUp) {
+                    up = true;
+                } else if (way == kLadderDown) {
+                    down = true;
+                } else if (way == kLedgeDown) {
+                    down = true;
+                    if (Grounded() && jumping == 0) jumping = 6;
+                } else {
+                    right = dx > 0.0f;
+                    left = dx <= 0.0f;
+                }
+            }
+        } else {
+            // On the foe's floor: walk up to a sword's length from it, turn to it and swing; after a blow
+            // back off a little, out of its way; with a wall at the back, jump over it.
+            float const reach = boss.half.x + 14.0f;
+            float const ax = std::fabs(dx);
+            bool const level = std::fabs(dy) < boss.half.y + 12.0f;
+            float const behind = dx > 0.0f ? p.x - game->world.viewBounds[2] : game->world.viewBounds[3] - p.x;
+            bool const cornered = behind < 40.0f;
+            if (cornered && ax < reach + 10.0f && level && !flying) {
+                if (Grounded() && jumping == 0) jumping = 22;
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            } else if (backingOff > 0) {
+                right = dx < 0.0f;
+                left = dx > 0.0f;
+            } else if (ax > reach - 2.0f || !level) {
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            } else if (!FacingToward2(dx)) {
+                // Turned toward it with a tap of the arrow before the swing.
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            } else {
+                swing = pass % 8 < 2;
+            }
+            if (flying && dy < -12.0f && ax < reach + 8.0f && Grounded() && jumping == 0) jumping = 12;
+        }
+        if (shotJump) left = right = false;
+        if (dodge != 0.0f && !Climbing()) {
+            right = dodge > 0.0f;
+            left = dodge < 0.0f;
+            swing = false;
+        }
+        if (backingOff > 0) --backingOff;
+        // Held against a wall or a step on the way (away from the foe): a jump over it.
+        bool const nearFoe = std::fabs(dx) < boss.half.x + 40.0f && std::fabs(dy) < 40.0f;
+        stuck = (left || right) && !nearFoe && std::fabs(p.x - lastX) < 0.2f && Grounded() ? stuck + 1 : 0;
+        lastX = p.x;
+        if (stuck > 6 && jumping == 0) jumping = 20;
+        Hold(SDL_SCANCODE_LEFT, left);
+        Hold(SDL_SCANCODE_RIGHT, right);
+        Hold(SDL_SCANCODE_UP, up);
+        Hold(SDL_SCANCODE_DOWN, down);
+        Hold(SDL_SCANCODE_X, jumping > 2);
+        Hold(SDL_SCANCODE_E, swing);
+        if (jumping > 0) --jumping;
+    }
+
+    int jumping = 0;        // passes the jump is held still
+    int backingOff = 0;     // passes the pilot still backs away after a blow
+    int stuck = 0;          // passes the hero has pushed against something without moving
+    bool shotJump = false;  // the jump under way is one over a shot
+    float lastX = 0.0f;
+    float lastFoeHealth = 0.0f;
+
+    // One pass of the pilot on the way to the exit.
+    void Travel() {
+        // A conversation opened by a swing beside a keeper or a narrator: closed again at once.
+        NDialogConsumerComponent* const dialog = ThePlayer()->GetComponent<NDialogConsumerComponent>();
+        if (dialog != nullptr && dialog->IsShown()) {
+            ReleaseAll();
+            Hold(SDL_SCANCODE_TAB, passes % 20 < 2);
+            return;
+        }
+        Hold(SDL_SCANCODE_TAB, false);
+        std::vector<Foe> const foes = Foes();
+        bool const grounded = Grounded(), climbing = Climbing();
+        int const cx = CellX(), cy = CellY();
+        bool left = false, right = false, up = false, down = false, jump = false, swing = false;
+        ++sinceProgress;
+        if (cx != lastCellX || cy != lastCellY) {
+            lastCellX = cx;
+            lastCellY = cy;
+            if (grounded) sinceProgress = 0;
+        }
+
+        // A foe in reach on the hero's floor: turn to it and strike.
+        Foe const* const foe = (grounded && !climbing) ? InReach(foes) : nullptr;
+        // A foe struck at for three seconds without a blow landing is out of the sword's reach (behind a
+        // wall, in the ceiling): passed by for a while.
+        if (foe != nullptr) {
+            float const health = foe->e->GetComponent<NHealthComponent>()->Health;
+            if (foe->e->GetHandle() != swingAt || health < swingHealth) {
+                swingAt = foe->e->GetHandle();
+                swingHealth = health;
+                swingSince = passes;
+            }
+        }
+        bool const futile = foe != nullptr && passes - swingSince > 180 && passes - swingSince < 600;
+        if (foe != nullptr && passes - swingSince == 181) {
+            NNameComponent* const name = foe->e->GetComponent<NNameComponent>();
+            Trace(name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "an unnamed foe out of reach");
+            if (trace != nullptr) std::fprintf(trace, "   out of reach at %.1f %.1f half %.1f %.1f, facing %d\n", foe->x, foe->y, foe->halfX, foe->halfY, Facing(foe->x - WX()) ? 1 : 0);
+        }
+        // A foe on the hero's floor a few strides ahead: he waits for it, facing it, sword ready, rather
+        // than walking into its body (for two seconds at most: one that keeps away is walked up to).
+        Foe const* const near = (grounded && !climbing && foe == nullptr) ? InReach(foes, 28.0f) : nullptr;
+        if (near == nullptr) waitSince = passes;
+        if (near != nullptr && passes - waitSince < 120) {
+            float const dx = near->x - WX();
+            if (!Facing(dx)) {
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            }
+            committed = false;
+            sinceProgress = 0;
+        } else if (foe != nullptr && !futile) {
+            // Turned to it and close enough that the blade's tip reaches into its body: a swing.
+            float const dx = foe->x - WX();
+            bool const close = std::fabs(dx) < foe->halfX + 12.0f;
+            if (!Facing(dx) || !close) {
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            }
+            swing = Facing(dx) && passes % 10 < 2;
+            // A foe low on the floor (a crawler) is struck crouching: the low swing's blade runs along it.
+            down = close && Facing(dx) && foe->y - WY() > 4.0f;
+            sinceProgress = 0;
+            committed = false;
+        } else {
+            bool const settled = (grounded && !jumpUnderway) || climbing;
+            if (settled && (!committed || cx != planX || cy != planY || passes >= replanAt)) {
+                // From the hero's cell, or one beside it where his feet sink into a ledge or a ladder's top.
+                static int const tries[][2] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}};
+                way.clear();
+                for (auto const& t : tries) {
+                    way = planner.Plan(cx + t[0], cy + t[1], [this](int x, int y) { return IsGoal(x, y); }, penalty);
+                    planX = cx + t[0];
+                    planY = cy + t[1];
+                    if (!way.empty()) break;
+                }
+                replanAt = passes + 30;
+                committed = !way.empty();
+                jumpHeld = 0;
+                if (way.empty() && passes % 60 == 0) Trace("no way");
+            }
+            if (IsGoal(cx, cy)) {
+                right = true;
+            } else if (committed && !way.empty()) {
+                journey::Step const& s = way.front();
+                float const tx = Center(s.x);
+                float const dx = tx - WX();
+                if (climbing && s.move != journey::kClimbUp && s.move != journey::kClimbDown) {
+                    // Still on the ladder: along it to the step's row, then off it toward the step.
+                    up = s.y < cy;
+                    down = s.y > cy;
+                    right = !up && !down && dx > 1.5f;
+                    left = !up && !down && dx < -1.5f;
+                } else switch (s.move) {
+                    case journey::kWalk:
+                    case journey::kFall:
+                        right = dx > 1.5f;
+                        left = dx < -1.5f;
+                        break;
+                    case journey::kJump:
+                        if (!jumpUnderway) {
+                            float const from = Center(planX) - WX();
+                            if (std::fabs(from) > 2.0f && grounded) {
+                                right = from > 0.0f;
+                                left = from < 0.0f;
+                            } else if (grounded) {
+                                jumpUnderway = true;
+                                jumpHeld = 0;
+                            }
+                        }
+                        if (jumpUnderway) {
+                            ++jumpHeld;
+                            jump = jumpHeld < 20;
+                            // Up first, then across once clear of the take-off floor's edge.
+                            bool const across = s.y >= planY || jumpHeld > 6 || std::fabs(dx) > 16.0f;
+                            right = across && dx > 1.5f;
+                            left = across && dx < -1.5f;
+                            if (jumpHeld > 4 && grounded) jumpUnderway = false;
+                            if (jumpHeld > 240) jumpUnderway = false;
+                        }
+                        break;
+                    case journey::kClimbUp:
+                    case journey::kClimbDown:
+                        if (!climbing && std::fabs(Center(planX) - WX()) > 1.5f) {
+                            right = Center(planX) - WX() > 0.0f;
+                            left = !right;
+                        } else {
+                            up = s.move == journey::kClimbUp;
+                            down = !up;
+                        }
+                        break;
+                    case journey::kDrop:
+                        if (grounded && cy == planY) {
+                            down = true;
+                            jump = passes % 20 < 6;
+                        } else {
+                            right = dx > 1.5f;
+                            left = dx < -1.5f;
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        // No way forward for a while: the place is made dearer and the way planned again.
+        if (sinceProgress > 150) {
+            Trace("stuck");
+            if (!way.empty()) {
+                int const x = way.front().x - grid.minX, y = way.front().y - grid.minY;
+                if (x >= 0 && y >= 0 && x < grid.width && y < grid.height) penalty[static_cast<size_t>(y) * grid.width + x] += 40;
+            }
+            sinceProgress = 0;
+            committed = false;
+            jumpUnderway = false;
+        }
+        Hold(SDL_SCANCODE_LEFT, left);
+        Hold(SDL_SCANCODE_RIGHT, right);
+        Hold(SDL_SCANCODE_UP, up);
+        Hold(SDL_SCANCODE_DOWN, down);
+        Hold(SDL_SCANCODE_X, jump);
+        Hold(SDL_SCANCODE_E, swing);
+    }
+
+    // Plays the land from here to its exit (or until the hero dies or the time runs out).
+    void PlayToExit(int land) {
+        grid.Build(game->world);
+        planner.Prepare();
+        penalty.assign(static_cast<size_t>(grid.width) * grid.height, 0);
+        MapRegion const* const outro = Region(RegionKind::Outro);
+        ASSERT_NE(outro, nullptr);
+        exitX = outro->bounds.maxX * journey::kRoomTilesX - 1;
+        exitTop = outro->bounds.minY * journey::kRoomTilesY;
+        exitBottom = outro->bounds.maxY * journey::kRoomTilesY;
+        ASSERT_TRUE(PassUntil([this] { return Grounded(); }, 300)) << "the hero never came down on the floor";
+        DescribeMap();
+        Trace("play");
+        int const limit = std::getenv("QUENOR_JOURNEY_PASSES") != nullptr ? std::atoi(std::getenv("QUENOR_JOURNEY_PASSES")) : kLandPasses;
+        for (int i = 0; i < limit; ++i) {
+            if (AtExit()) break;
+            if (ThePlayer() == nullptr || ThePlayer()->IsDying()) break;
+            // An arena's foe introducing itself: no keys while it does, then the fight until it falls.
+            if (auto* const intro = dynamic_cast<Staging_BossIntro*>(playthrough::Running(playthrough::kBossIntro))) {
+                if (arenaFoe != intro->boss) {
+                    arenaFoe = intro->boss;
+                    Trace("arena");
+                    NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
+                    lastFoeHealth = foe != nullptr && foe->GetComponent<NHealthComponent>() != nullptr ? foe->GetComponent<NHealthComponent>()->Health : 0.0f;
+                }
+                ReleaseAll();
+                Pass();
+                continue;
+            }
+            NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
+            NHealthComponent* const foeHealth = foe != nullptr ? foe->GetComponent<NHealthComponent>() : nullptr;
+            if (foeHealth != nullptr && foeHealth->Health > 0.0f) {
+                ArenaPilot(foe, i);
+                if (i % 60 == 0) Trace("fight");
+                Pass();
+                committed = false;
+                continue;
+            }
+            Travel();
+            float const health = ThePlayer()->GetComponent<NHealthComponent>()->Health;
+            if (health < lastHealth && trace != nullptr) {
+                Trace(Climbing() ? "hit on a ladder" : "hit");
+                for (Foe const& f : Foes()) {
+                    NNameComponent* const name = f.e->GetComponent<NNameComponent>();
+                    std::fprintf(trace, "   foe %s at %.1f %.1f\n", name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "(shot)", f.x, f.y);
+                    if (CrawlComponent* const crawl = f.e->GetComponent<CrawlComponent>()) {
+                        NVec3 const v = f.e->GetComponent<NSpatialComponent>()->Game_Curr.Velocity;
+                        NPhysicsComponent* const ph = f.e->GetComponent<NPhysicsComponent>();
+                        std::fprintf(trace, "     crawling %d side %d sense %d velocity %.1f %.1f suppressed %d grounded %d\n", crawl->bCrawling ? 1 : 0, crawl->MySide, crawl->MyDirection, v.x, v.y,
+                                     ph != nullptr && ph->bSuppressPhysics ? 1 : 0, ph != nullptr && ph->bGrounded ? 1 : 0);
+                    }
+                }
+            }
+            lastHealth = health;
+            if (Room() != lastRoom) {
+                lastRoom = Room();
+                Trace("room");
+            }
+            if (i % (std::getenv("QUENOR_JOURNEY_TRACE_ALL") != nullptr ? 10 : 120) == 0) Trace("at");
+            Pass();
+        }
+        ReleaseAll();
+        Pass();
+        Trace(AtExit() ? "exit" : "stopped");
+        (void)land;
+    }
+
+    void RecordLand(int land) {
+        trace = std::fopen(("/tmp/journey_" + std::to_string(land + 1) + ".txt").c_str(), "w");
+        ASSERT_NO_FATAL_FAILURE(StartLand(land));
+        ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));
+        ASSERT_NO_FATAL_FAILURE(PlayToExit(land));
+        NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        recorder->ToggleRecording();
+        ASSERT_TRUE(AtExit()) << "the pilot never reached the exit of " << journey::kMaps[land];
+        ASSERT_TRUE(HeroAlive());
+        ASSERT_TRUE(recorder->SaveToFile(journey::RecordingPath(land + 1).c_str()));
+        std::FILE* const state = std::fopen(journey::ExitStatePath(land + 1).c_str(), "w");
+        ASSERT_NE(state, nullptr);
+        std::fputs(Hero().Text().c_str(), state);
+        std::fclose(state);
+    }
+
+    bool held[SDL_NUM_SCANCODES] = {};
+    std::FILE* trace = nullptr;
+    journey::TileGrid grid;
+    journey::Planner planner{grid};
+    std::vector<int> penalty;
+    std::vector<journey::Step> way;
+    int exitX = 0, exitTop = 0, exitBottom = 0;
+    int planX = 0, planY = 0, replanAt = 0;
+    bool committed = false, jumpUnderway = false;
+    int jumpHeld = 0;
+    int sinceProgress = 0, lastCellX = 0, lastCellY = 0;
+    RoomCoord lastRoom = 0;
+    NHandle arenaFoe;
+    NHandle swingAt;
+    float swingHealth = 0.0f;
+    int swingSince = 0;
+    int waitSince = 0;
+    float lastHealth = 0.0f;
+};
+
+TEST_F(JourneyRecord, DISABLED_City) { RecordLand(0); }
+TEST_F(JourneyRecord, DISABLED_Wilderness) { RecordLand(1); }
+TEST_F(JourneyRecord, DISABLED_Catacombs) { RecordLand(2); }
+TEST_F(JourneyRecord, DISABLED_Hive) { RecordLand(3); }
+
+}  // namespace
