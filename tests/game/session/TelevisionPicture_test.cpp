@@ -92,6 +92,7 @@ protected:
         // The start-up splash is behind a player who has reached a new game (its cinematics were stopped
         // with the front end's sequences); the land's title card and its filmic camera play first, and the
         // room as play shows it comes after.
+        for (uint32_t i = 0; i < game->splashCinematics.count; ++i) NBaseGame::DeleteSplashCinematic(game->splashCinematics[i]);
         game->splashCinematics.setSize(0);
         bool const settled = RunUntil([this] { return game->GetFilmicEffectOpacity() == 0.0f && !NSubroutineMgr::GetInstance()->IsGameInputBlocked(); }, 2000);
         ASSERT_TRUE(settled) << "filmic " << game->GetFilmicEffectOpacity() << " blocked " << NSubroutineMgr::GetInstance()->IsGameInputBlocked() << " menus " << NMenuMgr::GetInstance()->menus.count << " cinematics " << game->splashCinematics.count;
