@@ -1,8 +1,10 @@
 // The game's generic actor hands crawlers and flyers to their movers in the trial room: a crawler creeps
-// along the floor with its physics off and falls as a body when no face is near until "crawl anywhere"
-// finds one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
+// along the floor with its physics off and falls as a body when no face is near until it
+// lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
 // "fly" and "initflying" switch and re-phase it.
 #include "game/factory/GameTestBed.h"
+
+#include <cmath>
 
 #include "CrawlComponent.h"
 #include "FlyingComponent.h"
@@ -41,24 +43,25 @@ TEST_F(MoverActors, ACrawlerCreepsAlongTheFloorWithItsPhysicsOff) {
     EXPECT_EQ(crawl->MySide, CrawlComponent::kSideUp);
 }
 
-TEST_F(MoverActors, ACrawlerWithNoFaceNearFallsAsABodyUntilCrawlAnywhereFindsOne) {
-    NEntity* const crawler = Crawler(60.0f, 120.0f);  // in the open air, well above anything to stand on
+TEST_F(MoverActors, ACrawlerWithNoFaceNearFallsAsABodyAndCrawlsTheFloorItLandsOn) {
+    NEntity* const crawler = Crawler(88.0f, 120.0f);  // in the open air, well above the floor
     CrawlComponent* const crawl = crawler->GetComponent<CrawlComponent>();
     EXPECT_FALSE(crawl->bCrawling);
     EXPECT_FALSE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
-    Steps(60);
-    float const landed = At(crawler).y;
-    EXPECT_GT(landed, 130.0f);  // fell under its physics onto what lies below
-    EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bGrounded);
-    Steps(10);
-    EXPECT_EQ(At(crawler).y, landed);
-    EXPECT_FALSE(crawl->bCrawling);
-    Say("crawl anywhere", crawler);
+    // Falls under its physics onto the floor, which it takes as its face.
+    float lowest = At(crawler).y;
+    for (int i = 0; i < 150 && !crawl->bCrawling; ++i) {
+        Steps(1);
+        lowest = std::fmax(lowest, At(crawler).y);
+    }
     EXPECT_TRUE(crawl->bCrawling);
-    EXPECT_EQ(crawl->MySide, CrawlComponent::kSideUp);  // the floor is the first side tried
+    EXPECT_NEAR(lowest, 192.0f - 4.0f - PlayerTest::kMargin, 0.05f);
+    EXPECT_EQ(crawl->MySide, CrawlComponent::kSideUp);
+    EXPECT_TRUE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics);
+    // And creeps along it.
     float const x = At(crawler).x;
-    Steps(30);
-    EXPECT_NEAR(At(crawler).x, x + 16.0f, 0.6f);
+    Steps(15);
+    EXPECT_NEAR(std::fabs(At(crawler).x - x), 8.0f, 0.6f);
 }
 
 TEST_F(MoverActors, AFlyerHuntsThePlayerAndIsKnockedBackOnlyWhileItHuntsAndLives) {
