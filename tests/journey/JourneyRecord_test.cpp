@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ArenaPilot.h"
 #include "Journey.h"
 #include "JourneyPilot.h"
 #include "LayoutRegion.h"
@@ -22,7 +23,9 @@ using journey::kTile;
 
 constexpr int kLandPasses = 60 * 60 * 25;  // the longest a land may take: 25 minutes of play
 
-class JourneyRecord : public JourneyRun {
+class JourneyRecord : public JourneyRun, protected ArenaPilot<JourneyRecord> {
+    friend class ArenaPilot<JourneyRecord>;
+
 protected:
     void TearDown() override {
         if (trace != nullptr) std::fclose(trace);
@@ -156,12 +159,12 @@ protected:
     }
     NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
     NHealthComponent* HeroHealth() const { return game->PlayerEntity->GetComponent<NHealthComponent>(); }
-        // Whether the hero faces the side dx lies on.
-    bool FacingToward2(float dx) const {
+    // Whether the hero faces the side dx lies on.
+    bool FacingToward(float dx) const {
         NFacingComponent const* const facing = game->PlayerEntity->GetComponent<NFacingComponent>();
         return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
     }
-    
+
     // A shot in play: an enemy's ember (the shooters' bullets carry their bounce count).
     std::vector<NEntity*> Shots() const {
         std::vector<NEntity*> shots;
@@ -187,177 +190,7 @@ protected:
         return game->world.GetTileTypeAt(rx, ry, tx, ty, all);
     }
 
-    static bool Stands(int type) { return type == PM_XTT_Solid || type == PM_XTT_Ledge; }
 
-    // The row of the first tile at or below y that a body stands on (a floor, a ledge or a ladder's top),
-    // searched down to the area's bottom; -1 when there is none.
-    int FloorRowUnder(float x, float y) const {
-        int const last = static_cast<int>(game->world.viewBounds[1] / kTile);
-        for (int row = static_cast<int>(std::floor(y / kTile)); row < last; ++row) {
-            int const t = TileAt(x, static_cast<float>(row) * kTile + 1.0f);
-            if (Stands(t)) return row;
-            // A ladder counts where it tops out under open space: its top is a floor.
-            if (t == PM_XTT_Ladder && TileAt(x, static_cast<float>(row - 1) * kTile + 1.0f) != PM_XTT_Ladder) return row;
-        }
-        return -1;
-    }
-
-    // A way from the floor row the hero stands on toward the floor row `to`: the middle x of the nearest
-    // column along the hero's floor where a ladder leads up (to above) or where the floor gives way down (a
-    // ladder's top, a ledge to drop through, or a gap two tiles wide); NaN when there is none.
-    enum Way { kNone, kLadderUp, kLadderDown, kLedgeDown, kGapDown };
-    float WayBetween(float x, int from, int to, Way& kind) const {
-        float best = NAN;
-        kind = kNone;
-        float const left = game->world.viewBounds[2], right = game->world.viewBounds[3];
-        float const body = static_cast<float>(from - 1) * kTile + 1.0f, floor = static_cast<float>(from) * kTile + 1.0f;
-        for (float cx = left + kTile / 2; cx < right; cx += kTile) {
-            Way way = kNone;
-            if (to < from) {
-                if (TileAt(cx, body) == PM_XTT_Ladder) way = kLadderUp;
-            } else {
-                int const t = TileAt(cx, floor);
-                if (t == PM_XTT_Ladder) way = kLadderDown;
-                else if (t == PM_XTT_Ledge) way = kLedgeDown;
-                else if (t == PM_XTT_None && TileAt(cx + kTile, floor) == PM_XTT_None) way = kGapDown;
-            }
-            if (way == kNone) continue;
-            // No wall between the hero and the way.
-            bool connected = true;
-            for (float wx = std::fmin(cx, x) + kTile; wx < std::fmax(cx, x) - kTile && connected; wx += kTile) {
-                connected = TileAt(wx, body) != PM_XTT_Solid || TileAt(wx, body - kTile) != PM_XTT_Solid;
-            }
-            if (!connected) continue;
-            if (std::isnan(best) || std::fabs(cx - x) < std::fabs(best - x)) {
-                best = cx;
-                kind = way;
-            }
-        }
-        return best;
-    }
-
-    // One pass of the pilot against the foe: the keys it holds.
-    void ArenaPilot(NEntity* foe, int pass) {
-        Body const boss = BodyOf(foe);
-        NVec3 const p = HeroAt();
-        NVec3 const heroHalf = BodyOf(game->PlayerEntity).half;
-        float const dx = boss.at.x - p.x, dy = boss.at.y - p.y;
-        bool const flying = foe->GetComponent<NPhysicsComponent>() == nullptr;
-        bool left = false, right = false, up = false, down = false, swing = false;
-        float const foeHealth = foe->GetComponent<NHealthComponent>()->Health;
-        // A blow landed: back off a moment, out of the foe's way, as it recovers.
-        if (foeHealth < lastFoeHealth) backingOff = 24;
-        lastFoeHealth = foeHealth;
-
-        // Shots: one flying level at the hero is jumped over once it is near; one falling in an arc is
-        // stepped away from, out from under where it comes down within the hero's reach.
-        bool jumpNow = false;
-        float dodge = 0.0f;
-        for (NEntity* shot : Shots()) {
-            NSpatialComponent const* const at = shot->GetComponent<NSpatialComponent>();
-            NVec3 const s = at->Game_Curr.Position, v = at->Game_Curr.Velocity, a = at->Game_Curr.Acceleration;
-            float const sx = s.x - p.x, sy = s.y - p.y;
-            if (a.y == 0.0f) {
-                bool const coming = (sx > 0.0f && v.x < 0.0f) || (sx < 0.0f && v.x > 0.0f);
-                if (coming && std::fabs(sx) < 36.0f && sy > -14.0f && sy < 12.0f) jumpNow = true;
-                continue;
-            }
-            // Where the falling shot crosses the hero's middle height, over the next second.
-            for (float t = 0.0f; t < 1.0f; t += 1.0f / 60.0f) {
-                float const x = sx + v.x * t, y = sy + v.y * t + 0.5f * a.y * t * t;
-                if (y < -heroHalf.y || y > heroHalf.y) continue;
-                if (std::fabs(x) < heroHalf.x + 10.0f) dodge = x > 0.0f ? -1.0f : 1.0f;
-                break;
-            }
-        }
-        // A jump over a shot goes straight up, not into the foe.
-        if (jumpNow && Grounded() && jumping == 0) {
-            jumping = 20;
-            shotJump = true;
-        }
-        if (jumping == 0) shotJump = false;
-
-        // Another floor than the foe's: the way up or down to it; a ladder is climbed until it ends.
-        int const heroFloor = FloorRowUnder(p.x, p.y + heroHalf.y - 2.0f);
-        int const foeFloor = FloorRowUnder(boss.at.x, boss.at.y + (flying ? 0.0f : boss.half.y - 2.0f));
-        // (A foe standing or hovering within two tiles of the hero's floor is on it.)
-        bool const otherFloor = heroFloor >= 0 && foeFloor >= 0 && std::abs(heroFloor - foeFloor) > 2 && (!flying || std::fabs(dy) > 28.0f);
-        if (Climbing()) {
-            up = foeFloor < heroFloor;
-            down = !up;
-        } else if (otherFloor) {
-            Way way = kNone;
-            float const at = WayBetween(p.x, heroFloor, foeFloor, way);
-            if (!std::isnan(at)) {
-                if (std::fabs(at - p.x) > 2.0f) {
-                    right = at > p.x;
-                    left = at < p.x;
-                } else if (way == kLadderUp) {
-                    up = true;
-                } else if (way == kLadderDown) {
-                    down = true;
-                } else if (way == kLedgeDown) {
-                    down = true;
-                    if (Grounded() && jumping == 0) jumping = 6;
-                } else {
-                    right = dx > 0.0f;
-                    left = dx <= 0.0f;
-                }
-            }
-        } else {
-            // On the foe's floor: walk up to a sword's length from it, turn to it and swing; after a blow
-            // back off a little, out of its way; with a wall at the back, jump over it.
-            float const reach = boss.half.x + 14.0f;
-            float const ax = std::fabs(dx);
-            bool const level = std::fabs(dy) < boss.half.y + 12.0f;
-            float const behind = dx > 0.0f ? p.x - game->world.viewBounds[2] : game->world.viewBounds[3] - p.x;
-            bool const cornered = behind < 40.0f;
-            if (cornered && ax < reach + 10.0f && level && !flying) {
-                if (Grounded() && jumping == 0) jumping = 22;
-                right = dx > 0.0f;
-                left = dx < 0.0f;
-            } else if (backingOff > 0) {
-                right = dx < 0.0f;
-                left = dx > 0.0f;
-            } else if (ax > reach - 2.0f || !level) {
-                right = dx > 0.0f;
-                left = dx < 0.0f;
-            } else if (!FacingToward2(dx)) {
-                // Turned toward it with a tap of the arrow before the swing.
-                right = dx > 0.0f;
-                left = dx < 0.0f;
-            } else {
-                swing = pass % 8 < 2;
-            }
-            if (flying && dy < -12.0f && ax < reach + 8.0f && Grounded() && jumping == 0) jumping = 12;
-        }
-        if (shotJump) left = right = false;
-        if (dodge != 0.0f && !Climbing()) {
-            right = dodge > 0.0f;
-            left = dodge < 0.0f;
-            swing = false;
-        }
-        if (backingOff > 0) --backingOff;
-        // Held against a wall or a step on the way (away from the foe): a jump over it.
-        bool const nearFoe = std::fabs(dx) < boss.half.x + 40.0f && std::fabs(dy) < 40.0f;
-        stuck = (left || right) && !nearFoe && std::fabs(p.x - lastX) < 0.2f && Grounded() ? stuck + 1 : 0;
-        lastX = p.x;
-        if (stuck > 6 && jumping == 0) jumping = 20;
-        Hold(SDL_SCANCODE_LEFT, left);
-        Hold(SDL_SCANCODE_RIGHT, right);
-        Hold(SDL_SCANCODE_UP, up);
-        Hold(SDL_SCANCODE_DOWN, down);
-        Hold(SDL_SCANCODE_X, jumping > 2);
-        Hold(SDL_SCANCODE_E, swing);
-        if (jumping > 0) --jumping;
-    }
-
-    int jumping = 0;        // passes the jump is held still
-    int backingOff = 0;     // passes the pilot still backs away after a blow
-    int stuck = 0;          // passes the hero has pushed against something without moving
-    bool shotJump = false;  // the jump under way is one over a shot
-    float lastX = 0.0f;
-    float lastFoeHealth = 0.0f;
 
     // One pass of the pilot on the way to the exit.
     void Travel() {
@@ -555,7 +388,7 @@ protected:
             NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
             NHealthComponent* const foeHealth = foe != nullptr ? foe->GetComponent<NHealthComponent>() : nullptr;
             if (foeHealth != nullptr && foeHealth->Health > 0.0f) {
-                ArenaPilot(foe, i);
+                Pilot(foe, i);
                 if (i % 60 == 0) Trace("fight");
                 Pass();
                 committed = false;
