@@ -1,25 +1,77 @@
 // The pilot that fights an arena's foe by keys alone, shared by the boss fights and the recorded journey:
 // each pass it reads the hero, the foe and the shots in play and holds the keys a careful player would
 // (close in, swing when in reach, back off after a blow, jump the shots, take the ladders and ledges
-// between the hero's floor and the foe's). The fixture gives it the game and the hero's state, the tiles
-// and the keys: game, HeroAt() (the hero's position), Grounded(), Climbing(), FacingToward(dx), Shots(),
-// BodyOf(entity) (a Body with at and half), TileAt(x, y) and Hold(key, down).
+// between the hero's floor and the foe's). The fixture gives it the game, the hero's state and the keys:
+// game, HeroAt() (the hero's position), Grounded(), Climbing() and Hold(key, down).
 #pragma once
 
 #include <SDL.h>
 
 #include <cmath>
+#include <vector>
 
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
+#include "NDataComponent.h"
 #include "NEntity.h"
+#include "NFacingComponent.h"
 #include "NHealthComponent.h"
+#include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRTTIBase.h"
 #include "NSpatialComponent.h"
 #include "TileTypes.h"
+#include "World.h"
 
 template <class Fixture>
 class ArenaPilot {
 protected:
     static constexpr float kTile = 8.0f;
+
+    struct Body {
+        NVec3 at;
+        NVec3 half;
+    };
+
+    static Body BodyOf(NEntity* e) {
+        Body b;
+        b.at = e->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        NCollisionComponent* const collision = e->GetComponent<NCollisionComponent>();
+        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+        b.half = box != nullptr ? box->halfExtents : NVec3(4.0f, 4.0f, 0.0f);
+        return b;
+    }
+
+    // Whether the hero faces the side dx lies on.
+    bool FacingToward(float dx) const {
+        NFacingComponent const* const facing = F().game->PlayerEntity->template GetComponent<NFacingComponent>();
+        return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
+    }
+
+    // A shot in play: an enemy's ember (the shooters' bullets carry their bounce count).
+    std::vector<NEntity*> Shots() const {
+        std::vector<NEntity*> shots;
+        static NHashedString const bounces("Bounces");
+        for (uint32_t i = 0; i < F().game->gameEntities.count; ++i) {
+            NEntity* const e = F().game->gameEntities[i];
+            NDataComponent* const data = e->GetComponent<NDataComponent>();
+            GenericData value;
+            if (data != nullptr && data->GetDatum(bounces, value) && e->GetComponent<NNameComponent>() == nullptr && e->GetComponent<NSpatialComponent>() != nullptr)
+                shots.push_back(e);
+        }
+        return shots;
+    }
+
+    // The tile type at a position of the current room area.
+    int TileAt(float x, float y) const {
+        RoomCoord const room = F().game->GetWorldComponent()->CurLoc.Room();
+        int32_t const rx = RoomCoordX(room) + static_cast<int32_t>(std::floor(x / 256.0f));
+        int32_t const ry = RoomCoordY(room) + static_cast<int32_t>(std::floor(y / 208.0f));
+        int const tx = static_cast<int>(std::floor(x / kTile)) - (rx - RoomCoordX(room)) * 32;
+        int const ty = static_cast<int>(std::floor(y / kTile)) - (ry - RoomCoordY(room)) * 26;
+        RoomRect const all(-1000, -1000, 1000, 1000);
+        return F().game->world.GetTileTypeAt(rx, ry, tx, ty, all);
+    }
 
     static bool Stands(int type) { return type == PM_XTT_Solid || type == PM_XTT_Ledge; }
 
@@ -28,10 +80,10 @@ protected:
     int FloorRowUnder(float x, float y) const {
         int const last = static_cast<int>(F().game->world.viewBounds[1] / kTile);
         for (int row = static_cast<int>(std::floor(y / kTile)); row < last; ++row) {
-            int const t = F().TileAt(x, static_cast<float>(row) * kTile + 1.0f);
+            int const t = TileAt(x, static_cast<float>(row) * kTile + 1.0f);
             if (Stands(t)) return row;
             // A ladder counts where it tops out under open space: its top is a floor.
-            if (t == PM_XTT_Ladder && F().TileAt(x, static_cast<float>(row - 1) * kTile + 1.0f) != PM_XTT_Ladder) return row;
+            if (t == PM_XTT_Ladder && TileAt(x, static_cast<float>(row - 1) * kTile + 1.0f) != PM_XTT_Ladder) return row;
         }
         return -1;
     }
@@ -48,18 +100,18 @@ protected:
         for (float cx = left + kTile / 2; cx < right; cx += kTile) {
             Way way = kNone;
             if (to < from) {
-                if (F().TileAt(cx, body) == PM_XTT_Ladder) way = kLadderUp;
+                if (TileAt(cx, body) == PM_XTT_Ladder) way = kLadderUp;
             } else {
-                int const t = F().TileAt(cx, floor);
+                int const t = TileAt(cx, floor);
                 if (t == PM_XTT_Ladder) way = kLadderDown;
                 else if (t == PM_XTT_Ledge) way = kLedgeDown;
-                else if (t == PM_XTT_None && F().TileAt(cx + kTile, floor) == PM_XTT_None) way = kGapDown;
+                else if (t == PM_XTT_None && TileAt(cx + kTile, floor) == PM_XTT_None) way = kGapDown;
             }
             if (way == kNone) continue;
             // No wall between the hero and the way.
             bool connected = true;
             for (float wx = std::fmin(cx, x) + kTile; wx < std::fmax(cx, x) - kTile && connected; wx += kTile) {
-                connected = F().TileAt(wx, body) != PM_XTT_Solid || F().TileAt(wx, body - kTile) != PM_XTT_Solid;
+                connected = TileAt(wx, body) != PM_XTT_Solid || TileAt(wx, body - kTile) != PM_XTT_Solid;
             }
             if (!connected) continue;
             if (std::isnan(best) || std::fabs(cx - x) < std::fabs(best - x)) {
@@ -72,9 +124,9 @@ protected:
 
     // One pass of the pilot against the foe: the keys it holds.
     void Pilot(NEntity* foe, int pass) {
-        auto const boss = Fixture::BodyOf(foe);
+        auto const boss = BodyOf(foe);
         NVec3 const p = F().HeroAt();
-        NVec3 const heroHalf = Fixture::BodyOf(F().game->PlayerEntity).half;
+        NVec3 const heroHalf = BodyOf(F().game->PlayerEntity).half;
         float const dx = boss.at.x - p.x, dy = boss.at.y - p.y;
         bool const flying = foe->GetComponent<NPhysicsComponent>() == nullptr;
         bool left = false, right = false, up = false, down = false, swing = false;
@@ -87,7 +139,7 @@ protected:
         // stepped away from, out from under where it comes down within the hero's reach.
         bool jumpNow = false;
         float dodge = 0.0f;
-        for (NEntity* shot : F().Shots()) {
+        for (NEntity* shot : Shots()) {
             NSpatialComponent const* const at = shot->GetComponent<NSpatialComponent>();
             NVec3 const s = at->Game_Curr.Position, v = at->Game_Curr.Velocity, a = at->Game_Curr.Acceleration;
             float const sx = s.x - p.x, sy = s.y - p.y;
@@ -156,7 +208,7 @@ protected:
             } else if (ax > reach - 2.0f || !level) {
                 right = dx > 0.0f;
                 left = dx < 0.0f;
-            } else if (!F().FacingToward(dx)) {
+            } else if (!FacingToward(dx)) {
                 // Turned toward it with a tap of the arrow before the swing.
                 right = dx > 0.0f;
                 left = dx < 0.0f;

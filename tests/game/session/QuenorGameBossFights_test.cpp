@@ -46,43 +46,12 @@ class QuenorGameBossFights : public RoadTravelTest, protected ArenaPilot<QuenorG
     friend class ArenaPilot<QuenorGameBossFights>;
 
 protected:
-    struct Body {
-        NVec3 at;
-        NVec3 half;
-    };
-
-    static Body BodyOf(NEntity* e) {
-        Body b;
-        b.at = e->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-        NCollisionComponent* const collision = e->GetComponent<NCollisionComponent>();
-        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
-        b.half = box != nullptr ? box->halfExtents : NVec3(4.0f, 4.0f, 0.0f);
-        return b;
-    }
     NVec3 Hero() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
     NVec3 HeroAt() const { return Hero(); }  // the arena pilot's name for it
     NHealthComponent* HeroHealth() const { return game->PlayerEntity->GetComponent<NHealthComponent>(); }
     bool Grounded() const { return game->PlayerEntity->GetComponent<NPhysicsComponent>()->bGrounded; }
-    // Whether the hero faces the side dx lies on.
-    bool FacingToward(float dx) const {
-        NFacingComponent const* const facing = game->PlayerEntity->GetComponent<NFacingComponent>();
-        return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
-    }
     bool Climbing() const { return game->PlayerEntity->GetComponent<ClimbComponent>()->IsClimbing(); }
 
-    // A shot in play: an enemy's ember (the shooters' bullets carry their bounce count).
-    std::vector<NEntity*> Shots() const {
-        std::vector<NEntity*> shots;
-        static NHashedString const bounces("Bounces");
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NEntity* const e = game->gameEntities[i];
-            NDataComponent* const data = e->GetComponent<NDataComponent>();
-            GenericData value;
-            if (data != nullptr && data->GetDatum(bounces, value) && e->GetComponent<NNameComponent>() == nullptr && e->GetComponent<NSpatialComponent>() != nullptr)
-                shots.push_back(e);
-        }
-        return shots;
-    }
 
     void Hold(SDL_Scancode key, bool down) {
         if (held[key] == down) return;
@@ -93,16 +62,6 @@ protected:
         for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
     }
 
-    // The tile type at a position of the current room area.
-    int TileAt(float x, float y) const {
-        RoomCoord const room = Place()->CurLoc.Room();
-        int32_t const rx = RoomCoordX(room) + static_cast<int32_t>(std::floor(x / 256.0f));
-        int32_t const ry = RoomCoordY(room) + static_cast<int32_t>(std::floor(y / 208.0f));
-        int const tx = static_cast<int>(std::floor(x / kTile)) - (rx - RoomCoordX(room)) * 32;
-        int const ty = static_cast<int>(std::floor(y / kTile)) - (ry - RoomCoordY(room)) * 26;
-        RoomRect const all(-1000, -1000, 1000, 1000);
-        return game->world.GetTileTypeAt(rx, ry, tx, ty, all);
-    }
 
 
     // The foe of the arena of that kind, met by walking into the arena from the room before it, fought by
