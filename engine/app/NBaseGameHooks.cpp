@@ -347,7 +347,7 @@ NString ContentPath(NString const& name) {
     return game != nullptr ? game->ResolveContentPath(name) : name;
 }
 
-NFont* InGameFont() {
+NFont* HooksInGameFont() {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? game->GetDefaultInGameFont() : nullptr;
 }
@@ -441,7 +441,7 @@ void NBaseGameInternal::InstallEntityLayerHooks() {
     hooks.getFlashing = &FlashingSetting;
     NEntityFactory::SetGameHooks(hooks);
     NFixedStepClock::Set(NFixedStepClock{&FixedStepTime, &FixedStepLength, &FrameInterpolationFraction});
-    NGameplayHooks::Set(NGameplayHooks{&PlayerEntity, &AddGameEntity, &RemoveGameEntity, &CheckpointReached, &ContentPath, &InGameFont});
+    NGameplayHooks::Set(NGameplayHooks{&PlayerEntity, &AddGameEntity, &RemoveGameEntity, &CheckpointReached, &ContentPath, &HooksInGameFont});
     NSerialResource::SetEntityDataLoadedHook(&NEntityFactory::HandleEntityDataLoaded);
     NSerialResource::SetChangelistQuery(&RunningChangelists);
 }

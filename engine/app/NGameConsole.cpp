@@ -24,7 +24,7 @@ constexpr int kBlankHeaderLine = NGameConsole::kLineCount - 1;
 // The caret blinks on a sine wave read from a table of this many entries, sampled 8 times per second.
 constexpr int kSineTableSize = 256;
 constexpr float kCaretRate = 8.0f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kConsolePi = 3.14159265358979f;
 
 constexpr unsigned char kFirstPrintable = 0x20;
 
@@ -430,10 +430,10 @@ bool NGameConsole::IsCaretShown(float secondsSinceEdit) {
     static float table[kSineTableSize];
     static bool built = false;
     if (!built) {
-        for (int j = 0; j < kSineTableSize; ++j) table[j] = std::sin(2.0f * kPi * static_cast<float>(j) / kSineTableSize);
+        for (int j = 0; j < kSineTableSize; ++j) table[j] = std::sin(2.0f * kConsolePi * static_cast<float>(j) / kSineTableSize);
         built = true;
     }
-    float const phase = (kCaretRate * secondsSinceEdit + kPi / 2.0f) * kSineTableSize / (2.0f * kPi);
+    float const phase = (kCaretRate * secondsSinceEdit + kConsolePi / 2.0f) * kSineTableSize / (2.0f * kConsolePi);
     float const whole = std::floor(phase);
     float const fraction = phase - whole;
     int const i = ((static_cast<int>(whole) % kSineTableSize) + kSineTableSize) % kSineTableSize;

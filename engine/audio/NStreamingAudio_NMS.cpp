@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kSampleTime = 2.2675737e-5f;  // one sample at 44,100 Hz
+constexpr float kNMSSampleTime = 2.2675737e-5f;  // one sample at 44,100 Hz
 constexpr float kLevelSlew = 0.07256236f;     // level change per sample: 0 to 15 in 207 samples
 constexpr float kGoldenRatio = 1.618034f;
 // A chain never holds more delay links than this, whatever the message says.
@@ -165,7 +165,7 @@ void RenderRun(NStreamingAudio_NMS::SynthState& s, NStreamingAudio_NMS::MixMemo&
     // Whether every level is at its target, which it keeps until the next row.
     bool settled = false;
     for (uint32_t i = 0; i < count; ++i) {
-        s.tickTime += kSampleTime;
+        s.tickTime += kNMSSampleTime;
         if (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
             while (s.tickTime > NM2Tune::kTickSeconds && !s.finished) {
                 s.tickTime -= NM2Tune::kTickSeconds;

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kSemitone = 1.0594630943592953;  // 2 to the power 1/12
 constexpr int kNoteA440 = 57;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kSampleTime = 2.2675737e-5f;     // one sample at 44,100 Hz
+constexpr float kPCSTwoPi = 6.2831855f;
+constexpr float kPCSSampleTime = 2.2675737e-5f;     // one sample at 44,100 Hz
 constexpr float kAmplitude = 0.25f;              // a quarter of full scale
 // Numbers in a tune text beyond this are damage; they are held here so durations stay finite.
 constexpr int kMaxNumber = 100000;
@@ -36,7 +36,7 @@ float Gate(int percent) {
     return g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
 }
 
-int16_t ToSample(float value) {
+int16_t PCSToSample(float value) {
     float const scaled = std::trunc((value + 1.0f) * 0.5f * 65535.0f) - 32768.0f;
     if (scaled < -32768.0f) return -32768;
     if (scaled > 32767.0f) return 32767;
@@ -184,15 +184,15 @@ void NStreamingAudio_PCS::RenderTune(NPCSTune_Playing& tune, uint32_t playPos, u
         int16_t sample = 0;
         if (sounding) {
             value = std::cos(static_cast<double>(tune.phase)) > 0.0 ? kAmplitude : -kAmplitude;
-            sample = ToSample(value);
+            sample = PCSToSample(value);
         }
         if (!silent) samples[index] = sample;
         if (note.note >= 0 && note.note < kNoteCount) {
-            tune.phase += noteStep[note.note] * kTwoPi;
-            while (tune.phase > kTwoPi) tune.phase -= kTwoPi;
+            tune.phase += noteStep[note.note] * kPCSTwoPi;
+            while (tune.phase > kPCSTwoPi) tune.phase -= kPCSTwoPi;
         }
         index = (index + 1) % half;
-        tune.noteTime += kSampleTime;
+        tune.noteTime += kPCSSampleTime;
         // Notes shorter than one sample are passed over; a whole round of the tune without any time in it
         // (every note of zero length) ends the tune instead of spinning here.
         uint32_t skipped = 0;

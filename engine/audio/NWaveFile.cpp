@@ -17,14 +17,14 @@ constexpr uint32_t kFormatFieldBytes = 16;
 bool ReadBytes(NAudioFileRange& range, void* out, size_t length) { return range.Read(out, length) == length; }
 
 uint16_t U16(uint8_t const* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(uint8_t const* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t WaveU32(uint8_t const* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // Reads a chunk's tag and size; false at the end of the file.
 bool ReadChunkHead(NAudioFileRange& range, char tag[4], uint32_t& size) {
     uint8_t head[8];
     if (!ReadBytes(range, head, sizeof(head))) return false;
     memcpy(tag, head, 4);
-    size = U32(head + 4);
+    size = WaveU32(head + 4);
     return true;
 }
 
@@ -54,8 +54,8 @@ bool NWaveFile::ReadHeader(NAudioFileRange& range, Header& out) {
     if (!ReadBytes(range, fields, sizeof(fields))) return false;
     out.formatTag = U16(fields);
     out.channels = U16(fields + 2);
-    out.sampleRate = U32(fields + 4);
-    out.byteRate = U32(fields + 8);
+    out.sampleRate = WaveU32(fields + 4);
+    out.byteRate = WaveU32(fields + 8);
     out.blockAlign = U16(fields + 12);
     out.bitsPerSample = U16(fields + 14);
     // An extended format chunk carries more than the PCM fields: its rest is skipped by its size.

@@ -2,10 +2,10 @@
 
 namespace {
 
-NCollisionHooks sHooks = {};
+NCollisionHooks sCollisionHooks = {};
 
 }  // namespace
 
-void NCollisionHooks::Set(NCollisionHooks const& hooks) { sHooks = hooks; }
+void NCollisionHooks::Set(NCollisionHooks const& hooks) { sCollisionHooks = hooks; }
 
-NCollisionHooks const& NCollisionHooks::Get() { return sHooks; }
+NCollisionHooks const& NCollisionHooks::Get() { return sCollisionHooks; }

@@ -26,7 +26,7 @@ struct AnimKeys {
     NHashedString defaultSeqName{"DefaultSeqName"};
 };
 
-AnimKeys const& Keys() {
+AnimKeys const& AnimComponentKeys() {
     static AnimKeys const keys;
     return keys;
 }
@@ -151,7 +151,7 @@ NVec2 NAnimComponent::GetAttachmentPointPosition(NHashedString name) const {
 
 void NAnimComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    AnimKeys const& k = Keys();
+    AnimKeys const& k = AnimComponentKeys();
 
     // Templates are local to one definition block: an "AttachInst" only sees those given beside it.
     NUtilMap<NAttachmentPointTemplate, NHashedString> templates;
@@ -184,7 +184,7 @@ void NAnimComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void NAnimComponent::ReadSequence(NDefFileNode const& node, NUtilMap<NAttachmentPointTemplate, NHashedString>& templates) {
-    AnimKeys const& k = Keys();
+    AnimKeys const& k = AnimComponentKeys();
     NHashedString const name = NameOf(node, k.name);
     NAnimSequence* seq = FindSequence(name);
     bool const made = seq == nullptr;
@@ -271,7 +271,7 @@ void NAnimComponent::WriteSerialData(NDefFileNode& block) {
         WriteEZFloat(block, SavedKey("LastStep", i), seq->LastStep);
         WriteEZInt(block, SavedKey("CachedFrameNum", i), seq->CachedFrameNum);
     }
-    WriteEZHashedString(block, Keys().defaultSeqName, DefaultSeqName);
+    WriteEZHashedString(block, AnimComponentKeys().defaultSeqName, DefaultSeqName);
 }
 
 void NAnimComponent::Tick(uint8_t group, float dt) {

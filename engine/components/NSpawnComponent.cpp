@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kSpawnTwoPi = 6.2831855f;
 
 // Spawns running inside one another: a template that spawns itself from its own "OnSpawned" would
 // otherwise build a chain as deep as the sentences may nest, each spawn searching every live entity.
@@ -41,7 +41,7 @@ struct SpawnKeys {
     NHashedString numSpawned{"NumSpawnedHandles"}, numEver{"NumEver"}, savedActive{"bActive"}, onSpawned{"OnSpawned"};
 };
 
-SpawnKeys const& Keys() {
+SpawnKeys const& SpawnComponentKeys() {
     static SpawnKeys const keys;
     return keys;
 }
@@ -49,7 +49,7 @@ SpawnKeys const& Keys() {
 void ReadFloat(NDefFileNode const& node, NHashedString key, float& field) {
     if (node.keys.contains(key)) field = node.GetKeyValue(key).ToFloat();
 }
-void ReadBool(NDefFileNode const& node, NHashedString key, bool& field) {
+void ReadSpawnBool(NDefFileNode const& node, NHashedString key, bool& field) {
     if (node.keys.contains(key)) field = node.GetKeyValue(key).ToBool();
 }
 void ReadInt(NDefFileNode const& node, NHashedString key, int32_t& field) {
@@ -207,7 +207,7 @@ void NSpawnComponent::OnEntitySpawned(NEntity* entity) {
     else UnsavedSpawnedHandles.push(entity->GetHandle());
     // A count saved at the top of its range stays there rather than wrapping to a negative one.
     if (NumEver < INT32_MAX) NumEver += 1;
-    FireEvent(Keys().onSpawned, GetHandle(), entity->GetHandle());
+    FireEvent(SpawnComponentKeys().onSpawned, GetHandle(), entity->GetHandle());
 }
 
 void NSpawnComponent::AdoptTrapSpawn(NEntity* entity, NHashedString name) {
@@ -248,7 +248,7 @@ int NSpawnComponent::CompareSpawnPoints(NHandle const* a, NHandle const* b, void
 NVec2 NSpawnComponent::PickSpawnPosition(float x, float y) {
     NRNGComponent* const rng = owner != nullptr ? owner->GetComponent<NRNGComponent>() : nullptr;
     if (rng == nullptr) return NVec2(x, y);
-    float const angle = rng->RandomFloat(RNG) * kTwoPi;
+    float const angle = rng->RandomFloat(RNG) * kSpawnTwoPi;
     float const distance = rng->RandomFloatAboveZero(RNG) * Radius;
     return NVec2(x + distance * TableCosine(angle), y + distance * TableSine(angle));
 }
@@ -271,17 +271,17 @@ NVec2 NSpawnComponent::PickSpawnVelocity() {
 
 void NSpawnComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    SpawnKeys const& k = Keys();
+    SpawnKeys const& k = SpawnComponentKeys();
     if (node.keys.contains(k.rng)) RNG = node.GetKeyValue(k.rng).ToHashedString(false);
-    ReadBool(node, k.offscreen, Offscreen);
+    ReadSpawnBool(node, k.offscreen, Offscreen);
     if (node.keys.contains(k.templateKey)) {
         Template = node.GetKeyValue(k.templateKey);
         Template += ".ndd";
     }
     if (node.keys.contains(k.guid)) GUID = node.GetKeyValue(k.guid).ToHexUInt();
-    ReadBool(node, k.inheritLocation, InheritLocation);
-    ReadBool(node, k.applySpawnVel, ApplySpawnVel);
-    ReadBool(node, k.autonomous, Autonomous);
+    ReadSpawnBool(node, k.inheritLocation, InheritLocation);
+    ReadSpawnBool(node, k.applySpawnVel, ApplySpawnVel);
+    ReadSpawnBool(node, k.autonomous, Autonomous);
     if (node.keys.contains(k.firstSpawn)) {
         FirstSpawn = node.GetKeyValue(k.firstSpawn).ToFloat();
         SpawnCountdown = FirstSpawn;
@@ -293,7 +293,7 @@ void NSpawnComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
         if (it.Get()->keys.contains(k.name)) TrapNames.push(it.Get()->GetKeyValue(k.name).ToHashedString(false));
     }
     if (node.keys.contains(k.tag)) Tag = NHashedString(node.GetKeyValue(k.tag).text);
-    ReadBool(node, k.active, Active);
+    ReadSpawnBool(node, k.active, Active);
     NDefFileNode const* const rules = node.GetChildByName(k.rules);
     if (rules->dummy == 0) {
         ReadFloat(*rules, k.offscreenWeight, Rules.OffscreenWeight);
@@ -339,7 +339,7 @@ void NSpawnComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void NSpawnComponent::WriteSerialData(NDefFileNode& block) {
-    SpawnKeys const& k = Keys();
+    SpawnKeys const& k = SpawnComponentKeys();
     WriteEZInt(block, k.numSpawned, static_cast<int>(SpawnedHandles.count));
     for (uint32_t i = 0; i < SpawnedHandles.count; ++i) WriteEZHandle(block, SpawnedKey(i), SpawnedHandles[i]);
     WriteEZInt(block, k.numEver, NumEver);

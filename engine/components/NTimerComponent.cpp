@@ -17,7 +17,7 @@ struct TimerNames {
     NHashedString active{"Active"};
 };
 
-TimerNames const& Names() {
+TimerNames const& TimerComponentNames() {
     static TimerNames const* names = new TimerNames();  // kept for the run
     return *names;
 }
@@ -107,7 +107,7 @@ void NTimerComponent::PostTick(uint8_t, float) {}
 
 void NTimerComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    TimerNames const& names = Names();
+    TimerNames const& names = TimerComponentNames();
     for (NDefFileNodeIter it(&node, names.timer); it.IsValid(); it.Next()) {
         NDefFileNode const* const child = it.Get();
         if (!child->keys.contains(names.name)) continue;
@@ -128,7 +128,7 @@ void NTimerComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void NTimerComponent::WriteSerialData(NDefFileNode& block) {
-    TimerNames const& names = Names();
+    TimerNames const& names = TimerComponentNames();
     for (NUtilMap<TimerRecord, NHashedString>::Iter it(timers); it.valid(); it.next()) {
         NDefFileNode child;
         child.name = names.timer;

@@ -24,8 +24,8 @@ bool NWalkComponent::PlayFootstepThroughAudio(char const* name, float volume) {
 
 namespace {
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr double kRandScale = 1.0 / 2147483648.0;  // rand() is 0 to 2^31 - 1
+constexpr float kWalkTwoPi = 6.2831855f;
+constexpr double kWalkRandScale = 1.0 / 2147483648.0;  // rand() is 0 to 2^31 - 1
 }  // namespace
 
 NWalkComponent::NWalkComponent(EEnforcement enforcement)
@@ -62,14 +62,14 @@ void NWalkComponent::Step(NVec3 const& velocity, float dt) {
     }
     NPhysicsComponent* const physics = CastRelated<NPhysicsComponent>(owner);
     if (footstep && physics != nullptr && physics->bGrounded) {
-        int const n = static_cast<int>(std::floor((static_cast<double>(std::rand()) + 0.5) * kRandScale * kFootstepVariants)) + 1;
+        int const n = static_cast<int>(std::floor((static_cast<double>(std::rand()) + 0.5) * kWalkRandScale * kFootstepVariants)) + 1;
         NString const name = FormatString("Footstep_%s_%d", foot == 0 ? "Right" : "Left", n);
         if (footstepPlayer != nullptr && footstepPlayer(name.text, volume)) foot = foot == 0 ? 1 : 0;
     }
     lastDistance = d;
 }
 
-float NWalkComponent::GetStepWave() const { return kHalfPi * TableSine(kTwoPi * phase / kPhasePeriod); }
+float NWalkComponent::GetStepWave() const { return kHalfPi * TableSine(kWalkTwoPi * phase / kPhasePeriod); }
 
 NHashedString NWalkComponent::GetSerialDataTag() {
     static NHashedString const StdTagWalk("Walk");

@@ -7,22 +7,22 @@ bool gHandleTableDestroyed = false;
 
 namespace {
 
-NHandleTable* sInstance = nullptr;
+NHandleTable* sHandleTable = nullptr;
 
 }  // namespace
 
 NHandleTable* NHandleTable::GetInstance() {
     if (gHandleTableDestroyed) return nullptr;
-    if (sInstance == nullptr) sInstance = new NHandleTable();
-    return sInstance;
+    if (sHandleTable == nullptr) sHandleTable = new NHandleTable();
+    return sHandleTable;
 }
 
-NHandleTable* NHandleTable::PeekInstance() { return gHandleTableDestroyed ? nullptr : sInstance; }
+NHandleTable* NHandleTable::PeekInstance() { return gHandleTableDestroyed ? nullptr : sHandleTable; }
 
 void NHandleTable::DestroyInstance() {
     gHandleTableDestroyed = true;
-    delete sInstance;
-    sInstance = nullptr;
+    delete sHandleTable;
+    sHandleTable = nullptr;
 }
 
 NHandleTable::~NHandleTable() {

@@ -24,7 +24,7 @@ constexpr uint32_t kFirstIndexBits = 12;
 // Fibonacci hashing: the top bits of the product spread djb2's weak low bits over the slots.
 inline uint32_t IndexSlot(uint32_t hash, uint32_t shift) { return (hash * 2654435761u) >> shift; }
 
-std::atomic<NHashedStringTable*> sInstance{nullptr};
+std::atomic<NHashedStringTable*> sHashedStringTable{nullptr};
 
 // Guards creation and destruction of the instance (the table's own mutex lives inside it).
 std::mutex& InstanceMutex() {
@@ -150,20 +150,20 @@ NHashedStringTable::~NHashedStringTable() {
 }
 
 NHashedStringTable* NHashedStringTable::GetInstance() {
-    NHashedStringTable* table = sInstance.load(std::memory_order_acquire);
+    NHashedStringTable* table = sHashedStringTable.load(std::memory_order_acquire);
     if (table != nullptr) return table;
     std::lock_guard<std::mutex> guard(InstanceMutex());
-    table = sInstance.load(std::memory_order_acquire);
+    table = sHashedStringTable.load(std::memory_order_acquire);
     if (table == nullptr) {
         table = new NHashedStringTable();
-        sInstance.store(table, std::memory_order_release);
+        sHashedStringTable.store(table, std::memory_order_release);
     }
     return table;
 }
 
 void NHashedStringTable::DestroyInstance() {
     std::lock_guard<std::mutex> guard(InstanceMutex());
-    NHashedStringTable* const table = sInstance.exchange(nullptr, std::memory_order_acq_rel);
+    NHashedStringTable* const table = sHashedStringTable.exchange(nullptr, std::memory_order_acq_rel);
     delete table;
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-NLogger* sInstance = nullptr;
+NLogger* sLogger = nullptr;
 NMutex sInstanceMutex;  // any thread may log first
 
 char const* const kLogFileName = "Log.txt";
@@ -31,14 +31,14 @@ constexpr int kTimePrefixBuffer = 64;
 
 NLogger* NLogger::GetInstance() {
     NScopedLock lock(sInstanceMutex);
-    if (sInstance == nullptr) sInstance = new NLogger();
-    return sInstance;
+    if (sLogger == nullptr) sLogger = new NLogger();
+    return sLogger;
 }
 
 void NLogger::DestroyInstance() {
     NScopedLock lock(sInstanceMutex);
-    delete sInstance;
-    sInstance = nullptr;
+    delete sLogger;
+    sLogger = nullptr;
 }
 
 NLogger::NLogger() : wroteThisRun(false), file(nullptr) {

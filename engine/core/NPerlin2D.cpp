@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+constexpr double kPerlinPi = 3.14159265358979323846;
 
 float Fade(float t)
 {
@@ -40,7 +40,7 @@ void NPerlin2D::Init()
 {
     NPerlinInterface::Init();
     for (NVec2& g : gradients) {
-        double const a = std::rand() / (RAND_MAX + 1.0) * PI;
+        double const a = std::rand() / (RAND_MAX + 1.0) * kPerlinPi;
         g = NVec2(static_cast<float>(std::cos(2.0 * a)), static_cast<float>(std::sin(2.0 * a)));
     }
 }

@@ -1,15 +1,15 @@
 #include "NSteamworks.h"
 
 namespace {
-NSteamworks* sInstance = nullptr;
+NSteamworks* sSteamworks = nullptr;
 }
 
 NSteamworks* NSteamworks::GetInstance() {
-    if (sInstance == nullptr) sInstance = new NSteamworks();
-    return sInstance;
+    if (sSteamworks == nullptr) sSteamworks = new NSteamworks();
+    return sSteamworks;
 }
 
 void NSteamworks::DestroyInstance() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete sSteamworks;
+    sSteamworks = nullptr;
 }

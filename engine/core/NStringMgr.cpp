@@ -8,11 +8,11 @@
 
 namespace {
 
-NStringMgr* sInstance = nullptr;
-std::mutex sInstanceMutex;  // guards creating and destroying the pool, which any thread may ask for
+NStringMgr* sStringMgr = nullptr;
+std::mutex sStringMgrMutex;  // guards creating and destroying the pool, which any thread may ask for
 std::atomic<std::thread::id> sMainThread{std::thread::id()};
 
-char sEmptyText[1] = {0};  // the answer to a format error: nothing to free, nothing pooled
+char sEmptyPooledText[1] = {0};  // the answer to a format error: nothing to free, nothing pooled
 
 // This thread's text when it is not the main thread: replaced by its next call, freed when it ends.
 thread_local std::unique_ptr<char[]> tThreadText;
@@ -37,24 +37,24 @@ char* FormatNew(char const* format, va_list args, int* outLength) {
 }  // namespace
 
 NStringMgr* NStringMgr::GetInstance() {
-    std::lock_guard<std::mutex> lock(sInstanceMutex);
-    if (sInstance == nullptr) {
-        sInstance = new NStringMgr();
+    std::lock_guard<std::mutex> lock(sStringMgrMutex);
+    if (sStringMgr == nullptr) {
+        sStringMgr = new NStringMgr();
         std::thread::id unset;
         sMainThread.compare_exchange_strong(unset, std::this_thread::get_id());
     }
-    return sInstance;
+    return sStringMgr;
 }
 
 NStringMgr* NStringMgr::PeekInstance() {
-    std::lock_guard<std::mutex> lock(sInstanceMutex);
-    return sInstance;
+    std::lock_guard<std::mutex> lock(sStringMgrMutex);
+    return sStringMgr;
 }
 
 void NStringMgr::DestroyInstance() {
-    std::lock_guard<std::mutex> lock(sInstanceMutex);
-    delete sInstance;
-    sInstance = nullptr;
+    std::lock_guard<std::mutex> lock(sStringMgrMutex);
+    delete sStringMgr;
+    sStringMgr = nullptr;
 }
 
 void NStringMgr::SetMainThread(std::thread::id id) { sMainThread.store(id); }
@@ -87,7 +87,7 @@ uint32_t NStringMgr::GetCount() {
 char const* FormatTempStringV(char const* format, va_list args) {
     NStringMgr* pool = NStringMgr::GetInstance();  // the first creator becomes the main thread
     char* text = FormatNew(format, args, nullptr);
-    if (text == nullptr) return sEmptyText;
+    if (text == nullptr) return sEmptyPooledText;
     if (NStringMgr::IsMainThread()) return pool->Add(text);
     // Another thread: the main thread's frame start would free a pooled text under this thread's feet.
     // The previous text goes only now, after formatting, so it may be an argument of this call.

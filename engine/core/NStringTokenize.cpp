@@ -25,13 +25,13 @@ NUtilVector<NString>& OperatorTable() {
 // Longest first: the second length minus the first.
 int CompareByDescendingLength(NString const* a, NString const* b, void*) { return b->length - a->length; }
 
-bool IsWhiteSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTokenSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsTokenDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsWordByte(char c) { return IsDigit(c) || IsLetter(c) || c == '_'; }
+bool IsWordByte(char c) { return IsTokenDigit(c) || IsLetter(c) || c == '_'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool LivesIn(void const* object, NUtilVector<NString> const& vector) {
+bool LivesInTokens(void const* object, NUtilVector<NString> const& vector) {
     if (vector.data == nullptr) return false;
     char const* p = static_cast<char const*>(object);
     return p >= reinterpret_cast<char const*>(vector.data) && p < reinterpret_cast<char const*>(vector.data + vector.allocLength);
@@ -55,7 +55,7 @@ NUtilVector<NString> const& NString::GetOperatorTokens() { return OperatorTable(
 
 int NString::Tokenize(NUtilVector<NString>& tokens) const {
     // Refilling tokens would overwrite this string when it is one of them.
-    if (LivesIn(this, tokens)) {
+    if (LivesInTokens(this, tokens)) {
         NString const self(*this);
         return self.Tokenize(tokens);
     }
@@ -68,7 +68,7 @@ int NString::Tokenize(NUtilVector<NString>& tokens) const {
             if (c == quote) quote = 0;
         } else if (IsQuote(c)) {
             quote = c;
-        } else if (IsWhiteSpace(static_cast<unsigned char>(c))) {
+        } else if (IsTokenSpace(static_cast<unsigned char>(c))) {
             ++pieces;
         }
     }
@@ -89,7 +89,7 @@ int NString::Tokenize(NUtilVector<NString>& tokens) const {
             } else if (IsQuote(c)) {
                 quote = c;
             } else {
-                endsPiece = IsWhiteSpace(static_cast<unsigned char>(c));
+                endsPiece = IsTokenSpace(static_cast<unsigned char>(c));
             }
         }
         if (!endsPiece) continue;
@@ -105,17 +105,17 @@ int NString::Tokenize(NUtilVector<NString>& tokens) const {
 void NString::TokenizeSegment(int& cursor, int end, NUtilVector<NString>& tokens) const {
     while (cursor < end) {
         char const c = text[cursor];
-        bool const nextIsDigit = cursor + 1 < end && IsDigit(text[cursor + 1]);
+        bool const nextIsDigit = cursor + 1 < end && IsTokenDigit(text[cursor + 1]);
         if (IsQuote(c)) {
             ScanQuoted(cursor, end, tokens);
         } else if (c == '&') {
             ScanReference(cursor, end, tokens);
-        } else if (c == '-' && (nextIsDigit || (cursor + 2 < end && text[cursor + 1] == '.' && IsDigit(text[cursor + 2])))) {
+        } else if (c == '-' && (nextIsDigit || (cursor + 2 < end && text[cursor + 1] == '.' && IsTokenDigit(text[cursor + 2])))) {
             ScanNumber(cursor, end, tokens);
         } else if (c == '.') {
             if (nextIsDigit) ScanNumber(cursor, end, tokens);
             else ScanOperator(cursor, end, tokens);
-        } else if (IsDigit(c)) {
+        } else if (IsTokenDigit(c)) {
             ScanNumber(cursor, end, tokens);
         } else if (IsLetter(c) || c == '_') {
             ScanWord(cursor, end, tokens);
@@ -153,7 +153,7 @@ void NString::ScanNumber(int& cursor, int end, NUtilVector<NString>& tokens) con
     if (i < end && text[i] == '-') ++i;
     while (i < end) {
         char const c = text[i];
-        if (!floatSuffix && (IsDigit(c) || c == '.')) {
+        if (!floatSuffix && (IsTokenDigit(c) || c == '.')) {
             ++i;
         } else if (!floatSuffix && c == 'f') {
             // In hexadecimal an 'f' is an ordinary digit.

@@ -8,7 +8,7 @@ namespace {
 
 // Zero bytes kept after every terminator, so that an escape-aware scan of the result that meets a
 // stray 0x7F near its end stays inside the buffer.
-constexpr int kGuardBytes = kInlineImagePayloadSize;
+constexpr int kTextGuardBytes = kInlineImagePayloadSize;
 
 // The highest number with a Roman form: the thousands place has no form for 4 and above.
 constexpr int kMaxRomanNumeral = 3999;
@@ -22,8 +22,8 @@ char const* const kRomanThousands[4] = {"", "M", "MM", "MMM"};
 constexpr int kRomanDigitLengths[10] = {0, 1, 2, 3, 2, 1, 2, 3, 4, 2};
 
 char* AllocateBuffer(size_t length) {
-    char* buffer = new char[length + 1 + kGuardBytes];
-    memset(buffer + length, 0, 1 + kGuardBytes);
+    char* buffer = new char[length + 1 + kTextGuardBytes];
+    memset(buffer + length, 0, 1 + kTextGuardBytes);
     return buffer;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-NTickableManager* sInstance = nullptr;
+NTickableManager* sTickableManager = nullptr;
 
 typedef NUtilMap<NTickableSet*, int>::Iter SetIter;
 
@@ -132,15 +132,15 @@ bool SortTickablesByPriority(NUtilVector<NTickableBase*>& list) {
 }
 
 NTickableManager* NTickableManager::GetInstance() {
-    if (sInstance == nullptr) sInstance = new NTickableManager();
-    return sInstance;
+    if (sTickableManager == nullptr) sTickableManager = new NTickableManager();
+    return sTickableManager;
 }
 
-NTickableManager* NTickableManager::PeekInstance() { return sInstance; }
+NTickableManager* NTickableManager::PeekInstance() { return sTickableManager; }
 
 void NTickableManager::DestroyInstance() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete sTickableManager;
+    sTickableManager = nullptr;
 }
 
 NTickableManager::NTickableManager() : ticking(false), postTicking(false) {

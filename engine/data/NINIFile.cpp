@@ -60,7 +60,7 @@ void NINIFile::SetValue(NHashedString const& section, NHashedString const& key, 
 
 namespace {
 
-void AppendName(std::string& out, NHashedString const& name) {
+void AppendIniName(std::string& out, NHashedString const& name) {
     char const* const text = name.GetString();
     if (text != nullptr) out += text;
 }
@@ -71,12 +71,12 @@ void BuildText(NINIFile const& file, std::string& out) {
         if (s.node->key != gNullHashedString) {
             if (!first) out += "\r\n";
             out += '[';
-            AppendName(out, s.node->key);
+            AppendIniName(out, s.node->key);
             out += "]\r\n";
         }
         first = false;
         for (NUtilMapIter<NString, NHashedString> k(s.node->value); k.valid(); k.next()) {
-            AppendName(out, k.node->key);
+            AppendIniName(out, k.node->key);
             out += ": ";
             out.append(k.node->value.text, static_cast<size_t>(k.node->value.length));
             out += "\r\n";

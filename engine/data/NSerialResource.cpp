@@ -57,7 +57,7 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+void PutResourceU32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v >> 16));
@@ -235,40 +235,40 @@ bool NSerialResource::WriteSaveData(std::vector<uint8_t>& out) const {
     PutBytes(out, NSerialFileHeader::kMagic, sizeof(NSerialFileHeader::kMagic));
     PutU16(out, static_cast<uint16_t>(NSerialFileHeader::kWrittenMajor));
     PutU16(out, static_cast<uint16_t>(NSerialFileHeader::kWrittenMinor));
-    PutU32(out, static_cast<uint32_t>(time(nullptr)));
-    PutU32(out, engine);
-    PutU32(out, project);
-    PutU32(out, dataSets.count);
+    PutResourceU32(out, static_cast<uint32_t>(time(nullptr)));
+    PutResourceU32(out, engine);
+    PutResourceU32(out, project);
+    PutResourceU32(out, dataSets.count);
 
     for (NUtilMapIter<NSerialDataSet, NHashedString> s(dataSets); s.valid(); s.next()) {
         char const* const name = s.node->key.GetString();
         size_t const nameLength = name != nullptr ? strlen(name) : 0;
-        PutU32(out, static_cast<uint32_t>(nameLength));
+        PutResourceU32(out, static_cast<uint32_t>(nameLength));
         PutBytes(out, name, nameLength);
         NSerialDataSet const& set = s.node->value;
-        PutU32(out, set.nextGUID);
+        PutResourceU32(out, set.nextGUID);
         uint32_t written = 0;
         for (NUtilMapIter<NSerialDataPackage, unsigned int> p(set.packages); p.valid(); p.next()) {
             if (!p.node->value.IsEmpty()) ++written;
         }
-        PutU32(out, written);
+        PutResourceU32(out, written);
 
         for (NUtilMapIter<NSerialDataPackage, unsigned int> p(set.packages); p.valid(); p.next()) {
             NSerialDataPackage const& package = p.node->value;
             if (package.IsEmpty()) continue;
-            PutU32(out, p.node->key);
+            PutResourceU32(out, p.node->key);
             size_t const sizeField = out.size();
-            PutU32(out, 0);
+            PutResourceU32(out, 0);
             size_t const recordStart = out.size();
             bool const hasNode = package.keys.count > 0 || package.children.count > 0;
-            PutU32(out, hasNode ? 1 : 0);
+            PutResourceU32(out, hasNode ? 1 : 0);
             if (hasNode) NDefFileNode::WriteNDDToBuffer(out, package);
-            PutU32(out, package.strings.count);
+            PutResourceU32(out, package.strings.count);
             for (uint32_t i = 0; i < package.strings.count; ++i) {
                 NString const& text = package.strings[i];
                 uint32_t const length = text.length > 0 ? static_cast<uint32_t>(text.length) : 0;
-                PutU32(out, length);
-                PutU32(out, 0);  // the high half of the 8-byte length
+                PutResourceU32(out, length);
+                PutResourceU32(out, 0);  // the high half of the 8-byte length
                 PutBytes(out, text.text, length);
             }
             size_t const recordSize = out.size() - recordStart;

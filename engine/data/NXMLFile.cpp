@@ -99,7 +99,7 @@ NString Decode(char const* begin, char const* end) {
 }
 
 // The lenient reader. Every scan is bounded by end; nothing is read past it.
-class Reader {
+class XMLReader {
 public:
     void ParseRange(NUtilVector<NXMLTree*>& list, char const* p, char const* end, NXMLTree* parent, int depth) {
         while (p < end) {
@@ -296,7 +296,7 @@ void NXMLFile::Clear() {
 
 void NXMLFile::ParseXMLElements(NUtilVector<NXMLTree*>& list, char const* text, int length, NXMLTree* parent) {
     if (text == nullptr || length <= 0) return;
-    Reader reader;
+    XMLReader reader;
     reader.ParseRange(list, text, TextEnd(text, length), parent, 0);
 }
 

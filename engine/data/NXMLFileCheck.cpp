@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsSpace(char c) {
+bool IsCheckedSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
@@ -29,7 +29,7 @@ public:
             } else if (*p == '&') {
                 p = Reference(p);
             } else {
-                if (open.empty() && !IsSpace(*p)) Fail(p, "text outside any element");
+                if (open.empty() && !IsCheckedSpace(*p)) Fail(p, "text outside any element");
                 ++p;
             }
         }
@@ -131,14 +131,14 @@ private:
     }
 
     static bool IsNameStop(char c) {
-        return IsSpace(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&';
+        return IsCheckedSpace(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&';
     }
 
     char const* ClosingTag(char const* lt, char const* p) {
         char const* const nameStart = p;
         while (p < end && !IsNameStop(*p)) ++p;
         std::string const name(nameStart, p);
-        while (p < end && IsSpace(*p)) ++p;
+        while (p < end && IsCheckedSpace(*p)) ++p;
         if (name.empty() || p >= end || *p != '>') {
             Fail(lt, "malformed closing tag");
             return end;
@@ -156,7 +156,7 @@ private:
     }
 
     char const* StartTag(char const* lt, char const* p) {
-        if (p < end && IsSpace(*p)) {
+        if (p < end && IsCheckedSpace(*p)) {
             Fail(lt, "white space after '<'");
             return end;
         }
@@ -170,7 +170,7 @@ private:
         std::vector<std::string> seen;
         for (;;) {
             char const* const beforeSpace = p;
-            while (p < end && IsSpace(*p)) ++p;
+            while (p < end && IsCheckedSpace(*p)) ++p;
             if (p >= end) {
                 Fail(lt, "tag <" + name + " is never closed");
                 return end;
@@ -201,10 +201,10 @@ private:
                 }
             }
             seen.push_back(attribute);
-            while (p < end && IsSpace(*p)) ++p;
+            while (p < end && IsCheckedSpace(*p)) ++p;
             if (p >= end || *p != '=') continue;  // a bare attribute holds the empty value
             ++p;
-            while (p < end && IsSpace(*p)) ++p;
+            while (p < end && IsCheckedSpace(*p)) ++p;
             if (p >= end || (*p != '"' && *p != '\'')) {
                 Fail(p, "attribute value of " + attribute + " must be quoted");
                 return end;

@@ -67,7 +67,7 @@ void NoteButton(bool key, int index, bool down, uint32_t time) {
     }
 }
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float ClampAxis01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // One motor's trapezoid at time t: rises to strength by attackEnd, holds to holdEnd, falls to 0 by releaseEnd.
 float WaveStrength(float t, float created, float strength, float attackEnd, float holdEnd, float releaseEnd) {
@@ -495,8 +495,8 @@ void NInputHandler::GetRumbleStrengths(float& motor1, float& motor2) const {
     for (uint32_t i = 0; i < waves.count; ++i) add(waves[i]);
     typedef NUtilMap<NRumbleWave, NHashedString>::Iter Iter;
     for (Iter it(namedWaves); it.valid(); it.next()) add(it.node->value);
-    motor1 = Clamp01(motor1);
-    motor2 = Clamp01(motor2);
+    motor1 = ClampAxis01(motor1);
+    motor2 = ClampAxis01(motor2);
 }
 
 void NInputHandler::UpdateRumble() {

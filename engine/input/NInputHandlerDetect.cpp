@@ -20,8 +20,8 @@ uint32_t const kDetectedJoystickAxes = 24;
 float const kHatPressed = 0.01f;
 
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
-float SignOf(int32_t v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-float SignOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float DetectSignOf(int32_t v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float DetectSignOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 float AbsF(float v) { return v < 0.0f ? -v : v; }
 
 // The binding source of raw joystick axis n: the six axes of each family follow its slider-less run.
@@ -46,7 +46,7 @@ bool NInputHandler::DetectNewInput(NDefinedInput& out) const {
 
     // Stage 1: keyboard and mouse.
     if (Abs(now.mouseDeltaX) >= kMouseMotionThreshold) {
-        result = NDefinedInput::Axis(NDefinedInput::kAxisMouseX, SignOf(now.mouseDeltaX));
+        result = NDefinedInput::Axis(NDefinedInput::kAxisMouseX, DetectSignOf(now.mouseDeltaX));
         found = true;
     }
     for (int b = 0; !found && b < kDetectedMouseButtons; ++b) {
@@ -79,7 +79,7 @@ bool NInputHandler::DetectNewInput(NDefinedInput& out) const {
                 for (uint32_t a = 0; !axisFound && a < 4; ++a) {
                     int32_t const v = now.padAxes[a];
                     if (Abs(v) > kAxisHalfway && Abs(PreviousAxis(before.padAxes, a)) <= kAxisHalfway) {
-                        axisResult = NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX + static_cast<int32_t>(a), SignOf(v));
+                        axisResult = NDefinedInput::Axis(NDefinedInput::kAxisXboxLSX + static_cast<int32_t>(a), DetectSignOf(v));
                         axisFound = true;
                     }
                 }
@@ -104,7 +104,7 @@ bool NInputHandler::DetectNewInput(NDefinedInput& out) const {
             int32_t const v = now.joyAxes[a];
             if (Abs(v - restValue) > kAxisHalfway && Abs(before.joyAxes[a] - restValue) <= kAxisHalfway) {
                 // The sign is the raw value's, not the deflection's.
-                result = NDefinedInput::Axis(JoystickAxisSource(a), SignOf(v));
+                result = NDefinedInput::Axis(JoystickAxisSource(a), DetectSignOf(v));
                 axisFound = true;
             }
         }
@@ -117,10 +117,10 @@ bool NInputHandler::DetectNewInput(NDefinedInput& out) const {
             NDefinedInput::GetHatDirection(now.joyHats[0], x, y);
             NDefinedInput::GetHatDirection(before.joyHats[0], px, py);
             if (AbsF(x) > kHatPressed && AbsF(px) <= kHatPressed) {
-                result = NDefinedInput::Axis(NDefinedInput::kAxisJoyPOVHatX, SignOf(x));
+                result = NDefinedInput::Axis(NDefinedInput::kAxisJoyPOVHatX, DetectSignOf(x));
                 found = true;
             } else if (AbsF(y) > kHatPressed && AbsF(py) <= kHatPressed) {
-                result = NDefinedInput::Axis(NDefinedInput::kAxisJoyPOVHatY, SignOf(y));
+                result = NDefinedInput::Axis(NDefinedInput::kAxisJoyPOVHatY, DetectSignOf(y));
                 found = true;
             }
         }

@@ -16,7 +16,7 @@
 
 namespace {
 
-NLocMgr* sInstance = nullptr;
+NLocMgr* sLocMgr = nullptr;
 
 typedef NUtilMap<NString, NHashedString> KeyMap;
 typedef NUtilMap<KeyMap, NHashedString> SectionMap;
@@ -122,15 +122,15 @@ NLocMgr::~NLocMgr() {
 }
 
 NLocMgr* NLocMgr::GetInstance() {
-    if (sInstance == nullptr) sInstance = new NLocMgr();
-    return sInstance;
+    if (sLocMgr == nullptr) sLocMgr = new NLocMgr();
+    return sLocMgr;
 }
 
-NLocMgr* NLocMgr::PeekInstance() { return sInstance; }
+NLocMgr* NLocMgr::PeekInstance() { return sLocMgr; }
 
 void NLocMgr::DestroyInstance() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete sLocMgr;
+    sLocMgr = nullptr;
 }
 
 // ---- Table of contents and languages --------------------------------------------------------------

@@ -19,7 +19,7 @@ constexpr float kInitPhysicsJumpHeight = 32.0f;
 constexpr float kInitPhysicsJumpTime = 0.3f;
 
 template <class T>
-T* Own(NHandle handle) {
+T* OwnedBy(NHandle handle) {
     return ResolveComponent<T>(handle.GetObject());
 }
 
@@ -62,7 +62,7 @@ void AI(NUtilVector<NString> const& words, NHandle self, NHandle other) {
 
 void Face(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     if (words.count < 2) return;
-    NFacingComponent* const facing = Own<NFacingComponent>(self);
+    NFacingComponent* const facing = OwnedBy<NFacingComponent>(self);
     if (facing == nullptr) return;
     NString const& word = words[1];
     if (word.EqualsNoCase("left")) {
@@ -81,8 +81,8 @@ void Rest(NUtilVector<NString> const&, NHandle self, NHandle other) {
     if (NCollisionInterface* const primitive = Cast<NCollisionInterface>(other.GetObject())) {
         if ((primitive->GetCollisionFilterType() & kRestSurfaceBit) == 0) return;
     }
-    if (NPhysicsComponent* const physics = Own<NPhysicsComponent>(self)) physics->bPhysicsDisabled = true;
-    if (NShadowComponent* const shadow = Own<NShadowComponent>(self)) shadow->SetEnabled(true);
+    if (NPhysicsComponent* const physics = OwnedBy<NPhysicsComponent>(self)) physics->bPhysicsDisabled = true;
+    if (NShadowComponent* const shadow = OwnedBy<NShadowComponent>(self)) shadow->SetEnabled(true);
 }
 
 void InitPhysics(NUtilVector<NString> const& words, NHandle self, NHandle other) {
@@ -97,7 +97,7 @@ void InitPhysics(NUtilVector<NString> const& words, NHandle self, NHandle other)
 }
 
 void ZeroMovement(NUtilVector<NString> const&, NHandle self, NHandle) {
-    NSpatialComponent* const spatial = Own<NSpatialComponent>(self);
+    NSpatialComponent* const spatial = OwnedBy<NSpatialComponent>(self);
     if (spatial == nullptr) return;
     spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
     spatial->Game_Curr.Acceleration = NVec3(0.0f, 0.0f, 0.0f);
@@ -105,12 +105,12 @@ void ZeroMovement(NUtilVector<NString> const&, NHandle self, NHandle) {
 }
 
 void Rejump(NUtilVector<NString> const&, NHandle, NHandle other) {
-    if (NPhysicsComponent* const physics = Own<NPhysicsComponent>(other)) physics->bAllowRejump = true;
+    if (NPhysicsComponent* const physics = OwnedBy<NPhysicsComponent>(other)) physics->bAllowRejump = true;
 }
 
 void SuppressPhysics(NUtilVector<NString> const& words, NHandle self, NHandle) {
     if (words.count < 2) return;
-    NPhysicsComponent* const physics = Own<NPhysicsComponent>(self);
+    NPhysicsComponent* const physics = OwnedBy<NPhysicsComponent>(self);
     if (physics != nullptr) physics->bSuppressPhysics = words[1].ToBool();
 }
 

@@ -30,7 +30,7 @@ constexpr char const* kStingerFile = "hlv3.wav";
 constexpr char const* kStingerName = "HLV Stinger";
 constexpr char const* kMeshFile = "hlv.m3d";
 
-float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+float ShinyClamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 NRenderGroup* Group(NHashedString (*name)()) {
     NRenderer* const renderer = NRenderer::PeekInstance();
@@ -82,7 +82,7 @@ float NHLVIntroSplashShiny::Smoothstep5(float x) { return x * x * x * (x * (6.0f
 float NHLVIntroSplashShiny::Progress(float t, float limit) {
     float const a = limit - 0.25f;
     float const g = kLeadIn + 0.4f * a;
-    return t <= g ? Clamp01((t - kLeadIn) / (g - kLeadIn)) : 1.0f;
+    return t <= g ? ShinyClamp01((t - kLeadIn) / (g - kLeadIn)) : 1.0f;
 }
 
 float NHLVIntroSplashShiny::ScreenFade(float t, float limit) {
@@ -91,14 +91,14 @@ float NHLVIntroSplashShiny::ScreenFade(float t, float limit) {
     float const e = limit - 0.05f;
     float const f = e - 0.3f * a;
     float x = 1.0f;
-    if (t <= g) x = Clamp01((t - kLeadIn) / (g - kLeadIn));
-    else if (t >= f) x = Clamp01((e - t) / (e - f));
+    if (t <= g) x = ShinyClamp01((t - kLeadIn) / (g - kLeadIn));
+    else if (t >= f) x = ShinyClamp01((e - t) / (e - f));
     return Smoothstep5(x);
 }
 
 float NHLVIntroSplashShiny::MeshModColor(float t, float limit) {
     float const k = 0.3f * (limit - 0.25f);
-    float const x = t <= kLeadIn + k ? Clamp01((t - kLeadIn) / k) : Clamp01((kLeadIn + 2.0f * k - t) / k);
+    float const x = t <= kLeadIn + k ? ShinyClamp01((t - kLeadIn) / k) : ShinyClamp01((kLeadIn + 2.0f * k - t) / k);
     return Smoothstep5(x);
 }
 
@@ -108,8 +108,8 @@ float NHLVIntroSplashShiny::ModColor(float t, float limit) {
     float const s0 = kLeadIn + 0.225f * a;
     float const e = limit - 0.05f;
     float x = 1.0f;
-    if (t <= kLeadIn + 2.0f * k) x = Clamp01((t - s0) / k);
-    else if (t >= e - k) x = Clamp01((e - t) / k);
+    if (t <= kLeadIn + 2.0f * k) x = ShinyClamp01((t - s0) / k);
+    else if (t >= e - k) x = ShinyClamp01((e - t) / k);
     return Smoothstep5(x);
 }
 
@@ -223,7 +223,7 @@ float NHLVIntroSplash::ModColor(float t, float limit) {
     if (t <= kLeadIn) x = 0.0f;
     else if (t <= kLeadIn + k) x = (t - kLeadIn) / k;
     else if (t >= 0.7f * limit) x = (limit - t) / k;
-    return NHLVIntroSplashShiny::Smoothstep5(Clamp01(x));
+    return NHLVIntroSplashShiny::Smoothstep5(ShinyClamp01(x));
 }
 
 void NHLVIntroSplash::Init() {

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr char const* kShaderFile = "__VORK_HLV.fxo";
-constexpr char const* kShaderName = "__Default_HLV Shader";
-constexpr char const* kTextureFile = "hlv.bmp";
-constexpr char const* kTextureName = "__Default_HLV Texture";
+constexpr char const* kHLVShaderFile = "__VORK_HLV.fxo";
+constexpr char const* kHLVShaderName = "__Default_HLV Shader";
+constexpr char const* kHLVTextureFile = "hlv.bmp";
+constexpr char const* kHLVTextureName = "__Default_HLV Texture";
 // The golden section of the screen height, the logo's height.
 constexpr float kLogoHeight = 0.618f;
 constexpr float kNarrowestAspect = 4.0f / 3.0f;
@@ -22,16 +22,16 @@ constexpr float kQuarterTurn = 1.5707963f;
 
 NHLVMaterial::NHLVMaterial(EEnforcement enforcement) : NMaterial(enforcement), shader(nullptr) {
     NRenderer* const renderer = NRenderer::GetInstance();
-    shader = renderer->LoadShader(kShaderFile, NHashedString(kShaderName));
+    shader = renderer->LoadShader(kHLVShaderFile, NHashedString(kHLVShaderName));
     SetTechnique(shader, NHashedString("HLVTech"));
-    renderer->LoadTexture(kTextureFile, NHashedString(kTextureName), nullptr);
+    renderer->LoadTexture(kHLVTextureFile, NHashedString(kHLVTextureName), nullptr);
 }
 
 NHLVMaterial::~NHLVMaterial() {
     shader = nullptr;
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
-        renderer->ReleaseShader(NHashedString(kShaderName));
-        renderer->ReleaseTexture(NHashedString(kTextureName));
+        renderer->ReleaseShader(NHashedString(kHLVShaderName));
+        renderer->ReleaseTexture(NHashedString(kHLVTextureName));
     }
 }
 
@@ -48,12 +48,12 @@ bool NHLVMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString
     static NHashedString const kTexture("HLVTexture", true), kWvp("wvpMat", true);
     if (mapping == nullptr) return false;
     if (mapping->name == kTexture) {
-        mapping->SetTexture(NHashedString(kTextureName));
+        mapping->SetTexture(NHashedString(kHLVTextureName));
         return true;
     }
     if (mapping->name == kWvp) {
         NTexMgr* const textures = NTexMgr::PeekInstance();
-        NTexture* const texture = textures != nullptr ? textures->FindTexture(NHashedString(kTextureName)) : nullptr;
+        NTexture* const texture = textures != nullptr ? textures->FindTexture(NHashedString(kHLVTextureName)) : nullptr;
         float const pictureAspect = texture != nullptr && texture->height > 0 ? float(texture->width) / float(texture->height) : 1.0f;
         NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
         mapping->SetMatrix(Placement(hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kNarrowestAspect, pictureAspect));

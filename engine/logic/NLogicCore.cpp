@@ -73,7 +73,7 @@ Names const& N() {
 }
 
 // The entity a handle names: an entity, a component's owner, or the entity owning a collision shape.
-NEntity* EntityOf(NHandle handle) {
+NEntity* CoreEntityOf(NHandle handle) {
     NRTTIBase* object = handle.GetObject();
     if (object == nullptr) return nullptr;
     if (NEntity* const entity = CastRelated<NEntity>(object)) return entity;
@@ -104,7 +104,7 @@ T* ComponentOf(NEntity* entity) {
 
 // "disttowall" and "playeraware": a sweep of self's trace primitive along its facing.
 bool Trace(bool awareness, NHandle self, NHandle other, GenericData& value) {
-    NEntity* const entity = EntityOf(self);
+    NEntity* const entity = CoreEntityOf(self);
     if (ComponentOf<NSpatialComponent>(entity) == nullptr || ComponentOf<NFacingComponent>(entity) == nullptr ||
         ComponentOf<NCollisionComponent>(entity) == nullptr) {
         return false;
@@ -146,7 +146,7 @@ bool Trace(bool awareness, NHandle self, NHandle other, GenericData& value) {
 }
 
 bool PlayerProximity(NHashedString word, NHandle self, GenericData& value) {
-    NSpatialComponent* const mine = ComponentOf<NSpatialComponent>(EntityOf(self));
+    NSpatialComponent* const mine = ComponentOf<NSpatialComponent>(CoreEntityOf(self));
     NSpatialComponent* const theirs = ComponentOf<NSpatialComponent>(NLogicCore::GetPlayer(false));
     if (mine == nullptr || theirs == nullptr) return false;
     Names const& n = N();
@@ -179,11 +179,11 @@ bool ResolveBuiltInWord(NHashedString word, NHandle self, NHandle other, Generic
         return true;
     }
     if (word == n.footspeed) {
-        if (NPhysicsComponent* const physics = ComponentOf<NPhysicsComponent>(EntityOf(self))) value = GenericData(physics->MOVEMENT_SPEED);
+        if (NPhysicsComponent* const physics = ComponentOf<NPhysicsComponent>(CoreEntityOf(self))) value = GenericData(physics->MOVEMENT_SPEED);
         return true;
     }
     if (word == n.facingx || word == n.facingy) {
-        NFacingComponent* const facing = ComponentOf<NFacingComponent>(EntityOf(self));
+        NFacingComponent* const facing = ComponentOf<NFacingComponent>(CoreEntityOf(self));
         if (facing != nullptr) {
             NVec2 const direction = facing->GetFacingDirection();
             value = GenericData(word == n.facingx ? direction.x : direction.y);
@@ -299,31 +299,31 @@ bool NLogicCore::DispatchCondition(bool& result, NHashedString name, NUtilVector
 // ---- Tokens and values --------------------------------------------------------------------------------
 
 NEntity* NLogicCore::GetPlayer(bool withFallback) {
-    NEntity* player = gGameHooks.getPlayerEntity != nullptr ? EntityOf(gGameHooks.getPlayerEntity()) : nullptr;
-    if (player == nullptr && withFallback && gGameHooks.getFallbackPlayerEntity != nullptr) player = EntityOf(gGameHooks.getFallbackPlayerEntity());
+    NEntity* player = gGameHooks.getPlayerEntity != nullptr ? CoreEntityOf(gGameHooks.getPlayerEntity()) : nullptr;
+    if (player == nullptr && withFallback && gGameHooks.getFallbackPlayerEntity != nullptr) player = CoreEntityOf(gGameHooks.getFallbackPlayerEntity());
     return player;
 }
 
 NEntity* NLogicCore::ResolveEntityToken(NHashedString token, NHandle self, NHandle other) {
     Names const& n = N();
-    if (token == n.self || token == n.context) return EntityOf(self);
-    if (token == n.other) return EntityOf(other);
+    if (token == n.self || token == n.context) return CoreEntityOf(self);
+    if (token == n.other) return CoreEntityOf(other);
     if (token == n.player) return GetPlayer(true);
-    if (token == n.world) return gGameHooks.getWorldEntity != nullptr ? EntityOf(gGameHooks.getWorldEntity()) : nullptr;
+    if (token == n.world) return gGameHooks.getWorldEntity != nullptr ? CoreEntityOf(gGameHooks.getWorldEntity()) : nullptr;
     bool const enemy = token == n.enemy;
     if (enemy || token == n.friendName || token == n.friendly) {
-        NEntity* const otherEntity = EntityOf(other);
+        NEntity* const otherEntity = CoreEntityOf(other);
         NAllegianceComponent* const mine = ResolveComponent<NAllegianceComponent>(self.GetObject());
         NAllegianceComponent* const theirs = ResolveComponent<NAllegianceComponent>(other.GetObject());
         if (mine == nullptr || theirs == nullptr) return otherEntity;
         return mine->IsEnemyOf(theirs) == enemy ? otherEntity : nullptr;
     }
     GenericData datum;
-    NDataComponent* const selfData = DataOf(EntityOf(self));
+    NDataComponent* const selfData = DataOf(CoreEntityOf(self));
     if (selfData != nullptr && selfData->GetDatum(token, datum)) {
         // Self's datum of that name decides alone: a live entity, or straight on to the tags.
         if (NEntity* const named = LiveEntityOfDatum(datum)) return named;
-    } else if (ReadDatum(EntityOf(other), token, datum)) {
+    } else if (ReadDatum(CoreEntityOf(other), token, datum)) {
         if (NEntity* const named = LiveEntityOfDatum(datum)) return named;
     }
     NUtilVector<NHandle> tagged;
@@ -362,7 +362,7 @@ void NLogicCore::ResolveValue(NHandle self, NHandle other, NString const& word, 
         return;
     }
     GenericData datum;
-    if (ReadDatum(EntityOf(self), name, datum) || ReadDatum(EntityOf(other), name, datum) || ReadDatum(GetPlayer(true), name, datum)) {
+    if (ReadDatum(CoreEntityOf(self), name, datum) || ReadDatum(CoreEntityOf(other), name, datum) || ReadDatum(GetPlayer(true), name, datum)) {
         value = datum;
         return;
     }

@@ -15,14 +15,14 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* BindingMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 bool WentDown(NInputHandler const* input, int scancode) { return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0; }
 
 }  // namespace
 
 NDefaultBindingMenu::NDefaultBindingMenu(NHashedString groupName, NHashedString controlName) : group(groupName), control(controlName), done(false) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = BindingMenuGame();
     if (game != nullptr) {
         game->consoleKeyBlocked = true;  // the console key is captured like any other
         game->DeinitInput();
@@ -40,7 +40,7 @@ NDefaultBindingMenu::NDefaultBindingMenu(NHashedString groupName, NHashedString 
 }
 
 NDefaultBindingMenu::~NDefaultBindingMenu() {
-    if (NBaseGame* const game = Game()) game->consoleKeyBlocked = false;
+    if (NBaseGame* const game = BindingMenuGame()) game->consoleKeyBlocked = false;
 }
 
 NString NDefaultBindingMenu::BuildPrompt(NHashedString groupName, NHashedString controlName) {
@@ -78,7 +78,7 @@ NDefinedInput NDefaultBindingMenu::MapToDefinedInput(NDefinedInput const& captur
 }
 
 void NDefaultBindingMenu::SaveBindingsFile() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = BindingMenuGame();
     if (game == nullptr) return;
     NString const folder = GetUserDataPath(game->GetLocalAppDataPathName(), game->GetConfigFolderName(), true);
     if (folder.length == 0) return;

@@ -13,22 +13,22 @@
 
 namespace {
 
-char const* const kShaderFile = "__VORK_Default_Calibration.fxo";
-char const* const kShaderName = "__Default_Calibration Shader";
+char const* const kCalibrationShaderFile = "__VORK_Default_Calibration.fxo";
+char const* const kCalibrationShaderName = "__Default_Calibration Shader";
 char const* const kTextureName = "__Default_Calibration Texture";
 constexpr float kFourThirds = 1.3333334f;
 // Menu units the frame reaches beyond the picture, across and down.
 constexpr float kFrameMarginX = 160.0f;
 constexpr float kFrameMarginY = 128.0f;
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* CalibrationMaterialGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 }  // namespace
 
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial() : NCalibrationImageInterface(kEnforce), calibrationTexture(nullptr) {
     NRenderer* const renderer = NRenderer::GetInstance();
-    SetTechnique(renderer->LoadShader(kShaderFile, NHashedString(kShaderName)), NHashedString("CalibrationTech"));
-    NBaseGame* const game = Game();
+    SetTechnique(renderer->LoadShader(kCalibrationShaderFile, NHashedString(kCalibrationShaderName)), NHashedString("CalibrationTech"));
+    NBaseGame* const game = CalibrationMaterialGame();
     char const* const file = game != nullptr ? game->GetDefaultCalibrationTextureFilename() : "default_calibration.dds";
     calibrationTexture = renderer->LoadTexture(file, NHashedString(kTextureName), nullptr);
 }
@@ -36,7 +36,7 @@ NDefaultCalibrationMaterial::NDefaultCalibrationMaterial() : NCalibrationImageIn
 NDefaultCalibrationMaterial::~NDefaultCalibrationMaterial() {
     calibrationTexture = nullptr;
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
-        renderer->ReleaseShader(NHashedString(kShaderName));
+        renderer->ReleaseShader(NHashedString(kCalibrationShaderName));
         renderer->ReleaseTexture(NHashedString(kTextureName));
     }
 }
@@ -60,7 +60,7 @@ bool NDefaultCalibrationMaterial::InformShaderParam(NShaderParamMapping* mapping
     static NHashedString const kOpacity("OpacityColor", true);
     static NHashedString const kTexture("CalibrationTex", true);
     if (mapping == nullptr) return false;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = CalibrationMaterialGame();
     NMenuMgr* const mgr = NMenuMgr::PeekInstance();
     if (mapping->name == kWvp) {
         float const a = game != nullptr && game->GameAspect > 0.0f ? game->GameAspect : kFourThirds;
@@ -83,7 +83,7 @@ bool NDefaultCalibrationMaterial::InformShaderParam(NShaderParamMapping* mapping
 
 NMesh* NDefaultCalibrationMaterial::CreateImage() {
     NRenderer* const renderer = NRenderer::PeekInstance();
-    NBaseGame* const game = Game();
+    NBaseGame* const game = CalibrationMaterialGame();
     if (renderer == nullptr || !renderer->initialised || game == nullptr) return nullptr;
     NMesh* const image = new NMesh(kEnforce);
     image->CreateQuad(0.0f, 0.0f, true);  // the texture's top row at the top of the quad
@@ -95,7 +95,7 @@ NMesh* NDefaultCalibrationMaterial::CreateImage() {
 
 void NDefaultCalibrationMaterial::DestroyImage(NMesh* image) {
     if (image == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = CalibrationMaterialGame();
     if (NRenderer* const renderer = NRenderer::PeekInstance()) {
         if (game != nullptr) renderer->RemoveFromRenderGroup(image, game->GetCalibrationGroupName());
     }
@@ -109,7 +109,7 @@ float NDefaultCalibrationMaterial::GetImageAspect(NMesh const* image) {
 }
 
 NMenuUnderlay* NDefaultCalibrationMaterial::CreateFrame(float imageAspect) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = CalibrationMaterialGame();
     float const s = game != nullptr ? game->GetDefaultCalibrationScale() : 0.4f;
     float const o = game != nullptr ? game->GetDefaultCalibrationOffset() : 0.35f;
     NMenuUnderlay* const frame = new NMenuUnderlay();

@@ -7,7 +7,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* ConfirmationMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 NMenuButton* MakeButton(char const* key, float x, float y, NFont* font) {
     NMenuButton* const button = new NMenuButton();
@@ -23,7 +23,7 @@ NMenuButton* MakeButton(char const* key, float x, float y, NFont* font) {
 
 NDefaultConfirmationMenu::NDefaultConfirmationMenu(bool withCancelFlag)
     : yesCallback(nullptr), noCallback(nullptr), message(nullptr), context(nullptr), withCancel(withCancelFlag) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = ConfirmationMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     AddButton(MakeButton("Yes", withCancel ? 256.0f : 320.0f, 440.0f, font));
     AddButton(MakeButton("No", withCancel ? 512.0f : 704.0f, 440.0f, font));

@@ -15,7 +15,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* ControlGroupsMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 NString Text(char const* key) { return NGameMenu::GetMenuString("ControlGroupsMenu", key); }
 
@@ -29,7 +29,7 @@ bool IsShown(NDefinedInput const& input, NInputHandler const* handler) {
 }
 
 NMenuButton* AddEntry(NGameMenu* menu, bool button, NString const& text, float x, float y, float scale) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = ControlGroupsMenuGame();
     NMenuButton* const entry = button ? new NMenuButton() : new NMenuLabel();
     entry->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     entry->SetTextScale(scale);
@@ -49,7 +49,7 @@ void SetLinks(NMenuButton* button, int up, int down, int left, int right) {
 }  // namespace
 
 NDefaultControlGroupsMenu::NDefaultControlGroupsMenu() : selectedGroup(0) {
-    if (NBaseGame* const game = Game()) {
+    if (NBaseGame* const game = ControlGroupsMenuGame()) {
         game->DeinitInput();
         game->InitInput();
     }
@@ -236,7 +236,7 @@ void NDefaultControlGroupsMenu::PlaceWidgets(NUtilVector<int> const& rowOf) {
 void NDefaultControlGroupsMenu::HandleMessage(MenuMessageType* kind, void* data) {
     NGameMenu::HandleMessage(kind, data);
     if (kind == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = ControlGroupsMenuGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     switch (*kind) {
     case kMenuMsgOpened: SelectButton(kBack); break;

@@ -11,9 +11,9 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* JoysticksMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
-NString Text(char const* key) { return NGameMenu::GetMenuString("JoysticksMenu", key); }
+NString JoysticksText(char const* key) { return NGameMenu::GetMenuString("JoysticksMenu", key); }
 
 NHashedString const& InputSection() {
     static NHashedString const section("Input");
@@ -46,7 +46,7 @@ void PlaceList(NUtilVector<NMenuButton*> const& list) {
 }  // namespace
 
 NDefaultJoysticksMenu::NDefaultJoysticksMenu() : glyphChoice(0) {
-    if (NBaseGame* const game = Game()) {
+    if (NBaseGame* const game = JoysticksMenuGame()) {
         game->DeinitInput();
         game->InitInput();
     }
@@ -54,7 +54,7 @@ NDefaultJoysticksMenu::NDefaultJoysticksMenu() : glyphChoice(0) {
 }
 
 NString NDefaultJoysticksMenu::BuildGlyphText() const {
-    return NMenuPageLayout::SpinnerText(Text("GlyphSet"), Text(kGlyphKeys[glyphChoice])).ParseInlineImages();
+    return NMenuPageLayout::SpinnerText(JoysticksText("GlyphSet"), JoysticksText(kGlyphKeys[glyphChoice])).ParseInlineImages();
 }
 
 void NDefaultJoysticksMenu::Build(bool initial) {
@@ -66,17 +66,17 @@ void NDefaultJoysticksMenu::Build(bool initial) {
     int const active = input->activeDevice;
     NConfigFile* const config = NConfigFile::GetInstance();
 
-    NMenuPageLayout::AddTextButton(this, Text("Back"), 7, 512.0f, 672.0f, 1.0f, nullptr);
+    NMenuPageLayout::AddTextButton(this, JoysticksText("Back"), 7, 512.0f, 672.0f, 1.0f, nullptr);
     NHashedString const glyphSet = config->GetHashedString(InputSection(), NHashedString("GlyphSet"));
     glyphChoice = 0;
     for (int i = 1; i < 4; ++i) {
         if (glyphSet == NHashedString(kGlyphNames[i])) glyphChoice = i;
     }
     NMenuPageLayout::AddTextButton(this, BuildGlyphText(), 7, 512.0f, 532.0f, 1.0f, "Spinner_Override", NMenuButton::kClickHorizontal);
-    NMenuPageLayout::AddTextButton(this, Text("Wizard"), 7, 512.0f, 602.0f, 1.0f, "Wizard");
+    NMenuPageLayout::AddTextButton(this, JoysticksText("Wizard"), 7, 512.0f, 602.0f, 1.0f, "Wizard");
 
     bool const showKeys = config->GetBool(InputSection(), NHashedString("ShowDeviceGUIDs"));
-    NString const mark = Text("Selected") + " ";
+    NString const mark = JoysticksText("Selected") + " ";
     auto rowY = [](int widgetIndex) { return 96.0f + static_cast<float>(widgetIndex - 1) * kDeviceRowHeight; };
     for (uint32_t i = 0; i < devices.count; ++i) {
         AvailableEnumedJoystick const& device = devices[i];
@@ -86,13 +86,13 @@ void NDefaultJoysticksMenu::Build(bool initial) {
         NMenuPageLayout::AddTextButton(this, text, 1, 96.0f, rowY(kFirstDevice + static_cast<int>(i)), 0.65f, nullptr);
     }
     bool const noneSelected = active < 0 || static_cast<uint32_t>(active) >= devices.count;
-    NMenuPageLayout::AddTextButton(this, noneSelected ? mark + Text("None") : Text("None"), 1, 96.0f, rowY(kFirstDevice + static_cast<int>(devices.count)),
+    NMenuPageLayout::AddTextButton(this, noneSelected ? mark + JoysticksText("None") : JoysticksText("None"), 1, 96.0f, rowY(kFirstDevice + static_cast<int>(devices.count)),
                                    0.65f, nullptr);
-    NBaseGame* const game = Game();
+    NBaseGame* const game = JoysticksMenuGame();
     NMenuLabel* const heading = new NMenuLabel();
     heading->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     heading->SetTextScale(1.0f);
-    heading->SetText(Text("Devices"));
+    heading->SetText(JoysticksText("Devices"));
     heading->SetPosition(1, 96.0f, 96.0f);
     AddButton(heading);
 

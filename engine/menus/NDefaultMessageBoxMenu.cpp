@@ -7,12 +7,12 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* MessageBoxMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 }  // namespace
 
 NDefaultMessageBoxMenu::NDefaultMessageBoxMenu() : okCallback(nullptr), message(nullptr), context(nullptr) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MessageBoxMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     NMenuButton* const ok = new NMenuButton();
     ok->id = NHashedString("OK");
@@ -57,7 +57,7 @@ void NDefaultMessageBoxMenu::HandleMessage(MenuMessageType* kind, void* data) {
 }
 
 bool NDefaultMessageBoxMenu::PresentWarning(char const* message, char const* title, int) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MessageBoxMenuGame();
     if (game == nullptr || !game->mainWindowUp || game->MainWindow == nullptr || message == nullptr) return false;
     NDefaultMessageBoxMenu* const box = new NDefaultMessageBoxMenu();
     // The message is shown as it is: it is text, never a format.

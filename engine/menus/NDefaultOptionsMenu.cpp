@@ -8,7 +8,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* OptionsMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 NSubMenuDatum MenusEntry(char const* id) {
     NSubMenuDatum datum;
@@ -33,7 +33,7 @@ void NDefaultOptionsMenu::Build() {
     NUtilVector<NSubMenuDatum> list;
     GetSubMenuList(list);
     list.push(MenusEntry("Back"));
-    NBaseGame* const game = Game();
+    NBaseGame* const game = OptionsMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     float const middle = (static_cast<float>(list.count) - 1.0f) * 0.5f;
     for (uint32_t j = 0; j < list.count; ++j) {
@@ -51,7 +51,7 @@ void NDefaultOptionsMenu::Build() {
 }
 
 bool NDefaultOptionsMenu::OpenSubMenu(NHashedString id) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = OptionsMenuGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     if (id == NHashedString("Back")) {
         mgr->CloseMenu(kMenuNavDown);

@@ -10,7 +10,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* PauseMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 bool DemoMode() { return NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("DemoMode")); }
 
@@ -27,7 +27,7 @@ void AddPauseButton(NGameMenu* menu, char const* key, float y, NFont* font) {
 }  // namespace
 
 NDefaultPauseMenu::NDefaultPauseMenu() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = PauseMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     AddPauseButton(this, "Resume", 328.0f, font);
     if (!DemoMode()) {
@@ -41,7 +41,7 @@ NDefaultPauseMenu::NDefaultPauseMenu() {
 }
 
 void NDefaultPauseMenu::OnConfirmTitle(void*) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = PauseMenuGame();
     if (game == nullptr) return;
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     bool const demo = DemoMode();
@@ -60,7 +60,7 @@ void NDefaultPauseMenu::OnConfirmTitle(void*) {
 void NDefaultPauseMenu::HandleMessage(MenuMessageType* kind, void* data) {
     NGameMenu::HandleMessage(kind, data);
     if (kind == nullptr || *kind != kMenuMsgAccept) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = PauseMenuGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     NHashedString const resume("Resume");
     NHashedString const options("Options");

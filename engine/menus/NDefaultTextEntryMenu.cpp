@@ -9,7 +9,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* TextEntryMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 // The test row's track, eight pictures of one line each.
 constexpr float kRowSliderScale = 0.6f;
@@ -17,7 +17,7 @@ constexpr float kRowSliderScale = 0.6f;
 }  // namespace
 
 NDefaultTextEntryMenu::NDefaultTextEntryMenu(bool withCancel) : flag(withCancel), messageLabel(nullptr), entry(nullptr) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TextEntryMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     cancelDisabled = true;  // Cancel is answered below, only when the menu offers it
 

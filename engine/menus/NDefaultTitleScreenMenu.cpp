@@ -15,13 +15,13 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* TitleScreenMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 float const kTitlePositions[12] = {-1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
 float const kTitleTexCoords[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 unsigned short const kTitleIndices[6] = {0, 2, 1, 1, 2, 3};
 
-bool DemoMode() { return NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("DemoMode")); }
+bool TitleDemoMode() { return NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("DemoMode")); }
 
 void AddTitleButton(NGameMenu* menu, char const* key, float y, NFont* font) {
     NMenuButton* const button = new NMenuButton();
@@ -37,7 +37,7 @@ void AddTitleButton(NGameMenu* menu, char const* key, float y, NFont* font) {
 
 NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
     : returning(returningFromGame), titleQuad(nullptr), titleQuadShown(false), exitConfirmed(false), fadeTimeLeft(0.0f) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenMenuGame();
     NRenderer* const renderer = NRenderer::PeekInstance();
     // Without a window (menus driven headless) the title screen works without its picture.
     if (game != nullptr && game->DrawTexturalTitle() && renderer != nullptr && renderer->context != nullptr) {
@@ -50,7 +50,7 @@ NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
     cancelDisabled = true;
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     AddTitleButton(this, "NewGame", 520.0f, font);
-    if (!DemoMode()) {
+    if (!TitleDemoMode()) {
         AddTitleButton(this, "Options", 576.0f, font);
         AddTitleButton(this, "Exit", 632.0f, font);
     }
@@ -61,7 +61,7 @@ NDefaultTitleScreenMenu::NDefaultTitleScreenMenu(bool returningFromGame)
 
 NDefaultTitleScreenMenu::~NDefaultTitleScreenMenu() {
     if (titleQuad == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenMenuGame();
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr && game != nullptr) renderer->RemoveFromRenderGroup(titleQuad, game->GetDefaultTitleScreenGroupName());
     NMenuSharedQuad::DeleteWithMaterial(titleQuad);
@@ -86,7 +86,7 @@ void NDefaultTitleScreenMenu::OnConfirmExit(void* context) {
 }
 
 void NDefaultTitleScreenMenu::UpdateOpeningFade() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenMenuGame();
     if (game == nullptr) return;
     if (fadeTimeLeft >= 0.0f) {
         fadeTimeLeft -= game->frameDelta;
@@ -98,7 +98,7 @@ void NDefaultTitleScreenMenu::UpdateOpeningFade() {
 }
 
 void NDefaultTitleScreenMenu::DrawTextualTitle() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     if (font == nullptr) return;
     char const* const title = game->GetProjectName();
@@ -118,7 +118,7 @@ void NDefaultTitleScreenMenu::DrawTextualTitle() {
 void NDefaultTitleScreenMenu::HandleMessage(MenuMessageType* kind, void* data) {
     NGameMenu::HandleMessage(kind, data);
     if (kind == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenMenuGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     switch (*kind) {
     case kMenuMsgAccept: {

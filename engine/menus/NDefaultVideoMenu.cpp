@@ -17,9 +17,9 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* VideoMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
-NString Text(char const* key) { return NGameMenu::GetMenuString("VideoMenu", key); }
+NString VideoText(char const* key) { return NGameMenu::GetMenuString("VideoMenu", key); }
 
 NString IntText(int value) { return NString(FormatTempString("%d", value)); }
 
@@ -47,7 +47,7 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     verticalSync = config->GetBool(video, "VSync");
     rotation = config->GetInt(video, "Tate");
 
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     if (game != nullptr) {
         // The last listed mode no larger than the current one, in list order.
         VideoChoice const current = CurrentChoice();
@@ -58,13 +58,13 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     }
 
     using NMenuPageLayout::AddTextButton;
-    AddTextButton(this, Text("Back"), 0, 512.0f, 524.0f, 1.0f, "Back");
+    AddTextButton(this, VideoText("Back"), 0, 512.0f, 524.0f, 1.0f, "Back");
     AddTextButton(this, NString(), 0, 512.0f, 244.0f, 1.0f, "Spinner_AvailRes", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 300.0f, 1.0f, "Spinner_Windowing", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 356.0f, 1.0f, "Spinner_VSync", NMenuButton::kClickHorizontal);
     // The final pass applies the brightness in both its techniques, the high-performance one too: the
     // page is open whatever the mode.
-    AddTextButton(this, Text("Brightness"), 0, 512.0f, 412.0f, 1.0f, "Brightness");
+    AddTextButton(this, VideoText("Brightness"), 0, 512.0f, 412.0f, 1.0f, "Brightness");
     AddTextButton(this, GetMenuString("OptionsMenu", "Accessibility"), 0, 512.0f, 468.0f, 1.0f, "ColorBlind");
     RebuildTexts();
     opened = GetChoice();
@@ -87,7 +87,7 @@ NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::CurrentChoice() {
 }
 
 bool NDefaultVideoMenu::WindowIsFullscreen() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     SDL_Window* const window = game != nullptr ? NBaseGameInternal::PlatformWindow(game->MainWindow) : nullptr;
     if (window == nullptr) return NConfigFile::GetInstance()->GetBool(NHashedString("Video"), "Fullscreen");
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -115,24 +115,24 @@ NString NDefaultVideoMenu::BuildResolutionText(NString const& label, int width, 
 }
 
 NString NDefaultVideoMenu::BuildResolutionText() const {
-    NBaseGame* const game = Game();
-    if (game == nullptr || game->screenModes.count == 0) return BuildResolutionText(Text("Resolution"), 0, 0);
+    NBaseGame* const game = VideoMenuGame();
+    if (game == nullptr || game->screenModes.count == 0) return BuildResolutionText(VideoText("Resolution"), 0, 0);
     ScreenResolution const& mode = game->screenModes[static_cast<uint32_t>(resolutionIndex)];
-    return BuildResolutionText(Text("Resolution"), mode.width, mode.height);
+    return BuildResolutionText(VideoText("Resolution"), mode.width, mode.height);
 }
 
 void NDefaultVideoMenu::RebuildTexts() {
     using NMenuPageLayout::SpinnerText;
     buttons[1]->SetText(BuildResolutionText());
-    buttons[2]->SetText(SpinnerText(Text("Windowing"), Text(windowingMode > 0 ? "Windowing1" : "Windowing0")));
-    buttons[3]->SetText(SpinnerText(Text("VSync"), Text(verticalSync ? "On" : "Off")));
+    buttons[2]->SetText(SpinnerText(VideoText("Windowing"), VideoText(windowingMode > 0 ? "Windowing1" : "Windowing0")));
+    buttons[3]->SetText(SpinnerText(VideoText("VSync"), VideoText(verticalSync ? "On" : "Off")));
 }
 
 void NDefaultVideoMenu::StepSpinner(int step) {
     changed = true;
     NHashedString const id = GetSelectedId();
     if (id == NHashedString("Spinner_AvailRes")) {
-        NBaseGame* const game = Game();
+        NBaseGame* const game = VideoMenuGame();
         int const count = game != nullptr ? static_cast<int>(game->screenModes.count) : 0;
         if (count == 0) return;
         resolutionIndex += step;
@@ -153,7 +153,7 @@ void NDefaultVideoMenu::StepSpinner(int step) {
 void NDefaultVideoMenu::HandleMessage(MenuMessageType* kind, void* data) {
     NGameMenu::HandleMessage(kind, data);
     if (kind == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     NHashedString const id = GetSelectedId();
     switch (*kind) {
@@ -177,7 +177,7 @@ void NDefaultVideoMenu::HandleMessage(MenuMessageType* kind, void* data) {
 
 NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::GetChoice() const {
     VideoChoice choice = CurrentChoice();
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     if (game != nullptr && resolutionIndex >= 0 && static_cast<uint32_t>(resolutionIndex) < game->screenModes.count) {
         choice.width = game->screenModes[static_cast<uint32_t>(resolutionIndex)].width;
         choice.height = game->screenModes[static_cast<uint32_t>(resolutionIndex)].height;
@@ -191,7 +191,7 @@ NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::GetChoice() const {
 
 void NDefaultVideoMenu::LeaveMenu() {
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     // Steps that came back to where the page began leave nothing to apply.
     if (!changed || !HasChanges() || game == nullptr) {
         mgr->CloseMenu(kMenuNavDown);
@@ -199,7 +199,7 @@ void NDefaultVideoMenu::LeaveMenu() {
     }
     NGameMenu* const question = game->GetConfirmationMenu(true);
     if (NDefaultConfirmationMenu* const confirm = dynamic_cast<NDefaultConfirmationMenu*>(question)) {
-        confirm->SetMessage(Text("ConfirmChanges"));
+        confirm->SetMessage(VideoText("ConfirmChanges"));
         confirm->context = this;
         confirm->yesCallback = &OnConfirmYes;
         confirm->noCallback = &OnConfirmNo;
@@ -208,7 +208,7 @@ void NDefaultVideoMenu::LeaveMenu() {
 }
 
 bool NDefaultVideoMenu::ModeTookEffect(VideoChoice const&) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     if (game == nullptr) return false;
     SDL_Window* const window = NBaseGameInternal::PlatformWindow(game->MainWindow);
     if (window == nullptr) return true;  // nothing on screen to compare with (a run without a window)
@@ -225,7 +225,7 @@ bool NDefaultVideoMenu::ModeTookEffect(VideoChoice const&) {
 }
 
 bool NDefaultVideoMenu::ApplyChoice() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = VideoMenuGame();
     if (game == nullptr) return false;
     VideoChoice const previous = CurrentChoice();
     VideoChoice const wanted = GetChoice();
@@ -235,7 +235,7 @@ bool NDefaultVideoMenu::ApplyChoice() {
                                    wanted.fullscreen ? "full screen" : "windowed", previous.width, previous.height));
     game->SetAllVideoOptions(previous.width, previous.height, previous.vsync, previous.fullscreen, previous.fxaa, previous.tate);
     NDefaultMessageBoxMenu* const box = new NDefaultMessageBoxMenu();
-    box->SetMessage(Text("ModeRefused").ConvertEscapedNewlines());
+    box->SetMessage(VideoText("ModeRefused").ConvertEscapedNewlines());
     NMenuMgr::GetInstance()->OpenOrDelete(box, kMenuNavUp);
     return false;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* GameMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 void PlayMenuSound() {
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
@@ -146,20 +146,20 @@ void NGameMenu::ShowBackgrounds(bool show) {
     for (uint32_t i = 0; i < buttons.count; ++i) {
         if (buttons[i] != nullptr) buttons[i]->SetBackgroundVisible(show && buttons[i]->WantsBackground());
     }
-    NBaseGame* const game = Game();
+    NBaseGame* const game = GameMenuGame();
     if (game == nullptr || !game->GameWantsMenuUnderlays()) return;
     for (uint32_t i = 0; i < underlays.count; ++i) underlays[i]->SetVisible(show);
 }
 
 void NGameMenu::ScreenToMenu(NVec2& point) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = GameMenuGame();
     if (game == nullptr) return;
     point.x = (point.x + game->LayoutOffsetX) * game->PixelToLayoutX;
     point.y = (point.y + game->LayoutOffsetY) * game->PixelToLayoutY;
 }
 
 void NGameMenu::ScaleToMenu(NVec2& vector) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = GameMenuGame();
     if (game == nullptr) return;
     vector.x *= game->PixelToLayoutX;
     vector.y *= game->PixelToLayoutY;

@@ -15,14 +15,14 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* GlyphWizardMenuGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
-NString Text(char const* key) { return NGameMenu::GetMenuString("JoysticksMenu", key); }
+NString WizardText(char const* key) { return NGameMenu::GetMenuString("JoysticksMenu", key); }
 
 constexpr int kEscape = 41;
 constexpr int kBackspace = 42;
 
-bool WentDown(NInputHandler const* input, int scancode) { return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0; }
+bool WizardWentDown(NInputHandler const* input, int scancode) { return input->current.keys[scancode] != 0 && input->previous.keys[scancode] == 0; }
 
 // Keys, mouse buttons and mouse axes never answer a step.
 bool IsKeyboardOrMouse(NDefinedInput const& input) {
@@ -61,7 +61,7 @@ NDefinedInput MakeInput(int kind, int source, float value) {
 }
 
 NMenuLabel* AddLabel(NGameMenu* menu, NString const& text, float y, float scale) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = GlyphWizardMenuGame();
     NMenuLabel* const label = new NMenuLabel();
     label->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     label->SetTextScale(scale);
@@ -84,7 +84,7 @@ void NGlyphWizardMenu::BuildSteps(bool gameController, NUtilVector<GlyphMapping>
 }
 
 NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeatGuard), guideLabel(nullptr), glyphLabel(nullptr) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = GlyphWizardMenuGame();
     if (game != nullptr) {
         game->consoleKeyBlocked = true;
         game->DeinitInput();
@@ -92,9 +92,9 @@ NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeat
     }
     cancelDisabled = true;
     guideLabel = AddLabel(this, NString("[guide]"), 128.0f, 1.0f);
-    AddLabel(this, Text("WizardGuide3").ConvertEscapedNewlines(), 320.0f, 0.65f);
+    AddLabel(this, WizardText("WizardGuide3").ConvertEscapedNewlines(), 320.0f, 0.65f);
     glyphLabel = AddLabel(this, NString("[glyph]"), 224.0f, 1.0f);
-    footerText = Text("WizardGuide4").ConvertEscapedNewlines();
+    footerText = WizardText("WizardGuide4").ConvertEscapedNewlines();
     BuildSteps(NInputHandler::GetInstance()->IsGameControllerOpen(), steps);
     answers.setSize(steps.count);
     UpdateTexts();
@@ -103,7 +103,7 @@ NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeat
 }
 
 NGlyphWizardMenu::~NGlyphWizardMenu() {
-    if (NBaseGame* const game = Game()) game->consoleKeyBlocked = false;
+    if (NBaseGame* const game = GlyphWizardMenuGame()) game->consoleKeyBlocked = false;
     footerText = NString();
     steps.free();
     answers.free();
@@ -116,9 +116,9 @@ void NGlyphWizardMenu::UpdateTexts() {
         return;
     }
     GlyphMapping const& current = steps[static_cast<uint32_t>(step)];
-    NString const kind = current.prompt == 2 ? Text("WizardGuide1_Axis") : current.prompt == 1 ? Text("WizardGuide1_Button") : NString();
-    guideLabel->SetText(Text("WizardGuide1").Replace(NString("%s"), kind));
-    NString const pictures = NString("<img>xbox:") + current.glyph + ":no<img> " + Text("WizardGuide2") + " <img>ps:" + current.glyph + ":no<img>";
+    NString const kind = current.prompt == 2 ? WizardText("WizardGuide1_Axis") : current.prompt == 1 ? WizardText("WizardGuide1_Button") : NString();
+    guideLabel->SetText(WizardText("WizardGuide1").Replace(NString("%s"), kind));
+    NString const pictures = NString("<img>xbox:") + current.glyph + ":no<img> " + WizardText("WizardGuide2") + " <img>ps:" + current.glyph + ":no<img>";
     glyphLabel->SetText(pictures.ParseInlineImages());
 }
 
@@ -149,12 +149,12 @@ void NGlyphWizardMenu::Update(float frameTime) {
     NInputHandler* const input = NInputHandler::PeekInstance();
     if (input == nullptr) return;
     bool const inRange = step >= 0 && static_cast<uint32_t>(step) < steps.count;
-    if (WentDown(input, kEscape)) {
+    if (WizardWentDown(input, kEscape)) {
         done = true;
         NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
         return;
     }
-    if (WentDown(input, kBackspace)) {
+    if (WizardWentDown(input, kBackspace)) {
         if (inRange) {
             repeatGuard = kRepeatGuard;
             Answer(steps[static_cast<uint32_t>(step)].defaultInput);
@@ -177,7 +177,7 @@ void NGlyphWizardMenu::HandleMessage(MenuMessageType* kind, void* data) {
     if (*kind == kMenuMsgOpened) {
         SelectButton(0);
     } else if (*kind == kMenuMsgUpdate) {
-        NBaseGame* const game = Game();
+        NBaseGame* const game = GlyphWizardMenuGame();
         NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
         if (font != nullptr && footerText.length > 0) {
             float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * 0.5f;

@@ -28,11 +28,11 @@ constexpr float kEstimatedAdvance = 0.5f;
 // Bytes of an inline image: the marker and its payload.
 constexpr int kInlineImageBytes = 13;
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* MenuButtonGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 bool CanDraw() {
     NRenderer* const renderer = NRenderer::PeekInstance();
-    return renderer != nullptr && renderer->context != nullptr && Game() != nullptr;
+    return renderer != nullptr && renderer->context != nullptr && MenuButtonGame() != nullptr;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ NMenuButton::NMenuButton()
     ++liveCount;
     // Without a window (menus driven headless) the widgets work without their highlight.
     if (sharedQuad.GetMesh() == nullptr && CanDraw()) {
-        sharedQuad.Make(NHUDMaterialFactory::BuildHUDMaterial<NMenuQuadMaterial>(), Game()->GetDefaultTitleScreenGroupName());
+        sharedQuad.Make(NHUDMaterialFactory::BuildHUDMaterial<NMenuQuadMaterial>(), MenuButtonGame()->GetDefaultTitleScreenGroupName());
     }
     background = sharedQuad.AddInstance(this);
 }

@@ -21,9 +21,9 @@ NMenuMgr* NMenuMgr::instance = nullptr;
 namespace {
 
 // The application without making one: the manager also lives in tests and tools that have none.
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* MenuMgrGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
-void LogIfLogging(char const* text) {
+void MenuLogIfLogging(char const* text) {
     NCore* const core = NCore::PeekInstance();
     if (core != nullptr && core->DoLogging()) LogLine(text);
 }
@@ -58,7 +58,7 @@ NMenuMgr::NMenuMgr()
       menuColor(0xFFFFFFFFu), scrollOffset(0.0f), now(0.0f), backdrop(new NMenuBackdrop(kEnforce)) {
     UpdateScrollOffset();
     // The dimming is drawn once there is a renderer to draw it; without one it only keeps its state.
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuMgrGame();
     if (game != nullptr && backdrop->BuildGeometry()) {
         backdropMaterial = new NConsoleBackdropMaterial(kEnforce, 1);
         backdrop->SetMaterial(backdropMaterial);
@@ -107,7 +107,7 @@ bool NMenuMgr::Holds(NGameMenu const* menu) const {
 
 bool NMenuMgr::TakesRequests(char const* call) const {
     if (accepting) return true;
-    LogIfLogging(FormatString("Attempted to call %s during Update().", call).text);
+    MenuLogIfLogging(FormatString("Attempted to call %s during Update().", call).text);
     return false;
 }
 
@@ -284,7 +284,7 @@ void NMenuMgr::RequestPause(bool pause) {
     // that someone else (the console) asked for.
     if (pause == pauseHeld || shuttingDown) return;
     pauseHeld = pause;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuMgrGame();
     if (game != nullptr) game->RequestPause(pause);
 }
 
@@ -396,7 +396,7 @@ void NMenuMgr::Update(float clock) {
         }
     }
     accepting = true;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuMgrGame();
     if (backdrop != nullptr && backdrop->visible && game != nullptr) backdrop->SetHeight(static_cast<float>(game->WindowHeight));
     UpdateFade();
     SendMenuMessage(kMenuMsgUpdate);
@@ -408,7 +408,7 @@ void NMenuMgr::FoldBackdrop() {
     renderer->foldedDimming = NRenderer::FoldedDimming();
     if (backdropMaterial == nullptr) return;
     backdropMaterial->folded = false;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuMgrGame();
     // The backdrop spans its viewport from top to bottom only while its height is the window's.
     if (!foldBackdrop || backdrop == nullptr || !backdrop->visible || game == nullptr || backdrop->height != static_cast<float>(game->WindowHeight)) return;
     float const opacity = backdropMaterial->GetOpacity();
@@ -423,7 +423,7 @@ void NMenuMgr::FoldBackdrop() {
 // ---- Input ----------------------------------------------------------------------------------------
 
 void NMenuMgr::HandleInput() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuMgrGame();
     NVec2 const position = game != nullptr ? game->GetMousePosition(false) : NVec2(0.0f, 0.0f);
     if (state == kMenuStateIdle) {
         // Named afresh each pass (a few short hashes): a name kept from before a reset of the name table

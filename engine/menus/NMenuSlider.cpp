@@ -7,7 +7,7 @@
 namespace {
 
 // 0..1, with NaN as 0: a position outside the range (or none at all) must not become a NaN knob.
-float Clamp01(float v) {
+float SliderClamp01(float v) {
     if (!(v > 0.0f)) return 0.0f;
     return v < 1.0f ? v : 1.0f;
 }
@@ -42,7 +42,7 @@ void NMenuSlider::SetValue(float v) {
     float n = range != 0.0f ? (v - minimum) / range : 0.0f;
     // Clamped before the exponent: the root of a negative position is no number. The knob lands where
     // the unclamped position would have put it, since UpdateValue keeps it on the track anyway.
-    n = Clamp01(n);
+    n = SliderClamp01(n);
     if (std::fabs(exponent - 1.0f) > kExponentEpsilon) n = std::pow(n, 1.0f / exponent);
     float const knob = GetKnobWidth();
     dragPosition = knob * 0.5f + (width - knob) * n;
@@ -57,7 +57,7 @@ float NMenuSlider::GetNormalisedPosition() const {
 }
 
 float NMenuSlider::GetValue() const {
-    float n = Clamp01(GetNormalisedPosition());
+    float n = SliderClamp01(GetNormalisedPosition());
     if (std::fabs(exponent - 1.0f) > kExponentEpsilon) n = std::pow(n, exponent);
     float v = minimum + (maximum - minimum) * n;
     float const low = minimum < maximum ? minimum : maximum;
@@ -69,7 +69,7 @@ float NMenuSlider::GetValue() const {
 
 void NMenuSlider::AddMarker(float v) {
     float const range = maximum - minimum;
-    float n = Clamp01(range != 0.0f ? (v - minimum) / range : 0.0f);
+    float n = SliderClamp01(range != 0.0f ? (v - minimum) / range : 0.0f);
     if (std::fabs(exponent - 1.0f) > kExponentEpsilon) n = std::pow(n, 1.0f / exponent);
     marks.push(n);
 }

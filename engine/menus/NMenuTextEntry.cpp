@@ -9,7 +9,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* MenuTextEntryGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void NMenuTextEntry::HandleMessage(MenuMessageType* kind, void* data) {
         break;
     }
     case kMenuMsgUpdate: {
-        NBaseGame* const game = Game();
+        NBaseGame* const game = MenuTextEntryGame();
         if (editing && game != nullptr && game->IsPaused() && !game->console.IsOpen() && backend.Update()) NMenuButton::SetText(backend.GetText());
         break;
     }

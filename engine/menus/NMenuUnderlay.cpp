@@ -17,7 +17,7 @@ NMenuSharedQuad NMenuUnderlay::sharedQuad;
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* MenuUnderlayGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ NMenuUnderlay::NMenuUnderlay()
     : anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f), alignment(0), visible(false), instance(nullptr) {
     ++liveCount;
     NRenderer* const renderer = NRenderer::PeekInstance();
-    NBaseGame* const game = Game();
+    NBaseGame* const game = MenuUnderlayGame();
     // Without a window (menus driven headless) the panels work without a picture.
     if (sharedQuad.GetMesh() == nullptr && renderer != nullptr && renderer->context != nullptr && game != nullptr) {
         sharedQuad.Make(game->GetMeshUnderlayMaterial(), game->GetMenuUnderlayGroupName());  // the material asked anew each time

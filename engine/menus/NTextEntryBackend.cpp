@@ -10,7 +10,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* TextEntryBackendGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 // Bytes of the character starting with this byte: an inline image is its marker and 12 bytes of payload.
 int UnitBytes(unsigned char c) {
@@ -96,12 +96,12 @@ void NTextEntryBackend::SetCursor(int index) {
 }
 
 void NTextEntryBackend::BeginEditing() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TextEntryBackendGame();
     if (game != nullptr) game->RegisterTextInput(this);
 }
 
 void NTextEntryBackend::EndEditing() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TextEntryBackendGame();
     if (game != nullptr) game->UnregisterTextInput(this);
 }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-NUtilVector<RenderPathAssetCreator>& Creators() {
+NUtilVector<RenderPathAssetCreator>& AssetCreators() {
     static NUtilVector<RenderPathAssetCreator> creators;
     return creators;
 }
@@ -301,9 +301,9 @@ NRenderPathAsset* MakeGroup(NDefFileNode const& node) {
 
 }  // namespace
 
-void RegisterRenderPathAssetCreator(RenderPathAssetCreator creator) { Creators().push(creator); }
+void RegisterRenderPathAssetCreator(RenderPathAssetCreator creator) { AssetCreators().push(creator); }
 
-void ClearRenderPathAssetCreators() { Creators().free(); }
+void ClearRenderPathAssetCreators() { AssetCreators().free(); }
 
 void SetRenderPathColorReader(RenderPathColorReader reader) { sColorReader = reader; }
 
@@ -401,7 +401,7 @@ NUtilVector<NRenderPathAsset*> BuildRenderPathAssets(NDefFileNode const& node, N
 }
 
 NRenderPathAsset* CreateRenderPathAsset(NHashedString const& name, NDefFileNode const& node, NUtilVector<NRenderPathAsset*> const& stack) {
-    NUtilVector<RenderPathAssetCreator>& creators = Creators();
+    NUtilVector<RenderPathAssetCreator>& creators = AssetCreators();
     for (uint32_t i = 0; i < creators.count; ++i) {
         if (creators[i] == nullptr) continue;
         NRenderPathAsset* const asset = creators[i](name, node, stack);

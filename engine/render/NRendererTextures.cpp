@@ -26,10 +26,10 @@ constexpr int kLastUncompressedFormat = 4095;
 // What images are uploaded as: 8-bit RGBA.
 constexpr int kPixelsFormat = 2;
 // GL keeps every error raised until it is read; a bounded drain, so a broken driver cannot hang us.
-constexpr int kMaxStaleErrors = 32;
+constexpr int kMaxStaleTextureErrors = 32;
 
-void DrainGLErrors() {
-    for (int i = 0; i < kMaxStaleErrors && glGetError() != GL_NO_ERROR; ++i) {
+void DrainTextureGLErrors() {
+    for (int i = 0; i < kMaxStaleTextureErrors && glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 
@@ -110,7 +110,7 @@ void NRenderer::MakeTextureObject(int width, int height, int format, int mipCoun
         return;
     }
 
-    DrainGLErrors();
+    DrainTextureGLErrors();
     glActiveTexture(GL_TEXTURE0);
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -40,7 +40,7 @@ NString GetNameAttribute(NXMLTree const& element) {
     return name;
 }
 
-int HexDigit(char c) {
+int TechniqueHexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -212,7 +212,7 @@ void NTechniqueParser::GetBorderColor(char const* text, float rgba[4]) {
     for (int i = 0; i < 10; ++i) {
         // Never read past the terminator of a short text.
         if (!ended && text[i] == '\0') ended = true;
-        if (i >= 2) digits[i - 2] = ended ? -1 : HexDigit(text[i]);
+        if (i >= 2) digits[i - 2] = ended ? -1 : TechniqueHexDigit(text[i]);
     }
     float component[4];
     for (int c = 0; c < 4; ++c) component[c] = Clamp01(static_cast<float>(digits[2 * c] * 16 + digits[2 * c + 1]) / 255.0f);

@@ -13,21 +13,21 @@
 
 namespace {
 
-char const* const kShaderFile = "__VORK_Depth_Backdrop.fxo";
-char const* const kShaderName = "__Depth_Backdrop Shader";
-float const kPositions[4][3] = {{-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}};
+char const* const kQuadShaderFile = "__VORK_Depth_Backdrop.fxo";
+char const* const kQuadShaderName = "__Depth_Backdrop Shader";
+float const kQuadPositions[4][3] = {{-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}};
 float const kTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-unsigned short const kIndices[6] = {0, 2, 1, 1, 2, 3};
+unsigned short const kQuadIndices[6] = {0, 2, 1, 1, 2, 3};
 
 }  // namespace
 
 NDepthBackdropQuad::NDepthBackdropQuad(EEnforcement enforcement) : NMesh(enforcement) {
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer != nullptr && renderer->context != nullptr) {
-        NVertStr const streams[2] = {NVertStr(kPositions, sizeof(kPositions[0]), SU_POSITION, false),
+        NVertStr const streams[2] = {NVertStr(kQuadPositions, sizeof(kQuadPositions[0]), SU_POSITION, false),
                                      NVertStr(kTexCoords, sizeof(kTexCoords[0]), SU_TEXCOORD0, false)};
         vertexStreams = new NVertexStreamSet(streams, 2, 4, false);
-        indexBuffer = new NIndexBuffer(kIndices, 6, false);
+        indexBuffer = new NIndexBuffer(kQuadIndices, 6, false);
     }
     NMaterialInterface* own = NRendererHost::NewDepthBackdropMaterial();
     if (own == nullptr) own = new NDepthBackdropMaterial(kEnforce);
@@ -50,11 +50,11 @@ void NDepthBackdropQuad::RenderWith(NRenderer* renderer, NRenderableInst* instan
 }
 
 NDepthBackdropMaterial::NDepthBackdropMaterial(EEnforcement enforcement) : NMaterial(enforcement) {
-    SetTechnique(NRenderer::GetInstance()->LoadShader(kShaderFile, NHashedString(kShaderName)), NHashedString("BackdropTech"));
+    SetTechnique(NRenderer::GetInstance()->LoadShader(kQuadShaderFile, NHashedString(kQuadShaderName)), NHashedString("BackdropTech"));
 }
 
 NDepthBackdropMaterial::~NDepthBackdropMaterial() {
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(NHashedString(kShaderName));
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(NHashedString(kQuadShaderName));
 }
 
 bool NDepthBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

@@ -11,8 +11,8 @@ NMatrix ColorBlindCorrectionMatrices[5];
 
 namespace {
 
-constexpr char const* kShaderFile = "__VORK_Final_Pass.fxo";
-constexpr char const* kShaderName = "__Final_Pass Shader";
+constexpr char const* kFinalPassShaderFile = "__VORK_Final_Pass.fxo";
+constexpr char const* kFinalPassShaderName = "__Final_Pass Shader";
 
 NMatrix Rows3(float a0, float a1, float a2, float b0, float b1, float b2, float c0, float c1, float c2) {
     return NMatrix(NVec4(a0, a1, a2, 0.0f), NVec4(b0, b1, b2, 0.0f), NVec4(c0, c1, c2, 0.0f), NVec4(0.0f, 0.0f, 0.0f, 1.0f));
@@ -72,13 +72,13 @@ NFinalPassMaterial::NFinalPassMaterial(EEnforcement enforcement) : NPostMaterial
     TateMatrices[1] = NMatrix(NVec4(0, 1, 0, 0), NVec4(-1, 0, 0, 0), NVec4(0, 0, 1, 0), NVec4(0, 0, 0, 1));
     TateMatrices[2] = NMatrix(NVec4(-1, 0, 0, 0), NVec4(0, -1, 0, 0), NVec4(0, 0, 1, 0), NVec4(0, 0, 0, 1));
     TateMatrices[3] = NMatrix(NVec4(0, -1, 0, 0), NVec4(1, 0, 0, 0), NVec4(0, 0, 1, 0), NVec4(0, 0, 0, 1));
-    shader = NRenderer::GetInstance()->LoadShader(kShaderFile, NHashedString(kShaderName));
+    shader = NRenderer::GetInstance()->LoadShader(kFinalPassShaderFile, NHashedString(kFinalPassShaderName));
     SetTechnique(shader, NHashedString("FinalPassTechnique"));
 }
 
 NFinalPassMaterial::~NFinalPassMaterial() {
     shader = nullptr;
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(NHashedString(kShaderName));
+    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseShader(NHashedString(kFinalPassShaderName));
 }
 
 void NFinalPassMaterial::SetFastTechnique(bool fast) {

@@ -20,9 +20,9 @@ constexpr int kRecordBytesOlder = 29;                           // a one-byte ch
 // A wrapped line that can never fit still ends: at most this many empty lines are opened for one word.
 constexpr int kMaxWrapSteps = 1 << 16;
 
-uint32_t ReadU32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t FontReadU32(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 float ReadFloat(uint8_t const* p) {
-    uint32_t const bits = ReadU32(p);
+    uint32_t const bits = FontReadU32(p);
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
@@ -63,7 +63,7 @@ NFont::~NFont() {
     queue.setSize(0);
 }
 
-int NFont::GetLineHeight() const { return static_cast<int>(ReadU32(metrics)); }
+int NFont::GetLineHeight() const { return static_cast<int>(FontReadU32(metrics)); }
 
 bool NFont::LoadFontData(char const* fileName) {
     if (fileName == nullptr) return false;
@@ -100,7 +100,7 @@ bool NFont::LoadFontDataFromBytes(uint8_t const* bytes, int64_t size, char const
         return false;
     }
     int const countOffset = current ? 8 : 0;
-    int32_t const count = static_cast<int32_t>(ReadU32(bytes + countOffset));
+    int32_t const count = static_cast<int32_t>(FontReadU32(bytes + countOffset));
     // Negative counts read no record (and still carry the metrics); any other count must match the bytes.
     int64_t const records = count > 0 ? count : 0;
     if (records * recordBytes > size - headerBytes) {
@@ -119,13 +119,13 @@ bool NFont::LoadFontDataFromBytes(uint8_t const* bytes, int64_t size, char const
             r += 1;
         }
         NFontMapping m;
-        m.width = static_cast<float>(ReadU32(r));
+        m.width = static_cast<float>(FontReadU32(r));
         m.leftU = Finite(ReadFloat(r + 4));
         m.topV = Finite(ReadFloat(r + 8));
         m.rightU = Finite(ReadFloat(r + 12));
         m.bottomV = Finite(ReadFloat(r + 16));
-        m.lead = static_cast<float>(static_cast<int32_t>(ReadU32(r + 20)));
-        m.trail = static_cast<float>(static_cast<int32_t>(ReadU32(r + 24)));
+        m.lead = static_cast<float>(static_cast<int32_t>(FontReadU32(r + 20)));
+        m.trail = static_cast<float>(static_cast<int32_t>(FontReadU32(r + 24)));
         characters.insert(m, code);  // a code met twice keeps the later record
     }
     std::memcpy(metrics, bytes + countOffset + 4, kMetricsBytes);

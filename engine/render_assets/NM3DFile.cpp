@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kHeaderBytes = 20;
 constexpr int kMaxVertices = 65536;     // 16-bit indices reach no further
-constexpr int kMaxFileBytes = 256 << 20;
+constexpr int kMaxM3DFileBytes = 256 << 20;
 
 class Reader {
 public:
@@ -147,7 +147,7 @@ void LoadM3DFile(char const* path, NMesh* mesh) {
     NStreamMgr* const sources = NStreamMgr::GetInstance();
     if (!sources->FileExists(path, NStreamMgr::kLookInSources)) return;
     int const size = sources->GetFileSize(path, NStreamMgr::kLookInSources);
-    if (size < 0 || size > kMaxFileBytes) {
+    if (size < 0 || size > kMaxM3DFileBytes) {
         LogLine(FormatString("LoadM3DFile: \"%s\" is refused: %d bytes", path, size));
         return;
     }

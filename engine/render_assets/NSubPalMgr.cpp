@@ -19,7 +19,7 @@ uint32_t const kUnsuppliedEntry = 0xFF000000u;  // opaque black (red in the low 
 int const kDarkestColumn = 13;                  // row 0, column 13: the black everything darkens into
 // A full palette is 1048 bytes; bytes after the entries are ignored, but a file this large is not a
 // palette and is refused before it is read into memory.
-int const kMaxFileBytes = 1024 * 1024;
+int const kMaxSubPalFileBytes = 1024 * 1024;
 
 void LogPalette(char const* name, char const* why) {
     NCore* const core = NCore::GetInstance();
@@ -51,7 +51,7 @@ NSubPalMgr::NSubPalMgr() {
         LogPalette(kPaletteFileName, "cannot be opened; every colour draws as missing");
         return;
     }
-    if (size > kMaxFileBytes) {
+    if (size > kMaxSubPalFileBytes) {
         LogPalette(kPaletteFileName, "far larger than any palette; refused");
         return;
     }
