@@ -7,15 +7,15 @@
 
 namespace {
 
-struct Words {
+struct DamageWords {
     NHashedString rule{"Rule"}, role{"Role"}, logic{"Logic"}, name{"Name"}, type{"Type"}, notType{"NotType"}, active{"Active"}, text{"Text"};
     NHashedString inactiveRules{"InactiveRules"}, activeRules{"ActiveRules"};
     NHashedString instigator{"Instigator"}, causer{"Causer"}, target{"Target"};
     NHashedString damage{"Damage"}, knockback{"Knockback"}, falloff{"Falloff"}, canBounce{"CanBounce"}, canDamage{"CanDamage"};
 };
 
-Words const& W() {
-    static Words const words;
+DamageWords const& DamageW() {
+    static DamageWords const words;
     return words;
 }
 
@@ -29,9 +29,9 @@ DamageRuleOperation OperationOf(NHashedString word) {
 }
 
 DamageRuleRole RoleOf(NHashedString word) {
-    if (word == W().instigator) return DamageRuleRole::Instigator;
-    if (word == W().causer) return DamageRuleRole::Causer;
-    if (word == W().target) return DamageRuleRole::Target;
+    if (word == DamageW().instigator) return DamageRuleRole::Instigator;
+    if (word == DamageW().causer) return DamageRuleRole::Causer;
+    if (word == DamageW().target) return DamageRuleRole::Target;
     return DamageRuleRole::None;
 }
 
@@ -39,10 +39,10 @@ DamageRuleRole RoleOf(NHashedString word) {
 // or with the unnamed rules' "NULL", matches none.
 void ApplyNameList(DamageComponent& component, NDefFileNode const& node, NHashedString listName, bool active) {
     NDefFileNode const* const list = node.GetChildByName(listName);
-    for (NDefFileNodeIter it(list, W().rule); it.IsValid(); it.Next()) {
+    for (NDefFileNodeIter it(list, DamageW().rule); it.IsValid(); it.Next()) {
         NDefFileNode const* const entry = it.Get();
-        if (!entry->keys.contains(W().name)) continue;
-        component.SetRuleActive(entry->GetKeyValue(W().name).ToHashedString(false), active);
+        if (!entry->keys.contains(DamageW().name)) continue;
+        component.SetRuleActive(entry->GetKeyValue(DamageW().name).ToHashedString(false), active);
     }
 }
 
@@ -55,8 +55,8 @@ void WriteNameList(NUtilVector<DamageRule> const& rules, NDefFileNode& block, NH
         written.push(rule.name);
         NDefFileNode& list = block.GetChildForOutput(listName);
         NDefFileNode entry;
-        entry.name = W().rule;
-        entry.SetKeyValueHashed(W().name, rule.name);
+        entry.name = DamageW().rule;
+        entry.SetKeyValueHashed(DamageW().name, rule.name);
         list.children.push(entry);
     }
 }
@@ -69,7 +69,7 @@ DamageComponent::~DamageComponent() { rules.free(); }
 
 void DamageComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    Words const& w = W();
+    DamageWords const& w = DamageW();
     for (NDefFileNodeIter it(&node, w.rule); it.IsValid(); it.Next()) {
         NDefFileNode const* const ruleNode = it.Get();
         NHashedString const roleWord = ruleNode->GetKeyValue(w.role).ToHashedString(false);
@@ -98,8 +98,8 @@ NHashedString DamageComponent::GetSerialDataTag() {
 }
 
 void DamageComponent::WriteSerialData(NDefFileNode& block) {
-    WriteNameList(rules, block, W().inactiveRules, false);
-    WriteNameList(rules, block, W().activeRules, true);
+    WriteNameList(rules, block, DamageW().inactiveRules, false);
+    WriteNameList(rules, block, DamageW().activeRules, true);
 }
 
 void DamageComponent::AddRule(NString const& text, NHashedString roleWord, NHashedString type, bool notType, bool active, NHashedString name) {
@@ -135,7 +135,7 @@ void DamageComponent::ApplyRules(DamageInstance& damage, DamageRuleRole role) {
 }
 
 void DamageComponent::ApplyRule(DamageInstance& damage, DamageRule const& rule) {
-    Words const& w = W();
+    DamageWords const& w = DamageW();
     float* field = nullptr;
     if (rule.property == w.damage) field = &damage.Damage;
     else if (rule.property == w.knockback) field = &damage.Knockback;

@@ -27,8 +27,8 @@ namespace {
 
 constexpr float kRoomWidth = 256.0f;
 constexpr float kRoomHeight = 208.0f;
-constexpr float kViewHalfWidth = 128.0f;
-constexpr float kViewHalfHeight = 104.0f;
+constexpr float kDoorViewHalfWidth = 128.0f;
+constexpr float kDoorViewHalfHeight = 104.0f;
 
 // Shared by every door search: one search at a time on the main thread.
 NUtilVector<NCollisionResult>& SharedResults() {
@@ -113,8 +113,8 @@ void DoorComponent::DrawPrompt() {
     if (view == nullptr || view->camera == nullptr || at == nullptr) return;
     NVec3 const t = at->Render_Curr.Position;
     NVec3 const c = view->camera->GetPosition();
-    float const x = std::floor(t.x - c.x + kViewHalfWidth + 0.5f);
-    float const y = std::floor(t.y - c.y + kViewHalfHeight - kPromptRise + 0.5f);
+    float const x = std::floor(t.x - c.x + kDoorViewHalfWidth + 0.5f);
+    float const y = std::floor(t.y - c.y + kDoorViewHalfHeight - kPromptRise + 0.5f);
     static NHashedString const group("Gameplay"), control("Enter");
     PromptText.group = group;
     PromptText.control = control;

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Names {
+struct DynEntRecNames {
     NHashedString campaign{"Campaign"};
     NHashedString map{"Map"};
     NHashedString room{"Room"};
@@ -17,8 +17,8 @@ struct Names {
     NHashedString guid{"GUID"};
 };
 
-Names const& N() {
-    static Names const names;
+DynEntRecNames const& N() {
+    static DynEntRecNames const names;
     return names;
 }
 
@@ -56,7 +56,7 @@ void DynEntRecComponent::TakeRoomRecords(NHashedString campaign, NHashedString m
 
 void DynEntRecComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    Names const& n = N();
+    DynEntRecNames const& n = N();
     NSerialResource* const saves = NSerialResource::GetInstance();
     for (NDefFileNodeIter campaign(&node, n.campaign); campaign.IsValid(); campaign.Next()) {
         NHashedString const campaignName = campaign.Get()->GetKeyValue(n.name).ToHashedString(false);
@@ -86,7 +86,7 @@ NHashedString DynEntRecComponent::GetSerialDataTag() {
 }
 
 void DynEntRecComponent::WriteSerialData(NDefFileNode& block) {
-    Names const& n = N();
+    DynEntRecNames const& n = N();
     block.keys.clear();
     block.children.free();
     for (NUtilMapIter<NUtilMap<Rooms, NHashedString>, NHashedString> campaign(records); campaign.valid(); campaign.next()) {

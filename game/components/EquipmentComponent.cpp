@@ -14,25 +14,25 @@ struct EquipmentNames {
         sellbackItem{"ItemForSellback"}, onEquipped{"OnEquipped"}, onUnequipped{"OnUnequipped"}, onAdded{"OnAddedToInventory"},
         onRemoved{"OnRemovedFromInventory"}, nullName{"NULL"};
 };
-EquipmentNames const& Names() {
+EquipmentNames const& EquipmentComponentNames() {
     static EquipmentNames const names;
     return names;
 }
 
 // The empty name and "NULL" both mean: the item goes into no slot.
-bool IsNoLocation(NHashedString location) { return location == NHashedString("") || location == Names().nullName; }
+bool IsNoLocation(NHashedString location) { return location == NHashedString("") || location == EquipmentComponentNames().nullName; }
 
 // Each "Definition" of the node's "Equipment" children, in order; one without the key gives the empty name.
 template <class Use>
 void ForEachDefinition(NDefFileNode const& list, Use use) {
-    EquipmentNames const& n = Names();
+    EquipmentNames const& n = EquipmentComponentNames();
     for (NDefFileNodeIter it(&list, n.equipment); it.IsValid(); it.Next()) use(it.Get()->GetKeyValue(n.definition));
 }
 
 void WriteItem(NDefFileNode& list, NString const& item) {
     NDefFileNode entry;
-    entry.name = Names().equipment;
-    entry.SetKeyValueString(Names().definition, item);
+    entry.name = EquipmentComponentNames().equipment;
+    entry.SetKeyValueString(EquipmentComponentNames().definition, item);
     list.children.push(entry);
 }
 
@@ -48,7 +48,7 @@ NHashedString EquipmentComponent::GetSerialDataTag() {
 
 void EquipmentComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    EquipmentNames const& n = Names();
+    EquipmentNames const& n = EquipmentComponentNames();
     // A saved block is the whole state at the time of the save: what the definition put into the slotless
     // set and the inventory is in it already (or was moved on since), so it replaces them rather than adding.
     bool const savedBlock = fromSave && !node.dummy;
@@ -72,7 +72,7 @@ void EquipmentComponent::ReadDefinition(NDefFileNode const& node, bool fromSave)
 }
 
 void EquipmentComponent::WriteSerialData(NDefFileNode& block) {
-    EquipmentNames const& n = Names();
+    EquipmentNames const& n = EquipmentComponentNames();
     for (NUtilMap<EquipSlot, NHashedString>::Iter it(Slots); it.valid(); it.next()) {
         NDefFileNode location;
         location.name = n.location;
@@ -105,7 +105,7 @@ void EquipmentComponent::PostBuildComponent(NHandle context, bool restored) {
 }
 
 void EquipmentComponent::RunItemEvent(NString const& item, NHashedString event) {
-    EquipmentNames const& n = Names();
+    EquipmentNames const& n = EquipmentComponentNames();
     NDefFileNode const definition = GetItemDefinition(item);  // a copy: the events may load other definitions
     NHandle const self = GetHandle();
     for (NDefFileNodeIter blocks(&definition, n.equipment); blocks.IsValid(); blocks.Next()) {
@@ -163,7 +163,7 @@ void EquipmentComponent::Equip(NString const& item) {
             return;
         }
     }
-    EquipmentNames const& n = Names();
+    EquipmentNames const& n = EquipmentComponentNames();
     if (NDataComponent* const data = owner != nullptr ? owner->GetComponent<NDataComponent>() : nullptr) {
         data->CreateDatum(n.hasSellback);
         data->SetDatum(n.hasSellback, GenericData(found));
@@ -175,7 +175,7 @@ void EquipmentComponent::Equip(NString const& item) {
 
 void EquipmentComponent::Unequip(NString const& item) {
     NHandle const self = GetHandle();
-    RunItemEvent(item, Names().onUnequipped);
+    RunItemEvent(item, EquipmentComponentNames().onUnequipped);
     if (self.GetObject() != this) return;
     NHashedString const location = GetItemLocation(item);
     if (IsNoLocation(location)) {
@@ -192,14 +192,14 @@ void EquipmentComponent::Unequip(NString const& item) {
 
 void EquipmentComponent::AddToInventory(NString const& item) {
     Inventory.push(item);
-    RunItemEvent(item, Names().onAdded);
+    RunItemEvent(item, EquipmentComponentNames().onAdded);
 }
 
 int EquipmentComponent::RemoveFromInventory(NString const& item) {
     int const index = Inventory.findFirst(item);
     if (index < 0) return -1;
     Inventory.erase(static_cast<uint32_t>(index), 1);
-    RunItemEvent(item, Names().onRemoved);
+    RunItemEvent(item, EquipmentComponentNames().onRemoved);
     return index;
 }
 

@@ -14,17 +14,17 @@
 
 namespace {
 
-typedef NUtilVector<NString> Words;
+typedef NUtilVector<NString> ConditionWords;
 
-bool Whatever(Words const&, NHandle, NHandle) { return false; }
+bool Whatever(ConditionWords const&, NHandle, NHandle) { return false; }
 
-bool IsSecret(Words const&, NHandle self, NHandle) {
+bool IsSecret(ConditionWords const&, NHandle self, NHandle) {
     SecretComponent* const secret = CastRelated<SecretComponent>(self.GetObject());
     return secret != nullptr && !secret->bVisible;
 }
 
 // Off screen only when both the collision box and the sprite lie wholly beyond the camera's view.
-bool IsOnScreen(Words const& words, NHandle self, NHandle other) {
+bool IsOnScreen(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
     NEntity* const entity = NLogicCore::ResolveEntityToken(words[1].ToHashedString(false), self, other);
     float const margin = words.count >= 3 ? words[2].ToFloat() : 0.0f;
@@ -35,11 +35,11 @@ bool IsOnScreen(Words const& words, NHandle self, NHandle other) {
     return !IsWhollyOutside(entity, spatial->Game_Curr.Position, CameraViewRect(*camera, margin), kViewEdgesAll);
 }
 
-bool IsOffScreen(Words const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }
+bool IsOffScreen(ConditionWords const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }
 
-bool IsEquippable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemEquippable(words[1]); }
+bool IsEquippable(ConditionWords const& words, NHandle, NHandle) { return words.count >= 2 && IsItemEquippable(words[1]); }
 
-bool IsSalable(Words const& words, NHandle, NHandle) { return words.count >= 2 && IsItemSalable(words[1]); }
+bool IsSalable(ConditionWords const& words, NHandle, NHandle) { return words.count >= 2 && IsItemSalable(words[1]); }
 
 // The token's entity's equipment; null when the token names nothing or the entity has none.
 EquipmentComponent* EquipmentOf(NString const& token, NHandle self, NHandle other) {
@@ -47,44 +47,44 @@ EquipmentComponent* EquipmentOf(NString const& token, NHandle self, NHandle othe
     return entity != nullptr ? entity->GetComponent<EquipmentComponent>() : nullptr;
 }
 
-bool HasInventory(Words const& words, NHandle self, NHandle other) {
+bool HasInventory(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 3) return false;
     EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
     return equipment != nullptr && equipment->HasItem(words[2]);
 }
 
 // Not the negation of "hasinv": without equipment both are false.
-bool HasNoInventory(Words const& words, NHandle self, NHandle other) {
+bool HasNoInventory(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 3) return false;
     EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
     return equipment != nullptr && !equipment->HasItem(words[2]);
 }
 
-bool HasEventLock(Words const&, NHandle, NHandle) {
+bool HasEventLock(ConditionWords const&, NHandle, NHandle) {
     NEntity* const world = GetGameWorldEntity();
     EventLockComponent* const lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr;
     return lock != nullptr && lock->LockCounter > 0;
 }
 
-bool NeedsHealing(Words const&, NHandle, NHandle) {
+bool NeedsHealing(ConditionWords const&, NHandle, NHandle) {
     NEntity* const player = GetGamePlayerEntity();
     NHealthComponent* const health = player != nullptr ? player->GetComponent<NHealthComponent>() : nullptr;
     return health != nullptr && health->MaxHealth > health->Health;
 }
 
-bool IsDead(Words const& words, NHandle self, NHandle other) {
+bool IsDead(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
     NHealthComponent* const health = NLogicCore::ResolveFromToken<NHealthComponent>(words[1], self, other);
     return health != nullptr && health->Health + health->Shield <= 0.0f;
 }
 
-bool IsStunned(Words const& words, NHandle self, NHandle other) {
+bool IsStunned(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
     NHealthComponent* const health = NLogicCore::ResolveFromToken<NHealthComponent>(words[1], self, other);
     return health != nullptr && health->RemStunTime > 0.0f;
 }
 
-bool HasPrimaryWeapon(Words const& words, NHandle self, NHandle other) {
+bool HasPrimaryWeapon(ConditionWords const& words, NHandle self, NHandle other) {
     if (words.count < 2) return false;
     EquipmentComponent* const equipment = EquipmentOf(words[1], self, other);
     static NHashedString const primary("Primary");

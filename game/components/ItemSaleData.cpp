@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Names {
+struct SaleNames {
     NHashedString salable{"Salable"};
     NHashedString baseValue{"BaseValue"};
     NHashedString location{"Location"};
@@ -27,15 +27,15 @@ struct Names {
     NHashedString condition{"Condition"};
 };
 
-Names const& N() {
-    static Names const names;
+SaleNames const& SaleKeys() {
+    static SaleNames const names;
     return names;
 }
 
 // The value of the key in the last "Salable" block that gives it; false when none does.
 bool LastSaleKey(NString const& item, NHashedString const& key, NString& value) {
     bool found = false;
-    for (NDefFileNodeIter it(&GetItemDefinition(item), N().salable); it.IsValid(); it.Next()) {
+    for (NDefFileNodeIter it(&GetItemDefinition(item), SaleKeys().salable); it.IsValid(); it.Next()) {
         NDefFileNode const* const block = it.Get();
         if (!block->keys.contains(key)) continue;
         value = block->GetKeyValue(key);
@@ -58,13 +58,13 @@ float SaleFloat(NString const& item, NHashedString const& key) {
 NString Localised(NDefFileNode const& block) {
     GameServices const& services = GetGameServices();
     if (services.resolveLocSource == nullptr) return NString();
-    return services.resolveLocSource("Strings", block.GetKeyValue(N().section).ToHashedString(false), block.GetKeyValue(N().text).ToHashedString(false));
+    return services.resolveLocSource("Strings", block.GetKeyValue(SaleKeys().section).ToHashedString(false), block.GetKeyValue(SaleKeys().text).ToHashedString(false));
 }
 
 // The last block of that name inside any "Salable" block that carries a key, or null.
 NDefFileNode const* LastSaleChild(NString const& item, NHashedString const& child, NHashedString const& key) {
     NDefFileNode const* last = nullptr;
-    for (NDefFileNodeIter it(&GetItemDefinition(item), N().salable); it.IsValid(); it.Next()) {
+    for (NDefFileNodeIter it(&GetItemDefinition(item), SaleKeys().salable); it.IsValid(); it.Next()) {
         for (NDefFileNodeIter inner(it.Get(), child); inner.IsValid(); inner.Next()) {
             if (inner.Get()->keys.contains(key)) last = inner.Get();
         }
@@ -79,60 +79,60 @@ NDefFileNode const& GetItemDefinition(NString const& item) {
     return *NDefMgr::GetInstance()->GetAliasedDefFile(item.ToHashedString(false));
 }
 
-bool IsItemSalable(NString const& item) { return SaleBool(item, N().salable); }
+bool IsItemSalable(NString const& item) { return SaleBool(item, SaleKeys().salable); }
 
-bool IsItemEquippable(NString const& item) { return SaleBool(item, N().equippable); }
+bool IsItemEquippable(NString const& item) { return SaleBool(item, SaleKeys().equippable); }
 
-bool IsItemConsumable(NString const& item) { return SaleBool(item, N().consumable); }
+bool IsItemConsumable(NString const& item) { return SaleBool(item, SaleKeys().consumable); }
 
-float GetItemBaseValue(NString const& item) { return SaleFloat(item, N().baseValue); }
+float GetItemBaseValue(NString const& item) { return SaleFloat(item, SaleKeys().baseValue); }
 
-float GetItemListPriority(NString const& item) { return SaleFloat(item, N().listPriority); }
+float GetItemListPriority(NString const& item) { return SaleFloat(item, SaleKeys().listPriority); }
 
 NHashedString GetItemLocation(NString const& item) {
     NString value;
-    if (!LastSaleKey(item, N().location, value)) return gEmptyHashedString;
+    if (!LastSaleKey(item, SaleKeys().location, value)) return gEmptyHashedString;
     return NHashedString(value.text);
 }
 
 void GetItemClasses(NString const& item, NUtilVector<NHashedString>& classes) {
     classes.setSize(0);
-    for (NDefFileNodeIter it(&GetItemDefinition(item), N().salable); it.IsValid(); it.Next()) {
-        for (NDefFileNodeIter entry(it.Get(), N().className); entry.IsValid(); entry.Next()) {
-            if (!entry.Get()->keys.contains(N().name)) continue;
-            classes.pushUniqueElement(entry.Get()->GetKeyValue(N().name).ToHashedString(false));
+    for (NDefFileNodeIter it(&GetItemDefinition(item), SaleKeys().salable); it.IsValid(); it.Next()) {
+        for (NDefFileNodeIter entry(it.Get(), SaleKeys().className); entry.IsValid(); entry.Next()) {
+            if (!entry.Get()->keys.contains(SaleKeys().name)) continue;
+            classes.pushUniqueElement(entry.Get()->GetKeyValue(SaleKeys().name).ToHashedString(false));
         }
     }
 }
 
 NString GetItemDescription(NString const& item) {
-    NDefFileNode const* const desc = LastSaleChild(item, N().desc, N().text);
+    NDefFileNode const* const desc = LastSaleChild(item, SaleKeys().desc, SaleKeys().text);
     return desc != nullptr ? Localised(*desc) : NString();
 }
 
 NString GetItemIcon(NString const& item) {
-    NDefFileNode const* const icon = LastSaleChild(item, N().icon, N().name);
-    return icon != nullptr ? icon->GetKeyValue(N().name) : NString();
+    NDefFileNode const* const icon = LastSaleChild(item, SaleKeys().icon, SaleKeys().name);
+    return icon != nullptr ? icon->GetKeyValue(SaleKeys().name) : NString();
 }
 
 NString GetItemTitle(NString const& item, bool withArticle) {
     NString title;
-    for (NDefFileNodeIter it(&GetItemDefinition(item), N().title); it.IsValid(); it.Next()) {
+    for (NDefFileNodeIter it(&GetItemDefinition(item), SaleKeys().title); it.IsValid(); it.Next()) {
         NDefFileNode const* const block = it.Get();
-        if (!block->keys.contains(N().text)) continue;
+        if (!block->keys.contains(SaleKeys().text)) continue;
         title = Localised(*block);
         if (!withArticle) continue;
-        NString const article = Localised(*block->GetChildByName(N().article));
+        NString const article = Localised(*block->GetChildByName(SaleKeys().article));
         if (article.length > 0) title = article + " " + title;
     }
     return title;
 }
 
 bool CanBuyItem(NString const& item, NHandle consumer) {
-    for (NDefFileNodeIter sale(&GetItemDefinition(item), N().salable); sale.IsValid(); sale.Next()) {
-        for (NDefFileNodeIter rules(sale.Get(), N().rules); rules.IsValid(); rules.Next()) {
-            for (NDefFileNodeIter canBuy(rules.Get(), N().canBuy); canBuy.IsValid(); canBuy.Next()) {
-                NDefFileNode const* const condition = canBuy.Get()->GetChildByName(N().condition);
+    for (NDefFileNodeIter sale(&GetItemDefinition(item), SaleKeys().salable); sale.IsValid(); sale.Next()) {
+        for (NDefFileNodeIter rules(sale.Get(), SaleKeys().rules); rules.IsValid(); rules.Next()) {
+            for (NDefFileNodeIter canBuy(rules.Get(), SaleKeys().canBuy); canBuy.IsValid(); canBuy.Next()) {
+                NDefFileNode const* const condition = canBuy.Get()->GetChildByName(SaleKeys().condition);
                 if (condition->dummy != 0) return false;
                 if (!NLogicCore::EvaluateConditionNode(*condition, consumer, consumer)) return false;
             }

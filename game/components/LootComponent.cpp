@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxRolls = 64;
 constexpr float kTwoPi = 6.2831855f;
 
-struct Names {
+struct LootNames {
     NHashedString rngKey{"RNG"};
     NHashedString opportunity{"Opportunity"};
     NHashedString name{"Name"};
@@ -44,8 +44,8 @@ struct Names {
     NHashedString killOp{"KillOp"};
 };
 
-Names const& N() {
-    static Names const names;
+LootNames const& LootKeys() {
+    static LootNames const names;
     return names;
 }
 
@@ -56,7 +56,7 @@ bool ReadFloat(NDefFileNode const& node, NHashedString const& key, float& value)
 }
 
 NHashedString NameOf(NDefFileNode const& node) {
-    return node.keys.contains(N().name) ? node.GetKeyValue(N().name).ToHashedString(false) : gNullHashedString;
+    return node.keys.contains(LootKeys().name) ? node.GetKeyValue(LootKeys().name).ToHashedString(false) : gNullHashedString;
 }
 
 RLFWItemComponent* PlayerSpecialDrops() {
@@ -74,7 +74,7 @@ char const* LootComponent::FallbackDrop() { return "Big Heart (RLFW)"; }
 
 void LootComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    Names const& n = N();
+    LootNames const& n = LootKeys();
     if (node.keys.contains(n.rngKey)) rng = node.GetKeyValue(n.rngKey).ToHashedString(false);
     for (NDefFileNodeIter it(&node, n.opportunity); it.IsValid(); it.Next()) ReadOpportunity(*it.Get());
     if (node.keys.contains(n.attPoint)) attPoint = node.GetKeyValue(n.attPoint).ToHashedString(false);
@@ -87,7 +87,7 @@ void LootComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void LootComponent::ReadOpportunity(NDefFileNode const& node) {
-    Names const& n = N();
+    LootNames const& n = LootKeys();
     NHashedString const name = NameOf(node);
     float cap = -1.0f;
     float scalar = 1.0f;

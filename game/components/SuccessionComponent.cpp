@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Names {
+struct SuccessionNames {
     NHashedString evOccs{"EvOccs"};
     NHashedString evOcc{"EvOcc"};
     NHashedString prevEvOccs{"PrevEvOccs"};
@@ -25,13 +25,13 @@ struct Names {
     NHashedString legacy{"Legacy"};
 };
 
-Names const& N() {
-    static Names const names;
+SuccessionNames const& SuccessionKeys() {
+    static SuccessionNames const names;
     return names;
 }
 
 // Event names match without regard to case, whether they come from a script, a save or the data file.
-NHashedString EventName(NDefFileNode const& node) { return node.GetKeyValue(N().name).ToHashedString(false); }
+NHashedString EventName(NDefFileNode const& node) { return node.GetKeyValue(SuccessionKeys().name).ToHashedString(false); }
 
 bool ConditionMatches(NString const& type, bool success) {
     if (type.EqualsNoCase("Success")) return success;
@@ -43,8 +43,8 @@ void WriteOccurrences(NDefFileNode& parent, NHashedString const& entryName, NUti
     for (NUtilMapIter<int, NHashedString> it(occurrences); it.valid(); it.next()) {
         NDefFileNode entry;
         entry.name = entryName;
-        entry.SetKeyValueHashed(N().name, it.node->key);
-        entry.SetKeyValueInt(N().count, it.node->value);
+        entry.SetKeyValueHashed(SuccessionKeys().name, it.node->key);
+        entry.SetKeyValueInt(SuccessionKeys().count, it.node->value);
         parent.children.push(entry);
     }
 }
@@ -60,7 +60,7 @@ SuccessionComponent::~SuccessionComponent() {
 
 void SuccessionComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    Names const& n = N();
+    SuccessionNames const& n = SuccessionKeys();
     NDefFileNode const& current = *node.GetChildByName(n.evOccs);
     for (NDefFileNodeIter it(&current, n.evOcc); it.IsValid(); it.Next()) RecordEvent(EventName(*it.Get()), it.Get()->GetKeyValue(n.count).ToInt());
     NDefFileNode const& previous = *node.GetChildByName(n.prevEvOccs);
@@ -75,7 +75,7 @@ NHashedString SuccessionComponent::GetSerialDataTag() {
 }
 
 void SuccessionComponent::WriteSerialData(NDefFileNode& block) {
-    Names const& n = N();
+    SuccessionNames const& n = SuccessionKeys();
     NDefFileNode& current = block.GetChildForOutput(n.evOccs);
     WriteOccurrences(current, n.evOcc, EvOccs);
     NDefFileNode& previous = block.GetChildForOutput(n.prevEvOccs);
@@ -94,7 +94,7 @@ void SuccessionComponent::RollOverEventOccurrences(bool success) {
 }
 
 NDefFileNode const* SuccessionComponent::FindEventResult(NDefFileNode const& events, NHashedString name, bool success) {
-    Names const& n = N();
+    SuccessionNames const& n = SuccessionKeys();
     for (NDefFileNodeIter event(&events, n.event); event.IsValid(); event.Next()) {
         if (EventName(*event.Get()) != name) continue;
         for (NDefFileNodeIter condition(event.Get(), n.condition); condition.IsValid(); condition.Next()) {
@@ -106,7 +106,7 @@ NDefFileNode const* SuccessionComponent::FindEventResult(NDefFileNode const& eve
 
 void SuccessionComponent::ApplySessionEvents(NHandle target, bool clear) {
     if (!bVanilla) {
-        Names const& n = N();
+        SuccessionNames const& n = SuccessionKeys();
         NDefFileNode const& events = *NDefMgr::GetInstance()->GetDefFile(NHashedString(kEventsFile))->GetChildByName(n.events);
         NEntity* const world = GetGameWorldEntity();
         NHandle const other = world != nullptr ? world->GetHandle() : NHandle();

@@ -8,7 +8,7 @@ struct TeleportKeys {
     NHashedString name{"Name"}, map{"Map"}, entity{"Entity"}, mapX{"MapX"}, mapY{"MapY"}, wipe{"Wipe"}, destination{"Destination"};
 };
 
-TeleportKeys const& Keys() {
+TeleportKeys const& TeleportComponentKeys() {
     static TeleportKeys const keys;
     return keys;
 }
@@ -19,12 +19,12 @@ void TeleportComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) 
     NSerialComponent::ReadDefinition(node, fromSave);
     ReadDestination(node);
     for (uint32_t i = 0; i < node.children.count; ++i) {
-        if (node.children[i].name == Keys().destination) ReadDestination(node.children[i]);
+        if (node.children[i].name == TeleportComponentKeys().destination) ReadDestination(node.children[i]);
     }
 }
 
 void TeleportComponent::ReadDestination(NDefFileNode const& node) {
-    TeleportKeys const& k = Keys();
+    TeleportKeys const& k = TeleportComponentKeys();
     NHashedString const name = node.keys.contains(k.name) ? node.GetKeyValue(k.name).ToHashedString(false) : NHashedString();
     if (node.keys.contains(k.map)) GetDestination(name).Map = node.GetKeyValue(k.map).ToHashedString(false);
     if (node.keys.contains(k.entity)) GetDestination(name).Entity = node.GetKeyValue(k.entity).ToHashedString(false);
@@ -42,7 +42,7 @@ NHashedString TeleportComponent::GetSerialDataTag() {
 }
 
 void TeleportComponent::WriteSerialData(NDefFileNode& block) {
-    TeleportKeys const& k = Keys();
+    TeleportKeys const& k = TeleportComponentKeys();
     for (NUtilMap<TeleportDestination, NHashedString>::Iter it(Destinations); it.valid(); it.next()) {
         NDefFileNode entry;
         entry.name = k.destination;

@@ -16,7 +16,7 @@ struct VendorNames {
         inventory{"Inventory"}, item{"Item"}, entity{"Entity"}, stock{"Stock"}, deltas{"StockDeltas"}, delta{"StockDelta"}, healRate{"HealRate"},
         vendorInventory{"VendorInventory"}, healerOption{"HealerRestCostOption"};
 };
-VendorNames const& Names() {
+VendorNames const& VendorComponentNames() {
     static VendorNames const names;
     return names;
 }
@@ -35,7 +35,7 @@ ItemListEntry* FindNoCase(NUtilVector<ItemListEntry>& stock, NString const& item
 }
 
 void ReadRate(VendorRateTable& rates, NDefFileNode const& rate) {
-    VendorNames const& n = Names();
+    VendorNames const& n = VendorComponentNames();
     if (!rate.keys.contains(n.type) || !rate.keys.contains(n.buyRate) || !rate.keys.contains(n.sellRate)) return;
     NString const& type = rate.GetKeyValue(n.type);
     VendorRate value;
@@ -64,7 +64,7 @@ NHashedString VendorComponent::GetSerialDataTag() {
 
 void VendorComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
-    VendorNames const& n = Names();
+    VendorNames const& n = VendorComponentNames();
     for (NDefFileNodeIter traits(&node, n.traits); traits.IsValid(); traits.Next()) {
         for (NDefFileNodeIter it(traits.Get(), n.rate); it.IsValid(); it.Next()) ReadRate(rates, *it.Get());
     }
@@ -97,7 +97,7 @@ void VendorComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void VendorComponent::WriteSerialData(NDefFileNode& block) {
-    VendorNames const& n = Names();
+    VendorNames const& n = VendorComponentNames();
     NDefFileNode deltas;
     deltas.name = n.deltas;
     for (uint32_t i = 0; i < stock.count; ++i) {
@@ -115,7 +115,7 @@ void VendorComponent::PostBuildComponent(NHandle context, bool restored) {
     NSerialComponent::PostBuildComponent(context, restored);
     NDialogProviderComponent* const provider = ResolveComponent<NDialogProviderComponent>(this);
     if (provider == nullptr) return;
-    VendorNames const& n = Names();
+    VendorNames const& n = VendorComponentNames();
     NDialogProviderComponent::Callback& shop = provider->callbacks[n.vendorInventory];
     shop.functions.setSize(0);
     shop.functions.push(&VendorComponent::BuildShopListing);
@@ -176,7 +176,7 @@ int VendorComponent::GetHealCost(int mode, VendorRateTable const& table, NHandle
     float heal = 0.0f;
     if (NDataComponent* const data = owner != nullptr ? owner->GetComponent<NDataComponent>() : nullptr) {
         GenericData value;
-        if (data->GetDatum(Names().healRate, value)) heal = value.GetFloat();
+        if (data->GetDatum(VendorComponentNames().healRate, value)) heal = value.GetFloat();
     }
     NUtilVector<VendorRate>& list = ScratchRates();
     list.count = 0;

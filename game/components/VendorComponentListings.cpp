@@ -23,7 +23,7 @@ struct ListingNames {
         noLoc{"NoLoc"}, action{"Action"}, expression{"Expression"}, list{"List"}, name{"Name"}, healing{"Healing"}, coins{"Coins"},
         vendorFile{"Vendor.ndd"}, healerFile{"Healer.ndd"};
 };
-ListingNames const& Names() {
+ListingNames const& ListingComponentNames() {
     static ListingNames const names;
     return names;
 }
@@ -40,9 +40,9 @@ NDefFileNode LocalisedTemplate(NHashedString file) {
 
 void SubstituteActionTexts(NDefFileNode& tree, DialogTokenMap const& tokens) {
     NUtilVector<NHashedString> nodes, keys;
-    nodes.push(Names().action);
-    nodes.push(Names().expression);
-    keys.push(Names().text);
+    nodes.push(ListingComponentNames().action);
+    nodes.push(ListingComponentNames().expression);
+    keys.push(ListingComponentNames().text);
     SubstituteInNamedNodeKeys(tree, nodes, keys, tokens);
 }
 
@@ -55,24 +55,24 @@ NString PadToPrice(NString text, NString const& price) {
 
 // A copy of the template's option node (an empty "Option" when the template has none).
 NDefFileNode OptionOf(NDefFileNode const& holder, NString const& text) {
-    NDefFileNode option = *holder.GetChildByName(Names().option);
+    NDefFileNode option = *holder.GetChildByName(ListingComponentNames().option);
     option.dummy = 0;
-    option.name = Names().option;
-    option.SetKeyValueString(Names().text, text);
-    option.SetKeyValueText(Names().noLoc, "true");
+    option.name = ListingComponentNames().option;
+    option.SetKeyValueString(ListingComponentNames().text, text);
+    option.SetKeyValueText(ListingComponentNames().noLoc, "true");
     return option;
 }
 
 int CoinsOf(NHandle consumer) {
     NDataComponent* const data = ResolveComponent<NDataComponent>(consumer.GetObject());
     GenericData coins;
-    return data != nullptr && data->GetDatum(Names().coins, coins) ? coins.GetInt() : 0;
+    return data != nullptr && data->GetDatum(ListingComponentNames().coins, coins) ? coins.GetInt() : 0;
 }
 
 }  // namespace
 
 BaseNode* VendorComponent::BuildShopListing(NDialogProviderComponent* provider, NHandle consumer, NDefFileNode const& callback, BaseNode* parent) {
-    ListingNames const& n = Names();
+    ListingNames const& n = ListingComponentNames();
     VendorComponent* const vendor = provider != nullptr ? ResolveComponent<VendorComponent>(provider) : nullptr;
     EquipmentComponent* const equipment = ResolveComponent<EquipmentComponent>(consumer.GetObject());
     int const coins = CoinsOf(consumer);
@@ -150,7 +150,7 @@ BaseNode* VendorComponent::BuildShopListing(NDialogProviderComponent* provider, 
 }
 
 BaseNode* VendorComponent::BuildHealerOption(NDialogProviderComponent* provider, NHandle consumer, NDefFileNode const&, BaseNode* parent) {
-    ListingNames const& n = Names();
+    ListingNames const& n = ListingComponentNames();
     VendorComponent* const vendor = provider != nullptr ? ResolveComponent<VendorComponent>(provider) : nullptr;
     NDefFileNode copy = LocalisedTemplate(n.healerFile);
     NDefFileNode collection;

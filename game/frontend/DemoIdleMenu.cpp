@@ -11,7 +11,7 @@
 
 namespace {
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* DemoIdleGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 NString IdleText(char const* key) {
     return NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("DemoIdleMenu"), NHashedString(key));
@@ -24,7 +24,7 @@ NVec2 const kPanelMargin(80.0f, 64.0f);
 
 DemoIdleMenu::DemoIdleMenu(bool noResume, float seconds)
     : countdown(seconds > 0.0f ? seconds : kDefaultSeconds), countdownLabel(nullptr), expired(false) {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = DemoIdleGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     if (noResume) {
         cancelDisabled = true;

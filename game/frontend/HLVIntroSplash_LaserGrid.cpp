@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFourThirds = 4.0f / 3.0f;
+constexpr float kLaserGridFourThirds = 4.0f / 3.0f;
 // The camera looks down the z axis from just over four units away, tilted a little below level, so that
 // the grid plane runs back to the horizon in the upper part of the screen.
 constexpr float kFieldOfView = 60.0f;
@@ -30,10 +30,10 @@ constexpr float kLift = 0.22f;
 
 char const* const kGroups[HLVIntroSplash_LaserGrid::kQuadCount] = {"RZQ Backdrop", "RZQ Grid", "RZQ Horizon", "RZQ Glow", "RZQ Logo", "RZQ Final Logo"};
 
-float ScreenAspect() {
+float LaserGridScreenAspect() {
     NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-    float const a = hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kFourThirds;
-    return a > 0.0f ? a : kFourThirds;
+    float const a = hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kLaserGridFourThirds;
+    return a > 0.0f ? a : kLaserGridFourThirds;
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ float HLVIntroSplash_LaserGrid::ZoomEase(float e) const {
 
 NMatrix HLVIntroSplash_LaserGrid::ZoomMatrix(float startScale, float e) const {
     float const s = ZoomEase(e);
-    float const a = ScreenAspect();
-    float const y = a >= kFourThirds ? kLift * s : kLift * (a / kFourThirds) * s;
+    float const a = LaserGridScreenAspect();
+    float const y = a >= kLaserGridFourThirds ? kLift * s : kLift * (a / kLaserGridFourThirds) * s;
     float const k = startScale - (startScale - kRestScale) * s;
     return NMatrix::MakeScale(NVec3(k, k, k)) * NMatrix::MakeTranslation(NVec3(0.0f, y, 0.0f));
 }
@@ -93,8 +93,8 @@ void HLVIntroSplash_LaserGrid::Init() {
     NDefaultSplashCinematic::Init();
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game != nullptr) game->ApplyHighPerfMode();
-    camera = new NResSensCamera(kFieldOfView, ScreenAspect(), kNearPlane, kFarPlane);
-    camera->SetMinAspectRatio(kFourThirds);
+    camera = new NResSensCamera(kFieldOfView, LaserGridScreenAspect(), kNearPlane, kFarPlane);
+    camera->SetMinAspectRatio(kLaserGridFourThirds);
     camera->useWorldUp = false;
     camera->SetUp(NVec3(1.0f, 0.0f, 0.0f));
     camera->SetPosition(NVec3(0.0f, 0.0f, kCameraDistance));

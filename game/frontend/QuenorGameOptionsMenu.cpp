@@ -10,7 +10,7 @@
 
 namespace {
 
-char const* const kSection = "GameOptions";
+char const* const kGameOptionsSection = "GameOptions";
 NHashedString const& OpaqueKey() {
     static NHashedString const key("OpaqueDialogBoxes");
     return key;
@@ -30,11 +30,11 @@ QuenorGameOptionsMenu::QuenorGameOptionsMenu() {
     NUtilVector<NMenuButton*> back;
     back.push(buttons[kBackButton]);
     AddUnderlayForButtons(back, NVec2(80.0f, 64.0f));
-    CRTMenuParts::AddHeading(this, QuenorMenuText(kSection, "GameOptionsHeading"));
+    CRTMenuParts::AddHeading(this, QuenorMenuText(kGameOptionsSection, "GameOptionsHeading"));
 }
 
 NString QuenorGameOptionsMenu::SpinnerText() const {
-    return NMenuPageLayout::SpinnerText(QuenorMenuText(kSection, "DialogBoxes"), QuenorMenuText(kSection, opaqueDialogBoxes ? "DB_Black" : "DB_BackColor"));
+    return NMenuPageLayout::SpinnerText(QuenorMenuText(kGameOptionsSection, "DialogBoxes"), QuenorMenuText(kGameOptionsSection, opaqueDialogBoxes ? "DB_Black" : "DB_BackColor"));
 }
 
 void QuenorGameOptionsMenu::ToggleSelectedOption() {

@@ -50,7 +50,7 @@ char const* const kStingerSound = "HLV Stinger";
 // The demonstrations of this build, by recording base name (".nir" input, ".nsd" saved state).
 char const* const kAttractRecordingNames[] = {"SHIP_attr_fennel1", "SHIP_attr_vs1", "SHIP_attr_basil1"};
 
-NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
+NBaseGame* TitleScreenGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 bool ConfigFlag(char const* name) { return NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString(name)); }
 bool DemoMode() { return ConfigFlag("DemoMode"); }
@@ -61,7 +61,7 @@ NString TitleText(char const* key) {
 }
 
 float FrameTime() {
-    NBaseGame const* const game = Game();
+    NBaseGame const* const game = TitleScreenGame();
     return game != nullptr ? game->frameDelta : 0.0f;
 }
 
@@ -158,7 +158,7 @@ void QuenorTitleScreenMenu::BuildMenuButtons(bool slideIn) {
     demoIdleTime = 0.0f;
     transition = slideIn ? kTransitionSeconds : 0.0f;
     exitRequested = false;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     bool const demo = DemoMode();
     float row = DevMode() ? -3.0f : -2.5f;
@@ -212,7 +212,7 @@ void QuenorTitleScreenMenu::ShowPressStartView() {
 }
 
 void QuenorTitleScreenMenu::PlayGame() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     mgr->CloseAll(kMenuNavUp);
     if (game != nullptr) game->ResetGame(false);
@@ -246,7 +246,7 @@ void QuenorTitleScreenMenu::BeginNewGame(void* context) {
     }
     if (title != nullptr) title->ShowLogo(false);
     NSerialResource::GetInstance()->Clear();
-    if (NBaseGame* const game = Game()) game->StartGame();
+    if (NBaseGame* const game = TitleScreenGame()) game->StartGame();
     FrontEndServices const& links = GetFrontEndServices();
     if (links.setCampaignFileName != nullptr) links.setCampaignFileName(campaigns[0].fileName);
     if (links.setSelectedMapName != nullptr) links.setSelectedMapName(NString());  // the campaign's first map
@@ -256,7 +256,7 @@ void QuenorTitleScreenMenu::BeginNewGame(void* context) {
 }
 
 void QuenorTitleScreenMenu::Debug() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     bool const inProgress = game != nullptr && game->GetPlayerEntity().GetObject() != nullptr;
     if (DemoMode() || !inProgress || game == nullptr) {
         BeginNewGame(this);
@@ -272,7 +272,7 @@ void QuenorTitleScreenMenu::Debug() {
 }
 
 void QuenorTitleScreenMenu::AskExit() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     if (game == nullptr) return;
     NGameMenu* const question = game->GetConfirmationMenu(false);
     if (NDefaultConfirmationMenu* const confirm = dynamic_cast<NDefaultConfirmationMenu*>(question)) {
@@ -290,7 +290,7 @@ void QuenorTitleScreenMenu::OnConfirmExit(void* context) {
 }
 
 void QuenorTitleScreenMenu::ResetToPressStart() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     if (game == nullptr) return;
     game->ResetGame(true);
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
@@ -310,12 +310,12 @@ void QuenorTitleScreenMenu::StartDemoGame() {
     if (links.startDemoGame == nullptr || links.startDemoGame()) return;
     // A game that cannot be played leaves the machine on the title, not in an empty room.
     NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
-    if (NBaseGame* const game = Game()) NMenuMgr::GetInstance()->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavNext);
+    if (NBaseGame* const game = TitleScreenGame()) NMenuMgr::GetInstance()->OpenOrDelete(game->GetTitleScreenMenu(false), kMenuNavNext);
 }
 
 void QuenorTitleScreenMenu::HandleMessage(MenuMessageType* kind, void* data) {
     if (kind == nullptr) return;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     NMenuMgr* const mgr = NMenuMgr::GetInstance();
     switch (*kind) {
     case kMenuMsgAccept:
@@ -390,7 +390,7 @@ void QuenorTitleScreenMenu::UpdateView(float frame) {
     if (std::fabs(transition) < kTransitionEpsilon) transition = 0.0f;
     else if (transition > 0.0f) transition = transition - frame > 0.0f ? transition - frame : 0.0f;
     else transition = transition + frame < 0.0f ? transition + frame : 0.0f;
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     if (std::fabs(fadeIn) < kTransitionEpsilon) {
         fadeIn = 0.0f;
         if (game != nullptr) game->fadeOutLevel = 1.0f;
@@ -414,7 +414,7 @@ void QuenorTitleScreenMenu::UpdateView(float frame) {
 }
 
 void QuenorTitleScreenMenu::DrawPrompt() {
-    NBaseGame* const game = Game();
+    NBaseGame* const game = TitleScreenGame();
     NFont* const font = game != nullptr ? game->GetDefaultInGameFont() : nullptr;
     if (font == nullptr || pressStartPrompt.length <= 0) return;
     NFontParams params(pressStartPrompt.text);

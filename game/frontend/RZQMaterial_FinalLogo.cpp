@@ -12,7 +12,7 @@ constexpr char const* kShaderName = "RZQ Shader - Final Logo";
 // The same pictures the animated logo draws, registered under the same names, so they load once.
 constexpr char const* kFillName = "Opaque Logo - Fill";
 constexpr char const* kOutlineName = "Opaque Logo - Outline";
-constexpr float kFourThirds = 4.0f / 3.0f;
+constexpr float kFinalLogoFourThirds = 4.0f / 3.0f;
 constexpr float kHalfPi = 1.5707964f;
 
 }  // namespace
@@ -39,7 +39,7 @@ bool RZQMaterial_FinalLogo::InformShaderParam(NShaderParamMapping* mapping, NHas
         // Placed as the animated logo is: fitted to the screen and turned upright.
         NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
         float fx = 1.0f, fy = 1.0f;
-        LogoSplashTimeline::Fit(hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kFourThirds, fx, fy);
+        LogoSplashTimeline::Fit(hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kFinalLogoFourThirds, fx, fy);
         mapping->SetMatrix(NMatrix::MakeRotationZ(-kHalfPi) * NMatrix::MakeScale(NVec3(fx, fy, 1.0f)));
         return true;
     }

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr char const* kShaderName = "RZQ Shader - Horizon";
+constexpr char const* kHorizonShaderName = "RZQ Shader - Horizon";
 constexpr char const* kTextureName = "Laser Horizon";
-constexpr float kFourThirds = 4.0f / 3.0f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kHorizonFourThirds = 4.0f / 3.0f;
+constexpr float kHorizonHalfPi = 1.5707964f;
 constexpr float kBandHeight = 0.25f;
 // The horizon's height above the middle of the screen, where the camera's grid plane vanishes.
 constexpr float kHorizonLift = 0.23606798f;
@@ -17,18 +17,18 @@ constexpr float kHorizonLift = 0.23606798f;
 }  // namespace
 
 RZQMaterial_Horizon::RZQMaterial_Horizon(HLVIntroSplash_LaserGrid* owner) : NMaterial(kEnforce), splash(owner) {
-    LoadLookShader(this, "rzq_horizon.fxo", NHashedString(kShaderName), NHashedString("Tech"));
+    LoadLookShader(this, "rzq_horizon.fxo", NHashedString(kHorizonShaderName), NHashedString("Tech"));
     LoadLookTexture("laserline.dds", NHashedString(kTextureName));
 }
 
 RZQMaterial_Horizon::~RZQMaterial_Horizon() {
-    ReleaseLookShader(NHashedString(kShaderName));
+    ReleaseLookShader(NHashedString(kHorizonShaderName));
     ReleaseLookTexture(NHashedString(kTextureName));
 }
 
 NMatrix RZQMaterial_Horizon::HorizonMatrix(float aspect) {
-    float const f = aspect > 0.0f && aspect < kFourThirds ? aspect / kFourThirds : 1.0f;
-    return NMatrix::MakeRotationZ(-kHalfPi) * NMatrix::MakeScale(NVec3(1.0f, kBandHeight * f, 1.0f)) *
+    float const f = aspect > 0.0f && aspect < kHorizonFourThirds ? aspect / kHorizonFourThirds : 1.0f;
+    return NMatrix::MakeRotationZ(-kHorizonHalfPi) * NMatrix::MakeScale(NVec3(1.0f, kBandHeight * f, 1.0f)) *
            NMatrix::MakeTranslation(NVec3(0.0f, kHorizonLift * f, 0.0f));
 }
 
@@ -40,7 +40,7 @@ bool RZQMaterial_Horizon::InformShaderParam(NShaderParamMapping* mapping, NHashe
     }
     if (mapping != nullptr && mapping->name == kWvp) {
         NDefaultSplashCinematic::AppHooks const& hooks = NDefaultSplashCinematic::GetAppHooks();
-        mapping->SetMatrix(HorizonMatrix(hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kFourThirds));
+        mapping->SetMatrix(HorizonMatrix(hooks.getAspectRatio != nullptr ? hooks.getAspectRatio() : kHorizonFourThirds));
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);

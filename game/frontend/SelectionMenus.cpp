@@ -29,18 +29,18 @@ constexpr float kDetailWrap = 768.0f;
 // The panels: one behind the list (and the detail line under it), one behind the paging row and Back, both
 // across the layout with this much room at its sides, hugging their widgets above and below.
 constexpr float kPanelSide = 16.0f;
-constexpr float kPanelMargin = 24.0f;
-constexpr float kDetailBottom = kDetailY + NMenuButton::kLineUnits * kDetailScale + kPanelMargin;
+constexpr float kSelectionPanelMargin = 24.0f;
+constexpr float kDetailBottom = kDetailY + NMenuButton::kLineUnits * kDetailScale + kSelectionPanelMargin;
 char const* const kMissingEntryData = " [MISSING MAP ENTRY DATA]";
 
-NFont* MenuFont() {
+NFont* SelectionMenuFont() {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? game->GetDefaultMenuFont() : nullptr;
 }
 
 NMenuButton* MakeWidget(bool selectable, NString const& text, int alignment, float x, float y, float scale) {
     NMenuButton* const widget = selectable ? new NMenuButton() : new NMenuLabel();
-    widget->SetFont(MenuFont());
+    widget->SetFont(SelectionMenuFont());
     widget->SetTextScale(scale);
     widget->SetText(text);
     widget->SetPosition(alignment, x, y);
@@ -112,13 +112,13 @@ void PagedSelectionMenu::AddPanels(bool withDetail) {
     };
     NUtilVector<NMenuButton*> rows;
     for (uint32_t i = kFirstRow; i < buttons.count; ++i) rows.push(buttons[i]);
-    if (rows.count > 0) across(AddUnderlayForButtons(rows, NVec2(kPanelMargin, kPanelMargin)), withDetail ? kDetailBottom : 0.0f);
+    if (rows.count > 0) across(AddUnderlayForButtons(rows, NVec2(kSelectionPanelMargin, kSelectionPanelMargin)), withDetail ? kDetailBottom : 0.0f);
     NUtilVector<NMenuButton*> bottom;
     bottom.push(buttons[kBackButton]);
     if (GetEntryCount() > pageSize) {
         for (int i : {kPrevPageButton, kNextPageButton, kPageLabel}) bottom.push(buttons[static_cast<uint32_t>(i)]);
     }
-    across(AddUnderlayForButtons(bottom, NVec2(kPanelMargin, kPanelMargin)), 0.0f);
+    across(AddUnderlayForButtons(bottom, NVec2(kSelectionPanelMargin, kSelectionPanelMargin)), 0.0f);
 }
 
 void PagedSelectionMenu::AddEntryRow(int index) {
@@ -154,7 +154,7 @@ void PagedSelectionMenu::PrevPage() {
 void PagedSelectionMenu::DrawDetailText() {
     int const index = GetEntryIndex(selected);
     NString const* const detail = index >= 0 ? GetDetailText(index) : nullptr;
-    NFont* const font = MenuFont();
+    NFont* const font = SelectionMenuFont();
     if (detail == nullptr || detail->length <= 0 || font == nullptr) return;
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kDetailScale;

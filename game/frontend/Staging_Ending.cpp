@@ -31,19 +31,19 @@
 
 namespace {
 
-constexpr int32_t kTuneKindMusic = 1;
+constexpr int32_t kEndingTuneKindMusic = 1;
 constexpr float kLineWidth = 256.0f;
 
-NFont* InGameFont() {
+NFont* EndingFont() {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? game->GetDefaultInGameFont() : nullptr;
 }
 
-void SetPaletteFade(float level) { NSubPalMgr::GetInstance()->SetFadeLevel(level); }
+void SetEndingPaletteFade(float level) { NSubPalMgr::GetInstance()->SetFadeLevel(level); }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-NStreamingAudio_NMS* TunePlayer() {
+NStreamingAudio_NMS* EndingTunePlayer() {
     FrontEndServices const& links = GetFrontEndServices();
     return links.getTunePlayer != nullptr ? links.getTunePlayer() : nullptr;
 }
@@ -79,7 +79,7 @@ Staging_Ending::Staging_Ending() : currentScene(-1), card(nullptr) {
     confirmTime = 0.0f;
     priority = 0;
     elapsedTime = 0.0f;
-    cutscene::ReadScenes(NHashedString(kFileName), InGameFont(), scenes);
+    cutscene::ReadScenes(NHashedString(kFileName), EndingFont(), scenes);
     timeLimit = kLeadIn + cutscene::TotalDuration(scenes) + kTitleFade + kTitleShown + kTitleFade;
 }
 
@@ -111,17 +111,17 @@ void Staging_Ending::ShowScene(int index) {
 
 void Staging_Ending::Init() {
     NTimedSubroutine::Init();
-    SetPaletteFade(1.0f);
+    SetEndingPaletteFade(1.0f);
     SetSceneViewVisible(false);
     HUDComponent::SetSuppression(PlayerEntity(), HUDComponent::StagingSuppression(), true);
     NUtilVector<NHashedString> const none;
     card = NEntityFactory::BuildEntity<IntroCard>(none, NHandle(), ThreeSlot::kNoGUID);
     Update(0.0f, 0.0f);
-    NStreamingAudio_NMS* const tunes = TunePlayer();
+    NStreamingAudio_NMS* const tunes = EndingTunePlayer();
     if (tunes != nullptr && !tunes->IsTunePlaying(TuneName())) {
         NM2Tune const tune(kTuneFile);
         // A tune that could not be read has no rows and would only hold the name.
-        if (tune.rows.count > 0) tunes->PlayTune(tune, TuneName(), kTuneKindMusic);
+        if (tune.rows.count > 0) tunes->PlayTune(tune, TuneName(), kEndingTuneKindMusic);
     }
 }
 
@@ -143,8 +143,8 @@ bool Staging_Ending::Update(float time, float dt) {
 
     if (closing) {
         if (card != nullptr) card->SetVisible(false);
-        SetPaletteFade(ClosingFadeLevel(e - end));
-        NFont* const font = InGameFont();
+        SetEndingPaletteFade(ClosingFadeLevel(e - end));
+        NFont* const font = EndingFont();
         NLocMgr const* const loc = NLocMgr::PeekInstance();
         if (font != nullptr && loc != nullptr) {
             NString const title = loc->GetString(NHashedString("QuenorGame"), NHashedString("TheEnd"), NHashedString("TheEnd")).ParseInlineImages();
@@ -158,14 +158,14 @@ bool Staging_Ending::Update(float time, float dt) {
     }
     if (card != nullptr) card->SetVisible(scenes.count > 0);
     if (scenes.count == 0) {
-        SetPaletteFade(1.0f);
+        SetEndingPaletteFade(1.0f);
         return running;
     }
     CutscenePlace fadePlace = cutscene::FindScene(scenes, kLeadIn, e);
-    SetPaletteFade(cutscene::PaletteFadeLevel(e, kLeadIn, fadePlace));
+    SetEndingPaletteFade(cutscene::PaletteFadeLevel(e, kLeadIn, fadePlace));
     if (e >= kLeadIn && fadePlace.index >= 0) {
         NString const& text = scenes[static_cast<uint32_t>(fadePlace.index)].text;
-        cutscene::QueueCaption(InGameFont(), text, cutscene::TypedCharacters(text, fadePlace.local));
+        cutscene::QueueCaption(EndingFont(), text, cutscene::TypedCharacters(text, fadePlace.local));
     }
     return running;
 }
@@ -216,7 +216,7 @@ void Staging_Ending::Deinit(bool aborted) {
     NTimedSubroutine::Deinit(aborted);
     SetSceneViewVisible(true);
     HUDComponent::SetSuppression(PlayerEntity(), HUDComponent::StagingSuppression(), false);
-    SetPaletteFade(1.0f);
+    SetEndingPaletteFade(1.0f);
     if (!aborted) WriteCheckpointSave();
     NBaseGame* const game = NBaseGame::GetInstance();
     bool creditsOpened = false;
@@ -234,7 +234,7 @@ void Staging_Ending::Deinit(bool aborted) {
             if (!creditsOpened) delete credits;
         }
     }
-    NStreamingAudio_NMS* const tunes = TunePlayer();
+    NStreamingAudio_NMS* const tunes = EndingTunePlayer();
     if (!creditsOpened && tunes != nullptr && tunes->IsTunePlaying(TuneName())) tunes->StopTune(TuneName());
     FrontEndServices const& links = GetFrontEndServices();
     if (links.setMusicOverride != nullptr) links.setMusicOverride(true);

@@ -75,7 +75,7 @@ NEntity* BuildOne(char const* definition) {
 
 void SetFade(float level) { NSubPalMgr::GetInstance()->SetFadeLevel(level); }
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float SlotClamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
 
@@ -246,9 +246,9 @@ bool ThreeSlot::Update(float time, float dt) {
     DrawPrompts();
 
     float const e = elapsedTime;
-    if (fadeOutStart > 0.0f && fadeOutEnd > fadeOutStart) SetFade(Clamp01((e - fadeOutStart) / (fadeOutEnd - fadeOutStart)));
+    if (fadeOutStart > 0.0f && fadeOutEnd > fadeOutStart) SetFade(SlotClamp01((e - fadeOutStart) / (fadeOutEnd - fadeOutStart)));
     // The frame that crosses the end of the fade-in still sets it, so the palette ends exactly normal.
-    else if (e - dt < fadeInEnd) SetFade(Clamp01((e - fadeInEnd) / (fadeInStart - fadeInEnd)));
+    else if (e - dt < fadeInEnd) SetFade(SlotClamp01((e - fadeInEnd) / (fadeInStart - fadeInEnd)));
 
     bool const paused = game != nullptr && game->IsPaused();
     if (e > fadeInEnd && !chosen && !paused) ReadInput();

@@ -25,9 +25,9 @@ constexpr float kMostPoints = 32.0f;  // sixteen hearts in two rows
 constexpr float kPanelShiftX = 56.0f;
 constexpr float kPanelShiftY = 24.0f;
 
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+float PanelFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-NString Glyph(char const* name) { return FormatString("<img>hud:%s<img>", name).ParseInlineImages(); }
+NString PanelGlyph(char const* name) { return FormatString("<img>hud:%s<img>", name).ParseInlineImages(); }
 
 struct PromptSource {
     char const* group;
@@ -67,15 +67,15 @@ void ThreeSlot::DrawPanel() {
     NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(viewEntity->GetComponent<NHealthComponent>());
     if (health == nullptr || viewEntity->GetComponent<CombatComponent>() == nullptr) return;
 
-    float const maxHealth = std::min(kMostPoints, Finite(health->MaxHealth));
+    float const maxHealth = std::min(kMostPoints, PanelFinite(health->MaxHealth));
     int const n = static_cast<int>(maxHealth);
-    float const shown = std::min(maxHealth, Finite(health->Health));
+    float const shown = std::min(maxHealth, PanelFinite(health->Health));
     NString const* const hearts[3] = {&heartFull, &heartHalf, &heartEmpty};
     for (int i = 0; i < n; i += 2) {
         NVec2 const at = HeartPosition(64.0f, 48.0f, i);
         QueueText(font, *hearts[HeartState(shown, i)], at.x, at.y, kWhite);
     }
-    float const shield = std::min(kMostPoints, Finite(health->Shield));
+    float const shield = std::min(kMostPoints, PanelFinite(health->Shield));
     int const m = static_cast<int>(shield);
     for (int j = 0; j < m; j += 2) {
         int const k = std::max(n, 0) + j;
@@ -93,7 +93,7 @@ void ThreeSlot::DrawPanel() {
 
     if (EquipmentComponent* const equipment = viewEntity->GetComponent<EquipmentComponent>()) {
         EquipSlot const& secondary = equipment->GetSlot(NHashedString("Secondary"));
-        if (secondary.Items.count > 0) QueueText(font, Glyph(secondary.Items[0].ToLower().text), 216.0f, 40.0f, kWhite);
+        if (secondary.Items.count > 0) QueueText(font, PanelGlyph(secondary.Items[0].ToLower().text), 216.0f, 40.0f, kWhite);
     }
 }
 

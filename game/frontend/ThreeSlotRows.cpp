@@ -16,7 +16,7 @@
 
 namespace {
 
-NColor32 const kWhite(248, 248, 248, 255);
+NColor32 const kRowWhite(248, 248, 248, 255);
 // The flashing row under the delete question walks these every 1/8 s: 0, 1, 2, 1.
 NColor32 const kFlash[4] = {NColor32(252, 224, 168, 255), NColor32(252, 160, 68, 255), NColor32(228, 92, 16, 255), NColor32(252, 160, 68, 255)};
 constexpr float kSymbol = 8.0f;          // every glyph and digit of the in-game font is one 8-pixel cell
@@ -92,17 +92,17 @@ void ThreeSlot::DrawSlot(int slot, NVec2 origin) {
 
     if (slot == selectedSlot && !chosen) {
         float const g = static_cast<float>(phase % 3);
-        QueueText(font, NString("<"), 4.0f - g, y0 + 4.0f, kWhite);
-        QueueText(font, NString(">"), 36.0f + g, y0 + 4.0f, kWhite);
+        QueueText(font, NString("<"), 4.0f - g, y0 + 4.0f, kRowWhite);
+        QueueText(font, NString(">"), 36.0f + g, y0 + 4.0f, kRowWhite);
     }
     NString const name = Text("QuenorGame", "ThreeSlot", FormatString("Slot%d", slot + 1));
     SaveSlotSummary const& summary = slotSummaries[slot];
     if (!summary.bValid) {
-        QueueText(font, name, x0 + 8.0f, y0, kWhite);
-        QueueRightAligned(font, Text("QuenorGame", "ThreeSlot", NString("NoData")), y0, kWhite);
+        QueueText(font, name, x0 + 8.0f, y0, kRowWhite);
+        QueueRightAligned(font, Text("QuenorGame", "ThreeSlot", NString("NoData")), y0, kRowWhite);
         return;
     }
-    NColor32 const color = confirmingDelete && slot == selectedSlot ? kFlash[phase % 4] : kWhite;
+    NColor32 const color = confirmingDelete && slot == selectedSlot ? kFlash[phase % 4] : kRowWhite;
 
     int const maxPoints = WholeOrZero(summary.MaxHealth);
     int const drawnPoints = maxPoints < kMostBarPoints ? maxPoints : kMostBarPoints;
@@ -124,7 +124,7 @@ void ThreeSlot::DrawSlot(int slot, NVec2 origin) {
     }
 
     NString const item = FormatString("<img>hud:%s<img>", summary.SecondaryDefinition.ToLower().text).ParseInlineImages();
-    QueueText(font, item, x0 + 160.0f, y0 + 16.0f, kWhite);
+    QueueText(font, item, x0 + 160.0f, y0 + 16.0f, kRowWhite);
     QueueText(font, name, x0 + 8.0f, y0, color);
 
     if (summary.ActualLevel > 0) {

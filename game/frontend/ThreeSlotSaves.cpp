@@ -23,7 +23,7 @@
 
 namespace {
 
-NHashedString Name(char const* text) { return NHashedString(text); }
+NHashedString SaveName(char const* text) { return NHashedString(text); }
 
 NHashedString CurrentProfile() {
     FrontEndServices const& links = GetFrontEndServices();
@@ -34,7 +34,7 @@ NEntity* EntityOf(NHandle handle) { return Cast<NEntity>(handle.GetObject()); }
 
 NEntity* BuildSessionEvents() {
     NUtilVector<NHashedString> definitions;
-    definitions.push(Name(ThreeSlot::kSessionEventDefinition));
+    definitions.push(SaveName(ThreeSlot::kSessionEventDefinition));
     return NEntityFactory::BuildEntity(definitions, NEntityFactory::ClassNameFromDefinitions(definitions, NEntity::StaticGetClassName()), NHandle(),
                                        ThreeSlot::kNoGUID);
 }
@@ -54,8 +54,8 @@ void ThreeSlot::WritePersistentSave(char const* label) {
     else store->KeepOnlyPackages(keep, metadata);
     NPlayerProfile const profile(CurrentProfile());
     // The game's writer keeps a save too old to continue unless the player agreed to start over it.
-    bool const written = links.writeSavedGame != nullptr ? links.writeSavedGame(Name(kDefaultSave), overwriteOutdated)
-                                                         : store->Save(profile, store->CreateSavedGame(profile, Name(kDefaultSave)));
+    bool const written = links.writeSavedGame != nullptr ? links.writeSavedGame(SaveName(kDefaultSave), overwriteOutdated)
+                                                         : store->Save(profile, store->CreateSavedGame(profile, SaveName(kDefaultSave)));
     if (!written) {
         LogWarning(FormatString("The save of slot \"%s\" could not be written", CurrentProfile().GetString() != nullptr ? CurrentProfile().GetString() : ""));
     }
@@ -69,7 +69,7 @@ bool ThreeSlot::StartNewGame() {
     if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();
     bool const loaded = links.checkPersistentMetadata != nullptr && links.checkPersistentMetadata(profile);
     if (loaded) {
-        NSerialResource::GetInstance()->Load(NPlayerProfile(profile), NSavedGame(Name(kDefaultSave)));
+        NSerialResource::GetInstance()->Load(NPlayerProfile(profile), NSavedGame(SaveName(kDefaultSave)));
         if (links.rerollFixedTimeSeed != nullptr) links.rerollFixedTimeSeed(false);
     }
     if (links.resetDefinitionFileNames != nullptr) links.resetDefinitionFileNames();

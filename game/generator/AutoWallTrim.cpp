@@ -14,7 +14,7 @@ Themes const& Names() {
     return names;
 }
 
-int Mod(int v, int m) { return ((v % m) + m) % m; }
+int TrimMod(int v, int m) { return ((v % m) + m) % m; }
 
 }  // namespace
 
@@ -26,17 +26,17 @@ void ResolveAutoWallTile(World& world, NDefFileNode const& node, LayoutRegion co
     auto const T = [&](int dx, int dy) { return world.GetTileTypeAt(roomX, roomY, tileX + dx, tileY + dy, region.bounds); };
     // Only solid ground is wall here; the Hive also walls in what lies beyond the rooms in play.
     auto const solid = [&](int type) { return type == PM_XTT_Solid || (hive && type == PM_XTT_VoidSolid); };
-    int const px = Mod(tileX, 2), py = Mod(tileY, 2);
+    int const px = TrimMod(tileX, 2), py = TrimMod(tileY, 2);
     int const e = roomY * WorldRoom::kHeight + tileY - (roomY < 0 ? 1 : 0);
-    int const band = Mod(e / 2, 2);
+    int const band = TrimMod(e / 2, 2);
 
     if (theme == n.catacombs) {
-        int const index = !solid(T(1, 0)) ? 3 : (!solid(T(-1, 0)) ? 0 : Mod(tileX + 2 * (band == 0), 4));
+        int const index = !solid(T(1, 0)) ? 3 : (!solid(T(-1, 0)) ? 0 : TrimMod(tileX + 2 * (band == 0), 4));
         static int const columns[4] = {2, 3, 3, 4};
         tile = WorldTile(columns[index], py, WorldTile::kPlain, tile.swatch, tile.subpalette);
     } else if (theme == n.city) {
         bool const isTrim = node.GetKeyValue(n.name).ToHashedString() == n.trim;
-        int const g = !solid(T(1, 0)) ? 3 : (!solid(T(-1, 0)) ? 0 : Mod(tileX + 2 * (band == 0) + 2 * (isTrim && Mod(e, 2) == 0), 4));
+        int const g = !solid(T(1, 0)) ? 3 : (!solid(T(-1, 0)) ? 0 : TrimMod(tileX + 2 * (band == 0) + 2 * (isTrim && TrimMod(e, 2) == 0), 4));
         int const column = g == 3 ? 2 : (g == 0 ? 0 : 1);
         int const row = isTrim ? 13 : (py == 1 ? 8 : 6);
         tile = WorldTile(column, row, WorldTile::kPlain, tile.swatch, tile.subpalette);
@@ -45,8 +45,8 @@ void ResolveAutoWallTile(World& world, NDefFileNode const& node, LayoutRegion co
         int palette = AutoWallTrim::kWildernessWall;
         int a = 0, b = 0;
         if (up) {
-            a = Mod(tileX, 4) + 2;
-            b = up2 ? Mod(tileY, 4) + 4 : 2 + Mod(tileY / 2, 2);
+            a = TrimMod(tileX, 4) + 2;
+            b = up2 ? TrimMod(tileY, 4) + 4 : 2 + TrimMod(tileY / 2, 2);
         } else {
             a = generator.RandomInt(4, 2);
             palette = AutoWallTrim::kWildernessTop;

@@ -25,7 +25,7 @@ struct ThemeNames {
     NHashedString narrative{"Narrative"}, use{"Use"}, narrator{"Narrator"};
 };
 
-ThemeNames const& Names() {
+ThemeNames const& CampaignThemeNames() {
     static ThemeNames const names;
     return names;
 }
@@ -74,7 +74,7 @@ NDefFileNode const* RegionProperties(World const& world, int index) {
 }
 
 void ReadPaletteChoices(NUtilVector<PalettePair> (&choices)[kPaletteSets]) {
-    ThemeNames const& n = Names();
+    ThemeNames const& n = CampaignThemeNames();
     NDefFileNode const* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString("OpList_Palettes.ndd"));
     for (NDefFileNodeIter set(root, n.set); set.IsValid(); set.Next()) {
         if (!set.Get()->keys.contains(n.name)) continue;
@@ -94,7 +94,7 @@ void ReadPaletteChoices(NUtilVector<PalettePair> (&choices)[kPaletteSets]) {
 }
 
 void ReadMusicChoices(NUtilVector<NString> (&choices)[kMusicSets]) {
-    ThemeNames const& n = Names();
+    ThemeNames const& n = CampaignThemeNames();
     NDefFileNode const* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString("OpList_Music.ndd"));
     for (NDefFileNodeIter set(root, n.set); set.IsValid(); set.Next()) {
         if (!set.Get()->keys.contains(n.name)) continue;
@@ -139,7 +139,7 @@ void DrawMusic(CampaignMap& map, NUtilVector<NString> (&choices)[kMusicSets], NM
 }
 
 void RecordRegions(World const& world, int current, ThemeChoices& theme) {
-    ThemeNames const& n = Names();
+    ThemeNames const& n = CampaignThemeNames();
     auto const usable = [&](int index) {
         NDefFileNode const* const properties = RegionProperties(world, index);
         return properties != nullptr && (properties->GetChildByName(n.ignore)->dummy || index == current);

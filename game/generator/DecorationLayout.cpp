@@ -32,12 +32,12 @@ struct LayerNames {
     NHashedString leftBranch{"LeftBranch"}, rightBranch{"RightBranch"}, silh{"Silh"}, comb{"Comb"}, combEdge{"CombEdge"};
 };
 
-LayerNames const& Names() {
+LayerNames const& DecorationLayerNames() {
     static LayerNames const names;
     return names;
 }
 
-int Mod(int v, int m) { return ((v % m) + m) % m; }
+int LayoutMod(int v, int m) { return ((v % m) + m) % m; }
 int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 bool In(Layer const* layer, int x, int y) { return layer != nullptr && layer->contains(RegionTilePos(x, y)); }
@@ -139,7 +139,7 @@ NUtilVector<int> RowZeroCandidates(Context const& c, int step, Test test) {
 }
 
 void Trunks(Context& c) {
-    LayerNames const& n = Names();
+    LayerNames const& n = DecorationLayerNames();
     Layer const* const far = FindDecorationLayer(c.layers, n.farCanopy);
     Layer const* const nearCanopy = FindDecorationLayer(c.layers, n.nearCanopy);
     int const H = c.Height();
@@ -232,7 +232,7 @@ void Trunks(Context& c) {
 }
 
 void Silhouettes(Context& c) {
-    LayerNames const& n = Names();
+    LayerNames const& n = DecorationLayerNames();
     Layer const* const far = FindDecorationLayer(c.layers, n.farCanopy);
     int const H = c.Height();
     NUtilVector<int> const candidates = RowZeroCandidates(c, 1, [&](int x, int y) { return In(far, x, y) && In(far, x - 2, y) && In(far, x + 2, y); });
@@ -273,7 +273,7 @@ void Silhouettes(Context& c) {
 }
 
 void Wilderness(Context& c) {
-    LayerNames const& n = Names();
+    LayerNames const& n = DecorationLayerNames();
     RoomRect const& b = c.region.bounds;
     NUtilVector<int> far;
     for (int rx = b.minX; rx < b.maxX; ++rx) {
@@ -308,7 +308,7 @@ void Wilderness(Context& c) {
 }
 
 void Hive(Context& c) {
-    LayerNames const& n = Names();
+    LayerNames const& n = DecorationLayerNames();
     RoomRect const& b = c.region.bounds;
     NPerlin2D const noise(AutoBackground::NoiseSettings(c.generator));
     NMatrix const rotation = NMatrix::MakeRotationZ(AutoBackground::kNoiseRotation);
@@ -316,7 +316,7 @@ void Hive(Context& c) {
         for (int ry = b.minY; ry < b.maxY; ++ry) {
             for (int m = -2; m <= kH; m += 2) {
                 int const R = ry * kH + m;
-                int const band = Mod(R / 2, 2);
+                int const band = LayoutMod(R / 2, 2);
                 for (int col = band == 0 ? -2 : -3; col <= (band == 0 ? 32 : 33); col += 2) {
                     NVec2 const point(static_cast<float>(rx * kW + col) / kCombScale + kCombOffset, static_cast<float>(R) / kCombScale + kCombOffset);
                     if (noise.GetFractalNoise(rotation * point, 0) > kCombThreshold) InsertBlock(c.layers, n.comb, (rx - b.minX) * kW + col, (ry - b.minY) * kH + m);
@@ -335,8 +335,8 @@ void Hive(Context& c) {
                     bool const u = In(comb, x, y - 1), d = In(comb, x, y + 1), l = In(comb, x - 1, y), r = In(comb, x + 1, y);
                     bool const ul = In(comb, x - 1, y - 1), ur = In(comb, x + 1, y - 1), dl = In(comb, x - 1, y + 1), dr = In(comb, x + 1, y + 1);
                     int const row = ry * kH + ty, column = rx * kW + tx;
-                    int const p = Mod(row, 2);
-                    int const q = Mod(Mod(FloorDiv2(row + 2), 2) + column, 2);
+                    int const p = LayoutMod(row, 2);
+                    int const q = LayoutMod(LayoutMod(FloorDiv2(row + 2), 2) + column, 2);
                     SwatchCell cell;
                     if (u && l) cell = SwatchCell(5, 4);
                     else if (u && r) cell = SwatchCell(6, 4);
@@ -361,7 +361,7 @@ void Hive(Context& c) {
 }  // namespace
 
 void BuildRegionDecorations(World& world, LayoutRegion const& region, NMersenne& generator, AutoBackgroundCells const& cells, DecorationLayers& layers) {
-    LayerNames const& n = Names();
+    LayerNames const& n = DecorationLayerNames();
     Context c{world, region, generator, cells, layers};
     NHashedString const theme = world.GetCurrentMap().campaignName;
     if (theme == n.wilderness) Wilderness(c);

@@ -11,7 +11,7 @@ struct ListNames {
     NHashedString tag{"Tag"}, limit{"Limit"};
 };
 
-ListNames const& Names() {
+ListNames const& OpportunityNames() {
     static ListNames const names;
     return names;
 }
@@ -35,7 +35,7 @@ int32_t ParseOpportunityRole(NString const& text) {
 }
 
 void ReadOpportunityList(NDefFileNode const& node, NUtilVector<OpportunityTemplate>& list) {
-    ListNames const& n = Names();
+    ListNames const& n = OpportunityNames();
     for (NDefFileNodeIter groups(&node, n.opportunities); groups.IsValid(); groups.Next()) {
         for (NDefFileNodeIter ops(groups.Get(), n.opportunity); ops.IsValid(); ops.Next()) {
             for (NDefFileNodeIter it(ops.Get(), n.templ); it.IsValid(); it.Next()) {

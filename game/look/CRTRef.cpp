@@ -11,7 +11,7 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("CRT Reference Shader"); }
+NHashedString CRTRefShaderName() { return NHashedString("CRT Reference Shader"); }
 NHashedString TextureName() { return NHashedString("CRT Reference Texture"); }
 
 float const kPositions[4][3] = {{-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
@@ -21,12 +21,12 @@ unsigned short const kIndices[6] = {0, 1, 2, 0, 2, 3};
 }  // namespace
 
 CRTRefMaterial::CRTRefMaterial() : NMaterial(kEnforce) {
-    LoadLookShader(this, "crtref.fxo", ShaderName(), NHashedString("CRTRefTech"));
+    LoadLookShader(this, "crtref.fxo", CRTRefShaderName(), NHashedString("CRTRefTech"));
     NRenderer::GetInstance()->LoadTexture("crtref.bmp", TextureName(), &ReplaceWithNTSCPicture);
 }
 
 CRTRefMaterial::~CRTRefMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(CRTRefShaderName());
     ReleaseLookTexture(TextureName());
 }
 

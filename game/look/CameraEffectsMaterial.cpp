@@ -10,7 +10,7 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("Camera Effects Shader"); }
+NHashedString CameraEffectsShaderName() { return NHashedString("Camera Effects Shader"); }
 NHashedString GrainName() { return NHashedString("Texture_FilmGrain"); }
 
 // Tap i's share of the spread, from the outermost tap (1) to the unshifted one (0).
@@ -24,12 +24,12 @@ constexpr float kTwoThirds = 0.667f;
 }  // namespace
 
 CameraEffectsMaterial::CameraEffectsMaterial() : NPostMaterial(kEnforce), grainTexture(nullptr) {
-    LoadLookShader(this, "cameffects.fxo", ShaderName(), NHashedString("CameraEffects"));
+    LoadLookShader(this, "cameffects.fxo", CameraEffectsShaderName(), NHashedString("CameraEffects"));
     grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", GrainName(), nullptr);
 }
 
 CameraEffectsMaterial::~CameraEffectsMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(CameraEffectsShaderName());
     if (grainTexture != nullptr) ReleaseLookTexture(GrainName());
     grainTexture = nullptr;
 }

@@ -6,18 +6,18 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("Composite Shader"); }
+NHashedString CompositeShaderName() { return NHashedString("Composite Shader"); }
 NHashedString HackTexture() { return NHashedString("NTSCHackTex"); }
 
 }  // namespace
 
 CompositeMaterial::CompositeMaterial() : NPostMaterial(kEnforce), frameFlag(false) {
-    LoadLookShader(this, "composite.fxo", ShaderName(), NHashedString("Composite"));
+    LoadLookShader(this, "composite.fxo", CompositeShaderName(), NHashedString("Composite"));
     LoadLookTexture("ntschack.bmp", HackTexture());
 }
 
 CompositeMaterial::~CompositeMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(CompositeShaderName());
     ReleaseLookTexture(HackTexture());
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("Fade Shader"); }
+NHashedString FadeShaderName() { return NHashedString("Fade Shader"); }
 
 }  // namespace
 
@@ -20,12 +20,12 @@ NHashedString FadeMaterial::LUTName(int step) {
 }
 
 FadeMaterial::FadeMaterial() : NPostMaterial(kEnforce) {
-    LoadLookShader(this, "fade.fxo", ShaderName(), NHashedString("Fade"));
+    LoadLookShader(this, "fade.fxo", FadeShaderName(), NHashedString("Fade"));
     for (int step = 0; step < kSteps; ++step) LoadLookTexture(FormatString("FadePal%d.dds", step).text, LUTName(step));
 }
 
 FadeMaterial::~FadeMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(FadeShaderName());
     for (int step = 0; step < kSteps; ++step) ReleaseLookTexture(LUTName(step));
 }
 

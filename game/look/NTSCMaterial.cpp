@@ -9,13 +9,13 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("NTSC Shader"); }
+NHashedString NTSCShaderName() { return NHashedString("NTSC Shader"); }
 
 }  // namespace
 
-NTSCMaterial::NTSCMaterial() : NPostMaterial(kEnforce) { LoadLookShader(this, "ntsc.fxo", ShaderName(), NHashedString("NTSC")); }
+NTSCMaterial::NTSCMaterial() : NPostMaterial(kEnforce) { LoadLookShader(this, "ntsc.fxo", NTSCShaderName(), NHashedString("NTSC")); }
 
-NTSCMaterial::~NTSCMaterial() { ReleaseLookShader(ShaderName()); }
+NTSCMaterial::~NTSCMaterial() { ReleaseLookShader(NTSCShaderName()); }
 
 float NTSCMaterial::GradingResolution() {
     static NHashedString const lut("NTSC_LUT_Texture");

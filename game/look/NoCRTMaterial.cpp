@@ -7,17 +7,17 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("No CRT Shader"); }
+NHashedString NoCRTShaderName() { return NHashedString("No CRT Shader"); }
 
 }  // namespace
 
 NoCRTMaterial::NoCRTMaterial() : shader(nullptr) {
-    shader = LoadLookShader(this, "nocrt.fxo", ShaderName(), NHashedString("NoCRT"));
+    shader = LoadLookShader(this, "nocrt.fxo", NoCRTShaderName(), NHashedString("NoCRT"));
     UpdateTechnique();
 }
 
 NoCRTMaterial::~NoCRTMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(NoCRTShaderName());
     shader = nullptr;
 }
 

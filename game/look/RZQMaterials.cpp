@@ -14,7 +14,7 @@ constexpr float kFourThirds = 4.0f / 3.0f;
 constexpr float kLogoTilt = -0.26180148f;  // about minus 15 degrees
 constexpr float kSwitchPoint = 0.6f;       // where the logo's middle texture is alone
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+float RZQClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 bool Is(NShaderParamMapping const* mapping, NHashedString const& name) { return mapping != nullptr && mapping->name == name; }
 
@@ -27,10 +27,10 @@ NMatrix FitMatrix() {
 }  // namespace
 
 float LogoSplashTimeline::Progress() const {
-    return Clamp01(LookDivide(elapsed - startOffset, timeLimit - endMargin - startOffset, 0.0f));
+    return RZQClamp01(LookDivide(elapsed - startOffset, timeLimit - endMargin - startOffset, 0.0f));
 }
 
-float LogoSplashTimeline::LogoProgress() const { return Clamp01(LookDivide(Progress() - logoWindowStart, logoWindowEnd - logoWindowStart, 0.0f)); }
+float LogoSplashTimeline::LogoProgress() const { return RZQClamp01(LookDivide(Progress() - logoWindowStart, logoWindowEnd - logoWindowStart, 0.0f)); }
 
 void LogoSplashTimeline::Fit(float a, float& fx, float& fy) {
     if (a < kFourThirds) {
@@ -152,8 +152,8 @@ RZQMaterial_Logo::RZQMaterial_Logo(LogoSplashTimeline const* splash) : RZQMateri
 }
 
 void RZQMaterial_Logo::Weights(float p, float& w1, float& w2, float& w3) {
-    w1 = Clamp01((p - kSwitchPoint) / (1.0f - kSwitchPoint));
-    w3 = Clamp01((p - kSwitchPoint) / -kSwitchPoint);
+    w1 = RZQClamp01((p - kSwitchPoint) / (1.0f - kSwitchPoint));
+    w3 = RZQClamp01((p - kSwitchPoint) / -kSwitchPoint);
     w2 = 1.0f - w3 - w1;
 }
 

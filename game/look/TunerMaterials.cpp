@@ -8,7 +8,7 @@
 
 namespace {
 
-NHashedString ShaderName() { return NHashedString("Tuner Shader"); }
+NHashedString TunerMaterialsShaderName() { return NHashedString("Tuner Shader"); }
 NHashedString BackTexture() { return NHashedString("Tuner Texture (Back)"); }
 NHashedString BallTexture() { return NHashedString("Tuner Texture (Ball)"); }
 
@@ -18,13 +18,13 @@ constexpr float kEntriesPerRadian = 40.743664f;  // 256 / 2 pi
 }  // namespace
 
 TunerMaterial::TunerMaterial() : NMaterial(kEnforce), position(0.0f, 0.0f, 0.0f), size(0.0f, 0.0f, 0.0f) {
-    LoadLookShader(this, "tuner.fxo", ShaderName(), NHashedString("TunerTech"));
+    LoadLookShader(this, "tuner.fxo", TunerMaterialsShaderName(), NHashedString("TunerTech"));
     LoadLookTexture("crttuner_back.bmp", BackTexture());
     LoadLookTexture("crttuner_ball.bmp", BallTexture());
 }
 
 TunerMaterial::~TunerMaterial() {
-    ReleaseLookShader(ShaderName());
+    ReleaseLookShader(TunerMaterialsShaderName());
     ReleaseLookTexture(BackTexture());
     ReleaseLookTexture(BallTexture());
 }

@@ -23,7 +23,8 @@
 #include "TeleportComponent.h"
 #include "World.h"
 
-using namespace GameActionWords;
+using GameActionWords::Is;
+using GameActionWords::Word;
 
 namespace {
 
@@ -50,7 +51,7 @@ NString ContentPath(NString const& name) {
 
 void GameActionTeleport(NUtilVector<NString> const& words, NHandle self, NHandle) {
     TeleportComponent* const teleport = CastRelated<TeleportComponent>(self.GetObject());
-    PlayerBase* const player = Cast<PlayerBase>(Player());
+    PlayerBase* const player = Cast<PlayerBase>(GameActionWords::Player());
     if (teleport == nullptr || player == nullptr) return;
     // Word 2 names the destination; without it, or with "NULL", the unnamed one.
     NHashedString name;

@@ -12,7 +12,7 @@
 #include "NSpatialComponent.h"
 #include "ResolveComponent.h"
 
-using namespace GameActionWords;
+using GameActionWords::Word;
 
 namespace {
 

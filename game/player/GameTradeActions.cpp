@@ -26,7 +26,7 @@
 #include "SubWeapDirComponent.h"
 #include "VendorComponent.h"
 
-using namespace GameActionWords;
+using GameActionWords::Word;
 
 namespace {
 
@@ -79,7 +79,7 @@ NEntity* EntityOf(NUtilVector<NString> const& words, uint32_t i, NHandle self, N
     return word != nullptr ? NLogicCore::ResolveEntityToken(word->ToHashedString(false), self, other) : nullptr;
 }
 // A dialog runs its actions with the provider and consumer components as the parties: their entities trade.
-NEntity* Resolve(NHandle handle) { return CastRelated<NEntity>(handle.GetObject()); }
+NEntity* ResolveTrader(NHandle handle) { return CastRelated<NEntity>(handle.GetObject()); }
 
 // A secondary weapon taken while the same one is held gives this much ammunition instead.
 constexpr int32_t kSameWeaponAmmo = 2;
@@ -119,12 +119,12 @@ void GameActionUnequip(NUtilVector<NString> const& words, NHandle self, NHandle 
 }
 
 void GameActionDropLoot(NUtilVector<NString> const&, NHandle self, NHandle) {
-    NEntity* const entity = Resolve(self);
+    NEntity* const entity = ResolveTrader(self);
     if (LootComponent* const loot = entity != nullptr ? entity->GetComponent<LootComponent>() : nullptr) loot->SpawnLoot();
 }
 
 void GameActionSetAttackRate(NUtilVector<NString> const& words, NHandle self, NHandle other) {
-    NEntity* const entity = Resolve(self);
+    NEntity* const entity = ResolveTrader(self);
     NAnimComponent* const anim = entity != nullptr ? entity->GetComponent<NAnimComponent>() : nullptr;
     NString const* const word = Word(words, 1);
     if (anim == nullptr || word == nullptr) return;
@@ -222,8 +222,8 @@ void GameActionTrySecWeapSwap(NUtilVector<NString> const& words, NHandle self, N
 void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle other) {
     NString const* const item = Word(words, 1);
     NString const* const priceWord = Word(words, 2);
-    NEntity* const vendor = Resolve(self);
-    NEntity* const buyer = Resolve(other);
+    NEntity* const vendor = ResolveTrader(self);
+    NEntity* const buyer = ResolveTrader(other);
     if (item == nullptr || priceWord == nullptr || buyer == nullptr) return;
     int const price = Price(*priceWord);
     NDataComponent* const data = buyer->GetComponent<NDataComponent>();
@@ -239,7 +239,7 @@ void GameActionBuy(NUtilVector<NString> const& words, NHandle self, NHandle othe
 void GameActionSell(NUtilVector<NString> const& words, NHandle, NHandle other) {
     NString const* const item = Word(words, 1);
     NString const* const priceWord = Word(words, 2);
-    NEntity* const seller = Resolve(other);
+    NEntity* const seller = ResolveTrader(other);
     NDataComponent* const data = seller != nullptr ? seller->GetComponent<NDataComponent>() : nullptr;
     if (item == nullptr || priceWord == nullptr || data == nullptr || itemLinks.countInInventory == nullptr) return;
     int const owned = itemLinks.countInInventory(seller, *item);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kRoomWidth = 256.0f;
-constexpr float kRoomHeight = 208.0f;
+constexpr float kTransitionRoomWidth = 256.0f;
+constexpr float kTransitionRoomHeight = 208.0f;
 
 PlayerBase* ThePlayer() {
     NLogicCore::GameHooks const& hooks = NLogicCore::GetGameHooks();
@@ -63,7 +63,7 @@ Transition::Transition(int kind, int32_t stepX, int32_t stepY, NVec3 roomShift) 
     float const ox = stepY == 0 ? 0.0f : SecondStart.x + roomShift.x - b.x;
     float const oy = stepX == 0 ? 0.0f : SecondStart.y + roomShift.y - b.y;
     if (ox * ox + oy * oy < 0.01f) ca = cb = NVec3();
-    NVec3 const room(kRoomWidth * sx, kRoomHeight * sy, 0.0f);
+    NVec3 const room(kTransitionRoomWidth * sx, kTransitionRoomHeight * sy, 0.0f);
     SecondAligned = SecondStart;
     if (stepY == 0) SecondAligned.y += ca.y;
     if (stepX == 0) SecondAligned.x += ca.x;

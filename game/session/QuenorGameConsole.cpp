@@ -41,10 +41,10 @@
 
 namespace {
 
-QuenorGame* Game() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
+QuenorGame* ConsoleGame() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
 
 void Print(NString const& text) {
-    if (QuenorGame* const game = Game()) game->console.Print(text);
+    if (QuenorGame* const game = ConsoleGame()) game->console.Print(text);
 }
 
 // The saved game the force commands use.
@@ -166,7 +166,7 @@ void GlitchCommand(QuenorGame* game, NUtilVector<char*> const& tokens) {
 // ---- Registered commands --------------------------------------------------------------------------
 
 NPlayerProfile CurrentProfile() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     return NPlayerProfile(game != nullptr ? game->CurrentProfile : NHashedString("etc"));
 }
 
@@ -190,7 +190,7 @@ void ConsoleForceLoad(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     // The session is torn down only for a test save that can take its place: one that cannot be read, or
     // holds no place in a campaign (none written yet, or written with no game under way), would leave a
     // screen with no room and no hero.
@@ -204,7 +204,7 @@ void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
 }
 
 void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr || game->MultiSynthStream == nullptr) return;
     NStreamingAudio_NMS* const stream = dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream);
     if (stream == nullptr) return;
@@ -214,7 +214,7 @@ void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleKillPlayer(NUtilVector<char*>&, void*) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     // Sent back to the checkpoint: a kill that passes any invulnerability, by the world.
     Player::InstaKill(game->PlayerEntity, game->GetWorldEntity(), NHashedString("Respawn"));
@@ -225,7 +225,7 @@ void ConsoleDaily(NUtilVector<char*>& tokens, void*) {
         Print(NString("\"daily\" command requires action"));
         return;
     }
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     NUtilMap<NString, NString> fields;
     if (strcasecmp(tokens[1], "Check") == 0) {
@@ -240,7 +240,7 @@ void ConsoleDaily(NUtilVector<char*>& tokens, void*) {
 
 // The player's god-mode component, or null.
 NGodModeComponent* PlayerGodMode() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return nullptr;
     NRTTIBase* const player = game->GetPlayerEntity().GetObject();
     NEntity* const entity = Cast<NEntity>(player);
@@ -260,7 +260,7 @@ void ConsoleNoGameOver(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleRefill(NUtilVector<char*>&, void*) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     NEntity* const entity = Cast<NEntity>(game->GetPlayerEntity().GetObject());
     NDataComponent* const data = entity != nullptr ? entity->GetComponent<NDataComponent>() : nullptr;
@@ -275,7 +275,7 @@ void ConsoleRefill(NUtilVector<char*>&, void*) {
 
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (tokens.count < 3) return;
-    QuenorGame* const game = Game();
+    QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     char const* const name = tokens[2];
     if (!QuenorGame::IsAttractName(name)) {

@@ -41,7 +41,7 @@ NHashedString const& CRT() {
     return crt;
 }
 
-float GetCRT(char const* name) { return NConfigFile::GetInstance()->GetFloat(CRT(), NHashedString(name)); }
+float FrameCRT(char const* name) { return NConfigFile::GetInstance()->GetFloat(CRT(), NHashedString(name)); }
 
 bool KeyDown(int scancode) { return NInputHandler::GetInstance()->current.keys[scancode] != 0; }
 bool KeyWentDown(int scancode) {
@@ -189,7 +189,7 @@ float QuenorGame::GetFilmicEffectOpacity() {
 
     float opacity = 0.0f;
     if (applies) {
-        float const strength = GetCRT("CameraEffects");
+        float const strength = FrameCRT("CameraEffects");
         float menuOpacity = menus != nullptr ? menus->GetMenuOpacity() : 0.0f;
         float const backdrop = menus != nullptr ? menus->GetBackdropOpacity(true) : 0.0f;
         if (menus != nullptr && menus->IsTitleScreenMenuOpen() && stacked == 1) menuOpacity = 1.0f;
@@ -210,13 +210,13 @@ float QuenorGame::GetFilmicEffectOpacity() {
         if (Staging_GameOver* const card = dynamic_cast<Staging_GameOver*>(subroutines->FindSubroutine(NHashedString("Game Over Card")))) card->GetFilmicEffectOpacity(opacity);
         if (auto* const ending = dynamic_cast<Staging_Ending*>(subroutines->FindSubroutine(NHashedString(Staging_Ending::kName)))) ending->GetFilmicEffectOpacity(opacity);
     }
-    if (NConfigFile::GetInstance()->GetBool(CRT(), NHashedString("ForceCameraEffects"))) opacity = GetCRT("CameraEffects");
+    if (NConfigFile::GetInstance()->GetBool(CRT(), NHashedString("ForceCameraEffects"))) opacity = FrameCRT("CameraEffects");
     return opacity;
 }
 
 float QuenorGame::GetCurrentFOV() {
-    float const normal = GetCRT("NormalFOV");
-    float const filmic = GetCRT("FilmicFOV");
+    float const normal = FrameCRT("NormalFOV");
+    float const filmic = FrameCRT("FilmicFOV");
     float const tn = std::tan(normal * 0.5f * kDegToRad);
     float const tf = std::tan(0.5f * filmic * kDegToRad);
     float const opacity = GetFilmicEffectOpacity();
@@ -233,7 +233,7 @@ void QuenorGame::UpdateShakyCamera(bool force) {
     float const opacity = GetFilmicEffectOpacity();
     if (camera == nullptr || ShakeWanders[0] == nullptr || (!(opacity > 0.0f) && !force)) return;
 
-    float const speed = GetCRT("ShakyCamSpeed");
+    float const speed = FrameCRT("ShakyCamSpeed");
     NVec2 shakes[kShakeWanderCount];
     for (int i = 0; i < kShakeWanderCount; ++i) {
         if (ShakeWanders[i] != nullptr) {
@@ -243,7 +243,7 @@ void QuenorGame::UpdateShakyCamera(bool force) {
             shakes[i] = NVec2(0.0f, 0.0f);
         }
     }
-    float const power = GetCRT("ShakyCamPower");
+    float const power = FrameCRT("ShakyCamPower");
     float inverse[kShakeWanderCount];
     float strength[kShakeWanderCount];
     for (int i = 0; i < kShakeWanderCount; ++i) {
@@ -259,11 +259,11 @@ void QuenorGame::UpdateShakyCamera(bool force) {
     NVec2 const& a = shakes[0];
     NVec2 const& b = shakes[1];
     NVec2 const& c = shakes[2];
-    float const shaky = GetCRT("ShakyCam");
+    float const shaky = FrameCRT("ShakyCam");
     camera->Yaw(a.x * inverse[0] * strength[0] * kTwoPi * 0.001f * shaky * ratio);
     camera->Pitch(a.y * inverse[0] * strength[0] * kTwoPi * 0.001f * shaky * ratio);
-    camera->Roll(b.x * inverse[1] * strength[1] * kTwoPi * 0.0025f * GetCRT("ShakyCamRoll"));
-    float const half = std::atan((c.x * inverse[2] * strength[2] * 0.025f * GetCRT("ShakyCamFOV") + 1.0f) * tn);
+    camera->Roll(b.x * inverse[1] * strength[1] * kTwoPi * 0.0025f * FrameCRT("ShakyCamRoll"));
+    float const half = std::atan((c.x * inverse[2] * strength[2] * 0.025f * FrameCRT("ShakyCamFOV") + 1.0f) * tn);
     camera->SetFOV(2.0f * half * kRadToDeg);
     OnCameraFOVChanged(GetCurrentFOV());
 }

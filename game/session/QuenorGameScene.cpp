@@ -52,7 +52,7 @@ constexpr float kMinAspectRatio = 1.333333f;  // below 4:3 the camera keeps a 4:
 // The 2D cameras frame one room of 256 by 208 pixels from 17 units in front of it, y down the screen.
 constexpr float kSceneFOV = 90.0f;
 constexpr float kSceneAspect = 1.2307693f;  // 256 / 208
-constexpr float kRoomHeight = 208.0f;
+constexpr float kSceneRoomHeight = 208.0f;
 NVec3 const kSceneCameraPosition(128.0f, 104.0f, -17.0f);
 constexpr float kSceneNear = 1.0f;
 constexpr float kSceneFar = 33.0f;
@@ -98,7 +98,7 @@ void LoadMonitorModel(char const* path, NMesh* mesh) {
 
 NCamera* MakeSceneCamera() {
     NCamera* const camera = new NCamera(kSceneFOV, kSceneAspect, 0.1f, 100.0f);
-    camera->SetProjection(true, kRoomHeight);
+    camera->SetProjection(true, kSceneRoomHeight);
     camera->SetPosition(kSceneCameraPosition);
     camera->SetDirection(NVec3(0.0f, 0.0f, 1.0f));
     camera->SetUp(NVec3(0.0f, -1.0f, 0.0f));

@@ -28,20 +28,20 @@
 
 namespace {
 
-QuenorGame* Game() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
+QuenorGame* WorldGame() { return dynamic_cast<QuenorGame*>(NCore::PeekInstance()); }
 
 NEntity* WorldEntityLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->worldEntity : nullptr;
 }
 
 NEntity* DynWorldEntityLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->dynWorldEntity : nullptr;
 }
 
 NString FilePrefixLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->CampaignPrefix : NString();
 }
 
@@ -58,45 +58,45 @@ NString DefinitionNameLink(NString name) {
 }
 
 void AddGameEntityLink(NEntity* entity) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game != nullptr && entity != nullptr) game->gameEntities.pushUniqueElement(entity);
 }
 
 bool IsPlayerLink(NEntity* entity) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr && entity != nullptr && entity == game->PlayerEntity;
 }
 
 NHandle PlayerEntityLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->GetPlayerEntity() : NHandle();
 }
 
 bool IsPlayBlockedLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->GetPlayerEntity().GetObject()) : nullptr;
     return player != nullptr && player->IsPlayBlocked();
 }
 
 bool IsEventLockOnLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     NEntity* const entity = game != nullptr ? game->worldEntity : nullptr;
     EventLockComponent* const lock = entity != nullptr ? entity->GetComponent<EventLockComponent>() : nullptr;
     return lock != nullptr && lock->IsLocked();
 }
 
 NUtilVector<NHandle>* StartPointsLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? &game->EntryCandidates : nullptr;
 }
 
 NStreamingAudio_NMS* MusicStreamLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;
 }
 
 NString ContentPathLink(NString const& name) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->ResolveContentPath(name) : NString();
 }
 
@@ -109,26 +109,26 @@ bool RiderIntentLink(NEntity* rider, int32_t* intent) {
 }
 
 bool RoomAreaLink(float bounds[4]) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game == nullptr) return false;
     for (int i = 0; i < 4; ++i) bounds[i] = game->world.viewBounds[i];
     return true;
 }
 
 World* GameWorldLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? &game->world : nullptr;
 }
 
 NCamera* MainCameraLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->GameCamera : nullptr;
 }
 
 // The scroll's start: the old room's picture moves to the spare meshes and the world travels to the
 // room, building only its early entities until the scroll ends.
 void BeginRoomScrollLink(RoomCoord target) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game == nullptr) return;
     game->SwapWorldLayerMeshes();
     WorldComponent* const place = game->GetWorldComponent();
@@ -141,37 +141,37 @@ void BeginRoomScrollLink(RoomCoord target) {
 }
 
 void EndRoomScrollLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game == nullptr) return;
     game->HideSpareWorldLayerMeshes();
     game->SpawnPendingEntityInstances(false);
 }
 
 void LoadPrimaryRoomLink(NString map, RoomCoord room, NHashedString checkpoint, TravelRequest const& request) {
-    if (QuenorGame* const game = Game()) game->LoadPrimaryRoom(map, room, checkpoint, request);
+    if (QuenorGame* const game = WorldGame()) game->LoadPrimaryRoom(map, room, checkpoint, request);
 }
 
 void DestroyGameEntitiesLink() {
-    if (QuenorGame* const game = Game()) game->DestroyGameEntities(false);
+    if (QuenorGame* const game = WorldGame()) game->DestroyGameEntities(false);
 }
 
 void LoadRoomLink(int32_t x, int32_t y, bool earlyOnly) {
-    if (QuenorGame* const game = Game()) game->LoadRoom(x, y, earlyOnly);
+    if (QuenorGame* const game = WorldGame()) game->LoadRoom(x, y, earlyOnly);
 }
 
 void StartCampaignLink(NString campaign) {
-    if (QuenorGame* const game = Game()) game->StartCampaign(campaign);
+    if (QuenorGame* const game = WorldGame()) game->StartCampaign(campaign);
 }
 
 bool LoadCampaignLink(NString map) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr && game->LoadCampaign(map);
 }
 
 // The generator loads each theme of the campaign as a map of the campaign. Only the game's own World
 // can be loaded: the map loader fills the game's world.
 bool LoadThemeLink(World& world, NHashedString theme) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game == nullptr || &world != &game->world) return false;
     return game->LoadCampaign(NString(theme));
 }
@@ -197,7 +197,7 @@ NMersenne* ProcGenGenerator() {
 }
 
 bool GenerateCampaignMapsLink(MapGenRequest const* request) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     NMersenne* const generator = ProcGenGenerator();
     if (game == nullptr || generator == nullptr) {
         LogWarning("The campaign's maps were not generated: no game or no generation entity with a random-number component.");
@@ -214,7 +214,7 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
 
 bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
     // A new session whose data was refused is abandoned: its layout is not drawn from what is left.
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game != nullptr && game->bSessionBuildActive && game->SessionBuildProblems.count > 0) return false;
     if (request == nullptr) {
         bool const laid = GenerateMapLayout(map, nullptr, nullptr);
@@ -231,7 +231,7 @@ bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
 
 // The load step's placement at the saved checkpoint (when it still resolves).
 bool PlacePlayerAtLink(NHandle checkpoint) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     PlayerBase* const player = game != nullptr ? Cast<PlayerBase>(game->PlayerEntity) : nullptr;
     if (player == nullptr) return false;
     if (checkpoint.GetObject() != nullptr) {
@@ -243,19 +243,19 @@ bool PlacePlayerAtLink(NHandle checkpoint) {
 }
 
 NString LocSourceLink(char const* file, NHashedString section, NHashedString key) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->ResolveLocSource(file, section, key) : NString();
 }
 
 NEntity* NamedEntityLink(NString const& name) {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     if (game == nullptr || name.length <= 0) return nullptr;
     auto* const node = game->namedEntities.find(NHashedString(name.text));
     return node != nullptr ? node->value : nullptr;
 }
 
 NEntity* GroupManagerLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->GroupManagerEntity : nullptr;
 }
 
@@ -274,12 +274,12 @@ void MoveToRoomLink(NEntity* player, uint64_t destination, int32_t stepX, int32_
 }
 
 NEntity* SessionEventEntityLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->GetSessionEventEntity() : nullptr;
 }
 
 NCamera* SecondCameraLink() {
-    QuenorGame* const game = Game();
+    QuenorGame* const game = WorldGame();
     return game != nullptr ? game->TransitionCamera : nullptr;
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool Fail(std::string* why, char const* text) {
+bool SwatchFail(std::string* why, char const* text) {
     if (why != nullptr) *why = text;
     return false;
 }
@@ -14,9 +14,9 @@ bool Fail(std::string* why, char const* text) {
 bool SwatchCollisionFile::Read(uint8_t const* bytes, size_t size, std::string* why) {
     WorldFileReader r(bytes, size);
     grid.clear();
-    if (!r.U8(major) || !r.U8(minor) || !r.U32(countA) || !r.U32(countB)) return Fail(why, "the header is cut short");
+    if (!r.U8(major) || !r.U8(minor) || !r.U32(countA) || !r.U32(countB)) return SwatchFail(why, "the header is cut short");
     uint64_t const cells = uint64_t(countA) * countB;  // both 32-bit: no overflow
-    if (cells > r.Left()) return Fail(why, "its grid holds more cells than the file has bytes");
+    if (cells > r.Left()) return SwatchFail(why, "its grid holds more cells than the file has bytes");
     grid.resize(static_cast<size_t>(cells));
     r.Bytes(grid.data(), cells);
     return true;
@@ -35,16 +35,16 @@ bool SwatchCustomFile::Read(uint8_t const* bytes, size_t size, std::string* why)
     WorldFileReader r(bytes, size);
     tiles.clear();
     int32_t count = 0;
-    if (!r.U8(major) || !r.U8(minor) || !r.Count(count, kMinTileBytes)) return Fail(why, "its custom tile count does not fit the file");
+    if (!r.U8(major) || !r.U8(minor) || !r.Count(count, kMinTileBytes)) return SwatchFail(why, "its custom tile count does not fit the file");
     tiles.resize(static_cast<size_t>(count));
     for (Tile& tile : tiles) {
         int32_t entryCount = 0;
-        if (!r.Text(tile.name) || !r.Text(tile.definition)) return Fail(why, "a custom tile's texts run past the end of the file");
-        if (!r.Count(entryCount, kMinEntryBytes)) return Fail(why, "a custom tile's entry count does not fit the file");
+        if (!r.Text(tile.name) || !r.Text(tile.definition)) return SwatchFail(why, "a custom tile's texts run past the end of the file");
+        if (!r.Count(entryCount, kMinEntryBytes)) return SwatchFail(why, "a custom tile's entry count does not fit the file");
         tile.entries.resize(static_cast<size_t>(entryCount));
         for (Entry& entry : tile.entries) {
             if (!r.Text(entry.name) || !r.Text(entry.definition) || !r.I32(entry.column) || !r.I32(entry.row)) {
-                return Fail(why, "a custom tile's entry runs past the end of the file");
+                return SwatchFail(why, "a custom tile's entry runs past the end of the file");
             }
         }
     }
@@ -73,18 +73,18 @@ bool SwatchAnimationFile::Read(uint8_t const* bytes, size_t size, std::string* w
     WorldFileReader r(bytes, size);
     animations.clear();
     int32_t count = 0;
-    if (!r.U8(major) || !r.U8(minor) || !r.Count(count, kMinAnimationBytes)) return Fail(why, "its animation count does not fit the file");
+    if (!r.U8(major) || !r.U8(minor) || !r.Count(count, kMinAnimationBytes)) return SwatchFail(why, "its animation count does not fit the file");
     animations.resize(static_cast<size_t>(count));
     for (Animation& animation : animations) {
         int32_t frameCount = 0;
-        if (!r.Text(animation.name)) return Fail(why, "an animation's name runs past the end of the file");
-        if (!r.Count(frameCount, kFrameBytes)) return Fail(why, "an animation's frame count does not fit the file");
+        if (!r.Text(animation.name)) return SwatchFail(why, "an animation's name runs past the end of the file");
+        if (!r.Count(frameCount, kFrameBytes)) return SwatchFail(why, "an animation's frame count does not fit the file");
         animation.frames.resize(static_cast<size_t>(frameCount));
         for (auto& frame : animation.frames) {
             r.I32(frame.first);
             r.I32(frame.second);
         }
-        if (!r.F32(animation.duration) || !r.U8(animation.randomPhase)) return Fail(why, "an animation is cut short");
+        if (!r.F32(animation.duration) || !r.U8(animation.randomPhase)) return SwatchFail(why, "an animation is cut short");
     }
     return true;
 }
