@@ -43,9 +43,9 @@ namespace vorkpack {
 
 namespace {
 
-constexpr size_t kMaxSourceBytes = 16u << 20;
+constexpr size_t kMaxMapSourceBytes = 16u << 20;
 constexpr size_t kMaxMapBytes = 256u << 20;
-constexpr long long kMaxSide = 256;    // tiles of a chunk side in a text; far beyond the 16 by 14 of a real map
+constexpr long long kMaxMapSide = 256;    // tiles of a chunk side in a text; far beyond the 16 by 14 of a real map
 constexpr long long kMaxLayers = 16;
 char const kKindWords[4][9] = {"plain", "animated", "custom", "empty"};
 char const kSpareTileChars[] =
@@ -120,7 +120,7 @@ public:
         if (loaded == swatches.end()) {
             std::string text;
             SwatchText swatch;
-            if (!ReadText((source.folder + path->second).c_str(), text, kMaxSourceBytes) || !ParseSwatchText(text, swatch, error)) {
+            if (!ReadText((source.folder + path->second).c_str(), text, kMaxMapSourceBytes) || !ParseSwatchText(text, swatch, error)) {
                 error = path->second + ": " + (error.empty() ? std::string("cannot be read") : error);
                 return -1;
             }
@@ -274,7 +274,7 @@ bool ParseMapText(std::string const& text, std::string const& folder, MapFile& m
             map.major = static_cast<uint8_t>(a);
             map.minor = static_cast<uint8_t>(b);
             versionSeen = true;
-        } else if (word == "size" && w.size() == 4 && !headerDone && !sizeSeen && ParseWorldInt(w[1], 0, kMaxSide, a) && ParseWorldInt(w[2], 0, kMaxSide, b) &&
+        } else if (word == "size" && w.size() == 4 && !headerDone && !sizeSeen && ParseWorldInt(w[1], 0, kMaxMapSide, a) && ParseWorldInt(w[2], 0, kMaxMapSide, b) &&
                    ParseWorldInt(w[3], 0, kMaxLayers, c)) {
             map.width = uint32_t(a);
             map.height = uint32_t(b);
@@ -353,7 +353,7 @@ int RunCompileMap(int argc, char** argv) {
         return kExitUsage;
     }
     std::string text, error;
-    if (!ReadText(argv[0], text, kMaxSourceBytes)) {
+    if (!ReadText(argv[0], text, kMaxMapSourceBytes)) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a map text)\n", argv[0]);
         return kExitFailed;
     }
@@ -387,7 +387,7 @@ int RunDumpMap(int argc, char** argv) {
         std::fprintf(stderr, "vorkpack: %s is damaged: %s\n", argv[0], why.c_str());
         return kExitFailed;
     }
-    if (map.width > kMaxSide || map.height > kMaxSide || map.layers > kMaxLayers) {
+    if (map.width > kMaxMapSide || map.height > kMaxMapSide || map.layers > kMaxLayers) {
         std::fprintf(stderr, "vorkpack: %s has chunks larger than a map text can hold\n", argv[0]);
         return kExitFailed;
     }
@@ -395,7 +395,7 @@ int RunDumpMap(int argc, char** argv) {
     if (argc == 4) {
         std::string like;
         MapFile ignored;
-        if (!ReadText(argv[3], like, kMaxSourceBytes) || !ParseMapText(like, FolderOf(argv[3]), ignored, source, error)) {
+        if (!ReadText(argv[3], like, kMaxMapSourceBytes) || !ParseMapText(like, FolderOf(argv[3]), ignored, source, error)) {
             std::fprintf(stderr, "vorkpack: %s: %s\n", argv[3], error.empty() ? "cannot be read" : error.c_str());
             return kExitFailed;
         }

@@ -29,7 +29,7 @@ namespace vorkpack {
 namespace {
 
 int const kMaxCells = 256;
-long const kMaxSourceBytes = 1L << 20;
+long const kMaxMeshSourceBytes = 1L << 20;
 // Every vertex index must fit the file's 16-bit indices.
 size_t const kMaxVertices = 65535;
 // Stream usages of the mesh file.
@@ -79,7 +79,7 @@ int RunMesh(int argc, char** argv) {
     }
     char const* const source = files[0];
     std::string text;
-    if (!ReadText(source, text, size_t(kMaxSourceBytes))) {
+    if (!ReadText(source, text, size_t(kMaxMeshSourceBytes))) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a mesh source)\n", source);
         return kExitFailed;
     }

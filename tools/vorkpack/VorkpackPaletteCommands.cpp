@@ -20,7 +20,7 @@ namespace {
 
 int const kMaxEntries = 256;          // what a RIFF palette's readers hold
 uint16_t const kPaletteVersion = 0x0300;
-long const kMaxSourceBytes = 1 << 20;  // a palette source is a few kilobytes of text
+long const kMaxPaletteTextBytes = 1 << 20;  // a palette source is a few kilobytes of text
 
 void PutTag(std::vector<uint8_t>& out, char const* tag) { out.insert(out.end(), tag, tag + 4); }
 
@@ -97,7 +97,7 @@ int RunPalette(int argc, char** argv) {
         return kExitUsage;
     }
     std::string text;
-    if (!ReadText(argv[0], text, size_t(kMaxSourceBytes))) {
+    if (!ReadText(argv[0], text, size_t(kMaxPaletteTextBytes))) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a palette source)\n", argv[0]);
         return kExitFailed;
     }

@@ -30,12 +30,12 @@ namespace vorkpack {
 
 namespace {
 
-constexpr size_t kMaxSourceBytes = 4u << 20;
+constexpr size_t kMaxSwatchSourceBytes = 4u << 20;
 constexpr size_t kMaxFileBytes = 64u << 20;
-constexpr long long kMaxCells = 4096;  // a side of the sheet in cells (32,768 pixels): beyond any atlas
+constexpr long long kMaxSwatchCells = 4096;  // a side of the sheet in cells (32,768 pixels): beyond any atlas
 char const kSpareGridChars[] = "0123456789ABDFGIJKLMNOPQRSTUXYZabcdfgjlmopuxyz";
 
-bool LineError(std::string& error, int line, std::string const& what) {
+bool SwatchLineError(std::string& error, int line, std::string const& what) {
     error = "line " + std::to_string(line) + ": " + what;
     return false;
 }
@@ -75,7 +75,7 @@ int RunCompileSwatch(int argc, char** argv) {
         return kExitUsage;
     }
     std::string text, error;
-    if (!ReadText(argv[0], text, kMaxSourceBytes)) {
+    if (!ReadText(argv[0], text, kMaxSwatchSourceBytes)) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a swatch text)\n", argv[0]);
         return kExitFailed;
     }
@@ -134,14 +134,14 @@ int RunDumpSwatch(int argc, char** argv) {
         }
     }
     SwatchCollisionFile const& grid = swatch.collision;
-    if (grid.countA > kMaxCells || grid.countB > kMaxCells) {
+    if (grid.countA > kMaxSwatchCells || grid.countB > kMaxSwatchCells) {
         std::fprintf(stderr, "vorkpack: %s holds a grid larger than a swatch text can\n", names[0]);
         return kExitFailed;
     }
     std::string text;
     if (argc == 6) {
         std::string like;
-        if (!ReadText(argv[5], like, kMaxSourceBytes)) {
+        if (!ReadText(argv[5], like, kMaxSwatchSourceBytes)) {
             std::fprintf(stderr, "vorkpack: %s cannot be read\n", argv[5]);
             return kExitFailed;
         }
@@ -212,10 +212,10 @@ bool ParseSwatchText(std::string const& text, SwatchText& swatch, std::string& e
         ++lineNumber;
         std::string const line = WithoutReturn(raw);
         if (inGrid) {
-            if (static_cast<long long>(line.size()) != columns) return LineError(error, lineNumber, "expected " + std::to_string(columns) + " grid characters");
+            if (static_cast<long long>(line.size()) != columns) return SwatchLineError(error, lineNumber, "expected " + std::to_string(columns) + " grid characters");
             for (long long c = 0; c < columns; ++c) {
                 int const type = gridType[static_cast<unsigned char>(line[size_t(c)])];
-                if (type < 0) return LineError(error, lineNumber, std::string("the character '") + line[size_t(c)] + "' names no collision type");
+                if (type < 0) return SwatchLineError(error, lineNumber, std::string("the character '") + line[size_t(c)] + "' names no collision type");
                 swatch.collision.grid[size_t(c) * size_t(rows) + size_t(gridRow)] = static_cast<uint8_t>(type);
             }
             if (++gridRow == rows) {
@@ -225,34 +225,34 @@ bool ParseSwatchText(std::string const& text, SwatchText& swatch, std::string& e
             continue;
         }
         if (IsBlankOrComment(line)) continue;
-        if (!SplitWorldWords(line, w, error)) return LineError(error, lineNumber, error);
+        if (!SplitWorldWords(line, w, error)) return SwatchLineError(error, lineNumber, error);
         long long a = 0, b = 0;
         if (w[0] == "version" && w.size() == 3 && ParseWorldInt(w[1], 0, 255, a) && ParseWorldInt(w[2], 0, 255, b)) {
             swatch.collision.major = swatch.custom.major = swatch.animation.major = static_cast<uint8_t>(a);
             swatch.collision.minor = swatch.custom.minor = swatch.animation.minor = static_cast<uint8_t>(b);
-        } else if (w[0] == "size" && w.size() == 3 && columns < 0 && ParseWorldInt(w[1], 0, kMaxCells, columns) && ParseWorldInt(w[2], 0, kMaxCells, rows)) {
+        } else if (w[0] == "size" && w.size() == 3 && columns < 0 && ParseWorldInt(w[1], 0, kMaxSwatchCells, columns) && ParseWorldInt(w[2], 0, kMaxSwatchCells, rows)) {
             swatch.collision.countB = static_cast<uint32_t>(columns);
             swatch.collision.countA = static_cast<uint32_t>(rows);
             swatch.collision.grid.assign(size_t(columns) * size_t(rows), 0);
         } else if (w[0] == "type" && w.size() == 3 && w[1].size() == 1 && !gridDone && ParseWorldInt(w[2], 0, 255, a)) {
             gridType[static_cast<unsigned char>(w[1][0])] = static_cast<int>(a);
         } else if (w[0] == "collision" && w.size() == 1) {
-            if (columns < 0 || gridDone) return LineError(error, lineNumber, "\"collision\" comes once, after \"size\"");
+            if (columns < 0 || gridDone) return SwatchLineError(error, lineNumber, "\"collision\" comes once, after \"size\"");
             inGrid = rows > 0 && columns > 0;
             gridDone = !inGrid;
         } else if (w[0] == "animation" && w.size() >= 3) {
             SwatchAnimationFile::Animation animation;
             animation.name = w[1];
             size_t i = 3;
-            if (!ParseWorldFloat(w[2], animation.duration)) return LineError(error, lineNumber, "expected the animation's seconds");
+            if (!ParseWorldFloat(w[2], animation.duration)) return SwatchLineError(error, lineNumber, "expected the animation's seconds");
             if (i < w.size() && w[i] == "random") {
                 animation.randomPhase = 1;
                 ++i;
             }
-            if ((w.size() - i) % 2 != 0) return LineError(error, lineNumber, "frames come as COLUMN ROW pairs");
+            if ((w.size() - i) % 2 != 0) return SwatchLineError(error, lineNumber, "frames come as COLUMN ROW pairs");
             for (; i < w.size(); i += 2) {
                 if (!ParseWorldInt(w[i], INT32_MIN, INT32_MAX, a) || !ParseWorldInt(w[i + 1], INT32_MIN, INT32_MAX, b)) {
-                    return LineError(error, lineNumber, "a frame is not a COLUMN ROW pair of numbers");
+                    return SwatchLineError(error, lineNumber, "a frame is not a COLUMN ROW pair of numbers");
                 }
                 animation.frames.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b)});
             }
@@ -263,22 +263,22 @@ bool ParseSwatchText(std::string const& text, SwatchText& swatch, std::string& e
             if (w.size() == 3) tile.definition = w[2];
             swatch.custom.tiles.push_back(tile);
         } else if (w[0] == "entry" && (w.size() == 4 || w.size() == 5)) {
-            if (swatch.custom.tiles.empty()) return LineError(error, lineNumber, "an entry comes after its \"custom\" line");
+            if (swatch.custom.tiles.empty()) return SwatchLineError(error, lineNumber, "an entry comes after its \"custom\" line");
             SwatchCustomFile::Entry entry;
             entry.name = w[1];
             if (!ParseWorldInt(w[2], INT32_MIN, INT32_MAX, a) || !ParseWorldInt(w[3], INT32_MIN, INT32_MAX, b)) {
-                return LineError(error, lineNumber, "expected the entry's COLUMN ROW");
+                return SwatchLineError(error, lineNumber, "expected the entry's COLUMN ROW");
             }
             entry.column = static_cast<int32_t>(a);
             entry.row = static_cast<int32_t>(b);
             if (w.size() == 5) entry.definition = w[4];
             swatch.custom.tiles.back().entries.push_back(entry);
         } else {
-            return LineError(error, lineNumber, "\"" + w[0] + "\" is not a swatch statement here (see vorkpack swatch --help)");
+            return SwatchLineError(error, lineNumber, "\"" + w[0] + "\" is not a swatch statement here (see vorkpack swatch --help)");
         }
     }
-    if (inGrid) return LineError(error, lineNumber, "the collision grid has fewer rows than its size says");
-    if (columns < 0) return LineError(error, lineNumber, "no \"size\" line");
+    if (inGrid) return SwatchLineError(error, lineNumber, "the collision grid has fewer rows than its size says");
+    if (columns < 0) return SwatchLineError(error, lineNumber, "no \"size\" line");
     return true;
 }
 

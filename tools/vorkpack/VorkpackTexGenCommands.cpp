@@ -16,7 +16,7 @@ namespace vorkpack {
 
 namespace {
 
-constexpr int kMaxSide = 1024;
+constexpr int kMaxTexGenSide = 1024;
 constexpr float kPi = 3.14159265f;
 
 struct Picture {
@@ -252,7 +252,7 @@ Kind const kKinds[] = {
     {"glow", 128, 128, true, "a round glow, clear at the rim"},
 };
 
-void PrintHelp(FILE* out) {
+void PrintTexGenHelp(FILE* out) {
     std::fprintf(out, "usage: vorkpack texgen KIND OUT.dds|OUT.bmp [--width W] [--height H] [--size S] [--seed N]\n"
                       "  a .dds keeps alpha; a .bmp is 24-bit. Kinds (default size):\n");
     for (Kind const& k : kKinds) std::fprintf(out, "  %-10s %dx%d  %s\n", k.name, k.width, k.height, k.summary);
@@ -262,7 +262,7 @@ void PrintHelp(FILE* out) {
 
 int RunTexGen(int argc, char** argv) {
     if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
-        PrintHelp(stdout);
+        PrintTexGenHelp(stdout);
         return kExitOk;
     }
     Kind const* kind = nullptr;
@@ -280,14 +280,14 @@ int RunTexGen(int argc, char** argv) {
         char* end = nullptr;
         long const value = n + 1 < argc ? std::strtol(argv[n + 1], &end, 10) : -1;
         bool ok = n + 1 < argc && end != argv[n + 1] && *end == '\0' && value >= 1;
-        bool const side = value <= kMaxSide;
+        bool const side = value <= kMaxTexGenSide;
         if (ok && side && std::strcmp(option, "--width") == 0 && !kind->square) w = static_cast<int>(value);
         else if (ok && side && std::strcmp(option, "--height") == 0 && !kind->square) h = static_cast<int>(value);
         else if (ok && side && std::strcmp(option, "--size") == 0 && kind->square) w = h = static_cast<int>(value);
         else if (ok && std::strcmp(option, "--seed") == 0 && value <= 0x7FFFFFFF) seed = static_cast<uint32_t>(value);
         else ok = false;
         if (!ok) {
-            std::fprintf(stderr, "vorkpack: texgen %s: \"%s\" is not an option of this kind or its value is not a number 1 to %d\n", kind->name, option, kMaxSide);
+            std::fprintf(stderr, "vorkpack: texgen %s: \"%s\" is not an option of this kind or its value is not a number 1 to %d\n", kind->name, option, kMaxTexGenSide);
             return kExitUsage;
         }
     }

@@ -38,7 +38,7 @@ namespace vorkpack {
 
 namespace {
 
-constexpr size_t kMaxSourceBytes = 1 << 20;       // a tune source is a few kilobytes
+constexpr size_t kMaxTuneSourceBytes = 1 << 20;       // a tune source is a few kilobytes
 constexpr size_t kMaxTuneFileBytes = 64u << 20;   // far above the longest tune
 constexpr double kRowsPerMinute = 3600.0;         // 60 rows a second
 constexpr uint32_t kMaxRows = 60u * 60u * 10u;    // ten minutes
@@ -252,7 +252,7 @@ int RunCompileTune(int argc, char** argv) {
         return kExitUsage;
     }
     std::string text;
-    if (!ReadText(argv[0], text, kMaxSourceBytes)) {
+    if (!ReadText(argv[0], text, kMaxTuneSourceBytes)) {
         std::fprintf(stderr, "vorkpack: %s cannot be read (or is far too large for a tune source)\n", argv[0]);
         return kExitFailed;
     }
