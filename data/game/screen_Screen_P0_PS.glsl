@@ -6,7 +6,6 @@ uniform vec4 UVScalar;
 uniform vec4 UVOffset;
 uniform vec4 ScreenSize;
 uniform vec4 RcpScreenSize;
-uniform float PixelSharpness;
 uniform float Tuning_Overscan;
 uniform float Tuning_Barrel;
 uniform float Tuning_Dimming;
@@ -17,15 +16,17 @@ varying vec2 uv;
 varying float sheen;
 // How strong the mask shows where its stripes are well apart on the screen: subtle, a texture on the
 // picture rather than a filter over it.
-const float kMaskStrength = 0.22;
+const float kMaskStrength = 0.16;
+// The mask's triads to a unit of CRTMask_Scale.x: two to a console pixel, as on a small set's tube. Finer
+// than the picture's pixels, the mask never reads as a stripe beside a one-pixel line of the picture; where
+// the screen's pixels are too coarse to draw it (a 720-line window) it fades out.
+const float kTriadsPerCount = 4.0;
 const float kTwoPi = 6.2831853;
-const float kSamplesPerPixel = 3.0;  // the composite frame's samples to a console pixel along a line
-// A stripe pattern's swing left after averaging over a screen pixel that spans f of its periods (the box
-// filter's sinc, kept from going negative): fine patterns fade to their mean instead of beating.
-float Swing(float f) {
-    float x = 3.1415927 * max(f, 0.0001);
-    return max(sin(x) / x, 0.0);
-}
+// How much of a stripe pattern is kept when it repeats f times a screen pixel: all of it up to a quarter,
+// none from a half, fading linearly in between. Closer to a half the pixels can no longer draw it evenly: it
+// beats against them in bands, and on the curved picture in arcs across the wall. Cheaper than a box
+// filter's sinc, and it leaves nothing to alias.
+float Keep(float f) { return clamp(2.0 - 4.0 * f, 0.0, 1.0); }
 void main() {
     // The glass's texture coordinates run down from its top; the picture's rows run up in its target.
     vec2 glass = vec2(uv.x, 1.0 - uv.y) * UVScalar.xy + UVOffset.xy;
@@ -35,8 +36,10 @@ void main() {
     // sign the setting has; then the overscan crops.
     float k = abs(Tuning_Barrel);
     vec2 bent = vec2(p.x * (1.0 + k * p.y * p.y), p.y * (1.0 + k * p.x * p.x)) / max(Tuning_Overscan, 0.0001);
+    // One screen pixel's extent in the picture serves the rim, the lines and the mask.
+    vec2 step = max(fwidth(bent), vec2(0.00001));
     // The picture's rim, softened over about a screen pixel so the curved edge does not stair-step.
-    vec2 inside = (1.0 - abs(bent)) / max(fwidth(bent), vec2(0.00001));
+    vec2 inside = (1.0 - abs(bent)) / step;
     float rim = clamp(min(inside.x, inside.y) + 0.5, 0.0, 1.0);
     vec3 colour = vec3(0.0);
     if (rim > 0.0) {
@@ -45,25 +48,24 @@ void main() {
         float line = (1.0 - picture.y) * ScreenSize.y;
         float row = floor(line);
         float across = line - row - 0.5;
-        // Along the line the signal (three samples to a console pixel in the composite frame) holds inside a
-        // sample and turns to the next over PixelSharpness of it, as the flat picture's sharp sampling does
-        // with whole pixels; the signal's own blur and bleed stay as the composite pass made them.
-        float px = picture.x * ScreenSize.x * kSamplesPerPixel - 0.5;
-        float f = clamp((fract(px) - 0.5) / PixelSharpness + 0.5, 0.0, 1.0);
-        vec2 at = vec2((floor(px) + f + 0.5) * RcpScreenSize.x / kSamplesPerPixel, 1.0 - (row + 0.5) * RcpScreenSize.y);
-        vec3 c = texture2D(CompSampler, at).rgb;
+        // Along the line the composite signal is already as soft as the set shows it (its brightness a
+        // Gaussian a third of a console pixel wide at the default sharpness): read between its samples
+        // as it is, with no sharpening that would stair-step them against the screen's pixels.
+        vec3 c = texture2D(CompSampler, vec2(picture.x, 1.0 - (row + 0.5) * RcpScreenSize.y)).rgb;
         // The beam widens with its brightness: a dark line leaves a wide dark gap to the next, a bright one
-        // a thinner gap. The gap's shape is g = (1 - cos) / 2 across the line, and g
-        // squared for a bright line; both are sums of cosines, so each is averaged over the screen pixel's
-        // height exactly, and where the lines come closer than the pixels the pattern settles to its mean
-        // rather than beating into bands. The scanline opacity darkens the gaps up to 1; beyond it the
-        // beam also keeps thin however bright the line.
+        // a thinner gap. The gap's shape is g = (1 - cos) / 2 across the line, and g squared for a bright
+        // line; both are sums of cosines, each kept as far as the screen's pixels can draw it, so the
+        // lines never beat into bands and where they come closer than the pixels they settle to their
+        // mean. The scanline opacity darkens the gaps up to 1; beyond it the beam also keeps thin however
+        // bright the line.
         float opacity = max(Tuning_Scanline_Opacity, 0.0);
         float depth = min(opacity, 1.0);
         float bright = 0.35 * clamp(dot(c, vec3(0.299, 0.587, 0.114)), 0.0, 1.0) * clamp(2.0 - opacity, 0.0, 1.0);
-        float lines = 0.6 * fwidth(line);  // a little under the pixel's height: the lines stay crisp
-        float c1 = cos(kTwoPi * across) * Swing(lines);
-        float c2 = cos(2.0 * kTwoPi * across) * Swing(2.0 * lines);
+        float triads = picture.x * CRTMask_Scale.x * kTriadsPerCount + CRTMask_Offset.x;
+        float lines = 0.5 * ScreenSize.y * step.y;  // console lines to a screen pixel
+        float wave = cos(kTwoPi * across);
+        float c1 = wave * Keep(lines);
+        float c2 = (2.0 * wave * wave - 1.0) * Keep(2.0 * lines);
         float wide = 0.5 - 0.5 * c1;
         float thin = 0.375 - 0.5 * c1 + 0.125 * c2;
         float beam = 1.0 - depth * mix(wide, thin, bright);
@@ -71,12 +73,13 @@ void main() {
         // A line's light averages to the picture's colour at the scanline brightness's middle setting (0.45),
         // so the palette stays true; the setting brightens or darkens from there.
         float gain = (0.775 + 0.5 * Tuning_Scanline_Brightness) / max(mean, 0.05);
-        // The shadow mask: red, green and blue stripes CRTMask_Scale.x * 2 times across the picture, each
-        // channel brightest on its own stripe, averaged over the pixel's width the same way.
-        float triads = picture.x * CRTMask_Scale.x * 2.0 + CRTMask_Offset.x;
-        float swing = kMaskStrength * Swing(fwidth(triads));
-        vec3 phase = kTwoPi * (triads - vec3(0.0, 1.0 / 3.0, 2.0 / 3.0));
-        vec3 mask = 1.0 + swing * cos(phase);
+        // The shadow mask: red, green and blue stripes CRTMask_Scale.x * 4 times across the picture, each
+        // channel brightest on its own stripe, kept as far as the pixels can draw it. The three channels'
+        // cosines, a third of a turn apart, come from one cosine and one sine.
+        float swing = kMaskStrength * Keep(0.5 * CRTMask_Scale.x * kTriadsPerCount * step.x);
+        float angle = kTwoPi * triads;
+        vec2 turn = vec2(cos(angle), sin(angle));
+        vec3 mask = 1.0 + swing * vec3(turn.x, dot(turn, vec2(-0.5, 0.8660254)), dot(turn, vec2(-0.5, -0.8660254)));
         c *= beam * gain * mask;
         float luma = dot(c, vec3(0.299, 0.587, 0.114));
         c = max(mix(vec3(luma), c, Tuning_Satur), 0.0);
