@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EquipmentComponent.h"
+#include "FontWatchedGame.h"
 #include "FrontEndServices.h"
 #include "NewGameTravel.h"
 #include "Playthrough.h"
@@ -109,7 +110,7 @@ protected:
         if (land == 0) {
             ASSERT_NO_FATAL_FAILURE(OpenTitleFromTheLogo());
         } else {
-            ASSERT_NO_FATAL_FAILURE(OpenTitle());
+            ASSERT_NO_FATAL_FAILURE(OpenTitleWatched());
         }
         ASSERT_NO_FATAL_FAILURE(PlaySlotOneFromTitle());
         if (land > 0) {
@@ -133,13 +134,28 @@ protected:
     // The program started as a player starts it: the studio's logo, the intro's picture cards played to
     // their end, and the title settled.
     void OpenTitleFromTheLogo() {
-        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings()));
+        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings(), watched = new FontWatchedGame()));
         test_support::StartPushingKeys();
         srand(playthrough::kRandSeed);
         ASSERT_TRUE(PassUntil([] { return playthrough::Running("Intro Splash Cinematic") != nullptr; }, 600)) << "the logo splash never ran";
         ASSERT_TRUE(PassUntil([] { return playthrough::Title() != nullptr && playthrough::Title()->IsSettled(); }, 60 * 60 * 3))
             << "the logo and the intro never led to the title";
     }
+
+    // The program started with the start-up splashes put away and the title settled, as a later land's
+    // part starts it.
+    void OpenTitleWatched() {
+        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings(), watched = new FontWatchedGame()));
+        test_support::StartPushingKeys();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr::GetInstance()->DeleteAllMenus();
+        srand(playthrough::kRandSeed);
+        game->ShowFirstScreen();
+        ASSERT_TRUE(PassUntil([] { return playthrough::Title() != nullptr && playthrough::Title()->IsSettled(); }, 600)) << "the title never settled";
+    }
+
+    // The game, keeping what its in-game font was asked to write in the last frame.
+    FontWatchedGame* watched = nullptr;
 
     bool AtExit() const { return playthrough::Running("Level Complete Outro") != nullptr || playthrough::Running("Ending Sequence") != nullptr; }
     bool HeroAlive() const { return ThePlayer() != nullptr && !ThePlayer()->IsDying() && ThePlayer()->GetComponent<NHealthComponent>()->Health > 0.0f; }

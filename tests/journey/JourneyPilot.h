@@ -42,6 +42,15 @@ constexpr float kRoomW = 256.0f, kRoomH = 208.0f;
 struct TileGrid {
     int minX = 0, minY = 0, width = 0, height = 0;  // in tiles
     std::vector<uint8_t> tiles;
+    std::vector<int> regions;  // per room, from the top-left room: the index of the map region that holds it, -1 for none
+
+    // The map region of the room the cell lies in (-1 for none or outside the map).
+    int RegionAt(int gx, int gy) const {
+        int const roomsW = width / kRoomTilesX;
+        int const rx = (gx - minX) / kRoomTilesX, ry = (gy - minY) / kRoomTilesY;
+        if (gx < minX || gy < minY || rx >= roomsW || ry >= height / kRoomTilesY) return -1;
+        return regions[static_cast<size_t>(ry) * roomsW + rx];
+    }
 
     uint8_t At(int gx, int gy) const {
         int const x = gx - minX, y = gy - minY;
@@ -65,8 +74,12 @@ struct TileGrid {
         if (Blocks(t) || t == PM_XTT_Ledge) return true;
         return t == PM_XTT_Ladder && !Ladder(gx, gy - 1);
     }
-    // The hero (20 pixels tall, three rows) stands in cell (gx, gy): his feet on the tile below.
-    bool Stand(int gx, int gy) const { return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)); }
+    // The hero (20 pixels tall, three rows) stands in cell (gx, gy): his feet on the tile below. A floor in
+    // the top row of another region's room than the one his middle is in does not hold him: the game counts
+    // him in the room above, whose region ends at that edge, and he drops on into the room below.
+    bool Stand(int gx, int gy) const {
+        return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)) && RegionAt(gx, gy + 1) == RegionAt(gx, gy - 1);
+    }
 
     void Build(World const& world) {
         int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
@@ -91,6 +104,13 @@ struct TileGrid {
         width = (x1 - x0 + 1) * kRoomTilesX;
         height = (y1 - y0 + 1) * kRoomTilesY;
         tiles.assign(static_cast<size_t>(width) * height, PM_XTT_VoidSolid);
+        // Later regions that hold a room override earlier ones, as when the game loads the room.
+        regions.assign(static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1), -1);
+        for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+            RoomRect const& b = world.activeRegions[i].bounds;
+            for (int y = std::max(b.minY, y0); y < std::min(b.maxY, y1 + 1); ++y)
+                for (int x = std::max(b.minX, x0); x < std::min(b.maxX, x1 + 1); ++x) regions[static_cast<size_t>(y - y0) * (x1 - x0 + 1) + (x - x0)] = static_cast<int>(i);
+        }
         RoomRect const all(-1000, -1000, 1000, 1000);
         each([&](int x, int y) {
             for (int ty = 0; ty < kRoomTilesY; ++ty)

@@ -52,6 +52,12 @@ protected:
     int CellY() const { return static_cast<int>(std::floor((Feet() - 0.5f) / kTile)); }
     bool Grounded() const { return ThePlayer()->GetComponent<NPhysicsComponent>()->bGrounded; }
     bool Climbing() const { return ThePlayer()->GetComponent<ClimbComponent>()->IsClimbing(); }
+    // How many times slower the hero moves than on land: in water he walks and climbs at half speed and
+    // his jumps, as high and as far, take twice as long, so every key is held twice as long.
+    int Slowness() const {
+        SwimComponent const* const swim = ThePlayer()->GetComponent<SwimComponent>();
+        return swim != nullptr && swim->bInWater ? 2 : 1;
+    }
     bool Facing(float dx) const {
         NFacingComponent const* const facing = ThePlayer()->GetComponent<NFacingComponent>();
         return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
@@ -151,6 +157,24 @@ protected:
 
 
 
+    // Whether a shot flying straight toward the ladder the hero climbs will cross it in the stretch he is
+    // about to climb into (up: above him, else below) before it has passed.
+    bool ShotCrossingTheClimb(bool upward) const {
+        NVec3 const p = At();
+        for (NEntity* shot : Shots()) {
+            NSpatialComponent const* const at = shot->GetComponent<NSpatialComponent>();
+            NVec3 const sp = at->Game_Curr.Position, v = at->Game_Curr.Velocity;
+            if (at->Game_Curr.Acceleration.y != 0.0f || v.x == 0.0f) continue;
+            float const sx = sp.x - p.x, sy = sp.y - p.y;
+            bool const coming = (sx > 0.0f) == (v.x < 0.0f);
+            if (!coming || std::fabs(sx) > 112.0f) continue;
+            // The hero's body reaches 10 pixels above and below his middle; a shot half as high again.
+            bool const ahead = upward ? (sy < -8.0f && sy > -34.0f) : (sy > 8.0f && sy < 34.0f);
+            if (ahead) return true;
+        }
+        return false;
+    }
+
     // One pass of the pilot on the way to the exit.
     void Travel() {
         // A conversation opened by a swing beside a keeper or a narrator: closed again at once.
@@ -163,13 +187,17 @@ protected:
         Hold(SDL_SCANCODE_TAB, false);
         std::vector<Foe> const foes = Foes();
         bool const grounded = Grounded(), climbing = Climbing();
+        int const slow = Slowness();
         int const cx = CellX(), cy = CellY();
         bool left = false, right = false, up = false, down = false, jump = false, swing = false;
         ++sinceProgress;
         if (cx != lastCellX || cy != lastCellY) {
+            // On a ladder a row nearer the row the way leaves it at is progress too: a long ladder in
+            // water takes longer to climb than the patience kept for a place.
+            bool const nearer = climbing && !way.empty() && std::abs(way.front().y - cy) < std::abs(way.front().y - lastCellY);
             lastCellX = cx;
             lastCellY = cy;
-            if (grounded) sinceProgress = 0;
+            if (grounded || nearer) sinceProgress = 0;
         }
 
         // A foe in reach on the hero's floor: turn to it and strike.
@@ -216,7 +244,7 @@ protected:
             sinceProgress = 0;
             committed = false;
         } else {
-            bool const settled = (grounded && !jumpUnderway) || climbing;
+            bool const settled = (grounded || climbing) && !jumpUnderway;
             if (settled && (!committed || cx != planX || cy != planY || passes >= replanAt)) {
                 // From the hero's cell, or one beside it where his feet sink into a ledge or a ladder's top.
                 static int const tries[][2] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}};
@@ -238,7 +266,16 @@ protected:
                 journey::Step const& s = way.front();
                 float const tx = Center(s.x);
                 float const dx = tx - WX();
-                if (climbing && s.move != journey::kClimbUp && s.move != journey::kClimbDown) {
+                if (climbing && s.move == journey::kJump && !jumpUnderway) {
+                    // A jump off the ladder: along it to the take-off row, then the jump toward the step.
+                    up = planY < cy;
+                    down = planY > cy;
+                    if (!up && !down) {
+                        jumpUnderway = true;
+                        jumpHeld = 0;
+                    }
+                }
+                if (climbing && s.move != journey::kClimbUp && s.move != journey::kClimbDown && s.move != journey::kJump) {
                     // Still on the ladder: along it to the step's row, then off it toward the step.
                     up = s.y < cy;
                     down = s.y > cy;
@@ -263,13 +300,13 @@ protected:
                         }
                         if (jumpUnderway) {
                             ++jumpHeld;
-                            jump = jumpHeld < 20;
+                            jump = jumpHeld < 20 * slow;
                             // Up first, then across once clear of the take-off floor's edge.
-                            bool const across = s.y >= planY || jumpHeld > 6 || std::fabs(dx) > 16.0f;
+                            bool const across = s.y >= planY || jumpHeld > 6 * slow || std::fabs(dx) > 16.0f;
                             right = across && dx > 1.5f;
                             left = across && dx < -1.5f;
-                            if (jumpHeld > 4 && grounded) jumpUnderway = false;
-                            if (jumpHeld > 240) jumpUnderway = false;
+                            if (jumpHeld > 4 * slow && grounded) jumpUnderway = false;
+                            if (jumpHeld > 240 * slow) jumpUnderway = false;
                         }
                         break;
                     case journey::kClimbUp:
@@ -296,14 +333,33 @@ protected:
                 }
             }
         }
+        // On a ladder, where he cannot swing, he waits for a shot flying at the rungs ahead of him to pass
+        // rather than climbing into its line.
+        if (climbing && (up || down) && ShotCrossingTheClimb(up)) {
+            up = down = false;
+            sinceProgress = 0;
+            stillSince = passes;
+        }
+        // The hero held still for a while as he follows the way (on a ladder he cannot go down, against a
+        // step he cannot climb): as stuck as one who makes no way.
+        if (std::fabs(WX() - stillX) > 4.0f || std::fabs(WY() - stillY) > 4.0f || swing || (!left && !right && !up && !down && !jump)) {
+            stillX = WX();
+            stillY = WY();
+            stillSince = passes;
+        }
+        bool const still = passes - stillSince > 90 * slow;
         // No way forward for a while: the place is made dearer and the way planned again.
-        if (sinceProgress > 150) {
+        if (sinceProgress > 150 * slow || still) {
             Trace("stuck");
             if (!way.empty()) {
                 int const x = way.front().x - grid.minX, y = way.front().y - grid.minY;
                 if (x >= 0 && y >= 0 && x < grid.width && y < grid.height) penalty[static_cast<size_t>(y) * grid.width + x] += 40;
             }
+            // Held still: the place he is held in too (a ladder's rung he cannot climb on from).
+            int const hx = cx - grid.minX, hy = cy - grid.minY;
+            if (still && hx >= 0 && hy >= 0 && hx < grid.width && hy < grid.height) penalty[static_cast<size_t>(hy) * grid.width + hx] += 40;
             sinceProgress = 0;
+            stillSince = passes;
             committed = false;
             jumpUnderway = false;
         }
@@ -373,7 +429,13 @@ protected:
                 lastRoom = Room();
                 Trace("room");
             }
-            if (i % (std::getenv("QUENOR_JOURNEY_TRACE_ALL") != nullptr ? 10 : 120) == 0) Trace("at");
+            if (i % (std::getenv("QUENOR_JOURNEY_TRACE_ALL") != nullptr ? 10 : 120) == 0) {
+                Trace("at");
+                if (trace != nullptr && !way.empty())
+                    std::fprintf(trace, "   step %d %d move %d from %d %d, keys %s%s%s%s%s%s, jump under way %d held %d since %d\n", way.front().x, way.front().y, way.front().move, planX, planY,
+                                 held[SDL_SCANCODE_LEFT] ? "L" : "", held[SDL_SCANCODE_RIGHT] ? "R" : "", held[SDL_SCANCODE_UP] ? "U" : "", held[SDL_SCANCODE_DOWN] ? "D" : "",
+                                 held[SDL_SCANCODE_X] ? "J" : "", held[SDL_SCANCODE_E] ? "S" : "", jumpUnderway ? 1 : 0, jumpHeld, sinceProgress);
+            }
             Pass();
         }
         ReleaseAll();
@@ -409,6 +471,8 @@ protected:
     bool committed = false, jumpUnderway = false;
     int jumpHeld = 0;
     int sinceProgress = 0, lastCellX = 0, lastCellY = 0;
+    float stillX = 0.0f, stillY = 0.0f;
+    int stillSince = 0;
     RoomCoord lastRoom = 0;
     NHandle arenaFoe;
     NHandle swingAt;

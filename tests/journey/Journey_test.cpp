@@ -90,7 +90,16 @@ TEST_F(JourneyReplay, TheHiveIsCrossedPastTheWardenAndTheQueenToTheEndingAndTheT
     ASSERT_NO_FATAL_FAILURE(ReplayLand(3));
     if (IsSkipped()) return;
     ASSERT_TRUE(PassUntil([] { return playthrough::Running("Ending Sequence") != nullptr; }, 600)) << "the last land's exit starts the ending";
-    ASSERT_TRUE(PassUntil([] { return playthrough::Running("Ending Sequence") == nullptr; }, 60 * 60 * 3)) << "the ending ends";
+    // The ending's pictures, then its closing title written on the screen.
+    bool theEnd = false;
+    ASSERT_TRUE(PassUntil(
+        [&] {
+            theEnd = theEnd || test_support::HoldsText(watched->queued, "THE END");
+            return playthrough::Running("Ending Sequence") == nullptr;
+        },
+        60 * 60 * 3))
+        << "the ending ends";
+    EXPECT_TRUE(theEnd) << "the ending closes with \"THE END\"";
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     ASSERT_TRUE(PassUntil([&] { return dynamic_cast<CreditsMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 600)) << "the credits roll over the title";
     Tap(SDL_SCANCODE_RETURN);

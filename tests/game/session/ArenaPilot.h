@@ -20,6 +20,7 @@
 #include "NPhysicsComponent.h"
 #include "NRTTIBase.h"
 #include "NSpatialComponent.h"
+#include "SwimComponent.h"
 #include "TileTypes.h"
 #include "World.h"
 
@@ -122,8 +123,16 @@ protected:
         return best;
     }
 
+    // How many times slower the hero moves than on land: in water he walks at half speed and his jumps,
+    // as high and as far, take twice as long, so a jump's key is held twice as long.
+    int Slowness() const {
+        SwimComponent const* const swim = F().game->PlayerEntity->template GetComponent<SwimComponent>();
+        return swim != nullptr && swim->bInWater ? 2 : 1;
+    }
+
     // One pass of the pilot against the foe: the keys it holds.
     void Pilot(NEntity* foe, int pass) {
+        int const slow = Slowness();
         auto const boss = BodyOf(foe);
         NVec3 const p = F().HeroAt();
         NVec3 const heroHalf = BodyOf(F().game->PlayerEntity).half;
@@ -132,7 +141,7 @@ protected:
         bool left = false, right = false, up = false, down = false, swing = false;
         float const foeHealth = foe->GetComponent<NHealthComponent>()->Health;
         // A blow landed: back off a moment, out of the foe's way, as it recovers.
-        if (foeHealth < lastFoeHealth) backingOff = 24;
+        if (foeHealth < lastFoeHealth) backingOff = 24 * slow;
         lastFoeHealth = foeHealth;
 
         // Shots: one flying level at the hero is jumped over once it is near; one falling in an arc is
@@ -145,7 +154,9 @@ protected:
             float const sx = s.x - p.x, sy = s.y - p.y;
             if (a.y == 0.0f) {
                 bool const coming = (sx > 0.0f && v.x < 0.0f) || (sx < 0.0f && v.x > 0.0f);
-                if (coming && std::fabs(sx) < 36.0f && sy > -14.0f && sy < 12.0f) jumpNow = true;
+                // In water, where the jump rises half as fast, it is jumped twice as far off.
+                float const reach = 36.0f * static_cast<float>(slow);
+                if (coming && std::fabs(sx) < reach && sy > -14.0f && sy < 12.0f) jumpNow = true;
                 continue;
             }
             // Where the falling shot crosses the hero's middle height, over the next second.
@@ -158,7 +169,7 @@ protected:
         }
         // A jump over a shot goes straight up, not into the foe.
         if (jumpNow && F().Grounded() && jumping == 0) {
-            jumping = 20;
+            jumping = 20 * slow;
             shotJump = true;
         }
         if (jumping == 0) shotJump = false;
@@ -184,7 +195,7 @@ protected:
                     down = true;
                 } else if (way == kLedgeDown) {
                     down = true;
-                    if (F().Grounded() && jumping == 0) jumping = 6;
+                    if (F().Grounded() && jumping == 0) jumping = 6 * slow;
                 } else {
                     right = dx > 0.0f;
                     left = dx <= 0.0f;
@@ -199,7 +210,7 @@ protected:
             float const behind = dx > 0.0f ? p.x - F().game->world.viewBounds[2] : F().game->world.viewBounds[3] - p.x;
             bool const cornered = behind < 40.0f;
             if (cornered && ax < reach + 10.0f && level && !flying) {
-                if (F().Grounded() && jumping == 0) jumping = 22;
+                if (F().Grounded() && jumping == 0) jumping = 22 * slow;
                 right = dx > 0.0f;
                 left = dx < 0.0f;
             } else if (backingOff > 0) {
@@ -215,7 +226,7 @@ protected:
             } else {
                 swing = pass % 8 < 2;
             }
-            if (flying && dy < -12.0f && ax < reach + 8.0f && F().Grounded() && jumping == 0) jumping = 12;
+            if (flying && dy < -12.0f && ax < reach + 8.0f && F().Grounded() && jumping == 0) jumping = 12 * slow;
         }
         if (shotJump) left = right = false;
         if (dodge != 0.0f && !F().Climbing()) {
@@ -228,7 +239,7 @@ protected:
         bool const nearFoe = std::fabs(dx) < boss.half.x + 40.0f && std::fabs(dy) < 40.0f;
         stuck = (left || right) && !nearFoe && std::fabs(p.x - lastX) < 0.2f && F().Grounded() ? stuck + 1 : 0;
         lastX = p.x;
-        if (stuck > 6 && jumping == 0) jumping = 20;
+        if (stuck > 6 && jumping == 0) jumping = 20 * slow;
         F().Hold(SDL_SCANCODE_LEFT, left);
         F().Hold(SDL_SCANCODE_RIGHT, right);
         F().Hold(SDL_SCANCODE_UP, up);
