@@ -18,7 +18,14 @@
 // each pair once per stretch, not once per touch; a shape that cannot be met from the stretch's start (a
 // box the mover stands well inside, OffersNothingFrom) is not expanded at all. Anything filed, moved or
 // registered in the meantime starts the stretch's work afresh. The answers of a shape's lists are taken
-// to depend on the shapes and the contact alone, as the game's do.
+// to depend on the shapes and the contact alone, as the game's do. A blocking contact starts a new
+// stretch; when its bounds lie within the last one's, it starts from the interfaces whose place passed
+// there rather than from the grid.
+//
+// In a crowd most of the work is on pairs of actors' bodies that do lie close: plain boxes steered by
+// plain spatial components. The space reads such a body's place, filter and owners straight from the box
+// and its component (present values, with the arithmetic of the virtual functions, so every bit agrees)
+// and asks the functions of every other kind of shape.
 //
 // The broad phase only narrows the walk: every interface it hands out still goes through the whole pair
 // filter, and the answers are those of a walk over the whole list. It files each interface under the
