@@ -33,6 +33,12 @@ bool sLoggedRefusedSweep = false;
 bool sLoggedRefusedOverlap = false;
 bool sLoggedPassBound = false;
 
+// The one name both owner checks look up (made on first use, shared by the two).
+NHashedString const& AttachmentName() {
+    static NHashedString const name("NAttachmentComponent");
+    return name;
+}
+
 }  // namespace
 
 NCollisionSpace::NCollisionSpace() : margin(kMargin) {
@@ -350,8 +356,7 @@ bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, B
     if (a->owner != nullptr && b->owner != nullptr) {
         if (a == b || a->owner == b->owner) return true;
         if (b->BaseEntity() == a->owner) return true;
-        static NHashedString const attachment("NAttachmentComponent");
-        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
+        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(AttachmentName()) != nullptr) return true;
     }
     return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(b) != nullptr && !other->BlocksOther(moving, nullptr);
 }
@@ -370,8 +375,7 @@ bool NCollisionSpace::RejectedByFilterOrOwners(NCollisionInterface* moving, NCol
         // What stands on or hangs from the mover never blocks it, and an attached entity never
         // collides with what carries it. Each spatial component keeps its entity's basing component.
         if (b->BaseEntity() == a->owner) return true;
-        static NHashedString const attachment("NAttachmentComponent");
-        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
+        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(AttachmentName()) != nullptr) return true;
     }
     return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr);
 }
@@ -445,26 +449,30 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
                        bounds.min.y >= stretch.placedBounds.min.y && bounds.max.x <= stretch.placedBounds.max.x && bounds.max.y <= stretch.placedBounds.max.y;
     stretch.placedValid = false;
     bool inOrder = stretch.placedInOrder;
-    if (!reuse) {
-        inOrder = GatherCandidates(bounds);
-        stretch.placed.swap(candidates);
-    }
-    // The checks below may call a shape's lists, which must not query but are kept from the list all the same.
+    if (!reuse) inOrder = GatherCandidates(bounds);
+    // The checks below may call a shape's lists, which must not query but are kept from the list all the
+    // same. Each list goes back to its owner afterwards: the grid's storage to candidates, the stretch's to
+    // placed, so that neither is ever left without the storage it grew (a sweep would then allocate anew).
     std::vector<Candidate> gathered;
-    gathered.swap(stretch.placed);
+    gathered.swap(reuse ? stretch.placed : candidates);
+    if (!reuse) stretch.placed.clear();
     bool const movingKeepsHits = moving->ContactsOnlyLeaveOutElements();
     NCollisionBox const* const movingBox = Cast<NCollisionBox>(moving);  // a box offers a box its sides grown by both
     // The mover's own record, for the owner checks to read it directly where they can.
     uint32_t const moverSlot = moving->broadPhaseSlot;
     BroadPhaseEntry const* const moverEntry = moverSlot < entries.size() && entries[moverSlot].shape == moving ? &entries[moverSlot] : nullptr;
     // Every check only rejects and none has an effect, so they run in the grid's order, and only what
-    // passes them is put in registration order. What passes the place check stays in gathered, in order.
+    // passes them is put in registration order. What passes the place check is kept in placed, in order.
     size_t placedCount = 0;
     for (size_t i = 0; i < gathered.size(); ++i) {
         Candidate const c = gathered[i];
         NCollisionInterface* const other = Live(c);
         if (other == nullptr || RejectedByPlaceOf(entries[c.slot], moving, other, bounds)) continue;
-        gathered[placedCount++] = c;
+        if (reuse) {
+            gathered[placedCount++] = c;
+        } else {
+            stretch.placed.push_back(c);
+        }
         StretchEntry entry;
         entry.candidate = c;
         BroadPhaseEntry const& filed = entries[c.slot];
@@ -484,8 +492,12 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
         if (RejectedByFilterOrOwnersOf(filed, moverEntry, moving, other, flags, mask)) continue;
         stretch.entries.push_back(entry);
     }
-    gathered.resize(placedCount);
-    gathered.swap(stretch.placed);
+    if (reuse) {
+        gathered.resize(placedCount);
+        gathered.swap(stretch.placed);
+    } else {
+        gathered.swap(candidates);
+    }
     stretch.placedBounds = bounds;
     stretch.placedInOrder = inOrder;
     stretch.placedEpoch = epochAtStart;
