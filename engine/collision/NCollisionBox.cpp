@@ -37,7 +37,10 @@ bool NCollisionBox::OffersNothingFrom(NCollisionInterface* moving, NVec3 const& 
     // The corners as BuildExpandedCollisions makes them. Each side's trace meets it at a fraction of
     // (side - start) along its outward normal over the move along it: a start inside makes that
     // negative for every side the move heads into (a miss), and the others are missed anyway.
-    NVec3 const c = GetWorldPosition();
+    return StartsWellInside(GetWorldPosition(), e, start);
+}
+
+bool NCollisionBox::StartsWellInside(NVec3 const& c, NVec3 const& e, NVec3 const& start) {
     return ClearlyBelow(c.x - e.x, start.x) && ClearlyBelow(start.x, c.x + e.x) && ClearlyBelow(c.y - e.y, start.y) && ClearlyBelow(start.y, c.y + e.y);
 }
 

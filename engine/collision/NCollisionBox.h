@@ -21,6 +21,8 @@ public:
     // far more than rounding: from there each side's trace ends behind its start.
     bool OffersNothingFrom(NCollisionInterface* moving, NVec3 const& start) override;
     bool ContactsOnlyLeaveOutElements() const override { return true; }  // it reads none
+    // OffersNothingFrom's answer for the rectangle of half extents e offered around the centre c.
+    static bool StartsWellInside(NVec3 const& c, NVec3 const& e, NVec3 const& start);
 
 private:
     // The half extents of the rectangle offered to the counterpart (its own plus a box's, or its own for a

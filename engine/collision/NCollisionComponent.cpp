@@ -202,7 +202,14 @@ void NCollisionComponent::TouchHandler(NCollisionInterface* self, NCollisionInte
 
 NCollisionComponent* NCollisionComponent::OfShape(NCollisionInterface* shape) {
     NCollisionInterfaceController* const controller = shape != nullptr ? shape->GetController() : nullptr;
-    NSpatialComponent* const spatial = controller != nullptr ? Cast<NSpatialComponent>(controller->GetCollisionOwner()) : nullptr;
+    NRTTIBase* const steering = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+    // The usual case, a plain box on a plain spatial component, by their classes alone: neither is one
+    // of the classes below.
+    if (steering != nullptr && steering->GetClassName() == NSpatialComponent::StaticGetClassName() &&
+        shape->GetClassName() == NCollisionBox::StaticGetClassName()) {
+        return Cast<NCollisionComponent>(static_cast<NSpatialComponent*>(steering)->CollisionComponent());
+    }
+    NSpatialComponent* const spatial = Cast<NSpatialComponent>(steering);
     // A shape that is itself a component, or is steered by something else, takes the long way.
     if (spatial == nullptr || spatial->IsA(StaticGetClassName()) || shape->IsA(StaticGetClassName()) || shape->IsA(NComponent::StaticGetClassName()) ||
         shape->IsA(NEntity::StaticGetClassName())) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
@@ -31,6 +32,12 @@ void LogRefusedOnce(bool& logged, char const* text) {
 bool sLoggedRefusedSweep = false;
 bool sLoggedRefusedOverlap = false;
 bool sLoggedPassBound = false;
+
+// The one name both owner checks look up (made on first use, shared by the two).
+NHashedString const& AttachmentName() {
+    static NHashedString const name("NAttachmentComponent");
+    return name;
+}
 
 }  // namespace
 
@@ -70,6 +77,7 @@ void NCollisionSpace::RegisterInterface(NCollisionInterface* shape) {
     entry = BroadPhaseEntry();
     entry.shape = shape;
     entry.serial = nextSerial++;
+    DescribeShape(entry);
     shape->broadPhaseSlot = slot;
     // A new shape has no controller yet (its owner sets it next): every query sees it until it is filed.
     entry.always = true;
@@ -116,6 +124,7 @@ bool NCollisionSpace::PresentBounds(NCollisionInterface* shape, NAABB& bounds) {
 void NCollisionSpace::File(uint32_t slot, NAABB const& bounds) {
     ++epoch;
     BroadPhaseEntry& entry = entries[slot];
+    DescribeShape(entry);
     if (!CellRange(bounds, entry.cell)) {
         entry.always = true;
         alwaysSlots.push_back(slot);
@@ -173,6 +182,7 @@ void NCollisionSpace::RefileAll() {
     for (uint32_t slot = 0; slot < entries.size(); ++slot) {
         BroadPhaseEntry& entry = entries[slot];
         if (entry.shape == nullptr) continue;
+        DescribeShape(entry);  // once a step: a controller set since the last filing is seen
         NAABB bounds;
         int32_t range[4];
         bool const present = PresentBounds(entry.shape, bounds);
@@ -260,6 +270,62 @@ bool NCollisionSpace::RejectedBeforeContacts(NCollisionInterface* moving, NColli
     return RejectedByPlace(moving, other, sweptBounds) || RejectedByFilterOrOwners(moving, other, flags, mask);
 }
 
+void NCollisionSpace::DescribeShape(BroadPhaseEntry& entry) {
+    entry.box = nullptr;
+    entry.spatial = nullptr;
+    NCollisionInterface* const shape = entry.shape;
+    if (shape == nullptr || !(shape->GetClassName() == NCollisionBox::StaticGetClassName())) return;
+    NCollisionBox* const box = static_cast<NCollisionBox*>(shape);
+    NCollisionInterfaceController* const controller = box->controller;
+    NSpatialComponent* const spatial = controller != nullptr ? Cast<NSpatialComponent>(controller->GetCollisionOwner()) : nullptr;
+    // Only the plain class, whose GetPosition is its present position, and only as this box's controller.
+    if (spatial == nullptr || !(spatial->GetClassName() == NSpatialComponent::StaticGetClassName()) ||
+        static_cast<NCollisionInterfaceController*>(spatial) != controller) {
+        return;
+    }
+    entry.box = box;
+    entry.spatial = spatial;
+}
+
+NSpatialComponent* NCollisionSpace::SteeringSpatial(NCollisionInterface* shape) const {
+    uint32_t const slot = shape->broadPhaseSlot;
+    if (slot >= entries.size()) return nullptr;
+    BroadPhaseEntry const& entry = entries[slot];
+    if (entry.shape != shape || entry.box != shape || entry.box->controller != static_cast<NCollisionInterfaceController*>(entry.spatial)) return nullptr;
+    return entry.spatial;
+}
+
+bool NCollisionSpace::DirectPosition(BroadPhaseEntry const& entry, NVec3& position) {
+    NCollisionBox const* const box = entry.box;
+    if (box == nullptr || box->controller != static_cast<NCollisionInterfaceController*>(entry.spatial)) return false;
+    NVec3 const& offset = box->localOffset;
+    if (!(offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f)) return false;
+    // GetWorldPosition: an offset of zero needs no facing, and is added as it is (it may be -0).
+    position = offset + entry.spatial->Game_Curr.Position;
+    return true;
+}
+
+bool NCollisionSpace::DirectBounds(BroadPhaseEntry const& entry, NAABB& bounds) {
+    NVec3 p;
+    if (!DirectPosition(entry, p)) return false;
+    // GetSweptBounds over NAABB(halfExtents), step by step in the same order, so that every bit agrees.
+    bounds = NAABB(entry.box->halfExtents);
+    float const m = kMargin;
+    bounds.min -= NVec3(m, m, m);
+    bounds.max += NVec3(m, m, m);
+    NAABB const path(p, p);
+    bounds.min += path.min;
+    bounds.max += path.max;
+    return true;
+}
+
+bool NCollisionSpace::RejectedByPlaceOf(BroadPhaseEntry const& entry, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds) {
+    NAABB bounds;
+    // A box read directly has a controller: it is no trace primitive.
+    if (other == moving || !DirectBounds(entry, bounds)) return RejectedByPlace(moving, other, sweptBounds);
+    return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+}
+
 bool NCollisionSpace::RejectedByPlace(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds) {
     if (other == moving) return true;
     if (other->IsTracePrimitive()) return true;
@@ -268,6 +334,31 @@ bool NCollisionSpace::RejectedByPlace(NCollisionInterface* moving, NCollisionInt
     NVec3 const p = other->GetWorldPosition();
     NAABB const bounds = other->GetSweptBounds(p, p, NCollisionInterface::kBoundsWithMargin);
     return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+}
+
+bool NCollisionSpace::SwitchedOff(BroadPhaseEntry const& entry, NCollisionInterface* other, NCollisionInterface* moving, uint64_t const* mask) {
+    NCollisionBox const* const box = entry.box;
+    if (box == nullptr || box != other) return other->IsTracePrimitive() || !other->MatchesFilter(moving, mask);
+    return box->controller == nullptr || !(mask != nullptr && (box->filterType & *mask) != 0 && box->collisionEnabled);
+}
+
+bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, NCollisionInterface* moving,
+                                                 NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
+    NVec3 unused;
+    // Both plain boxes on their spatial components: the controllers and their owners are those components.
+    if (moverEntry == nullptr || moverEntry->box != moving || entry.box != other || !DirectPosition(*moverEntry, unused) || !DirectPosition(entry, unused)) {
+        return RejectedByFilterOrOwners(moving, other, flags, mask);
+    }
+    NCollisionBox const* const box = entry.box;
+    if (!(mask != nullptr && (box->filterType & *mask) != 0 && box->collisionEnabled)) return true;  // MatchesFilter
+    NSpatialComponent* const a = moverEntry->spatial;
+    NSpatialComponent* const b = entry.spatial;
+    if (a->owner != nullptr && b->owner != nullptr) {
+        if (a == b || a->owner == b->owner) return true;
+        if (b->BaseEntity() == a->owner) return true;
+        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(AttachmentName()) != nullptr) return true;
+    }
+    return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(b) != nullptr && !other->BlocksOther(moving, nullptr);
 }
 
 bool NCollisionSpace::RejectedByFilterOrOwners(NCollisionInterface* moving, NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
@@ -284,8 +375,7 @@ bool NCollisionSpace::RejectedByFilterOrOwners(NCollisionInterface* moving, NCol
         // What stands on or hangs from the mover never blocks it, and an attached entity never
         // collides with what carries it. Each spatial component keeps its entity's basing component.
         if (b->BaseEntity() == a->owner) return true;
-        static NHashedString const attachment("NAttachmentComponent");
-        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(attachment) != nullptr) return true;
+        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(AttachmentName()) != nullptr) return true;
     }
     return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(otherOwner) != nullptr && !other->BlocksOther(moving, nullptr);
 }
@@ -324,7 +414,11 @@ void NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface*
     if (!(contact.fraction > candidate.fraction)) return;  // earlier interfaces and elements win ties
     candidate.other = other->GetHandle();
     candidate.element = element;
-    if (NSurfaceOverrideComponent* const surfaces = ResolveComponent<NSurfaceOverrideComponent>(moving)) surfaces->ApplySurfaceOverride(candidate.element.surface);
+    // A body steered by its spatial component finds its entity's override through the link it keeps.
+    NSpatialComponent* const steering = SteeringSpatial(moving);
+    NSurfaceOverrideComponent* const surfaces = steering != nullptr ? Cast<NSurfaceOverrideComponent>(steering->SurfaceOverrideComponent())
+                                                                    : ResolveComponent<NSurfaceOverrideComponent>(moving);
+    if (surfaces != nullptr) surfaces->ApplySurfaceOverride(candidate.element.surface);
     bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
     if (!accepted) return;
     contact = candidate;
@@ -340,6 +434,7 @@ NCollisionSpace::Stretch& NCollisionSpace::StretchAtDepth() {
 NCollisionSpace::StretchLevel::StretchLevel(NCollisionSpace& s) : stretch(s.StretchAtDepth()), space(s) {
     ++space.stretchDepth;
     stretch.valid = false;
+    stretch.placedValid = false;  // another sweep's: another mover, flags and mask
 }
 
 NCollisionSpace::StretchLevel::~StretchLevel() { --space.stretchDepth; }
@@ -348,26 +443,65 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
                                    uint64_t const* mask) {
     stretch.entries.clear();
     stretch.hits.clear();
-    bool const inOrder = GatherCandidates(bounds);
-    // The checks below may call a shape's lists, which must not query but are kept from the gathered list all the same.
+    uint64_t const epochAtStart = epoch;
+    // Only x and y are compared by the place check; bounds that are not numbers are never within.
+    bool const reuse = stretch.placedValid && stretch.placedEpoch == epochAtStart && bounds.min.x >= stretch.placedBounds.min.x &&
+                       bounds.min.y >= stretch.placedBounds.min.y && bounds.max.x <= stretch.placedBounds.max.x && bounds.max.y <= stretch.placedBounds.max.y;
+    stretch.placedValid = false;
+    bool inOrder = stretch.placedInOrder;
+    if (!reuse) inOrder = GatherCandidates(bounds);
+    // The checks below may call a shape's lists, which must not query but are kept from the list all the
+    // same. Each list goes back to its owner afterwards: the grid's storage to candidates, the stretch's to
+    // placed, so that neither is ever left without the storage it grew (a sweep would then allocate anew).
     std::vector<Candidate> gathered;
-    gathered.swap(candidates);
+    gathered.swap(reuse ? stretch.placed : candidates);
+    if (!reuse) stretch.placed.clear();
     bool const movingKeepsHits = moving->ContactsOnlyLeaveOutElements();
+    NCollisionBox const* const movingBox = Cast<NCollisionBox>(moving);  // a box offers a box its sides grown by both
+    // The mover's own record, for the owner checks to read it directly where they can.
+    uint32_t const moverSlot = moving->broadPhaseSlot;
+    BroadPhaseEntry const* const moverEntry = moverSlot < entries.size() && entries[moverSlot].shape == moving ? &entries[moverSlot] : nullptr;
     // Every check only rejects and none has an effect, so they run in the grid's order, and only what
-    // passes them is put in registration order.
-    for (Candidate const& c : gathered) {
+    // passes them is put in registration order. What passes the place check is kept in placed, in order.
+    size_t placedCount = 0;
+    for (size_t i = 0; i < gathered.size(); ++i) {
+        Candidate const c = gathered[i];
         NCollisionInterface* const other = Live(c);
-        if (other == nullptr || RejectedByPlace(moving, other, bounds)) continue;
+        if (other == nullptr || RejectedByPlaceOf(entries[c.slot], moving, other, bounds)) continue;
+        if (reuse) {
+            gathered[placedCount++] = c;
+        } else {
+            stretch.placed.push_back(c);
+        }
         StretchEntry entry;
         entry.candidate = c;
-        entry.keepsHits = movingKeepsHits && other->ContactsOnlyLeaveOutElements();
+        BroadPhaseEntry const& filed = entries[c.slot];
+        NVec3 centre;
+        bool const direct = movingBox != nullptr && other != moving && DirectPosition(filed, centre);
+        entry.keepsHits = movingKeepsHits && (direct || other->ContactsOnlyLeaveOutElements());
         // Such a shape would be traced with no hit (a crowd's members standing in one another): it would
-        // never offer a contact on this stretch, whatever the checks below answer.
-        if (entry.keepsHits && other->OffersNothingFrom(moving, start)) continue;
-        if (RejectedByFilterOrOwners(moving, other, flags, mask)) continue;
+        // never offer a contact on this stretch, whatever the checks below answer. A plain box answers as
+        // its OffersNothingFrom does, from its place read directly.
+        if (direct && movingKeepsHits) {
+            NVec3 const& e = filed.box->halfExtents;
+            NVec3 const& f = movingBox->halfExtents;
+            if (NCollisionBox::StartsWellInside(centre, NVec3(e.x + f.x, e.y + f.y, e.z + f.z), start)) continue;
+        } else if (entry.keepsHits && other->OffersNothingFrom(moving, start)) {
+            continue;
+        }
+        if (RejectedByFilterOrOwnersOf(filed, moverEntry, moving, other, flags, mask)) continue;
         stretch.entries.push_back(entry);
     }
-    candidates.swap(gathered);  // keeps the storage for the next gathering
+    if (reuse) {
+        gathered.resize(placedCount);
+        gathered.swap(stretch.placed);
+    } else {
+        gathered.swap(candidates);
+    }
+    stretch.placedBounds = bounds;
+    stretch.placedInOrder = inOrder;
+    stretch.placedEpoch = epochAtStart;
+    stretch.placedValid = epoch == epochAtStart;  // a list that filed something leaves nothing to reuse
     if (!inOrder) {
         std::sort(stretch.entries.begin(), stretch.entries.end(),
                   [](StretchEntry const& a, StretchEntry const& b) { return a.candidate.serial < b.candidate.serial; });
@@ -389,7 +523,7 @@ void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCol
         StretchEntry& keep = stretch.entries[kept];
         // A shape switched off or detached by an answer earlier in the sweep is passed over, as a fresh
         // filter would.
-        if (other->IsTracePrimitive() || !other->MatchesFilter(moving, mask)) {
+        if (SwitchedOff(entries[entry.candidate.slot], other, moving, mask)) {
             keep = entry;
             ++kept;
             continue;

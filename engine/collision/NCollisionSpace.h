@@ -18,7 +18,14 @@
 // each pair once per stretch, not once per touch; a shape that cannot be met from the stretch's start (a
 // box the mover stands well inside, OffersNothingFrom) is not expanded at all. Anything filed, moved or
 // registered in the meantime starts the stretch's work afresh. The answers of a shape's lists are taken
-// to depend on the shapes and the contact alone, as the game's do.
+// to depend on the shapes and the contact alone, as the game's do. A blocking contact starts a new
+// stretch; when its bounds lie within the last one's, it starts from the interfaces whose place passed
+// there rather than from the grid.
+//
+// In a crowd most of the work is on pairs of actors' bodies that do lie close: plain boxes steered by
+// plain spatial components. The space reads such a body's place, filter and owners straight from the box
+// and its component (present values, with the arithmetic of the virtual functions, so every bit agrees)
+// and asks the functions of every other kind of shape.
 //
 // The broad phase only narrows the walk: every interface it hands out still goes through the whole pair
 // filter, and the answers are those of a walk over the whole list. It files each interface under the
@@ -45,7 +52,10 @@
 #include "NUtilVector.h"
 #include "NVec3.h"
 
+class NCollisionBox;
 class NCollisionInterface;
+class NCollisionInterfaceController;
+class NSpatialComponent;
 struct NAABB;
 
 // The world's up direction: (0, 0, 1) until the game sets up its player, which makes it (0, -1, 0) (up is
@@ -147,6 +157,15 @@ private:
         uint64_t epoch = 0;
         std::vector<StretchEntry> entries;
         std::vector<TracedHit> hits;
+        // The interfaces whose place passed the bounds of the sweep's last stretch (in the grid's order, or
+        // in registration order when placedInOrder). A later stretch of the same sweep whose bounds lie
+        // within those, with nothing filed since, starts from them instead of the grid: whatever the
+        // larger bounds turned away, the smaller turn away too.
+        bool placedValid = false;
+        bool placedInOrder = false;
+        uint64_t placedEpoch = 0;
+        NAABB placedBounds;
+        std::vector<Candidate> placed;
     };
     // One per nesting level of sweeps: a callback that breaks the rule and sweeps gets its own.
     class StretchLevel {
@@ -165,7 +184,28 @@ private:
         int32_t cell[4] = {0, 0, -1, -1};      // min x, min y, max x, max y of the cells it is filed under
         bool always = false;                   // handed to every query instead
         uint32_t stamp = 0;                    // the last query that took it
+        // Set when the shape is a plain box steered by a plain spatial component (an actor's body): its
+        // place is then read straight from the two, with the same arithmetic as its virtual functions.
+        // Each use checks that the box still has that controller and no local offset.
+        NCollisionBox* box = nullptr;
+        NSpatialComponent* spatial = nullptr;
     };
+    // The shape's present bounds with the margin, as GetSweptBounds(p, p, kBoundsWithMargin) at its world
+    // position answers; false when the shape is not a plain box read directly (ask its functions then).
+    static bool DirectBounds(BroadPhaseEntry const& entry, NAABB& bounds);
+    static bool DirectPosition(BroadPhaseEntry const& entry, NVec3& position);  // its world position, the same way
+    static void DescribeShape(BroadPhaseEntry& entry);  // sets or clears box and spatial
+    // The spatial component steering the shape when its record reads it directly, else null.
+    NSpatialComponent* SteeringSpatial(NCollisionInterface* shape) const;
+    // IsTracePrimitive() || !MatchesFilter(mask) of a gathered interface, read directly from a plain box
+    // (whose class overrides neither).
+    static bool SwitchedOff(BroadPhaseEntry const& entry, NCollisionInterface* other, NCollisionInterface* moving, uint64_t const* mask);
+    // RejectedByFilterOrOwners for a gathered interface; when the mover's record (null: none) and the
+    // other's both read directly, the controllers and owners are taken from them.
+    bool RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, NCollisionInterface* moving, NCollisionInterface* other,
+                                    uint64_t flags, uint64_t const* mask);
+    // RejectedByPlace for a gathered interface, through DirectBounds where it can.
+    bool RejectedByPlaceOf(BroadPhaseEntry const& entry, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds);
 
     void File(uint32_t slot, NAABB const& bounds);  // under the cells of the bounds, or in the always list
     void Unfile(uint32_t slot);

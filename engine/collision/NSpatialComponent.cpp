@@ -13,6 +13,7 @@
 #include "NLogger.h"
 #include "NPhysicsComponent.h"
 #include "NPusherComponent.h"
+#include "NSurfaceOverrideComponent.h"
 #include "ResolveComponent.h"
 
 namespace {
@@ -245,9 +246,11 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
         if (other == nullptr || self == nullptr || !other->PingsOther(self, nullptr)) continue;
         NEntity* const otherEntity = OwnerEntityOf(other);
         if (otherEntity == nullptr || owner == nullptr) continue;
-        NPusherComponent* const myPusher = ResolveComponent<NPusherComponent>(this);
+        // The owner's own first: without one (most actors) the other's is never looked up.
+        NPusherComponent* const myPusher = Cast<NPusherComponent>(PusherComponent());
+        if (myPusher == nullptr || !myPusher->canPush) continue;
         NPusherComponent* const theirPusher = otherEntity->GetComponent<NPusherComponent>();
-        if (myPusher == nullptr || theirPusher == nullptr || !myPusher->canPush || !theirPusher->canBePushed) continue;
+        if (theirPusher == nullptr || !theirPusher->canBePushed) continue;
         NVec3 const push = results[i].normal * ((1.0f - results[i].fraction) * step * Game_Curr.Velocity.Length());
         if (push.LengthSquared() > 0.0f) myPusher->AddPushAttempt(otherEntity->GetHandle(), -push);
     }
@@ -261,6 +264,10 @@ NEntity* NSpatialComponent::BaseEntity() {
 }
 
 NComponent* NSpatialComponent::CollisionComponent() { return collisionLink.Get(owner, NCollisionComponent::StaticGetClassName()); }
+
+NComponent* NSpatialComponent::SurfaceOverrideComponent() { return surfaceLink.Get(owner, NSurfaceOverrideComponent::StaticGetClassName()); }
+
+NComponent* NSpatialComponent::PusherComponent() { return pusherLink.Get(owner, NPusherComponent::StaticGetClassName()); }
 
 void NSpatialComponent::ResetInterpolation() {
     Game_Prev = Game_Curr;

@@ -98,10 +98,16 @@ public:
     // The owner's collision component, or null; kept between questions (its shapes ask for it on every
     // contact they answer).
     NComponent* CollisionComponent();
+    // The owner's surface override and pusher components, or null; kept the same way (a sweep asks for
+    // the surface override at every hit it weighs, and the pusher at every touch).
+    NComponent* SurfaceOverrideComponent();
+    NComponent* PusherComponent();
 
 private:
     NComponentLink basingLink;     // the owner's basing component
     NComponentLink collisionLink;  // the owner's collision component
+    NComponentLink surfaceLink;    // the owner's surface override component
+    NComponentLink pusherLink;     // the owner's pusher component
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
     void TranslateWithChildren(NVec3 const& offset, int depth);
     // Moves each entity based on this one (not hard-attached) by this step's displacement through its

@@ -518,3 +518,62 @@ TEST(CollisionSpaceBroadPhase, ACrowdThatTouchesFindsWhatTheWholeListFinds) {
     EXPECT_GT(blocks, 20) << "and really meet walls";
     NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
 }
+
+// Actors' bodies: boxes steered by spatial components, whose place the broad phase reads straight from
+// the two. A press of touch-only bodies sits one to a grid cell; between the sweeps some are nudged
+// within their cells by writing the position without telling the space, some are handed to another
+// controller, and some carry a local offset (read through their functions). Every sweep must give the
+// records of a walk over the whole list.
+TEST(CollisionSpaceBroadPhase, BodiesSteeredBySpatialComponentsFindWhatTheWholeListFinds) {
+    NCollisionSpace* const space = NCollisionSpace::GetInstance();
+    NFixedStepClock::Set(NFixedStepClock{&GridClockTime, nullptr, nullptr});
+    std::mt19937 rng(11);
+    float const cell = NCollisionSpace::kCellSize;
+    std::uniform_real_distribution<float> across(0.0f, 8.0f * cell), step(-3.0f, 3.0f), nudge(-3.0f, 3.0f);
+    std::vector<std::unique_ptr<NSpatialComponent>> bodies;
+    std::vector<std::unique_ptr<TestController>> others;
+    std::vector<std::unique_ptr<NCollisionBox>> boxes;
+    auto add = [&](NVec3 const& at, bool blocking) {
+        bodies.push_back(std::make_unique<NSpatialComponent>());
+        bodies.back()->Game_Curr.Position = at;
+        boxes.push_back(std::make_unique<NCollisionBox>(NVec3(5, 8, 1), NVec3()));
+        boxes.back()->SetController(bodies.back().get());
+        if (blocking) MakeBlocking(*boxes.back());
+        else MakeTouchOnly(*boxes.back());
+        return boxes.back().get();
+    };
+    // Cell centres, two bodies to most cells: a nudge of 3 keeps each well inside the cells it was filed under.
+    size_t const pressCount = 128;
+    for (size_t i = 0; i < pressCount; ++i) add(NVec3((static_cast<float>(i % 8) + 0.5f) * cell, (static_cast<float>(i / 16) + 0.5f) * cell, 0), i % 9 == 0);
+    for (size_t i = 0; i < pressCount; i += 5) boxes[i]->SetLocalOffset(NVec3(1, -1, 0));
+    std::vector<NCollisionBox*> movers;
+    for (int i = 0; i < 24; ++i) movers.push_back(add(NVec3(across(rng), across(rng), 0), false));
+
+    int touches = 0;
+    for (int s = 0; s < 40; ++s) {
+        gGridClock += 1.0f / 60.0f;
+        for (size_t m = 0; m < movers.size(); ++m) {
+            NSpatialComponent* const body = static_cast<NSpatialComponent*>(movers[m]->GetController());
+            NVec3 const from = body->Game_Curr.Position;
+            NVec3 const to = from + NVec3(step(rng), step(rng), 0) * (m % 4 == 0 ? 6.0f : 1.0f);
+            NUtilVector<NCollisionResult> found;
+            SCOPED_TRACE(testing::Message() << "step " << s << " mover " << m);
+            ASSERT_NO_FATAL_FAILURE(SweepBesideTheWholeList(movers[m], from, to, found));
+            touches += static_cast<int>(found.count) - 1;
+            body->Game_Curr.Position = found[found.count - 1].point;
+            space->NotifyMoved(movers[m]);
+            // Between two sweeps of the same step: moves and hand-overs the space is not told of.
+            size_t const k = (static_cast<size_t>(s) * 31 + m * 7) % pressCount;
+            if (NSpatialComponent* const pressed = Cast<NSpatialComponent>(boxes[k]->GetController()->GetCollisionOwner())) {
+                NVec3 const home((static_cast<float>(k % 8) + 0.5f) * cell, (static_cast<float>(k / 16) + 0.5f) * cell, 0);
+                pressed->Game_Curr.Position = home + NVec3(nudge(rng), nudge(rng), 0);
+                if (m % 6 == 5) {
+                    others.push_back(std::make_unique<TestController>(home));
+                    boxes[k]->SetController(others.back().get());
+                }
+            }
+        }
+    }
+    EXPECT_GT(touches, 100) << "the movers really pass through the press";
+    NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
+}
