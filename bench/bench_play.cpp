@@ -9,7 +9,7 @@
 //   used by then (every thread, counter "cpu_ms"), which a loaded machine stretches far less than the
 //   time on the clock; and the two started in turn, pair by pair, with the ratio of each pair (the
 //   median of the pairs' ratios, on the clock and in processor time), which a busy machine disturbs
-//   least;
+//   least; the start also counts the GL programs linked by the title's first frame;
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
 //   than real time, in a small window), beside the peak of the least program drawing as many frames.
@@ -140,6 +140,7 @@ public:
     Clock::time_point started = Clock::now();
     double secondsToTitle = -1.0;
     double cpuSecondsToTitle = 0.0;
+    int programsAtTitle = 0;  // GL programs linked by the title's first frame (they are built when first drawn)
     bool stopAtTitle = false;
 
     void AddSplashCinematics() override {}
@@ -149,6 +150,7 @@ public:
         glFinish();
         secondsToTitle = SecondsSince(started);
         cpuSecondsToTitle = ProcessCPUSeconds();
+        programsAtTitle = NRenderer::GetInstance()->linkedPrograms;
         if (stopAtTitle) Exit();
     }
 
@@ -278,7 +280,7 @@ void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
 }
 
 // A start of the game to its title screen in a child process: the seconds to the title's first frame on
-// the clock and in processor time; empty when no title came.
+// the clock and in processor time, and the GL programs linked by then; empty when no title came.
 std::vector<double> StartGameToTitle() {
     return InChildProcess([] {
         if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
@@ -288,7 +290,8 @@ std::vector<double> StartGameToTitle() {
         installed.game->started = Clock::now();
         installed.game->Run(nullptr, 0, "", 0);
         if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
-        return std::vector<double>{installed.game->secondsToTitle, installed.game->cpuSecondsToTitle};
+        return std::vector<double>{installed.game->secondsToTitle, installed.game->cpuSecondsToTitle,
+                                   static_cast<double>(installed.game->programsAtTitle)};
     });
 }
 
@@ -305,16 +308,19 @@ std::vector<double> StartMinimalProgram() {
 
 void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char const* failure) {
     double cpuTotal = 0.0;
+    double programs = -1.0;
     for (auto _ : state) {
         std::vector<double> const figures = start();
-        if (figures.size() != 2) {
+        if (figures.size() < 2) {
             state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(figures[0]);
         cpuTotal += figures[1];
+        if (figures.size() > 2) programs = figures[2];
     }
     state.counters["cpu_ms"] = cpuTotal * 1000.0 / static_cast<double>(state.iterations());
+    if (programs >= 0.0) state.counters["programs_linked"] = programs;
 }
 
 void BM_StartToTheTitleScreen(benchmark::State& state) {
@@ -340,7 +346,7 @@ void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> const game = StartGameToTitle();
         std::vector<double> const least = StartMinimalProgram();
-        if (game.size() != 2 || least.size() != 2 || !(least[0] > 0.0) || !(least[1] > 0.0)) {
+        if (game.size() < 2 || least.size() != 2 || !(least[0] > 0.0) || !(least[1] > 0.0)) {
             state.SkipWithError("a start showed no frame");
             return;
         }
