@@ -9,7 +9,9 @@
 //   used by then (every thread, counter "cpu_ms"), which a loaded machine stretches far less than the
 //   time on the clock; and the two started in turn, pair by pair, with the ratio of each pair (the
 //   median of the pairs' ratios, on the clock and in processor time), which a busy machine disturbs
-//   least;
+//   least; the start also counts the GL programs linked by the title's first frame, and each start the
+//   pages it faulted in and its peak resident size by its first frame (a fresh page costs the same on a
+//   busy machine as on an idle one, so the pages are the figure the load disturbs least);
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
 //   than real time, in a small window), beside the peak of the least program drawing as many frames.
@@ -66,6 +68,14 @@ double ProcessCPUSeconds() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Pages this process has faulted in so far (first touches of memory, mapped files). A fresh page costs
+// the same however busy the machine is, so this counts start-up work that the clock blurs under load.
+double MinorPageFaults() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_minflt);
 }
 
 double PeakResidentMegabytes() {
@@ -140,6 +150,9 @@ public:
     Clock::time_point started = Clock::now();
     double secondsToTitle = -1.0;
     double cpuSecondsToTitle = 0.0;
+    double pageFaultsToTitle = 0.0;
+    double peakMegabytesToTitle = 0.0;
+    int programsAtTitle = 0;  // GL programs linked by the title's first frame (they are built when first drawn)
     bool stopAtTitle = false;
 
     void AddSplashCinematics() override {}
@@ -149,6 +162,9 @@ public:
         glFinish();
         secondsToTitle = SecondsSince(started);
         cpuSecondsToTitle = ProcessCPUSeconds();
+        pageFaultsToTitle = MinorPageFaults();
+        peakMegabytesToTitle = PeakResidentMegabytes();
+        programsAtTitle = NRenderer::GetInstance()->linkedPrograms;
         if (stopAtTitle) Exit();
     }
 
@@ -278,7 +294,8 @@ void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
 }
 
 // A start of the game to its title screen in a child process: the seconds to the title's first frame on
-// the clock and in processor time; empty when no title came.
+// the clock and in processor time, the pages faulted in and the peak resident megabytes by then, and the GL
+// programs linked by then; empty when no title came.
 std::vector<double> StartGameToTitle() {
     return InChildProcess([] {
         if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
@@ -288,33 +305,45 @@ std::vector<double> StartGameToTitle() {
         installed.game->started = Clock::now();
         installed.game->Run(nullptr, 0, "", 0);
         if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
-        return std::vector<double>{installed.game->secondsToTitle, installed.game->cpuSecondsToTitle};
+        PlayedGame const* const game = installed.game;
+        return std::vector<double>{game->secondsToTitle, game->cpuSecondsToTitle, game->pageFaultsToTitle, game->peakMegabytesToTitle,
+                                   static_cast<double>(game->programsAtTitle)};
     });
 }
 
-// The least program's start in a child process, to its first frame: the same two figures.
+// The least program's start in a child process, to its first frame: the same figures but the programs.
 std::vector<double> StartMinimalProgram() {
     return InChildProcess([] {
         Clock::time_point const started = Clock::now();
         MinimalWindow least(kPlayWidth, kPlayHeight);
         if (least.context == nullptr) return std::vector<double>();
         least.Frame();
-        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds()};
+        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes()};
     });
 }
 
+// Figures of one start: 0 seconds on the clock, 1 processor seconds, 2 pages faulted in, 3 peak resident
+// megabytes, 4 (the game only) GL programs linked.
 void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char const* failure) {
-    double cpuTotal = 0.0;
+    double cpuTotal = 0.0, faultsTotal = 0.0, peakTotal = 0.0;
+    double programs = -1.0;
     for (auto _ : state) {
         std::vector<double> const figures = start();
-        if (figures.size() != 2) {
+        if (figures.size() < 4) {
             state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(figures[0]);
         cpuTotal += figures[1];
+        faultsTotal += figures[2];
+        peakTotal += figures[3];
+        if (figures.size() > 4) programs = figures[4];
     }
-    state.counters["cpu_ms"] = cpuTotal * 1000.0 / static_cast<double>(state.iterations());
+    double const runs = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuTotal * 1000.0 / runs;
+    state.counters["page_faults"] = faultsTotal / runs;
+    state.counters["peak_MB"] = peakTotal / runs;
+    if (programs >= 0.0) state.counters["programs_linked"] = programs;
 }
 
 void BM_StartToTheTitleScreen(benchmark::State& state) {
@@ -336,28 +365,38 @@ double Median(std::vector<double> values) {
 // pairs' ratios (the game's over the least program's), each pair run back to back under the same load.
 void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
-    std::vector<double> wallRatios, cpuRatios, gameMs, gameCPUMs, leastMs, leastCPUMs;
+    std::vector<double> wallRatios, cpuRatios, faultRatios, gameMs, gameCPUMs, leastMs, leastCPUMs, gameFaults, leastFaults, gamePeak, leastPeak;
     for (auto _ : state) {
         std::vector<double> const game = StartGameToTitle();
         std::vector<double> const least = StartMinimalProgram();
-        if (game.size() != 2 || least.size() != 2 || !(least[0] > 0.0) || !(least[1] > 0.0)) {
+        if (game.size() < 4 || least.size() < 4 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
             state.SkipWithError("a start showed no frame");
             return;
         }
         state.SetIterationTime(game[0]);
         wallRatios.push_back(game[0] / least[0]);
         cpuRatios.push_back(game[1] / least[1]);
+        faultRatios.push_back(game[2] / least[2]);
         gameMs.push_back(game[0] * 1000.0);
         gameCPUMs.push_back(game[1] * 1000.0);
         leastMs.push_back(least[0] * 1000.0);
         leastCPUMs.push_back(least[1] * 1000.0);
+        gameFaults.push_back(game[2]);
+        leastFaults.push_back(least[2]);
+        gamePeak.push_back(game[3]);
+        leastPeak.push_back(least[3]);
     }
     state.counters["wall_ratio"] = Median(wallRatios);
     state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["fault_ratio"] = Median(faultRatios);
     state.counters["game_ms"] = Median(gameMs);
     state.counters["game_cpu_ms"] = Median(gameCPUMs);
     state.counters["least_ms"] = Median(leastMs);
     state.counters["least_cpu_ms"] = Median(leastCPUMs);
+    state.counters["game_faults"] = Median(gameFaults);
+    state.counters["least_faults"] = Median(leastFaults);
+    state.counters["game_peak_MB"] = Median(gamePeak);
+    state.counters["least_peak_MB"] = Median(leastPeak);
 }
 
 void ReportMemory(benchmark::State& state, std::vector<double> const& figures, char const* failure) {
