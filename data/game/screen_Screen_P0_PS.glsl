@@ -2,17 +2,13 @@
 uniform sampler2D CompSampler;
 uniform vec4 CRTMask_Scale;
 uniform vec4 CRTMask_Offset;
-uniform vec4 UVScalar;
-uniform vec4 UVOffset;
 uniform vec4 ScreenSize;
 uniform vec4 RcpScreenSize;
-uniform float Tuning_Overscan;
-uniform float Tuning_Barrel;
-uniform float Tuning_Dimming;
 uniform float Tuning_Satur;
 uniform float Tuning_Scanline_Brightness;
 uniform float Tuning_Scanline_Opacity;
-varying vec2 uv;
+varying vec2 bent;
+varying float dimming;
 varying float sheen;
 // How strong the mask shows where its stripes are well apart on the screen: subtle, a texture on the
 // picture rather than a filter over it.
@@ -21,21 +17,20 @@ const float kMaskStrength = 0.16;
 // than the picture's pixels, the mask never reads as a stripe beside a one-pixel line of the picture; where
 // the screen's pixels are too coarse to draw it (a 720-line window) it fades out.
 const float kTriadsPerCount = 4.0;
-const float kTwoPi = 6.2831853;
 // How much of a stripe pattern is kept when it repeats f times a screen pixel: all of it up to a quarter,
 // none from a half, fading linearly in between. Closer to a half the pixels can no longer draw it evenly: it
 // beats against them in bands, and on the curved picture in arcs across the wall. Cheaper than a box
 // filter's sinc, and it leaves nothing to alias.
 float Keep(float f) { return clamp(2.0 - 4.0 * f, 0.0, 1.0); }
+// The cosine and sine of half a turn times t, for t from -1/2 to 1/2: short power series, within a
+// ten-thousandth, so their overtones are too faint to beat against the pixels; cheaper than the renderer's
+// general cosine and sine, which first reduce any angle to this range.
+vec2 HalfTurn(float t) {
+    float v = t * t;
+    return vec2(1.0 + v * (-4.9348022 + v * (4.0587121 + v * (-1.3352627 + v * 0.2353306))),
+                t * (3.1415927 + v * (-5.1677128 + v * (2.5501640 + v * (-0.5992645 + v * 0.0821459)))));
+}
 void main() {
-    // The glass's texture coordinates run down from its top; the picture's rows run up in its target.
-    vec2 glass = vec2(uv.x, 1.0 - uv.y) * UVScalar.xy + UVOffset.xy;
-    vec2 p = glass * 2.0 - 1.0;
-    // The tube bulges: each axis bends by the other's square, so the picture's corners draw in by the
-    // barrel value while the middles of its edges stay put. The picture always bows outwards, whichever
-    // sign the setting has; then the overscan crops.
-    float k = abs(Tuning_Barrel);
-    vec2 bent = vec2(p.x * (1.0 + k * p.y * p.y), p.y * (1.0 + k * p.x * p.x)) / max(Tuning_Overscan, 0.0001);
     // One screen pixel's extent in the picture serves the rim, the lines and the mask.
     vec2 step = max(fwidth(bent), vec2(0.00001));
     // The picture's rim, softened over about a screen pixel so the curved edge does not stair-step.
@@ -63,7 +58,8 @@ void main() {
         float bright = 0.35 * clamp(dot(c, vec3(0.299, 0.587, 0.114)), 0.0, 1.0) * clamp(2.0 - opacity, 0.0, 1.0);
         float triads = picture.x * CRTMask_Scale.x * kTriadsPerCount + CRTMask_Offset.x;
         float lines = 0.5 * ScreenSize.y * step.y;  // console lines to a screen pixel
-        float wave = cos(kTwoPi * across);
+        float lineTurn = HalfTurn(across).x;
+        float wave = 2.0 * lineTurn * lineTurn - 1.0;  // the cosine of a whole turn times across
         float c1 = wave * Keep(lines);
         float c2 = (2.0 * wave * wave - 1.0) * Keep(2.0 * lines);
         float wide = 0.5 - 0.5 * c1;
@@ -77,13 +73,13 @@ void main() {
         // channel brightest on its own stripe, kept as far as the pixels can draw it. The three channels'
         // cosines, a third of a turn apart, come from one cosine and one sine.
         float swing = kMaskStrength * Keep(0.5 * CRTMask_Scale.x * kTriadsPerCount * step.x);
-        float angle = kTwoPi * triads;
-        vec2 turn = vec2(cos(angle), sin(angle));
+        vec2 maskTurn = HalfTurn(fract(triads + 0.5) - 0.5);
+        vec2 turn = vec2(2.0 * maskTurn.x * maskTurn.x - 1.0, 2.0 * maskTurn.x * maskTurn.y);
         vec3 mask = 1.0 + swing * vec3(turn.x, dot(turn, vec2(-0.5, 0.8660254)), dot(turn, vec2(-0.5, -0.8660254)));
         c *= beam * gain * mask;
         float luma = dot(c, vec3(0.299, 0.587, 0.114));
         c = max(mix(vec3(luma), c, Tuning_Satur), 0.0);
-        c *= 1.0 - 0.125 * Tuning_Dimming * dot(bent, bent);
+        c *= dimming;
         // A beam brighter than the phosphor can show saturates as a whole: its colour keeps its hue rather
         // than each channel clipping on its own (orange would turn yellow).
         c /= max(1.0, max(c.r, max(c.g, c.b)));

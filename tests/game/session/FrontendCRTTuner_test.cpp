@@ -197,7 +197,9 @@ TEST_F(FrontendCRTTunerTest, EachTunerPageChangesItsVariableAndThePicture) {
     };
     Case const cases[] = {
         {"TunerButton_Shape", 2, "CRT", "Barrel", kMenuMsgRight, 10, 0.05},
-        {"TunerButton_Color", 0, "CRT", "ScanOpacity", kMenuMsgLeft, 12, 0.05},
+        // The scan lines' opacity would not show here: in a window this small the lines come closer than the
+        // rows and settle to their mean. Their brightness does.
+        {"TunerButton_Color", 1, "CRT", "ScanBright", kMenuMsgLeft, 12, 0.05},
         {"TunerButton_Post", 0, "CRT", "Bloom", kMenuMsgRight, 20, 0.05},
         // The dimming darkens towards the glass's edges only, and the test card's fully saturated fields
         // stay at full strength under the bloom until well in: a smaller share shows it.

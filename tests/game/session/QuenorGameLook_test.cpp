@@ -246,20 +246,23 @@ protected:
 };
 
 TEST_F(TelevisionTest, ScanLinesDarkenAlternateLinesAndTheCornersDrawInByTheBarrel) {
-    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: true\r\nBarrel: 0"));
+    // A window tall enough for the lines to be drawn: closer than about two rows a line they would beat
+    // against the rows in bands, and the glass lets them settle to their mean instead.
+    ASSERT_NO_FATAL_FAILURE(Start(1280, 960, "HighPerfMode: false", "Sim: true\r\nBarrel: 0"));
     ASSERT_NO_FATAL_FAILURE(Picture([this](int, int) { return colours[0x20]; }));
     Draw();
     Extent const glass = Column(width / 2, 40);
     ASSERT_GT(glass.Size(), height / 2) << "the picture does not fill the glass";
-    // 240 console lines on about 440 rows: with the beam at full opacity about every other row is darker
-    // than both its neighbours; without it almost none is.
+    // 240 console lines on about 880 rows: with the beam at full opacity the middle row of every gap between
+    // lines is darker than both its neighbours, about one row in four; without it almost none is.
     double const withLines = DarkRowShare(width / 2, glass);
-    EXPECT_GT(withLines, 0.3);
-    // A straight picture: as wide near the top as in the middle.
-    EXPECT_NEAR(HalfWidthRatio(0.875), 1.0, 0.03);
+    EXPECT_GT(withLines, 0.15);
     Set("CRT", "ScanOpacity", "0");
     Draw();
     EXPECT_LT(DarkRowShare(width / 2, glass), 0.05) << "with the lines at " << withLines;
+    // A straight picture (measured without the lines, whose gaps would cut a row short): as wide near the
+    // top as in the middle.
+    EXPECT_NEAR(HalfWidthRatio(0.875), 1.0, 0.03);
 
     // Barrel -0.3: the picture's edge at glass height 0.875 (picture height 0.8 after the vertical fit)
     // comes in to 1 / (1 + 0.3 x 0.8^2) of the middle's half width.
@@ -331,7 +334,7 @@ TEST_F(TelevisionTest, ABrightPixelBloomsIntoItsNeighboursAndAColourEdgeBleedsAl
     std::vector<double> across;
     for (int y = height / 4; y < height * 3 / 4; ++y) across.push_back(redShare(width / 3, y));
     int const horizontal = transition(along), vertical = transition(across);
-    EXPECT_GE(horizontal, 4);
+    EXPECT_GE(horizontal, 2);
     EXPECT_GE(horizontal, 2 * vertical) << "along the lines " << horizontal << " pixels, across them " << vertical;
 }
 

@@ -1,8 +1,9 @@
 // The first room of a new game through the simulated television at its default settings, read back from
 // the window at 1280 by 720 and 1920 by 1080, as a player sees it: every colour of the room's tiles and
 // sprites stays recognisable (after the whole chain, a console colour's own palette entry is the nearest to
-// what the window shows where it lies), the glass's rim carries no band of the picture's colour, and the
-// casing beside the glass shades smoothly from top to bottom with no seam. Where each console pixel lies
+// what the window shows where it lies), a line of the picture one console pixel wide (the mortar between
+// the wall's bricks, the notch of a heart) stays distinct from its sides, the glass's rim carries no band of
+// the picture's colour, and the casing beside the glass shades smoothly from top to bottom with no seam. Where each console pixel lies
 // on the window is measured through the same chain: a picture of dots on a grid shown by the reference
 // overlay, each dot found on the window. With VORK_TEST_SCREENSHOTS naming a folder the frames are kept
 // there as PNG files to be looked at.
@@ -206,10 +207,12 @@ protected:
         return true;
     }
 
-    // The window's mean colour over the rectangle a console pixel covers.
-    Rgb Shown(int x, int y) const {
+    // The window's mean colour over the rectangle a console pixel covers; with an inset, over its middle
+    // only, that much of its width in from either side (where a misplacement by a fraction of a pixel
+    // does not reach its neighbours).
+    Rgb Shown(int x, int y, double inset = 0.0) const {
         double x0, y0, x1, y1;
-        if (!Place(x, y, x0, y0) || !Place(x + 1, y + 1, x1, y1)) return Rgb{-1, -1, -1};
+        if (!Place(x + inset, y, x0, y0) || !Place(x + 1 - inset, y + 1, x1, y1)) return Rgb{-1, -1, -1};
         int const w = GetParam().width;
         Rgb sum;
         int count = 0;
@@ -243,6 +246,19 @@ protected:
         return -1;
     }
 
+    // A frame of the room itself (not a passing flash of the screen): one showing several colours.
+    void SettleOnTheRoom() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            Settle();
+            std::map<uint32_t, int> colours;
+            for (uint32_t p : watched->console) ++colours[p];
+            if (colours.size() >= 4) break;
+        }
+        test_support::SaveFrameForViewing(("television_first_room_" + std::to_string(GetParam().width)).c_str(), GetParam().width, GetParam().height);
+        if (char const* folder = getenv("VORK_TEST_SCREENSHOTS")) test_support::WritePPM(std::string(folder) + "/television_console.ppm", watched->console, kConsoleW, kConsoleH);
+        ASSERT_EQ(watched->console.size(), static_cast<size_t>(kConsoleW * kConsoleH));
+    }
+
     WatchedGame* watched = nullptr;
     Rgb palette[64];
     std::vector<std::pair<double, double>> dots;
@@ -254,17 +270,8 @@ protected:
 // colour on the console, or as good as the same, count as one.
 TEST_P(TelevisionPictureTest, EveryColourOfTheFirstRoomStaysItsOwnPaletteColour) {
     ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
-    // A frame of the room itself (not a passing flash of the screen): one showing several colours.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        Settle();
-        std::map<uint32_t, int> colours;
-        for (uint32_t p : watched->console) ++colours[p];
-        if (colours.size() >= 4) break;
-    }
-    test_support::SaveFrameForViewing(("television_first_room_" + std::to_string(GetParam().width)).c_str(), GetParam().width, GetParam().height);
+    ASSERT_NO_FATAL_FAILURE(SettleOnTheRoom());
     std::vector<uint32_t> const& console = watched->console;
-    if (char const* folder = getenv("VORK_TEST_SCREENSHOTS")) test_support::WritePPM(std::string(folder) + "/television_console.ppm", console, kConsoleW, kConsoleH);
-    ASSERT_EQ(console.size(), static_cast<size_t>(kConsoleW * kConsoleH));
     struct Seen {
         Rgb sum;
         int count = 0;
@@ -296,6 +303,79 @@ TEST_P(TelevisionPictureTest, EveryColourOfTheFirstRoomStaysItsOwnPaletteColour)
                           << palette[entry].b << ", " << s.count << " pixels" << (s.hud ? ", HUD" : "") << ") shows as " << mean.r << " " << mean.g
                           << " " << mean.b << ", nearest entry " << std::hex << nearest;
     }
+}
+
+// One console pixel wide and upright, a line of the picture stays drawn through the signal's softness, the
+// scan lines and the mask (each pixel judged by the middle half of its width on the window). The mortar
+// between the wall's bricks is grey beside the bricks' red and of nearly their brightness, so it stands out
+// by its colour alone: wherever a one-pixel column runs three rows down between two pixels of another
+// colour on each side, the window's colour in the column stands apart from the mean of its two neighbours
+// by at least a third of the distance between the two colours as the television shows them settled (along
+// five pixels of a line). The HUD's dark one-pixel gaps between two pixels of a colour at least four times
+// as bright (the notch between a heart's lobes, the gap between two hearts, a digit's hole) show at most
+// half as bright as their sides.
+TEST_P(TelevisionPictureTest, AOnePixelColumnOfTheRoomStandsApartFromItsSides) {
+    ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
+    ASSERT_NO_FATAL_FAILURE(SettleOnTheRoom());
+    constexpr double kMiddle = 0.25;
+    std::vector<uint32_t> const& console = watched->console;
+    auto at = [&](int x, int y) { return console[y * kConsoleW + x]; };
+    auto mean = [](Rgb const& a, Rgb const& b) { return Rgb{(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2}; };
+    struct Settled {
+        Rgb sum;
+        int count = 0;
+    };
+    std::map<uint32_t, Settled> settled;
+    for (int y = 0; y < kConsoleH; ++y) {
+        for (int x = 2; x < kConsoleW - 2; ++x) {
+            bool run = true;
+            for (int dx = -2; dx <= 2 && run; ++dx) run = at(x + dx, y) == at(x, y);
+            Rgb const shown = run ? Shown(x, y) : Rgb{-1, -1, -1};
+            if (shown.r < 0) continue;
+            Settled& s = settled[at(x, y)];
+            s.sum.r += shown.r, s.sum.g += shown.g, s.sum.b += shown.b, ++s.count;
+        }
+    }
+    auto settledColour = [&](uint32_t c, Rgb& out) {
+        auto const found = settled.find(c);
+        if (found == settled.end()) return false;
+        Settled const& s = found->second;
+        out = Rgb{s.sum.r / s.count, s.sum.g / s.count, s.sum.b / s.count};
+        return true;
+    };
+    double share = 0, worstShare = 1e9;
+    int columns = 0;
+    double gapLuma = 0, sideLuma = 0;
+    int gaps = 0;
+    for (int y = 1; y < kConsoleH - 1; ++y) {
+        for (int x = 2; x < kConsoleW - 2; ++x) {
+            uint32_t const line = at(x, y), side = at(x - 1, y);
+            if (line == side || at(x + 1, y) != side) continue;
+            Rgb const shown = Shown(x, y, kMiddle), left = Shown(x - 1, y, kMiddle), right = Shown(x + 1, y, kMiddle);
+            if (shown.r < 0 || left.r < 0 || right.r < 0) continue;
+            Rgb const sides = mean(left, right);
+            if (y < kHUDBand) {
+                if (Luma(FromPacked(side)) < 4 * Luma(FromPacked(line)) + 32) continue;
+                gapLuma += Luma(shown), sideLuma += Luma(sides), ++gaps;
+                continue;
+            }
+            bool column = true;
+            for (int dy = -1; dy <= 1 && column; ++dy)
+                column = at(x, y + dy) == line && at(x - 2, y + dy) == side && at(x - 1, y + dy) == side && at(x + 1, y + dy) == side && at(x + 2, y + dy) == side;
+            Rgb lineColour, sideColour;
+            if (!column || !settledColour(line, lineColour) || !settledColour(side, sideColour)) continue;
+            double const apart = std::sqrt(Distance2(lineColour, sideColour));
+            if (apart < kSameColour) continue;
+            double const s = std::sqrt(Distance2(shown, sides)) / apart;
+            share += s, worstShare = std::min(worstShare, s), ++columns;
+        }
+    }
+    ASSERT_GE(columns, 20) << "the room's wall shows too few one-pixel columns to judge";
+    EXPECT_GE(share / columns, 1.0 / 3.0) << "a one-pixel column melts into its sides: over " << columns << " columns it stands apart by " << share / columns
+                                          << " of its colour's distance from theirs (the least " << worstShare << ")";
+    ASSERT_GE(gaps, 2) << "the HUD shows no one-pixel gap to judge";
+    EXPECT_LT(gapLuma, 0.5 * sideLuma) << "the HUD's one-pixel gaps fill in: over " << gaps << " gaps they show " << gapLuma / gaps << " beside sides of "
+                                       << sideLuma / gaps;
 }
 
 // Around the glass: the ring just outside the picture's rim is no band of the picture's colour, and the
