@@ -445,6 +445,7 @@ protected:
     }
 
     void RecordLand(int land) {
+        waterWise = true;
         trace = std::fopen(("/tmp/journey_" + std::to_string(land + 1) + ".txt").c_str(), "w");
         ASSERT_NO_FATAL_FAILURE(StartLand(land));
         ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));

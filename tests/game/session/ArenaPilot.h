@@ -124,10 +124,11 @@ protected:
     }
 
     // How many times slower the hero moves than on land: in water he walks at half speed and his jumps,
-    // as high and as far, take twice as long, so a jump's key is held twice as long.
+    // as high and as far, take twice as long, so a jump's key is held twice as long. Only for a pilot told
+    // to mind the water (waterWise); otherwise 1, its keys held as on land.
     int Slowness() const {
         SwimComponent const* const swim = F().game->PlayerEntity->template GetComponent<SwimComponent>();
-        return swim != nullptr && swim->bInWater ? 2 : 1;
+        return waterWise && swim != nullptr && swim->bInWater ? 2 : 1;
     }
 
     // One pass of the pilot against the foe: the keys it holds.
@@ -249,6 +250,7 @@ protected:
         if (jumping > 0) --jumping;
     }
 
+    bool waterWise = false;  // the keys' timings follow the water (the recorded journey's pilot)
     int jumping = 0;        // passes the jump is held still
     int backingOff = 0;     // passes the pilot still backs away after a blow
     int stuck = 0;          // passes the hero has pushed against something without moving
