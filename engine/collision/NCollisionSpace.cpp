@@ -342,8 +342,21 @@ bool NCollisionSpace::SwitchedOff(BroadPhaseEntry const& entry, NCollisionInterf
     return box->controller == nullptr || !(mask != nullptr && (box->filterType & *mask) != 0 && box->collisionEnabled);
 }
 
-bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, NCollisionInterface* moving,
-                                                 NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
+NEntity* NCollisionSpace::MoverBase::Of(NSpatialComponent* mover) {
+    if (!baseKnown) {
+        base = mover->BaseEntity();
+        baseKnown = true;
+    }
+    return base;
+}
+
+bool NCollisionSpace::MoverBase::Attached(NSpatialComponent* mover) {
+    if (attached < 0) attached = mover->owner->GetComponentByName(AttachmentName()) != nullptr ? 1 : 0;
+    return attached > 0;
+}
+
+bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, MoverBase& moverBase,
+                                                 NCollisionInterface* moving, NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
     NVec3 unused;
     // Both plain boxes on their spatial components: the controllers and their owners are those components.
     if (moverEntry == nullptr || moverEntry->box != moving || entry.box != other || !DirectPosition(*moverEntry, unused) || !DirectPosition(entry, unused)) {
@@ -356,7 +369,7 @@ bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, B
     if (a->owner != nullptr && b->owner != nullptr) {
         if (a == b || a->owner == b->owner) return true;
         if (b->BaseEntity() == a->owner) return true;
-        if (a->BaseEntity() == b->owner && a->owner->GetComponentByName(AttachmentName()) != nullptr) return true;
+        if (moverBase.Of(a) == b->owner && moverBase.Attached(a)) return true;
     }
     return (flags & kFlagBlockingOnly) != 0 && ResolveComponent<NCollisionComponent>(b) != nullptr && !other->BlocksOther(moving, nullptr);
 }
@@ -408,10 +421,10 @@ void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& re
     elements.count = 0;
 }
 
-void NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+bool NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
                                NCollisionResult& contact) {
     candidate.responseNormal = candidate.normal;
-    if (!(contact.fraction > candidate.fraction)) return;  // earlier interfaces and elements win ties
+    if (!(contact.fraction > candidate.fraction)) return false;  // earlier interfaces and elements win ties
     candidate.other = other->GetHandle();
     candidate.element = element;
     // A body steered by its spatial component finds its entity's override through the link it keeps.
@@ -420,10 +433,11 @@ void NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface*
                                                                     : ResolveComponent<NSurfaceOverrideComponent>(moving);
     if (surfaces != nullptr) surfaces->ApplySurfaceOverride(candidate.element.surface);
     bool const accepted = (other->PingsOther(moving, &candidate) && !other->BlocksOther(moving, &candidate)) || other->BlocksOtherResult(moving, candidate);
-    if (!accepted) return;
+    if (!accepted) return false;
     contact = candidate;
     contact.other = other->GetHandle();
     if (NCollisionInterfaceController* const controller = moving->GetController()) controller->AdjustContact(contact);
+    return true;
 }
 
 NCollisionSpace::Stretch& NCollisionSpace::StretchAtDepth() {
@@ -461,6 +475,7 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     // The mover's own record, for the owner checks to read it directly where they can.
     uint32_t const moverSlot = moving->broadPhaseSlot;
     BroadPhaseEntry const* const moverEntry = moverSlot < entries.size() && entries[moverSlot].shape == moving ? &entries[moverSlot] : nullptr;
+    MoverBase moverBase;  // asked of the mover at most once for the whole list
     // Every check only rejects and none has an effect, so they run in the grid's order, and only what
     // passes them is put in registration order. What passes the place check is kept in placed, in order.
     size_t placedCount = 0;
@@ -489,7 +504,7 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
         } else if (entry.keepsHits && other->OffersNothingFrom(moving, start)) {
             continue;
         }
-        if (RejectedByFilterOrOwnersOf(filed, moverEntry, moving, other, flags, mask)) continue;
+        if (RejectedByFilterOrOwnersOf(filed, moverEntry, moverBase, moving, other, flags, mask)) continue;
         stretch.entries.push_back(entry);
     }
     if (reuse) {
@@ -498,6 +513,11 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     } else {
         gathered.swap(candidates);
     }
+    stretch.byNearness = true;
+    for (StretchEntry const& entry : stretch.entries) stretch.byNearness = stretch.byNearness && entry.keepsHits;
+    stretch.pass = 0;
+    stretch.front = 0;
+    stretch.nearest.clear();
     stretch.placedBounds = bounds;
     stretch.placedInOrder = inOrder;
     stretch.placedEpoch = epochAtStart;
@@ -512,8 +532,82 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     stretch.valid = true;
 }
 
+void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving,
+                                               NAABB const& bounds, NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask) {
+    static NUtilVector<NCollisionResult> const noContacts;
+    if (stretch.pass == 0) {
+        // Every entry traced at once, as for no contacts (a shape its checks would pass over this time is
+        // traced too: tracing answers nothing). Its hits follow the entries' order, then the elements'.
+        for (size_t e = 0; e < stretch.entries.size(); ++e) {
+            StretchEntry& entry = stretch.entries[e];
+            NCollisionInterface* const other = Live(entry.candidate);
+            entry.traced = true;
+            entry.firstHit = static_cast<uint32_t>(stretch.hits.size());
+            if (other == nullptr) {
+                entry.dropped = true;
+                continue;
+            }
+            elements.count = 0;
+            if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
+                for (uint32_t i = 0; i < elements.count; ++i) {
+                    TracedHit hit;
+                    hit.element = elements[i];
+                    hit.entry = static_cast<uint32_t>(e);
+                    if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
+                }
+            }
+            elements.count = 0;
+            entry.hitCount = static_cast<uint32_t>(stretch.hits.size()) - entry.firstHit;
+        }
+        stretch.nearest.resize(stretch.hits.size());
+        for (uint32_t i = 0; i < stretch.nearest.size(); ++i) stretch.nearest[i] = i;
+        // Ties by index, which is the walk's order (a stable sort would ask for a buffer every stretch).
+        std::sort(stretch.nearest.begin(), stretch.nearest.end(), [&stretch](uint32_t a, uint32_t b) {
+            float const fa = stretch.hits[a].candidate.fraction;
+            float const fb = stretch.hits[b].candidate.fraction;
+            return fa < fb || (fa == fb && a < b);
+        });
+    }
+    uint32_t const pass = ++stretch.pass;
+    while (stretch.front < stretch.nearest.size() && stretch.entries[stretch.hits[stretch.nearest[stretch.front]].entry].dropped) ++stretch.front;
+    // By index: the answers below may not query, but the hits stay put even if one does (its own level).
+    for (size_t i = stretch.front; i < stretch.nearest.size(); ++i) {
+        uint32_t const index = stretch.nearest[i];
+        if (!(contact.fraction > stretch.hits[index].candidate.fraction)) return;
+        StretchEntry& entry = stretch.entries[stretch.hits[index].entry];
+        if (entry.dropped) continue;
+        NCollisionInterface* const other = Live(entry.candidate);
+        if (other == nullptr) {
+            entry.dropped = true;  // gone for good: its slot never holds it again
+            continue;
+        }
+        // The checks the walk of the entries makes for an interface once a pass, made when its first hit
+        // comes up: switched off or detached meanwhile, it is passed over; turned away by a record, it
+        // stays away (records are only ever added during a sweep).
+        if (entry.checkedPass != pass) {
+            entry.checkedPass = pass;
+            entry.passedOver = SwitchedOff(entries[entry.candidate.slot], other, moving, mask);
+            if (!entry.passedOver) {
+                if (RejectedByEarlierContacts(results, moving, other, entry.recordsSeen)) {
+                    entry.dropped = true;
+                    continue;
+                }
+                entry.recordsSeen = results.count;
+            }
+        }
+        if (entry.passedOver) continue;
+        if (results.count > 0 && other->LeavesOutElement(results, stretch.hits[index].element)) continue;
+        TracedHit const hit = stretch.hits[index];
+        if (OfferHit(moving, other, hit.element, hit.candidate, contact)) return;  // nothing after it is nearer
+    }
+}
+
 void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving,
                                               NAABB const& bounds, NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask) {
+    if (stretch.byNearness) {
+        NearestContactByNearness(stretch, results, moving, bounds, contact, start, end, mask);
+        return;
+    }
     static NUtilVector<NCollisionResult> const noContacts;
     size_t kept = 0;  // the entries that may still offer a contact on a later pass
     for (size_t e = 0; e < stretch.entries.size(); ++e) {

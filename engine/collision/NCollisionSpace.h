@@ -55,6 +55,7 @@
 class NCollisionBox;
 class NCollisionInterface;
 class NCollisionInterfaceController;
+class NEntity;
 class NSpatialComponent;
 struct NAABB;
 
@@ -140,6 +141,7 @@ private:
     struct TracedHit {
         NExpandedCollision element;
         NCollisionResult candidate;
+        uint32_t entry = 0;  // its interface in Stretch::entries
     };
     // An interface that passed RejectedBeforeContacts on the running stretch of a sweep.
     struct StretchEntry {
@@ -149,6 +151,11 @@ private:
         uint32_t recordsSeen = 0;  // the results already looked at by the earlier-results check
         uint32_t firstHit = 0;     // its hits in Stretch::hits
         uint32_t hitCount = 0;
+        // The walk by nearness: the pass its checks last ran in, their answer then, and whether it is
+        // gone or turned away for good.
+        uint32_t checkedPass = 0;
+        bool passedOver = false;
+        bool dropped = false;
     };
     // What a sweep found along one stretch (start to end) of its move, for the passes that follow a touch.
     struct Stretch {
@@ -157,6 +164,15 @@ private:
         uint64_t epoch = 0;
         std::vector<StretchEntry> entries;
         std::vector<TracedHit> hits;
+        // When every entry keeps its hits, all are traced on the first pass and each pass walks the hits
+        // nearest first (ties in the order a walk of the entries meets them), stopping at the first one
+        // accepted: that is the contact the walk of the entries would settle on, as the answers depend on
+        // the shapes and the contact alone. A crowd's many touches on one stretch then cost a pass each
+        // only the hits in front of the next contact, not every entry again.
+        bool byNearness = false;
+        uint32_t pass = 0;
+        size_t front = 0;             // the hits before it belong to dropped entries
+        std::vector<uint32_t> nearest;  // hits by nearness
         // The interfaces whose place passed the bounds of the sweep's last stretch (in the grid's order, or
         // in registration order when placedInOrder). A later stretch of the same sweep whose bounds lie
         // within those, with nothing filed since, starts from them instead of the grid: whatever the
@@ -200,10 +216,21 @@ private:
     // IsTracePrimitive() || !MatchesFilter(mask) of a gathered interface, read directly from a plain box
     // (whose class overrides neither).
     static bool SwitchedOff(BroadPhaseEntry const& entry, NCollisionInterface* other, NCollisionInterface* moving, uint64_t const* mask);
+    // The mover's side of the owner checks, the same for every pair of a stretch: its base and whether it
+    // is attached, each found when first needed (the checks only read them).
+    struct MoverBase {
+        NEntity* Of(NSpatialComponent* mover);
+        bool Attached(NSpatialComponent* mover);  // its owner has an attachment component
+
+    private:
+        NEntity* base = nullptr;
+        bool baseKnown = false;
+        int attached = -1;  // -1: not asked yet
+    };
     // RejectedByFilterOrOwners for a gathered interface; when the mover's record (null: none) and the
     // other's both read directly, the controllers and owners are taken from them.
-    bool RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, NCollisionInterface* moving, NCollisionInterface* other,
-                                    uint64_t flags, uint64_t const* mask);
+    bool RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, MoverBase& moverBase, NCollisionInterface* moving,
+                                    NCollisionInterface* other, uint64_t flags, uint64_t const* mask);
     // RejectedByPlace for a gathered interface, through DirectBounds where it can.
     bool RejectedByPlaceOf(BroadPhaseEntry const& entry, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds);
 
@@ -229,8 +256,11 @@ private:
     // One pass along the stretch: the nearest accepted contact of its interfaces, as FindNearestContact.
     void NearestContactOnStretch(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NAABB const& bounds,
                                  NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask);
-    // FindNearestContact's answer for one traced element hit.
-    void OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+    // The same pass as NearestContactOnStretch, walking the hits by nearness (Stretch::byNearness).
+    void NearestContactByNearness(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NAABB const& bounds,
+                                  NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask);
+    // FindNearestContact's answer for one traced element hit; true when it took the hit as the contact.
+    bool OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
                   NCollisionResult& contact);
 
     NCollisionSpace();

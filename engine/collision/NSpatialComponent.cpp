@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "NBasingHooks.h"
+#include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NCollisionInterfaceController.h"
 #include "NCollisionInterface.h"
 #include "NCollisionSpace.h"
 #include "NEntity.h"
@@ -256,10 +258,24 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
     }
 }
 
+NComponent* NSpatialComponent::BasingComponentOf(NCollisionInterface* shape) {
+    NCollisionInterfaceController* const controller = shape != nullptr ? shape->GetController() : nullptr;
+    NRTTIBase* const steering = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+    // A plain box on a plain spatial component (an actor's body) reaches its entity's basing component
+    // through the link the component keeps; any other shape by name. The basing component lives in the
+    // components library above, so the name is all this library knows of it.
+    if (steering != nullptr && steering->GetClassName() == StaticGetClassName() && shape->GetClassName() == NCollisionBox::StaticGetClassName()) {
+        return static_cast<NSpatialComponent*>(steering)->BasingComponent();
+    }
+    return Cast<NComponent>(ResolveComponentByName(shape, NBasingHooks::ComponentName()));
+}
+
+NComponent* NSpatialComponent::BasingComponent() { return basingLink.Get(owner, NBasingHooks::ComponentName()); }
+
 NEntity* NSpatialComponent::BaseEntity() {
     NBasingHooks const& basing = NBasingHooks::Get();
     if (basing.getBaseOfComponent == nullptr) return basing.getBase != nullptr ? basing.getBase(owner, nullptr) : nullptr;
-    NComponent* const component = basingLink.Get(owner, NBasingHooks::ComponentName());
+    NComponent* const component = BasingComponent();
     return component != nullptr ? basing.getBaseOfComponent(component) : nullptr;
 }
 
@@ -332,10 +348,8 @@ void NSpatialComponent::CarryBasedChildren(NQuaternion const& turn) {
 void NSpatialComponent::TryBaseOnContact(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact) {
     NBasingHooks const& basing = NBasingHooks::Get();
     if (basing.tryBaseOnContact == nullptr) return;
-    // The basing component lives in the components library above: it is looked for by class name.
-    static NHashedString const basingName("NBasingComponent");
-    NComponent* const moverBasing = Cast<NComponent>(ResolveComponentByName(self, basingName));
-    NComponent* const otherBasing = Cast<NComponent>(ResolveComponentByName(other, basingName));
+    NComponent* const moverBasing = BasingComponentOf(self);
+    NComponent* const otherBasing = BasingComponentOf(other);
     if (moverBasing == nullptr || otherBasing == nullptr) return;
     // An entity does not base on something that rises faster than itself while both rise.
     NPhysicsComponent* const otherPhysics = ResolveComponent<NPhysicsComponent>(other);

@@ -102,6 +102,7 @@ public:
     // the surface override at every hit it weighs, and the pusher at every touch).
     NComponent* SurfaceOverrideComponent();
     NComponent* PusherComponent();
+    NComponent* BasingComponent();  // the owner's basing component, or null; the link BaseEntity reads
 
 private:
     NComponentLink basingLink;     // the owner's basing component
@@ -115,4 +116,5 @@ private:
     void CarryBasedChildren(NQuaternion const& turn);
     // The basing components of the two shapes' entities try to base one on the other over the contact.
     static void TryBaseOnContact(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact);
+    static NComponent* BasingComponentOf(NCollisionInterface* shape);  // the basing component of the shape's entity, or null
 };
