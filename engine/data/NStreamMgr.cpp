@@ -6,6 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "NFileUtils.h"
 #include "NPackFile.h"
@@ -39,27 +44,80 @@ bool EqualsNoCase(char const* a, char const* b)
     }
 }
 
+// A folder's entries as last listed, and its modification time then. Every name a package holds that is
+// not also loose is first looked for in the folder sources without regard to case, which lists a folder
+// each time: a start-up would list the program's folder hundreds of times. A listing is used again while
+// the folder keeps the time it had (adding, removing or renaming an entry changes it), and only when that
+// time was a second older than the listing: a file system keeps times in coarse ticks, and an entry made
+// in the same tick just after the listing would leave the time as it was.
+struct FolderListing {
+    timespec modified;
+    std::vector<std::string> names;
+};
+
+constexpr time_t kSettledSeconds = 1;
+
+std::mutex& ListingsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, FolderListing>& Listings()
+{
+    static std::map<std::string, FolderListing> listings;
+    return listings;
+}
+
+// The names in the folder (a path, "." for the working folder); false when it cannot be listed.
+bool ListFolder(char const* folder, std::vector<std::string>& names)
+{
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    {
+        std::lock_guard<std::mutex> const hold(ListingsLock());
+        auto const known = Listings().find(folder);
+        if (known != Listings().end() && known->second.modified.tv_sec == info.st_mtim.tv_sec && known->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+            names = known->second.names;
+            return true;
+        }
+    }
+    DIR* dir = opendir(folder);
+    if (dir == nullptr)
+        return false;
+    names.clear();
+    while (dirent const* entry = readdir(dir))
+        names.push_back(entry->d_name);
+    closedir(dir);
+    std::lock_guard<std::mutex> const hold(ListingsLock());
+    if (std::time(nullptr) - info.st_mtim.tv_sec > kSettledSeconds)
+        Listings()[folder] = FolderListing{info.st_mtim, names};
+    else
+        Listings().erase(folder);
+    return true;
+}
+
 // The entry of folder (a prefix: empty or ending in "/") whose name is part without regard to case and
 // which is a folder (wantFolder) or not. When several match, the first in byte order, so that the answer
 // does not depend on the order the system lists them in.
 bool FindEntryNoCase(NString const& folder, NString const& part, bool wantFolder, NString& found)
 {
-    DIR* dir = opendir(folder.length > 0 ? folder.text : ".");
-    if (dir == nullptr)
+    std::vector<std::string> names;
+    if (!ListFolder(folder.length > 0 ? folder.text : ".", names))
         return false;
     bool any = false;
-    while (dirent const* entry = readdir(dir)) {
-        if (!EqualsNoCase(entry->d_name, part.text))
+    for (std::string const& name : names) {
+        if (!EqualsNoCase(name.c_str(), part.text))
             continue;
-        NString const candidate = folder + NString::FromText(entry->d_name);
+        NString const candidate = folder + NString::FromText(name.c_str());
         if (IsFolderAt(candidate.text) != wantFolder)
             continue;
-        if (!any || std::strcmp(entry->d_name, found.text) < 0) {
-            found = NString::FromText(entry->d_name);
+        if (!any || std::strcmp(name.c_str(), found.text) < 0) {
+            found = NString::FromText(name.c_str());
             any = true;
         }
     }
-    closedir(dir);
     return any;
 }
 

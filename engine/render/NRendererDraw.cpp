@@ -63,6 +63,37 @@ void PutLE(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// The end of the run from start: the members after it that draw with the same technique in the pass.
+int RunEnd(NUtilVector<NRenderableInterface*>& list, int start, NTechnique* technique, NHashedString pass) {
+    int end = start + 1;
+    while (end < static_cast<int>(list.count)) {
+        NRenderableInterface* const r = list[static_cast<uint32_t>(end)];
+        NMaterialInterface* const m = r != nullptr ? r->GetMaterial() : nullptr;
+        if (m == nullptr || m->GetTechniqueForPass(pass) != technique) break;
+        ++end;
+    }
+    return end;
+}
+
+// The member is shown and its material would not leave it out: the draw of a run reaches it.
+bool MemberReachesItsDraw(NRenderableInterface* r) {
+    if (r == nullptr || !r->visible) return false;
+    NRenderable* const renderableTemplate = r->GetTemplate();
+    NRenderableInst* const instance = r->GetInstance();
+    if (renderableTemplate == nullptr || !renderableTemplate->visible || (instance != nullptr && !instance->visible)) return false;
+    NMaterialInterface* const material = r->GetMaterial();
+    return material == nullptr || !material->DrawsNothing();
+}
+
+// Some member from start to end reaches its draw with something queued.
+bool RunIssuesADraw(NUtilVector<NRenderableInterface*>& list, int start, int end) {
+    for (int i = start; i < end && i < static_cast<int>(list.count); ++i) {
+        NRenderableInterface* const r = list[static_cast<uint32_t>(i)];
+        if (MemberReachesItsDraw(r) && !r->GetTemplate()->QueuesNothing()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void NRenderGroup::Sort(NHashedString pass) {
@@ -83,6 +114,27 @@ void NRenderer::DrawGroupRun() {
     NRenderableInterface* const first = list[static_cast<uint32_t>(drawIndex)];
     NMaterialInterface* const material = first != nullptr ? first->GetMaterial() : nullptr;
     NTechnique* const technique = material != nullptr ? material->GetTechniqueForPass(passName) : nullptr;
+    int const end = RunEnd(list, drawIndex, technique, passName);
+    // A run none of whose members would issue a draw (hidden, fully transparent, or nothing queued) is
+    // left whole before its programs are built: a frame then builds only what it shows. Its passes' render
+    // states are still set, in order: a state a pass does not name stays as the pass before left it, and
+    // the draws after the run find GL as they would have. The members with an empty queue still have their
+    // draw called, which issues nothing, as it would have in the run.
+    if (technique != nullptr && technique->glTechnique != nullptr && !RunIssuesADraw(list, drawIndex, end)) {
+        NGLObjectTechnique* const skipped = technique->glTechnique;
+        for (uint32_t p = 0; p < skipped->passes.count; ++p) {
+            currentPass = skipped->passes[p];
+            ApplyRenderStates();
+        }
+        currentPass = nullptr;
+        for (int i = drawIndex; i < end; ++i) {
+            NRenderableInterface* const r = list[static_cast<uint32_t>(i)];
+            if (MemberReachesItsDraw(r)) r->GetTemplate()->RenderWith(this, r->GetInstance());
+            if (groupList == nullptr) return;
+        }
+        drawIndex = end;
+        return;
+    }
     // The technique's programs are built on its first draw; one that does not build draws nothing.
     if (technique == nullptr || technique->glTechnique == nullptr || technique->shader == nullptr || !LinkTechnique(technique->glTechnique)) {
         ++drawIndex;
@@ -104,14 +156,7 @@ void NRenderer::DrawGroupRun() {
         techniquePassCount = static_cast<int>(runGLTechnique->passes.count);
         currentPass = nullptr;
     }
-    runEnd = drawIndex + 1;
-    while (runEnd < static_cast<int>(list.count)) {
-        NRenderableInterface* const r = list[static_cast<uint32_t>(runEnd)];
-        NMaterialInterface* const m = r != nullptr ? r->GetMaterial() : nullptr;
-        if (m == nullptr || m->GetTechniqueForPass(passName) != technique) break;
-        ++runEnd;
-    }
-    int const end = runEnd;
+    runEnd = end;
     for (int p = 0; p < techniquePassCount; ++p) DrawGroupPass(p);
     drawIndex = end;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -357,6 +360,36 @@ TEST_F(NStreamMgrTest, FolderNamesMatchWithoutRegardToCase)
     EXPECT_EQ(Read("Defs/twin.txt"), "lower");
     EXPECT_EQ(Read("Defs/TWIN.txt"), "upper");
     EXPECT_EQ(Read("Defs/Twin.txt"), "upper");
+}
+
+// A folder untouched for a while has its listing kept between look-ups; a change to its entries is still
+// seen by the next look-up, however soon it comes.
+TEST_F(NStreamMgrTest, NamesMatchedWithoutCaseFollowChangesToASettledFolder)
+{
+    ASSERT_TRUE(WriteFileBytes(At("data/Keep.txt"), "keep"));
+    mgr->AddFolder(At("data").c_str());
+    auto settle = [&] {
+        timespec const hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, At("data").c_str(), hourAgo, 0), 0);
+    };
+    settle();
+    EXPECT_EQ(Read("keep.TXT"), "keep");
+    EXPECT_EQ(Read("keep.TXT"), "keep");  // from the kept listing
+    EXPECT_EQ(Read("new.txt"), "<absent>");
+
+    struct Step { char const* what; std::function<void()> change; char const* name; char const* content; };
+    Step const steps[] = {
+        {"added", [&] { ASSERT_TRUE(WriteFileBytes(At("data/NEW.txt"), "new")); }, "new.txt", "new"},
+        {"renamed", [&] { std::filesystem::rename(At("data/NEW.txt"), At("data/Other.txt")); }, "new.txt", "<absent>"},
+        {"found renamed", [] {}, "OTHER.txt", "new"},
+        {"removed", [&] { std::filesystem::remove(At("data/Other.txt")); }, "other.txt", "<absent>"},
+    };
+    for (Step const& step : steps) {
+        step.change();
+        EXPECT_EQ(Read(step.name), step.content) << step.what;
+        settle();
+        EXPECT_EQ(Read(step.name), step.content) << step.what << ", settled";
+    }
 }
 
 TEST_F(NStreamMgrTest, LongPathsAreServedWholeAndNeverCutShort)

@@ -220,6 +220,56 @@ TEST_F(RendererDrawTest, AProgramIsCompiledAndLinkedWhenFirstDrawnAndOnlyOnce) {
     group->renderables.setSize(0);
 }
 
+// A quad that may have nothing queued, as a text with no strings this frame: its draw then issues nothing.
+class QueueingQuad : public PlacedQuad {
+public:
+    bool empty = true;
+    int draws = 0;
+    bool QueuesNothing() override { return empty; }
+    void RenderWith(NRenderer* r, NRenderableInst* instance) override {
+        ++draws;
+        if (!empty) PlacedQuad::RenderWith(r, instance);
+    }
+};
+
+// Hidden, fully transparent or with nothing queued, every member of a run leaves the run's programs unbuilt
+// (a frame builds only what it shows); a member with nothing queued still has its draw called.
+TEST_F(RendererDrawTest, ARunWhoseMembersAllDrawNothingBuildsNoProgramUntilOneDraws) {
+    Build("<settarget><clear Color=\"#000000\" /><draw><group Name=\"G\" /></draw></settarget>");
+    NRenderGroup* const group = renderer->GetRenderGroup(NHashedString("G"));
+    ASSERT_NE(group, nullptr);
+    SilentColorMaterial green(NVec4(0, 1, 0, 1));
+    ASSERT_NE(green.defaultTechnique, nullptr);
+    NGLObjectTechniquePass* const pass = green.defaultTechnique->glTechnique->passes[0];
+    QueueingQuad quad;
+    quad.material = &green;
+    group->Add(&quad);
+    std::vector<uint8_t> const black{0, 0, 0, 255}, greenPixel{0, 255, 0, 255};
+    struct Case {
+        char const* what;
+        bool visible, silent, empty;
+        int drawsCalled;
+        bool builds;
+    };
+    Case const cases[] = {{"hidden", false, false, false, 0, false},
+                          {"transparent", true, true, false, 0, false},
+                          {"nothing queued", true, false, true, 1, false},
+                          {"drawn", true, false, false, 1, true}};
+    int const linkedBefore = renderer->linkedPrograms;
+    for (Case const& c : cases) {
+        quad.visible = c.visible;
+        green.silent = c.silent;
+        quad.empty = c.empty;
+        quad.draws = 0;
+        Frame();
+        EXPECT_EQ(quad.draws, c.drawsCalled) << c.what;
+        EXPECT_EQ(renderer->linkedPrograms, linkedBefore + (c.builds ? 1 : 0)) << c.what;
+        EXPECT_EQ(pass->linkState, c.builds ? NGLObjectTechniquePass::kLinked : NGLObjectTechniquePass::kLinkPending) << c.what;
+        EXPECT_EQ(BackBufferPixel(32, 24), c.builds ? greenPixel : black) << c.what;
+    }
+    group->renderables.setSize(0);
+}
+
 TEST_F(RendererDrawTest, AProgramWhoseShaderFailsIsReportedOnceAtItsFirstDrawAndDrawsNothing) {
     TempFolder broken{"vork_broken_shader"};
     ASSERT_TRUE(broken.IsValid());
