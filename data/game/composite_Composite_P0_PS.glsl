@@ -11,26 +11,30 @@ varying vec2 uv;
 const vec2 kSource = vec2(256.0, 240.0);  // the NTSC frame's size: one texel a console pixel
 const mat3 kToYIQ = mat3(0.299, 0.596, 0.211, 0.587, -0.274, -0.523, 0.114, -0.322, 0.312);
 const mat3 kToRGB = mat3(1.0, 1.0, 1.0, 0.956, -0.272, -1.106, 0.621, -0.647, 1.703);
-// The share of a Gaussian of unit width left of t (a logistic curve within a hundredth of it).
-vec2 Below(float t, vec2 rcpSigma) { return 1.0 / (1.0 + exp(-1.702 * t * rcpSigma)); }
+// The share of a bell of unit width left of t: a smoothstep over 1.88 widths either side, as steep in the
+// middle as a Gaussian and within a few hundredths of it everywhere, with no exponential to evaluate and
+// nothing at all beyond its reach.
+const float kReach = 1.88;
+vec2 Below(float t, vec2 rcpSigma) { return smoothstep(-kReach, kReach, t * rcpSigma); }
 void main() {
-    // The console pixels are flat steps along the line; the signal is those steps through a Gaussian, so a
-    // pixel's weight here is the Gaussian's share over its width: exact, with a handful of reads. Luma
-    // narrows as the sharpness rises (at the default about a third of a console pixel, so a one-pixel
-    // line keeps most of its contrast); chroma spreads a little further by the bleed, as a composite
-    // signal's narrower colour band softens colour more than brightness, but never so far that a line of
-    // a colour on another of the same brightness (mortar between bricks) melts away.
+    // The console pixels are flat steps along the line; the signal is those steps through a bell, so a
+    // pixel's weight here is the bell's share over its width, from a handful of reads. Luma narrows
+    // as the sharpness rises (at the default about a third of a console pixel, so a one-pixel line keeps
+    // most of its contrast); chroma spreads a little further by the bleed, as a composite signal's narrower
+    // colour band softens colour more than brightness, but never so far that a line of a colour on another
+    // of the same brightness (mortar between bricks) melts away. Two pixels either side reach as far as the
+    // default settings' bell, and further than the sharp settings need; a wider bell is cut at them.
     float sigmaY = 0.2 / (0.25 + max(Tuning_Sharp, 0.0));
     float sigmaC = sigmaY + 0.3 * max(Tuning_Bleed, 0.0);
     vec2 rcpSigma = 1.0 / vec2(sigmaY, sigmaC);
     float x = uv.x * kSource.x;
-    float first = floor(x) - 3.0;
+    float first = floor(x) - 2.0;
     vec2 below = Below(first - x, rcpSigma);
     vec2 start = below;
     vec3 sumY = vec3(0.0);
     vec3 sumC = vec3(0.0);
-    float lumaAt[7];
-    for (int i = 0; i < 7; ++i) {
+    float lumaAt[5];
+    for (int i = 0; i < 5; ++i) {
         float left = first + float(i);
         vec3 c = texture2D(CurSampler, vec2((left + 0.5) / kSource.x, uv.y)).rgb;
         vec2 next = Below(left + 1.0 - x, rcpSigma);
@@ -45,7 +49,7 @@ void main() {
     // The dot pattern where the luma changes: the subcarrier's phase at this place in two fields, by the
     // step between the pixels half a pixel either side.
     float s = step(0.5, fract(x));
-    float edge = abs(mix(lumaAt[3], lumaAt[4], s) - mix(lumaAt[2], lumaAt[3], s));
+    float edge = abs(mix(lumaAt[2], lumaAt[3], s) - mix(lumaAt[1], lumaAt[2], s));
     vec2 place = uv * kSource;
     vec2 fieldA = texture2D(HackSampler, vec2(place.x / 3.0, place.y / 3.0)).rg - 0.5;
     vec2 fieldB = texture2D(HackSampler, vec2(place.x / 3.0, (place.y + 1.0) / 3.0)).rg - 0.5;

@@ -272,7 +272,9 @@ TEST_F(TelevisionTest, ScanLinesDarkenAlternateLinesAndTheCornersDrawInByTheBarr
 }
 
 TEST_F(TelevisionTest, ABrightPixelBloomsIntoItsNeighboursAndAColourEdgeBleedsAlongTheLinesOnly) {
-    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: true\r\nBloom: 1\r\nScanOpacity: 0"));
+    // A window wide enough for a console pixel to span a few of its pixels, so the edge's softness along the
+    // line is counted in whole pixels.
+    ASSERT_NO_FATAL_FAILURE(Start(1280, 960, "HighPerfMode: false", "Sim: true\r\nBloom: 1\r\nScanOpacity: 0"));
     ASSERT_NO_FATAL_FAILURE(Picture([this](int x, int y) { return x / 2 == 64 && y / 2 == 60 ? colours[0x20] : colours[0x0D]; }));
     Draw();
     // The dot's place: the brightest pixel.
