@@ -4,6 +4,7 @@
 #include "LookShaders.h"
 #include "NRendererHost.h"
 #include "NRenderGroup.h"
+#include "NRenderPass_Clear.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
 #include "NShaderParamMapping.h"
@@ -14,9 +15,18 @@ NHashedString BackdropShader() { return NHashedString("Backdrop Shader"); }
 NHashedString HUDClearShader() { return NHashedString("HUD Clear Shader"); }
 NHashedString UnderwaterShader() { return NHashedString("Underwater Shader"); }
 
+// The engine's clear of the scene's target, just before the backdrop's group is drawn.
+NHashedString SceneClearPassName() { return NHashedString("__VORK_Default_Clear"); }
+
+// An opaque colour as the shader's output would store it: each channel rounded to the nearest byte.
+NColor32 ColorBytes(NColor const& c) {
+    auto byte = [](float v) { return static_cast<uint8_t>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<int>(v * 255.0f + 0.5f)); };
+    return NColor32(byte(c.r), byte(c.g), byte(c.b), 255);
+}
+
 }  // namespace
 
-QuenorBackdropMaterial::QuenorBackdropMaterial() : NMaterial(kEnforce), useOwnColor(true), ownColor(0.0f, 0.0f, 0.0f, 1.0f) {
+QuenorBackdropMaterial::QuenorBackdropMaterial() : NMaterial(kEnforce), useOwnColor(true), ownColor(0.0f, 0.0f, 0.0f, 1.0f), foldedIntoClear(false) {
     LoadLookShader(this, "backdrop.fxo", BackdropShader(), NHashedString("BackdropTech"));
 }
 
@@ -24,9 +34,14 @@ QuenorBackdropMaterial::~QuenorBackdropMaterial() { ReleaseLookShader(BackdropSh
 
 bool QuenorBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kColor("BackdropColor", true);
+    static NHashedString const kFolded("BackdropFolded", true);
     if (mapping != nullptr && mapping->name == kColor) {
         NColor const c = Color();
         mapping->SetVector(NVec4(c.r, c.g, c.b, c.a));
+        return true;
+    }
+    if (mapping != nullptr && mapping->name == kFolded) {
+        mapping->SetFloat(foldedIntoClear ? 1.0f : 0.0f);
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
@@ -43,7 +58,17 @@ void QuenorBackdropMaterial::ShowBehindTelevisionOnly(NHashedString const& backd
     NRenderer* const renderer = NRenderer::PeekInstance();
     NRenderGroup* const group = renderer != nullptr ? renderer->GetRenderGroup(backdropGroup) : nullptr;
     NRenderableInterface* const quad = group != nullptr && group->renderables.count == 1 ? group->renderables[0] : nullptr;
-    if (quad == nullptr || Cast<QuenorBackdropMaterial>(quad->GetMaterial()) == nullptr) return;
+    QuenorBackdropMaterial* const material = quad != nullptr ? Cast<QuenorBackdropMaterial>(quad->GetMaterial()) : nullptr;
+    if (material == nullptr) return;
+    // The backdrop is a quad over the whole scene at the far plane, drawn first after the scene's clear of
+    // colour and depth to the far plane: the same picture as that clear in the backdrop's colour. Behind the
+    // television the clear takes the colour and the quad shrinks to a point (a full-screen fill spared);
+    // behind the flat picture the clear stays black.
+    NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(SceneClearPassName());
+    bool const fold = clear != nullptr && clear->clearColor && clear->clearDepth && clear->depth == 1.0f;
+    if (fold) clear->color = crt ? ColorBytes(material->Color()) : NColor32(0, 0, 0, 255);
+    // The quad is still drawn, as a point: its render states stay in force for the television's draws after it.
+    material->foldedIntoClear = fold;
     group->visible = crt;
 }
 

@@ -359,4 +359,31 @@ TEST_F(TelevisionTest, SwitchingTheSimulationOffOrHighPerformanceOnGivesTheFlatP
     EXPECT_EQ(shot, flat) << "the simulation switched off does not show the flat picture";
 }
 
+// Beside the television (the casing hidden, no glow to spill over it) the window shows the backdrop's colour,
+// "CRT"/"BackgroundColor" from its default on, a changed colour on the next frame; the flat picture shows none
+// of it in its bars.
+TEST_F(TelevisionTest, TheBackdropBesideTheSetShowsItsColourFromTheNextFrameAndNotBesideTheFlatPicture) {
+    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: true\r\nBloom: 0"));
+    ASSERT_NO_FATAL_FAILURE(Picture([this](int x, int y) { return TestPicture(colours, x, y); }));
+    Draw();
+    struct Spot {
+        int x, y;
+    };
+    Spot const beside[] = {{1, 1}, {width - 2, height / 2}, {width / 2, height - 2}};
+    for (Spot const& s : beside) {
+        Rgb const c = At(s.x, s.y);
+        EXPECT_TRUE(c.r == 16 && c.g == 16 && c.b == 16) << "(" << s.x << ", " << s.y << ") shows " << c.r << ", " << c.g << ", " << c.b;
+    }
+    Set("CRT", "BackgroundColor", "0.25, 0.5, 0.75, 1");
+    Draw(1);
+    for (Spot const& s : beside) {
+        Rgb const c = At(s.x, s.y);
+        EXPECT_TRUE(c.r == 64 && c.g == 128 && c.b == 191) << "(" << s.x << ", " << s.y << ") shows " << c.r << ", " << c.g << ", " << c.b;
+    }
+    Set("CRT", "Sim", "false");
+    Draw();
+    Rgb const bar = At(1, height / 2);
+    EXPECT_TRUE(bar.r == 0 && bar.g == 0 && bar.b == 0) << "the flat picture's bar shows " << bar.r << ", " << bar.g << ", " << bar.b;
+}
+
 }  // namespace
