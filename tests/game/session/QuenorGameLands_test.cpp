@@ -127,10 +127,11 @@ TEST_F(QuenorGameLands, EveryInhabitantOfTheFourLandsComesToLifeAndTheEnemiesMov
 // ---- Each land through the simulated television ----
 
 // The look options with the television on: high-performance mode off (the simulation's own switch, "CRT"
-// "Sim", is on by default), every other look setting at its default. A window of twice the console's
-// lines, so that the scan lines fall on rows of their own.
-char const* const kTelevision = "DoLogging: false\r\nHighPerfMode: false\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 512\r\n"
-                                "HeightWindowed: 480\r\nDelayPresentation: true\r\n";
+// "Sim", is on by default), every other look setting at its default. A window of four times the console's
+// lines, so that each scan line spans rows the screen can draw (at two rows a line the glass lets the lines
+// settle to their mean rather than beat against the rows).
+char const* const kTelevision = "DoLogging: false\r\nHighPerfMode: false\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1024\r\n"
+                                "HeightWindowed: 960\r\nDelayPresentation: true\r\n";
 
 struct Rgb {
     double r = 0.0, g = 0.0, b = 0.0;
@@ -246,8 +247,8 @@ TEST_F(LandsOnTheTelevision, EachLandsRoomKeepsItsColoursThroughTheMonitorsScanL
         // The flat picture of the room, as the game draws it without the television.
         Television(false);
         std::vector<uint32_t> const flat = Draw();
-        ASSERT_EQ(width, 512);
-        ASSERT_EQ(height, 480);
+        ASSERT_EQ(width, 1024);
+        ASSERT_EQ(height, 960);
         Rgb const flatMiddle = Middle(flat);
 
         // The same room on the television: its colours come through the signal, the phosphors and the
@@ -294,7 +295,7 @@ TEST_F(LandsOnTheTelevision, EachLandsStartRoomIsDrawnInItsTilesColours) {
         ASSERT_NO_FATAL_FAILURE(Enter(i));
         Television(false);
         std::vector<uint32_t> const flat = Draw();
-        ASSERT_EQ(width, 512);
+        ASSERT_EQ(width, 1024);
         NColor32 const back = game->world.backgroundColor;
         Rgb const clear{double(back.r), double(back.g), double(back.b)};
         // The room view: below the 32-line HUD band of the 240-line picture.
