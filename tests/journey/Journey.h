@@ -144,15 +144,7 @@ protected:
 
     // The program started with the start-up splashes put away and the title settled, as a later land's
     // part starts it.
-    void OpenTitleWatched() {
-        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings(), watched = new FontWatchedGame()));
-        test_support::StartPushingKeys();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        NMenuMgr::GetInstance()->DeleteAllMenus();
-        srand(playthrough::kRandSeed);
-        game->ShowFirstScreen();
-        ASSERT_TRUE(PassUntil([] { return playthrough::Title() != nullptr && playthrough::Title()->IsSettled(); }, 600)) << "the title never settled";
-    }
+    void OpenTitleWatched() { OpenTitle(watched = new FontWatchedGame()); }
 
     // The game, keeping what its in-game font was asked to write in the last frame.
     FontWatchedGame* watched = nullptr;

@@ -103,9 +103,10 @@ protected:
         Pass();
     }
 
-    // The program started; the start-up splashes put away and the title opened as they would open it.
-    void OpenTitle() {
-        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings()));
+    // The program started (as the game given, else the fixture's own); the start-up splashes put away and
+    // the title opened as they would open it.
+    void OpenTitle(QuenorGame* made = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(Start(playthrough::Settings(), made));
         test_support::StartPushingKeys();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NMenuMgr::GetInstance()->DeleteAllMenus();
