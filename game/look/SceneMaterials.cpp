@@ -26,7 +26,7 @@ NColor32 ColorBytes(NColor const& c) {
 
 }  // namespace
 
-QuenorBackdropMaterial::QuenorBackdropMaterial() : NMaterial(kEnforce), useOwnColor(true), ownColor(0.0f, 0.0f, 0.0f, 1.0f), foldedIntoClear(false) {
+QuenorBackdropMaterial::QuenorBackdropMaterial() : NMaterial(kEnforce), useOwnColor(true), ownColor(0.0f, 0.0f, 0.0f, 1.0f) {
     LoadLookShader(this, "backdrop.fxo", BackdropShader(), NHashedString("BackdropTech"));
 }
 
@@ -34,14 +34,9 @@ QuenorBackdropMaterial::~QuenorBackdropMaterial() { ReleaseLookShader(BackdropSh
 
 bool QuenorBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kColor("BackdropColor", true);
-    static NHashedString const kFolded("BackdropFolded", true);
     if (mapping != nullptr && mapping->name == kColor) {
         NColor const c = Color();
         mapping->SetVector(NVec4(c.r, c.g, c.b, c.a));
-        return true;
-    }
-    if (mapping != nullptr && mapping->name == kFolded) {
-        mapping->SetFloat(foldedIntoClear ? 1.0f : 0.0f);
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
@@ -62,14 +57,12 @@ void QuenorBackdropMaterial::ShowBehindTelevisionOnly(NHashedString const& backd
     if (material == nullptr) return;
     // The backdrop is a quad over the whole scene at the far plane, drawn first after the scene's clear of
     // colour and depth to the far plane: the same picture as that clear in the backdrop's colour. Behind the
-    // television the clear takes the colour and the quad shrinks to a point (a full-screen fill spared);
-    // behind the flat picture the clear stays black.
+    // television the clear takes the colour and the quad is not drawn (a full-screen fill spared); behind the
+    // flat picture the clear stays black. The television's draws after it name their own render states.
     NRenderPass_Clear* const clear = renderer->GetRenderPass<NRenderPass_Clear>(SceneClearPassName());
     bool const fold = clear != nullptr && clear->clearColor && clear->clearDepth && clear->depth == 1.0f;
     if (fold) clear->color = crt ? ColorBytes(material->Color()) : NColor32(0, 0, 0, 255);
-    // The quad is still drawn, as a point: its render states stay in force for the television's draws after it.
-    material->foldedIntoClear = fold;
-    group->visible = crt;
+    group->visible = crt && !fold;
 }
 
 HUDClearMaterial::HUDClearMaterial() : NMaterial(kEnforce) { LoadLookShader(this, "hudclear.fxo", HUDClearShader(), NHashedString("HUDClear")); }

@@ -12,18 +12,17 @@ class QuenorBackdropMaterial : public NMaterial {
 public:
     bool useOwnColor;  // true until the game first applies its CRT setting; nothing sets it again
     NColor ownColor;   // opaque black
-    bool foldedIntoClear;  // false at construction; while set the scene's clear shows the colour and the quad draws no pixel
 
     QuenorBackdropMaterial();   // "backdrop.fxo" as "Backdrop Shader", technique "BackdropTech"
     ~QuenorBackdropMaterial() override;
-    // "BackdropColor": the own colour while the flag is set, else "CRT"."BackgroundColor"; "BackdropFolded":
-    // 1 while folded into the clear, else 0.
+    // "BackdropColor": the own colour while the flag is set, else "CRT"."BackgroundColor".
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     NColor Color() const;  // what "BackdropColor" is now
 
     // Behind the flat picture, which covers the whole scene itself, the backdrop would be drawn for nothing;
-    // behind the television the scene's clear takes its colour in place of the full-screen fill (the group,
-    // that of the application's depth backdrop, is shown only behind the television).
+    // behind the television the scene's clear takes its colour in place of the full-screen fill. The group
+    // (that of the application's depth backdrop) is then hidden; without such a clear it is shown only
+    // behind the television.
     // Called every frame, so a changed colour shows in the next. Nothing happens without a backdrop drawn
     // with this material.
     static void ShowBehindTelevisionOnly(NHashedString const& backdropGroup, bool crt);
