@@ -74,6 +74,13 @@ void PlayerBase::UpdateRoomExit() {
     NVec3 pos = spatial->Game_Curr.Position, vel = spatial->Game_Curr.Velocity;
     NVec3 const prevPos = spatial->Game_Prev.Position, prevVel = spatial->Game_Prev.Velocity;
     float const dx = pos.x - prevPos.x, dy = pos.y - prevPos.y;
+    // The position is the body's centre. Standing on a floor in the top tile rows of a room at the top of
+    // the area, the centre lies above the area while the feet stand in it: such a body goes up into the
+    // room above only once its feet have left the area too.
+    NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
+    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+    NVec3 const half = box != nullptr ? box->halfExtents : NVec3();
+    bool const startedAbove = prevPos.y < bounds[kTop];
     bool crossed = false, keepRow = false, crossedRow = false;
     RoomLink link;
     int32_t rx = 0, ry = 0;
@@ -81,16 +88,22 @@ void PlayerBase::UpdateRoomExit() {
         rx = Floor(pos.x / kRoomWidth);
         ry = Floor(pos.y / kRoomHeight);
         if (dy != 0.0f) {
-            bool const below = pos.y > bounds[kBottom], above = !below && pos.y < bounds[kTop];
+            bool const below = pos.y > bounds[kBottom];
+            bool const above = !below && pos.y < bounds[kTop] && (!startedAbove || pos.y + half.y < bounds[kTop]);
             if (below || above) {
                 int32_t const ex = roomX + rx, ey = roomY + ry + (below ? -1 : 1);
                 link = EdgeLink(*world, ex, ey, below ? kBottom : kTop);
                 bool const beyond = world->HasRoom(MakeRoomCoord(ex, ey + (below ? 1 : -1)));
                 if (link.hasPoint || link.hasDestRoom || beyond) {
                     float const edge = below ? bounds[kBottom] : bounds[kTop];
-                    Interpolate(pos, vel, prevPos, prevVel, (edge - prevPos.y) / dy);
+                    if (above && startedAbove) {
+                        // The whole step lies above the edge: it goes on from where it is, in the room above.
+                        pos.y += kRoomHeight - edge;
+                    } else {
+                        Interpolate(pos, vel, prevPos, prevVel, (edge - prevPos.y) / dy);
+                        pos.y = below ? 0.0f : kRoomHeight;
+                    }
                     rx = Floor(pos.x / kRoomWidth);
-                    pos.y = below ? 0.0f : kRoomHeight;
                     crossed = crossedRow = true;
                 }
             }
@@ -115,8 +128,6 @@ void PlayerBase::UpdateRoomExit() {
     // held above a room that stays current, the player would hang out of sight with the camera on the
     // room below, and every later step would measure its crossing from above the edge.
     if (ry <= 0 && held && !crossedRow) {
-        NCollisionComponent* const collision = GetComponent<NCollisionComponent>();
-        NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
         if (box != nullptr) {
             float const margin = NCollisionSpace::kMargin + (eventLock ? box->halfExtents.x : 0.0f);
             float& x = spatial->Game_Curr.Position.x;

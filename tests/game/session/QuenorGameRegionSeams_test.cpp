@@ -1,13 +1,15 @@
 // Floors at the top edge of a region, as a player meets them: where a room in the top row of its region
 // lies below a room of another region, a floor in that room's top tile rows holds the hero like any other
-// floor, though his body's centre stands above the region's top edge. He stands there, hops on it and lands
-// on it again, and the game goes on counting him in that room.
+// floor, though his body's centre stands above the region's top edge. He stands there, counted in that room,
+// hops on it and lands on it again. The ladder shaft beside those floors takes
+// a climber up into the room above and back down, by the keys alone.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "ClimbComponent.h"
 #include "NPhysicsComponent.h"
 #include "RoadTravel.h"
 
@@ -24,6 +26,37 @@ protected:
     NPhysicsComponent* Physics() const { return game->PlayerEntity->GetComponent<NPhysicsComponent>(); }
 
     static bool Floor(uint8_t type) { return type == PM_XTT_Solid || type == PM_XTT_Ledge; }
+
+    bool Climbing() const {
+        ClimbComponent* const climb = game->PlayerEntity->GetComponent<ClimbComponent>();
+        return climb != nullptr && climb->IsClimbing();
+    }
+
+    // The ladder shaft crossing the room's top edge: the first of its columns in the room's top tile row
+    // with a ladder in the bottom row of the room above too, and how many columns wide it is; or false.
+    bool FindShaft(int32_t roomX, int32_t roomY, int& column, int& width) const {
+        RoomRect const& rect = game->world.currentRect;
+        auto const ladder = [&](int tx, int ty) { return game->world.GetTileTypeAt(roomX, roomY, tx, ty, rect) == PM_XTT_Ladder; };
+        for (int tx = 0; tx < WorldRoom::kWidth; ++tx) {
+            if (ladder(tx, 0) && ladder(tx, -1)) {
+                column = tx;
+                width = ladder(tx + 1, 0) && ladder(tx + 1, -1) ? 2 : 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The hero let go in the air at (x, y) of the current room area, and that arrow key held until he
+    // climbs: whether he took hold of the ladder there.
+    bool GrabLadder(float x, float y, SDL_Scancode key) {
+        NSpatialComponent* const spatial = Body();
+        spatial->Game_Curr.Position = NVec3(x, y, 0.0f);
+        spatial->Game_Curr.Velocity = NVec3();
+        spatial->ResetInterpolation();
+        EXPECT_TRUE(test_support::PushKey(key, true));
+        return RunUntil([&] { return Climbing(); }, 10);
+    }
 
     // A floor in the room's two top tile rows (where the standing hero's centre lies above the room's top)
     // two tiles wide, with three open rows above it; its left tile's column and its row, or false.
@@ -47,9 +80,7 @@ protected:
     }
 };
 
-// Off until the game holds the hero there: the hop still takes him up into the room above, and the move
-// back down lets him fall through the floor while the rooms scroll.
-TEST_P(QuenorGameRegionSeams, DISABLED_AFloorInTheTopRowOfARegionHoldsTheHeroStandingHoppingAndLanding) {
+TEST_P(QuenorGameRegionSeams, AFloorInTheTopRowOfARegionHoldsTheHeroStandingHoppingAndLanding) {
     Seam const seam = GetParam();
     ASSERT_NO_FATAL_FAILURE(NewGame(seam.land));
     ASSERT_NO_FATAL_FAILURE(MoveToRoom(seam.roomX, seam.roomY));
@@ -73,14 +104,58 @@ TEST_P(QuenorGameRegionSeams, DISABLED_AFloorInTheTopRowOfARegionHoldsTheHeroSta
     EXPECT_EQ(Place()->CurLoc.Room(), room) << "standing on the floor moved him into the room above";
     EXPECT_NEAR(Body()->Game_Curr.Position.y, standing, 0.5f) << "standing on the floor he fell";
 
-    // A hop on the floor, and he lands on it again in the same room.
+    // A hop on the floor: his feet leave the region, so he goes up into the room above, and comes down onto
+    // the same floor without ever sinking below it. He then stands in the room above, where his body's
+    // centre is, as one who comes down onto that floor from the room above does.
+    auto const height = [&] { return Body()->Game_Curr.Position.y + static_cast<float>(Place()->CurLoc.RoomY - seam.roomY) * 208.0f; };
+    float lowest = height();
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_X, true));
     for (int pass = 0; pass < 4; ++pass) game->RunPass();
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_X, false));
-    for (int pass = 0; pass < 90; ++pass) game->RunPass();
-    EXPECT_EQ(Place()->CurLoc.Room(), room) << "the hop on the floor left him counted in the room above";
-    EXPECT_NEAR(Body()->Game_Curr.Position.y, standing, 0.5f) << "the hop on the floor let him drop through it";
+    for (int pass = 0; pass < 90; ++pass) {
+        game->RunPass();
+        lowest = std::fmax(lowest, height());
+    }
+    EXPECT_FALSE(road::Running("Room Transition"));
+    EXPECT_EQ(Place()->CurLoc.Room(), MakeRoomCoord(seam.roomX, seam.roomY - 1)) << "after the hop he is counted in the room his centre is in";
+    EXPECT_NEAR(height(), standing, 0.5f) << "the hop on the floor let him drop through it";
+    EXPECT_LT(lowest, standing + 0.5f) << "during the hop he sank below the floor";
     EXPECT_TRUE(Physics()->bGrounded) << "after the hop he stands on the floor again";
+}
+
+// Up the shaft from the lower room: the climber goes on into the room above and, once the scroll is over,
+// climbs on there (his feet above the edge). Then down again from high in that room: he climbs down across
+// the edge into the room below and on down the shaft.
+TEST_P(QuenorGameRegionSeams, TheLadderShaftAcrossTheTopOfARegionTakesAClimberUpIntoTheRoomAboveAndDownAgain) {
+    Seam const seam = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NewGame(seam.land));
+    ASSERT_NO_FATAL_FAILURE(MoveToRoom(seam.roomX, seam.roomY));
+    ASSERT_TRUE(RunUntil([] { return !road::Running("Room Transition"); }, 200));
+    RoomCoord const lower = Place()->CurLoc.Room(), upper = MakeRoomCoord(seam.roomX, seam.roomY - 1);
+    int column = 0, width = 0;
+    ASSERT_TRUE(FindShaft(seam.roomX, seam.roomY, column, width)) << "a ladder shaft crosses the room's top edge";
+    float const top = RowTop(seam.roomY);
+    float const x = static_cast<float>(seam.roomX - Place()->CurLoc.RoomX) * 256.0f + static_cast<float>(column * WorldRoom::kTileSize) +
+                    static_cast<float>(width * WorldRoom::kTileSize) * 0.5f;
+
+    // Up: from five tiles below the edge, with Up held.
+    ASSERT_TRUE(GrabLadder(x, top + 40.0f, SDL_SCANCODE_UP)) << "the hero takes hold of the shaft's ladder";
+    bool const reached = RunUntil([&] { return Place()->CurLoc.Room() == upper && !road::Running("Room Transition"); }, 600);
+    ASSERT_TRUE(reached) << "the climb up the shaft never reached the room above";
+    for (int pass = 0; pass < 30; ++pass) game->RunPass();
+    EXPECT_EQ(Place()->CurLoc.Room(), upper) << "the climber fell back into the room below";
+    EXPECT_LT(Body()->Game_Curr.Position.y + 10.0f, game->world.viewBounds[1]) << "the climber's feet stand above the room below";
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false));
+
+    // Down: from six tiles above the edge (the room above's bottom), with Down held.
+    float const bottom = game->world.viewBounds[1];
+    ASSERT_TRUE(GrabLadder(x, bottom - 48.0f, SDL_SCANCODE_DOWN)) << "the hero takes hold of the shaft's ladder in the room above";
+    bool const back = RunUntil([&] { return Place()->CurLoc.Room() == lower && !road::Running("Room Transition"); }, 600);
+    EXPECT_TRUE(back) << "the climb down the shaft never reached the room below; stopped at y " << Body()->Game_Curr.Position.y;
+    for (int pass = 0; pass < 30; ++pass) game->RunPass();
+    EXPECT_EQ(Place()->CurLoc.Room(), lower);
+    EXPECT_GT(Body()->Game_Curr.Position.y, top) << "the climber goes on down the shaft below the edge";
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lands, QuenorGameRegionSeams, ::testing::Values(Seam{2, 14, 6}, Seam{3, 4, 1}), [](auto const& info) {
