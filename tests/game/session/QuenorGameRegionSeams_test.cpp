@@ -58,6 +58,25 @@ protected:
         return RunUntil([&] { return Climbing(); }, 10);
     }
 
+    // A new game in the land, the hero standing on a floor in the top rows of the seam's lower room: where
+    // he stands, and his centre's height there (above the region's top).
+    void StandOnTopRowFloor(Seam const& seam, float& x, float& standing) {
+        ASSERT_NO_FATAL_FAILURE(NewGame(seam.land));
+        ASSERT_NO_FATAL_FAILURE(MoveToRoom(seam.roomX, seam.roomY));
+        ASSERT_TRUE(RunUntil([] { return !road::Running("Room Transition"); }, 200));
+        float const top = RowTop(seam.roomY);
+        float const left = static_cast<float>(seam.roomX - Place()->CurLoc.RoomX) * 256.0f;
+        ASSERT_FLOAT_EQ(game->world.viewBounds[0], top) << "the room lies in the top row of its region";
+        ASSERT_TRUE(game->world.HasRoom(MakeRoomCoord(seam.roomX, seam.roomY - 1))) << "a room of another region lies above";
+        int column = 0, row = 0;
+        ASSERT_TRUE(FindTopRowFloor(seam.roomX, seam.roomY, column, row)) << "the room has a floor in its top rows";
+        float const floorY = top + static_cast<float>(row * WorldRoom::kTileSize);
+        x = left + static_cast<float>((column + 1) * WorldRoom::kTileSize);
+        Put(x, floorY - 14.0f);
+        standing = Body()->Game_Curr.Position.y;
+        ASSERT_LT(standing, top) << "standing on the floor, the hero's centre lies above the region's top";
+    }
+
     // A floor in the room's two top tile rows (where the standing hero's centre lies above the room's top)
     // two tiles wide, with three open rows above it; its left tile's column and its row, or false.
     bool FindTopRowFloor(int32_t roomX, int32_t roomY, int& column, int& row) const {
@@ -82,22 +101,9 @@ protected:
 
 TEST_P(QuenorGameRegionSeams, AFloorInTheTopRowOfARegionHoldsTheHeroStandingHoppingAndLanding) {
     Seam const seam = GetParam();
-    ASSERT_NO_FATAL_FAILURE(NewGame(seam.land));
-    ASSERT_NO_FATAL_FAILURE(MoveToRoom(seam.roomX, seam.roomY));
-    ASSERT_TRUE(RunUntil([] { return !road::Running("Room Transition"); }, 200));
+    float x = 0.0f, standing = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(StandOnTopRowFloor(seam, x, standing));
     RoomCoord const room = Place()->CurLoc.Room();
-    float const top = RowTop(seam.roomY);
-    float const left = static_cast<float>(seam.roomX - Place()->CurLoc.RoomX) * 256.0f;
-    ASSERT_FLOAT_EQ(game->world.viewBounds[0], top) << "the room lies in the top row of its region";
-    ASSERT_TRUE(game->world.HasRoom(MakeRoomCoord(seam.roomX, seam.roomY - 1))) << "a room of another region lies above";
-
-    int column = 0, row = 0;
-    ASSERT_TRUE(FindTopRowFloor(seam.roomX, seam.roomY, column, row)) << "the room has a floor in its top rows";
-    float const floorY = top + static_cast<float>(row * WorldRoom::kTileSize);
-    float const x = left + static_cast<float>((column + 1) * WorldRoom::kTileSize);
-    Put(x, floorY - 14.0f);
-    float const standing = Body()->Game_Curr.Position.y;
-    ASSERT_LT(standing, top) << "standing on the floor, the hero's centre lies above the region's top";
 
     // Standing: a second goes by and he stays where he stood.
     for (int pass = 0; pass < 60; ++pass) game->RunPass();
@@ -121,6 +127,33 @@ TEST_P(QuenorGameRegionSeams, AFloorInTheTopRowOfARegionHoldsTheHeroStandingHopp
     EXPECT_NEAR(height(), standing, 0.5f) << "the hop on the floor let him drop through it";
     EXPECT_LT(lowest, standing + 0.5f) << "during the hop he sank below the floor";
     EXPECT_TRUE(Physics()->bGrounded) << "after the hop he stands on the floor again";
+}
+
+// From the floor down the shaft beside it: he walks onto the shaft's top and climbs down it in the room he
+// stood in, never taken up into the room above on the way.
+TEST_P(QuenorGameRegionSeams, AHeroClimbingDownFromAFloorInTheTopRowOfARegionStaysInHisOwnRoom) {
+    Seam const seam = GetParam();
+    float x = 0.0f, standing = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(StandOnTopRowFloor(seam, x, standing));
+    RoomCoord const room = Place()->CurLoc.Room();
+    int column = 0, width = 0;
+    ASSERT_TRUE(FindShaft(seam.roomX, seam.roomY, column, width)) << "a ladder shaft crosses the room's top edge";
+    float const shaft = static_cast<float>(seam.roomX - Place()->CurLoc.RoomX) * 256.0f + static_cast<float>(column * WorldRoom::kTileSize) +
+                        static_cast<float>(width * WorldRoom::kTileSize) * 0.5f;
+    SDL_Scancode const toward = shaft < x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+    ASSERT_TRUE(test_support::PushKey(toward, true));
+    bool const over = RunUntil([&] { return std::fabs(Body()->Game_Curr.Position.x - shaft) < 2.0f || Place()->CurLoc.Room() != room; }, 300);
+    ASSERT_TRUE(test_support::PushKey(toward, false));
+    ASSERT_TRUE(over) << "the walk never reached the shaft";
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, true));
+    bool left = false;
+    for (int pass = 0; pass < 180 && !left; ++pass) {
+        game->RunPass();
+        left = Place()->CurLoc.Room() != room;
+    }
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false));
+    EXPECT_FALSE(left) << "on the way down the shaft he was taken into another room";
+    EXPECT_GT(Body()->Game_Curr.Position.y, game->world.viewBounds[0] + 10.0f) << "he went down the shaft below the region's top";
 }
 
 // Up the shaft from the lower room: the climber goes on into the room above and, once the scroll is over,
