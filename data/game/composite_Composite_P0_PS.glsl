@@ -19,13 +19,15 @@ vec2 Below(float t, vec2 rcpSigma) { return smoothstep(-kReach, kReach, t * rcpS
 void main() {
     // The console pixels are flat steps along the line; the signal is those steps through a bell, so a
     // pixel's weight here is the bell's share over its width, from a handful of reads. Luma narrows
-    // as the sharpness rises (at the default about a third of a console pixel, so a one-pixel line keeps
-    // most of its contrast); chroma spreads a little further by the bleed, as a composite signal's narrower
-    // colour band softens colour more than brightness, but never so far that a line of a colour on another
-    // of the same brightness (mortar between bricks) melts away. Two pixels either side reach as far as the
-    // default settings' bell, and further than the sharp settings need; a wider bell is cut at them.
-    float sigmaY = 0.2 / (0.25 + max(Tuning_Sharp, 0.0));
-    float sigmaC = sigmaY + 0.3 * max(Tuning_Bleed, 0.0);
+    // as the sharpness rises (at the default a bell of about 0.28 console pixels, so a one-pixel line keeps
+    // most of its contrast); chroma spreads further in proportion to the bleed (an eighth further at the
+    // default), as a composite signal's narrower colour band softens colour more than brightness. A line
+    // that differs from its sides by colour alone (grey mortar between red bricks of its brightness) must
+    // still show its own colour in its middle, about four fifths of it at the default: a wider chroma bell
+    // turns such a line into a brown smudge of the bricks' colour. Two pixels either side reach as far as
+    // the default settings' bell, and further than the sharp settings need; a wider bell is cut at them.
+    float sigmaY = 0.16 / (0.25 + max(Tuning_Sharp, 0.0));
+    float sigmaC = sigmaY * (1.0 + 0.25 * max(Tuning_Bleed, 0.0));
     vec2 rcpSigma = 1.0 / vec2(sigmaY, sigmaC);
     float x = uv.x * kSource.x;
     float first = floor(x) - 2.0;

@@ -48,14 +48,15 @@ void main() {
         // as it is, with no sharpening that would stair-step them against the screen's pixels.
         vec3 c = texture2D(CompSampler, vec2(picture.x, 1.0 - (row + 0.5) * RcpScreenSize.y)).rgb;
         // The beam widens with its brightness: a dark line leaves a wide dark gap to the next, a bright one
-        // a thinner gap. The gap's shape is g = (1 - cos) / 2 across the line, and g squared for a bright
-        // line; both are sums of cosines, each kept as far as the screen's pixels can draw it, so the
-        // lines never beat into bands and where they come closer than the pixels they settle to their
-        // mean. The scanline opacity darkens the gaps up to 1; beyond it the beam also keeps thin however
-        // bright the line.
+        // a thinner, fainter gap that its spot partly fills, in proportion to the line's brightness. The
+        // gap's shape is g = (1 - cos) / 2 across the line, and four fifths of g squared for a white line;
+        // a bright line so needs less gain to keep its colour, and clips less at its middle. Both are sums
+        // of cosines, each kept as far as the screen's pixels can draw it, so the lines never beat into
+        // bands and where they come closer than the pixels they settle to their mean. The scanline opacity
+        // darkens the gaps up to 1; beyond it the beam also keeps thin however bright the line.
         float opacity = max(Tuning_Scanline_Opacity, 0.0);
         float depth = min(opacity, 1.0);
-        float bright = 0.35 * clamp(dot(c, vec3(0.299, 0.587, 0.114)), 0.0, 1.0) * clamp(2.0 - opacity, 0.0, 1.0);
+        float bright = clamp(dot(c, vec3(0.299, 0.587, 0.114)), 0.0, 1.0) * clamp(2.0 - opacity, 0.0, 1.0);
         float triads = picture.x * CRTMask_Scale.x * kTriadsPerCount + CRTMask_Offset.x;
         float lines = 0.5 * ScreenSize.y * step.y;  // console lines to a screen pixel
         float lineTurn = HalfTurn(across).x;
@@ -63,9 +64,9 @@ void main() {
         float c1 = wave * Keep(lines);
         float c2 = (2.0 * wave * wave - 1.0) * Keep(2.0 * lines);
         float wide = 0.5 - 0.5 * c1;
-        float thin = 0.375 - 0.5 * c1 + 0.125 * c2;
+        float thin = 0.3 - 0.4 * c1 + 0.1 * c2;
         float beam = 1.0 - depth * mix(wide, thin, bright);
-        float mean = 1.0 - depth * mix(0.5, 0.375, bright);
+        float mean = 1.0 - depth * mix(0.5, 0.3, bright);
         // A line's light averages to the picture's colour at the scanline brightness's middle setting (0.45),
         // so the palette stays true; the setting brightens or darkens from there.
         float gain = (0.775 + 0.5 * Tuning_Scanline_Brightness) / max(mean, 0.05);

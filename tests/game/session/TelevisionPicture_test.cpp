@@ -226,6 +226,35 @@ protected:
         return Rgb{sum.r / count, sum.g / count, sum.b / count};
     }
 
+    // The window's mean colour along one window row, over console x from x0 to x1 at console height y.
+    Rgb AlongRow(double x0, double x1, double y, int row) const {
+        double wx0, wx1, unused;
+        if (!Place(x0, y, wx0, unused) || !Place(x1, y, wx1, unused)) return Rgb{-1, -1, -1};
+        int const w = GetParam().width;
+        Rgb sum;
+        int count = 0;
+        for (int wx = int(std::ceil(wx0)); wx < int(std::ceil(wx1)); ++wx) {
+            Rgb const c = FromPacked(watched->window[row * w + wx]);
+            sum.r += c.r, sum.g += c.g, sum.b += c.b, ++count;
+        }
+        if (count == 0) return Rgb{-1, -1, -1};
+        return Rgb{sum.r / count, sum.g / count, sum.b / count};
+    }
+
+    // The window row where console line y's beam is brightest over console x from x0 to x1; -1 outside the
+    // measured dots.
+    int BeamRow(double x0, double x1, int y) const {
+        double wx, top, bottom;
+        if (!Place((x0 + x1) / 2, y, wx, top) || !Place((x0 + x1) / 2, y + 1, wx, bottom)) return -1;
+        int best = -1;
+        double brightest = -1;
+        for (int row = int(std::ceil(top)); row < int(std::ceil(bottom)); ++row) {
+            Rgb const c = AlongRow(x0, x1, y + 0.5, row);
+            if (c.r >= 0 && Luma(c) > brightest) brightest = Luma(c), best = row;
+        }
+        return best;
+    }
+
     // Palette entries closer than this (a distance in levels of 255) are one colour to the eye: the
     // palette's two middle greys, say.
     static constexpr double kSameColour = 12.0;
@@ -376,6 +405,93 @@ TEST_P(TelevisionPictureTest, AOnePixelColumnOfTheRoomStandsApartFromItsSides) {
     ASSERT_GE(gaps, 2) << "the HUD shows no one-pixel gap to judge";
     EXPECT_LT(gapLuma, 0.5 * sideLuma) << "the HUD's one-pixel gaps fill in: over " << gaps << " gaps they show " << gapLuma / gaps << " beside sides of "
                                        << sideLuma / gaps;
+}
+
+// The eye follows a one-pixel upright line of the picture along the beams, where the light is: on the
+// brightest window row of each console line, the middle half of the column must stand apart from the
+// middle halves of its two sides by most of what a broad patch of its colour shows there against a broad
+// patch of theirs, and by several times the ripple that the mask and the signal leave along a row of one
+// plain colour. Judged line by line over the wall's joints (grey mortar between red bricks of nearly the
+// same brightness, apart by colour alone), so that a joint the line gaps break into short faint dashes, or
+// one lost in the ripple, fails where an average over each console pixel's whole area would still pass.
+TEST_P(TelevisionPictureTest, AOnePixelColumnReadsAlongEachBeamAboveTheRipple) {
+    ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
+    ASSERT_NO_FATAL_FAILURE(SettleOnTheRoom());
+    constexpr double kMiddle = 0.25;
+    std::vector<uint32_t> const& console = watched->console;
+    auto at = [&](int x, int y) { return console[y * kConsoleW + x]; };
+    // Each console colour as a broad patch shows on its beams, and the ripple along a beam inside a patch:
+    // the root mean square of the window pixels' distance from their mean over the middle three console
+    // pixels of a run of five.
+    struct Patch {
+        Rgb sum;
+        int count = 0;
+    };
+    std::map<uint32_t, Patch> patches;
+    double ripple2 = 0;
+    int rippleRows = 0;
+    int const w = GetParam().width;
+    for (int y = kHUDBand; y < kConsoleH; ++y) {
+        for (int x = 2; x < kConsoleW - 2; ++x) {
+            bool run = true;
+            for (int dx = -2; dx <= 2 && run; ++dx) run = at(x + dx, y) == at(x, y);
+            if (!run) continue;
+            int const row = BeamRow(x + kMiddle, x + 1 - kMiddle, y);
+            if (row < 0) continue;
+            Rgb const shown = AlongRow(x + kMiddle, x + 1 - kMiddle, y + 0.5, row);
+            if (shown.r < 0) continue;
+            Patch& p = patches[at(x, y)];
+            p.sum.r += shown.r, p.sum.g += shown.g, p.sum.b += shown.b, ++p.count;
+            double wx0, wx1, unused;
+            Rgb const mean = AlongRow(x - 1, x + 2, y + 0.5, row);
+            if (mean.r < 0 || !Place(x - 1, y + 0.5, wx0, unused) || !Place(x + 2, y + 0.5, wx1, unused)) continue;
+            double sum = 0;
+            int count = 0;
+            for (int wx = int(std::ceil(wx0)); wx < int(std::ceil(wx1)); ++wx) sum += Distance2(FromPacked(watched->window[row * w + wx]), mean), ++count;
+            ripple2 += sum / count, ++rippleRows;
+        }
+    }
+    ASSERT_GT(rippleRows, 100);
+    double const ripple = std::sqrt(ripple2 / rippleRows);
+    auto patchColour = [&](uint32_t c, Rgb& out) {
+        auto const found = patches.find(c);
+        if (found == patches.end() || found->second.count < 8) return false;
+        Patch const& p = found->second;
+        out = Rgb{p.sum.r / p.count, p.sum.g / p.count, p.sum.b / p.count};
+        return true;
+    };
+    std::vector<double> shares;
+    double step = 0;
+    for (int y = kHUDBand + 1; y < kConsoleH - 1; ++y) {
+        for (int x = 2; x < kConsoleW - 2; ++x) {
+            uint32_t const line = at(x, y), side = at(x - 1, y);
+            if (line == side || at(x + 1, y) != side) continue;
+            bool column = true;
+            for (int dy = -1; dy <= 1 && column; ++dy)
+                column = at(x, y + dy) == line && at(x - 2, y + dy) == side && at(x - 1, y + dy) == side && at(x + 1, y + dy) == side && at(x + 2, y + dy) == side;
+            Rgb lineColour, sideColour;
+            if (!column || !patchColour(line, lineColour) || !patchColour(side, sideColour)) continue;
+            double const apart = std::sqrt(Distance2(lineColour, sideColour));
+            if (apart < kSameColour) continue;
+            int const row = BeamRow(x - 1 + kMiddle, x + 2 - kMiddle, y);
+            if (row < 0) continue;
+            Rgb const shown = AlongRow(x + kMiddle, x + 1 - kMiddle, y + 0.5, row);
+            Rgb const left = AlongRow(x - 1 + kMiddle, x - kMiddle, y + 0.5, row), right = AlongRow(x + 1 + kMiddle, x + 2 - kMiddle, y + 0.5, row);
+            if (shown.r < 0 || left.r < 0 || right.r < 0) continue;
+            Rgb const sides{(left.r + right.r) / 2, (left.g + right.g) / 2, (left.b + right.b) / 2};
+            double const d = std::sqrt(Distance2(shown, sides));
+            shares.push_back(d / apart);
+            step += d;
+        }
+    }
+    ASSERT_GE(shares.size(), 20u) << "the room's wall shows too few one-pixel columns to judge";
+    step /= shares.size();
+    std::sort(shares.begin(), shares.end());
+    double const median = shares[shares.size() / 2], low = shares[shares.size() / 10];
+    EXPECT_GE(median, 0.7) << "along the beams a one-pixel column fades into its sides: over " << shares.size() << " lines of columns the median stands "
+                           << median << " of the way from its sides' colour to its own (a tenth of them below " << low << ")";
+    EXPECT_GE(low, 0.6) << "a tenth of the columns' lines stand below " << low << " of the way from their sides' colour to their own (median " << median << ")";
+    EXPECT_GE(step, 4.0 * ripple) << "the columns' step (" << step << " levels on the beams) is lost in the ripple along a plain beam (" << ripple << ")";
 }
 
 // Around the glass: the ring just outside the picture's rim is no band of the picture's colour, and the
