@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NCollisionPoint.h"
+#include "NCollisionSpace.h"
 
 NCollisionBox::NCollisionBox(EEnforcement enforcement) : NCollisionInstance(enforcement), halfExtents() {}
 
@@ -42,6 +43,23 @@ bool NCollisionBox::OffersNothingFrom(NCollisionInterface* moving, NVec3 const& 
 
 bool NCollisionBox::StartsWellInside(NVec3 const& c, NVec3 const& e, NVec3 const& start) {
     return ClearlyBelow(c.x - e.x, start.x) && ClearlyBelow(start.x, c.x + e.x) && ClearlyBelow(c.y - e.y, start.y) && ClearlyBelow(start.y, c.y + e.y);
+}
+
+bool NCollisionBox::MissedByMove(NVec3 const& c, NVec3 const& e, NVec3 const& start, NVec3 const& end) {
+    if (!(e.x > 0.0f && e.y > 0.0f)) return false;
+    // A side's trace hits only at a fraction of at least 0 (a start on its outside), and the hit pulled
+    // back by the margin must lie within the move (an end within the margin of the line, or past it);
+    // the side's normal is exactly along one axis, so only that axis counts. Along the side nothing is
+    // ruled out: a grazing move may be met beside the side's end, where its line is crossed far ahead.
+    // ClearlyBelow leaves rounding to the traces.
+    float const m = NCollisionSpace::kMargin;
+    float const x0 = c.x - e.x, x1 = c.x + e.x, y0 = c.y - e.y, y1 = c.y + e.y;
+    float const dx = end.x - start.x, dy = end.y - start.y;
+    bool const top = dy > 0.0f && !ClearlyBelow(y0, start.y) && !ClearlyBelow(end.y, y0 - m);
+    bool const bottom = dy < 0.0f && !ClearlyBelow(start.y, y1) && !ClearlyBelow(y1 + m, end.y);
+    bool const left = dx > 0.0f && !ClearlyBelow(x0, start.x) && !ClearlyBelow(end.x, x0 - m);
+    bool const right = dx < 0.0f && !ClearlyBelow(start.x, x1) && !ClearlyBelow(x1 + m, end.x);
+    return !(top || bottom || left || right);
 }
 
 bool NCollisionBox::BuildExpandedCollisions(NUtilVector<NCollisionResult> const&, NUtilVector<NExpandedCollision>& out, NCollisionInterface* counterpart,

@@ -500,7 +500,10 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
         if (direct && movingKeepsHits) {
             NVec3 const& e = filed.box->halfExtents;
             NVec3 const& f = movingBox->halfExtents;
-            if (NCollisionBox::StartsWellInside(centre, NVec3(e.x + f.x, e.y + f.y, e.z + f.z), start)) continue;
+            NVec3 const grown(e.x + f.x, e.y + f.y, e.z + f.z);
+            // Nor would a box whose every side the move passes by (the crowd's neighbours beside or
+            // behind the mover): neither is expanded.
+            if (NCollisionBox::StartsWellInside(centre, grown, start) || NCollisionBox::MissedByMove(centre, grown, start, end)) continue;
         } else if (entry.keepsHits && other->OffersNothingFrom(moving, start)) {
             continue;
         }
