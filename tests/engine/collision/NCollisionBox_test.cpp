@@ -72,10 +72,11 @@ TEST(CollisionBox, OffersNothingOnlyWhenNoSideCanBeMet) {
     EXPECT_FALSE(box.OffersNothingFrom(&ball, NVec3(100, 100, 0))) << "a sphere is offered nothing anyway: no answer needed";
 }
 
-// A sweep also skips a box whose sides MissedByMove says the move passes by. Starts outside, on and inside
-// every side, moves in every direction and of every length, and grazing moves that run along a side
-// within the margin of its line (whose traces may meet the side beside its end): whenever it says so,
-// every side's trace misses; and it does say so for most moves that head away.
+// A sweep also skips a box whose sides MissedByMove says the move passes by, and traces only the sides
+// SidesInReach names. Starts outside, on and inside every side, moves in every direction and of every
+// length, and grazing moves that run along a side within the margin of its line (whose traces may meet
+// the side beside its end): each side named out of reach misses; and most moves that head away pass
+// every side by.
 TEST(CollisionBox, MissedByMoveOnlyWhenNoSideCanBeMet) {
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -106,16 +107,18 @@ TEST(CollisionBox, MissedByMoveOnlyWhenNoSideCanBeMet) {
             if (i % 7 == 0) move = i % 2 == 0 ? NVec3(move.x, 1e-4f * move.y, 0) : NVec3(1e-4f * move.x, move.y, 0);  // grazing
             NVec3 const end = start + move * (i % 3 == 0 ? 40.0f : i % 3 == 1 ? 2.0f : 0.02f);
             if ((end - c).LengthSquared() > (start - c).LengthSquared() + 1.0f) ++away;
-            if (!NCollisionBox::MissedByMove(c, e, start, end)) continue;
-            ++missed;
+            uint32_t const inReach = NCollisionBox::SidesInReach(c, e, start, end);
+            ASSERT_EQ(NCollisionBox::MissedByMove(c, e, start, end), inReach == 0);
+            if (inReach == 0) ++missed;
             NUtilVector<NCollisionResult> none;
             NUtilVector<NExpandedCollision> sides;
             ASSERT_TRUE(box.BuildExpandedCollisions(none, sides, &mover, &mover, NAABB()));
             ASSERT_EQ(sides.count, 4u);
             for (uint32_t k = 0; k < sides.count; ++k) {
                 NCollisionResult hit;
+                if ((inReach & (1u << k)) != 0) continue;
                 ASSERT_FALSE(TestExpandedCollision(sides[k], hit, start, end))
-                    << "side " << k << " met by a move said to pass by, from (" << start.x << ", " << start.y << ") to (" << end.x << ", " << end.y << ")";
+                    << "side " << k << " met by a move said to pass it by, from (" << start.x << ", " << start.y << ") to (" << end.x << ", " << end.y << ")";
             }
         }
     }
