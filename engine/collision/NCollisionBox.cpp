@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NCollisionPoint.h"
+#include "NCollisionSpace.h"
 
 NCollisionBox::NCollisionBox(EEnforcement enforcement) : NCollisionInstance(enforcement), halfExtents() {}
 
@@ -44,19 +45,46 @@ bool NCollisionBox::StartsWellInside(NVec3 const& c, NVec3 const& e, NVec3 const
     return ClearlyBelow(c.x - e.x, start.x) && ClearlyBelow(start.x, c.x + e.x) && ClearlyBelow(c.y - e.y, start.y) && ClearlyBelow(start.y, c.y + e.y);
 }
 
+bool NCollisionBox::MissedByMove(NVec3 const& c, NVec3 const& e, NVec3 const& start, NVec3 const& end) { return SidesInReach(c, e, start, end) == 0; }
+
+uint32_t NCollisionBox::SidesInReach(NVec3 const& c, NVec3 const& e, NVec3 const& start, NVec3 const& end) {
+    if (!(e.x > 0.0f && e.y > 0.0f)) return 0xFu;
+    // A side's trace hits only at a fraction of at least 0 (a start on its outside), and the hit pulled
+    // back by the margin must lie within the move (an end within the margin of the line, or past it);
+    // the side's normal is exactly along one axis, so only that axis counts. Along the side nothing is
+    // ruled out: a grazing move may be met beside the side's end, where its line is crossed far ahead.
+    // ClearlyBelow leaves rounding to the traces.
+    float const m = NCollisionSpace::kMargin;
+    float const x0 = c.x - e.x, x1 = c.x + e.x, y0 = c.y - e.y, y1 = c.y + e.y;
+    float const dx = end.x - start.x, dy = end.y - start.y;
+    bool const top = dy > 0.0f && !ClearlyBelow(y0, start.y) && !ClearlyBelow(end.y, y0 - m);
+    bool const right = dx < 0.0f && !ClearlyBelow(start.x, x1) && !ClearlyBelow(x1 + m, end.x);
+    bool const bottom = dy < 0.0f && !ClearlyBelow(start.y, y1) && !ClearlyBelow(y1 + m, end.y);
+    bool const left = dx > 0.0f && !ClearlyBelow(x0, start.x) && !ClearlyBelow(end.x, x0 - m);
+    return (top ? 1u : 0u) | (right ? 2u : 0u) | (bottom ? 4u : 0u) | (left ? 8u : 0u);
+}
+
+NExpandedCollision NCollisionBox::Side(NVec3 const& c, NVec3 const& e, int i) {
+    float const z = c.z + e.z;
+    // Walking the corners this way round makes every side's normal (direction x +Z) point outwards:
+    // -y, +x, +y, -x.
+    auto const corner = [&](int k) {
+        switch (k % 4) {
+        case 0: return NVec3(c.x - e.x, c.y - e.y, z);
+        case 1: return NVec3(c.x + e.x, c.y - e.y, z);
+        case 2: return NVec3(c.x + e.x, c.y + e.y, z);
+        default: return NVec3(c.x - e.x, c.y + e.y, z);
+        }
+    };
+    return NExpandedCollision::MakeSegment(corner(i), corner(i + 1));
+}
+
 bool NCollisionBox::BuildExpandedCollisions(NUtilVector<NCollisionResult> const&, NUtilVector<NExpandedCollision>& out, NCollisionInterface* counterpart,
                                             NCollisionInterface*, NAABB const&) {
     NVec3 e;
     if (!ExpandedExtents(counterpart, e)) return true;
-    float const ex = e.x;
-    float const ey = e.y;
-    float const ez = e.z;
     NVec3 const c = GetWorldPosition();
-    float const z = c.z + ez;
-    NVec3 const corners[4] = {NVec3(c.x - ex, c.y - ey, z), NVec3(c.x + ex, c.y - ey, z), NVec3(c.x + ex, c.y + ey, z), NVec3(c.x - ex, c.y + ey, z)};
-    // Walking the corners this way round makes every side's normal (direction x +Z) point outwards:
-    // -y, +x, +y, -x.
-    for (int i = 0; i < 4; ++i) out.push(NExpandedCollision::MakeSegment(corners[i], corners[(i + 1) % 4]));
+    for (int i = 0; i < 4; ++i) out.push(Side(c, e, i));
     return true;
 }
 

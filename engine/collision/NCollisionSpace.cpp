@@ -305,9 +305,8 @@ bool NCollisionSpace::DirectPosition(BroadPhaseEntry const& entry, NVec3& positi
     return true;
 }
 
-bool NCollisionSpace::DirectBounds(BroadPhaseEntry const& entry, NAABB& bounds) {
-    NVec3 p;
-    if (!DirectPosition(entry, p)) return false;
+NAABB NCollisionSpace::DirectBoundsAt(BroadPhaseEntry const& entry, NVec3 const& p) {
+    NAABB bounds;
     // GetSweptBounds over NAABB(halfExtents), step by step in the same order, so that every bit agrees.
     bounds = NAABB(entry.box->halfExtents);
     float const m = kMargin;
@@ -316,14 +315,7 @@ bool NCollisionSpace::DirectBounds(BroadPhaseEntry const& entry, NAABB& bounds) 
     NAABB const path(p, p);
     bounds.min += path.min;
     bounds.max += path.max;
-    return true;
-}
-
-bool NCollisionSpace::RejectedByPlaceOf(BroadPhaseEntry const& entry, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds) {
-    NAABB bounds;
-    // A box read directly has a controller: it is no trace primitive.
-    if (other == moving || !DirectBounds(entry, bounds)) return RejectedByPlace(moving, other, sweptBounds);
-    return bounds.min.x > sweptBounds.max.x || bounds.min.y > sweptBounds.max.y || sweptBounds.min.x > bounds.max.x || sweptBounds.min.y > bounds.max.y;
+    return bounds;
 }
 
 bool NCollisionSpace::RejectedByPlace(NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds) {
@@ -362,9 +354,14 @@ bool NCollisionSpace::RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, B
     if (moverEntry == nullptr || moverEntry->box != moving || entry.box != other || !DirectPosition(*moverEntry, unused) || !DirectPosition(entry, unused)) {
         return RejectedByFilterOrOwners(moving, other, flags, mask);
     }
+    return RejectedByFilterOrOwnersDirect(entry, *moverEntry, moverBase, moving, other, flags, mask);
+}
+
+bool NCollisionSpace::RejectedByFilterOrOwnersDirect(BroadPhaseEntry const& entry, BroadPhaseEntry const& moverEntry, MoverBase& moverBase,
+                                                     NCollisionInterface* moving, NCollisionInterface* other, uint64_t flags, uint64_t const* mask) {
     NCollisionBox const* const box = entry.box;
     if (!(mask != nullptr && (box->filterType & *mask) != 0 && box->collisionEnabled)) return true;  // MatchesFilter
-    NSpatialComponent* const a = moverEntry->spatial;
+    NSpatialComponent* const a = moverEntry.spatial;
     NSpatialComponent* const b = entry.spatial;
     if (a->owner != nullptr && b->owner != nullptr) {
         if (a == b || a->owner == b->owner) return true;
@@ -476,13 +473,26 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     uint32_t const moverSlot = moving->broadPhaseSlot;
     BroadPhaseEntry const* const moverEntry = moverSlot < entries.size() && entries[moverSlot].shape == moving ? &entries[moverSlot] : nullptr;
     MoverBase moverBase;  // asked of the mover at most once for the whole list
+    NVec3 moverAt;
+    bool const moverDirect = moverEntry != nullptr && moverEntry->box == moving && DirectPosition(*moverEntry, moverAt);
     // Every check only rejects and none has an effect, so they run in the grid's order, and only what
     // passes them is put in registration order. What passes the place check is kept in placed, in order.
     size_t placedCount = 0;
     for (size_t i = 0; i < gathered.size(); ++i) {
         Candidate const c = gathered[i];
         NCollisionInterface* const other = Live(c);
-        if (other == nullptr || RejectedByPlaceOf(entries[c.slot], moving, other, bounds)) continue;
+        if (other == nullptr) continue;
+        BroadPhaseEntry const& filed = entries[c.slot];
+        // A plain box's place is read once for every check below (a box read directly has a controller:
+        // it is no trace primitive).
+        NVec3 centre;
+        bool const plain = other != moving && DirectPosition(filed, centre);
+        if (plain) {
+            NAABB const at = DirectBoundsAt(filed, centre);
+            if (at.min.x > bounds.max.x || at.min.y > bounds.max.y || bounds.min.x > at.max.x || bounds.min.y > at.max.y) continue;
+        } else if (RejectedByPlace(moving, other, bounds)) {
+            continue;
+        }
         if (reuse) {
             gathered[placedCount++] = c;
         } else {
@@ -490,21 +500,26 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
         }
         StretchEntry entry;
         entry.candidate = c;
-        BroadPhaseEntry const& filed = entries[c.slot];
-        NVec3 centre;
-        bool const direct = movingBox != nullptr && other != moving && DirectPosition(filed, centre);
+        bool const direct = movingBox != nullptr && plain;
         entry.keepsHits = movingKeepsHits && (direct || other->ContactsOnlyLeaveOutElements());
+        entry.boxSides = direct;
         // Such a shape would be traced with no hit (a crowd's members standing in one another): it would
         // never offer a contact on this stretch, whatever the checks below answer. A plain box answers as
         // its OffersNothingFrom does, from its place read directly.
         if (direct && movingKeepsHits) {
             NVec3 const& e = filed.box->halfExtents;
             NVec3 const& f = movingBox->halfExtents;
-            if (NCollisionBox::StartsWellInside(centre, NVec3(e.x + f.x, e.y + f.y, e.z + f.z), start)) continue;
+            NVec3 const grown(e.x + f.x, e.y + f.y, e.z + f.z);
+            // Nor would a box whose every side the move passes by (the crowd's neighbours beside or
+            // behind the mover): neither is expanded.
+            if (NCollisionBox::StartsWellInside(centre, grown, start) || NCollisionBox::MissedByMove(centre, grown, start, end)) continue;
         } else if (entry.keepsHits && other->OffersNothingFrom(moving, start)) {
             continue;
         }
-        if (RejectedByFilterOrOwnersOf(filed, moverEntry, moverBase, moving, other, flags, mask)) continue;
+        if (plain && moverDirect ? RejectedByFilterOrOwnersDirect(filed, *moverEntry, moverBase, moving, other, flags, mask)
+                                 : RejectedByFilterOrOwners(moving, other, flags, mask)) {
+            continue;
+        }
         stretch.entries.push_back(entry);
     }
     if (reuse) {
@@ -532,9 +547,43 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     stretch.valid = true;
 }
 
+void NCollisionSpace::TraceEntry(Stretch& stretch, StretchEntry& entry, uint32_t index, NCollisionInterface* other, NCollisionInterface* moving,
+                                 NAABB const& bounds, NVec3 const& start, NVec3 const& end) {
+    static NUtilVector<NCollisionResult> const noContacts;
+    BroadPhaseEntry const& filed = entries[entry.candidate.slot];
+    NVec3 centre;
+    NCollisionBox const* const movingBox = entry.boxSides ? Cast<NCollisionBox>(moving) : nullptr;
+    if (movingBox != nullptr && filed.box == other && DirectPosition(filed, centre)) {
+        // A plain box against a box mover: its sides as its expansion makes them, only those the move
+        // can reach traced (the others miss).
+        NVec3 const& e = filed.box->halfExtents;
+        NVec3 const& f = movingBox->halfExtents;
+        NVec3 const grown(e.x + f.x, e.y + f.y, e.z + f.z);
+        uint32_t const inReach = NCollisionBox::SidesInReach(centre, grown, start, end);
+        for (int i = 0; i < 4; ++i) {
+            if ((inReach & (1u << i)) == 0) continue;
+            TracedHit hit;
+            hit.element = NCollisionBox::Side(centre, grown, i);
+            hit.entry = index;
+            if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
+        }
+    } else {
+        elements.count = 0;
+        if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
+            for (uint32_t i = 0; i < elements.count; ++i) {
+                TracedHit hit;
+                hit.element = elements[i];
+                hit.entry = index;
+                if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
+            }
+        }
+        elements.count = 0;
+    }
+    entry.hitCount = static_cast<uint32_t>(stretch.hits.size()) - entry.firstHit;
+}
+
 void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving,
                                                NAABB const& bounds, NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask) {
-    static NUtilVector<NCollisionResult> const noContacts;
     if (stretch.pass == 0) {
         // Every entry traced at once, as for no contacts (a shape its checks would pass over this time is
         // traced too: tracing answers nothing). Its hits follow the entries' order, then the elements'.
@@ -547,17 +596,7 @@ void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCo
                 entry.dropped = true;
                 continue;
             }
-            elements.count = 0;
-            if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
-                for (uint32_t i = 0; i < elements.count; ++i) {
-                    TracedHit hit;
-                    hit.element = elements[i];
-                    hit.entry = static_cast<uint32_t>(e);
-                    if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
-                }
-            }
-            elements.count = 0;
-            entry.hitCount = static_cast<uint32_t>(stretch.hits.size()) - entry.firstHit;
+            TraceEntry(stretch, entry, static_cast<uint32_t>(e), other, moving, bounds, start, end);
         }
         stretch.nearest.resize(stretch.hits.size());
         for (uint32_t i = 0; i < stretch.nearest.size(); ++i) stretch.nearest[i] = i;
@@ -608,7 +647,6 @@ void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCol
         NearestContactByNearness(stretch, results, moving, bounds, contact, start, end, mask);
         return;
     }
-    static NUtilVector<NCollisionResult> const noContacts;
     size_t kept = 0;  // the entries that may still offer a contact on a later pass
     for (size_t e = 0; e < stretch.entries.size(); ++e) {
         StretchEntry& entry = stretch.entries[e];
@@ -637,16 +675,7 @@ void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCol
             // Expanded as for no contacts: what the contacts leave out is left out hit by hit below.
             entry.traced = true;
             entry.firstHit = static_cast<uint32_t>(stretch.hits.size());
-            elements.count = 0;
-            if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
-                for (uint32_t i = 0; i < elements.count; ++i) {
-                    TracedHit hit;
-                    hit.element = elements[i];
-                    if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
-                }
-            }
-            elements.count = 0;
-            entry.hitCount = static_cast<uint32_t>(stretch.hits.size()) - entry.firstHit;
+            TraceEntry(stretch, entry, static_cast<uint32_t>(e), other, moving, bounds, start, end);
         }
         // Without a hit on this stretch an interface never offers a contact: no later pass visits it.
         if (entry.hitCount == 0) continue;

@@ -147,6 +147,7 @@ private:
     struct StretchEntry {
         Candidate candidate;
         bool keepsHits = false;    // contacts only leave its elements out: traced once
+        bool boxSides = false;     // a plain box met by a box mover: its sides are traced directly
         bool traced = false;
         uint32_t recordsSeen = 0;  // the results already looked at by the earlier-results check
         uint32_t firstHit = 0;     // its hits in Stretch::hits
@@ -206,10 +207,12 @@ private:
         NCollisionBox* box = nullptr;
         NSpatialComponent* spatial = nullptr;
     };
-    // The shape's present bounds with the margin, as GetSweptBounds(p, p, kBoundsWithMargin) at its world
-    // position answers; false when the shape is not a plain box read directly (ask its functions then).
-    static bool DirectBounds(BroadPhaseEntry const& entry, NAABB& bounds);
-    static bool DirectPosition(BroadPhaseEntry const& entry, NVec3& position);  // its world position, the same way
+    // The shape's world position as GetWorldPosition answers, read straight from its box and component;
+    // false when the shape is not a plain box read directly (ask its functions then).
+    static bool DirectPosition(BroadPhaseEntry const& entry, NVec3& position);
+    // Its present bounds with the margin, as GetSweptBounds(p, p, kBoundsWithMargin) answers, given the
+    // position DirectPosition found.
+    static NAABB DirectBoundsAt(BroadPhaseEntry const& entry, NVec3 const& position);
     static void DescribeShape(BroadPhaseEntry& entry);  // sets or clears box and spatial
     // The spatial component steering the shape when its record reads it directly, else null.
     NSpatialComponent* SteeringSpatial(NCollisionInterface* shape) const;
@@ -231,8 +234,9 @@ private:
     // other's both read directly, the controllers and owners are taken from them.
     bool RejectedByFilterOrOwnersOf(BroadPhaseEntry const& entry, BroadPhaseEntry const* moverEntry, MoverBase& moverBase, NCollisionInterface* moving,
                                     NCollisionInterface* other, uint64_t flags, uint64_t const* mask);
-    // RejectedByPlace for a gathered interface, through DirectBounds where it can.
-    bool RejectedByPlaceOf(BroadPhaseEntry const& entry, NCollisionInterface* moving, NCollisionInterface* other, NAABB const& sweptBounds);
+    // Its direct part: both records read directly (DirectPosition holds for each).
+    bool RejectedByFilterOrOwnersDirect(BroadPhaseEntry const& entry, BroadPhaseEntry const& moverEntry, MoverBase& moverBase, NCollisionInterface* moving,
+                                        NCollisionInterface* other, uint64_t flags, uint64_t const* mask);
 
     void File(uint32_t slot, NAABB const& bounds);  // under the cells of the bounds, or in the always list
     void Unfile(uint32_t slot);
@@ -253,6 +257,9 @@ private:
     // The interfaces of the stretch that pass the checks no contact changes, in registration order.
     void BeginStretch(Stretch& stretch, NCollisionInterface* moving, NAABB const& bounds, NVec3 const& start, NVec3 const& end, uint64_t flags,
                       uint64_t const* mask);
+    // Traces the entry's elements, expanded as for no contacts, into the stretch's hits (from entry.firstHit).
+    void TraceEntry(Stretch& stretch, StretchEntry& entry, uint32_t index, NCollisionInterface* other, NCollisionInterface* moving, NAABB const& bounds,
+                    NVec3 const& start, NVec3 const& end);
     // One pass along the stretch: the nearest accepted contact of its interfaces, as FindNearestContact.
     void NearestContactOnStretch(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NAABB const& bounds,
                                  NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask);

@@ -13,9 +13,9 @@ QuenorEntity::~QuenorEntity() {}
 
 void QuenorEntity::Tick(uint8_t group, float dt) {
     if ((group & kTickGroupFixedStep) == 0) return;
-    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    NPhysicsComponent* const physics = Linked<NPhysicsComponent>(physicsLink);
     // A crawler without active physics is stepped by its crawl component alone.
-    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    CrawlComponent* const crawl = Linked<CrawlComponent>(crawlLink);
     if (crawl != nullptr && (physics == nullptr || physics->bSuppressPhysics)) {
         crawl->UpdateCrawl(dt);
         return;
@@ -29,14 +29,14 @@ void QuenorEntity::Tick(uint8_t group, float dt) {
     physics->SetJumpHeld(false);
     NVec3 move(0.0f, 0.0f, 0.0f);
     bool jump = false;
-    NAIComponent* const ai = GetComponent<NAIComponent>();
+    NAIComponent* const ai = Linked<NAIComponent>(aiLink);
     if (ai == nullptr || ai->bFakingNonSentience) {
         // Nothing steers it: it only bounces or stops as its physics says.
         physics->UpdateBounceResponse();
     } else {
         move = ai->MoveAttempt;
         jump = ai->bJumpAttempt;
-        NHealthComponent* const health = GetComponent<NHealthComponent>();
+        NHealthComponent* const health = Linked<NHealthComponent>(healthLink);
         if (health != nullptr && health->IsIncapacitated()) {
             move = NVec3(0.0f, 0.0f, 0.0f);
             jump = false;
@@ -48,28 +48,28 @@ void QuenorEntity::Tick(uint8_t group, float dt) {
 
 void QuenorEntity::PostTick(uint8_t group, float dt) {
     if ((group & kTickGroupFixedStep) == 0) return;
-    NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
+    NPhysicsComponent* const physics = Linked<NPhysicsComponent>(physicsLink);
     bool const physicsActive = physics != nullptr && !physics->bSuppressPhysics;
-    CrawlComponent* const crawl = GetComponent<CrawlComponent>();
+    CrawlComponent* const crawl = Linked<CrawlComponent>(crawlLink);
     if (crawl != nullptr && !physicsActive) {
         crawl->IntegrateCrawl(dt);
         return;
     }
-    FlyingComponent const* const flying = GetComponent<FlyingComponent>();
+    FlyingComponent const* const flying = Linked<FlyingComponent>(flyingLink);
     if (flying != nullptr && !physicsActive) {
         // A flyer takes its knockback only while it hunts and its health lasts, then moves plainly.
-        NHealthComponent* const health = flying->bActive ? NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>()) : nullptr;
+        NHealthComponent* const health = flying->bActive ? NHealthComponent::ResolveWeakPoint(Linked<NHealthComponent>(healthLink)) : nullptr;
         if (health != nullptr && health->Health + health->Shield > 0.0f) health->UpdateKnockback(dt);
     } else if (physics != nullptr) {
         physics->ApplyWallJumpForce(dt);
         // The knockback runs out whatever the health: a blow that kills still throws the body.
-        if (NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(GetComponent<NHealthComponent>())) health->UpdateKnockback(dt);
+        if (NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(Linked<NHealthComponent>(healthLink))) health->UpdateKnockback(dt);
         physics->IntegrateSpatial(dt);
         physics->ApplyTerminalVelocity();
         physics->UpdateTimers(dt);
         return;
     }
-    if (NSpatialComponent* const spatial = GetComponent<NSpatialComponent>()) spatial->Integrate(dt);
+    if (NSpatialComponent* const spatial = Linked<NSpatialComponent>(spatialLink)) spatial->Integrate(dt);
 }
 
 bool QuenorEntity::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

@@ -3,7 +3,8 @@
 // drives the entity's platformer physics from what its AI wants (nothing while the AI sleeps or the
 // entity is stunned), or leaves a crawling or flying entity to its crawl or flying component, and then
 // integrates the entity's motion. Everything else the entity does lives in its components; the class
-// holds no state of its own. It acts only in the fixed game step, never in the per-frame pass.
+// keeps only links to the components its ticks ask for (found by name again only when the entity's
+// components change). It acts only in the fixed game step, never in the per-frame pass.
 
 #include "NActorEntity.h"
 
@@ -17,4 +18,12 @@ public:
     void PostTick(uint8_t group, float dt) override;  // knockback, then the motion of the step
     // Passed on to the informant chained to this one; false when there is none.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+private:
+    // GetComponent<T> through the link: every foe asks for the same few components twice a step.
+    template <class T>
+    T* Linked(NComponentLink& link) {
+        return Cast<T>(link.Get(this, T::StaticGetClassName()));
+    }
+    NComponentLink physicsLink, crawlLink, aiLink, healthLink, flyingLink, spatialLink;
 };

@@ -72,6 +72,93 @@ TEST(CollisionBox, OffersNothingOnlyWhenNoSideCanBeMet) {
     EXPECT_FALSE(box.OffersNothingFrom(&ball, NVec3(100, 100, 0))) << "a sphere is offered nothing anyway: no answer needed";
 }
 
+// A sweep also skips a box whose sides MissedByMove says the move passes by, and traces only the sides
+// SidesInReach names. Starts outside, on and inside every side, moves in every direction and of every
+// length, and grazing moves that run along a side within the margin of its line (whose traces may meet
+// the side beside its end): each side named out of reach misses; and most moves that head away pass
+// every side by.
+TEST(CollisionBox, MissedByMoveOnlyWhenNoSideCanBeMet) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    float const offSide[] = {0.0f, 1e-6f, 0.01f, 0.014f, 0.016f, 0.03f, 0.5f, 3.0f};
+    NCollisionBox mover(NVec3(5, 8, 1), NVec3());
+    int missed = 0;
+    int away = 0;
+    for (float const origin : {0.0f, 300.0f, -7000.0f, 60000.0f}) {
+        for (int i = 0; i < 6000; ++i) {
+            TestController at(NVec3(origin + 50.0f * unit(rng), origin + 50.0f * unit(rng), 0));
+            NCollisionBox box(NVec3(2.0f + 6.0f * std::fabs(unit(rng)), 2.0f + 6.0f * std::fabs(unit(rng)), 1), NVec3());
+            // Now and then a box whose offered rectangle is turned inside out: its sides face inwards.
+            if (i % 11 == 0) box.halfExtents = NVec3(-20.0f, -20.0f, 1.0f);
+            box.SetController(&at);
+            NVec3 const e = box.halfExtents + mover.halfExtents;
+            NVec3 const c = at.position;
+            float const off = offSide[static_cast<size_t>(i) % (sizeof(offSide) / sizeof(offSide[0]))] * (unit(rng) < 0.0f ? -1.0f : 1.0f);
+            // Anywhere around the rectangle, or on one side's line and up to twice its length beyond.
+            NVec3 start(c.x + 2.0f * e.x * unit(rng), c.y + 2.0f * e.y * unit(rng), 0);
+            switch (i % 5) {
+            case 0: start.y = c.y - e.y + off; break;
+            case 1: start.y = c.y + e.y + off; break;
+            case 2: start.x = c.x - e.x + off; break;
+            case 3: start.x = c.x + e.x + off; break;
+            default: break;
+            }
+            NVec3 move(unit(rng), unit(rng), 0);
+            if (i % 7 == 0) move = i % 2 == 0 ? NVec3(move.x, 1e-4f * move.y, 0) : NVec3(1e-4f * move.x, move.y, 0);  // grazing
+            NVec3 const end = start + move * (i % 3 == 0 ? 40.0f : i % 3 == 1 ? 2.0f : 0.02f);
+            if ((end - c).LengthSquared() > (start - c).LengthSquared() + 1.0f) ++away;
+            uint32_t const inReach = NCollisionBox::SidesInReach(c, e, start, end);
+            ASSERT_EQ(NCollisionBox::MissedByMove(c, e, start, end), inReach == 0);
+            if (inReach == 0) ++missed;
+            NUtilVector<NCollisionResult> none;
+            NUtilVector<NExpandedCollision> sides;
+            ASSERT_TRUE(box.BuildExpandedCollisions(none, sides, &mover, &mover, NAABB()));
+            ASSERT_EQ(sides.count, 4u);
+            for (uint32_t k = 0; k < sides.count; ++k) {
+                NCollisionResult hit;
+                if ((inReach & (1u << k)) != 0) continue;
+                ASSERT_FALSE(TestExpandedCollision(sides[k], hit, start, end))
+                    << "side " << k << " met by a move said to pass it by, from (" << start.x << ", " << start.y << ") to (" << end.x << ", " << end.y << ")";
+            }
+        }
+    }
+    EXPECT_GT(missed, away / 2);
+
+    // Each case's answer is the traces' own: said to pass by exactly when every side misses.
+    TestController at(NVec3(100, 100, 0));
+    NCollisionBox box(NVec3(4, 4, 1), NVec3());  // offered to the mover with sides at x 91 and 109, y 88 and 112
+    box.SetController(&at);
+    struct Case {
+        NVec3 start, end;
+        bool missed;
+        char const* what;
+    } const cases[] = {
+        {NVec3(100, 80, 0), NVec3(100, 70, 0), true, "above, moving up and away"},
+        {NVec3(100, 80, 0), NVec3(100, 87.9f, 0), true, "above, stopping short of the top"},
+        {NVec3(100, 80, 0), NVec3(100, 87.99f, 0), false, "above, ending within the margin of the top"},
+        {NVec3(100, 80, 0), NVec3(100, 95, 0), false, "above, moving down into the top"},
+        {NVec3(80, 100, 0), NVec3(95, 100, 0), false, "left, moving right into the side"},
+        {NVec3(120, 100, 0), NVec3(105, 100, 0), false, "right, moving left into the side"},
+        {NVec3(100, 120, 0), NVec3(100, 105, 0), false, "below, moving up into the bottom"},
+        {NVec3(80, 100, 0), NVec3(80, 130, 0), true, "left, moving down beside it"},
+        {NVec3(100, 100, 0), NVec3(100, 140, 0), true, "inside, moving out through the bottom"},
+        {NVec3(85, 87.99f, 0), NVec3(86, 87.991f, 0), false, "grazing the top's line, met six units before its end"},
+        {NVec3(100, 87, 0), NVec3(100, 87, 0), true, "no move"},
+    };
+    for (Case const& k : cases) {
+        NUtilVector<NCollisionResult> none;
+        NUtilVector<NExpandedCollision> sides;
+        box.BuildExpandedCollisions(none, sides, &mover, &mover, NAABB());
+        bool met = false;
+        for (uint32_t i = 0; i < sides.count; ++i) {
+            NCollisionResult hit;
+            met = met || TestExpandedCollision(sides[i], hit, k.start, k.end);
+        }
+        EXPECT_EQ(met, !k.missed) << k.what;
+        EXPECT_EQ(NCollisionBox::MissedByMove(at.position, box.halfExtents + mover.halfExtents, k.start, k.end), k.missed) << k.what;
+    }
+}
+
 TEST(CollisionBox, ExpandsAgainstABoxIntoFourOutwardFacingSides) {
     TestController at(NVec3(10, 20, 3));
     NCollisionBox box(NVec3(8, 6, 2), NVec3());
