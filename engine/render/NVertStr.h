@@ -4,7 +4,7 @@
 #include "StreamUsage.h"
 
 struct NVertStr {
-    void const* data;   // the first vertex's element
+    void const* data;   // the first vertex's element; may be null for a dynamic stream (contents unset until written)
     int stride;         // bytes per vertex
     StreamUsage usage;
     bool dynamic;

@@ -27,7 +27,9 @@ NVertexStreamSet::NVertexStreamSet(NVertStr const* descriptors, int count, int v
     for (int i = 0; i < count; ++i) {
         NVertStr const& d = descriptors[i];
         int64_t const bytes = static_cast<int64_t>(vertices) * d.stride;
-        if (d.stride <= 0 || bytes > kMaxStreamBytes || (d.data == nullptr && vertices > 0)) {
+        // A dynamic stream may come without data: it is written before each draw, so its first contents
+        // are never read, and a buffer left unfilled costs no memory until it is written.
+        if (d.stride <= 0 || bytes > kMaxStreamBytes || (d.data == nullptr && vertices > 0 && !d.dynamic)) {
             LogLine(FormatString("NVertexStreamSet: refused stream %d (stride %d, %d vertices)", i, d.stride, vertices));
             return;
         }
@@ -48,7 +50,7 @@ NVertexStreamSet::NVertexStreamSet(NVertStr const* descriptors, int count, int v
             ReleaseAll();
             return;
         }
-        if (bytes == 0) continue;  // nothing to copy, and GL maps no empty buffer
+        if (bytes == 0 || d.data == nullptr) continue;  // nothing to copy, and GL maps no empty buffer
         void* const mapping = renderer->LockVertexBuffer(s.buffer, 0, bytes, false);
         if (mapping == nullptr) {
             LogLine(FormatString("NVertexStreamSet: could not fill stream %d", i));

@@ -25,9 +25,10 @@ public:
     NGLObjectVertexDeclaration* declaration;  // the renderer's copy of the descriptors
     bool dynamic;                             // at least one stream was made dynamic
 
-    // Copies vertexCount vertices of every descriptor into a new GPU buffer each. The set is refused as a
-    // whole, with a log line, and ends empty (no streams, no vertices) when a count is negative, there are
-    // more than kMaxStreams descriptors, a descriptor has no data or no stride, the sizes overflow, or a GPU
+    // Copies vertexCount vertices of every descriptor into a new GPU buffer each (a dynamic descriptor
+    // without data gets its buffer unfilled). The set is refused as a whole, with a log line, and ends empty
+    // (no streams, no vertices) when a count is negative, there are more than kMaxStreams descriptors, a
+    // static descriptor has no data, a descriptor has no stride, the sizes overflow, or a GPU
     // buffer cannot be made or filled (no GL context, for one). The trailing flag has no effect here.
     NVertexStreamSet(NVertStr const* descriptors, int count, int vertexCount, bool unused);
     ~NVertexStreamSet();  // every stream's buffer, then the declaration; the renderer forgets the set if bound

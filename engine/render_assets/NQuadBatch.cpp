@@ -11,10 +11,12 @@
 NQuadBatch::NQuadBatch(NMesh& owner, int vertices)
     : mesh(owner),
       maxVertices(vertices / 4 * 4),
-      positions(new Position[maxVertices]()),
-      texCoords(new TexCoord[maxVertices]()),
-      cells(new TexCoord[maxVertices]()),
-      colors(new NColor32[maxVertices]()) {}
+      // Left unfilled: a draw reads only the vertices staged for it, so the pages of a batch's unused
+      // tail are never touched.
+      positions(new Position[maxVertices]),
+      texCoords(new TexCoord[maxVertices]),
+      cells(new TexCoord[maxVertices]),
+      colors(new NColor32[maxVertices]) {}
 
 NQuadBatch::~NQuadBatch() {
     delete[] positions;
@@ -91,16 +93,12 @@ void NQuadBatch::Renew() {
     Release();
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer == nullptr || renderer->context == nullptr) return;  // no GPU: nothing is drawn
-    // The streams' first contents are zeros; what is staged between draws is never read again.
-    std::memset(static_cast<void*>(positions), 0, sizeof(Position) * static_cast<size_t>(maxVertices));
-    std::memset(static_cast<void*>(texCoords), 0, sizeof(TexCoord) * static_cast<size_t>(maxVertices));
-    std::memset(static_cast<void*>(cells), 0, sizeof(TexCoord) * static_cast<size_t>(maxVertices));
-    std::memset(static_cast<void*>(colors), 0, sizeof(NColor32) * static_cast<size_t>(maxVertices));
+    // The streams start without contents: each draw copies in the vertices it draws before drawing them.
     NVertStr const streams[4] = {
-        NVertStr(positions, sizeof(Position), SU_POSITION, true),
-        NVertStr(texCoords, sizeof(TexCoord), SU_TEXCOORD0, true),
-        NVertStr(cells, sizeof(TexCoord), static_cast<StreamUsage>(SU_TEXCOORD0 + 1), true),
-        NVertStr(colors, sizeof(NColor32), SU_COLOR, true),
+        NVertStr(nullptr, sizeof(Position), SU_POSITION, true),
+        NVertStr(nullptr, sizeof(TexCoord), SU_TEXCOORD0, true),
+        NVertStr(nullptr, sizeof(TexCoord), static_cast<StreamUsage>(SU_TEXCOORD0 + 1), true),
+        NVertStr(nullptr, sizeof(NColor32), SU_COLOR, true),
     };
     mesh.vertexStreams = new NVertexStreamSet(streams, 4, maxVertices, false);
     int const indexCount = maxVertices / 4 * 6;

@@ -37,7 +37,7 @@ public:
     void Draw(NRenderer* renderer, int vertexCount);
 
     void Release();  // the mesh's stream set and index buffer go
-    void Renew();    // released, then made anew (zero-filled) when the renderer has a GL context
+    void Renew();    // released, then made anew (contents unset until a draw) when the renderer has a GL context
 private:
     struct Position {
         float x, y, z;

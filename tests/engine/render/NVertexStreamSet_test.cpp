@@ -108,6 +108,39 @@ TEST_F(VertexStreamSetTest, ADynamicStreamMakesTheSetDynamicAndDiscardMapsWriteO
     }
 }
 
+// A dynamic stream written before every draw needs no first contents: given none, its buffer is made at
+// full size unfilled, and holds what a lock writes. A static stream without data stays refused (above).
+TEST_F(VertexStreamSetTest, ADynamicStreamWithoutDataIsMadeUnfilledAndHoldsWhatALockWrites) {
+    NVertStr const streams[] = {NVertStr(kPositions, 12, SU_POSITION, false), NVertStr(nullptr, 8, SU_TEXCOORD0, true)};
+    testing::internal::CaptureStdout();
+    NVertexStreamSet set(streams, 2, 4, false);
+    std::string const output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "");
+    ASSERT_EQ(set.streamCount, 2);
+    EXPECT_EQ(set.vertexCount, 4);
+    EXPECT_TRUE(set.dynamic);
+    EXPECT_EQ(BufferSize(GL_ARRAY_BUFFER, set.streams[1].buffer->glName), 32);
+    GLint mapped = GL_TRUE;
+    glBindBuffer(GL_ARRAY_BUFFER, set.streams[1].buffer->glName);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED, &mapped);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(mapped, GL_FALSE);  // not left mapped by the fill it skipped
+
+    float* const written = static_cast<float*>(set.LockStreamByUsage(SU_TEXCOORD0, true, false));
+    ASSERT_NE(written, nullptr);
+    std::memcpy(written, kUVs, sizeof(kUVs));
+    set.UnlockStreamByUsage(SU_TEXCOORD0);
+    float const* const read = static_cast<float const*>(set.LockStream(1, false, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::memcmp(read, kUVs, sizeof(kUVs)), 0);
+    set.UnlockStream(1);
+    // The static stream beside it still holds the copy of its data.
+    float const* const positions = static_cast<float const*>(set.LockStream(0, false, false));
+    ASSERT_NE(positions, nullptr);
+    EXPECT_EQ(std::memcmp(positions, kPositions, sizeof(kPositions)), 0);
+    set.UnlockStream(0);
+}
+
 TEST_F(VertexStreamSetTest, DestroyingTheSetReleasesEveryBufferAndTheDeclaration) {
     NVertStr const streams[] = {NVertStr(kPositions, 12, SU_POSITION, false), NVertStr(kUVs, 8, SU_TEXCOORD0, false)};
     NVertexStreamSet* set = new NVertexStreamSet(streams, 2, 4, false);
