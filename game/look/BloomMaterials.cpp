@@ -31,13 +31,14 @@ bool DownsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashed
     static NHashedString const kPreHUD("PreHUDBuffer", true);
     static NHashedString const kUnset[] = {NHashedString("DownsampleBuffer", true), NHashedString("DownsampleBufferSampleRegion", true),
                                            NHashedString("RcpScreenSize", true), NHashedString("DownsampleOffset", true)};
-    static NHashedString const cameraEffects("Camera Effects Buffer");
     static NHashedString const preHUDTexture("__VORK_PreHUD_Pass_Texture");
     static LookSetting const bloomDown("CRT", "BloomDown");
     if (mapping == nullptr) return false;
     NHashedString const name = mapping->name;
     if (name == kPreHUD) {
-        mapping->SetTexture(GameLookLinks::FilmicEffectOpacity() > 0.0f ? cameraEffects : preHUDTexture);
+        // The picture before the camera effects, which the pre-HUD pass works in as it reads it: the glow
+        // spreads far wider than their shift of the colours.
+        mapping->SetTexture(preHUDTexture);
     } else if (name == BloomScaleName()) {
         mapping->SetVector(CameraEffectsMaterial::BloomScale(bloomDown.Float()));
     } else if (name == PauseName()) {

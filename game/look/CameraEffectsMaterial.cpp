@@ -54,6 +54,19 @@ NVec4 CameraEffectsMaterial::TapColorScalar(int tap, float x) {
     }
 }
 
+NVec4 CameraEffectsMaterial::ChannelCoordScalar(int channel, float o, float s, float x) {
+    float weights = 0.0f;
+    float spread = 0.0f;
+    for (int tap = 0; tap < kTaps; ++tap) {
+        NVec4 const w = TapColorScalar(tap, x);
+        float const weight = channel == 0 ? w.x : channel == 1 ? w.y : w.z;
+        weights += weight;
+        spread += weight * kTapSpread[tap];
+    }
+    float const k = LookDivide(spread, weights, 0.5f);
+    return NVec4(1.0f - kHorizontalSpread * o * s * k, 1.0f - o * s * k, 0.0f, 0.0f);
+}
+
 NVec4 CameraEffectsMaterial::RcpTapColorSum(float x) {
     // The sums of the seven weights per channel: red and blue 7 - 5x, green 7 - 4x; the fourth uses 6.
     return NVec4(LookDivide(1.0f, 7.0f - 5.0f * x, 0.0f), LookDivide(1.0f, 7.0f - 4.0f * x, 0.0f), LookDivide(1.0f, 7.0f - 5.0f * x, 0.0f),

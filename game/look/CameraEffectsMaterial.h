@@ -2,7 +2,8 @@
 // The filmic camera look over the finished television picture: chromatic aberration from a seven-tap
 // blur whose taps are scaled about the picture's centre and weighted from red through green to blue, and
 // animated film grain. Everything follows the filmic effect opacity O, which is 0 while the CRT
-// simulation is off, so the taps then collapse into one plain sample. Renders into "Camera Effects Buffer".
+// simulation is off, so the taps then collapse into one plain sample. Renders into "Camera Effects Buffer"
+// where a render path gives it a pass of its own; the game's path works the effects into its pre-HUD pass.
 
 #include "NPostMaterial.h"
 #include "NVec4.h"
@@ -28,5 +29,8 @@ public:
     static NVec4 TapCoordScalar(int tap, float o, float s);
     static NVec4 TapColorScalar(int tap, float x);   // x = o * c
     static NVec4 RcpTapColorSum(float x);
+    // The coordinate scale of one read standing in for all seven taps of one colour channel (0 red, 1 green,
+    // 2 blue): the taps' spread weighted by that channel's colour weights.
+    static NVec4 ChannelCoordScalar(int channel, float o, float s, float x);
     static NVec4 BloomScale(float factor);           // (H / W x factor, factor)
 };

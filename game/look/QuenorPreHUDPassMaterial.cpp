@@ -1,11 +1,18 @@
 #include "QuenorPreHUDPassMaterial.h"
 
+#include <cstdlib>
+
+#include "CameraEffectsMaterial.h"
 #include "LookSettings.h"
 #include "LookShaders.h"
 #include "NRendererHost.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
+#include "NTexture.h"
 
 namespace {
+
+NHashedString GrainName() { return NHashedString("Texture_FilmGrain"); }
 
 int Clamp(int level) { return level < 0 ? 0 : level > QuenorPreHUDPassMaterial::kMaxLevel ? QuenorPreHUDPassMaterial::kMaxLevel : level; }
 
@@ -24,11 +31,17 @@ char const* QuenorPreHUDPassMaterial::GetShaderName(int level) {
     return kNames[Clamp(level)];
 }
 
-QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level) : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)) {
+QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level)
+    : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)), grainTexture(nullptr) {
     LoadLookShader(this, GetShaderFile(level), shaderName, NHashedString("PreHUDPassTechnique"));
+    grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", GrainName(), nullptr);
 }
 
-QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() { ReleaseLookShader(shaderName); }
+QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() {
+    ReleaseLookShader(shaderName);
+    if (grainTexture != nullptr) ReleaseLookTexture(GrainName());
+    grainTexture = nullptr;
+}
 
 bool QuenorPreHUDPassMaterial::IsPassThrough() {
     static LookSetting const bloom("CRT", "Bloom");
@@ -48,11 +61,20 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     static NHashedString const kRcpFrame("rcpFrame", true);
     static NHashedString const kUseFXAA("bUseFXAA", true);
     static NHashedString const kFadeOut("FadeOut", true);
-    static NHashedString const cameraEffects("Camera Effects Buffer");
+    static NHashedString const kFilmic("bFilmic", true);
+    static NHashedString const kCoordRG("FilmicCoordRG", true);
+    static NHashedString const kCoordB("FilmicCoordB", true);
+    static NHashedString const kGrain("FilmGrainTexture", true);
+    static NHashedString const kGrainScalar("FilmGrainScalar", true);
+    static NHashedString const kGrainOffset("FilmGrainOffset", true);
+    static NHashedString const kGrainIntensity("FilmGrainIntensity", true);
     static NHashedString const preHUDTexture("__VORK_PreHUD_Pass_Texture");
     static NHashedString const upsampled("Upsampled Buffer");
     static LookSetting const bloom("CRT", "Bloom");
     static LookSetting const bloomPower("CRT", "BloomPower");
+    static LookSetting const spread("CRT", "ChrAbbSpread");
+    static LookSetting const colour("CRT", "ChrAbbColor");
+    static LookSetting const grainIntensity("CRT", "GrainIntensity");
     if (mapping == nullptr) return false;
     if (InformFoldedDim(mapping)) return true;
     NHashedString const name = mapping->name;
@@ -63,7 +85,31 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     } else if (name == kBloomPower) {
         mapping->SetFloat(bloomPower.Float());
     } else if (name == kBackbuffer) {
-        mapping->SetTexture(GameLookLinks::FilmicEffectOpacity() > 0.0f ? cameraEffects : preHUDTexture);
+        mapping->SetTexture(preHUDTexture);
+    } else if (name == kFilmic) {
+        mapping->SetBool(GameLookLinks::FilmicEffectOpacity() > 0.0f);
+    } else if (name == kCoordRG || name == kCoordB) {
+        float const o = GameLookLinks::FilmicEffectOpacity();
+        float const x = o * colour.Float();
+        NVec4 const first = CameraEffectsMaterial::ChannelCoordScalar(name == kCoordRG ? 0 : 2, o, spread.Float(), x);
+        NVec4 const green = CameraEffectsMaterial::ChannelCoordScalar(1, o, spread.Float(), x);
+        mapping->SetVector(name == kCoordRG ? NVec4(first.x, first.y, green.x, green.y) : first);
+    } else if (name == kGrain) {
+        mapping->SetTexture(GrainName());
+    } else if (name == kGrainScalar) {
+        NVec4 scalar(0.0f, 0.0f, 0.0f, 0.0f);
+        if (grainTexture != nullptr) {
+            scalar.x = LookDivide(static_cast<float>(LookScreenWidth()), static_cast<float>(grainTexture->width), 0.0f);
+            scalar.y = LookDivide(static_cast<float>(LookScreenHeight()), static_cast<float>(grainTexture->height), 0.0f);
+        }
+        mapping->SetVector(scalar);
+    } else if (name == kGrainOffset) {
+        // Fresh at every query, so the grain moves every frame.
+        float const r1 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+        float const r2 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+        mapping->SetVector(NVec4(r1, r2, 0.0f, 0.0f));
+    } else if (name == kGrainIntensity) {
+        mapping->SetFloat(GameLookLinks::FilmicEffectOpacity() * grainIntensity.Float());
     } else if (name == kUpsampled) {
         mapping->SetTexture(upsampled);
     } else if (name == kRcpFrame) {

@@ -1,9 +1,13 @@
 #pragma once
-// The game's pre-HUD pass, in place of the engine's: the finished television picture (after the camera
-// effects while they show) with the bloom added by its strength and power, dimmed behind menus and faded
-// by the screen's fade level, anti-aliased at one of five levels fixed by the shader file it loads.
+// The game's pre-HUD pass, in place of the engine's: the finished television picture with the filmic camera
+// effects while they show (chromatic aberration and film grain, worked out here as the picture is read
+// rather than in a full-screen pass of their own), the bloom added by its strength and power, dimmed behind
+// menus and faded by the screen's fade level, anti-aliased at one of five levels fixed by the shader file
+// it loads.
 
 #include "NPostMaterial.h"
+
+class NTexture;
 
 class QuenorPreHUDPassMaterial : public NPostMaterial {
     N_DECLARE_RTTI(QuenorPreHUDPassMaterial, NPostMaterial)
@@ -12,6 +16,7 @@ public:
 
     NHashedString shaderName;  // the registration of the level's shader, released by the destructor
     int level;                 // the anti-aliasing level, 0 to kMaxLevel
+    NTexture* grainTexture;    // "Texture_FilmGrain"; null when it did not load
 
     // Level 0 or less: "Quenor_FXAA_None.fxo"; 1, 2, 3: Low, Medium, High; 4 or more: Ultra. Technique
     // "PreHUDPassTechnique".
@@ -19,7 +24,10 @@ public:
     ~QuenorPreHUDPassMaterial() override;
 
     // "PauseOpacity", "BloomScalar" (0 while the CRT simulation is off), "BloomPower", "PreHUDPassBackbuffer",
-    // "UpsampledBuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; others go to NPostMaterial.
+    // "UpsampledBuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; the camera effects' "bFilmic" (the filmic
+    // opacity above 0), "FilmicCoordRG" and "FilmicCoordB" (each channel's read scaled about the centre),
+    // "FilmGrainTexture", "FilmGrainScalar", "FilmGrainOffset" and "FilmGrainIntensity"; others go to
+    // NPostMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     // True while the pass would copy the scene unchanged: no anti-aliasing, no fade, no bloom added, no menu

@@ -253,7 +253,26 @@ TEST_F(PostMaterialTest, CameraEffectsCollapseToOnePlainSampleWithoutTheFilmicEf
     ExpectVec(Ask(m, "TovelCoordScalar4").vector, 0.99625f, 0.995f, "tap 4");
     ExpectVec(Ask(m, "TovelCoordScalar7").vector, 1.0f, 1.0f, "tap 7");
     EXPECT_NEAR(Ask(m, "FilmGrainIntensity").number, 0.15f, 1e-6f);
-    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "Camera Effects Buffer");
+    // The glow is taken from the picture before the camera effects, which the pre-HUD pass works in.
+    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "__VORK_PreHUD_Pass_Texture");
+}
+
+TEST_F(PostMaterialTest, OneReadPerChannelStandsAtTheSpreadItsSevenTapsWeighAcross) {
+    // Spread s 0.01 at full opacity: the scale's vertical part is 1 - s k for the channel's weighted spread
+    // k, the horizontal part three quarters of that shift. Without colour every channel takes the middle.
+    struct Case {
+        int channel;
+        float colour;
+        float spread;
+    };
+    Case const cases[] = {{0, 1.0f, 8.0f / 9.0f}, {1, 1.0f, 0.5f}, {2, 1.0f, 1.0f / 9.0f}, {0, 0.0f, 0.5f}, {2, 0.0f, 0.5f}, {0, 0.5f, 95.0f / 162.0f}};
+    for (Case const& c : cases) {
+        NVec4 const v = CameraEffectsMaterial::ChannelCoordScalar(c.channel, 1.0f, 0.01f, c.colour);
+        EXPECT_NEAR(v.y, 1.0f - 0.01f * c.spread, 1e-6f) << c.channel << " at colour " << c.colour;
+        EXPECT_NEAR(v.x, 1.0f - 0.0075f * c.spread, 1e-6f) << c.channel << " at colour " << c.colour;
+    }
+    // Without the filmic effect every channel reads the plain picture.
+    ExpectVec(CameraEffectsMaterial::ChannelCoordScalar(0, 0.0f, 0.01f, 0.0f), 1.0f, 1.0f, "no opacity");
 }
 
 TEST_F(PostMaterialTest, TheBloomSamplesTheWholePixelsOfItsDownsampledRegion) {

@@ -146,8 +146,23 @@ TEST_F(SceneMaterialTest, ThePreHUDPassAddsBloomOnlyWithTheCRTAndReadsTheCameraE
     sCRT = true;
     EXPECT_FLOAT_EQ(Ask(m, "BloomScalar").number, 0.25f);
     EXPECT_EQ(Ask(m, "PreHUDPassBackbuffer").texture, "__VORK_PreHUD_Pass_Texture");
-    sOpacity = 0.0001f;
-    EXPECT_EQ(Ask(m, "PreHUDPassBackbuffer").texture, "Camera Effects Buffer");
+    EXPECT_FALSE(Ask(m, "bFilmic").flag);
+    EXPECT_FLOAT_EQ(Ask(m, "FilmGrainIntensity").number, 0.0f);
+    // The camera effects are worked in as the picture is read: still the scene, now through each
+    // channel's own scale about the centre (red outermost, blue innermost) and with grain.
+    sOpacity = 1.0f;
+    EXPECT_EQ(Ask(m, "PreHUDPassBackbuffer").texture, "__VORK_PreHUD_Pass_Texture");
+    EXPECT_TRUE(Ask(m, "bFilmic").flag);
+    NVec4 const rg = Ask(m, "FilmicCoordRG").vector;
+    NVec4 const b = Ask(m, "FilmicCoordB").vector;
+    EXPECT_NEAR(rg.x, 1.0f - 0.0075f * 8.0f / 9.0f, 1e-6f);
+    EXPECT_NEAR(rg.y, 1.0f - 0.01f * 8.0f / 9.0f, 1e-6f);
+    EXPECT_NEAR(rg.z, 0.99625f, 1e-6f);
+    EXPECT_NEAR(rg.w, 0.995f, 1e-6f);
+    EXPECT_NEAR(b.x, 1.0f - 0.0075f / 9.0f, 1e-6f);
+    EXPECT_NEAR(b.y, 1.0f - 0.01f / 9.0f, 1e-6f);
+    EXPECT_NEAR(Ask(m, "FilmGrainIntensity").number, 0.15f, 1e-6f);
+    EXPECT_EQ(Ask(m, "FilmGrainTexture").texture, "Texture_FilmGrain");
     EXPECT_EQ(Ask(m, "UpsampledBuffer").texture, "Upsampled Buffer");
     NVec4 const rcp = Ask(m, "rcpFrame").vector;
     EXPECT_FLOAT_EQ(rcp.x, 1.0f / 1920.0f);
