@@ -1,6 +1,9 @@
 #version 120
 uniform sampler2D SceneSampler;
+uniform sampler2D BloomSampler;
 uniform float PauseOpacity;
+uniform float BloomScalar;
+uniform float BloomPower;
 uniform vec4 rcpFrame;
 uniform bool bUseFXAA;
 uniform float FadeOut;
@@ -22,8 +25,6 @@ float FoldedKeep() {
     return 1.0 - mix(FoldedDim.x, FoldedDim.y, s);
 }
 varying vec2 uv;
-// The glow to add, from the vertices.
-varying vec3 glow;
 vec3 FilmicPicture() {
     vec2 d = uv - 0.5;
     vec3 c = vec3(texture2D(SceneSampler, 0.5 + d * FilmicCoordRG.xy).r, texture2D(SceneSampler, 0.5 + d * FilmicCoordRG.zw).g,
@@ -48,7 +49,8 @@ void main() {
                             texture2D(SceneSampler, uv - vec2(dir.x, dir.y) * rcpFrame.xy * 0.5).rgb);
         c = mix(c, along, 0.65);
     }
-    c += glow;
+    vec3 bloom = pow(max(texture2D(BloomSampler, uv).rgb, 0.0), vec3(max(BloomPower, 0.01)));
+    c += bloom * BloomScalar;
     c *= 1.0 - 0.4 * clamp(PauseOpacity, 0.0, 1.0);
     gl_FragColor = vec4(clamp(c, 0.0, 1.0) * (FadeOut * FoldedKeep()), 1.0);
 }

@@ -13,9 +13,6 @@ class QuenorPreHUDPassMaterial : public NPostMaterial {
     N_DECLARE_RTTI(QuenorPreHUDPassMaterial, NPostMaterial)
 public:
     static constexpr int kMaxLevel = 4;
-    // The shaders add the glow from the quad's vertices: the quad they draw is a grid of cells this many
-    // pixels wide and high, which the glow (spread over tens of pixels) crosses smoothly.
-    static constexpr int kGlowCellPixels = 16;
 
     NHashedString shaderName;  // the registration of the level's shader, released by the destructor
     int level;                 // the anti-aliasing level, 0 to kMaxLevel

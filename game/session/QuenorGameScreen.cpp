@@ -23,7 +23,6 @@
 #include "NRenderGroup.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderPassInterface.h"
-#include "NResSensQuad.h"
 #include "NStreamingAudio_NMS.h"
 #include "NSubroutineMgr.h"
 #include "WorldComponent.h"
@@ -55,9 +54,6 @@ void QuenorGame::SetUpScreenGroups() {
     NRenderer* const renderer = NRenderer::GetInstance();
     SetGroupVisible(renderer, "Screen Group", crt);
     SetGroupVisible(renderer, "No CRT Group", bScreenGroupsReady && !crt);
-    if (NResSensQuad* const preHUD = Cast<NResSensQuad>(renderer->GetFirstInRenderGroup(GetPreHUDGroupName()))) {
-        if (preHUD->cellPixels != QuenorPreHUDPassMaterial::kGlowCellPixels) preHUD->SetCellPixels(QuenorPreHUDPassMaterial::kGlowCellPixels);
-    }
     ResetSceneCameras();
     // From now on the backdrop behind the television takes the CRT background colour.
     auto* const backdrop = namedEntities.find(NHashedString("Depth Backdrop"));

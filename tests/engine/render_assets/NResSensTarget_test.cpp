@@ -100,31 +100,6 @@ TEST_F(ResSensTest, ANonVirtualQuadFollowsThePhysicalScreenUnderAQuarterTurn) {
     }
 }
 
-TEST_F(ResSensTest, AQuadBuiltAsCellsKeepsThemThroughAChangeAndStaysWithinSixteenBitIndices) {
-    struct Case {
-        int cellPixels;
-        int width;
-        int height;
-        int columns;
-        int rows;
-    };
-    // Cells cover the screen, the last row and column partly; a screen needing more vertices than 16-bit
-    // indices reach takes cells twice as large until it fits.
-    Case const cases[] = {{0, 1280, 720, 1, 1}, {16, 1280, 720, 80, 45}, {16, 1920, 1080, 120, 68}, {16, 10, 10, 1, 1}, {1, 1920, 1080, 240, 135}};
-    for (Case const& c : cases) {
-        sWidth = 640;
-        sHeight = 480;
-        testing::internal::CaptureStdout();  // no GL context here: the quad's buffers are refused
-        NResSensQuad quad(kEnforce, false, 1.0f, 1.0f);
-        quad.SetCellPixels(c.cellPixels);
-        NResolutionSensitive::NotifyAll(c.width, c.height);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(quad.builtColumns, c.columns) << c.cellPixels << " px at " << c.width << " x " << c.height;
-        EXPECT_EQ(quad.builtRows, c.rows) << c.cellPixels << " px at " << c.width << " x " << c.height;
-        EXPECT_LE((quad.builtColumns + 1L) * (quad.builtRows + 1L), 65536L);
-    }
-}
-
 TEST_F(ResSensTest, AnObjectDestroyedBeforeAChangeIsNotNotified) {
     size_t const before = NResolutionSensitive::GetList().count;
     NResSensTarget* const gone = new NResSensTarget(kEnforce, NHashedString("Gone"), 2, false, false, 0.5f, 0.5f);
