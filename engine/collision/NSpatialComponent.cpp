@@ -96,12 +96,18 @@ NHashedString NSpatialComponent::GetSerialDataTag() {
     return StdTagSpatial;
 }
 
+NPhysicsComponent* NSpatialComponent::OwnersPhysics() {
+    // A class derived from this one might answer for itself: it asks by name.
+    if (!(GetClassName() == StaticGetClassName())) return ResolveComponent<NPhysicsComponent>(this);
+    return Cast<NPhysicsComponent>(PhysicsComponent());
+}
+
 void NSpatialComponent::AdjustContact(NCollisionResult& contact) {
-    if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) physics->AdjustContact(contact);
+    if (NPhysicsComponent* const physics = OwnersPhysics()) physics->AdjustContact(contact);
 }
 
 void NSpatialComponent::AdjustResponseScalars(float* lateral, float* alongUp, bool flag) {
-    if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) physics->AdjustResponseScalars(lateral, alongUp, flag);
+    if (NPhysicsComponent* const physics = OwnersPhysics()) physics->AdjustResponseScalars(lateral, alongUp, flag);
 }
 
 void NSpatialComponent::Integrate(float dt) {
@@ -284,6 +290,8 @@ NComponent* NSpatialComponent::CollisionComponent() { return collisionLink.Get(o
 NComponent* NSpatialComponent::SurfaceOverrideComponent() { return surfaceLink.Get(owner, NSurfaceOverrideComponent::StaticGetClassName()); }
 
 NComponent* NSpatialComponent::PusherComponent() { return pusherLink.Get(owner, NPusherComponent::StaticGetClassName()); }
+
+NComponent* NSpatialComponent::PhysicsComponent() { return physicsLink.Get(owner, NPhysicsComponent::StaticGetClassName()); }
 
 void NSpatialComponent::ResetInterpolation() {
     Game_Prev = Game_Curr;

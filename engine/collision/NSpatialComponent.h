@@ -19,6 +19,7 @@
 #include "NVec2.h"
 
 class NCollisionInterface;
+class NPhysicsComponent;
 
 // One snapshot of an entity's motion (16 floats).
 struct SpatialState {
@@ -103,12 +104,16 @@ public:
     NComponent* SurfaceOverrideComponent();
     NComponent* PusherComponent();
     NComponent* BasingComponent();  // the owner's basing component, or null; the link BaseEntity reads
+    // The owner's physics component, or null; kept the same way (a sweep hands it every contact it takes).
+    NComponent* PhysicsComponent();
 
 private:
     NComponentLink basingLink;     // the owner's basing component
     NComponentLink collisionLink;  // the owner's collision component
     NComponentLink surfaceLink;    // the owner's surface override component
     NComponentLink pusherLink;     // the owner's pusher component
+    NComponentLink physicsLink;    // the owner's physics component
+    NPhysicsComponent* OwnersPhysics();  // ResolveComponent<NPhysicsComponent>(this), through the link for the plain class
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
     void TranslateWithChildren(NVec3 const& offset, int depth);
     // Moves each entity based on this one (not hard-attached) by this step's displacement through its
