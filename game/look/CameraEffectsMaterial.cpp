@@ -11,7 +11,6 @@
 namespace {
 
 NHashedString CameraEffectsShaderName() { return NHashedString("Camera Effects Shader"); }
-NHashedString GrainName() { return NHashedString("Texture_FilmGrain"); }
 
 // Tap i's share of the spread, from the outermost tap (1) to the unshifted one (0).
 float const kTapSpread[CameraEffectsMaterial::kTaps] = {1.0f, 5.0f / 6.0f, 2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 1.0f / 6.0f, 0.0f};
@@ -25,13 +24,30 @@ constexpr float kTwoThirds = 0.667f;
 
 CameraEffectsMaterial::CameraEffectsMaterial() : NPostMaterial(kEnforce), grainTexture(nullptr) {
     LoadLookShader(this, "cameffects.fxo", CameraEffectsShaderName(), NHashedString("CameraEffects"));
-    grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", GrainName(), nullptr);
+    grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", GrainTextureName(), nullptr);
 }
 
 CameraEffectsMaterial::~CameraEffectsMaterial() {
     ReleaseLookShader(CameraEffectsShaderName());
-    if (grainTexture != nullptr) ReleaseLookTexture(GrainName());
+    if (grainTexture != nullptr) ReleaseLookTexture(GrainTextureName());
     grainTexture = nullptr;
+}
+
+NHashedString CameraEffectsMaterial::GrainTextureName() { return NHashedString("Texture_FilmGrain"); }
+
+NVec4 CameraEffectsMaterial::GrainScalar(NTexture const* grain) {
+    NVec4 scalar(0.0f, 0.0f, 0.0f, 0.0f);
+    if (grain != nullptr) {
+        scalar.x = LookDivide(static_cast<float>(LookScreenWidth()), static_cast<float>(grain->width), 0.0f);
+        scalar.y = LookDivide(static_cast<float>(LookScreenHeight()), static_cast<float>(grain->height), 0.0f);
+    }
+    return scalar;
+}
+
+NVec4 CameraEffectsMaterial::GrainOffset() {
+    float const r1 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+    float const r2 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+    return NVec4(r1, r2, 0.0f, 0.0f);
 }
 
 NVec4 CameraEffectsMaterial::TapCoordScalar(int tap, float o, float s) {
@@ -108,19 +124,11 @@ bool CameraEffectsMaterial::InformShaderParam(NShaderParamMapping* mapping, NHas
     if (name == kPreHUD) {
         mapping->SetTexture(preHUDTexture);
     } else if (name == kGrain) {
-        mapping->SetTexture(GrainName());
+        mapping->SetTexture(GrainTextureName());
     } else if (name == kGrainScalar) {
-        NVec4 scalar(0.0f, 0.0f, 0.0f, 0.0f);
-        if (grainTexture != nullptr) {
-            scalar.x = LookDivide(static_cast<float>(LookScreenWidth()), static_cast<float>(grainTexture->width), 0.0f);
-            scalar.y = LookDivide(static_cast<float>(LookScreenHeight()), static_cast<float>(grainTexture->height), 0.0f);
-        }
-        mapping->SetVector(scalar);
+        mapping->SetVector(GrainScalar(grainTexture));
     } else if (name == kGrainOffset) {
-        // Fresh at every query, so the grain moves every frame.
-        float const r1 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-        float const r2 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-        mapping->SetVector(NVec4(r1, r2, 0.0f, 0.0f));
+        mapping->SetVector(GrainOffset());
     } else if (name == kGrainIntensity) {
         mapping->SetFloat(o * grainIntensity.Float());
     } else if (name == kRcpSum) {

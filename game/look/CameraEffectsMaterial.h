@@ -33,4 +33,9 @@ public:
     // 2 blue): the taps' spread weighted by that channel's colour weights.
     static NVec4 ChannelCoordScalar(int channel, float o, float s, float x);
     static NVec4 BloomScale(float factor);           // (H / W x factor, factor)
+    // The film grain shared with any pass that works the effects in: the texture's name, the scale that
+    // tiles it over the screen (zero without a texture) and a fresh random offset, so it moves every frame.
+    static NHashedString GrainTextureName();
+    static NVec4 GrainScalar(NTexture const* grain);
+    static NVec4 GrainOffset();
 };

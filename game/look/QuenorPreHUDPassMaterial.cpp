@@ -1,7 +1,5 @@
 #include "QuenorPreHUDPassMaterial.h"
 
-#include <cstdlib>
-
 #include "CameraEffectsMaterial.h"
 #include "LookSettings.h"
 #include "LookShaders.h"
@@ -11,8 +9,6 @@
 #include "NTexture.h"
 
 namespace {
-
-NHashedString GrainName() { return NHashedString("Texture_FilmGrain"); }
 
 int Clamp(int level) { return level < 0 ? 0 : level > QuenorPreHUDPassMaterial::kMaxLevel ? QuenorPreHUDPassMaterial::kMaxLevel : level; }
 
@@ -34,12 +30,12 @@ char const* QuenorPreHUDPassMaterial::GetShaderName(int level) {
 QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level)
     : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)), grainTexture(nullptr) {
     LoadLookShader(this, GetShaderFile(level), shaderName, NHashedString("PreHUDPassTechnique"));
-    grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", GrainName(), nullptr);
+    grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", CameraEffectsMaterial::GrainTextureName(), nullptr);
 }
 
 QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() {
     ReleaseLookShader(shaderName);
-    if (grainTexture != nullptr) ReleaseLookTexture(GrainName());
+    if (grainTexture != nullptr) ReleaseLookTexture(CameraEffectsMaterial::GrainTextureName());
     grainTexture = nullptr;
 }
 
@@ -95,19 +91,11 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
         NVec4 const green = CameraEffectsMaterial::ChannelCoordScalar(1, o, spread.Float(), x);
         mapping->SetVector(name == kCoordRG ? NVec4(first.x, first.y, green.x, green.y) : first);
     } else if (name == kGrain) {
-        mapping->SetTexture(GrainName());
+        mapping->SetTexture(CameraEffectsMaterial::GrainTextureName());
     } else if (name == kGrainScalar) {
-        NVec4 scalar(0.0f, 0.0f, 0.0f, 0.0f);
-        if (grainTexture != nullptr) {
-            scalar.x = LookDivide(static_cast<float>(LookScreenWidth()), static_cast<float>(grainTexture->width), 0.0f);
-            scalar.y = LookDivide(static_cast<float>(LookScreenHeight()), static_cast<float>(grainTexture->height), 0.0f);
-        }
-        mapping->SetVector(scalar);
+        mapping->SetVector(CameraEffectsMaterial::GrainScalar(grainTexture));
     } else if (name == kGrainOffset) {
-        // Fresh at every query, so the grain moves every frame.
-        float const r1 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-        float const r2 = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-        mapping->SetVector(NVec4(r1, r2, 0.0f, 0.0f));
+        mapping->SetVector(CameraEffectsMaterial::GrainOffset());
     } else if (name == kGrainIntensity) {
         mapping->SetFloat(GameLookLinks::FilmicEffectOpacity() * grainIntensity.Float());
     } else if (name == kUpsampled) {
