@@ -25,10 +25,6 @@ public:
     NGLObjectRenderTarget* framebuffer;   // null while released
     NGLObjectTexture* colorTexture;       // null while released
     NGLObjectRenderBuffer* depthBuffer;   // null while released
-    // A clear of the whole depth-stencil buffer before it exists is kept here, not done: the buffer is
-    // made and cleared to this depth (stencil 0) when a draw first tests depth, or never if none does.
-    bool depthClearPending;
-    float pendingDepth;
 
     // Stores the fields and creates the GL objects (listed with the renderer).
     NRenderTarget(EEnforcement enforcement, NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat,

@@ -356,30 +356,6 @@ void NRenderer::AttachDepthStencil(NRenderTarget* target) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width, target->height);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    if (target->depthClearPending) {
-        // The clear noted while the buffer did not exist, over the whole buffer, the GL state as it was.
-        target->depthClearPending = false;
-        GLboolean const scissorOn = glIsEnabled(GL_SCISSOR_TEST);
-        GLboolean depthMask = GL_TRUE;
-        GLint stencilMask = ~0;
-        GLfloat clearDepth = 1.0f;
-        GLint clearStencil = 0;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glStencilMask(~0u);
-        glClearDepth(target->pendingDepth);
-        glClearStencil(0);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (scissorOn) glEnable(GL_SCISSOR_TEST);
-        glDepthMask(depthMask);
-        glStencilMask(static_cast<GLuint>(stencilMask));
-        glClearDepth(clearDepth);
-        glClearStencil(clearStencil);
-    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 

@@ -140,10 +140,7 @@ TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesThe
         ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
     }
     EXPECT_EQ(BackBufferPixel(5, 5), (std::vector<uint8_t>{0, 0, 255, 255}));
-    // The clear of depth over the whole target waits for the depth-stencil buffer, which the first
-    // depth-tested draw makes cleared.
-    EXPECT_EQ(target->depthBuffer, nullptr);
-    renderer->AttachDepthStencil(target);
+    // The clear of depth made the target's depth-stencil buffer, cleared with it.
     ASSERT_NE(target->depthBuffer, nullptr);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
     float depth = 0.0f;
@@ -157,64 +154,6 @@ TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesThe
     renderer->RenderFrame();
     EXPECT_EQ(colourOnly->depthBuffer, nullptr);
     // The renderer deletes the targets it still lists when it goes (the leak check would see one left).
-}
-
-// A clear of a target's whole depth-stencil buffer before any draw tested depth there makes no buffer:
-// the first depth-tested draw makes it holding the clear's depth and stencil 0, whatever GL's clear values,
-// masks and scissor are by then, and leaves those as they were. A clear of part of it makes it at once.
-TEST_F(RenderTargetGLTest, ADepthClearOfAWholeTargetWaitsForTheFirstDrawThatTestsDepth) {
-    struct Case {
-        char const* what;
-        NRenderViewport viewport;
-        bool madeByTheClear;
-    };
-    Case const cases[] = {
-        {"the whole target", NRenderViewport{0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f}, false},
-        {"its left half", NRenderViewport{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f}, true},
-    };
-    for (Case const& c : cases) {
-        NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Depth Later"), 16, 8, 2, false, false);
-        renderer->SetRenderTarget(target);
-        renderer->SetViewport(c.viewport);
-        renderer->ClearDepth(0.75f);
-        EXPECT_EQ(target->depthBuffer != nullptr, c.madeByTheClear) << c.what;
-        if (!c.madeByTheClear) {
-            // What a draw may have set by the time it tests depth.
-            GLboolean const scissorBefore = glIsEnabled(GL_SCISSOR_TEST);
-            glClearDepth(0.5);
-            glClearStencil(3);
-            glDepthMask(GL_FALSE);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
-            renderer->AttachDepthStencil(target);
-            ASSERT_NE(target->depthBuffer, nullptr) << c.what;
-            GLfloat clearDepth = 0.0f;
-            GLboolean depthMask = GL_TRUE;
-            glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-            EXPECT_EQ(clearDepth, 0.5f) << c.what;
-            EXPECT_EQ(Integer(GL_STENCIL_CLEAR_VALUE), 3) << c.what;
-            EXPECT_EQ(depthMask, GL_FALSE) << c.what;
-            EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << c.what;
-            glDepthMask(GL_TRUE);
-            glClearStencil(0);
-            if (!scissorBefore) glDisable(GL_SCISSOR_TEST);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
-        float depth[2] = {0.0f, 0.0f};
-        GLint stencil = -1;
-        glReadPixels(2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
-        glReadPixels(14, 6, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
-        glReadPixels(14, 6, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        EXPECT_NEAR(depth[0], 0.75f, 1e-6f) << c.what;
-        if (!c.madeByTheClear) {
-            EXPECT_NEAR(depth[1], 0.75f, 1e-6f) << c.what;  // past the scissor too
-            EXPECT_EQ(stencil, 0) << c.what;
-        }
-        renderer->SetRenderTarget(nullptr);
-        delete target;
-    }
 }
 
 TEST_F(RenderTargetGLTest, AResetRebuildsEveryTargetAtItsCurrentSizeUnderItsName) {
