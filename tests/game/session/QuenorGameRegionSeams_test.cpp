@@ -1,8 +1,10 @@
 // Floors at the top edge of a region, as a player meets them: where a room in the top row of its region
 // lies below a room of another region, a floor in that room's top tile rows holds the hero like any other
-// floor, though his body's centre stands above the region's top edge. He stands there, counted in that room,
-// hops on it and lands on it again, and climbs down the ladder shaft beside it without being taken up into
-// the room above. The shaft takes a climber up into the room above and back down, by the keys alone.
+// floor, though his body's centre stands above the region's top edge. The hero is set down at the seam of a
+// fresh land (the journey's replay reaches these lands by keys; here only the seam is under test); from
+// there the keys alone drive him. He stands there, counted in that room, hops on it and lands on it again,
+// and climbs down the ladder shaft beside it without being taken up into the room above. The shaft takes a
+// climber up into the room above and back down.
 
 #include <gtest/gtest.h>
 
