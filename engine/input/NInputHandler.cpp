@@ -49,6 +49,8 @@ NButtonLatch gStepButtons;
 // What the keyboard and mouse reader gave last, to tell its changes.
 uint8_t gReaderKeys[CompleteInputState::kKeyCount];
 uint32_t gReaderMouseButtons = 0;
+// The clock the frames are read at and the events are stamped with.
+NInputHandler::TicksSource gTicksSource = &SDL_GetTicks;
 // SDL's clock at the last frame: SDL started again (a clock gone back) leaves nothing waiting on the old one.
 uint32_t gLastFrameTicks = 0;
 
@@ -121,6 +123,8 @@ void NInputHandler::SetKeyboardMouseReader(KeyboardMouseReader reader, void* use
     gKeyboardMouseReaderUser = user;
     ForgetButtons();
 }
+
+void NInputHandler::SetTicksSource(TicksSource ticks) { gTicksSource = ticks != nullptr ? ticks : &SDL_GetTicks; }
 
 void NInputHandler::NoteKeyEvent(int scancode, bool down, uint32_t time) {
     if (gKeyboardMouseReader == nullptr) NoteButton(true, scancode, down, time);
@@ -303,7 +307,7 @@ void NInputHandler::Update(float dt) {
     invFrameTime = dt > 0.0f ? 1.0f / dt : 0.0f;
     previous = current;
     previousFrameTicks = frameTicks;
-    frameTicks = SDL_GetTicks();
+    frameTicks = gTicksSource();
     if (static_cast<int32_t>(frameTicks - gLastFrameTicks) < 0) ForgetButtons();
     gLastFrameTicks = frameTicks;
 

@@ -42,6 +42,7 @@ public:
 
     // Fills the keyboard and mouse fields of the state (keys, mouse deltas, button mask) in place of SDL.
     typedef void (*KeyboardMouseReader)(CompleteInputState& state, void* user);
+    typedef uint32_t (*TicksSource)();
 
     static constexpr int kMaxControllers = 4;            // Microsoft pads driven as game controllers; further ones are raw joysticks
     static constexpr float kKeyRepeatDelay = 0.25f;      // text-entry repeat: first repeat after this
@@ -137,6 +138,10 @@ public:
     // (null restores them): what it reads changed since the last Update counts as changed at that Update.
     // Either way every key and mouse button starts up again.
     static void SetKeyboardMouseReader(KeyboardMouseReader reader, void* user);
+    // Test seam: the clock Update reads the frame's time from, in milliseconds on the clock that stamps the
+    // key and button events (null restores SDL_GetTicks). A test that drives the game's clock drives this
+    // one with it and stamps its events on it.
+    static void SetTicksSource(TicksSource ticks);
 
     // Fills vendor, product, controller index, family, model and key from the USB ids (0/0 reads as
     // Microsoft, product 0); indexSource hands out the controller indexes (-1 for all when null).

@@ -6,11 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 #include "NInputHandler.h"
 
@@ -83,45 +79,6 @@ public:
 
 private:
     SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN;
-};
-
-// A key going down or up at a time (seconds after the script starts).
-struct TimedKey {
-    double at;
-    SDL_Scancode key;
-    bool down;
-};
-
-// Keys pushed at their times by a thread of their own while the program runs its frames, as a player's
-// hands give them: each event carries the time it came at and lands wherever in a frame that falls, two
-// given the same time land in the same frame. Nothing reads them but the program's own pump.
-class TimedKeyPusher {
-public:
-    ~TimedKeyPusher() { Join(); }
-    // Starts pushing the keys (in the order of their times) from now.
-    void Start(std::vector<TimedKey> keys) {
-        Join();
-        done = false;
-        failed = false;
-        thread = std::thread([this, keys] {
-            auto const start = std::chrono::steady_clock::now();
-            for (TimedKey const& k : keys) {
-                std::this_thread::sleep_until(start + std::chrono::duration<double>(k.at));
-                if (!PushKey(k.key, k.down)) failed = true;
-            }
-            done = true;
-        });
-    }
-    bool Done() const { return done; }
-    bool Failed() const { return failed; }  // SDL's queue refused an event
-    void Join() {
-        if (thread.joinable()) thread.join();
-    }
-
-private:
-    std::thread thread;
-    std::atomic<bool> done{true};
-    std::atomic<bool> failed{false};
 };
 
 }  // namespace test_support

@@ -1,19 +1,19 @@
 // Play feel at real frame rates, as a player's hands meet it: the program runs its own loop (its pump,
-// then its frame) paced at 60 frames a second and at a slow machine's frame of 60 ms, in which the game runs
-// several fixed steps, while a thread pushes real key events at real times: a press and release in the same
-// instant, 40 ms, 100 ms and 600 ms apart. Measured: the hop and the full jump (height and time in the air),
-// the rows a menu key moves and when a held one repeats, the steps a slider moves, the first press at the
-// title and in play, and what a foe's touch does to the hero (health, push, safe time) and his swings to the
-// foe. Each pace must give the same answers.
+// then its frame) in frames of a sixtieth of a second and in a slow machine's frames of 60 ms, in which the
+// game runs several fixed steps, while keys come at their times inside the frames: a press and release in
+// the same instant, 40 ms, 100 ms and 600 ms apart. The program's clock is driven by the test, so those
+// are the times the program meets on any machine, however loaded. Measured: the hop and the full jump
+// (height and time in the air), the rows a menu key moves and when a held one repeats, the steps a slider
+// moves, the first press at the title and in play, and what a foe's touch does to the hero (health, push,
+// safe time) and his swings to the foe. Each pace must give the same answers.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ClimbComponent.h"
@@ -36,10 +36,13 @@
 #include "QuenorGameRunFixture.h"
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
+#include "support/DrivenClock.h"
 #include "support/PushedKeys.h"
 
 namespace {
 
+using test_support::DrivenClock;
+using test_support::KeyScript;
 using test_support::TimedKey;
 
 // The paces the program runs at: a frame a sixtieth of a second long, and a slow machine's frame of 60 ms
@@ -62,8 +65,7 @@ Hold const kLongPress = {"a press of 600 ms", 0.6};
 
 // When a script's first key goes down: a little into the run, so that it falls inside a frame.
 constexpr double kLead = 0.025;
-// How long a test waits for what should come within a second or two of play: on a busy machine the frames
-// are slow, and a frame counts for at most a tenth of a second of play ("MinGameFPS" 10).
+// How long a test waits, on the program's clock, for what should come within a second or two of play.
 constexpr double kPatience = 10.0;
 
 // Runs a function after every fixed step, once the game's own step work is done: how the game moves,
@@ -79,29 +81,33 @@ private:
     std::function<void()> each;
 };
 
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 class QuenorGamePlayFeel : public QuenorGameRunTest {
 protected:
     void TearDown() override {
-        pusher.Join();
+        script.reset();
+        clock.reset();
         QuenorGameRunTest::TearDown();
     }
 
-    // Passes of the program's loop for that long, one started every frame's length (at once when one ran
-    // over), each followed by look(seconds since the start), until it answers true.
+    // The program's clocks taken over from here on; once the program is up.
+    void DriveTheClock() {
+        clock = std::make_unique<DrivenClock>();
+        script = std::make_unique<KeyScript>(*clock);
+    }
+
+    // Passes of the program's loop for that long, each one frame's length after the last, with the keys
+    // due by then pushed before its pump, each followed by look(seconds since the start), until it answers
+    // true.
     template <typename Look>
     bool Loop(double frame, double span, Look look) {
-        double const start = Seconds();
-        double next = start;
+        double const start = clock->Seconds();
         for (;;) {
-            double const now = Seconds();
-            if (now - start >= span) return false;
-            if (now < next) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
-            next = std::fmax(next + frame, Seconds());
+            if (clock->Seconds() - start >= span - 1e-9) return false;
+            clock->Advance(frame);
+            script->PushDue();
             game->PumpEvents();
             game->RunPass();
-            if (look(Seconds() - start)) return true;
+            if (look(clock->Seconds() - start)) return true;
         }
     }
     template <typename Look>
@@ -119,14 +125,16 @@ protected:
     bool RunUntil(double frame, double span, Done done) {
         return done() || Loop(frame, span, [&](double) { return done(); });
     }
+    // Keys played from the next pass on, while the passes run.
+    void Play(std::vector<TimedKey> keys) { script->Start(std::move(keys)); }
 
     // The key pressed kLead into a run of span seconds and released after the hold, each pass looked at.
     template <typename Look>
     void Press(SDL_Scancode key, Hold const& hold, double frame, double span, Look look) {
-        pusher.Start({{kLead, key, true}, {kLead + hold.seconds, key, false}});
+        Play({{kLead, key, true}, {kLead + hold.seconds, key, false}});
         Run(frame, span, look);
-        pusher.Join();
-        EXPECT_FALSE(pusher.Failed()) << SDL_GetError();
+        EXPECT_TRUE(script->Done()) << "the run outlasts the press";
+        EXPECT_FALSE(script->Failed()) << SDL_GetError();
     }
     // A key tapped as one moves through menus, and the frames after it.
     void Tap(SDL_Scancode key, double frame = kPaces[0].frame) {
@@ -143,8 +151,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
         test_support::KeepLoadedLibraries();
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        DriveTheClock();
+        ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return !NSubroutineMgr::GetInstance()->IsGameInputBlocked(); })) << "the level's opening ends";
         ASSERT_TRUE(Settle(kPaces[0].frame)) << "the hero lands in the start room";
-
     }
 
     // Passes until the hero has stood still on the ground for a fifth of a second; whether he did.
@@ -185,7 +194,8 @@ protected:
         ASSERT_EQ(Top()->GetSelectedId(), wanted) << id;
     }
 
-    test_support::TimedKeyPusher pusher;
+    std::unique_ptr<DrivenClock> clock;
+    std::unique_ptr<KeyScript> script;
 };
 
 // One jump measured: how high the feet rose and how long they were off the ground.
@@ -252,6 +262,8 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
     Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[1].frame, 0.3, [](double) {});
     EXPECT_FALSE(NMenuMgr::GetInstance()->NoMenusOpen()) << "Escape pressed and let go inside one frame opens the pause menu";
     EXPECT_TRUE(game->IsPaused());
+    // A key while the menu still fades in goes to nothing: the next press comes once it stands.
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return Idle(); })) << "the pause menu fades in";
     Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
     EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return NMenuMgr::GetInstance()->NoMenusOpen(); })) << "and the next one closes it";
 }
@@ -259,6 +271,7 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
 TEST_F(QuenorGamePlayFeel, OnePressOfAMenuKeyIsOneRowOrSliderStepAndAHeldOneRepeatsAfterItsDelayAtEitherPace) {
     ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
     test_support::KeepLoadedLibraries();
+    DriveTheClock();
     NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
     NMenuMgr::GetInstance()->DeleteAllMenus();
     game->ShowFirstScreen();
@@ -327,11 +340,10 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafe
     ASSERT_NO_FATAL_FAILURE(NewGame());
     // Away from the narrator who greets a new game, so that the interact key swings the sword.
     float const from = HeroAt().x;
-    pusher.Start({{0.0, SDL_SCANCODE_RIGHT, true}});
+    Play({{0.0, SDL_SCANCODE_RIGHT, true}});
     ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x >= from + 96.0f; })) << "the hero walks right";
-    pusher.Start({{0.0, SDL_SCANCODE_RIGHT, false}});
+    Play({{0.0, SDL_SCANCODE_RIGHT, false}});
     ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroPhysics()->bGrounded && std::fabs(Body(game->PlayerEntity)->Game_Curr.Velocity.x) < 1.0f; }));
-    pusher.Join();
     int coinsBefore = LiveCoins();
 
     for (Pace const& pace : kPaces) {
@@ -418,9 +430,9 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
         float const sign = way == SDL_SCANCODE_LEFT ? -1.0f : 1.0f;
         auto const short_ = [&](float by) { return (mark - HeroAt().x) * sign > by; };
         if (short_(6.0f)) {
-            pusher.Start({{0.0, way, true}});
+            Play({{0.0, way, true}});
             ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return !short_(6.0f); }));
-            pusher.Start({{0.0, way, false}});
+            Play({{0.0, way, false}});
         }
         ASSERT_TRUE(Settle(kPaces[0].frame));
         for (int tap = 0; tap < 12 && short_(0.7f); ++tap) {
@@ -433,19 +445,19 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
 
         // Up, held: the hero takes hold and climbs, drawn onto the ladder's middle.
         float const floorY = HeroAt().y;
-        pusher.Start({{0.0, SDL_SCANCODE_UP, true}});
+        Play({{0.0, SDL_SCANCODE_UP, true}});
         bool const grabbed = RunUntil(kPaces[0].frame, 1.0, [&] { return climb->IsClimbing(); });
         EXPECT_TRUE(grabbed) << "Up at " << from << " beside the ladder in " << 8 * left << "-" << 8 * (right + 1) << " did not take hold";
         if (grabbed) {
             EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().y < floorY - 40.0f; })) << "climbed";
             EXPECT_NEAR(HeroAt().x, middle, 0.25f) << "on the ladder's middle";
         }
-        pusher.Start({{0.0, SDL_SCANCODE_UP, false}});
+        Play({{0.0, SDL_SCANCODE_UP, false}});
         Run(kPaces[0].frame, 0.1);
         // Back down to the floor.
-        pusher.Start({{0.0, SDL_SCANCODE_DOWN, true}});
+        Play({{0.0, SDL_SCANCODE_DOWN, true}});
         RunUntil(kPaces[0].frame, kPatience, [&] { return !climb->IsClimbing() && HeroPhysics()->bGrounded; });
-        pusher.Start({{0.0, SDL_SCANCODE_DOWN, false}});
+        Play({{0.0, SDL_SCANCODE_DOWN, false}});
         ASSERT_TRUE(Settle(kPaces[0].frame));
         ASSERT_NEAR(HeroAt().y, floorY, 0.5f) << "back on the floor";
     }
