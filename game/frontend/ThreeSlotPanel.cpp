@@ -24,6 +24,9 @@ constexpr float kMostPoints = 32.0f;  // sixteen hearts in two rows
 // The panel shows a new game's strip as the HUD draws it, this far right of and below the HUD's place.
 constexpr float kPanelShiftX = 56.0f;
 constexpr float kPanelShiftY = 24.0f;
+// The heading's top line: below the rows the television's casing hides at the top of the picture (about
+// ten at its middle), as a console's title-safe area keeps text off a set's overscan.
+constexpr float kHeadingY = 13.0f;
 
 float PanelFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
@@ -52,13 +55,13 @@ NString ThreeSlot::BuildPrompt(NString const& text, NString const& control) { re
 void ThreeSlot::DrawPanel() {
     NFont* const font = Font();
     if (font == nullptr) return;
-    // The screen's heading, centred on the top line.
+    // The screen's heading, centred at the top.
     NString const heading = ThreeSlotText("Heading");
     if (heading.length > 0) {
         NString measured = heading;
         float width = 0.0f, height = 0.0f;
         font->LayoutString(measured.text, measured.length, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
-        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), 8.0f, kWhite);
+        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), kHeadingY, kWhite);
     }
     if (viewEntity == nullptr) return;
     if (TitleComponent* const title = viewEntity->GetComponent<TitleComponent>()) {
