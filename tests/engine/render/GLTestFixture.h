@@ -17,6 +17,7 @@
 #include "NShaderMgr.h"
 #include "NTexMgr.h"
 #include "support/FrameReadBack.h"
+#include "support/LoadedLibraries.h"
 
 template <typename Base = ::testing::Test>
 class GLTestFixture : public Base {
@@ -83,5 +84,8 @@ private:
         int h = height;
         bool vsync = false;
         ASSERT_TRUE(renderer->Init(window, w, h, vsync, glWarnings));
+        // The driver may still let go of a library it opened for the context (seen under load: its strings
+        // then reported as leaks from a module no longer there); pinned, what it keeps stays in sight.
+        test_support::KeepLoadedLibraries();
     }
 };
