@@ -11,7 +11,9 @@
 //                    panel and text)
 //   flat_menu        the flat picture with the pause menu open
 // Counters: the mean milliseconds of each state, and the ratios crt/flat, crt_menu/crt and
-// flat_menu/flat. The console picture is the reference test card over the whole picture.
+// flat_menu/flat; beside them the same from the processor time the whole process spent (every renderer
+// thread's work added up: "cpu_" names), which a busy machine disturbs far less than the clock on the wall.
+// The console picture is the reference test card over the whole picture.
 // Needs a display at least 1920 by 1080 (Xvfb -screen 0 1920x1080x24, LIBGL_ALWAYS_SOFTWARE=1); without one
 // each benchmark reports an error.
 
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +48,14 @@ constexpr int kTimedFrames = 3;
 
 enum State { kFlat, kFlatBare, kCRT, kCRTMenu, kFlatMenu, kStateCount };
 char const* const kStateNames[kStateCount] = {"flat_ms", "flat_bare_ms", "crt_ms", "crt_menu_ms", "flat_menu_ms"};
+char const* const kCPUStateNames[kStateCount] = {"cpu_flat_ms", "cpu_flat_bare_ms", "cpu_crt_ms", "cpu_crt_menu_ms", "cpu_flat_menu_ms"};
+
+// Milliseconds of processor time the whole process has spent, all its threads together.
+double ProcessCPUMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 // The game started once in a window, in a user folder of its own.
 struct Game {
@@ -166,25 +177,32 @@ void FrameCost(benchmark::State& state) {
         return;
     }
     double total[kStateCount] = {};
+    double cpuTotal[kStateCount] = {};
     long frames = 0;
     for (auto _ : state) {
         for (int s = 0; s < kStateCount; ++s) {
             g.Enter(static_cast<State>(s));
             for (int i = 0; i < kSettleFrames; ++i) g.Frame();
             auto const start = std::chrono::steady_clock::now();
+            double const cpuStart = ProcessCPUMilliseconds();
             for (int i = 0; i < kTimedFrames; ++i) g.Frame();
             total[s] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            cpuTotal[s] += ProcessCPUMilliseconds() - cpuStart;
         }
         frames += kTimedFrames;
     }
     g.Enter(kFlat);
     if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL reported an error");
     double ms[kStateCount];
+    double cpu[kStateCount];
     for (int s = 0; s < kStateCount; ++s) {
         ms[s] = frames > 0 ? total[s] / static_cast<double>(frames) : 0.0;
+        cpu[s] = frames > 0 ? cpuTotal[s] / static_cast<double>(frames) : 0.0;
         state.counters[kStateNames[s]] = ms[s];
+        state.counters[kCPUStateNames[s]] = cpu[s];
     }
     auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    state.counters["cpu_crt/flat"] = ratio(cpu[kCRT], cpu[kFlat]);
     state.counters["crt/flat"] = ratio(ms[kCRT], ms[kFlat]);
     state.counters["crt_menu/crt"] = ratio(ms[kCRTMenu], ms[kCRT]);
     state.counters["flat_menu/flat"] = ratio(ms[kFlatMenu], ms[kFlat]);

@@ -418,7 +418,15 @@ void NCollisionSpace::FindNearestContact(NUtilVector<NCollisionResult> const& re
     elements.count = 0;
 }
 
-bool NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+bool NCollisionSpace::OfferTracedHit(NCollisionInterface* moving, NCollisionInterface* other, TracedHit const& hit, NCollisionResult& contact) {
+    NCollisionResult candidate;
+    candidate.fraction = hit.fraction;
+    candidate.point = hit.point;
+    candidate.normal = hit.normal;
+    return OfferHit(moving, other, hit.element, candidate, contact);
+}
+
+bool NCollisionSpace::OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult& candidate,
                                NCollisionResult& contact) {
     candidate.responseNormal = candidate.normal;
     if (!(contact.fraction > candidate.fraction)) return false;  // earlier interfaces and elements win ties
@@ -551,6 +559,19 @@ void NCollisionSpace::TraceEntry(Stretch& stretch, StretchEntry& entry, uint32_t
                                  NAABB const& bounds, NVec3 const& start, NVec3 const& end) {
     static NUtilVector<NCollisionResult> const noContacts;
     BroadPhaseEntry const& filed = entries[entry.candidate.slot];
+    // The trace writes its record's fraction, point and normal on a hit, and only those are kept, so one
+    // record serves every element; only hits are copied.
+    NCollisionResult traced;
+    auto const trace = [&](NExpandedCollision const& element) {
+        if (!TestExpandedCollision(element, traced, start, end)) return;
+        stretch.hits.emplace_back();
+        TracedHit& hit = stretch.hits.back();
+        hit.element = element;
+        hit.fraction = traced.fraction;
+        hit.point = traced.point;
+        hit.normal = traced.normal;
+        hit.entry = index;
+    };
     NVec3 centre;
     NCollisionBox const* const movingBox = entry.boxSides ? Cast<NCollisionBox>(moving) : nullptr;
     if (movingBox != nullptr && filed.box == other && DirectPosition(filed, centre)) {
@@ -561,21 +582,12 @@ void NCollisionSpace::TraceEntry(Stretch& stretch, StretchEntry& entry, uint32_t
         NVec3 const grown(e.x + f.x, e.y + f.y, e.z + f.z);
         uint32_t const inReach = NCollisionBox::SidesInReach(centre, grown, start, end);
         for (int i = 0; i < 4; ++i) {
-            if ((inReach & (1u << i)) == 0) continue;
-            TracedHit hit;
-            hit.element = NCollisionBox::Side(centre, grown, i);
-            hit.entry = index;
-            if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
+            if ((inReach & (1u << i)) != 0) trace(NCollisionBox::Side(centre, grown, i));
         }
     } else {
         elements.count = 0;
         if (other->BuildExpandedCollisions(noContacts, elements, moving, moving, bounds)) {
-            for (uint32_t i = 0; i < elements.count; ++i) {
-                TracedHit hit;
-                hit.element = elements[i];
-                hit.entry = index;
-                if (TestExpandedCollision(hit.element, hit.candidate, start, end)) stretch.hits.push_back(hit);
-            }
+            for (uint32_t i = 0; i < elements.count; ++i) trace(elements[i]);
         }
         elements.count = 0;
     }
@@ -602,8 +614,8 @@ void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCo
         for (uint32_t i = 0; i < stretch.nearest.size(); ++i) stretch.nearest[i] = i;
         // Ties by index, which is the walk's order (a stable sort would ask for a buffer every stretch).
         std::sort(stretch.nearest.begin(), stretch.nearest.end(), [&stretch](uint32_t a, uint32_t b) {
-            float const fa = stretch.hits[a].candidate.fraction;
-            float const fb = stretch.hits[b].candidate.fraction;
+            float const fa = stretch.hits[a].fraction;
+            float const fb = stretch.hits[b].fraction;
             return fa < fb || (fa == fb && a < b);
         });
     }
@@ -612,7 +624,7 @@ void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCo
     // By index: the answers below may not query, but the hits stay put even if one does (its own level).
     for (size_t i = stretch.front; i < stretch.nearest.size(); ++i) {
         uint32_t const index = stretch.nearest[i];
-        if (!(contact.fraction > stretch.hits[index].candidate.fraction)) return;
+        if (!(contact.fraction > stretch.hits[index].fraction)) return;
         StretchEntry& entry = stretch.entries[stretch.hits[index].entry];
         if (entry.dropped) continue;
         NCollisionInterface* const other = Live(entry.candidate);
@@ -636,8 +648,7 @@ void NCollisionSpace::NearestContactByNearness(Stretch& stretch, NUtilVector<NCo
         }
         if (entry.passedOver) continue;
         if (results.count > 0 && other->LeavesOutElement(results, stretch.hits[index].element)) continue;
-        TracedHit const hit = stretch.hits[index];
-        if (OfferHit(moving, other, hit.element, hit.candidate, contact)) return;  // nothing after it is nearer
+        if (OfferTracedHit(moving, other, stretch.hits[index], contact)) return;  // nothing after it is nearer
     }
 }
 
@@ -684,11 +695,10 @@ void NCollisionSpace::NearestContactOnStretch(Stretch& stretch, NUtilVector<NCol
         // By index: the answers below may not query, but the hits stay put even if one does (its own level).
         for (uint32_t h = 0; h < entry.hitCount; ++h) {
             TracedHit const& stored = stretch.hits[entry.firstHit + h];
-            // OfferHit's first test, made before anything is copied.
-            if (!(contact.fraction > stored.candidate.fraction)) continue;
+            // OfferHit's first test, made before a record is filled.
+            if (!(contact.fraction > stored.fraction)) continue;
             if (results.count > 0 && other->LeavesOutElement(results, stored.element)) continue;
-            TracedHit const hit = stored;
-            OfferHit(moving, other, hit.element, hit.candidate, contact);
+            OfferTracedHit(moving, other, stored, contact);
         }
     }
     stretch.entries.resize(kept);

@@ -137,10 +137,12 @@ private:
         uint32_t slot;
         uint64_t serial;  // tells the interface from a later one in the same slot
     };
-    // An element hit of one interface on the running stretch, as the trace left it.
+    // An element hit of one interface on the running stretch: what the trace wrote of a candidate record
+    // (the rest of a fresh record is as constructed), kept without the record's own copy of an element.
     struct TracedHit {
         NExpandedCollision element;
-        NCollisionResult candidate;
+        float fraction = 0.0f;
+        NVec3 point, normal;
         uint32_t entry = 0;  // its interface in Stretch::entries
     };
     // An interface that passed RejectedBeforeContacts on the running stretch of a sweep.
@@ -267,8 +269,11 @@ private:
     void NearestContactByNearness(Stretch& stretch, NUtilVector<NCollisionResult> const& results, NCollisionInterface* moving, NAABB const& bounds,
                                   NCollisionResult& contact, NVec3 const& start, NVec3 const& end, uint64_t const* mask);
     // FindNearestContact's answer for one traced element hit; true when it took the hit as the contact.
-    bool OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult candidate,
+    // The candidate is the trace's record, completed here (and left so whatever the answer).
+    bool OfferHit(NCollisionInterface* moving, NCollisionInterface* other, NExpandedCollision const& element, NCollisionResult& candidate,
                   NCollisionResult& contact);
+    // OfferHit for a hit kept on the stretch.
+    bool OfferTracedHit(NCollisionInterface* moving, NCollisionInterface* other, TracedHit const& hit, NCollisionResult& contact);
 
     NCollisionSpace();
     ~NCollisionSpace();

@@ -155,7 +155,8 @@ void CollisionDynamic::AppendCells(NUtilVector<NCollisionResult> const& contacts
     uint32_t const first = out.count;
     for (int32_t x = cx0 - 1; x <= cx1 + 1; ++x) {
         for (int32_t y = cy0 - 1; y <= cy1 + 1; ++y) {
-            TileCellFaces const record = CellFaces(x, y);  // a copy: building later cells may move the cached one
+            // Held only for this cell: building a later cell may move the cached records.
+            TileCellFaces const& record = CellFaces(x, y);
             for (int i = 0; i < record.count; ++i) out.push(box != nullptr ? Expanded(record.faces[i], box->halfExtents) : record.faces[i]);
         }
     }
