@@ -27,9 +27,12 @@ constexpr float kBevelWidth = 0.05f;       // the slope from the glass's rim up 
 constexpr float kBezelFront = -0.07f;      // the front's x: in front of the glass's rim
 constexpr float kCaseDepth = 1.6f;
 // The casing's faces as grids: cells along each side, and across the slope, the front and the outer side.
-constexpr int kCasingAlong = 24;
+// The picture's blurred reflection on the slope and the front is read a vertex at a time, so there the
+// vertices stand about as far apart as the blur reaches (a hundredth of the picture's width, some 0.025
+// units); the outer side takes no reflection but shares the front's edge, so it keeps the same cells along.
+constexpr int kCasingAlong = 96;
 constexpr int kCasingAcrossSlope = 2;
-constexpr int kCasingAcrossFront = 8;
+constexpr int kCasingAcrossFront = 14;
 constexpr int kCasingAcrossOuter = 2;
 
 struct Vec3 {

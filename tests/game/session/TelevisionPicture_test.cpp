@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "NConfigFile.h"
 #include "NEntity.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
@@ -534,6 +535,45 @@ TEST_P(TelevisionPictureTest, TheGlassRimCarriesNoBandAndTheCasingHasNoSeam) {
         if (step > worstStep) worstStep = step, worstRow = y;
     }
     EXPECT_LT(worstStep, 6) << "the casing's colour jumps between rows " << worstRow << " and " << worstRow + 1 << " at x " << x;
+}
+
+// The casing's slope beside the glass mirrors the lit picture: at the default reflection it is brighter and
+// warmer (the room's bricks are orange) than with the reflection turned off, alongside every row of the
+// room's height, and the same faint picture on both sides of the glass.
+TEST_P(TelevisionPictureTest, TheCasingBesideTheGlassMirrorsThePicture) {
+    ASSERT_NO_FATAL_FAILURE(MeasureGeometry());
+    int const w = GetParam().width, h = GetParam().height;
+    double const scale = h / 720.0;
+    double const pictureLeft = dots[(kDotsY / 2) * kDotsX].first - 8.0 * (dots[(kDotsY / 2) * kDotsX + 1].first - dots[(kDotsY / 2) * kDotsX].first) / kDotStep;
+    double const pictureRight =
+        dots[(kDotsY / 2) * kDotsX + kDotsX - 1].first + 8.0 * (dots[(kDotsY / 2) * kDotsX + kDotsX - 1].first - dots[(kDotsY / 2) * kDotsX + kDotsX - 2].first) / kDotStep;
+    double const top = dots[0].second, bottom = dots[(kDotsY - 1) * kDotsX].second;
+    // The mean colour of the casing from two to twelve pixels (at 720 rows) outside the picture, on one side.
+    auto ring = [&](int side) {
+        Rgb sum;
+        int n = 0;
+        for (int y = int(top + (bottom - top) * 0.2); y < int(top + (bottom - top) * 0.8); ++y) {
+            for (int d = int(2 * scale); d <= int(12 * scale); ++d) {
+                int const x = side == 0 ? int(pictureLeft) - d : int(std::ceil(pictureRight)) + d;
+                if (x < 0 || x >= w) continue;
+                Rgb const c = FromPacked(watched->window[y * w + x]);
+                sum.r += c.r, sum.g += c.g, sum.b += c.b, ++n;
+            }
+        }
+        return n > 0 ? Rgb{sum.r / n, sum.g / n, sum.b / n} : Rgb{};
+    };
+    auto reflection = [](char const* value) { NConfigFile::GetInstance()->SetVariableFromText(NHashedString("CRT"), NHashedString("Refl"), value); };
+    reflection("0");
+    Settle();
+    Rgb const plain[2] = {ring(0), ring(1)};
+    reflection("0.45");
+    Settle();
+    Rgb const mirrored[2] = {ring(0), ring(1)};
+    for (int side = 0; side < 2; ++side) {
+        char const* const name = side == 0 ? "left" : "right";
+        EXPECT_GT(Luma(mirrored[side]) - Luma(plain[side]), 2.0) << "the casing " << name << " of the glass is no brighter for the picture it mirrors";
+        EXPECT_GT((mirrored[side].r - mirrored[side].b) - (plain[side].r - plain[side].b), 2.0) << "the casing " << name << " of the glass takes none of the bricks' warmth";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionPictureTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
