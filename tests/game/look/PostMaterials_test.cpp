@@ -149,6 +149,23 @@ TEST_F(PostMaterialTest, TheCompositeMixesItsFieldsAndReadsTheFrameWrittenBefore
     EXPECT_EQ(near.kind, RecordingMapping::kNone);
 }
 
+TEST_F(PostMaterialTest, TheCompositesBellReachDecidesHowManyPixelsItReads) {
+    // The colour's bell is the wider: 0.16 / (0.25 + sharpness) console pixels, an eighth wider per half
+    // point of bleed, reaching 1.88 widths. Within a pixel, one pixel either side is all the signal reads.
+    struct Case {
+        float sharp, bleed, reach;
+        char const* what;
+    };
+    Case const cases[] = {
+        {0.33f, 0.5f, 1.88f * 0.16f / 0.58f * 1.125f, "the default: about 0.58 of a pixel"},
+        {0.0f, 2.0f, 1.88f * 0.64f * 1.5f, "no sharpness, the most bleed: the widest the settings allow, 1.8"},
+        {2.0f, 0.0f, 1.88f * 0.16f / 2.25f, "the sharpest, no bleed"},
+        {-1.0f, -1.0f, 1.88f * 0.64f, "below the ranges: as at 0"},
+    };
+    for (Case const& c : cases) EXPECT_NEAR(CompositeMaterial::BellReach(c.sharp, c.bleed), c.reach, 1e-5f) << c.what;
+    EXPECT_TRUE(std::isnan(CompositeMaterial::BellReach(NAN, 0.5f)));
+}
+
 TEST_F(PostMaterialTest, TheScreenAndCasingShowTheFrameJustWrittenWithTheirTuning) {
     SetLinks(0.0f, 1.1428572f, true);
     ScreenMaterial screen;
