@@ -1,15 +1,16 @@
 #version 120
 uniform sampler2D DownSampler;
-uniform vec4 DownsampleBufferSampleRegion;
-uniform vec4 RcpScreenSize;
+// The corner the down-sample drew, in its buffer's texture coordinates (xy), and half a texel of the buffer
+// (zw).
+uniform vec4 DownsampleRegionInBuffer;
 uniform vec4 DownsampleOffset;
 uniform vec4 BloomScale;
 uniform float PauseOpacity;
 varying vec2 uv;
 void main() {
-    vec2 region = DownsampleBufferSampleRegion.xy;
+    vec2 region = DownsampleRegionInBuffer.xy;
     // Half a texel of the down-sampled buffer inside the region's rim, so nothing outside it bleeds in.
-    vec2 inset = RcpScreenSize.xy * 0.5;
+    vec2 inset = DownsampleRegionInBuffer.zw;
     vec2 r = BloomScale.xy * region * (1.0 + 2.0 * PauseOpacity);
     vec3 c = vec3(0.0);
     for (int i = 0; i < 8; ++i) {

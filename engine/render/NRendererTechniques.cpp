@@ -15,6 +15,7 @@
 #include "NLogger.h"
 #include "NMessageBox.h"
 #include "NRenderer.h"
+#include "NShaderSourceFilter.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
 #include "NTechniqueParser.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kEffectExtensionLength = 4;
 // GL's info logs are shown whole up to this size; a driver's log is a few lines per error.
 constexpr GLint kMaxInfoLogBytes = 64 * 1024;
+
+NShaderSourceFilter gSourceFilter = nullptr;
 
 // Whether a source holds the file within the size a technique file may have; a log line says why not.
 bool TechniqueFileIsReadable(char const* name) {
@@ -122,7 +125,28 @@ bool BoundTextureHasMipLevels() {
     return secondLevelWidth > 0;
 }
 
+// The file's text as it is to be compiled: through the installed filter, if any. False when it refused.
+bool FilterTechniqueSource(char const* name, std::unique_ptr<char[]>& text, int& length) {
+    if (gSourceFilter == nullptr) return true;
+    std::string source(text.get(), static_cast<size_t>(length));
+    if (!gSourceFilter(name, source)) return false;
+    if (source.size() > static_cast<size_t>(NTechniqueParser::kMaxFileBytes)) {
+        LogLine(FormatString("NRenderer: refused the technique file %s (%d bytes once its shared files are in; at most %d)", name,
+                             static_cast<int>(source.size() > 0x7fffffff ? 0x7fffffff : source.size()), NTechniqueParser::kMaxFileBytes));
+        return false;
+    }
+    text.reset(new char[source.size() + 1]);
+    std::memcpy(text.get(), source.data(), source.size());
+    text[source.size()] = '\0';
+    length = static_cast<int>(source.size());
+    return true;
+}
+
 }  // namespace
+
+void NSetShaderSourceFilter(NShaderSourceFilter filter) { gSourceFilter = filter; }
+
+NShaderSourceFilter NGetShaderSourceFilter() { return gSourceFilter; }
 
 // ---- Loading and releasing --------------------------------------------------------------------
 
@@ -211,7 +235,8 @@ bool NRenderer::LinkPass(NGLObjectTechniquePass* pass) {
     std::unique_ptr<char[]> fragmentText;
     int vertexLength = 0;
     int fragmentLength = 0;
-    if (!ReadTechniqueFile(vertexName.text, vertexText, vertexLength) || !ReadTechniqueFile(fragmentName.text, fragmentText, fragmentLength)) {
+    if (!ReadTechniqueFile(vertexName.text, vertexText, vertexLength) || !ReadTechniqueFile(fragmentName.text, fragmentText, fragmentLength) ||
+        !FilterTechniqueSource(vertexName.text, vertexText, vertexLength) || !FilterTechniqueSource(fragmentName.text, fragmentText, fragmentLength)) {
         return false;
     }
 

@@ -5,6 +5,9 @@
 #include "CameraEffectsMaterial.h"
 #include "LookSettings.h"
 #include "LookShaders.h"
+#include "NRenderPass_SetViewport.h"
+#include "NRenderTarget.h"
+#include "NRenderer.h"
 #include "NShaderParamMapping.h"
 
 namespace {
@@ -19,6 +22,14 @@ NHashedString const& PauseName() {
 NHashedString const& BloomScaleName() {
     static NHashedString const name("BloomScale", true);
     return name;
+}
+
+// The render path's target of that name, or null.
+NRenderTarget* FindTarget(NRenderer* renderer, NHashedString const& name) {
+    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
+        if (renderer->renderTargets[i] != nullptr && renderer->renderTargets[i]->name == name) return renderer->renderTargets[i];
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -62,13 +73,30 @@ NVec4 UpsampleMaterial::SampleRegion(float s, int w, int h) {
     return NVec4(std::floor(s * fw + 0.5f) / fw, std::floor(s * fh + 0.5f) / fh, 0.0f, 0.0f);
 }
 
+NVec4 UpsampleMaterial::RegionInBuffer(NRenderViewport const& view, int bufferW, int bufferH) {
+    if (bufferW <= 0 || bufferH <= 0) return NVec4(0.0f, 0.0f, 0.0f, 0.0f);
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    NRenderer::ViewportToPixels(view, bufferW, bufferH, x, y, w, h);
+    float const fw = static_cast<float>(bufferW);
+    float const fh = static_cast<float>(bufferH);
+    // The corner starts at the buffer's origin; a viewport past its edge is cut there, as GL cuts it.
+    int const right = x + w < bufferW ? x + w : bufferW;
+    int const top = y + h < bufferH ? y + h : bufferH;
+    return NVec4(static_cast<float>(right > 0 ? right : 0) / fw, static_cast<float>(top > 0 ? top : 0) / fh, 0.5f / fw, 0.5f / fh);
+}
+
 bool UpsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kPreHUD("PreHUDBuffer", true);
     static NHashedString const kBuffer("DownsampleBuffer", true);
     static NHashedString const kRegion("DownsampleBufferSampleRegion", true);
     static NHashedString const kRcp("RcpScreenSize", true);
     static NHashedString const kOffset("DownsampleOffset", true);
+    static NHashedString const kInBuffer("DownsampleRegionInBuffer", true);
     static NHashedString const downsampled("Downsampled Buffer");
+    static NHashedString const downsampleView("Downsample View");
     static LookSetting const bufferScale("CRT", "BloomBufferScale");
     static LookSetting const bloomUp("CRT", "BloomUp");
     if (mapping == nullptr) return false;
@@ -80,6 +108,18 @@ bool UpsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedSt
         mapping->SetVector(SampleRegion(bufferScale.Float(), LookScreenWidth(), LookScreenHeight()));
     } else if (name == kRcp) {
         mapping->SetVector(NVec4(1.0f / static_cast<float>(LookScreenWidth()), 1.0f / static_cast<float>(LookScreenHeight()), 0.0f, 0.0f));
+    } else if (name == kInBuffer) {
+        // Where the down-sample really drew: its viewport on the buffer the render path made. Without them
+        // (no render path), a screen-sized buffer holding the corner of the sample region.
+        NRenderer* const renderer = NRenderer::PeekInstance();
+        NRenderTarget* const target = renderer != nullptr ? FindTarget(renderer, downsampled) : nullptr;
+        NRenderPass_SetViewport* const view = renderer != nullptr ? renderer->GetRenderPass<NRenderPass_SetViewport>(downsampleView) : nullptr;
+        if (target != nullptr && view != nullptr && target->width > 0 && target->height > 0) {
+            mapping->SetVector(RegionInBuffer(view->viewport, target->width, target->height));
+        } else {
+            NVec4 const region = SampleRegion(bufferScale.Float(), LookScreenWidth(), LookScreenHeight());
+            mapping->SetVector(NVec4(region.x, region.y, 0.5f / static_cast<float>(LookScreenWidth()), 0.5f / static_cast<float>(LookScreenHeight())));
+        }
     } else if (name == kOffset) {
         mapping->SetVector(NVec4(0.0f, 0.0f, 0.0f, 0.0f));
     } else if (name == BloomScaleName()) {

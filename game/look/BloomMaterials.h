@@ -1,11 +1,14 @@
 #pragma once
-// The two passes of the bloom: DownsampleMaterial shrinks the finished picture (after the camera effects
-// while they show) into the corner of "Downsampled Buffer" that "CRT"."BloomBufferScale" gives;
-// UpsampleMaterial spreads that region back over "Upsampled Buffer". Both draw with the one shader
-// registered as "Post Process Shader". The game's pre-HUD pass adds the result to the picture.
+// The two passes of the bloom: DownsampleMaterial shrinks the picture (before the camera effects) into the
+// corner of "Downsampled Buffer" that "CRT"."BloomBufferScale" gives (the buffer is only as large as the
+// setting's largest corner, and the corner a matching share of it); UpsampleMaterial spreads that region
+// back over "Upsampled Buffer". Both draw with the one shader registered as "Post Process Shader". The
+// game's pre-HUD pass adds the result to the picture.
 
 #include "NPostMaterial.h"
 #include "NVec4.h"
+
+struct NRenderViewport;
 
 class DownsampleMaterial : public NPostMaterial {
     N_DECLARE_RTTI(DownsampleMaterial, NPostMaterial)
@@ -22,9 +25,14 @@ public:
     UpsampleMaterial();   // "post_Low.fxo" as "Post Process Shader", technique "PostProcessUpsample"
     ~UpsampleMaterial() override;
     // "DownsampleBuffer", "DownsampleBufferSampleRegion", "RcpScreenSize", "DownsampleOffset", "BloomScale",
-    // "PauseOpacity" (true); "PreHUDBuffer" stays unset (false); others go to NPostMaterial.
+    // "PauseOpacity", "DownsampleRegionInBuffer" (true); "PreHUDBuffer" stays unset (false); others go to
+    // NPostMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     // The down-sampled region in whole pixels of a w x h screen at scale s, as fractions of the screen.
     static NVec4 SampleRegion(float s, int w, int h);
+    // The corner the down-sample drew, in texture coordinates of its buffer (x, y), and half a texel of the
+    // buffer (z, w): the viewport in pixels as the renderer places it on a bufferW x bufferH target.
+    // (0, 0, 0, 0) for an empty buffer.
+    static NVec4 RegionInBuffer(NRenderViewport const& view, int bufferW, int bufferH);
 };

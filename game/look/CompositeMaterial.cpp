@@ -1,5 +1,7 @@
 #include "CompositeMaterial.h"
 
+#include <cmath>
+
 #include "LookSettings.h"
 #include "LookShaders.h"
 #include "NShaderParamMapping.h"
@@ -11,14 +13,36 @@ NHashedString HackTexture() { return NHashedString("NTSCHackTex"); }
 
 }  // namespace
 
-CompositeMaterial::CompositeMaterial() : NPostMaterial(kEnforce), frameFlag(false) {
-    LoadLookShader(this, "composite.fxo", CompositeShaderName(), NHashedString("Composite"));
+CompositeMaterial::CompositeMaterial() : NPostMaterial(kEnforce), frameFlag(false), shader(nullptr) {
+    shader = LoadLookShader(this, "composite.fxo", CompositeShaderName(), NHashedString("Composite"));
     LoadLookTexture("ntschack.bmp", HackTexture());
 }
 
 CompositeMaterial::~CompositeMaterial() {
+    shader = nullptr;
     ReleaseLookShader(CompositeShaderName());
     ReleaseLookTexture(HackTexture());
+}
+
+float CompositeMaterial::BellReach(float sharp, float bleed) {
+    // The shader's bell widths, and the reach of its smoothstep in widths.
+    float const sigmaY = 0.16f / (0.25f + std::fmax(sharp, 0.0f));
+    float const sigmaC = sigmaY * (1.0f + 0.25f * std::fmax(bleed, 0.0f));
+    if (std::isnan(sharp) || std::isnan(bleed)) return NAN;
+    return 1.88f * std::fmax(sigmaY, sigmaC);
+}
+
+NTechnique* CompositeMaterial::GetTechniqueForPass(NHashedString pass) {
+    static NHashedString const kNarrow("CompositeNarrow");
+    static LookSetting const sharp("CRT", "Sharp");
+    static LookSetting const bleed("CRT", "Bleed");
+    // Short of a whole pixel by a margin, so the shader's own rounding never finds the bell reaching it.
+    static float const kNarrowReach = 0.99f;
+    NTechnique* const chosen = NPostMaterial::GetTechniqueForPass(pass);
+    // A shader forgotten by the material (chosen null) is asked nothing more.
+    if (chosen == nullptr || shader == nullptr || !(BellReach(sharp.Float(), bleed.Float()) <= kNarrowReach)) return chosen;
+    NTechnique* const narrow = FindLookTechnique(shader, kNarrow);
+    return narrow != nullptr ? narrow : chosen;
 }
 
 float CompositeMaterial::NTSCLerp() const {

@@ -6,10 +6,14 @@
 
 #include "NPostMaterial.h"
 
+class NShader;
+
 class CompositeMaterial : public NPostMaterial {
     N_DECLARE_RTTI(CompositeMaterial, NPostMaterial)
 public:
     bool frameFlag;  // set while "Composite Frame 2" is written this frame; false at construction
+
+    NShader* shader;  // "Composite Shader", holding both techniques
 
     CompositeMaterial();   // "composite.fxo" as "Composite Shader", technique "Composite"; "ntschack.bmp" as "NTSCHackTex"
     ~CompositeMaterial() override;
@@ -24,4 +28,11 @@ public:
     // m + (0.5 - m) x "CRT"."NTSCBlend", m being 1 on frames writing frame 1 and 0 on the others.
     float NTSCLerp() const;
     NHashedString PreviousFrameName() const;  // "Composite Frame 1" when the flag is set, else "Composite Frame 2"
+    // "CompositeNarrow" (one console pixel read either side in place of two, the same picture) while the
+    // bell of the current "CRT"."Sharp" and "CRT"."Bleed" reaches less than a pixel; else "Composite".
+    NTechnique* GetTechniqueForPass(NHashedString pass) override;
+
+    // How far, in console pixels, the signal's wider bell (the colour's) reaches either side at these
+    // settings (the shader's bell: a smoothstep over 1.88 of its widths). NaN settings give NaN.
+    static float BellReach(float sharp, float bleed);
 };

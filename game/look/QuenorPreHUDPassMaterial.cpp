@@ -28,12 +28,13 @@ char const* QuenorPreHUDPassMaterial::GetShaderName(int level) {
 }
 
 QuenorPreHUDPassMaterial::QuenorPreHUDPassMaterial(int level)
-    : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)), grainTexture(nullptr) {
-    LoadLookShader(this, GetShaderFile(level), shaderName, NHashedString("PreHUDPassTechnique"));
+    : NPostMaterial(kEnforce), shaderName(GetShaderName(level)), level(Clamp(level)), grainTexture(nullptr), shader(nullptr) {
+    shader = LoadLookShader(this, GetShaderFile(level), shaderName, NHashedString("PreHUDPassTechnique"));
     grainTexture = NRenderer::GetInstance()->LoadTexture("filmgrain.dds", CameraEffectsMaterial::GrainTextureName(), nullptr);
 }
 
 QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() {
+    shader = nullptr;
     ReleaseLookShader(shaderName);
     if (grainTexture != nullptr) ReleaseLookTexture(CameraEffectsMaterial::GrainTextureName());
     grainTexture = nullptr;
@@ -44,6 +45,15 @@ bool QuenorPreHUDPassMaterial::IsPassThrough() {
     bool const blooms = GameLookLinks::IsCRTSimulationActive() && bloom.Float() != 0.0f;
     return level == 0 && NRendererHost::FadeOutLevel() == 1.0f && !blooms && LookMenuBackdropOpacity() == 0.0f &&
            !(GameLookLinks::FilmicEffectOpacity() > 0.0f);
+}
+
+NTechnique* QuenorPreHUDPassMaterial::GetTechniqueForPass(NHashedString pass) {
+    static NHashedString const kFilmic("PreHUDPassFilmicTechnique");
+    NTechnique* const chosen = NPostMaterial::GetTechniqueForPass(pass);
+    // A shader forgotten by the material (chosen null) is asked nothing more.
+    if (chosen == nullptr || shader == nullptr || !(GameLookLinks::FilmicEffectOpacity() > 0.0f)) return chosen;
+    NTechnique* const filmic = FindLookTechnique(shader, kFilmic);
+    return filmic != nullptr ? filmic : chosen;
 }
 
 bool QuenorPreHUDPassMaterial::IsBlackOut() { return NRendererHost::FadeOutLevel() == 0.0f; }

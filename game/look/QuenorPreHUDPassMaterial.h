@@ -3,10 +3,12 @@
 // effects while they show (chromatic aberration and film grain, worked out here as the picture is read
 // rather than in a full-screen pass of their own), the bloom added by its strength and power, dimmed behind
 // menus and faded by the screen's fade level, anti-aliased at one of five levels fixed by the shader file
-// it loads.
+// it loads. The effects have a technique of their own, drawn only while they show: the picture without
+// them pays nothing for them.
 
 #include "NPostMaterial.h"
 
+class NShader;
 class NTexture;
 
 class QuenorPreHUDPassMaterial : public NPostMaterial {
@@ -17,9 +19,10 @@ public:
     NHashedString shaderName;  // the registration of the level's shader, released by the destructor
     int level;                 // the anti-aliasing level, 0 to kMaxLevel
     NTexture* grainTexture;    // "Texture_FilmGrain"; null when it did not load
+    NShader* shader;           // the level's shader, holding both techniques
 
     // Level 0 or less: "Quenor_FXAA_None.fxo"; 1, 2, 3: Low, Medium, High; 4 or more: Ultra. Technique
-    // "PreHUDPassTechnique".
+    // "PreHUDPassTechnique", and "PreHUDPassFilmicTechnique" while the camera effects show.
     explicit QuenorPreHUDPassMaterial(int level);
     ~QuenorPreHUDPassMaterial() override;
 
@@ -29,6 +32,9 @@ public:
     // "FilmGrainTexture", "FilmGrainScalar", "FilmGrainOffset" and "FilmGrainIntensity"; others go to
     // NPostMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // The filmic technique while the filmic opacity is above 0 (the plain one when the shader lacks it),
+    // else the plain one; null once the shader is gone.
+    NTechnique* GetTechniqueForPass(NHashedString pass) override;
 
     // True while the pass would copy the scene unchanged: no anti-aliasing, no fade, no bloom added, no menu
     // dimming and no camera effects to take the picture from; whoever routes the frame then leaves it out.

@@ -14,6 +14,7 @@
 #include "NMesh.h"
 #include "NRenderer.h"
 #include "NRenderPass_SetViewport.h"
+#include "NRenderTarget.h"
 #include "NRenderPassInterface.h"
 #include "NResSensQuad.h"
 #include "NVec4.h"
@@ -197,10 +198,26 @@ void QuenorGame::RefreshBloomDownsample() {
     if (first == nullptr) return;
     float const scale = GetCRT("BloomBufferScale");
     if (NResSensQuad* const quad = Cast<NResSensQuad>(first)) quad->SetScale(scale, scale);
+    // The view is a fraction of its target: of the screen for a screen-sized buffer, a larger share of a
+    // buffer made only as large as the largest corner.
+    float bufferX = 1.0f;
+    float bufferY = 1.0f;
+    NHashedString const bufferName("Downsampled Buffer");
+    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
+        NRenderTarget const* const target = renderer->renderTargets[i];
+        if (target == nullptr || target->name != bufferName) continue;
+        float sx = 1.0f;
+        float sy = 1.0f;
+        if (target->GetScreenScale(sx, sy) && sx > 0.0f && sy > 0.0f) {
+            bufferX = sx;
+            bufferY = sy;
+        }
+        break;
+    }
     if (NRenderPass_SetViewport* const view = renderer->GetRenderPass<NRenderPass_SetViewport>(NHashedString("Downsample View"))) {
-        view->viewport.W = scale;
-        view->viewport.H = scale;
-        view->viewport.Y = 1.0f - scale;
+        view->viewport.W = std::fmin(scale / bufferX, 1.0f);
+        view->viewport.H = std::fmin(scale / bufferY, 1.0f);
+        view->viewport.Y = 1.0f - view->viewport.H;
     }
 }
 

@@ -20,6 +20,8 @@
 #include "NDefFileNode.h"
 #include "NRenderer.h"
 #include "NRendererHost.h"
+#include "NRenderPass_SetViewport.h"
+#include "NResSensTarget.h"
 #include "NShaderMgr.h"
 #include "NSubPalMgr.h"
 #include "NTSCMaterial.h"
@@ -145,6 +147,23 @@ TEST_F(PostMaterialTest, TheCompositeMixesItsFieldsAndReadsTheFrameWrittenBefore
     Answer const near = Ask(m, "nearPlaneDepth");
     EXPECT_TRUE(near.answered);
     EXPECT_EQ(near.kind, RecordingMapping::kNone);
+}
+
+TEST_F(PostMaterialTest, TheCompositesBellReachDecidesHowManyPixelsItReads) {
+    // The colour's bell is the wider: 0.16 / (0.25 + sharpness) console pixels, an eighth wider per half
+    // point of bleed, reaching 1.88 widths. Within a pixel, one pixel either side is all the signal reads.
+    struct Case {
+        float sharp, bleed, reach;
+        char const* what;
+    };
+    Case const cases[] = {
+        {0.33f, 0.5f, 1.88f * 0.16f / 0.58f * 1.125f, "the default: about 0.58 of a pixel"},
+        {0.0f, 2.0f, 1.88f * 0.64f * 1.5f, "no sharpness, the most bleed: the widest the settings allow, 1.8"},
+        {2.0f, 0.0f, 1.88f * 0.16f / 2.25f, "the sharpest, no bleed"},
+        {-1.0f, -1.0f, 1.88f * 0.64f, "below the ranges: as at 0"},
+    };
+    for (Case const& c : cases) EXPECT_NEAR(CompositeMaterial::BellReach(c.sharp, c.bleed), c.reach, 1e-5f) << c.what;
+    EXPECT_TRUE(std::isnan(CompositeMaterial::BellReach(NAN, 0.5f)));
 }
 
 TEST_F(PostMaterialTest, TheScreenAndCasingShowTheFrameJustWrittenWithTheirTuning) {
@@ -296,6 +315,50 @@ TEST_F(PostMaterialTest, TheBloomSamplesTheWholePixelsOfItsDownsampledRegion) {
     // Both bloom materials share one shader registration.
     DownsampleMaterial down;
     EXPECT_EQ(NShaderMgr::GetInstance()->GetRefCount(NHashedString("Post Process Shader")), 2);
+}
+
+TEST_F(PostMaterialTest, TheUpsampleReadsTheCornerTheDownsampleDrewOnItsBuffer) {
+    // The buffer is a quarter of the screen each way (the largest corner the buffer scale allows); the view
+    // at the default scale is a quarter of it. The corner is the viewport's whole pixels as the renderer
+    // rounds them, on that buffer: the same pixels as the default corner of a screen-sized buffer.
+    struct Case {
+        float y, w, h;
+        int bufferW, bufferH;
+        float u, v;
+        char const* what;
+    };
+    Case const cases[] = {
+        {0.75f, 0.25f, 0.25f, 320, 180, 80.0f / 320, 45.0f / 180, "1280 x 720 at the default scale"},
+        {0.75f, 0.25f, 0.25f, 480, 270, 120.0f / 480, 68.0f / 270, "1920 x 1080: 67.5 rows round to 68, as 0.0625 of 1080 does"},
+        {0.75f, 0.25f, 0.25f, 341, 192, 85.0f / 341, 48.0f / 192, "1366 x 768"},
+        {0.0f, 1.0f, 1.0f, 341, 192, 1.0f, 1.0f, "the largest scale fills the buffer"},
+        {-0.25f, 1.25f, 1.25f, 320, 180, 1.0f, 1.0f, "a view past the buffer is cut at its edge"},
+        {0.92f, 0.08f, 0.08f, 320, 180, 26.0f / 320, 14.0f / 180, "the smallest scale, 0.02 of the screen"},
+    };
+    for (Case const& c : cases) {
+        NRenderViewport view;
+        view.X = 0.0f;
+        view.Y = c.y;
+        view.W = c.w;
+        view.H = c.h;
+        ExpectVec4(UpsampleMaterial::RegionInBuffer(view, c.bufferW, c.bufferH), c.u, c.v, 0.5f / c.bufferW, 0.5f / c.bufferH, c.what, 1e-6f);
+    }
+    NRenderViewport view;
+    ExpectVec4(UpsampleMaterial::RegionInBuffer(view, 0, 180), 0.0f, 0.0f, 0.0f, 0.0f, "no buffer");
+
+    // The material finds the view and the buffer by their names; without them it assumes a screen-sized
+    // buffer holding the sample region.
+    UpsampleMaterial up;
+    ExpectVec4(Ask(up, "DownsampleRegionInBuffer").vector, 0.0625f, 0.0625f, 0.5f / 1280, 0.5f / 720, "no render path");
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NHashedString viewName("Downsample View");
+    NRenderPass_SetViewport* const downsampleView = renderer->CreateRenderPass<NRenderPass_SetViewport>(viewName);
+    downsampleView->viewport.Y = 0.75f;
+    downsampleView->viewport.W = 0.25f;
+    downsampleView->viewport.H = 0.25f;
+    NResSensTarget buffer(kEnforce, NHashedString("Downsampled Buffer"), 0, false, false, 0.25f, 0.25f);
+    ExpectVec4(Ask(up, "DownsampleRegionInBuffer").vector, 0.25f, 0.25f, 0.5f / 320, 0.5f / 180, "the render path's buffer");
+    EXPECT_EQ(Ask(up, "DownsampleBuffer").texture, "Downsampled Buffer");
 }
 
 TEST_F(PostMaterialTest, TheFadeMovesThroughFiveLooksByTheFadeStep) {

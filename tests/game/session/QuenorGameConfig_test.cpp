@@ -16,6 +16,7 @@
 #include "NRenderPass_SetViewport.h"
 #include "NRenderPass_Subpasses.h"
 #include "NRenderer.h"
+#include "NResSensTarget.h"
 #include "QuenorGameFixture.h"
 #include "SeedComponent.h"
 #include "support/TestFiles.h"
@@ -199,6 +200,21 @@ TEST_F(QuenorGameConfigTest, TheCallbacksReachTheSceneOnceItIsBuilt) {
     EXPECT_FLOAT_EQ(view->viewport.H, 0.25f);
     EXPECT_FLOAT_EQ(view->viewport.Y, 0.75f);
     EXPECT_FLOAT_EQ(view->viewport.X, 0.0f);
+    {
+        // On a buffer made a quarter of the screen each way, the view is the scale's share of that buffer.
+        NResSensTarget buffer(kEnforce, NHashedString("Downsampled Buffer"), 0, false, false, 0.25f, 0.25f);
+        struct Case {
+            char const* scale;
+            float share;
+        };
+        Case const cases[] = {{"0.0625", 0.25f}, {"0.25", 1.0f}, {"0.02", 0.08f}, {"0.125", 0.5f}};
+        for (Case const& c : cases) {
+            SetCRT("BloomBufferScale", c.scale);
+            EXPECT_FLOAT_EQ(view->viewport.W, c.share) << c.scale;
+            EXPECT_FLOAT_EQ(view->viewport.H, c.share) << c.scale;
+            EXPECT_FLOAT_EQ(view->viewport.Y, 1.0f - c.share) << c.scale;
+        }
+    }
 
     Set("Lighting", "ShowBorder", "false");
     EXPECT_FALSE(monitorMesh.visible);
