@@ -247,7 +247,7 @@ bool NCollisionComponent::LedgeAnswer(NCollisionInterface* self, NCollisionInter
     NCollisionComponent* const component = OfShape(self);
     if (component == nullptr) return false;
     if (!component->shallowLedge) return component->blocker;
-    NPhysicsComponent* const moverPhysics = ResolveComponent<NPhysicsComponent>(other);
+    NPhysicsComponent* const moverPhysics = NSpatialComponent::PhysicsOf(other);
     if (moverPhysics != nullptr && moverPhysics->IsDownJumping()) return false;
     return contact.normal.Dot(WorldUpVector) > kLedgeTopCosine;
 }

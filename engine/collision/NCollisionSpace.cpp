@@ -163,13 +163,30 @@ void NCollisionSpace::Unfile(uint32_t slot) {
     entry.cell[2] = entry.cell[3] = -1;
 }
 
+bool NCollisionSpace::RefileInPlace(uint32_t slot, NAABB const& bounds) {
+    BroadPhaseEntry& entry = entries[slot];
+    int32_t range[4];
+    if (entry.always || !CellRange(bounds, range) || range[0] != entry.cell[0] || range[1] != entry.cell[1] || range[2] != entry.cell[2] ||
+        range[3] != entry.cell[3]) {
+        return false;
+    }
+    // Taken out of its cells and put back it would be filed just the same: only the news of the move is
+    // kept (a stretch's work is started afresh after it, as after any filing).
+    ++epoch;
+    DescribeShape(entry);
+    return true;
+}
+
 void NCollisionSpace::NotifyMoved(NCollisionInterface* shape) {
     if (shape == nullptr) return;
     uint32_t const slot = shape->broadPhaseSlot;
     if (slot >= entries.size() || entries[slot].shape != shape) return;
     NAABB bounds;
+    // A crowd's members move a little every step and mostly stay in their cells, each holding many.
+    bool const present = PresentBounds(shape, bounds);
+    if (present && RefileInPlace(slot, bounds)) return;
     Unfile(slot);
-    if (PresentBounds(shape, bounds)) {
+    if (present) {
         File(slot, bounds);
     } else {
         entries[slot].always = true;
@@ -835,8 +852,10 @@ void NCollisionSpace::FileMoverByReach(NCollisionInterface* moving, NVec3 const&
     // (slides, bounces and redirects never lengthen the rest of a move; a pass-through adds two margins).
     float const reach = length + 4.0f * margin;
     NVec3 const r(reach, reach, reach);
+    NAABB const bounds = moving->GetSweptBounds(start - r, start + r, NCollisionInterface::kBoundsWithMargin);
+    if (RefileInPlace(slot, bounds)) return;
     Unfile(slot);
-    File(slot, moving->GetSweptBounds(start - r, start + r, NCollisionInterface::kBoundsWithMargin));
+    File(slot, bounds);
 }
 
 bool NCollisionSpace::OverlapInterface(NUtilVector<NCollisionResult>& results, NCollisionInterface* moving, NCollisionInterface* other, NVec3 const& p) {

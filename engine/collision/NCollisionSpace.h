@@ -242,6 +242,9 @@ private:
 
     void File(uint32_t slot, NAABB const& bounds);  // under the cells of the bounds, or in the always list
     void Unfile(uint32_t slot);
+    // When the bounds fall in exactly the cells the slot is filed under, notes the filing as File would
+    // without touching the cells, and answers true; false otherwise (nothing done).
+    bool RefileInPlace(uint32_t slot, NAABB const& bounds);
     void RefileAll();                               // every interface under its present bounds
     void RefileIfStale();                           // RefileAll at the first query of a fixed step
     bool PresentBounds(NCollisionInterface* shape, NAABB& bounds);  // false: hand it to every query

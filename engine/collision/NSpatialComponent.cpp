@@ -102,6 +102,11 @@ NPhysicsComponent* NSpatialComponent::OwnersPhysics() {
     return Cast<NPhysicsComponent>(PhysicsComponent());
 }
 
+NCollisionComponent* NSpatialComponent::OwnersCollision() {
+    if (!(GetClassName() == StaticGetClassName())) return ResolveComponent<NCollisionComponent>(this);
+    return Cast<NCollisionComponent>(CollisionComponent());
+}
+
 void NSpatialComponent::AdjustContact(NCollisionResult& contact) {
     if (NPhysicsComponent* const physics = OwnersPhysics()) physics->AdjustContact(contact);
 }
@@ -122,7 +127,7 @@ void NSpatialComponent::Integrate(float dt) {
     Game_Curr.Velocity += (a0 + Game_Curr.Acceleration) * (dt * 0.5f);
 
     if (displacement.LengthSquared() > 0.0f) {
-        if (NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this)) {
+        if (NPhysicsComponent* const physics = OwnersPhysics()) {
             physics->BeginMove();
             SweepMove(Game_Prev.Position, Game_Curr.Position);
             physics->EndMove();
@@ -163,7 +168,7 @@ void NSpatialComponent::ApplyVelocityResponse(CollisionResponse response, NVec3 
         break;
     case kCollisionResponseBounce: {
         v = nn > 0.0f ? v - n * (2.0f * v.Dot(n) / nn) : -v;
-        NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this);
+        NPhysicsComponent* const physics = OwnersPhysics();
         if (physics != nullptr && physics->BouncesRemaining != 0) {
             if (physics->BouncesRemaining > 0) --physics->BouncesRemaining;
             v *= physics->BounceDampening;
@@ -178,7 +183,7 @@ void NSpatialComponent::ApplyVelocityResponse(CollisionResponse response, NVec3 
 
 void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
     NVec3 const to = toIn;  // may be Game_Curr.Position itself, which is rewritten below
-    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(this);
+    NCollisionComponent* const collision = OwnersCollision();
     Game_Curr.Position = to;
     if (collision == nullptr) return;
 
@@ -222,7 +227,7 @@ void NSpatialComponent::SweepMove(NVec3 const& from, NVec3 const& toIn) {
 
     // Floors, then walls: a contact whose geometric normal leans up is ground; one within 15 degrees of
     // horizontal is a wall; a shallow slope can be both.
-    NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(this);
+    NPhysicsComponent* const physics = OwnersPhysics();
     if (physics != nullptr && !physics->bSuppressPhysics && results.count > 0) {
         NVec3 const up = WorldUpVector;
         for (int pass = 0; pass < 2; ++pass) {
@@ -276,6 +281,15 @@ NComponent* NSpatialComponent::BasingComponentOf(NCollisionInterface* shape) {
     return Cast<NComponent>(ResolveComponentByName(shape, NBasingHooks::ComponentName()));
 }
 
+NPhysicsComponent* NSpatialComponent::PhysicsOf(NCollisionInterface* shape) {
+    NCollisionInterfaceController* const controller = shape != nullptr ? shape->GetController() : nullptr;
+    NRTTIBase* const steering = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
+    // A shape steered by a spatial component: the look-up goes on from that component, which answers
+    // through its link when it is of the plain class (a shape is never a physics component itself).
+    if (steering != nullptr && steering->GetClassName() == StaticGetClassName()) return static_cast<NSpatialComponent*>(steering)->OwnersPhysics();
+    return ResolveComponent<NPhysicsComponent>(shape);
+}
+
 NComponent* NSpatialComponent::BasingComponent() { return basingLink.Get(owner, NBasingHooks::ComponentName()); }
 
 NEntity* NSpatialComponent::BaseEntity() {
@@ -302,7 +316,7 @@ void NSpatialComponent::ResetInterpolation() {
 
 void NSpatialComponent::NotifyPrimitivesMoved() {
     NCollisionSpace* const space = NCollisionSpace::PeekInstance();
-    NCollisionComponent* const collision = ResolveComponent<NCollisionComponent>(this);
+    NCollisionComponent* const collision = OwnersCollision();
     if (space == nullptr || collision == nullptr) return;
     for (NUtilMap<NCollisionInterface*, NHashedString>::Iter it(collision->primitives); it.valid(); it.next()) {
         if (it.node->value != nullptr && it.node->value->GetController() == this) space->NotifyMoved(it.node->value);
@@ -360,7 +374,7 @@ void NSpatialComponent::TryBaseOnContact(NCollisionInterface* self, NCollisionIn
     NComponent* const otherBasing = BasingComponentOf(other);
     if (moverBasing == nullptr || otherBasing == nullptr) return;
     // An entity does not base on something that rises faster than itself while both rise.
-    NPhysicsComponent* const otherPhysics = ResolveComponent<NPhysicsComponent>(other);
+    NPhysicsComponent* const otherPhysics = PhysicsOf(other);
     if (otherPhysics != nullptr && !otherPhysics->AllowBasing(moverBasing, otherBasing, contact)) return;
     basing.tryBaseOnContact(moverBasing, otherBasing, contact);
 }

@@ -19,6 +19,7 @@
 #include "NVec2.h"
 
 class NCollisionInterface;
+class NCollisionComponent;
 class NPhysicsComponent;
 
 // One snapshot of an entity's motion (16 floats).
@@ -106,6 +107,9 @@ public:
     NComponent* BasingComponent();  // the owner's basing component, or null; the link BaseEntity reads
     // The owner's physics component, or null; kept the same way (a sweep hands it every contact it takes).
     NComponent* PhysicsComponent();
+    // ResolveComponent<NPhysicsComponent>(shape), through the kept link of a plain spatial component that
+    // steers the shape (the tiles and the bases ask it of every contact they answer).
+    static NPhysicsComponent* PhysicsOf(NCollisionInterface* shape);
 
 private:
     NComponentLink basingLink;     // the owner's basing component
@@ -114,6 +118,7 @@ private:
     NComponentLink pusherLink;     // the owner's pusher component
     NComponentLink physicsLink;    // the owner's physics component
     NPhysicsComponent* OwnersPhysics();  // ResolveComponent<NPhysicsComponent>(this), through the link for the plain class
+    NCollisionComponent* OwnersCollision();  // ResolveComponent<NCollisionComponent>(this), the same way
     void ApplyVelocityResponse(CollisionResponse response, NVec3 const& normal);
     void TranslateWithChildren(NVec3 const& offset, int depth);
     // Moves each entity based on this one (not hard-attached) by this step's displacement through its

@@ -218,7 +218,7 @@ bool NAIComponent::IsFacingPlayer() const {
 }
 
 bool NAIComponent::IsIncapacitated() const {
-    NHealthComponent* const own = owner != nullptr ? owner->GetComponent<NHealthComponent>() : nullptr;
+    NHealthComponent* const own = Cast<NHealthComponent>(healthLink.Get(owner, NHealthComponent::StaticGetClassName()));
     NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(own);
     return health != nullptr && health->IsIncapacitated();
 }

@@ -8,6 +8,7 @@
 // turns the physics component's wall hits into its "OnHitWall" event, can stay dormant until first seen
 // by the camera, stops for good when killed, and lets its entity pass hint tiles. Priority -50.
 
+#include "NEntity.h"
 #include "NSerialComponent.h"
 #include "NTickableBase.h"
 #include "NVec3.h"
@@ -98,6 +99,7 @@ private:
     enum EPending { kNothingPending, kChoicePending, kRunPending };
     bool bInPass;
     EPending pending;
+    mutable NComponentLink healthLink;  // the owner's health component (asked about several times a step)
     NHashedString pendingBehavior;
 
     void RunSteps(float dt);

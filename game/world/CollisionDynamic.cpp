@@ -8,6 +8,7 @@
 #include "NComponent.h"
 #include "NEntity.h"
 #include "NPhysicsComponent.h"
+#include "NSpatialComponent.h"
 #include "NSurfaceOverrideComponent.h"
 #include "ResolveComponent.h"
 #include "TileRules.h"
@@ -244,7 +245,7 @@ bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionR
         case PM_XTT_Ledge:
         case PM_XTT_Ladder: {
             // Ledges and ladder tops carry everything from above but a body jumping down through them.
-            NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(other);
+            NPhysicsComponent* const physics = NSpatialComponent::PhysicsOf(other);
             return physics == nullptr || !physics->IsDownJumping();
         }
         case PM_XTT_Deadly: {
@@ -259,13 +260,13 @@ bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionR
             // Walking enemies are held at a platform's end while on the ground; the player never is.
             // Enemies whose AI ignores hint walls walk past them.
             NAIComponent* const ai = ResolveComponent<NAIComponent>(other);
-            NPhysicsComponent* const physics = ResolveComponent<NPhysicsComponent>(other);
+            NPhysicsComponent* const physics = NSpatialComponent::PhysicsOf(other);
             return ai != nullptr && physics != nullptr && !ai->IgnoresHintWalls() && !ai->IgnoresAllHintWalls() && (physics->bGrounded || physics->bOldGrounded);
         }
         case PM_XTT_HintWall: {
             // Enemies whose AI ignores every hint wall pass them.
             NAIComponent* const ai = ResolveComponent<NAIComponent>(other);
-            return ai != nullptr && ResolveComponent<NPhysicsComponent>(other) != nullptr && !ai->IgnoresAllHintWalls();
+            return ai != nullptr && NSpatialComponent::PhysicsOf(other) != nullptr && !ai->IgnoresAllHintWalls();
         }
         default:
             return false;

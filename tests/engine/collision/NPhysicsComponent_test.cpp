@@ -9,9 +9,12 @@
 #include <limits>
 #include <string>
 
+#include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NEntity.h"
 #include "NSerialResource.h"
 #include "PhysicsHarness.h"
+#include "ResolveComponent.h"
 
 using namespace PhysicsHarness;
 
@@ -228,6 +231,50 @@ TEST(SpatialComponent, PixelSnapMatchesTheReferencePhase) {
     s.Game_Curr.Position = NVec3(10.6f, 0.0f, 0.0f);
     s.SnapToWholePixels();
     EXPECT_EQ(s.Game_Curr.Position.x, 11.0f);
+}
+
+// A spatial class of the game's own, which might answer the look-ups for itself.
+class DerivedSpatial : public NSpatialComponent {
+    N_DECLARE_RTTI(DerivedSpatial, NSpatialComponent)
+};
+
+// The tiles, the bases and the ledges ask every contact's shape for its physics component: through the
+// link a plain spatial component keeps, the answer must stay the look-up's while components come and go.
+TEST(SpatialComponent, AShapesPhysicsIsTheLookUpsAnswerWhileComponentsComeAndGo) {
+    for (bool derived : {false, true}) {
+        SCOPED_TRACE(derived ? "a derived spatial class" : "the plain spatial class");
+        NEntity entity;
+        NSpatialComponent* const spatial = derived ? new DerivedSpatial() : new NSpatialComponent();
+        entity.components.insert(spatial, NSpatialComponent::StaticGetClassName());
+        spatial->SetOwner(&entity);
+        NCollisionBox body(NVec3(4, 4, 0), NVec3());
+        body.SetController(spatial);
+        auto const agrees = [&body]() { return NSpatialComponent::PhysicsOf(&body) == ResolveComponent<NPhysicsComponent>(&body); };
+
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), nullptr) << "no physics yet";
+        NPhysicsComponent* const first = new NPhysicsComponent();
+        entity.components.insert(first, NPhysicsComponent::StaticGetClassName());
+        first->SetOwner(&entity);
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), first) << "one added after the link was made";
+        EXPECT_TRUE(agrees());
+
+        entity.components.remove(NPhysicsComponent::StaticGetClassName());
+        delete first;
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), nullptr) << "one taken away";
+        NPhysicsComponent* const second = new NPhysicsComponent();
+        entity.components.insert(second, NPhysicsComponent::StaticGetClassName());
+        second->SetOwner(&entity);
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), second) << "another in its place";
+        EXPECT_TRUE(agrees());
+
+        spatial->SetOwner(nullptr);
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), nullptr) << "a spatial component without an entity";
+        EXPECT_TRUE(agrees());
+        spatial->SetOwner(&entity);
+        body.SetController(nullptr);
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(&body), nullptr) << "a shape without a controller";
+        EXPECT_EQ(NSpatialComponent::PhysicsOf(nullptr), nullptr);
+    }
 }
 
 // State saved by one entity comes back into the entity built again under the same GUID.
