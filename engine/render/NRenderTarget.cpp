@@ -10,13 +10,15 @@ NRenderTarget::NRenderTarget(EEnforcement enforcement, NHashedString const& targ
                              int targetFormat, bool targetMips, bool targetDepthStencil)
     : NRenderPathAsset(enforcement), width(targetWidth), height(targetHeight), format(targetFormat), mips(targetMips),
       depthStencil(targetDepthStencil), drawn(false), createOnFirstUse(false), awaitingUse(false), name(targetName), framebuffer(nullptr),
-      colorTexture(nullptr), depthBuffer(nullptr) {
+      colorTexture(nullptr), depthBuffer(nullptr), depthClearPending(false), pendingDepth(1.0f),
+      stencilStandIn(false) {
     Create(false);
 }
 
 NRenderTarget::NRenderTarget(EEnforcement enforcement)
     : NRenderPathAsset(enforcement), width(0), height(0), format(0), mips(false), depthStencil(false), drawn(false), createOnFirstUse(false),
-      awaitingUse(false), name(), framebuffer(nullptr), colorTexture(nullptr), depthBuffer(nullptr) {}
+      awaitingUse(false), name(), framebuffer(nullptr), colorTexture(nullptr), depthBuffer(nullptr), depthClearPending(false),
+      pendingDepth(1.0f), stencilStandIn(false) {}
 
 void NRenderTarget::Reinitialise(NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat, bool targetMips,
                                  bool targetDepthStencil) {

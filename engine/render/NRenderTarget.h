@@ -24,7 +24,15 @@ public:
     NHashedString name;    // "NULL" when the target has none
     NGLObjectRenderTarget* framebuffer;   // null while released
     NGLObjectTexture* colorTexture;       // null while released
-    NGLObjectRenderBuffer* depthBuffer;   // null while released
+    NGLObjectRenderBuffer* depthBuffer;   // null while released, and until a clear or draw needs one
+    // A clear of the whole depth buffer before any draw tested depth there is kept here, not done: the
+    // target gets only a stencil buffer (a byte a pixel, where depth and stencil take four), and the
+    // depth-stencil buffer is made, cleared to this depth, when a draw first tests depth, or never.
+    // Drawing with some depth or stencil buffer attached keeps the software rasterizer on the same path
+    // as before the clear (without one it takes a faster path that rounds blending differently).
+    bool depthClearPending;
+    float pendingDepth;
+    bool stencilStandIn;  // depthBuffer is that stencil-only buffer
 
     // Stores the fields and creates the GL objects (listed with the renderer).
     NRenderTarget(EEnforcement enforcement, NHashedString const& targetName, int targetWidth, int targetHeight, int targetFormat,

@@ -372,18 +372,32 @@ void NRenderer::ClearBuffers(bool clearColor, bool clearDepth, NColor32 color, f
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
     glClearDepth(depth);
     glClearStencil(0);
-    // A target's depth-stencil buffer is made by the first clear or draw that reaches it.
-    if (clearDepth) AttachDepthStencil(currentTarget);
+    // The clear reaches the scissor, which follows the viewport: the whole target only when that covers it.
+    int x = 0, y = 0, w = 0, h = 0;
+    ViewportToPixels(viewport, targetWidth, targetHeight, x, y, w, h);
+    bool const wholeTarget = x <= 0 && y <= 0 && x + w >= targetWidth && y + h >= targetHeight;
+    // A target's depth-stencil buffer is made by the first draw that tests depth. A clear of all of its
+    // depth before then is only noted (the buffer is cleared when made), a stencil buffer standing in: a
+    // driver fills a new buffer whole, and a target no draw tests depth in needs no depth. A clear of part
+    // of it makes it now.
+    bool clearDepthNow = clearDepth;
+    if (clearDepth && currentTarget != nullptr) {
+        bool const hasDepth = currentTarget->depthBuffer != nullptr && !currentTarget->stencilStandIn;
+        if (!hasDepth && currentTarget->framebuffer != nullptr && wholeTarget) {
+            AttachStencilStandIn(currentTarget);
+            currentTarget->depthClearPending = true;
+            currentTarget->pendingDepth = depth;
+            clearDepthNow = false;
+        } else {
+            AttachDepthStencil(currentTarget);
+            currentTarget->depthClearPending = false;
+        }
+    }
     GLbitfield bits = 0;
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
-    if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (clearDepthNow) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (bits != 0) glClear(bits);
-    if (clearDepth) {
-        // The clear reaches the scissor, which follows the viewport: the whole target only when that covers it.
-        int x = 0, y = 0, w = 0, h = 0;
-        ViewportToPixels(viewport, targetWidth, targetHeight, x, y, w, h);
-        depthFarSinceClear = depth == 1.0f && x <= 0 && y <= 0 && x + w >= targetWidth && y + h >= targetHeight;
-    }
+    if (clearDepth) depthFarSinceClear = depth == 1.0f && wholeTarget;
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     glDepthMask(depthMask);
     glStencilMask(static_cast<GLuint>(stencilMask));

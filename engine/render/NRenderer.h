@@ -323,9 +323,14 @@ public:
     void CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
                                    NGLObjectRenderBuffer*& depth, bool recreating);
     // The target's depth-stencil buffer (GL_DEPTH24_STENCIL8, the target's size), made and attached when
-    // first needed: by a clear of depth, or a draw with the depth test on, while the target is bound.
-    // Nothing when it has one or no framebuffer. What is bound stays bound.
+    // first needed: by a clear of part of its depth, or a draw with the depth test on, while the target is
+    // bound. It replaces a stencil buffer standing in for it, and holds a clear noted there (whatever GL's
+    // clear values, masks and scissor, which it leaves as they were). Nothing when it has one or no
+    // framebuffer. What is bound stays bound.
     void AttachDepthStencil(NRenderTarget* target);
+    // A stencil-only buffer (GL_STENCIL_INDEX8) attached in place of the depth-stencil buffer by a clear of
+    // all of a target's depth while it has none; nothing when it has either. What is bound stays bound.
+    void AttachStencilStandIn(NRenderTarget* target);
     void DestroyRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
                                     NGLObjectRenderBuffer*& depth, bool recreating);
     // Makes the target's framebuffer current for drawing, sizes the viewport and scissor to the whole target

@@ -169,7 +169,8 @@ void NRenderer::DrawGroupPass(int passIndex) {
     ApplyRenderStates();
     // Only a draw with the depth test on reads or writes depth (stencil is never tested): the target's
     // depth-stencil buffer is made for the first such draw.
-    if (currentTarget != nullptr && currentTarget->depthBuffer == nullptr && HasContext() && glIsEnabled(GL_DEPTH_TEST)) {
+    if (currentTarget != nullptr && (currentTarget->depthBuffer == nullptr || currentTarget->stencilStandIn) && HasContext() &&
+        glIsEnabled(GL_DEPTH_TEST)) {
         AttachDepthStencil(currentTarget);
     }
     currentStreams = nullptr;

@@ -344,28 +344,85 @@ void NRenderer::CreateRenderTargetObjects(NRenderTarget* target, NGLObjectRender
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void NRenderer::AttachDepthStencil(NRenderTarget* target) {
+namespace {
+
+// A renderbuffer of the format, the target's size, attached at the attachment point of the bound framebuffer.
+NGLObjectRenderBuffer* AttachRenderBuffer(NRenderTarget* target, GLenum format, GLenum attachment) {
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    NGLObjectRenderBuffer* const buffer = NGLObjMgr::CreateObject<NGLObjectRenderBuffer>(name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, target->width, target->height);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, name);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return buffer;
+}
+
+void DeleteRenderBuffer(NGLObjectRenderBuffer*& buffer, bool haveContext) {
+    if (buffer == nullptr) return;
+    if (haveContext && buffer->glName != 0) glDeleteRenderbuffers(1, &buffer->glName);
+    NGLObjMgr::ReleaseObject(buffer);
+    buffer = nullptr;
+}
+
+}  // namespace
+
+void NRenderer::AttachStencilStandIn(NRenderTarget* target) {
     if (target == nullptr || target->framebuffer == nullptr || target->depthBuffer != nullptr || !HasContext()) return;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer->glName);
-    GLuint depthName = 0;
-    glGenRenderbuffers(1, &depthName);
-    target->depthBuffer = NGLObjMgr::CreateObject<NGLObjectRenderBuffer>(depthName);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthName);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width, target->height);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    target->depthBuffer = AttachRenderBuffer(target, GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT);
+    target->stencilStandIn = true;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void NRenderer::AttachDepthStencil(NRenderTarget* target) {
+    if (target == nullptr || target->framebuffer == nullptr || !HasContext()) return;
+    if (target->depthBuffer != nullptr && !target->stencilStandIn) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer->glName);
+    // Attached at both points, it takes the stand-in's place, which then goes.
+    NGLObjectRenderBuffer* standIn = target->stencilStandIn ? target->depthBuffer : nullptr;
+    target->depthBuffer = AttachRenderBuffer(target, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT);
+    target->stencilStandIn = false;
+    DeleteRenderBuffer(standIn, true);
+    if (target->depthClearPending) {
+        // The clear noted while the buffer did not exist, over the whole buffer, the GL state as it was.
+        target->depthClearPending = false;
+        GLboolean const scissorOn = glIsEnabled(GL_SCISSOR_TEST);
+        GLboolean depthMask = GL_TRUE;
+        GLint stencilMask = ~0;
+        GLfloat clearDepth = 1.0f;
+        GLint clearStencil = 0;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(~0u);
+        glClearDepth(target->pendingDepth);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (scissorOn) glEnable(GL_SCISSOR_TEST);
+        glDepthMask(depthMask);
+        glStencilMask(static_cast<GLuint>(stencilMask));
+        glClearDepth(clearDepth);
+        glClearStencil(clearStencil);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 void NRenderer::DestroyRenderTargetObjects(NRenderTarget* target, NGLObjectRenderTarget*& framebuffer, NGLObjectTexture*& texture,
                                            NGLObjectRenderBuffer*& depth, bool recreating) {
     DestroyTextureObject(texture);
-    if (depth != nullptr) {
-        if (HasContext() && depth->glName != 0) glDeleteRenderbuffers(1, &depth->glName);
-        NGLObjMgr::ReleaseObject(depth);
-        depth = nullptr;
+    DeleteRenderBuffer(depth, HasContext());
+    if (target != nullptr) {
+        // A rebuilt target starts without depth, as a new one does.
+        target->stencilStandIn = false;
+        target->depthClearPending = false;
     }
     if (framebuffer != nullptr) {
         if (HasContext() && framebuffer->glName != 0) {

@@ -140,8 +140,13 @@ TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesThe
         ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
     }
     EXPECT_EQ(BackBufferPixel(5, 5), (std::vector<uint8_t>{0, 0, 255, 255}));
-    // The clear of depth made the target's depth-stencil buffer, cleared with it.
+    // The clear of depth over the whole target waits for the depth-stencil buffer, which the first
+    // depth-tested draw makes cleared; a stencil buffer stands in until then.
     ASSERT_NE(target->depthBuffer, nullptr);
+    EXPECT_TRUE(target->stencilStandIn);
+    renderer->AttachDepthStencil(target);
+    ASSERT_NE(target->depthBuffer, nullptr);
+    EXPECT_FALSE(target->stencilStandIn);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
     float depth = 0.0f;
     glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
@@ -154,6 +159,106 @@ TEST_F(RenderTargetGLTest, ClearingUnderASetTargetPassFillsTheTargetAndLeavesThe
     renderer->RenderFrame();
     EXPECT_EQ(colourOnly->depthBuffer, nullptr);
     // The renderer deletes the targets it still lists when it goes (the leak check would see one left).
+}
+
+// What is attached to the target's framebuffer at a point: the renderbuffer's name (0 for none), with its
+// depth and stencil bits.
+struct Attached {
+    GLint name = -1, depthBits = -1, stencilBits = -1;
+};
+Attached AttachedAt(NRenderTarget const* target, GLenum point) {
+    Attached a;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &a.name);
+    if (a.name != 0) {
+        glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &a.depthBits);
+        glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &a.stencilBits);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return a;
+}
+
+// A clear of a target's whole depth before any draw tested depth there makes no depth buffer, only a
+// stencil buffer in its place: the first depth-tested draw makes the depth-stencil buffer holding the
+// clear's depth and stencil 0, whatever GL's clear values, masks and scissor are by then, leaves those as
+// they were and deletes the stand-in. A clear of part of the depth makes the buffer at once.
+TEST_F(RenderTargetGLTest, ADepthClearOfAWholeTargetWaitsForTheFirstDrawThatTestsDepth) {
+    struct Case {
+        char const* what;
+        NRenderViewport viewport;
+        bool madeByTheClear;
+    };
+    Case const cases[] = {
+        {"the whole target", NRenderViewport{0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f}, false},
+        {"its left half", NRenderViewport{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f}, true},
+    };
+    for (Case const& c : cases) {
+        NRenderTarget* const target = new NRenderTarget(kEnforce, NHashedString("Depth Later"), 16, 8, 2, false, false);
+        int const objects = NGLObjMgr::GetCount();
+        renderer->SetRenderTarget(target);
+        renderer->SetViewport(c.viewport);
+        renderer->ClearDepth(0.75f);
+        ASSERT_NE(target->depthBuffer, nullptr) << c.what;
+        EXPECT_EQ(target->stencilStandIn, !c.madeByTheClear) << c.what;
+        EXPECT_EQ(NGLObjMgr::GetCount(), objects + 1) << c.what;
+        Attached const depthPoint = AttachedAt(target, GL_DEPTH_ATTACHMENT);
+        Attached const stencilPoint = AttachedAt(target, GL_STENCIL_ATTACHMENT);
+        EXPECT_EQ(static_cast<GLuint>(stencilPoint.name), target->depthBuffer->glName) << c.what;
+        EXPECT_EQ(stencilPoint.stencilBits, 8) << c.what;
+        if (c.madeByTheClear) {
+            EXPECT_EQ(static_cast<GLuint>(depthPoint.name), target->depthBuffer->glName) << c.what;
+            EXPECT_EQ(depthPoint.depthBits, 24) << c.what;
+        } else {
+            EXPECT_EQ(depthPoint.name, 0) << c.what;
+            EXPECT_EQ(stencilPoint.depthBits, 0) << c.what;
+            GLuint const standIn = target->depthBuffer->glName;
+            renderer->ClearDepth(0.75f);  // again, as the next frame does: still the stand-in
+            EXPECT_EQ(target->depthBuffer->glName, standIn) << c.what;
+            // What a draw may have set by the time it tests depth.
+            GLboolean const scissorBefore = glIsEnabled(GL_SCISSOR_TEST);
+            glClearDepth(0.5);
+            glClearStencil(3);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 1, 1);
+            renderer->AttachDepthStencil(target);
+            ASSERT_NE(target->depthBuffer, nullptr) << c.what;
+            EXPECT_FALSE(target->stencilStandIn) << c.what;
+            EXPECT_FALSE(glIsRenderbuffer(standIn)) << c.what;
+            EXPECT_EQ(NGLObjMgr::GetCount(), objects + 1) << c.what;
+            Attached const depthNow = AttachedAt(target, GL_DEPTH_ATTACHMENT);
+            Attached const stencilNow = AttachedAt(target, GL_STENCIL_ATTACHMENT);
+            EXPECT_EQ(static_cast<GLuint>(depthNow.name), target->depthBuffer->glName) << c.what;
+            EXPECT_EQ(static_cast<GLuint>(stencilNow.name), target->depthBuffer->glName) << c.what;
+            EXPECT_EQ(depthNow.depthBits, 24) << c.what;
+            GLfloat clearDepth = 0.0f;
+            GLboolean depthMask = GL_TRUE;
+            glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+            EXPECT_EQ(clearDepth, 0.5f) << c.what;
+            EXPECT_EQ(Integer(GL_STENCIL_CLEAR_VALUE), 3) << c.what;
+            EXPECT_EQ(depthMask, GL_FALSE) << c.what;
+            EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << c.what;
+            glDepthMask(GL_TRUE);
+            glClearStencil(0);
+            if (!scissorBefore) glDisable(GL_SCISSOR_TEST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer->glName);
+        float depth[2] = {0.0f, 0.0f};
+        GLint stencil = -1;
+        glReadPixels(2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
+        glReadPixels(14, 6, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
+        glReadPixels(14, 6, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        EXPECT_NEAR(depth[0], 0.75f, 1e-6f) << c.what;
+        if (!c.madeByTheClear) {
+            EXPECT_NEAR(depth[1], 0.75f, 1e-6f) << c.what;  // past the scissor too
+            EXPECT_EQ(stencil, 0) << c.what;
+        }
+        renderer->SetRenderTarget(nullptr);
+        delete target;
+        EXPECT_EQ(NGLObjMgr::GetCount(), objects - 2) << c.what;  // the framebuffer, texture and buffer gone
+    }
 }
 
 TEST_F(RenderTargetGLTest, AResetRebuildsEveryTargetAtItsCurrentSizeUnderItsName) {
