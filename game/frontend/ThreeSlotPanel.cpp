@@ -26,7 +26,7 @@ constexpr float kPanelShiftX = 56.0f;
 constexpr float kPanelShiftY = 24.0f;
 // The heading's top line: below the rows the television's casing hides at the top of the picture (about
 // ten at its middle), as a console's title-safe area keeps text off a set's overscan.
-constexpr float kHeadingY = 13.0f;
+constexpr float kSlotHeadingY = 13.0f;
 
 float PanelFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
@@ -61,7 +61,7 @@ void ThreeSlot::DrawPanel() {
         NString measured = heading;
         float width = 0.0f, height = 0.0f;
         font->LayoutString(measured.text, measured.length, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
-        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), kHeadingY, kWhite);
+        QueueText(font, heading, static_cast<float>(static_cast<int>((256.0f - width) * 0.5f)), kSlotHeadingY, kWhite);
     }
     if (viewEntity == nullptr) return;
     if (TitleComponent* const title = viewEntity->GetComponent<TitleComponent>()) {
