@@ -103,9 +103,37 @@ bool CRTBaseMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedStr
 
 // ---- ScreenMaterial and MonitorMaterial ---------------------------------------------------------------
 
-ScreenMaterial::ScreenMaterial() { LoadLookShader(this, "screen.fxo", ScreenShader(), NHashedString("Screen")); }
+ScreenMaterial::ScreenMaterial() : shader(nullptr) { shader = LoadLookShader(this, "screen.fxo", ScreenShader(), NHashedString("Screen")); }
 
-ScreenMaterial::~ScreenMaterial() { ReleaseLookShader(ScreenShader()); }
+ScreenMaterial::~ScreenMaterial() {
+    shader = nullptr;
+    ReleaseLookShader(ScreenShader());
+}
+
+bool ScreenMaterial::ShowsShadowMask(int rows, float overscan, float pixelAspect) {
+    // The glass's width on the screen grows with the window's rows (the camera frames the set by its
+    // height), and the picture's share of it shrinks with the overscan setting; the lines' spacing grows
+    // with the pixel aspect ratio too. The mask's triads come closer than half a screen pixel everywhere
+    // on the picture below about 806 rows per unit of overscan (read back from frames through the filmic
+    // camera, which brings the bulge of the glass nearest: none of it shows at 800 rows, much at 830, at
+    // the default overscan of 0.98), the lines' finest harmonic below about 803 rows per unit of overscan
+    // times pixel aspect (none at 900 rows at the defaults, ratio 8:7).
+    constexpr float kMaskRowsPerOverscan = 806.0f;
+    constexpr float kHarmonicRowsPerOverscanAndAspect = 803.0f;
+    float const r = static_cast<float>(rows);
+    if (!(overscan > 0.0f) || !(pixelAspect > 0.0f)) return true;
+    return !(r < kMaskRowsPerOverscan * overscan && r < kHarmonicRowsPerOverscanAndAspect * overscan * pixelAspect);
+}
+
+NTechnique* ScreenMaterial::GetTechniqueForPass(NHashedString pass) {
+    static NHashedString const kNoMask("ScreenNoMask");
+    static LookSetting const overscan("CRT", "Overscan");
+    NTechnique* const chosen = CRTBaseMaterial::GetTechniqueForPass(pass);
+    // A shader forgotten by the material (chosen null) is asked nothing more.
+    if (chosen == nullptr || shader == nullptr || ShowsShadowMask(LookScreenHeight(), overscan.Float(), GameLookLinks::PixelAspectRatio())) return chosen;
+    NTechnique* const plain = FindLookTechnique(shader, kNoMask);
+    return plain != nullptr ? plain : chosen;
+}
 
 bool ScreenMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     if (InformLookCamera(mapping, true)) return true;

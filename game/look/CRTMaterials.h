@@ -8,6 +8,8 @@
 
 #include "GameSceneMaterial.h"
 
+class NShader;
+
 class CRTBaseMaterial : public GameSceneMaterial {
     N_DECLARE_RTTI(CRTBaseMaterial, GameSceneMaterial)
 public:
@@ -31,10 +33,20 @@ public:
 class ScreenMaterial : public CRTBaseMaterial {
     N_DECLARE_RTTI(ScreenMaterial, CRTBaseMaterial)
 public:
+    NShader* shader;  // "Screen Shader", holding both techniques; null when it did not load
+
     ScreenMaterial();   // "screen.fxo" as "Screen Shader", technique "Screen"
     ~ScreenMaterial() override;
     // The camera's "nearPlaneDepth", "invNearFarPlaneDepth" and "camPos"; others go to CRTBaseMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+    // "ScreenNoMask" while the window is too coarse for the shadow mask to show (ShowsShadowMask false;
+    // "Screen" when the shader lacks it), else "Screen"; null once the shader is gone.
+    NTechnique* GetTechniqueForPass(NHashedString pass) override;
+
+    // Whether a window of that many rows draws any of the shadow mask (or the finest harmonic of the lines'
+    // shape) with the picture cropped by that overscan setting and stretched by that pixel aspect ratio:
+    // both fade out where the screen's pixels grow too coarse for them. Errs towards true.
+    static bool ShowsShadowMask(int rows, float overscan, float pixelAspect);
 };
 
 class MonitorMaterial : public CRTBaseMaterial {

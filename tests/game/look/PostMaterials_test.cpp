@@ -166,6 +166,30 @@ TEST_F(PostMaterialTest, TheCompositesBellReachDecidesHowManyPixelsItReads) {
     EXPECT_TRUE(std::isnan(CompositeMaterial::BellReach(NAN, 0.5f)));
 }
 
+// The glass leaves its shadow mask out only where the window's pixels are too coarse for it: the rows that
+// border depend on the overscan (a picture cropped less spreads over fewer pixels) and, for the lines'
+// finest harmonic, on the pixel aspect ratio. The read-back test checks the pictures are the same there.
+TEST(ScreenMaterialTest, TheMaskIsLeftOutOnlyBelowTheRowsWhereItCanShow) {
+    struct Case {
+        int rows;
+        float overscan, aspect;
+        bool shows;
+        char const* what;
+    };
+    Case const cases[] = {
+        {720, 0.98f, 1.1428572f, false, "720 rows at the defaults"},
+        {788, 0.98f, 1.1428572f, false, "just below the mask's first rows"},
+        {830, 0.98f, 1.1428572f, true, "the mask shows at 830 rows"},
+        {1080, 0.98f, 1.1428572f, true, "1080 rows"},
+        {720, 0.8f, 1.1428572f, true, "the least overscan spreads the picture over more pixels"},
+        {720, 2.0f, 1.1428572f, false, "the most overscan"},
+        {720, 0.98f, 0.5f, true, "the narrowest pixels bring the lines' harmonic into view"},
+        {720, 0.0f, 1.1428572f, true, "an overscan that cannot be used: the mask kept"},
+        {720, 0.98f, NAN, true, "an aspect that cannot be used: the mask kept"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(ScreenMaterial::ShowsShadowMask(c.rows, c.overscan, c.aspect), c.shows) << c.what;
+}
+
 TEST_F(PostMaterialTest, TheScreenAndCasingShowTheFrameJustWrittenWithTheirTuning) {
     SetLinks(0.0f, 1.1428572f, true);
     ScreenMaterial screen;

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "CRTMaterials.h"
 #include "NConfigFile.h"
 #include "NEntity.h"
+#include "NMaterialInst.h"
+#include "NRenderGroup.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
@@ -575,6 +578,51 @@ TEST_P(TelevisionPictureTest, TheCasingBesideTheGlassMirrorsThePicture) {
         EXPECT_GT((mirrored[side].r - mirrored[side].b) - (plain[side].r - plain[side].b), 2.0) << "the casing " << name << " of the glass takes none of the bricks' warmth";
     }
 }
+
+// Below the rows where the shadow mask can show, the glass is drawn by a technique without it: the frame it
+// draws is the one the masked technique draws, to a level, over the whole window. Checked at the first
+// size that leaves the mask out and just below the rows where it first shows.
+class TelevisionMaskTest : public TelevisionPictureTest {};
+
+TEST_P(TelevisionMaskTest, TheGlassWithoutTheMaskDrawsWhatTheMaskedOneDraws) {
+    NRenderGroup* const group = NRenderer::GetInstance()->GetRenderGroup(NHashedString("Screen Group"));
+    ASSERT_NE(group, nullptr);
+    ScreenMaterial* screen = nullptr;
+    for (uint32_t i = 0; i < group->renderables.count && screen == nullptr; ++i) {
+        NMaterialInterface* material = group->renderables[i]->GetMaterial();
+        if (NMaterialInst* const instance = Cast<NMaterialInst>(material)) material = instance->templateMaterial;
+        screen = Cast<ScreenMaterial>(material);
+    }
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->shader, nullptr);
+    ASSERT_FALSE(ScreenMaterial::ShowsShadowMask(GetParam().height, 0.98f, 1.1428572f));
+    Settle();
+    // The same moment drawn twice (the game not moved on between), the second time without the shader to
+    // look in, so that the material keeps the technique it was made with: the masked one.
+    watched->keep = true;
+    game->Render();
+    std::vector<uint32_t> const plain = watched->window;
+    NShader* const shader = screen->shader;
+    screen->shader = nullptr;
+    game->Render();
+    screen->shader = shader;
+    watched->keep = false;
+    std::vector<uint32_t> const masked = watched->window;
+    ASSERT_EQ(plain.size(), masked.size());
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int const d = std::abs(int((plain[i] >> shift) & 0xFF) - int((masked[i] >> shift) & 0xFF));
+            if (d > worst) worst = d, worstAt = i;
+        }
+    }
+    int const w = GetParam().width;
+    EXPECT_LE(worst, 1) << "the glass without the mask differs by " << worst << " levels at (" << worstAt % w << ", " << worstAt / w << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionMaskTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1400, 788}),
+                         [](::testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionPictureTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
                          [](::testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
