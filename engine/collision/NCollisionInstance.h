@@ -27,7 +27,9 @@ public:
     PairList blockList;           // IBlockOther: does this shape block the other at all
     ContactList blockResultList;  // IBlockOtherResult: does it block this particular contact
     PairList respondList;         // IRespondTo: does it ping (report touches by) the other
-    NCollisionInterfaceController* controller;  // not owned; null: a trace primitive, never touched
+    // The fields below and a box's half extents, which a sweep reads for every shape near the mover, share
+    // one cache line.
+    alignas(64) NCollisionInterfaceController* controller;  // not owned; null: a trace primitive, never touched
     CollisionResponse collisionResponse;         // current
     CollisionResponse defaultCollisionResponse;
     uint64_t filterType;

@@ -33,6 +33,15 @@ bool sLoggedRefusedSweep = false;
 bool sLoggedRefusedOverlap = false;
 bool sLoggedPassBound = false;
 
+// What the first loop of BeginStretch found of a gathered interface's place.
+struct GatheredPlace {
+    enum State : uint8_t { kGone, kAsk, kApart, kNear };  // gone; not read directly; read directly, and apart or near
+    NVec3 centre;
+    State state = kGone;
+};
+// Its storage between stretches (a stretch started under another's checks finds it empty and makes its own).
+std::vector<GatheredPlace> sPlaceScratch;
+
 // The one name both owner checks look up (made on first use, shared by the two).
 NHashedString const& AttachmentName() {
     static NHashedString const name("NAttachmentComponent");
@@ -243,19 +252,23 @@ bool NCollisionSpace::GatherCandidates(NAABB const& bounds) {
         for (BroadPhaseEntry& entry : entries) entry.stamp = 0;
         queryStamp = 1;
     }
-    for (uint32_t slot : alwaysSlots) {
-        entries[slot].stamp = queryStamp;
-        candidates.push_back(Candidate{slot, entries[slot].serial});
-    }
+    // Each candidate is written field by field where it is kept: a record built aside and copied in whole
+    // would be read back before its two writes had landed, which stalls on every candidate of a crowd.
+    auto const take = [this](uint32_t slot, BroadPhaseEntry& entry) {
+        entry.stamp = queryStamp;
+        candidates.emplace_back();
+        Candidate& c = candidates.back();
+        c.slot = slot;
+        c.serial = entry.serial;
+    };
+    for (uint32_t slot : alwaysSlots) take(slot, entries[slot]);
     for (int32_t y = range[1]; y <= range[3]; ++y) {
         for (int32_t x = range[0]; x <= range[2]; ++x) {
             auto const found = cells.find(CellKey(x, y));
             if (found == cells.end()) continue;
             for (uint32_t slot : found->second) {
                 BroadPhaseEntry& entry = entries[slot];
-                if (entry.stamp == queryStamp) continue;
-                entry.stamp = queryStamp;
-                candidates.push_back(Candidate{slot, entry.serial});
+                if (entry.stamp != queryStamp) take(slot, entry);
             }
         }
     }
@@ -312,7 +325,7 @@ NSpatialComponent* NCollisionSpace::SteeringSpatial(NCollisionInterface* shape) 
     return entry.spatial;
 }
 
-bool NCollisionSpace::DirectPosition(BroadPhaseEntry const& entry, NVec3& position) {
+inline bool NCollisionSpace::DirectPosition(BroadPhaseEntry const& entry, NVec3& position) {
     NCollisionBox const* const box = entry.box;
     if (box == nullptr || box->controller != static_cast<NCollisionInterfaceController*>(entry.spatial)) return false;
     NVec3 const& offset = box->localOffset;
@@ -322,7 +335,7 @@ bool NCollisionSpace::DirectPosition(BroadPhaseEntry const& entry, NVec3& positi
     return true;
 }
 
-NAABB NCollisionSpace::DirectBoundsAt(BroadPhaseEntry const& entry, NVec3 const& p) {
+inline NAABB NCollisionSpace::DirectBoundsAt(BroadPhaseEntry const& entry, NVec3 const& p) {
     NAABB bounds;
     // GetSweptBounds over NAABB(halfExtents), step by step in the same order, so that every bit agrees.
     bounds = NAABB(entry.box->halfExtents);
@@ -502,22 +515,44 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
     bool const moverDirect = moverEntry != nullptr && moverEntry->box == moving && DirectPosition(*moverEntry, moverAt);
     // Every check only rejects and none has an effect, so they run in the grid's order, and only what
     // passes them is put in registration order. What passes the place check is kept in placed, in order.
+    //
+    // The plain boxes' places first, all of them in one short loop: each needs its box and its component,
+    // which lie apart on the heap, and a loop with little else in it has many of those reads under way at
+    // once. Nothing read here changes before the checks below use it (they have no effect).
+    std::vector<GatheredPlace> places;
+    places.swap(sPlaceScratch);
+    places.resize(gathered.size());
+    for (size_t i = 0; i < gathered.size(); ++i) {
+        GatheredPlace& place = places[i];
+        NCollisionInterface* const other = Live(gathered[i]);
+        if (other == nullptr) {
+            place.state = GatheredPlace::kGone;
+            continue;
+        }
+        BroadPhaseEntry const& filed = entries[gathered[i].slot];
+        // A box read directly has a controller: it is no trace primitive.
+        NVec3 centre;
+        if (other == moving || !DirectPosition(filed, centre)) {
+            place.state = GatheredPlace::kAsk;
+            continue;
+        }
+        place.centre = centre;
+        NAABB const at = DirectBoundsAt(filed, centre);
+        bool const apart = at.min.x > bounds.max.x || at.min.y > bounds.max.y || bounds.min.x > at.max.x || bounds.min.y > at.max.y;
+        place.state = apart ? GatheredPlace::kApart : GatheredPlace::kNear;
+    }
     size_t placedCount = 0;
     for (size_t i = 0; i < gathered.size(); ++i) {
+        GatheredPlace const& place = places[i];
+        if (place.state == GatheredPlace::kGone || place.state == GatheredPlace::kApart) continue;
         Candidate const c = gathered[i];
         NCollisionInterface* const other = Live(c);
         if (other == nullptr) continue;
         BroadPhaseEntry const& filed = entries[c.slot];
-        // A plain box's place is read once for every check below (a box read directly has a controller:
-        // it is no trace primitive).
-        NVec3 centre;
-        bool const plain = other != moving && DirectPosition(filed, centre);
-        if (plain) {
-            NAABB const at = DirectBoundsAt(filed, centre);
-            if (at.min.x > bounds.max.x || at.min.y > bounds.max.y || bounds.min.x > at.max.x || bounds.min.y > at.max.y) continue;
-        } else if (RejectedByPlace(moving, other, bounds)) {
-            continue;
-        }
+        // A plain box's place is read once for every check below.
+        NVec3 const centre = place.centre;
+        bool const plain = place.state == GatheredPlace::kNear;
+        if (!plain && RejectedByPlace(moving, other, bounds)) continue;
         if (reuse) {
             gathered[placedCount++] = c;
         } else {
@@ -547,6 +582,7 @@ void NCollisionSpace::BeginStretch(Stretch& stretch, NCollisionInterface* moving
         }
         stretch.entries.push_back(entry);
     }
+    places.swap(sPlaceScratch);
     if (reuse) {
         gathered.resize(placedCount);
         gathered.swap(stretch.placed);

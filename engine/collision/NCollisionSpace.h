@@ -196,8 +196,8 @@ private:
     private:
         NCollisionSpace& space;
     };
-    // One registered interface in the broad phase.
-    struct BroadPhaseEntry {
+    // One registered interface in the broad phase (one cache line: a query reads many).
+    struct alignas(64) BroadPhaseEntry {
         NCollisionInterface* shape = nullptr;  // null: a free slot
         uint64_t serial = 0;                   // registration order
         int32_t cell[4] = {0, 0, -1, -1};      // min x, min y, max x, max y of the cells it is filed under

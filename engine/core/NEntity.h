@@ -79,14 +79,15 @@ private:
     uint32_t missedAtCount;
     uint32_t componentsChanged = 0;  // counts additions and removals; see ComponentsStamp
     // The last answers of GetComponentByName, by a hash of the name, good while the stamp stays: the
-    // collision code asks an entity for the same few components for every pair and contact it meets.
+    // collision code asks an entity for the same few components for every pair and contact it meets, and an
+    // actor's step asks its own for a dozen more (movement input, basing, flashing), so the table holds that many.
     struct RecentLookup {
         bool used = false;
         uint32_t name = 0;
         uint64_t stamp = 0;
         NComponent* component = nullptr;
     };
-    static constexpr uint32_t kRecentLookups = 4;
+    static constexpr uint32_t kRecentLookups = 16;
     RecentLookup recentLookups[kRecentLookups];
 
     NComponent* FindComponentByName(NHashedString className);  // the search behind GetComponentByName
