@@ -10,11 +10,13 @@
 //   time on the clock; and the two started in turn, pair by pair, with the ratio of each pair (the
 //   median of the pairs' ratios, on the clock and in processor time), which a busy machine disturbs
 //   least; the start also counts the GL programs linked by the title's first frame, and each start the
-//   pages it faulted in and its peak resident size by its first frame (a fresh page costs the same on a
-//   busy machine as on an idle one, so the pages are the figure the load disturbs least);
+//   pages it faulted in, its peak resident size by its first frame and the heap its allocations hold then
+//   (a fresh page costs the same on a busy machine as on an idle one, so the pages are the figure the load
+//   disturbs least);
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
-//   than real time, in a small window), beside the peak of the least program drawing as many frames.
+//   than real time, in a small window), beside the peak of the least program drawing as many frames, and
+//   the heap each holds at its end.
 // Every game runs in a child process of its own, as a real start does (one process starts the game once),
 // and reports its figures through a pipe. Needs a display (xvfb-run -a with LIBGL_ALWAYS_SOFTWARE=1);
 // without one each benchmark reports an error. Each child has a private user folder for its settings.
@@ -22,6 +24,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +85,13 @@ double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Megabytes held by live allocations of every thread (the driver's included), small and mapped alike: the
+// part of the resident size that the program and its driver keep, beside the code and the files mapped.
+double HeapInUseMegabytes() {
+    struct mallinfo2 const info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Runs the measurement in a child process and returns the figures it reports; empty when it reports none.
@@ -152,6 +162,7 @@ public:
     double cpuSecondsToTitle = 0.0;
     double pageFaultsToTitle = 0.0;
     double peakMegabytesToTitle = 0.0;
+    double heapMegabytesAtTitle = 0.0;
     int programsAtTitle = 0;  // GL programs linked by the title's first frame (they are built when first drawn)
     bool stopAtTitle = false;
 
@@ -164,6 +175,7 @@ public:
         cpuSecondsToTitle = ProcessCPUSeconds();
         pageFaultsToTitle = MinorPageFaults();
         peakMegabytesToTitle = PeakResidentMegabytes();
+        heapMegabytesAtTitle = HeapInUseMegabytes();
         programsAtTitle = NRenderer::GetInstance()->linkedPrograms;
         if (stopAtTitle) Exit();
     }
@@ -294,8 +306,8 @@ void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
 }
 
 // A start of the game to its title screen in a child process: the seconds to the title's first frame on
-// the clock and in processor time, the pages faulted in and the peak resident megabytes by then, and the GL
-// programs linked by then; empty when no title came.
+// the clock and in processor time, the pages faulted in, the peak resident megabytes by then and the heap
+// in use then, and the GL programs linked by then; empty when no title came.
 std::vector<double> StartGameToTitle() {
     return InChildProcess([] {
         if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
@@ -307,7 +319,7 @@ std::vector<double> StartGameToTitle() {
         if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
         PlayedGame const* const game = installed.game;
         return std::vector<double>{game->secondsToTitle, game->cpuSecondsToTitle, game->pageFaultsToTitle, game->peakMegabytesToTitle,
-                                   static_cast<double>(game->programsAtTitle)};
+                                   game->heapMegabytesAtTitle, static_cast<double>(game->programsAtTitle)};
     });
 }
 
@@ -318,18 +330,18 @@ std::vector<double> StartMinimalProgram() {
         MinimalWindow least(kPlayWidth, kPlayHeight);
         if (least.context == nullptr) return std::vector<double>();
         least.Frame();
-        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes()};
+        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes(), HeapInUseMegabytes()};
     });
 }
 
 // Figures of one start: 0 seconds on the clock, 1 processor seconds, 2 pages faulted in, 3 peak resident
-// megabytes, 4 (the game only) GL programs linked.
+// megabytes, 4 megabytes of heap in use, 5 (the game only) GL programs linked.
 void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char const* failure) {
-    double cpuTotal = 0.0, faultsTotal = 0.0, peakTotal = 0.0;
+    double cpuTotal = 0.0, faultsTotal = 0.0, peakTotal = 0.0, heapTotal = 0.0;
     double programs = -1.0;
     for (auto _ : state) {
         std::vector<double> const figures = start();
-        if (figures.size() < 4) {
+        if (figures.size() < 5) {
             state.SkipWithError(failure);
             return;
         }
@@ -337,12 +349,14 @@ void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char 
         cpuTotal += figures[1];
         faultsTotal += figures[2];
         peakTotal += figures[3];
-        if (figures.size() > 4) programs = figures[4];
+        heapTotal += figures[4];
+        if (figures.size() > 5) programs = figures[5];
     }
     double const runs = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuTotal * 1000.0 / runs;
     state.counters["page_faults"] = faultsTotal / runs;
     state.counters["peak_MB"] = peakTotal / runs;
+    state.counters["heap_MB"] = heapTotal / runs;
     if (programs >= 0.0) state.counters["programs_linked"] = programs;
 }
 
@@ -365,11 +379,12 @@ double Median(std::vector<double> values) {
 // pairs' ratios (the game's over the least program's), each pair run back to back under the same load.
 void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
-    std::vector<double> wallRatios, cpuRatios, faultRatios, gameMs, gameCPUMs, leastMs, leastCPUMs, gameFaults, leastFaults, gamePeak, leastPeak;
+    std::vector<double> wallRatios, cpuRatios, faultRatios, gameMs, gameCPUMs, leastMs, leastCPUMs, gameFaults, leastFaults, gamePeak, leastPeak, gameHeap,
+        leastHeap;
     for (auto _ : state) {
         std::vector<double> const game = StartGameToTitle();
         std::vector<double> const least = StartMinimalProgram();
-        if (game.size() < 4 || least.size() < 4 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
+        if (game.size() < 5 || least.size() < 5 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
             state.SkipWithError("a start showed no frame");
             return;
         }
@@ -385,6 +400,8 @@ void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
         leastFaults.push_back(least[2]);
         gamePeak.push_back(game[3]);
         leastPeak.push_back(least[3]);
+        gameHeap.push_back(game[4]);
+        leastHeap.push_back(least[4]);
     }
     state.counters["wall_ratio"] = Median(wallRatios);
     state.counters["cpu_ratio"] = Median(cpuRatios);
@@ -397,10 +414,12 @@ void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     state.counters["least_faults"] = Median(leastFaults);
     state.counters["game_peak_MB"] = Median(gamePeak);
     state.counters["least_peak_MB"] = Median(leastPeak);
+    state.counters["game_heap_MB"] = Median(gameHeap);
+    state.counters["least_heap_MB"] = Median(leastHeap);
 }
 
 void ReportMemory(benchmark::State& state, std::vector<double> const& figures, char const* failure) {
-    if (figures.size() != 4) {
+    if (figures.size() != 5) {
         state.SkipWithError(failure);
         return;
     }
@@ -408,6 +427,7 @@ void ReportMemory(benchmark::State& state, std::vector<double> const& figures, c
     state.counters["peak_rss_MB"] = figures[1];
     state.counters["rss_before_MB"] = figures[2];  // the game: at the title; the least program: before its window
     state.counters["game_minutes"] = figures[3];
+    state.counters["heap_at_end_MB"] = figures[4];
 }
 
 void BM_PeakMemoryOverTenMinutesOfReplayedPlay(benchmark::State& state) {
@@ -424,7 +444,7 @@ void BM_PeakMemoryOverTenMinutesOfReplayedPlay(benchmark::State& state) {
         for (int pass = 0; pass < 2 * kTenMinutesOfPasses && game->gameTime - gameTimeBefore < kTenMinutes; ++pass) {
             if (!game->PlayPass()) return std::vector<double>();
         }
-        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atTitle, (game->gameTime - gameTimeBefore) / 60.0};
+        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atTitle, (game->gameTime - gameTimeBefore) / 60.0, HeapInUseMegabytes()};
     });
     ReportMemory(state, figures, "the game did not play its recordings (see its output)");
 }
@@ -437,7 +457,7 @@ void BM_MinimalProgramPeakMemoryOverAsManyFrames(benchmark::State& state) {
         MinimalWindow least(kSmallWidth, kSmallHeight);
         if (least.context == nullptr) return std::vector<double>();
         for (int i = 0; i < kTenMinutesOfPasses; ++i) least.Frame();
-        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atStart, 10.0};
+        return std::vector<double>{SecondsSince(start), PeakResidentMegabytes(), atStart, 10.0, HeapInUseMegabytes()};
     });
     ReportMemory(state, figures, "no GL context");
 }
