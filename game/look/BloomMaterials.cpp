@@ -24,14 +24,6 @@ NHashedString const& BloomScaleName() {
     return name;
 }
 
-// The render path's target of that name, or null.
-NRenderTarget* FindTarget(NRenderer* renderer, NHashedString const& name) {
-    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
-        if (renderer->renderTargets[i] != nullptr && renderer->renderTargets[i]->name == name) return renderer->renderTargets[i];
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 DownsampleMaterial::DownsampleMaterial() : NPostMaterial(kEnforce) { LoadLookShader(this, "post_Low.fxo", ShaderName(), NHashedString("PostProcessDownsample")); }
@@ -112,7 +104,7 @@ bool UpsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedSt
         // Where the down-sample really drew: its viewport on the buffer the render path made. Without them
         // (no render path), a screen-sized buffer holding the corner of the sample region.
         NRenderer* const renderer = NRenderer::PeekInstance();
-        NRenderTarget* const target = renderer != nullptr ? FindTarget(renderer, downsampled) : nullptr;
+        NRenderTarget* const target = renderer != nullptr ? renderer->FindRenderTarget(downsampled) : nullptr;
         NRenderPass_SetViewport* const view = renderer != nullptr ? renderer->GetRenderPass<NRenderPass_SetViewport>(downsampleView) : nullptr;
         if (target != nullptr && view != nullptr && target->width > 0 && target->height > 0) {
             mapping->SetVector(RegionInBuffer(view->viewport, target->width, target->height));
