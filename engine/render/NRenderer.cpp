@@ -444,6 +444,13 @@ NRenderGroup* NRenderer::CreateRenderGroup(NHashedString const& name) {
     return group;
 }
 
+NRenderTarget* NRenderer::FindRenderTarget(NHashedString const& name) const {
+    for (uint32_t i = 0; i < renderTargets.count; ++i) {
+        if (renderTargets[i] != nullptr && renderTargets[i]->name == name) return renderTargets[i];
+    }
+    return nullptr;
+}
+
 NRenderGroup* NRenderer::GetRenderGroup(NHashedString const& name) {
     auto* const node = groups.find(name);
     return node != nullptr ? node->value : nullptr;

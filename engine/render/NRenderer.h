@@ -287,6 +287,7 @@ public:
     // codes above 4095 are block-compressed. Without a GL context nothing is made and destroying only
     // releases wrappers.
     NUtilVector<NRenderTarget*> renderTargets;  // every live render target, in creation order
+    NRenderTarget* FindRenderTarget(NHashedString const& name) const;  // the live target of that name, or null
 
     static int GetGLTextureFormat(int format);  // the GL internal format of a code; -1 for any other code
     // A 2D texture with max(1, mipCount) levels halving down from width x height, each read from data in

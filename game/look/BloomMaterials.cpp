@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "CameraEffectsMaterial.h"
 #include "LookSettings.h"
 #include "LookShaders.h"
 #include "NRenderPass_SetViewport.h"
@@ -19,20 +18,22 @@ NHashedString const& PauseName() {
     return name;
 }
 
+// About how much of the screen's height the television's picture takes, and its width to its height: the
+// bloom is spread over the picture in its own coordinates, by as much of the screen as the settings ask.
+constexpr float kPictureHeightOnScreen = 0.9f;
+constexpr float kPictureAspect = 4.0f / 3.0f;
+
 NHashedString const& BloomScaleName() {
     static NHashedString const name("BloomScale", true);
     return name;
 }
 
-// The render path's target of that name, or null.
-NRenderTarget* FindTarget(NRenderer* renderer, NHashedString const& name) {
-    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
-        if (renderer->renderTargets[i] != nullptr && renderer->renderTargets[i]->name == name) return renderer->renderTargets[i];
-    }
-    return nullptr;
-}
-
 }  // namespace
+
+NVec4 DownsampleMaterial::PictureBloomScale(float factor) {
+    float const y = factor / kPictureHeightOnScreen;
+    return NVec4(y / kPictureAspect, y, 0.0f, 0.0f);
+}
 
 DownsampleMaterial::DownsampleMaterial() : NPostMaterial(kEnforce) { LoadLookShader(this, "post_Low.fxo", ShaderName(), NHashedString("PostProcessDownsample")); }
 
@@ -42,16 +43,16 @@ bool DownsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashed
     static NHashedString const kPreHUD("PreHUDBuffer", true);
     static NHashedString const kUnset[] = {NHashedString("DownsampleBuffer", true), NHashedString("DownsampleBufferSampleRegion", true),
                                            NHashedString("RcpScreenSize", true), NHashedString("DownsampleOffset", true)};
-    static NHashedString const preHUDTexture("__VORK_PreHUD_Pass_Texture");
+    static NHashedString const ntscFrame("NTSC Frame");
     static LookSetting const bloomDown("CRT", "BloomDown");
     if (mapping == nullptr) return false;
     NHashedString const name = mapping->name;
     if (name == kPreHUD) {
-        // The picture before the camera effects, which the pre-HUD pass works in as it reads it: the glow
-        // spreads far wider than their shift of the colours.
-        mapping->SetTexture(preHUDTexture);
+        // The console picture as the NTSC look-up leaves it, before the composite that adds the glow: the
+        // glass then shows the glow where it shows the picture, and nothing after it reads the screen.
+        mapping->SetTexture(ntscFrame);
     } else if (name == BloomScaleName()) {
-        mapping->SetVector(CameraEffectsMaterial::BloomScale(bloomDown.Float()));
+        mapping->SetVector(PictureBloomScale(bloomDown.Float()));
     } else if (name == PauseName()) {
         mapping->SetFloat(LookMenuBackdropOpacity());
     } else {
@@ -112,7 +113,7 @@ bool UpsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedSt
         // Where the down-sample really drew: its viewport on the buffer the render path made. Without them
         // (no render path), a screen-sized buffer holding the corner of the sample region.
         NRenderer* const renderer = NRenderer::PeekInstance();
-        NRenderTarget* const target = renderer != nullptr ? FindTarget(renderer, downsampled) : nullptr;
+        NRenderTarget* const target = renderer != nullptr ? renderer->FindRenderTarget(downsampled) : nullptr;
         NRenderPass_SetViewport* const view = renderer != nullptr ? renderer->GetRenderPass<NRenderPass_SetViewport>(downsampleView) : nullptr;
         if (target != nullptr && view != nullptr && target->width > 0 && target->height > 0) {
             mapping->SetVector(RegionInBuffer(view->viewport, target->width, target->height));
@@ -123,7 +124,7 @@ bool UpsampleMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedSt
     } else if (name == kOffset) {
         mapping->SetVector(NVec4(0.0f, 0.0f, 0.0f, 0.0f));
     } else if (name == BloomScaleName()) {
-        mapping->SetVector(CameraEffectsMaterial::BloomScale(bloomUp.Float()));
+        mapping->SetVector(DownsampleMaterial::PictureBloomScale(bloomUp.Float()));
     } else if (name == PauseName()) {
         mapping->SetFloat(LookMenuBackdropOpacity());
     } else {

@@ -1,9 +1,10 @@
 #pragma once
-// The two passes of the bloom: DownsampleMaterial shrinks the picture (before the camera effects) into the
+// The two passes of the bloom: DownsampleMaterial shrinks the console picture ("NTSC Frame") into the
 // corner of "Downsampled Buffer" that "CRT"."BloomBufferScale" gives (the buffer is only as large as the
 // setting's largest corner, and the corner a matching share of it); UpsampleMaterial spreads that region
-// back over "Upsampled Buffer". Both draw with the one shader registered as "Post Process Shader". The
-// game's pre-HUD pass adds the result to the picture.
+// back over "Upsampled Buffer", in the picture's coordinates. Both draw with the one shader registered as
+// "Post Process Shader". The composite adds the result to the signal, so the glass shows it through its
+// own geometry.
 
 #include "NPostMaterial.h"
 #include "NVec4.h"
@@ -15,8 +16,13 @@ class DownsampleMaterial : public NPostMaterial {
 public:
     DownsampleMaterial();   // "post_Low.fxo" as "Post Process Shader", technique "PostProcessDownsample"
     ~DownsampleMaterial() override;
-    // "PreHUDBuffer", "BloomScale", "PauseOpacity". Answers false for every name (the binder ignores it).
+    // "PreHUDBuffer" ("NTSC Frame"), "BloomScale", "PauseOpacity". Answers false for every name (the binder
+    // ignores it).
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
+
+    // The bloom's reach in the picture's coordinates (x, y) for a reach of factor of the screen's height:
+    // the picture takes about nine tenths of the screen's height, at four by three.
+    static NVec4 PictureBloomScale(float factor);
 };
 
 class UpsampleMaterial : public NPostMaterial {

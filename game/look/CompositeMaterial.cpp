@@ -68,7 +68,13 @@ bool CompositeMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedS
     static NHashedString const kPersistence("Tuning_Persistence", true);
     static NHashedString const kBleed("Tuning_Bleed", true);
     static NHashedString const kNTSC("Tuning_NTSC", true);
+    static NHashedString const kUpsampled("UpsampledBuffer", true);
+    static NHashedString const kBloomScalar("BloomScalar", true);
+    static NHashedString const kBloomPower("BloomPower", true);
     static NHashedString const ntscFrame("NTSC Frame");
+    static NHashedString const upsampled("Upsampled Buffer");
+    static LookSetting const bloom("CRT", "Bloom");
+    static LookSetting const bloomPower("CRT", "BloomPower");
     static LookSetting const sharp("CRT", "Sharp");
     static LookSetting const pers("CRT", "Pers");
     static LookSetting const persColor("CRT", "PersColor");
@@ -96,6 +102,12 @@ bool CompositeMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedS
         mapping->SetFloat(bleed.Float());
     } else if (name == kNTSC) {
         mapping->SetFloat(ntsc.Float());
+    } else if (name == kUpsampled) {
+        mapping->SetTexture(upsampled);
+    } else if (name == kBloomScalar) {
+        mapping->SetFloat(GameLookLinks::IsCRTSimulationActive() ? bloom.Float() : 0.0f);
+    } else if (name == kBloomPower) {
+        mapping->SetFloat(bloomPower.Float());
     } else {
         return NPostMaterial::InformShaderParam(mapping, passName, asker);
     }

@@ -20,8 +20,9 @@ public:
 
     // "curFrameMap" ("NTSC Frame"), "prevFrameMap" (the target written the frame before), "NTSCHackTex",
     // "NTSCLerp", the camera's "nearPlaneDepth" and "invNearFarPlaneDepth", "Tuning_Sharp",
-    // "Tuning_Persistence" ("CRT"."PersColor" times "CRT"."Pers"), "Tuning_Bleed", "Tuning_NTSC"; others go
-    // to NPostMaterial.
+    // "Tuning_Persistence" ("CRT"."PersColor" times "CRT"."Pers"), "Tuning_Bleed", "Tuning_NTSC", the bloom's
+    // "UpsampledBuffer", "BloomScalar" (0 while the CRT simulation is off) and "BloomPower"; others go to
+    // NPostMaterial.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     // How far the two composite fields are mixed this frame: 0.5 without vertical sync; otherwise

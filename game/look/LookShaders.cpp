@@ -130,7 +130,6 @@ bool ResolveLookShaderIncludes(char const* fileName, std::string& text) {
 void InstallLookShaderIncludes() { NSetShaderSourceFilter(&ResolveLookShaderIncludes); }
 
 NShader* LoadLookShader(NMaterial* material, char const* file, NHashedString const& name, NHashedString const& technique) {
-    InstallLookShaderIncludes();
     NShader* const shader = NRenderer::GetInstance()->LoadShader(file, name);
     SelectLookTechnique(material, shader, technique);
     return shader;

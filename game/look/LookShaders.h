@@ -23,8 +23,8 @@ constexpr int kMaxIncludeDepth = 8;
 // naming the file and the include when one is missing, loops back or nests too deep, or when an include
 // line names no file in quotes.
 bool ResolveLookShaderIncludes(char const* fileName, std::string& text);
-// From now on the renderer compiles every GLSL file through ResolveLookShaderIncludes (LoadLookShader
-// does this too, before the first technique of the look can be built).
+// From now on the renderer compiles every GLSL file through ResolveLookShaderIncludes. The game installs
+// it once as its look starts, before the render path builds the first technique of the look.
 void InstallLookShaderIncludes();
 
 // Loads the shader file under the registration name and makes its technique the material's default.

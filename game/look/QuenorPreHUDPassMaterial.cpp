@@ -41,9 +41,9 @@ QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() {
 }
 
 bool QuenorPreHUDPassMaterial::IsPassThrough() {
-    static LookSetting const bloom("CRT", "Bloom");
-    bool const blooms = GameLookLinks::IsCRTSimulationActive() && bloom.Float() != 0.0f;
-    return level == 0 && NRendererHost::FadeOutLevel() == 1.0f && !blooms && LookMenuBackdropOpacity() == 0.0f &&
+    // The television's picture is soft already: edge smoothing finds nothing worth a pass over the screen.
+    bool const smooths = level > 0 && !GameLookLinks::IsCRTSimulationActive();
+    return !smooths && NRendererHost::FadeOutLevel() == 1.0f && LookMenuBackdropOpacity() == 0.0f &&
            !(GameLookLinks::FilmicEffectOpacity() > 0.0f);
 }
 
@@ -60,10 +60,7 @@ bool QuenorPreHUDPassMaterial::IsBlackOut() { return NRendererHost::FadeOutLevel
 
 bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {
     static NHashedString const kPause("PauseOpacity", true);
-    static NHashedString const kBloomScalar("BloomScalar", true);
-    static NHashedString const kBloomPower("BloomPower", true);
     static NHashedString const kBackbuffer("PreHUDPassBackbuffer", true);
-    static NHashedString const kUpsampled("UpsampledBuffer", true);
     static NHashedString const kRcpFrame("rcpFrame", true);
     static NHashedString const kUseFXAA("bUseFXAA", true);
     static NHashedString const kFadeOut("FadeOut", true);
@@ -75,9 +72,6 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     static NHashedString const kGrainOffset("FilmGrainOffset", true);
     static NHashedString const kGrainIntensity("FilmGrainIntensity", true);
     static NHashedString const preHUDTexture("__VORK_PreHUD_Pass_Texture");
-    static NHashedString const upsampled("Upsampled Buffer");
-    static LookSetting const bloom("CRT", "Bloom");
-    static LookSetting const bloomPower("CRT", "BloomPower");
     static LookSetting const spread("CRT", "ChrAbbSpread");
     static LookSetting const colour("CRT", "ChrAbbColor");
     static LookSetting const grainIntensity("CRT", "GrainIntensity");
@@ -86,10 +80,6 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     NHashedString const name = mapping->name;
     if (name == kPause) {
         mapping->SetFloat(LookMenuBackdropOpacity());
-    } else if (name == kBloomScalar) {
-        mapping->SetFloat(GameLookLinks::IsCRTSimulationActive() ? bloom.Float() : 0.0f);
-    } else if (name == kBloomPower) {
-        mapping->SetFloat(bloomPower.Float());
     } else if (name == kBackbuffer) {
         mapping->SetTexture(preHUDTexture);
     } else if (name == kFilmic) {
@@ -108,8 +98,6 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
         mapping->SetVector(CameraEffectsMaterial::GrainOffset());
     } else if (name == kGrainIntensity) {
         mapping->SetFloat(GameLookLinks::FilmicEffectOpacity() * grainIntensity.Float());
-    } else if (name == kUpsampled) {
-        mapping->SetTexture(upsampled);
     } else if (name == kRcpFrame) {
         mapping->SetVector(NVec4(1.0f / static_cast<float>(LookScreenWidth()), 1.0f / static_cast<float>(LookScreenHeight()), 0.0f, 0.0f));
     } else if (name == kUseFXAA) {

@@ -1,8 +1,8 @@
 #pragma once
-// The game's pre-HUD pass, in place of the engine's: the finished television picture with the filmic camera
-// effects while they show (chromatic aberration and film grain, worked out here as the picture is read
-// rather than in a full-screen pass of their own), the bloom added by its strength and power, dimmed behind
-// menus and faded by the screen's fade level, anti-aliased at one of five levels fixed by the shader file
+// The game's pre-HUD pass, in place of the engine's: the finished television picture (its bloom already in
+// it, added by the composite) with the filmic camera effects while they show (chromatic aberration and film
+// grain, worked out here as the picture is read rather than in a full-screen pass of their own), dimmed
+// behind menus and faded by the screen's fade level, anti-aliased at one of five levels fixed by the shader file
 // it loads. The effects have a technique of their own, drawn only while they show: the picture without
 // them pays nothing for them.
 
@@ -26,8 +26,7 @@ public:
     explicit QuenorPreHUDPassMaterial(int level);
     ~QuenorPreHUDPassMaterial() override;
 
-    // "PauseOpacity", "BloomScalar" (0 while the CRT simulation is off), "BloomPower", "PreHUDPassBackbuffer",
-    // "UpsampledBuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; the camera effects' "bFilmic" (the filmic
+    // "PauseOpacity", "PreHUDPassBackbuffer", "rcpFrame", "bUseFXAA" (true), "FadeOut"; the camera effects' "bFilmic" (the filmic
     // opacity above 0), "FilmicCoordRG" and "FilmicCoordB" (each channel's read scaled about the centre),
     // "FilmGrainTexture", "FilmGrainScalar", "FilmGrainOffset" and "FilmGrainIntensity"; others go to
     // NPostMaterial.
@@ -36,8 +35,9 @@ public:
     // else the plain one; null once the shader is gone.
     NTechnique* GetTechniqueForPass(NHashedString pass) override;
 
-    // True while the pass would copy the scene unchanged: no anti-aliasing, no fade, no bloom added, no menu
-    // dimming and no camera effects to take the picture from; whoever routes the frame then leaves it out.
+    // True while the pass would copy the scene unchanged: no anti-aliasing (none is done on the television's
+    // soft picture), no fade, no menu dimming and no camera effects to take the picture from; whoever
+    // routes the frame then leaves it out.
     bool IsPassThrough() override;
     // True while the screen is faded out wholly: the pass would write opaque black.
     bool IsBlackOut() override;

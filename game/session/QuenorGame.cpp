@@ -11,6 +11,7 @@
 #include "GameLookCreators.h"
 #include "GroupManager.h"
 #include "LookSettings.h"
+#include "LookShaders.h"
 #include "LootComponent.h"
 #include "Player.h"
 #include "NAudioMgr.h"
@@ -144,6 +145,8 @@ void QuenorGame::preinit() {
     NLogicCore::RegisterConditionHandler(&HandleGameCondition);
     RegisterRenderPathAssetCreator(&CreateGameRenderPathAsset);
     RegisterPostMaterialCreator(&CreateGamePostMaterial);
+    // The look's shaders share lines through include files, resolved as each GLSL file is read.
+    InstallLookShaderIncludes();
     // The look's materials ask the game for its picture state through these links.
     GameLookLinks looks;
     looks.getPixelAspectRatio = [] { QuenorGame* const g = GetInstance(); return g != nullptr ? g->GetPixelAspectRatio() : 1.0f; };

@@ -202,17 +202,12 @@ void QuenorGame::RefreshBloomDownsample() {
     // buffer made only as large as the largest corner.
     float bufferX = 1.0f;
     float bufferY = 1.0f;
-    NHashedString const bufferName("Downsampled Buffer");
-    for (uint32_t i = 0; i < renderer->renderTargets.count; ++i) {
-        NRenderTarget const* const target = renderer->renderTargets[i];
-        if (target == nullptr || target->name != bufferName) continue;
-        float sx = 1.0f;
-        float sy = 1.0f;
-        if (target->GetScreenScale(sx, sy) && sx > 0.0f && sy > 0.0f) {
-            bufferX = sx;
-            bufferY = sy;
-        }
-        break;
+    float sx = 1.0f;
+    float sy = 1.0f;
+    NRenderTarget const* const target = renderer->FindRenderTarget(NHashedString("Downsampled Buffer"));
+    if (target != nullptr && target->GetScreenScale(sx, sy) && sx > 0.0f && sy > 0.0f) {
+        bufferX = sx;
+        bufferY = sy;
     }
     if (NRenderPass_SetViewport* const view = renderer->GetRenderPass<NRenderPass_SetViewport>(NHashedString("Downsample View"))) {
         view->viewport.W = std::fmin(scale / bufferX, 1.0f);

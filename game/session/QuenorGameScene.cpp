@@ -142,7 +142,7 @@ void QuenorGame::SetUpScene() {
     bCompositeFrameParity = false;
     RefreshBloomDownsample();
     bool const crt = IsCRTSimulationActive();
-    for (char const* name : {"NTSC Pass", "Composite Pass"}) {
+    for (char const* name : {"NTSC Pass", "Downsample Setter", "Upsample Setter", "Composite Pass"}) {
         if (NRenderPassInterface* const pass = renderer->GetRenderPass<NRenderPassInterface>(NHashedString(name))) pass->visible = crt;
     }
     if (camera != nullptr) {

@@ -71,12 +71,13 @@ void QuenorGame::ApplyHighPerfMode() {
         bool const crt = IsCRTSimulationActive();
         SetPassVisible(renderer, "NTSC Pass", crt);
         SetPassVisible(renderer, "Composite Pass", crt);
+        SetPassVisible(renderer, "Downsample Setter", crt);
+        SetPassVisible(renderer, "Upsample Setter", crt);
         SetGroupVisible(renderer, "Screen Group", bScreenGroupsReady && crt);
         SetGroupVisible(renderer, "No CRT Group", bScreenGroupsReady && !crt);
         RefreshCameraEffectsPass();
         if (NoCRTMaterial* const material = Cast<NoCRTMaterial>(flat->GetMaterial())) material->UpdateTechnique();
     }
-    SetPassVisible(renderer, "HighPerfOptOut", !NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("HighPerfMode")));
     ShowBackdropBehindTelevisionOnly();
 }
 

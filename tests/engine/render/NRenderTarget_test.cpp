@@ -36,6 +36,21 @@ TEST(RenderTargetTest, WithoutAContextATargetIsListedButHasNoGLObjects) {
     NRenderer::DestroyInstance();
 }
 
+TEST(RenderTargetTest, FindRenderTargetAnswersTheLiveTargetOfThatNameAndNullOnceItIsGone) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    NRenderTarget* const first = new NRenderTarget(kEnforce, NHashedString("First"), 16, 16, 2, false, false);
+    NRenderTarget* const second = new NRenderTarget(kEnforce, NHashedString("Second"), 8, 8, 2, false, false);
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString("First")), first);
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString("Second")), second);
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString("Third")), nullptr);
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString()), nullptr);
+    delete second;
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString("Second")), nullptr);
+    EXPECT_EQ(renderer->FindRenderTarget(NHashedString("First")), first);
+    delete first;
+    NRenderer::DestroyInstance();
+}
+
 // ---- With a real GL context (a virtual display under the test command) ------------------------
 
 class RenderTargetGLTest : public GLTestFixture<> {

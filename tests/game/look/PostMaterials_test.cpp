@@ -143,6 +143,15 @@ TEST_F(PostMaterialTest, TheCompositeMixesItsFieldsAndReadsTheFrameWrittenBefore
     EXPECT_FLOAT_EQ(Ask(m, "Tuning_Sharp").number, 1.2f);
     EXPECT_FLOAT_EQ(Ask(m, "Tuning_Bleed").number, 0.5f);
     EXPECT_FLOAT_EQ(Ask(m, "Tuning_NTSC").number, 0.26f);
+    // The bloom is added to the signal, only while the television shows it.
+    EXPECT_EQ(Ask(m, "UpsampledBuffer").texture, "Upsampled Buffer");
+    SetLinks(0.0f, 1.0f, false);
+    EXPECT_FLOAT_EQ(Ask(m, "BloomScalar").number, 0.0f);
+    SetLinks(0.0f, 1.0f, true);
+    EXPECT_FLOAT_EQ(Ask(m, "BloomScalar").number, 0.25f);
+    EXPECT_FLOAT_EQ(Ask(m, "BloomPower").number, 1.0f);
+    SetFloat("CRT", "BloomPower", 2.0f);
+    EXPECT_FLOAT_EQ(Ask(m, "BloomPower").number, 2.0f);
     // Without a game camera the depth values stay unset, and the query still answers.
     Answer const near = Ask(m, "nearPlaneDepth");
     EXPECT_TRUE(near.answered);
@@ -285,7 +294,7 @@ TEST_F(PostMaterialTest, CameraEffectsCollapseToOnePlainSampleWithoutTheFilmicEf
     EXPECT_TRUE(g1.x != g2.x || g1.y != g2.y);
     EXPECT_TRUE(g1.x >= 0.0f && g1.x < 1.0f && g1.y >= 0.0f && g1.y < 1.0f);
     DownsampleMaterial down;
-    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "__VORK_PreHUD_Pass_Texture");
+    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "NTSC Frame");
 
     SetLinks(1.0f, 1.0f, true);
     ExpectVec4(Ask(m, "TovelColorScalar1").vector, 1.0f, 0.0f, 0.0f, 1.0f, "tap 1 red");
@@ -296,8 +305,8 @@ TEST_F(PostMaterialTest, CameraEffectsCollapseToOnePlainSampleWithoutTheFilmicEf
     ExpectVec(Ask(m, "TovelCoordScalar4").vector, 0.99625f, 0.995f, "tap 4");
     ExpectVec(Ask(m, "TovelCoordScalar7").vector, 1.0f, 1.0f, "tap 7");
     EXPECT_NEAR(Ask(m, "FilmGrainIntensity").number, 0.15f, 1e-6f);
-    // The glow is taken from the picture before the camera effects, which the pre-HUD pass works in.
-    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "__VORK_PreHUD_Pass_Texture");
+    // The glow is taken from the console picture, whatever the camera effects do to the screen.
+    EXPECT_EQ(Ask(down, "PreHUDBuffer").texture, "NTSC Frame");
 }
 
 TEST_F(PostMaterialTest, OneReadPerChannelStandsAtTheSpreadItsSevenTapsWeighAcross) {
@@ -339,6 +348,22 @@ TEST_F(PostMaterialTest, TheBloomSamplesTheWholePixelsOfItsDownsampledRegion) {
     // Both bloom materials share one shader registration.
     DownsampleMaterial down;
     EXPECT_EQ(NShaderMgr::GetInstance()->GetRefCount(NHashedString("Post Process Shader")), 2);
+}
+
+TEST_F(PostMaterialTest, TheBloomReachesAsFarOverThePictureAtEveryWindowShape) {
+    // Down 0.025 and up 0.025 of the screen's height by default; over the picture (nine tenths of the
+    // screen's height, four by three) that is 0.025 / 0.9 of its height and three quarters of that of its
+    // width, whatever the window's shape.
+    DownsampleMaterial down;
+    UpsampleMaterial up;
+    float const y = 0.025f / 0.9f;
+    for (int w : {1280, 1366, 960}) {
+        ScreenW() = w;
+        ExpectVec(Ask(down, "BloomScale").vector, 0.75f * y, y, "down", 1e-7f);
+        ExpectVec(Ask(up, "BloomScale").vector, 0.75f * y, y, "up", 1e-7f);
+    }
+    SetFloat("CRT", "BloomUp", 0.05f);
+    ExpectVec(Ask(up, "BloomScale").vector, 1.5f * y, 2.0f * y, "a wider spread", 1e-7f);
 }
 
 TEST_F(PostMaterialTest, TheUpsampleReadsTheCornerTheDownsampleDrewOnItsBuffer) {

@@ -125,7 +125,7 @@ TEST_F(SceneMaterialTest, TheTunerSitsInTheConsolePictureAndTheBallSwingsOverThe
     EXPECT_FLOAT_EQ(ball.position.x, 1.0f);
 }
 
-TEST_F(SceneMaterialTest, ThePreHUDPassAddsBloomOnlyWithTheCRTAndReadsTheCameraEffectsWhileTheyShow) {
+TEST_F(SceneMaterialTest, ThePreHUDPassLeavesTheBloomToTheTelevisionAndReadsTheCameraEffectsWhileTheyShow) {
     struct Level {
         int level;
         char const* file;
@@ -141,10 +141,15 @@ TEST_F(SceneMaterialTest, ThePreHUDPassAddsBloomOnlyWithTheCRTAndReadsTheCameraE
     GameLookLinks::Install(links);
     QuenorPreHUDPassMaterial m(7);
     EXPECT_TRUE(Ask(m, "bUseFXAA").flag);
-    EXPECT_FLOAT_EQ(Ask(m, "BloomScalar").number, 0.0f);
-    EXPECT_FLOAT_EQ(Ask(m, "BloomPower").number, 1.0f);
+    // The television's bloom is in the picture already (the composite adds it): without smoothing, menu,
+    // fade or effects the pass has nothing to do, so the scene goes straight to where it is shown.
+    // Edge smoothing is done on the flat picture only: the television's is soft already.
+    QuenorPreHUDPassMaterial plain(0);
+    EXPECT_TRUE(plain.IsPassThrough());
+    EXPECT_FALSE(m.IsPassThrough());
     sCRT = true;
-    EXPECT_FLOAT_EQ(Ask(m, "BloomScalar").number, 0.25f);
+    EXPECT_TRUE(plain.IsPassThrough());
+    EXPECT_TRUE(m.IsPassThrough());
     EXPECT_EQ(Ask(m, "PreHUDPassBackbuffer").texture, "__VORK_PreHUD_Pass_Texture");
     EXPECT_FALSE(Ask(m, "bFilmic").flag);
     EXPECT_FLOAT_EQ(Ask(m, "FilmGrainIntensity").number, 0.0f);
@@ -163,7 +168,7 @@ TEST_F(SceneMaterialTest, ThePreHUDPassAddsBloomOnlyWithTheCRTAndReadsTheCameraE
     EXPECT_NEAR(b.y, 1.0f - 0.01f / 9.0f, 1e-6f);
     EXPECT_NEAR(Ask(m, "FilmGrainIntensity").number, 0.15f, 1e-6f);
     EXPECT_EQ(Ask(m, "FilmGrainTexture").texture, "Texture_FilmGrain");
-    EXPECT_EQ(Ask(m, "UpsampledBuffer").texture, "Upsampled Buffer");
+    EXPECT_FALSE(plain.IsPassThrough());  // the effects are worked in
     NVec4 const rcp = Ask(m, "rcpFrame").vector;
     EXPECT_FLOAT_EQ(rcp.x, 1.0f / 1920.0f);
     EXPECT_FLOAT_EQ(rcp.y, 1.0f / 1080.0f);
