@@ -41,9 +41,7 @@ QuenorPreHUDPassMaterial::~QuenorPreHUDPassMaterial() {
 }
 
 bool QuenorPreHUDPassMaterial::IsPassThrough() {
-    // The television's picture is soft already: edge smoothing finds nothing worth a pass over the screen.
-    bool const smooths = level > 0 && !GameLookLinks::IsCRTSimulationActive();
-    return !smooths && NRendererHost::FadeOutLevel() == 1.0f && LookMenuBackdropOpacity() == 0.0f &&
+    return level == 0 && NRendererHost::FadeOutLevel() == 1.0f && LookMenuBackdropOpacity() == 0.0f &&
            !(GameLookLinks::FilmicEffectOpacity() > 0.0f);
 }
 

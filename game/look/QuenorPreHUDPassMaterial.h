@@ -35,9 +35,8 @@ public:
     // else the plain one; null once the shader is gone.
     NTechnique* GetTechniqueForPass(NHashedString pass) override;
 
-    // True while the pass would copy the scene unchanged: no anti-aliasing (none is done on the television's
-    // soft picture), no fade, no menu dimming and no camera effects to take the picture from; whoever
-    // routes the frame then leaves it out.
+    // True while the pass would copy the scene unchanged: no anti-aliasing, no fade, no menu dimming and no
+    // camera effects to take the picture from; whoever routes the frame then leaves it out.
     bool IsPassThrough() override;
     // True while the screen is faded out wholly: the pass would write opaque black.
     bool IsBlackOut() override;

@@ -143,13 +143,10 @@ TEST_F(SceneMaterialTest, ThePreHUDPassLeavesTheBloomToTheTelevisionAndReadsTheC
     EXPECT_TRUE(Ask(m, "bUseFXAA").flag);
     // The television's bloom is in the picture already (the composite adds it): without smoothing, menu,
     // fade or effects the pass has nothing to do, so the scene goes straight to where it is shown.
-    // Edge smoothing is done on the flat picture only: the television's is soft already.
     QuenorPreHUDPassMaterial plain(0);
-    EXPECT_TRUE(plain.IsPassThrough());
-    EXPECT_FALSE(m.IsPassThrough());
     sCRT = true;
     EXPECT_TRUE(plain.IsPassThrough());
-    EXPECT_TRUE(m.IsPassThrough());
+    EXPECT_FALSE(m.IsPassThrough());  // its smoothing still has work
     EXPECT_EQ(Ask(m, "PreHUDPassBackbuffer").texture, "__VORK_PreHUD_Pass_Texture");
     EXPECT_FALSE(Ask(m, "bFilmic").flag);
     EXPECT_FLOAT_EQ(Ask(m, "FilmGrainIntensity").number, 0.0f);
