@@ -12,7 +12,8 @@
 //   least; the start also counts the GL programs linked by the title's first frame, and each start the
 //   pages it faulted in, its peak resident size by its first frame and the heap its allocations hold then
 //   (a fresh page costs the same on a busy machine as on an idle one, so the pages are the figure the load
-//   disturbs least);
+//   disturbs least); the pairs run twice, with the shader cache a player's later starts find warm and
+//   with an empty one as on a player's very first start;
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
 //   than real time, in a small window), beside the peak of the least program drawing as many frames, and
@@ -305,11 +306,32 @@ void BM_MinimalClearAndSwapAt1280x720(benchmark::State& state) {
     ReportFrames(state, seconds, "no GL context");
 }
 
+// Mesa keeps what it compiled (linked programs and the machine code of their draw states) in an on-disk
+// cache under the user's cache folder (~/.cache/mesa_shader_cache, or MESA_SHADER_CACHE_DIR), so a
+// player's second start finds it warm. The starts below use that folder as a player's would: from the
+// second start on (and from the first, once anything has run the game on this machine) it is warm. A
+// cold start, as a player's very first one, points the driver at a new empty folder of its own instead;
+// the folder goes once the figures are taken. Empty when the folder cannot be made.
+std::string UseAnEmptyShaderCache() {
+    char pattern[] = "/tmp/vork_bench_shader_cache_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return std::string();
+    setenv("MESA_SHADER_CACHE_DIR", pattern, 1);
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    return pattern;
+}
+
+void RemoveFolder(std::string const& folder) {
+    if (!folder.empty() && std::system(("rm -rf '" + folder + "'").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+}
+
 // A start of the game to its title screen in a child process: the seconds to the title's first frame on
 // the clock and in processor time, the pages faulted in, the peak resident megabytes by then and the heap
-// in use then, and the GL programs linked by then; empty when no title came.
-std::vector<double> StartGameToTitle() {
-    return InChildProcess([] {
+// in use then, and the GL programs linked by then; empty when no title came. With an empty shader cache
+// when told (see UseAnEmptyShaderCache).
+std::vector<double> StartGameToTitle(bool coldShaderCache) {
+    return InChildProcess([coldShaderCache] {
+        std::string const cache = coldShaderCache ? UseAnEmptyShaderCache() : std::string();
+        if (coldShaderCache && cache.empty()) return std::vector<double>();
         if (!MakeUserFolder(Settings(kPlayWidth, kPlayHeight, false))) return std::vector<double>();
         InstalledGame installed;
         installed.game->stopAtTitle = true;
@@ -318,21 +340,32 @@ std::vector<double> StartGameToTitle() {
         installed.game->Run(nullptr, 0, "", 0);
         if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
         PlayedGame const* const game = installed.game;
-        return std::vector<double>{game->secondsToTitle, game->cpuSecondsToTitle, game->pageFaultsToTitle, game->peakMegabytesToTitle,
-                                   game->heapMegabytesAtTitle, static_cast<double>(game->programsAtTitle)};
+        std::vector<double> const figures{game->secondsToTitle, game->cpuSecondsToTitle, game->pageFaultsToTitle, game->peakMegabytesToTitle,
+                                          game->heapMegabytesAtTitle, static_cast<double>(game->programsAtTitle)};
+        RemoveFolder(cache);
+        return figures;
     });
 }
 
+std::vector<double> StartGameToTitleWithTheUsersShaderCache() { return StartGameToTitle(false); }
+
 // The least program's start in a child process, to its first frame: the same figures but the programs.
-std::vector<double> StartMinimalProgram() {
-    return InChildProcess([] {
+// With an empty shader cache when told, as the game's (the driver compiles its own few shaders too).
+std::vector<double> StartMinimalProgram(bool coldShaderCache) {
+    return InChildProcess([coldShaderCache] {
+        std::string const cache = coldShaderCache ? UseAnEmptyShaderCache() : std::string();
+        if (coldShaderCache && cache.empty()) return std::vector<double>();
         Clock::time_point const started = Clock::now();
         MinimalWindow least(kPlayWidth, kPlayHeight);
         if (least.context == nullptr) return std::vector<double>();
         least.Frame();
-        return std::vector<double>{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes(), HeapInUseMegabytes()};
+        std::vector<double> const figures{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes(), HeapInUseMegabytes()};
+        RemoveFolder(cache);
+        return figures;
     });
 }
+
+std::vector<double> StartMinimalProgramWithTheUsersShaderCache() { return StartMinimalProgram(false); }
 
 // Figures of one start: 0 seconds on the clock, 1 processor seconds, 2 pages faulted in, 3 peak resident
 // megabytes, 4 megabytes of heap in use, 5 (the game only) GL programs linked.
@@ -361,11 +394,11 @@ void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char 
 }
 
 void BM_StartToTheTitleScreen(benchmark::State& state) {
-    if (HaveDisplay(state)) ReportStarts(state, &StartGameToTitle, "the program showed no title screen");
+    if (HaveDisplay(state)) ReportStarts(state, &StartGameToTitleWithTheUsersShaderCache, "the program showed no title screen");
 }
 
 void BM_MinimalSDLAndGLToFirstFrame(benchmark::State& state) {
-    if (HaveDisplay(state)) ReportStarts(state, &StartMinimalProgram, "no GL context");
+    if (HaveDisplay(state)) ReportStarts(state, &StartMinimalProgramWithTheUsersShaderCache, "no GL context");
 }
 
 double Median(std::vector<double> values) {
@@ -377,13 +410,14 @@ double Median(std::vector<double> values) {
 
 // One iteration is a pair: the game's start, then the least program's. The figures are the medians of the
 // pairs' ratios (the game's over the least program's), each pair run back to back under the same load.
-void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
+// Both with the user's shader cache (warm once anything ran), or both with an empty one of their own.
+void StartsBesideTheMinimalProgram(benchmark::State& state, bool coldShaderCache) {
     if (!HaveDisplay(state)) return;
     std::vector<double> wallRatios, cpuRatios, faultRatios, gameMs, gameCPUMs, leastMs, leastCPUMs, gameFaults, leastFaults, gamePeak, leastPeak, gameHeap,
         leastHeap;
     for (auto _ : state) {
-        std::vector<double> const game = StartGameToTitle();
-        std::vector<double> const least = StartMinimalProgram();
+        std::vector<double> const game = StartGameToTitle(coldShaderCache);
+        std::vector<double> const least = StartMinimalProgram(coldShaderCache);
         if (game.size() < 5 || least.size() < 5 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
             state.SkipWithError("a start showed no frame");
             return;
@@ -417,6 +451,11 @@ void BM_StartBesideTheMinimalProgram(benchmark::State& state) {
     state.counters["game_heap_MB"] = Median(gameHeap);
     state.counters["least_heap_MB"] = Median(leastHeap);
 }
+
+void BM_StartBesideTheMinimalProgram(benchmark::State& state) { StartsBesideTheMinimalProgram(state, false); }
+
+// A player's first start: nothing compiled yet.
+void BM_StartBesideTheMinimalProgramWithAColdShaderCache(benchmark::State& state) { StartsBesideTheMinimalProgram(state, true); }
 
 void ReportMemory(benchmark::State& state, std::vector<double> const& figures, char const* failure) {
     if (figures.size() != 5) {
@@ -468,6 +507,7 @@ BENCHMARK(BM_MinimalClearAndSwapAt1280x720)->Unit(benchmark::kMillisecond)->UseM
 BENCHMARK(BM_StartToTheTitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_MinimalSDLAndGLToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartBesideTheMinimalProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_StartBesideTheMinimalProgramWithAColdShaderCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PeakMemoryOverTenMinutesOfReplayedPlay)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_MinimalProgramPeakMemoryOverAsManyFrames)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
