@@ -20,14 +20,20 @@ unsigned short const kIndices[6] = {0, 1, 2, 0, 2, 3};
 
 }  // namespace
 
-CRTRefMaterial::CRTRefMaterial() : NMaterial(kEnforce) {
+CRTRefMaterial::CRTRefMaterial() : NMaterial(kEnforce), pictureLoaded(false) {
     LoadLookShader(this, "crtref.fxo", CRTRefShaderName(), NHashedString("CRTRefTech"));
-    NRenderer::GetInstance()->LoadTexture("crtref.bmp", TextureName(), &ReplaceWithNTSCPicture);
 }
 
 CRTRefMaterial::~CRTRefMaterial() {
     ReleaseLookShader(CRTRefShaderName());
-    ReleaseLookTexture(TextureName());
+    if (pictureLoaded) ReleaseLookTexture(TextureName());
+}
+
+void CRTRefMaterial::LoadPicture() {
+    if (pictureLoaded) return;
+    pictureLoaded = true;
+    // Held once per material, as the shader is, and let go with it.
+    NRenderer::GetInstance()->LoadTexture("crtref.bmp", TextureName(), &ReplaceWithNTSCPicture);
 }
 
 void CRTRefMaterial::ReplaceWithNTSCPicture(NBitmap* image) {
@@ -70,6 +76,16 @@ CRTRef::CRTRef(EEnforcement enforcement) : NEntity(enforcement) {
     NRenderer::GetInstance()->AddToRenderGroup(quad, NHashedString("Debug Background Group"));
     if (renderables != nullptr) renderables->SetRenderable(quad, NHashedString());
     else delete quad;
+}
+
+CRTRefMaterial* CRTRef::Material() {
+    NRenderableComponent* const renderables = GetComponent<NRenderableComponent>();
+    NRenderableInterface* const quad = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    return quad != nullptr ? Cast<CRTRefMaterial>(quad->GetMaterial()) : nullptr;
+}
+
+void CRTRef::LoadPicture() {
+    if (CRTRefMaterial* const material = Material()) material->LoadPicture();
 }
 
 CRTRef::~CRTRef() {

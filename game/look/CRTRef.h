@@ -12,13 +12,20 @@ class NBitmap;
 class CRTRefMaterial : public NMaterial {
     N_DECLARE_RTTI(CRTRefMaterial, NMaterial)
 public:
-    CRTRefMaterial();   // "crtref.fxo" as "CRT Reference Shader", technique "CRTRefTech"; "crtref.bmp"
+    CRTRefMaterial();   // "crtref.fxo" as "CRT Reference Shader", technique "CRTRefTech"
     ~CRTRefMaterial() override;
+    // Reads "crtref.bmp" as "CRT Reference Texture" the first time it is called. Only a console command
+    // shows the picture, so the game does not decode it at every start.
+    void LoadPicture();
+    bool HasPicture() const { return pictureLoaded; }
     // "CRTRefTex" ("CRT Reference Texture"), "Scroll" (0); others go to the parent chain.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
     // The picture's image callback: the picture is replaced by "ntsc.pal" when that reads as a BMP, and left
     // as it is otherwise.
     static void ReplaceWithNTSCPicture(NBitmap* image);
+
+private:
+    bool pictureLoaded;
 };
 
 // The quad over the whole viewport (positions already in clip space), with its own material.
@@ -34,4 +41,8 @@ class CRTRef : public NEntity {
 public:
     explicit CRTRef(EEnforcement enforcement = kEnforce);  // a renderable component holding a quad in "Debug Background Group"
     ~CRTRef() override;
+    // The quad's material, null when the quad is gone.
+    CRTRefMaterial* Material();
+    // To be called before the quad is first shown: it is made without its picture.
+    void LoadPicture();
 };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CRTRef.h"
 #include "ConsoleCommandData.h"
 #include "GenericData.h"
 #include "NAudioInterface.h"
@@ -85,7 +86,10 @@ void ToggleCRTReference(QuenorGame* game) {
     NRenderableComponent* const renderables = node->value->GetComponent<NRenderableComponent>();
     if (renderables == nullptr) return;
     NRenderableInterface* const renderable = renderables->GetRenderable(NHashedString());
-    if (renderable != nullptr) renderable->visible = !renderable->visible;
+    if (renderable == nullptr) return;
+    renderable->visible = !renderable->visible;
+    // The reference overlay reads its picture when first shown.
+    if (CRTRef* const reference = Cast<CRTRef>(node->value); reference != nullptr && renderable->visible) reference->LoadPicture();
 }
 
 // Runs the lines with the configuration callbacks held back, then runs the queued callbacks once.

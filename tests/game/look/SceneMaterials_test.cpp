@@ -220,6 +220,31 @@ TEST_F(SceneMaterialTest, EachReferenceOverlayHasItsOwnQuadInTheDebugBackgroundG
     EXPECT_EQ(group->renderables.count, 0u);
 }
 
+TEST_F(SceneMaterialTest, TheReferenceOverlayReadsItsPictureOnlyWhenAskedAndHoldsItOnce) {
+    NHashedString const picture("CRT Reference Texture");
+    NTexMgr* const textures = NTexMgr::GetInstance();
+    NRenderer::GetInstance()->CreateRenderGroup(NHashedString("Debug Background Group"));
+    {
+        CRTRef reference;
+        CRTRefMaterial* const material = reference.Material();
+        ASSERT_NE(material, nullptr);
+        EXPECT_FALSE(material->HasPicture());
+        EXPECT_EQ(textures->GetRefCount(picture), 0) << "the picture was read with the overlay";
+        reference.LoadPicture();
+        reference.LoadPicture();
+        EXPECT_TRUE(material->HasPicture());
+        EXPECT_EQ(textures->GetRefCount(picture), 1);
+        {
+            CRTRef other;
+            EXPECT_EQ(textures->GetRefCount(picture), 1);
+            other.LoadPicture();
+            EXPECT_EQ(textures->GetRefCount(picture), 2);
+        }
+        EXPECT_EQ(textures->GetRefCount(picture), 1) << "a reference let go of a picture it did not hold, or kept its own";
+    }
+    EXPECT_EQ(textures->GetRefCount(picture), 0);
+}
+
 TEST_F(SceneMaterialTest, TheLogoLayersFollowTheSplashClock) {
     struct Case {
         float elapsed;

@@ -79,7 +79,9 @@ protected:
         ASSERT_NE(node, nullptr);
         NRenderableInterface* const quad = node->value->GetComponent<NRenderableComponent>()->GetRenderable(NHashedString());
         ASSERT_NE(quad, nullptr);
-        quad->visible = true;
+        // Shown as the console command shows it, which reads its picture.
+        game->ExecuteConsoleLine("crtref");
+        ASSERT_TRUE(quad->visible);
         NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString("CRT Reference Texture"));
         ASSERT_NE(texture, nullptr);
         uint32_t* const pixels = texture->Lock(0, false);

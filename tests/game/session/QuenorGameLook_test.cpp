@@ -87,7 +87,10 @@ protected:
         ASSERT_NE(node, nullptr);
         NRenderableInterface* const quad = node->value->GetComponent<NRenderableComponent>()->GetRenderable(NHashedString());
         ASSERT_NE(quad, nullptr);
-        quad->visible = true;
+        EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("CRT Reference Texture")), nullptr) << "read before it was shown";
+        // Shown as the console command shows it, which reads its picture.
+        game->ExecuteConsoleLine("crtref");
+        ASSERT_TRUE(quad->visible);
         ConsolePaletteFile palette;
         ASSERT_TRUE(palette.Read());
         for (int n = 0; n < 64; ++n) {

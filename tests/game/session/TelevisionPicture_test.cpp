@@ -131,6 +131,11 @@ protected:
     // Where the console pixel centres lie on the window: the measuring picture shown over the room, each
     // dot's bright middle found near where its neighbour towards the middle says it should be.
     void MeasureGeometry() {
+        NRenderableInterface* const overlay = Overlay();
+        ASSERT_NE(overlay, nullptr);
+        // Shown as the console command shows it, which reads its picture.
+        game->ExecuteConsoleLine("crtref");
+        ASSERT_TRUE(overlay->visible);
         NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString("CRT Reference Texture"));
         ASSERT_NE(texture, nullptr);
         ASSERT_EQ(texture->width, kConsoleW);
@@ -144,11 +149,9 @@ protected:
             }
         }
         texture->Unlock(0);
-        NRenderableInterface* const overlay = Overlay();
-        ASSERT_NE(overlay, nullptr);
-        overlay->visible = true;
         Settle();
-        overlay->visible = false;
+        game->ExecuteConsoleLine("crtref");
+        ASSERT_FALSE(overlay->visible);
         test_support::SaveFrameForViewing(("television_dots_" + std::to_string(GetParam().width)).c_str(), GetParam().width, GetParam().height);
         int const w = GetParam().width, h = GetParam().height;
         // The picture's lit extent gives the first guesses; rings from the middle outwards correct them.
