@@ -13,7 +13,9 @@
 //   pages it faulted in, its peak resident size by its first frame and the heap its allocations hold then
 //   (a fresh page costs the same on a busy machine as on an idle one, so the pages are the figure the load
 //   disturbs least); the pairs run twice, with the shader cache a player's later starts find warm and
-//   with an empty one as on a player's very first start;
+//   with an empty one as on a player's very first start; each also reports how long its exit took after
+//   that frame (the game's rest of the pass and its shutdown; the least program's context, window and SDL
+//   taken down) and how long its window stayed after that frame;
 // - the peak memory (getrusage's maximum resident set) over ten minutes of game time replaying the
 //   recordings in a loop at the fixed step (a pass of the loop is 1/60 s of game time, so it runs faster
 //   than real time, in a small window), beside the peak of the least program drawing as many frames, and
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,29 @@ std::string Settings(int width, int height, bool fixedPasses) {
     return text;
 }
 
+// The moment a window was hidden, once ArmWindowWatch was called: what a player waits for at an exit is
+// the window going (SDL hides a window before it destroys it), the rest of the exit runs unseen.
+Clock::time_point gWindowHiddenAt;
+bool gWindowHidden = false;
+
+int NoteWindowHidden(void*, SDL_Event* event) {
+    if (!gWindowHidden && event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_HIDDEN) {
+        gWindowHidden = true;
+        gWindowHiddenAt = Clock::now();
+    }
+    return 1;
+}
+
+void ArmWindowWatch() {
+    gWindowHidden = false;
+    SDL_AddEventWatch(&NoteWindowHidden, nullptr);
+}
+
+// Seconds from the time to the window's going; -1 when it did not go.
+double SecondsToWindowHidden(Clock::time_point from) {
+    return gWindowHidden ? std::chrono::duration<double>(gWindowHiddenAt - from).count() : -1.0;
+}
+
 QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
 AttractMode* Attract() { return dynamic_cast<AttractMode*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(AttractMode::kName))); }
 
@@ -165,6 +191,7 @@ public:
     double peakMegabytesToTitle = 0.0;
     double heapMegabytesAtTitle = 0.0;
     int programsAtTitle = 0;  // GL programs linked by the title's first frame (they are built when first drawn)
+    Clock::time_point titleShownAt;
     bool stopAtTitle = false;
 
     void AddSplashCinematics() override {}
@@ -178,6 +205,8 @@ public:
         peakMegabytesToTitle = PeakResidentMegabytes();
         heapMegabytesAtTitle = HeapInUseMegabytes();
         programsAtTitle = NRenderer::GetInstance()->linkedPrograms;
+        titleShownAt = Clock::now();
+        ArmWindowWatch();
         if (stopAtTitle) Exit();
     }
 
@@ -340,8 +369,12 @@ std::vector<double> StartGameToTitle(bool coldShaderCache) {
         installed.game->Run(nullptr, 0, "", 0);
         if (installed.game->secondsToTitle < 0.0) return std::vector<double>();
         PlayedGame const* const game = installed.game;
+        // The run ended at the title's first frame: what followed is the rest of that pass and the exit.
+        double const exitSeconds = SecondsSince(game->started) - game->secondsToTitle;
+        double const exitCPUSeconds = ProcessCPUSeconds() - game->cpuSecondsToTitle;
         std::vector<double> const figures{game->secondsToTitle, game->cpuSecondsToTitle, game->pageFaultsToTitle, game->peakMegabytesToTitle,
-                                          game->heapMegabytesAtTitle, static_cast<double>(game->programsAtTitle)};
+                                          game->heapMegabytesAtTitle, exitSeconds, exitCPUSeconds, SecondsToWindowHidden(game->titleShownAt),
+                                          static_cast<double>(game->programsAtTitle)};
         RemoveFolder(cache);
         return figures;
     });
@@ -356,10 +389,17 @@ std::vector<double> StartMinimalProgram(bool coldShaderCache) {
         std::string const cache = coldShaderCache ? UseAnEmptyShaderCache() : std::string();
         if (coldShaderCache && cache.empty()) return std::vector<double>();
         Clock::time_point const started = Clock::now();
-        MinimalWindow least(kPlayWidth, kPlayHeight);
-        if (least.context == nullptr) return std::vector<double>();
-        least.Frame();
-        std::vector<double> const figures{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes(), HeapInUseMegabytes()};
+        std::unique_ptr<MinimalWindow> least(new MinimalWindow(kPlayWidth, kPlayHeight));
+        if (least->context == nullptr) return std::vector<double>();
+        least->Frame();
+        std::vector<double> figures{SecondsSince(started), ProcessCPUSeconds(), MinorPageFaults(), PeakResidentMegabytes(), HeapInUseMegabytes()};
+        // Its exit: the context, the window and SDL taken down.
+        Clock::time_point const exitStarted = Clock::now();
+        ArmWindowWatch();
+        least.reset();
+        figures.push_back(SecondsSince(exitStarted));
+        figures.push_back(ProcessCPUSeconds() - figures[1]);
+        figures.push_back(SecondsToWindowHidden(exitStarted));
         RemoveFolder(cache);
         return figures;
     });
@@ -368,7 +408,9 @@ std::vector<double> StartMinimalProgram(bool coldShaderCache) {
 std::vector<double> StartMinimalProgramWithTheUsersShaderCache() { return StartMinimalProgram(false); }
 
 // Figures of one start: 0 seconds on the clock, 1 processor seconds, 2 pages faulted in, 3 peak resident
-// megabytes, 4 megabytes of heap in use, 5 (the game only) GL programs linked.
+// megabytes, 4 megabytes of heap in use, 5 and 6 the seconds of its exit after that frame on the clock and
+// in processor time, 7 the seconds from that frame to its window's going (-1: it did not go), 8 (the game
+// only) GL programs linked.
 void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char const* failure) {
     double cpuTotal = 0.0, faultsTotal = 0.0, peakTotal = 0.0, heapTotal = 0.0;
     double programs = -1.0;
@@ -383,7 +425,7 @@ void ReportStarts(benchmark::State& state, std::vector<double> (*start)(), char 
         faultsTotal += figures[2];
         peakTotal += figures[3];
         heapTotal += figures[4];
-        if (figures.size() > 5) programs = figures[5];
+        if (figures.size() > 8) programs = figures[8];
     }
     double const runs = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuTotal * 1000.0 / runs;
@@ -414,11 +456,11 @@ double Median(std::vector<double> values) {
 void StartsBesideTheMinimalProgram(benchmark::State& state, bool coldShaderCache) {
     if (!HaveDisplay(state)) return;
     std::vector<double> wallRatios, cpuRatios, faultRatios, gameMs, gameCPUMs, leastMs, leastCPUMs, gameFaults, leastFaults, gamePeak, leastPeak, gameHeap,
-        leastHeap;
+        leastHeap, gameExitMs, gameExitCPUMs, leastExitMs, leastExitCPUMs, gameWindowGoneMs, leastWindowGoneMs;
     for (auto _ : state) {
         std::vector<double> const game = StartGameToTitle(coldShaderCache);
         std::vector<double> const least = StartMinimalProgram(coldShaderCache);
-        if (game.size() < 5 || least.size() < 5 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
+        if (game.size() < 8 || least.size() < 8 || !(least[0] > 0.0) || !(least[1] > 0.0) || !(least[2] > 0.0)) {
             state.SkipWithError("a start showed no frame");
             return;
         }
@@ -436,6 +478,12 @@ void StartsBesideTheMinimalProgram(benchmark::State& state, bool coldShaderCache
         leastPeak.push_back(least[3]);
         gameHeap.push_back(game[4]);
         leastHeap.push_back(least[4]);
+        gameExitMs.push_back(game[5] * 1000.0);
+        gameExitCPUMs.push_back(game[6] * 1000.0);
+        leastExitMs.push_back(least[5] * 1000.0);
+        leastExitCPUMs.push_back(least[6] * 1000.0);
+        gameWindowGoneMs.push_back(game[7] * 1000.0);
+        leastWindowGoneMs.push_back(least[7] * 1000.0);
     }
     state.counters["wall_ratio"] = Median(wallRatios);
     state.counters["cpu_ratio"] = Median(cpuRatios);
@@ -450,6 +498,12 @@ void StartsBesideTheMinimalProgram(benchmark::State& state, bool coldShaderCache
     state.counters["least_peak_MB"] = Median(leastPeak);
     state.counters["game_heap_MB"] = Median(gameHeap);
     state.counters["least_heap_MB"] = Median(leastHeap);
+    state.counters["game_exit_ms"] = Median(gameExitMs);
+    state.counters["game_exit_cpu_ms"] = Median(gameExitCPUMs);
+    state.counters["least_exit_ms"] = Median(leastExitMs);
+    state.counters["least_exit_cpu_ms"] = Median(leastExitCPUMs);
+    state.counters["game_window_gone_ms"] = Median(gameWindowGoneMs);
+    state.counters["least_window_gone_ms"] = Median(leastWindowGoneMs);
 }
 
 void BM_StartBesideTheMinimalProgram(benchmark::State& state) { StartsBesideTheMinimalProgram(state, false); }
