@@ -269,6 +269,8 @@ public:
     // or GL cannot map it. A size of 0 or less means up to the end.
     void CreateVertexBuffer(int byteSize, bool dynamic, NGLObjectVertexBuffer*& out);
     void* LockVertexBuffer(NGLObjectVertexBuffer* buffer, int offset, int size, bool discard);
+    // Sets aside the storage a dynamic buffer was made without; nothing when it has it.
+    void GiveVertexBufferItsStorage(NGLObjectVertexBuffer* buffer);
     void UnlockVertexBuffer(NGLObjectVertexBuffer* buffer);
     void DestroyVertexBuffer(NGLObjectVertexBuffer*& buffer);  // deletes the GL buffer, releases the wrapper, nulls the pointer
     // The same on GL_ELEMENT_ARRAY_BUFFER; the new wrapper goes into the owner's buffer field (nothing without

@@ -24,8 +24,9 @@ void DrainGLErrors() {
     }
 }
 
-// A new buffer of byteSize bytes on the target, unbound afterwards; 0 when GL refused it.
-GLuint MakeBuffer(GLenum target, int byteSize, bool dynamic, char const* what) {
+// A new buffer of byteSize bytes on the target (none yet when told to leave out its storage), unbound
+// afterwards; 0 when GL refused it.
+GLuint MakeBuffer(GLenum target, int byteSize, bool dynamic, bool withStorage, char const* what) {
     if (byteSize < 0) {
         LogLine(FormatString("NRenderer: refused a %s of %d bytes", what, byteSize));
         return 0;
@@ -34,7 +35,7 @@ GLuint MakeBuffer(GLenum target, int byteSize, bool dynamic, char const* what) {
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(target, name);
-    glBufferData(target, static_cast<GLsizeiptr>(byteSize), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    if (withStorage) glBufferData(target, static_cast<GLsizeiptr>(byteSize), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(target, 0);
     GLenum const error = glGetError();
     if (name == 0 || error != GL_NO_ERROR) {
@@ -86,16 +87,33 @@ void NRenderer::CreateVertexBuffer(int byteSize, bool dynamic, NGLObjectVertexBu
         LogLine("NRenderer: no GL context for a vertex buffer");
         return;
     }
-    GLuint const name = MakeBuffer(GL_ARRAY_BUFFER, byteSize, dynamic, "vertex buffer");
+    bool const storageNow = !dynamic || byteSize == 0;
+    GLuint const name = MakeBuffer(GL_ARRAY_BUFFER, byteSize, dynamic, storageNow, "vertex buffer");
     if (name == 0) return;
     NGLObjectVertexBuffer* const wrapper = new NGLObjectVertexBuffer(name);
     wrapper->dynamic = dynamic;
+    wrapper->pendingBytes = storageNow ? 0 : byteSize;
     NGLObjMgr::AddObject(wrapper);
     out = wrapper;
 }
 
+void NRenderer::GiveVertexBufferItsStorage(NGLObjectVertexBuffer* buffer) {
+    if (buffer == nullptr || buffer->pendingBytes <= 0 || !HasContext()) return;
+    DrainGLErrors();
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->glName);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer->pendingBytes), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
+    GLenum const error = glGetError();
+    // Left pending when refused: the lock that follows finds no storage and says so, and the next use tries again.
+    if (error != GL_NO_ERROR) LogLine(FormatString("NRenderer: could not give the vertex buffer %u its %d bytes (GL error 0x%04x)", buffer->glName, buffer->pendingBytes, error));
+    else buffer->pendingBytes = 0;
+}
+
 void* NRenderer::LockVertexBuffer(NGLObjectVertexBuffer* buffer, int offset, int size, bool discard) {
     if (buffer == nullptr || !HasContext()) return nullptr;
+    GiveVertexBufferItsStorage(buffer);
     return MapBuffer(GL_ARRAY_BUFFER, buffer->glName, offset, size, discard ? GL_WRITE_ONLY : GL_READ_WRITE, "vertex buffer");
 }
 
@@ -121,7 +139,7 @@ void NRenderer::CreateIndexBuffer(int byteSize, int, bool dynamic, NIndexBuffer*
         LogLine("NRenderer: no GL context for an index buffer");
         return;
     }
-    GLuint const name = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, byteSize, dynamic, "index buffer");
+    GLuint const name = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, byteSize, dynamic, true, "index buffer");
     if (name == 0) return;
     NGLObjectIndexBuffer* const wrapper = new NGLObjectIndexBuffer(name);
     wrapper->dynamic = dynamic;

@@ -47,6 +47,8 @@ void NRenderer::SetVertexStreams(NVertexStreamSet* set) {
         // GL takes one to four components; a stream of another width would leave the attribute reading
         // whatever was bound before, so it stays off.
         if (size < 1 || size > 4) continue;
+        // A dynamic stream drawn before anything was written to it still reads from storage of its size.
+        GiveVertexBufferItsStorage(stream.buffer);
         glBindBuffer(GL_ARRAY_BUFFER, stream.buffer->glName);
         enabled[location] = true;
         glEnableVertexAttribArray(static_cast<GLuint>(location));

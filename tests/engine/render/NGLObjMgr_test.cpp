@@ -253,12 +253,14 @@ protected:
 
 };
 
+// A dynamic buffer gets its storage when first locked: until then GL holds none for it.
 TEST_F(GLBufferTest, AVertexBufferIsAListedGLBufferOfItsSizeAndUsageWithNothingLeftBound) {
     struct Case {
         bool dynamic;
         GLint usage;
+        GLint sizeBeforeALock;
     };
-    Case const cases[] = {{false, GL_STATIC_DRAW}, {true, GL_DYNAMIC_DRAW}};
+    Case const cases[] = {{false, GL_STATIC_DRAW, 96}, {true, GL_DYNAMIC_DRAW, 0}};
     for (Case const& c : cases) {
         NGLObjectVertexBuffer* buffer = nullptr;
         renderer->CreateVertexBuffer(96, c.dynamic, buffer);
@@ -268,6 +270,12 @@ TEST_F(GLBufferTest, AVertexBufferIsAListedGLBufferOfItsSizeAndUsageWithNothingL
         EXPECT_TRUE(NGLObjMgr::Contains(buffer));
         EXPECT_EQ(Binding(GL_ARRAY_BUFFER_BINDING), 0);
         EXPECT_TRUE(glIsBuffer(buffer->glName));
+        EXPECT_EQ(BufferParameter(GL_ARRAY_BUFFER, buffer->glName, GL_BUFFER_SIZE), c.sizeBeforeALock);
+        EXPECT_EQ(buffer->pendingBytes, 96 - c.sizeBeforeALock);
+        ASSERT_NE(renderer->LockVertexBuffer(buffer, 0, 0, true), nullptr);
+        renderer->UnlockVertexBuffer(buffer);
+        EXPECT_EQ(Binding(GL_ARRAY_BUFFER_BINDING), 0);
+        EXPECT_EQ(buffer->pendingBytes, 0);
         EXPECT_EQ(BufferParameter(GL_ARRAY_BUFFER, buffer->glName, GL_BUFFER_SIZE), 96);
         EXPECT_EQ(BufferParameter(GL_ARRAY_BUFFER, buffer->glName, GL_BUFFER_USAGE), c.usage);
 

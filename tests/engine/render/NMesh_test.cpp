@@ -7,6 +7,7 @@
 
 #include "MeshGLTest.h"
 #include "NGLObjectTechniquePass.h"
+#include "NGLObjectVertexBuffer.h"
 #include "NIndexBuffer.h"
 #include "NVertStr.h"
 #include "NVertexStreamSet.h"
@@ -89,6 +90,33 @@ TEST_F(MeshTest, AMeshDrawsItsStreamsThroughTheCurrentPass) {
     }
     mesh.vertexStreams->UnlockStreamByUsage(SU_COLOR);
     EXPECT_EQ(DrawAndRead(mesh), kRed);
+}
+
+// A dynamic stream made without data has no storage until it is used; drawn from before anything was
+// written, it gets storage of its size at the bind, so the draw reads inside a buffer.
+TEST_F(MeshTest, ADynamicStreamDrawnBeforeItWasWrittenGetsItsStorageAtTheBind) {
+    QuadMesh mesh(0, 0, 0);
+    delete mesh.vertexStreams;
+    NVertStr const streams[] = {NVertStr(kPositions, 12, SU_POSITION, false), NVertStr(nullptr, 4, SU_COLOR, true)};
+    mesh.vertexStreams = new NVertexStreamSet(streams, 2, 4, false);
+    NGLObjectVertexBuffer* const colours = mesh.vertexStreams->streams[1].buffer;
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->pendingBytes, 16);
+    DrawAndRead(mesh);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(colours->pendingBytes, 0);
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, colours->glName);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, 16);
+    uint8_t* const written = static_cast<uint8_t*>(mesh.vertexStreams->LockStreamByUsage(SU_COLOR, true, false));
+    ASSERT_NE(written, nullptr);
+    for (int v = 0; v < 4; ++v) {
+        written[v * 4 + 0] = 0, written[v * 4 + 1] = 0, written[v * 4 + 2] = 255, written[v * 4 + 3] = 255;
+    }
+    mesh.vertexStreams->UnlockStreamByUsage(SU_COLOR);
+    EXPECT_EQ(DrawAndRead(mesh), kBlue);
 }
 
 TEST_F(MeshTest, TheSameMeshTwiceInAPassIsBoundOnceButAgainUnderAnotherProgram) {

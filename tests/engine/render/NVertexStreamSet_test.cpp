@@ -108,8 +108,9 @@ TEST_F(VertexStreamSetTest, ADynamicStreamMakesTheSetDynamicAndDiscardMapsWriteO
     }
 }
 
-// A dynamic stream written before every draw needs no first contents: given none, its buffer is made at
-// full size unfilled, and holds what a lock writes. A static stream without data stays refused (above).
+// A dynamic stream written before every draw needs no first contents: given none, its buffer gets its
+// storage, at full size and unfilled, when first locked, and holds what the lock writes. A static stream
+// without data stays refused (above).
 TEST_F(VertexStreamSetTest, ADynamicStreamWithoutDataIsMadeUnfilledAndHoldsWhatALockWrites) {
     NVertStr const streams[] = {NVertStr(kPositions, 12, SU_POSITION, false), NVertStr(nullptr, 8, SU_TEXCOORD0, true)};
     testing::internal::CaptureStdout();
@@ -119,7 +120,9 @@ TEST_F(VertexStreamSetTest, ADynamicStreamWithoutDataIsMadeUnfilledAndHoldsWhatA
     ASSERT_EQ(set.streamCount, 2);
     EXPECT_EQ(set.vertexCount, 4);
     EXPECT_TRUE(set.dynamic);
-    EXPECT_EQ(BufferSize(GL_ARRAY_BUFFER, set.streams[1].buffer->glName), 32);
+    EXPECT_EQ(BufferSize(GL_ARRAY_BUFFER, set.streams[1].buffer->glName), 0);
+    EXPECT_EQ(set.streams[1].buffer->pendingBytes, 32);
+    EXPECT_EQ(set.streams[0].buffer->pendingBytes, 0);
     GLint mapped = GL_TRUE;
     glBindBuffer(GL_ARRAY_BUFFER, set.streams[1].buffer->glName);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED, &mapped);
@@ -128,6 +131,8 @@ TEST_F(VertexStreamSetTest, ADynamicStreamWithoutDataIsMadeUnfilledAndHoldsWhatA
 
     float* const written = static_cast<float*>(set.LockStreamByUsage(SU_TEXCOORD0, true, false));
     ASSERT_NE(written, nullptr);
+    EXPECT_EQ(BufferSize(GL_ARRAY_BUFFER, set.streams[1].buffer->glName), 32);
+    EXPECT_EQ(set.streams[1].buffer->pendingBytes, 0);
     std::memcpy(written, kUVs, sizeof(kUVs));
     set.UnlockStreamByUsage(SU_TEXCOORD0);
     float const* const read = static_cast<float const*>(set.LockStream(1, false, false));
