@@ -245,6 +245,16 @@ void TelevisionCopy::HideAfter(NHashedString const& parentName, NHashedString co
     }
 }
 
+void TelevisionCopy::Serve() {
+    static NHashedString const consolePass("Quenor Console Pass");
+    HideAfter(game->GetPreHUDRTSetterName(), consolePass);
+    // With the scene left out, the menu's backdrop may fold into the pre-HUD pass where the scene's draws
+    // kept it a full-screen draw of its own: asked again now, before either is drawn.
+    if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->FoldBackdrop();
+    servedLastFrame = true;
+    ++servedFrames;
+}
+
 void TelevisionCopy::TargetDone(NRenderPass_SetTarget* setter) {
     static NHashedString const cleanFrame("Clean Frame Setter");
     static NHashedString const composite("Composite Pass");
@@ -258,9 +268,7 @@ void TelevisionCopy::TargetDone(NRenderPass_SetTarget* setter) {
         // the rest of the console's passes and everything the scene's target would be drawn with after them
         // are left out this frame; the pre-HUD texture still holds the picture.
         HideAfter(consolePass, cleanFrame);
-        HideAfter(game->GetPreHUDRTSetterName(), consolePass);
-        servedLastFrame = true;
-        ++servedFrames;
+        Serve();
         return;
     }
     if (setter->name != composite) return;
@@ -274,9 +282,7 @@ void TelevisionCopy::TargetDone(NRenderPass_SetTarget* setter) {
         // has come out the same on frames of either parity (a fading trail of the phosphors, or a dot
         // pattern taking turns between frames, never does), the console's passes are left out as well.
         ++stillFrames;
-        HideAfter(game->GetPreHUDRTSetterName(), consolePass);
-        servedLastFrame = true;
-        ++servedFrames;
+        Serve();
         return;
     }
     // Drawn in full this frame, from these inputs: the picture is kept for the frames after.

@@ -80,7 +80,8 @@ private:
     std::vector<NRenderPassInterface*> hidden;
 
     bool IsCandidate();
-    void HideAfter(NHashedString const& parent, NHashedString const& child);  // the visible passes after child in parent, until the frame ends
+    void HideAfter(NHashedString const& parent, NHashedString const& child);
+    void Serve();  // the scene's passes after the console's hidden for the frame, the menu's backdrop folded where it can be  // the visible passes after child in parent, until the frame ends
     Inputs Gather();
     void Begin();
     void TargetDone(NRenderPass_SetTarget* setter);
