@@ -253,7 +253,9 @@ void NRenderer::RenderFrame() {
     groupList = nullptr;
     drawIndex = runEnd = 0;
     depthFarSinceClear = false;
+    if (frameWatch.begin != nullptr) frameWatch.begin();
     if (rootPass != nullptr) VisitPass(rootPass);
+    if (frameWatch.end != nullptr) frameWatch.end();
     runGLTechnique = nullptr;
     groupList = nullptr;
     dumpRequested = false;
@@ -274,6 +276,7 @@ void NRenderer::VisitPass(NRenderPassInterface* pass) {
         VisitSubpasses(setter);
         if (targetStack.count > 0) targetStack.setSize(targetStack.count - 1);
         targetPending = true;
+        if (frameWatch.targetDone != nullptr) frameWatch.targetDone(setter);
         return;
     }
     if (NRenderPass_SetViewport* const setViewport = Cast<NRenderPass_SetViewport>(pass)) {

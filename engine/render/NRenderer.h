@@ -24,6 +24,7 @@
 struct SDL_Window;
 struct NVertStr;
 class NGLObjectIndexBuffer;
+class NRenderPass_SetTarget;
 class NGLObjectShader;
 class NGLObjectTechnique;
 class NGLObjectTechniquePass;
@@ -109,6 +110,15 @@ public:
     // The current target's depth holds 1 (the far plane) everywhere: it was cleared whole to 1 and nothing
     // was drawn since. False at the start of every frame and whenever the target changes.
     bool depthFarSinceClear = false;
+    // Whoever must see the frame as it is drawn: called as the walk starts, after the passes of each
+    // target setter it visits (that setter; it may hide passes later in the path, which the walk then
+    // leaves out) and as the walk ends. Null: nothing called.
+    struct FrameWatch {
+        void (*begin)() = nullptr;
+        void (*targetDone)(NRenderPass_SetTarget* setter) = nullptr;
+        void (*end)() = nullptr;
+    };
+    FrameWatch frameWatch;
 
     static NRenderer* GetInstance();   // created on first use
     static NRenderer* PeekInstance();  // the renderer or null; never creates

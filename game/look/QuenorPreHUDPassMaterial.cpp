@@ -10,9 +10,21 @@
 
 namespace {
 
+NVec4 shakeRead[3] = {NVec4(1.0f, 0.0f, 0.0f, 0.0f), NVec4(0.0f, 1.0f, 0.0f, 0.0f), NVec4(0.0f, 0.0f, 1.0f, 0.0f)};
+
 int Clamp(int level) { return level < 0 ? 0 : level > QuenorPreHUDPassMaterial::kMaxLevel ? QuenorPreHUDPassMaterial::kMaxLevel : level; }
 
 }  // namespace
+
+void QuenorPreHUDPassMaterial::SetShakeRead(NVec4 const& x, NVec4 const& y, NVec4 const& w) {
+    shakeRead[0] = x;
+    shakeRead[1] = y;
+    shakeRead[2] = w;
+}
+
+void QuenorPreHUDPassMaterial::ResetShakeRead() { SetShakeRead(NVec4(1.0f, 0.0f, 0.0f, 0.0f), NVec4(0.0f, 1.0f, 0.0f, 0.0f), NVec4(0.0f, 0.0f, 1.0f, 0.0f)); }
+
+NVec4 QuenorPreHUDPassMaterial::ShakeRead(int row) { return shakeRead[row < 0 ? 0 : row > 2 ? 2 : row]; }
 
 char const* QuenorPreHUDPassMaterial::GetShaderFile(int level) {
     static char const* const kFiles[] = {"Quenor_FXAA_None.fxo", "Quenor_FXAA_Low.fxo", "Quenor_FXAA_Medium.fxo", "Quenor_FXAA_High.fxo",
@@ -69,6 +81,9 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     static NHashedString const kGrainScalar("FilmGrainScalar", true);
     static NHashedString const kGrainOffset("FilmGrainOffset", true);
     static NHashedString const kGrainIntensity("FilmGrainIntensity", true);
+    static NHashedString const kShakeX("ShakeX", true);
+    static NHashedString const kShakeY("ShakeY", true);
+    static NHashedString const kShakeW("ShakeW", true);
     static NHashedString const preHUDTexture("__VORK_PreHUD_Pass_Texture");
     static LookSetting const spread("CRT", "ChrAbbSpread");
     static LookSetting const colour("CRT", "ChrAbbColor");
@@ -96,6 +111,12 @@ bool QuenorPreHUDPassMaterial::InformShaderParam(NShaderParamMapping* mapping, N
         mapping->SetVector(CameraEffectsMaterial::GrainOffset());
     } else if (name == kGrainIntensity) {
         mapping->SetFloat(GameLookLinks::FilmicEffectOpacity() * grainIntensity.Float());
+    } else if (name == kShakeX) {
+        mapping->SetVector(shakeRead[0]);
+    } else if (name == kShakeY) {
+        mapping->SetVector(shakeRead[1]);
+    } else if (name == kShakeW) {
+        mapping->SetVector(shakeRead[2]);
     } else if (name == kRcpFrame) {
         mapping->SetVector(NVec4(1.0f / static_cast<float>(LookScreenWidth()), 1.0f / static_cast<float>(LookScreenHeight()), 0.0f, 0.0f));
     } else if (name == kUseFXAA) {

@@ -7,6 +7,7 @@
 // them pays nothing for them.
 
 #include "NPostMaterial.h"
+#include "NVec4.h"
 
 class NShader;
 class NTexture;
@@ -42,6 +43,14 @@ public:
     bool IsBlackOut() override;
     // Its shaders darken the scene by "FoldedDim", so a menu's backdrop over it needs no draw of its own.
     bool FoldsDimming() override { return true; }
+
+    // Where the camera effects read the picture while it is a steady copy drawn without the camera's shake:
+    // the shake worked in as a flat, projective transform of the read ("ShakeX", "ShakeY", "ShakeW" in the
+    // shader): a point (u, v) of the picture (0 to 1 each way) is read at (x.u, y.u) / w.u, where
+    // a.u = a.x u + a.y v + a.z. The identity while the picture is drawn shaken.
+    static void SetShakeRead(NVec4 const& x, NVec4 const& y, NVec4 const& w);
+    static void ResetShakeRead();  // the identity
+    static NVec4 ShakeRead(int row);  // 0 x, 1 y, 2 w
 
     static char const* GetShaderFile(int level);
     static char const* GetShaderName(int level);

@@ -14,6 +14,7 @@
 #include "NoCRTMaterial.h"
 #include "QuenorPreHUDPassMaterial.h"
 #include "SceneMaterials.h"
+#include "TelevisionCopy.h"
 #include "NConfigFile.h"
 #include "NEntity.h"
 #include "NM2Tune.h"
@@ -186,6 +187,8 @@ char const* const kMenuFontAliases[][2] = {{"xbox", "xbox_menu"}, {"ps", "ps_men
 
 void QuenorGame::PreLoadEngineAssets() {
     NBaseGame::PreLoadEngineAssets();
+    // Under a still menu the television picture is kept instead of drawn again every frame.
+    TelevisionCopy::Install(this);
     GameGlyphSets[kXboxGlyphs] = MakeScreenGlyphSet<NXboxGlyphs, XboxGlyphsMaterial_Screen>("xbox", "xbox_pixel");
     GameGlyphSets[kPSGlyphs] = MakeScreenGlyphSet<NPSGlyphs, PSGlyphsMaterial_Screen>("ps", "ps_pixel");
     GameGlyphSets[kGenGlyphs] = MakeScreenGlyphSet<NGenGlyphs, GenGlyphsMaterial_Screen>("gen", "gen_pixel");

@@ -77,8 +77,9 @@ expect_status 2 "$tool" ntsc palette "$work/x.pal" --tint
 expect_status 2 "$tool" ntsc lut "$work/x.dds" --colour 3
 expect_status 1 "$tool" ntsc lut "$work/x.dds" --palette "$work/missing.pal"
 
-# Meshes: the glass is a grid of 33 x 25 vertices and 32 x 24 x 2 triangles; the casing 4 sides of 3 faces,
-# each a grid 96 cells along its side and 2, 14 and 2 across the slope, the front and the outer side.
+# Meshes: the glass is a grid of 33 x 25 vertices and 32 x 24 x 2 triangles; the casing 4 sides of 3 faces:
+# the slope 96 cells along its side and 2 across, the front 96 along and 10 across (8 fine rows and 2 wide
+# ones), the outer side 12 along and 2 across.
 expect_status 0 "$tool" crtmesh screen "$work/s.m3d"
 [ "$(hex_at "$work/s.m3d" 0 6)" = 2e6d33640201 ] || fail "the screen mesh is not an .m3d 2.1"
 [ "$(le32_at "$work/s.m3d" 8)" = 3 ] && [ "$(le32_at "$work/s.m3d" 12)" = 825 ] && [ "$(le32_at "$work/s.m3d" 16)" = 4608 ] ||
@@ -86,7 +87,7 @@ expect_status 0 "$tool" crtmesh screen "$work/s.m3d"
 expect_status 0 "$tool" crtmesh screen "$work/s2.m3d" --columns 4 --rows 2
 [ "$(le32_at "$work/s2.m3d" 12)" = 15 ] || fail "a 4 x 2 glass has $(le32_at "$work/s2.m3d" 12) vertices"
 expect_status 0 "$tool" crtmesh monitor "$work/m.m3d"
-[ "$(le32_at "$work/m.m3d" 12)" = 8148 ] && [ "$(le32_at "$work/m.m3d" 16)" = 41472 ] ||
+[ "$(le32_at "$work/m.m3d" 12)" = 5588 ] && [ "$(le32_at "$work/m.m3d" 16)" = 28224 ] ||
     fail "casing counts $(le32_at "$work/m.m3d" 12) $(le32_at "$work/m.m3d" 16)"
 expect_status 2 "$tool" crtmesh screen "$work/x.m3d" --rows 0
 expect_status 2 "$tool" crtmesh monitor "$work/x.m3d" --bulge 1

@@ -29,10 +29,21 @@ constexpr float kCaseDepth = 1.6f;
 // The casing's faces as grids: cells along each side, and across the slope, the front and the outer side.
 // The picture's blurred reflection on the slope and the front is read a vertex at a time, so there the
 // vertices stand about as far apart as the blur reaches (a hundredth of the picture's width, some 0.025
-// units); the outer side takes no reflection but shares the front's edge, so it keeps the same cells along.
+// units). Every cell costs the software renderer a triangle pair to set up and shade in part-covered
+// blocks, so cells are fine only where something changes faster than the light does:
+// - the front's rows are a fourteenth of its width apart out to where the reflection has faded to
+//   nothing at the presets' strongest reflection (0.55: some 0.21 units beyond the glass's rim, eight
+//   rows), and two rows share the rest, where only the lamp's light changes, slowly (there the front also
+//   lies under the outer side at the usual fields of view);
+// - the outer side takes no reflection: its light changes so slowly that a twelfth of the side between
+//   vertices leaves it within a level of 255 of a fine grid. Its edge with the front needs no shared
+//   vertices, since the two faces overlap there on the screen rather than meet.
 constexpr int kCasingAlong = 96;
 constexpr int kCasingAcrossSlope = 2;
-constexpr int kCasingAcrossFront = 14;
+constexpr int kFrontRowsAcross = 14;  // rows of the fine spacing that would span the whole front
+constexpr int kFrontFineRows = 8;
+constexpr int kFrontOuterRows = 2;
+constexpr int kCasingAlongOuter = 12;
 constexpr int kCasingAcrossOuter = 2;
 
 struct Vec3 {
@@ -53,15 +64,33 @@ void AddVertex(PlainMesh& mesh, Vec3 p, Vec3 n, float u, float v) {
     mesh.texCoords.insert(mesh.texCoords.end(), {u, v});
 }
 
+// Where the rows of a face lie across it, from 0 to 1: evenly spaced.
+std::vector<float> EvenRows(int across) {
+    std::vector<float> rows;
+    for (int j = 0; j <= across; ++j) rows.push_back(static_cast<float>(j) / static_cast<float>(across));
+    return rows;
+}
+
+// The front's rows: fine ones from the slope's edge outwards, then a few wide ones to the outer edge.
+std::vector<float> FrontRows() {
+    std::vector<float> rows;
+    for (int j = 0; j <= kFrontFineRows; ++j) rows.push_back(static_cast<float>(j) / static_cast<float>(kFrontRowsAcross));
+    float const fine = rows.back();
+    for (int j = 1; j <= kFrontOuterRows; ++j) rows.push_back(fine + (1.0f - fine) * static_cast<float>(j) / static_cast<float>(kFrontOuterRows));
+    return rows;
+}
+
 // A flat quad of corners a, b, c, d (in order round it), its normal turned to agree with the hint, as a grid
-// of along by across cells (along runs from a to b): the casing is lit and takes the picture's reflection a
-// vertex at a time, so its faces need vertices closer together than their corners.
-void AddQuad(PlainMesh& mesh, Vec3 const (&c)[4], Vec3 hint, float outerHalfWidth, float outerHalfHeight, int along, int across) {
+// of cells, along cells from a to b and a row at each of rows (0 at a-b, 1 at d-c): the casing is lit and
+// takes the picture's reflection a vertex at a time, so its faces need vertices closer together than their
+// corners.
+void AddQuad(PlainMesh& mesh, Vec3 const (&c)[4], Vec3 hint, float outerHalfWidth, float outerHalfHeight, int along, std::vector<float> const& rows) {
     Vec3 n = Normalize(Cross(Sub(c[1], c[0]), Sub(c[3], c[0])));
     if (Dot(n, hint) < 0.0f) n = Vec3{-n.x, -n.y, -n.z};
     uint16_t const first = static_cast<uint16_t>(mesh.positions.size() / 3);
+    int const across = static_cast<int>(rows.size()) - 1;
     for (int j = 0; j <= across; ++j) {
-        float const t = static_cast<float>(j) / static_cast<float>(across);
+        float const t = rows[static_cast<size_t>(j)];
         for (int i = 0; i <= along; ++i) {
             float const s = static_cast<float>(i) / static_cast<float>(along);
             Vec3 const near{c[0].x + (c[1].x - c[0].x) * s, c[0].y + (c[1].y - c[0].y) * s, c[0].z + (c[1].z - c[0].z) * s};
@@ -121,16 +150,17 @@ PlainMesh Casing(Options const& o) {
     float const wo = w + kBezelWidth, ho = h + kBezelWidth;
     // The four sides, each as its rim, bevel top and outer corners: (y, z) signs of the corners going round.
     float const corners[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    std::vector<float> const slopeRows = EvenRows(kCasingAcrossSlope), frontRows = FrontRows(), outerRows = EvenRows(kCasingAcrossOuter);
     for (int side = 0; side < 4; ++side) {
         float const y0 = corners[side][0], z0 = corners[side][1], y1 = corners[side + 1][0], z1 = corners[side + 1][1];
         Vec3 const out{0.0f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f};  // the side's outward direction
         Vec3 const toward{-1.0f, 0.0f, 0.0f};
         Vec3 const bevel[4] = {{0.0f, y0 * w, z0 * h}, {0.0f, y1 * w, z1 * h}, {kBezelFront, y1 * wb, z1 * hb}, {kBezelFront, y0 * wb, z0 * hb}};
-        AddQuad(mesh, bevel, Vec3{-1.0f, -out.y, -out.z}, wo, ho, kCasingAlong, kCasingAcrossSlope);  // the slope faces the viewer and the glass
+        AddQuad(mesh, bevel, Vec3{-1.0f, -out.y, -out.z}, wo, ho, kCasingAlong, slopeRows);  // the slope faces the viewer and the glass
         Vec3 const front[4] = {{kBezelFront, y0 * wb, z0 * hb}, {kBezelFront, y1 * wb, z1 * hb}, {kBezelFront, y1 * wo, z1 * ho}, {kBezelFront, y0 * wo, z0 * ho}};
-        AddQuad(mesh, front, toward, wo, ho, kCasingAlong, kCasingAcrossFront);
+        AddQuad(mesh, front, toward, wo, ho, kCasingAlong, frontRows);
         Vec3 const outer[4] = {{kBezelFront, y0 * wo, z0 * ho}, {kBezelFront, y1 * wo, z1 * ho}, {kCaseDepth, y1 * wo, z1 * ho}, {kCaseDepth, y0 * wo, z0 * ho}};
-        AddQuad(mesh, outer, out, wo, ho, kCasingAlong, kCasingAcrossOuter);
+        AddQuad(mesh, outer, out, wo, ho, kCasingAlongOuter, outerRows);
     }
     return mesh;
 }

@@ -302,6 +302,53 @@ TEST_F(RendererGLTest, AFrameClearsThroughTheTargetAndViewportOfItsPasses) {
     renderer->Present();
 }
 
+// What the frame watch saw, in order: "begin", each finished setter's name, "end".
+std::vector<std::string> watched;
+NRenderPassInterface* hiddenByWatch = nullptr;  // hidden by the watch once "First" is drawn
+
+TEST_F(RendererGLTest, TheFrameWatchSeesEachSetterFinishedInOrderAndMayHideWhatFollows) {
+    // First (Inner inside it) clears the window orange; Second then clears it blue unless the watch hides it.
+    NHashedString firstName("First"), innerName("Inner"), secondName("Second");
+    NRenderPass_SetTarget* const first = renderer->CreateRenderPass<NRenderPass_SetTarget>(firstName);
+    NRenderPass_SetTarget* const inner = renderer->CreateRenderPass<NRenderPass_SetTarget>(innerName);
+    NRenderPass_SetTarget* const second = renderer->CreateRenderPass<NRenderPass_SetTarget>(secondName);
+    renderer->rootPass->subpasses.push(first);
+    first->subpasses.push(inner);
+    AddClear(first, "First Clear", NColor32(255, 128, 0, 255));
+    renderer->rootPass->subpasses.push(second);
+    NRenderPass_Clear* const blue = AddClear(second, "Second Clear", NColor32(0, 0, 255, 255));
+    renderer->frameWatch.begin = [] { watched.push_back("begin"); };
+    renderer->frameWatch.targetDone = [](NRenderPass_SetTarget* setter) {
+        watched.push_back(setter->name.GetString());
+        if (setter->name == NHashedString("First") && hiddenByWatch != nullptr) hiddenByWatch->visible = false;
+    };
+    renderer->frameWatch.end = [] { watched.push_back("end"); };
+
+    struct Case {
+        NRenderPassInterface* hide;
+        std::vector<std::string> seen;
+        NColor32 shown;
+    } const cases[] = {
+        {nullptr, {"begin", "Inner", "First", "Second", "end"}, NColor32(0, 0, 255, 255)},
+        {blue, {"begin", "Inner", "First", "Second", "end"}, NColor32(255, 128, 0, 255)},  // the clear inside Second
+        {second, {"begin", "Inner", "First", "end"}, NColor32(255, 128, 0, 255)},          // Second whole
+    };
+    for (Case const& c : cases) {
+        watched.clear();
+        hiddenByWatch = c.hide;
+        blue->visible = true;
+        second->visible = true;
+        renderer->BeginScene();
+        renderer->RenderFrame();
+        renderer->EndScene();
+        EXPECT_EQ(watched, c.seen);
+        EXPECT_EQ(ReadPixel(kWidth / 2, kHeight / 2), c.shown);
+        renderer->Present();
+    }
+    hiddenByWatch = nullptr;
+    renderer->frameWatch = NRenderer::FrameWatch();
+}
+
 TEST_F(RendererGLTest, AResetRunsItsHooksAndTakesTheNewSize) {
     gPreResets = 0;
     gPostResets = 0;

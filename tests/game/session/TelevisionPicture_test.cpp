@@ -22,6 +22,9 @@
 #include "NConfigFile.h"
 #include "NEntity.h"
 #include "NMaterialInst.h"
+#include "NMesh.h"
+#include "NIndexBuffer.h"
+#include "NVertexStreamSet.h"
 #include "NRenderGroup.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
@@ -579,6 +582,114 @@ TEST_P(TelevisionPictureTest, TheCasingBesideTheGlassMirrorsThePicture) {
         char const* const name = side == 0 ? "left" : "right";
         EXPECT_GT(Luma(mirrored[side]) - Luma(plain[side]), 2.0) << "the casing " << name << " of the glass is no brighter for the picture it mirrors";
         EXPECT_GT((mirrored[side].r - mirrored[side].b) - (plain[side].r - plain[side].b), 2.0) << "the casing " << name << " of the glass takes none of the bricks' warmth";
+    }
+}
+
+// The casing's grid, every face evenly divided as finely as the reflection on it needs: 96 cells along
+// each side, and across the slope, the front and the outer side 2, 14 and 2 rows. The shipped model is
+// coarser where nothing changes as fast; this is what it must draw to a level.
+struct FineCasing {
+    std::vector<float> positions, normals, texCoords;
+    std::vector<unsigned short> indices;
+
+    FineCasing() {
+        float const w = 0.92f * 4.0f / 3.0f, h = 0.92f, bevel = 0.05f, bezel = 0.36f, front = -0.07f, depth = 1.6f;
+        float const wb = w + bevel, hb = h + bevel, wo = w + bezel, ho = h + bezel;
+        float const corners[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+        for (int side = 0; side < 4; ++side) {
+            float const y0 = corners[side][0], z0 = corners[side][1], y1 = corners[side + 1][0], z1 = corners[side + 1][1];
+            float const outY = (y0 + y1) * 0.5f, outZ = (z0 + z1) * 0.5f;
+            float const slope[4][3] = {{0, y0 * w, z0 * h}, {0, y1 * w, z1 * h}, {front, y1 * wb, z1 * hb}, {front, y0 * wb, z0 * hb}};
+            float const face[4][3] = {{front, y0 * wb, z0 * hb}, {front, y1 * wb, z1 * hb}, {front, y1 * wo, z1 * ho}, {front, y0 * wo, z0 * ho}};
+            float const outer[4][3] = {{front, y0 * wo, z0 * ho}, {front, y1 * wo, z1 * ho}, {depth, y1 * wo, z1 * ho}, {depth, y0 * wo, z0 * ho}};
+            float const towardGlass[3] = {-1, -outY, -outZ}, towardViewer[3] = {-1, 0, 0}, outwards[3] = {0, outY, outZ};
+            Quad(slope, towardGlass, wo, ho, 2);
+            Quad(face, towardViewer, wo, ho, 14);
+            Quad(outer, outwards, wo, ho, 2);
+        }
+    }
+
+    void Quad(float const (&c)[4][3], float const (&hint)[3], float wo, float ho, int across) {
+        constexpr int kAlong = 96;
+        float const a[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]}, b[3] = {c[3][0] - c[0][0], c[3][1] - c[0][1], c[3][2] - c[0][2]};
+        float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        float const length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        float const sign = (n[0] * hint[0] + n[1] * hint[1] + n[2] * hint[2]) < 0 ? -1.0f : 1.0f;
+        for (float& v : n) v *= sign / length;
+        unsigned short const first = static_cast<unsigned short>(positions.size() / 3);
+        for (int j = 0; j <= across; ++j) {
+            float const t = float(j) / across;
+            for (int i = 0; i <= kAlong; ++i) {
+                float const s = float(i) / kAlong;
+                float p[3];
+                for (int k = 0; k < 3; ++k) {
+                    float const nearEdge = c[0][k] + (c[1][k] - c[0][k]) * s, farEdge = c[3][k] + (c[2][k] - c[3][k]) * s;
+                    p[k] = nearEdge + (farEdge - nearEdge) * t;
+                }
+                positions.insert(positions.end(), {p[0], p[1], p[2]});
+                normals.insert(normals.end(), {n[0], n[1], n[2]});
+                // As the game loads a model: v turned over.
+                texCoords.insert(texCoords.end(), {(wo - p[1]) / (2 * wo), 1.0f - (p[2] + ho) / (2 * ho)});
+            }
+        }
+        for (int j = 0; j < across; ++j) {
+            for (int i = 0; i < kAlong; ++i) {
+                unsigned short const q = static_cast<unsigned short>(first + j * (kAlong + 1) + i), r = static_cast<unsigned short>(q + kAlong + 1);
+                indices.insert(indices.end(), {q, static_cast<unsigned short>(q + 1), static_cast<unsigned short>(r + 1), q, static_cast<unsigned short>(r + 1), r});
+            }
+        }
+    }
+};
+
+// The casing as shipped, with its coarse cells where only the lamp's light changes, draws the frame a fine
+// grid draws, to a level, over the whole window: at the default reflection and at the presets' strongest,
+// and through a narrow field of view, where the outer sides hide less of the front.
+TEST_P(TelevisionPictureTest, TheCasingsCoarseCellsDrawWhatAFineGridDraws) {
+    NMesh* const casing = game->MonitorMesh;
+    ASSERT_NE(casing, nullptr);
+    ASSERT_NE(casing->vertexStreams, nullptr);
+    FineCasing const fine;
+    int const w = GetParam().width;
+    struct Case {
+        char const* reflection;
+        char const* fieldOfView;  // null: as it comes
+    };
+    for (Case const& c : {Case{"0.45", nullptr}, Case{"0.55", nullptr}, Case{"0.55", "5"}}) {
+        SCOPED_TRACE(std::string("reflection ") + c.reflection + ", field of view " + (c.fieldOfView != nullptr ? c.fieldOfView : "as it comes"));
+        NConfigFile::GetInstance()->SetVariableFromText(NHashedString("CRT"), NHashedString("Refl"), c.reflection);
+        if (c.fieldOfView != nullptr) {
+            NConfigFile::GetInstance()->SetVariableFromText(NHashedString("CRT"), NHashedString("NormalFOV"), c.fieldOfView);
+            QuenorGame::OnNormalFOVChanged();
+        }
+        Settle();
+        // The same moment drawn twice, the game not moved on between: with the shipped casing, then with the
+        // fine grid in its place.
+        watched->keep = true;
+        game->Render();
+        std::vector<uint32_t> const shipped = watched->window;
+        NVertexStreamSet* const shippedStreams = casing->vertexStreams;
+        NIndexBuffer* const shippedIndices = casing->indexBuffer;
+        casing->vertexStreams = nullptr;
+        casing->indexBuffer = nullptr;
+        bool const made = casing->SetGeometry(int(fine.positions.size() / 3), fine.positions.data(), fine.normals.data(), nullptr, fine.texCoords.data(),
+                                              int(fine.indices.size()), fine.indices.data());
+        if (made) game->Render();
+        casing->DeleteGeometry();
+        casing->vertexStreams = shippedStreams;
+        casing->indexBuffer = shippedIndices;
+        watched->keep = false;
+        ASSERT_TRUE(made);
+        std::vector<uint32_t> const reference = watched->window;
+        ASSERT_EQ(shipped.size(), reference.size());
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i < shipped.size(); ++i) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                int const d = std::abs(int((shipped[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF));
+                if (d > worst) worst = d, worstAt = i;
+            }
+        }
+        EXPECT_LE(worst, 1) << "the shipped casing differs from a fine grid by " << worst << " levels at (" << worstAt % w << ", " << worstAt / w << ")";
     }
 }
 
