@@ -144,7 +144,13 @@ struct Game {
         bool const isOpen = !menus->NoMenusOpen();
         if (open && !isOpen) menus->OpenMenu(game->GetPauseMenu(), 0);
         if (!open && isOpen) menus->CloseAll(0);
-        for (int i = 0; i < 30 && !(menus->IsIdle() && (open ? menus->GetMenuOpacity() >= 1.0f : menus->NoMenusOpen())); ++i) TickMenus();
+        // Just after the request the manager can still read idle at full opacity (the open is pending), so
+        // "open" waits for the menu to be on the stack as well: the timed frames are frames of a menu at rest.
+        auto const arrived = [&] {
+            if (!menus->IsIdle() || menus->IsOpenMenuPending()) return false;
+            return open ? !menus->NoMenusOpen() && menus->GetMenuOpacity() >= 1.0f : menus->NoMenusOpen();
+        };
+        for (int i = 0; i < 30 && !arrived(); ++i) TickMenus();
     }
 
     void Enter(State state) {

@@ -38,6 +38,7 @@
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
 #include "NVertexStreamSet.h"
+#include "TelevisionCopy.h"
 #include "NWander.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -117,6 +118,8 @@ QuenorGame::QuenorGame()
 }
 
 QuenorGame::~QuenorGame() {
+    // The renderer can outlive the game: it stops handing this game's frames to the kept picture.
+    TelevisionCopy::Uninstall(this);
     // The scene's objects were freed by the shutdown; a game that never started has none.
     EntryCandidates.free();
     SpriteTemplates.clear();

@@ -95,6 +95,10 @@ void TelevisionCopy::Install(QuenorGame* game) {
     renderer->frameWatch.end = [] { Get().End(); };
 }
 
+void TelevisionCopy::Uninstall(QuenorGame const* game) {
+    if (game != nullptr && Get().game == game) Install(nullptr);
+}
+
 void TelevisionCopy::Forget() {
     valid = false;
     stillFrames = 0;

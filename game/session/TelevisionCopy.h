@@ -46,6 +46,8 @@ public:
     static TelevisionCopy& Get();
     // Watches the renderer's frames for the game (null: stops watching and forgets the picture).
     static void Install(QuenorGame* game);
+    // Stops watching when the game watched is this one (a game going away); nothing otherwise.
+    static void Uninstall(QuenorGame const* game);
 
     bool enabled = true;  // false: every frame draws the scene, shaken by the camera
 
