@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,7 +351,8 @@ std::string UseAnEmptyShaderCache() {
 }
 
 void RemoveFolder(std::string const& folder) {
-    if (!folder.empty() && std::system(("rm -rf '" + folder + "'").c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::remove_all(folder, error) == static_cast<std::uintmax_t>(-1)) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
 
 // A start of the game to its title screen in a child process: the seconds to the title's first frame on
