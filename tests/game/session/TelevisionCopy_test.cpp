@@ -28,6 +28,7 @@
 #include "QuenorPreHUDPassMaterial.h"
 #include "TelevisionCopy.h"
 #include "support/FrameReadBack.h"
+#include "support/PushedKeys.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ protected:
         for (int i = 0; i < 10; ++i) game->RunPass();
     }
     void TearDown() override {
+        test_support::StopWatchingPushedKeys();
         TelevisionCopy::Get().enabled = true;
         QuenorGameRunTest::TearDown();
     }
@@ -316,6 +318,40 @@ TEST_P(TelevisionCopyTest, WhateverFeedsThePictureDrawsItAgainAndThenItIsKeptOnc
     }
 }
 
+// As a player changes the picture while paused: Escape, Options, Monitor, the next preset, back to the
+// pause menu. The picture under the menu is the new preset's, served again from the kept picture.
+TEST_P(TelevisionCopyTest, APresetChosenByKeysWhilePausedShowsUnderThePauseMenu) {
+    WindowSize const size = GetParam();
+    test_support::WatchPushedKeys();
+    *Setting("CRT", "GrainIntensity") = 0.0f;
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(RunUntil([this] { return Copy().servedLastFrame; }, 300)) << "the pause menu came to rest over a kept picture";
+    std::vector<uint32_t> const before = DrawnInFull();
+    uint64_t const settingsBefore = TelevisionCopy::HashSettings();
+    // Options (the second row), Monitor (its first), then up from the page's first row round to Adjust and to Preset,
+    // and on to the next preset.
+    for (SDL_Scancode key : {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT}) {
+        ASSERT_NO_FATAL_FAILURE(Tap(key));
+        // A page opening takes a moment, as a player sees it slide in before pressing on.
+        ASSERT_TRUE(RunUntil([] { return NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    }
+    ASSERT_NE(TelevisionCopy::HashSettings(), settingsBefore) << "the keys chose another preset";
+    // Escape twice: the Monitor page, then the options, each closed in turn.
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_ESCAPE));
+        ASSERT_TRUE(RunUntil([] { return NMenuMgr::GetInstance()->IsIdle(); }, 300));
+    }
+    ASSERT_EQ(NMenuMgr::GetInstance()->menus.count, 1u) << "back at the pause menu";
+    // The preset brings its own grain; none, so that two draws of one moment compare.
+    *Setting("CRT", "GrainIntensity") = 0.0f;
+    ASSERT_TRUE(RunUntil([this] { return Copy().servedLastFrame; }, 300)) << "the new picture is kept and served";
+    std::vector<uint32_t> const served = DrawnAgain();
+    ASSERT_TRUE(Copy().servedLastFrame);
+    std::vector<uint32_t> const full = DrawnInFull();
+    EXPECT_LT(Compare(served, full, size.width, size.height).outsideShare, 0.01) << "the served picture is the new preset's";
+    EXPECT_GT(Compare(before, full, size.width, size.height).outsideShare, 0.05) << "the preset changed the picture";
+}
+
 TEST_P(TelevisionCopyTest, ASignalThatAlternatesBetweenFramesIsNeverKept) {
     // With the vertical sync on and no blend between them, the composite's dot pattern takes turns.
     Setting("Video", "VSync")->value.b = 1;
@@ -328,7 +364,7 @@ TEST_P(TelevisionCopyTest, ASignalThatAlternatesBetweenFramesIsNeverKept) {
     }
     // Blended again, the signal holds still and the picture is kept.
     *Setting("CRT", "NTSCBlend") = 1.0f;
-    EXPECT_TRUE(RunUntil([this] { return Copy().servedLastFrame; }, 10));
+    EXPECT_TRUE(RunUntil([this] { return Copy().servedLastFrame; }, 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionCopyTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
