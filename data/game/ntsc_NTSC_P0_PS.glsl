@@ -1,6 +1,8 @@
 #version 120
 uniform sampler2D CleanSampler;
 uniform sampler2D LUTSampler;
+// The palette fade's look-up for this step, as the fade pass reads it (its table has the same levels).
+uniform sampler2D FadeSampler;
 uniform float GradingRes;
 uniform float Tuning_Strength;
 varying vec2 uv;
@@ -12,6 +14,8 @@ vec3 LookUp(sampler2D table, vec3 c, float levels) {
     return texture2D(table, at).rgb;
 }
 void main() {
-    vec3 c = texture2D(CleanSampler, uv).rgb;
+    // The console colour as the fade pass leaves it: the look-up's texel is the same 8-bit colour that pass
+    // writes, so the two passes it replaces give this picture to the bit.
+    vec3 c = LookUp(FadeSampler, texture2D(CleanSampler, uv).rgb, GradingRes);
     gl_FragColor = vec4(mix(c, LookUp(LUTSampler, c, GradingRes), Tuning_Strength), 1.0);
 }

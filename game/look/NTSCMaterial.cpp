@@ -1,8 +1,10 @@
 #include "NTSCMaterial.h"
 
+#include "FadeMaterial.h"
 #include "LookSettings.h"
 #include "LookShaders.h"
 #include "NShaderParamMapping.h"
+#include "NSubPalMgr.h"
 #include "NTSCPalette.h"
 #include "NTexMgr.h"
 #include "NTexture.h"
@@ -29,12 +31,18 @@ bool NTSCMaterial::InformShaderParam(NShaderParamMapping* mapping, NHashedString
     static NHashedString const kLUT("lutTexture", true);
     static NHashedString const kStrength("Tuning_Strength", true);
     static NHashedString const kGrading("GradingRes", true);
-    static NHashedString const fadeFrame("Fade Frame");
+    static NHashedString const kFadeLUT("fadeLutTexture", true);
+    static NHashedString const cleanFrame("Clean Frame");
     static NHashedString const lutTexture("NTSC_LUT_Texture");
     static LookSetting const blend("CRT", "NTSCLUTBlend");
     if (mapping == nullptr) return false;
     if (mapping->name == kClean) {
-        mapping->SetTexture(fadeFrame);
+        mapping->SetTexture(cleanFrame);
+        return true;
+    }
+    if (mapping->name == kFadeLUT) {
+        NSubPalMgr const* const palettes = NSubPalMgr::PeekInstance();
+        mapping->SetTexture(FadeMaterial::LUTName(palettes != nullptr ? palettes->GetFadeStep() : 0));
         return true;
     }
     if (mapping->name == kLUT) {

@@ -172,6 +172,10 @@ public:
     static void OnPixelSharpnessChanged();
     static void RefreshCameraEffectsPass();
     static void RefreshBloomDownsample();
+    // The console picture's passes for the picture shown: under the television the NTSC pass reads the
+    // clean frame through the palette fade itself and the signal's passes follow it; the flat picture
+    // takes the fade pass alone.
+    static void ShowConsolePassesFor(bool crt);
     static void OnNormalFOVChanged();
     static void RebuildNTSCLUT();
     static void OnShowBorderChanged();

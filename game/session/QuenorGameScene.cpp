@@ -141,10 +141,7 @@ void QuenorGame::SetUpScene() {
     }
     bCompositeFrameParity = false;
     RefreshBloomDownsample();
-    bool const crt = IsCRTSimulationActive();
-    for (char const* name : {"NTSC Pass", "Downsample Setter", "Upsample Setter", "Composite Pass"}) {
-        if (NRenderPassInterface* const pass = renderer->GetRenderPass<NRenderPassInterface>(NHashedString(name))) pass->visible = crt;
-    }
+    ShowConsolePassesFor(IsCRTSimulationActive());
     if (camera != nullptr) {
         camera->SetPosition(kMainCameraStart);
         camera->SetDirection(NVec3(1.0f, 0.0f, 0.0f));

@@ -64,16 +64,19 @@ void QuenorGame::SetUpScreenGroups() {
     ShowBackdropBehindTelevisionOnly();
 }
 
+void QuenorGame::ShowConsolePassesFor(bool crt) {
+    NRenderer* const renderer = NRenderer::GetInstance();
+    SetPassVisible(renderer, "Fade Setter", !crt);
+    for (char const* name : {"NTSC Pass", "Downsample Setter", "Upsample Setter", "Composite Pass"}) SetPassVisible(renderer, name, crt);
+}
+
 void QuenorGame::ApplyHighPerfMode() {
     NBaseGame::ApplyHighPerfMode();
     NRenderer* const renderer = NRenderer::GetInstance();
     NRenderableInterface* const flat = renderer->GetFirstInRenderGroup(NHashedString("No CRT Group"));
     if (flat != nullptr) {
         bool const crt = IsCRTSimulationActive();
-        SetPassVisible(renderer, "NTSC Pass", crt);
-        SetPassVisible(renderer, "Composite Pass", crt);
-        SetPassVisible(renderer, "Downsample Setter", crt);
-        SetPassVisible(renderer, "Upsample Setter", crt);
+        ShowConsolePassesFor(crt);
         SetGroupVisible(renderer, "Screen Group", bScreenGroupsReady && crt);
         SetGroupVisible(renderer, "No CRT Group", bScreenGroupsReady && !crt);
         RefreshCameraEffectsPass();

@@ -104,9 +104,13 @@ TEST_F(PostMaterialTest, TheScenePictureIsTheConsolesAndItsSharpnessStaysInsideI
     m.SetParentInformant(nullptr);
 }
 
-TEST_F(PostMaterialTest, TheNTSCPassReadsTheFadedFrameThroughTheLookUpTexture) {
+TEST_F(PostMaterialTest, TheNTSCPassReadsTheCleanFrameThroughTheFadeStepsAndTheDecodersLookUp) {
     NTSCMaterial m;
-    EXPECT_EQ(Ask(m, "cleanFrameTexture").texture, "Fade Frame");
+    EXPECT_EQ(Ask(m, "cleanFrameTexture").texture, "Clean Frame");
+    EXPECT_EQ(Ask(m, "fadeLutTexture").texture, "Fade_LUT_Texture_0");
+    NSubPalMgr::GetInstance()->SetFadeLevel(0.6f);
+    EXPECT_EQ(Ask(m, "fadeLutTexture").texture, "Fade_LUT_Texture_3");
+    NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
     EXPECT_EQ(Ask(m, "lutTexture").texture, "NTSC_LUT_Texture");
     EXPECT_FLOAT_EQ(Ask(m, "Tuning_Strength").number, 0.8f);
     EXPECT_FLOAT_EQ(Ask(m, "GradingRes").number, 32.0f);

@@ -29,6 +29,7 @@
 #include "NNameComponent.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInst.h"
+#include "NRenderPassInterface.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
@@ -73,7 +74,7 @@ class ReadBackGame : public QuenorGame {
 public:
     std::vector<Box> texts;
     std::vector<uint32_t> picture;  // as drawn
-    std::vector<uint32_t> faded;    // through the palette fade, as the player sees it
+    std::vector<uint32_t> faded;    // through the palette fade (and the decoder's colours on the television), as the player sees it
     std::vector<uint32_t> window;   // the window's back buffer, kept only for the pictures to look at
     bool readBack = false;
     void Render() override {
@@ -85,7 +86,9 @@ public:
             NRenderer const* const renderer = NRenderer::GetInstance();
             window = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
         }
-        faded = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget("Fade Frame"));
+        // The television fades the picture in its NTSC pass, and leaves the fade pass out.
+        auto const* const fadePass = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Fade Setter"));
+        faded = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget(fadePass != nullptr && fadePass->visible ? "Fade Frame" : "NTSC Frame"));
     }
 };
 
@@ -293,6 +296,11 @@ protected:
         return problems;
     }
 
+    // Whether any pixel of the picture the player sees is lit: a card's lines show at some look of it.
+    bool AnyLit() const {
+        return std::any_of(watched->faded.begin(), watched->faded.end(), [](uint32_t p) { return (p & 0xFFFFFFu) != 0; });
+    }
+
     std::string Where() const { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ", "; }
     void Report(std::string const& screen, std::vector<std::string> const& problems) {
         for (std::string const& problem : problems) ADD_FAILURE() << Where() << screen << ": " << problem;
@@ -466,11 +474,12 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
         // The card's frames, the fades too, show only its lines: every few frames is read, as a panel behind
         // a card would stand there for many.
         std::string const name = std::string("card_") + game->world.maps[i].campaignName.GetString();
-        bool kept = false;
+        bool kept = false, lit = false;
         while (subroutines->FindSubroutine(NHashedString("Level Title Card")) != nullptr) {
             Passes(kCardFramesBetweenLooks);
             if (subroutines->FindSubroutine(NHashedString("Level Title Card")) == nullptr) break;
             Look();
+            lit = lit || AnyLit();
             std::vector<std::string> const problems = CardProblems();
             if (!problems.empty() || (!kept && card->GetElapsedTime() > 1.0f)) {
                 Keep(name, true);
@@ -479,6 +488,7 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
                 if (!problems.empty()) break;
             }
         }
+        EXPECT_TRUE(lit) << Where() << name << ": the card's lines never showed in the picture the player sees";
         subroutines->StopAllSubroutinesNow();
         Passes(2);
 
@@ -506,10 +516,11 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
     }
 
     subroutines->AddSubroutine(new Staging_GameOver(), NHashedString("Game Over Card"), -1);
-    bool kept = false;
+    bool kept = false, lit = false;
     while (NSubroutine* const card = subroutines->FindSubroutine(NHashedString("Game Over Card"))) {
         float const t = card->GetElapsedTime();
         Look();
+        lit = lit || AnyLit();
         Passes(kCardFramesBetweenLooks);
         std::vector<std::string> const problems = CardProblems();
         if (!problems.empty() || (!kept && t > 1.0f)) {
@@ -519,6 +530,7 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
             if (!problems.empty()) break;
         }
     }
+    EXPECT_TRUE(lit) << Where() << "the game-over card's lines never showed in the picture the player sees";
 }
 
 // The save-slot screen with a save in every slot (each left as a player leaves a run, through the end of

@@ -24,7 +24,9 @@
 #include "NRenderableComponent.h"
 #include "NRenderableInterface.h"
 #include "NRenderer.h"
+#include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
+#include "NRenderPass_SetTarget.h"
 #include "NTSCPalette.h"
 #include "NTexMgr.h"
 #include "NTexture.h"
@@ -360,6 +362,40 @@ TEST_F(TelevisionTest, SwitchingTheSimulationOffOrHighPerformanceOnGivesTheFlatP
     Set("CRT", "Sim", "false");
     Draw();
     EXPECT_EQ(shot, flat) << "the simulation switched off does not show the flat picture";
+}
+
+// Under the television the NTSC pass reads the clean frame through the palette fade itself, and the fade's
+// own pass is left out: at no NTSC strength its frame is, to the bit, what the fade pass gives the flat
+// picture, at every step of a fade.
+TEST_F(TelevisionTest, UnderTheTelevisionTheNTSCPassFadesTheConsolePictureAsTheFadePassDoes) {
+    ASSERT_NO_FATAL_FAILURE(Start(640, 480, "HighPerfMode: false", "Sim: false\r\nNTSCLUTBlend: 0"));
+    ASSERT_NO_FATAL_FAILURE(Picture([this](int x, int y) { return TestPicture(colours, x, y); }));
+    auto* const fadePass = NRenderer::GetInstance()->GetRenderPass<NRenderPass_SetTarget>(NHashedString("Fade Setter"));
+    ASSERT_NE(fadePass, nullptr);
+    NRenderTarget* const fadeFrame = test_support::FindRenderTarget("Fade Frame");
+    NRenderTarget* const ntscFrame = test_support::FindRenderTarget("NTSC Frame");
+    ASSERT_NE(fadeFrame, nullptr);
+    ASSERT_NE(ntscFrame, nullptr);
+    std::vector<std::vector<uint32_t>> looks;  // the fade pass's pictures, each different one once
+    for (float const level : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f}) {
+        NSubPalMgr::GetInstance()->SetFadeLevel(level);
+        Set("CRT", "Sim", "false");
+        Draw(1);
+        EXPECT_TRUE(fadePass->visible);
+        std::vector<uint32_t> const faded = test_support::ReadRenderTargetTopDown(fadeFrame);
+        if (std::find(looks.begin(), looks.end(), faded) == looks.end()) looks.push_back(faded);
+        Set("CRT", "Sim", "true");
+        Draw(1);
+        EXPECT_FALSE(fadePass->visible) << "the television draws the fade in a pass of its own";
+        std::vector<uint32_t> const ntsc = test_support::ReadRenderTargetTopDown(ntscFrame);
+        ASSERT_EQ(ntsc.size(), faded.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < ntsc.size(); ++i) differ += (ntsc[i] & 0xFFFFFFu) != (faded[i] & 0xFFFFFFu) ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "fade level " << level;
+    }
+    // The fade darkens the picture step by step (the last steps may both be black): the steps were seen.
+    EXPECT_GE(looks.size(), 3u);
+    NSubPalMgr::GetInstance()->SetFadeLevel(0.0f);
 }
 
 // Beside the television (the casing hidden, no glow to spill over it) the window shows the backdrop's colour,
