@@ -32,17 +32,24 @@ float CompositeMaterial::BellReach(float sharp, float bleed) {
     return 1.88f * std::fmax(sigmaY, sigmaC);
 }
 
-NTechnique* CompositeMaterial::GetTechniqueForPass(NHashedString pass) {
-    static NHashedString const kNarrow("CompositeNarrow");
-    static LookSetting const sharp("CRT", "Sharp");
-    static LookSetting const bleed("CRT", "Bleed");
+NHashedString CompositeMaterial::TechniqueName(float sharp, float bleed, float bloomPower) {
+    static NHashedString const names[2][2] = {{NHashedString("Composite"), NHashedString("CompositeLinearBloom")},
+                                              {NHashedString("CompositeNarrow"), NHashedString("CompositeNarrowLinearBloom")}};
     // Short of a whole pixel by a margin, so the shader's own rounding never finds the bell reaching it.
     static float const kNarrowReach = 0.99f;
+    bool const narrow = BellReach(sharp, bleed) <= kNarrowReach;
+    return names[narrow ? 1 : 0][bloomPower == 1.0f ? 1 : 0];
+}
+
+NTechnique* CompositeMaterial::GetTechniqueForPass(NHashedString pass) {
+    static LookSetting const sharp("CRT", "Sharp");
+    static LookSetting const bleed("CRT", "Bleed");
+    static LookSetting const bloomPower("CRT", "BloomPower");
     NTechnique* const chosen = NPostMaterial::GetTechniqueForPass(pass);
     // A shader forgotten by the material (chosen null) is asked nothing more.
-    if (chosen == nullptr || shader == nullptr || !(BellReach(sharp.Float(), bleed.Float()) <= kNarrowReach)) return chosen;
-    NTechnique* const narrow = FindLookTechnique(shader, kNarrow);
-    return narrow != nullptr ? narrow : chosen;
+    if (chosen == nullptr || shader == nullptr) return chosen;
+    NTechnique* const fitting = FindLookTechnique(shader, TechniqueName(sharp.Float(), bleed.Float(), bloomPower.Float()));
+    return fitting != nullptr ? fitting : chosen;
 }
 
 float CompositeMaterial::NTSCLerp() const {

@@ -13,7 +13,7 @@ class CompositeMaterial : public NPostMaterial {
 public:
     bool frameFlag;  // set while "Composite Frame 2" is written this frame; false at construction
 
-    NShader* shader;  // "Composite Shader", holding both techniques
+    NShader* shader;  // "Composite Shader", holding its four techniques
 
     CompositeMaterial();   // "composite.fxo" as "Composite Shader", technique "Composite"; "ntschack.bmp" as "NTSCHackTex"
     ~CompositeMaterial() override;
@@ -29,9 +29,13 @@ public:
     // m + (0.5 - m) x "CRT"."NTSCBlend", m being 1 on frames writing frame 1 and 0 on the others.
     float NTSCLerp() const;
     NHashedString PreviousFrameName() const;  // "Composite Frame 1" when the flag is set, else "Composite Frame 2"
-    // "CompositeNarrow" (one console pixel read either side in place of two, the same picture) while the
-    // bell of the current "CRT"."Sharp" and "CRT"."Bleed" reaches less than a pixel; else "Composite".
+    // The technique TechniqueName gives for the current "CRT"."Sharp", "CRT"."Bleed" and
+    // "CRT"."BloomPower"; the default one when the shader lacks it.
     NTechnique* GetTechniqueForPass(NHashedString pass) override;
+    // "Composite", with "Narrow" after it (one console pixel read either side in place of two, the same
+    // picture) while the bell of these settings reaches less than a pixel, and "LinearBloom" at the end
+    // (the glow added as it is, with no power to work out) while the bloom's power is exactly 1.
+    static NHashedString TechniqueName(float sharp, float bleed, float bloomPower);
 
     // How far, in console pixels, the signal's wider bell (the colour's) reaches either side at these
     // settings (the shader's bell: a smoothstep over 1.88 of its widths). NaN settings give NaN.

@@ -179,6 +179,24 @@ TEST_F(PostMaterialTest, TheCompositesBellReachDecidesHowManyPixelsItReads) {
     EXPECT_TRUE(std::isnan(CompositeMaterial::BellReach(NAN, 0.5f)));
 }
 
+TEST_F(PostMaterialTest, TheCompositesTechniqueReadsNoFurtherThanItsBellAndRaisesTheGlowOnlyToAPowerOtherThanOne) {
+    struct Case {
+        float sharp, bleed, power;
+        char const* technique;
+    };
+    Case const cases[] = {
+        {0.33f, 0.5f, 1.0f, "CompositeNarrowLinearBloom"},  // the defaults
+        {0.33f, 0.5f, 1.08f, "CompositeNarrow"},
+        {0.0f, 2.0f, 1.0f, "CompositeLinearBloom"},
+        {0.0f, 2.0f, 0.5f, "Composite"},
+        {0.33f, 0.5f, NAN, "CompositeNarrow"},  // a power that is not 1 takes the power's technique
+        {NAN, 0.5f, 1.0f, "CompositeLinearBloom"},  // a bell of unknown reach reads two pixels either side
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(CompositeMaterial::TechniqueName(c.sharp, c.bleed, c.power), NHashedString(c.technique)) << c.sharp << " " << c.bleed << " " << c.power;
+    }
+}
+
 // The glass leaves its shadow mask out only where the window's pixels are too coarse for it: the rows that
 // border depend on the overscan (a picture cropped less spreads over fewer pixels) and, for the lines'
 // finest harmonic, on the pixel aspect ratio. The read-back test checks the pictures are the same there.

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "CRTMaterials.h"
+#include "CompositeMaterial.h"
+#include "LookShaders.h"
 #include "NConfigFile.h"
 #include "NEntity.h"
 #include "NMaterialInst.h"
@@ -733,6 +735,62 @@ TEST_P(TelevisionMaskTest, TheGlassWithoutTheMaskDrawsWhatTheMaskedOneDraws) {
     }
     int const w = GetParam().width;
     EXPECT_LE(worst, 1) << "the glass without the mask differs by " << worst << " levels at (" << worstAt % w << ", " << worstAt / w << ")";
+}
+
+// The composite's techniques that read fewer pixels or leave the glow's power out draw, at the settings that
+// choose them (the defaults choose both), the frame its full technique draws over the whole window: to a
+// level without the glow, and within the few levels by which the software renderer's power function misses
+// a power of 1 with it. Every technique the material names is one of the shipped shader's.
+TEST_P(TelevisionPictureTest, TheCompositesLighterTechniquesDrawWhatItsFullOneDraws) {
+    NRenderableInterface* const quad = NRenderer::GetInstance()->GetFirstInRenderGroup(NHashedString("Composite Group"));
+    ASSERT_NE(quad, nullptr);
+    NMaterialInterface* material = quad->GetMaterial();
+    if (NMaterialInst* const instance = Cast<NMaterialInst>(material)) material = instance->templateMaterial;
+    CompositeMaterial* const composite = Cast<CompositeMaterial>(material);
+    ASSERT_NE(composite, nullptr);
+    ASSERT_NE(composite->shader, nullptr);
+    for (char const* name : {"Composite", "CompositeNarrow", "CompositeLinearBloom", "CompositeNarrowLinearBloom"}) {
+        EXPECT_NE(FindLookTechnique(composite->shader, NHashedString(name)), nullptr) << name;
+    }
+    ASSERT_EQ(CompositeMaterial::TechniqueName(0.33f, 0.5f, 1.0f), NHashedString("CompositeNarrowLinearBloom"));
+    struct Case {
+        std::string bloom;
+        int levels;
+    };
+    NConfigFile* const config = NConfigFile::GetInstance();
+    std::string const setBloom = std::to_string(config->GetFloat(NHashedString("CRT"), NHashedString("Bloom")));
+    ASSERT_GT(config->GetFloat(NHashedString("CRT"), NHashedString("Bloom")), 0.0f);
+    std::vector<uint32_t> glowing, dark;
+    for (Case const& c : {Case{"0", 1}, Case{setBloom, 3}}) {
+        config->SetVariableFromText(NHashedString("CRT"), NHashedString("Bloom"), c.bloom.c_str());
+        Settle();
+        // The same moment drawn twice (the game not moved on between), the second time without the shader
+        // to look in, so that the material keeps the technique it was made with: the full one.
+        watched->keep = true;
+        game->Render();
+        std::vector<uint32_t> const lighter = watched->window;
+        NShader* const shader = composite->shader;
+        composite->shader = nullptr;
+        game->Render();
+        composite->shader = shader;
+        watched->keep = false;
+        std::vector<uint32_t> const full = watched->window;
+        ASSERT_EQ(lighter.size(), full.size());
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i < lighter.size(); ++i) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                int const d = std::abs(int((lighter[i] >> shift) & 0xFF) - int((full[i] >> shift) & 0xFF));
+                if (d > worst) worst = d, worstAt = i;
+            }
+        }
+        int const w = GetParam().width;
+        EXPECT_LE(worst, c.levels) << "bloom " << c.bloom << ": the lighter composite differs by " << worst << " levels at ("
+                                   << worstAt % w << ", " << worstAt / w << ")";
+        (c.bloom == "0" ? dark : glowing) = lighter;
+    }
+    // The glow the lighter technique adds as it is shows.
+    EXPECT_NE(glowing, dark) << "no glow";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, TelevisionMaskTest, ::testing::Values(WindowSize{1280, 720}, WindowSize{1400, 788}),

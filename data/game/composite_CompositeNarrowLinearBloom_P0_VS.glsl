@@ -1,0 +1,2 @@
+#version 120
+#include "postquad_vs.glsli"
