@@ -42,9 +42,10 @@
 namespace {
 
 // Frames drawn after a switch of state before any is timed (the composite frames take turns, the
-// phosphors settle, anything built once for the state is built), and frames timed per state per iteration.
+// phosphors settle, anything built once for the state is built), and frames timed per state per iteration:
+// ten, as three left the ratios a tenth apart from run to run on an idle machine.
 constexpr int kSettleFrames = 3;
-constexpr int kTimedFrames = 3;
+constexpr int kTimedFrames = 10;
 
 enum State { kFlat, kFlatBare, kCRT, kCRTMenu, kFlatMenu, kStateCount };
 char const* const kStateNames[kStateCount] = {"flat_ms", "flat_bare_ms", "crt_ms", "crt_menu_ms", "flat_menu_ms"};
