@@ -128,6 +128,30 @@ protected:
         watched->keep = false;
     }
 
+    // The window's largest difference, in levels of any channel, between the same moment drawn twice (the
+    // game not moved on between), the second time with a material's shader hidden from it, so that it keeps
+    // the technique it was made with; the place of the largest difference goes to at.
+    int LevelsApartWithoutTheShader(NShader*& shader, size_t& at) {
+        watched->keep = true;
+        game->Render();
+        std::vector<uint32_t> const chosen = watched->window;
+        NShader* const kept = shader;
+        shader = nullptr;
+        game->Render();
+        shader = kept;
+        watched->keep = false;
+        std::vector<uint32_t> const made = watched->window;
+        int worst = chosen.size() == made.size() ? 0 : 256;
+        at = 0;
+        for (size_t i = 0; i < chosen.size() && i < made.size(); ++i) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                int const d = std::abs(int((chosen[i] >> shift) & 0xFF) - int((made[i] >> shift) & 0xFF));
+                if (d > worst) worst = d, at = i;
+            }
+        }
+        return worst;
+    }
+
     NRenderableInterface* Overlay() {
         auto* const node = game->namedEntities.find(NHashedString("Debug Background Entity"));
         return node != nullptr ? node->value->GetComponent<NRenderableComponent>()->GetRenderable(NHashedString()) : nullptr;
@@ -713,26 +737,9 @@ TEST_P(TelevisionMaskTest, TheGlassWithoutTheMaskDrawsWhatTheMaskedOneDraws) {
     ASSERT_NE(screen->shader, nullptr);
     ASSERT_FALSE(ScreenMaterial::ShowsShadowMask(GetParam().height, 0.98f, 1.1428572f));
     Settle();
-    // The same moment drawn twice (the game not moved on between), the second time without the shader to
-    // look in, so that the material keeps the technique it was made with: the masked one.
-    watched->keep = true;
-    game->Render();
-    std::vector<uint32_t> const plain = watched->window;
-    NShader* const shader = screen->shader;
-    screen->shader = nullptr;
-    game->Render();
-    screen->shader = shader;
-    watched->keep = false;
-    std::vector<uint32_t> const masked = watched->window;
-    ASSERT_EQ(plain.size(), masked.size());
-    int worst = 0;
+    // Drawn again with the technique the material was made with: the masked one.
     size_t worstAt = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            int const d = std::abs(int((plain[i] >> shift) & 0xFF) - int((masked[i] >> shift) & 0xFF));
-            if (d > worst) worst = d, worstAt = i;
-        }
-    }
+    int const worst = LevelsApartWithoutTheShader(screen->shader, worstAt);
     int const w = GetParam().width;
     EXPECT_LE(worst, 1) << "the glass without the mask differs by " << worst << " levels at (" << worstAt % w << ", " << worstAt / w << ")";
 }
@@ -764,26 +771,10 @@ TEST_P(TelevisionPictureTest, TheCompositesLighterTechniquesDrawWhatItsFullOneDr
     for (Case const& c : {Case{"0", 1}, Case{setBloom, 3}}) {
         config->SetVariableFromText(NHashedString("CRT"), NHashedString("Bloom"), c.bloom.c_str());
         Settle();
-        // The same moment drawn twice (the game not moved on between), the second time without the shader
-        // to look in, so that the material keeps the technique it was made with: the full one.
-        watched->keep = true;
-        game->Render();
         std::vector<uint32_t> const lighter = watched->window;
-        NShader* const shader = composite->shader;
-        composite->shader = nullptr;
-        game->Render();
-        composite->shader = shader;
-        watched->keep = false;
-        std::vector<uint32_t> const full = watched->window;
-        ASSERT_EQ(lighter.size(), full.size());
-        int worst = 0;
+        // Drawn again with the technique the material was made with: the full one.
         size_t worstAt = 0;
-        for (size_t i = 0; i < lighter.size(); ++i) {
-            for (int shift = 0; shift < 24; shift += 8) {
-                int const d = std::abs(int((lighter[i] >> shift) & 0xFF) - int((full[i] >> shift) & 0xFF));
-                if (d > worst) worst = d, worstAt = i;
-            }
-        }
+        int const worst = LevelsApartWithoutTheShader(composite->shader, worstAt);
         int const w = GetParam().width;
         EXPECT_LE(worst, c.levels) << "bloom " << c.bloom << ": the lighter composite differs by " << worst << " levels at ("
                                    << worstAt % w << ", " << worstAt / w << ")";
