@@ -325,12 +325,23 @@ TEST_F(TelevisionTest, ABrightPixelBloomsIntoItsNeighboursAndAColourEdgeBleedsAl
         Rgb const c = At(x, y);
         return c.r + c.b > 0 ? static_cast<double>(c.r) / (c.r + c.b) : 0.0;
     };
+    // The distance, in pixels and fractions of one, between where the share first crosses a fifth and where
+    // it first crosses four fifths of the way between its ends (read between pixels along a straight line):
+    // the count of whole pixels inside the ramp moved by one as the edge fell a little left or right of a
+    // pixel's middle.
     auto transition = [](std::vector<double> const& share) {
         double const low = *std::min_element(share.begin(), share.end());
         double const high = *std::max_element(share.begin(), share.end());
-        int count = 0;
-        for (double s : share) count += s > low + 0.2 * (high - low) && s < low + 0.8 * (high - low);
-        return count;
+        bool const rising = share.front() < share.back();
+        auto crossing = [&](double fraction) {
+            double const level = rising ? low + fraction * (high - low) : high - fraction * (high - low);
+            for (size_t i = 1; i < share.size(); ++i) {
+                double const a = share[i - 1], b = share[i];
+                if ((rising && a < level && b >= level) || (!rising && a > level && b <= level)) return static_cast<double>(i - 1) + (level - a) / (b - a);
+            }
+            return 0.0;
+        };
+        return std::fabs(crossing(0.8) - crossing(0.2));
     };
     ASSERT_NO_FATAL_FAILURE(Picture([&](int x, int) { return x < kPictureW / 2 ? colours[red] : colours[blue]; }));
     Draw();
@@ -340,9 +351,11 @@ TEST_F(TelevisionTest, ABrightPixelBloomsIntoItsNeighboursAndAColourEdgeBleedsAl
     Draw();
     std::vector<double> across;
     for (int y = height / 4; y < height * 3 / 4; ++y) across.push_back(redShare(width / 3, y));
-    int const horizontal = transition(along), vertical = transition(across);
-    EXPECT_GE(horizontal, 2);
-    EXPECT_GE(horizontal, 2 * vertical) << "along the lines " << horizontal << " pixels, across them " << vertical;
+    double const horizontal = transition(along), vertical = transition(across);
+    // A hard step reads 0.6 of a pixel (the fifth and the four fifths fall inside one pixel's gap); the
+    // signal's bell spreads the edge along a line over about two pixels at this size.
+    EXPECT_GE(horizontal, 1.5);
+    EXPECT_GE(horizontal, 2.0 * vertical) << "along the lines " << horizontal << " pixels, across them " << vertical;
 }
 
 TEST_F(TelevisionTest, SwitchingTheSimulationOffOrHighPerformanceOnGivesTheFlatPicture) {
