@@ -31,6 +31,15 @@ protected:
         ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
     }
 
+    // An empty text when the display holds a window of that size whole, else why not: a window larger than the
+    // display is not shown whole, so its picture would not be the player's.
+    static std::string WindowLargerThanTheDisplay(int width, int height) {
+        SDL_Rect display{};
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_GetDisplayBounds(0, &display) != 0 || (display.w >= width && display.h >= height)) return std::string();
+        return "the display (" + std::to_string(display.w) + " by " + std::to_string(display.h) + ") is smaller than the window";
+    }
+
     // made: the game object to start (a test's subclass that watches it), else a plain QuenorGame.
     void Start(std::string const& config, QuenorGame* made = nullptr) {
         ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/Config/Config.ini"), config));

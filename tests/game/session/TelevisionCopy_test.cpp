@@ -24,7 +24,7 @@
 #include "NRenderer.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
-#include "QuenorGameRunFixture.h"
+#include "TelevisionRunFixture.h"
 #include "QuenorPreHUDPassMaterial.h"
 #include "TelevisionCopy.h"
 #include "support/FrameReadBack.h"
@@ -153,32 +153,14 @@ Difference Compare(std::vector<uint32_t> const& a, std::vector<uint32_t> const& 
     return d;
 }
 
-class TelevisionCopyTest : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize> {
+class TelevisionCopyTest : public TelevisionRunTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
     KeepingGame* keeping = nullptr;
 
     void SetUp() override {
-        QuenorGameRunTest::SetUp();
+        TelevisionRunTest::SetUp();
         if (IsSkipped()) return;
-        WindowSize const size = GetParam();
-        SDL_Rect display{};
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_GetDisplayBounds(0, &display) == 0 && (display.w < size.width || display.h < size.height))
-            GTEST_SKIP() << "the display (" << display.w << " by " << display.h << ") is smaller than the window";
-        keeping = new KeepingGame();
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261215\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nHighPerfMode: false\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " +
-                                          std::to_string(size.width) + "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
-                                      keeping));
-        ASSERT_EQ(NRenderer::GetInstance()->backBufferWidth, size.width);
-        game->fadeOutLevel = 1.0f;
-        game->SetUpScreenGroups();
-        game->ApplyHighPerfMode();
-        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
-        ASSERT_TRUE(game->IsCRTSimulationActive());
-        for (uint32_t i = 0; i < game->splashCinematics.count; ++i) NBaseGame::DeleteSplashCinematic(game->splashCinematics[i]);
-        game->splashCinematics.setSize(0);
-        ASSERT_TRUE(RunUntil([this] { return game->GetFilmicEffectOpacity() == 0.0f && !NSubroutineMgr::GetInstance()->IsGameInputBlocked(); }, 2000));
-        for (int i = 0; i < 10; ++i) game->RunPass();
+        ASSERT_NO_FATAL_FAILURE(StartOnTheTelevision(GetParam().width, GetParam().height, "20261215", keeping, 10));
     }
     void TearDown() override {
         test_support::StopWatchingPushedKeys();

@@ -35,7 +35,7 @@
 #include "NTexMgr.h"
 #include "NTexture.h"
 #include "NewGameStart.h"
-#include "QuenorGameRunFixture.h"
+#include "TelevisionRunFixture.h"
 #include "support/FrameReadBack.h"
 
 namespace {
@@ -75,38 +75,13 @@ struct WindowSize {
     int width, height;
 };
 
-class TelevisionPictureTest : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize> {
+class TelevisionPictureTest : public TelevisionRunTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
     void SetUp() override {
-        QuenorGameRunTest::SetUp();
+        TelevisionRunTest::SetUp();
         if (IsSkipped()) return;
-        WindowSize const size = GetParam();
-        // A window larger than the display is not shown whole: the picture would not be the player's.
-        SDL_Rect display{};
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_GetDisplayBounds(0, &display) == 0 && (display.w < size.width || display.h < size.height))
-            GTEST_SKIP() << "the display (" << display.w << " by " << display.h << ") is smaller than the window";
-        watched = new WatchedGame();
-        // The television switched on (the game starts in high-performance mode), with no "CRT", "NTSC" or
-        // "Lighting" settings: as it comes.
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nHighPerfMode: false\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(size.width) +
-                                          "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
-                                      watched));
-        ASSERT_EQ(NRenderer::GetInstance()->backBufferWidth, size.width);
-        ASSERT_EQ(NRenderer::GetInstance()->backBufferHeight, size.height);
-        game->fadeOutLevel = 1.0f;
-        game->SetUpScreenGroups();
-        game->ApplyHighPerfMode();
-        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
-        ASSERT_TRUE(game->IsCRTSimulationActive());
-        // The start-up splash is behind a player who has reached a new game (its cinematics were stopped
-        // with the front end's sequences); the land's title card and its filmic camera play first, and the
-        // room as play shows it comes after.
-        for (uint32_t i = 0; i < game->splashCinematics.count; ++i) NBaseGame::DeleteSplashCinematic(game->splashCinematics[i]);
-        game->splashCinematics.setSize(0);
-        bool const settled = RunUntil([this] { return game->GetFilmicEffectOpacity() == 0.0f && !NSubroutineMgr::GetInstance()->IsGameInputBlocked(); }, 2000);
-        ASSERT_TRUE(settled) << "filmic " << game->GetFilmicEffectOpacity() << " blocked " << NSubroutineMgr::GetInstance()->IsGameInputBlocked() << " menus " << NMenuMgr::GetInstance()->menus.count << " cinematics " << game->splashCinematics.count;
-        for (int i = 0; i < 30; ++i) game->RunPass();
+        ASSERT_NO_FATAL_FAILURE(StartOnTheTelevision(GetParam().width, GetParam().height, "20261213", watched, 30));
+        if (IsSkipped()) return;
         ConsolePaletteFile file;
         ASSERT_TRUE(file.Read());
         for (int n = 0; n < 64; ++n) {
