@@ -160,6 +160,11 @@ void DoorProxyComponent::PostBuildComponent(NHandle context, bool restored) {
     if (NSpatialComponent* const placed = built->GetComponent<NSpatialComponent>()) {
         placed->Game_Curr.Position.x = at.x;
         placed->Game_Curr.Position.y = at.y;
+        // The door was built where its own definition puts it: its last step's and drawn places go with it.
+        // A door never moves, so nothing else would bring them here, and the Enter prompt is drawn at the
+        // drawn place (blended between the two steps): it stood at the room's corner or swayed with the
+        // frame's share of a step.
+        placed->ResetInterpolation();
     }
 }
 

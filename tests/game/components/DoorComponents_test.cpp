@@ -161,6 +161,12 @@ TEST_F(DoorPairs, AProxyGivesWayToTheLastPairsDoorOfItsRoomWhichLeadsToItsPartne
     EXPECT_TRUE(teleport->GetDestinationWipe(NHashedString()));
     EXPECT_EQ(door->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, 40.0f);
     EXPECT_EQ(door->GetComponent<NSpatialComponent>()->Game_Curr.Position.y, 100.0f);
+    // Drawn there from the first frame: a door stands still, so its last step and its drawn place are there too.
+    NSpatialComponent const* const spatial = door->GetComponent<NSpatialComponent>();
+    for (NVec3 const& p : {spatial->Game_Prev.Position, spatial->Render_Prev.Position, spatial->Render_Curr.Position}) {
+        EXPECT_EQ(p.x, 40.0f);
+        EXPECT_EQ(p.y, 100.0f);
+    }
     NUtilVector<NHandle> tagged;
     NEntityFactory::FindEntitiesByTag(NHashedString("QK_DoorD.ndd"), tagged);
     EXPECT_EQ(tagged.count, 1u) << "built from the later pair's side B definition";
