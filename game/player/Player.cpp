@@ -276,11 +276,13 @@ void Player::Tick(uint8_t group, float dt) {
     }
     NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
     float const vy = spatial != nullptr ? spatial->Game_Curr.Velocity.y : 0.0f;
-    // "Enter" pressed enters the door in reach; the press is spent on it.
-    bool enterPressed = in->WasControlPressed(c.group, c.enter);
-    if (enterPressed && door != nullptr && door->FrobTarget()) enterPressed = false;
+    // Up at a door goes through it: the press is the door's alone, so a ladder in reach of the same spot is
+    // not taken hold of with it (the hero would climb while the picture fades to the other side).
+    bool const enterPressed = in->WasControlPressed(c.group, c.enter);
+    bool const throughDoor = enterPressed && door != nullptr && door->FrobTarget();
+    if (throughDoor) busy = true;
     if (climb != nullptr) {
-        if (((in->IsControlHeld(c.group, c.enter) && vy >= 0.0f) || enterPressed) && climb->TryGrab(false)) busy = true;
+        if (!throughDoor && ((in->IsControlHeld(c.group, c.enter) && vy >= 0.0f) || enterPressed) && climb->TryGrab(false)) busy = true;
         if (in->WasControlPressed(c.group, c.jumpDown) && climb->TryGrab(true)) busy = true;
     }
     bool const altWeapon = in->WasControlPressed(c.group, c.altWeapon);

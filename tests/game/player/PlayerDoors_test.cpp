@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BGMusicComponent.h"
+#include "ClimbComponent.h"
 #include "DoorComponents.h"
 #include "GameActions.h"
 #include "GameServices.h"
@@ -117,6 +118,31 @@ TEST_F(PlayerDoors, EnterInADoorCarriesThePlayerToTheRoomAndEntityItLeadsTo) {
     Steps(2);
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));
     EXPECT_EQ(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "no door where it arrived";
+}
+
+// Up at a door goes through it, even where a ladder stands in reach of the same spot: the press is the
+// door's, and the hero does not take hold of the ladder with it. Held on, Up climbs only once off the door.
+TEST_F(PlayerDoors, UpAtADoorGoesThroughItAndDoesNotTakeHoldOfALadderThere) {
+    std::string const ladder = "#.........HH...................#";  // columns 10 and 11, x 80 to 96
+    std::map<int, std::string> rows;
+    for (int row = 10; row < 20; ++row) rows[row] = ladder;
+    RoomsInARow({OpenRoom(rows), OpenRoom()});
+    ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
+    NEntity* const door = Put(At(88.0f, RestOn(20)) +
+        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"8\"/></Extents></Primitive>"
+        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    ASSERT_NE(door, nullptr);
+    RoomBuilder() = [this](RoomCoord) { Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>"); };
+    Steps(3);
+    ClimbComponent* const climb = player->GetComponent<ClimbComponent>();
+    ASSERT_TRUE(climb->TouchesLadder(0, false)) << "the ladder is in reach of the door";
+    ASSERT_NE(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "standing in the door";
+    Step({{"Enter", 1.0f}});
+    EXPECT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Door Transition"))) << "Up went through the door";
+    EXPECT_FALSE(climb->IsClimbing()) << "and took no hold of the ladder";
+    Steps(100, {{"Enter", 1.0f}});
+    EXPECT_EQ(CurrentRoom(), MakeRoomCoord(1, 0));
+    EXPECT_FALSE(climb->IsClimbing()) << "no ladder at the arrival";
 }
 
 TEST_F(PlayerDoors, AwayFromTheDoorEnterGoesNowhere) {
