@@ -23,6 +23,17 @@ NHashedString const& ClimbName() {
 
 int32_t TileOf(float v) { return static_cast<int32_t>(std::floor(v * 0.125f)); }
 
+// A body whose side only touches a tile column, or overlaps it by less than a walk's rounding, does not
+// stand in it. Taking the tile of each side as it lies counted the column the right side touched but not the
+// one the left side touched, so a ladder was taken hold of a pixel farther from its left than from its right.
+constexpr float kTouchTolerance = 1.0f / 128.0f;
+
+// The tile columns the bounds overlap, first to last (none when first > last).
+void OverlappedColumns(NAABB const& b, int32_t& first, int32_t& last) {
+    first = TileOf(b.min.x + kTouchTolerance);
+    last = TileOf(b.max.x - kTouchTolerance);
+}
+
 bool IsLadder(World const* world, int32_t tx, int32_t ty) {
     if (world == nullptr) return false;
     RoomCoord const room = world->GetCurrentRoom();
@@ -64,7 +75,9 @@ bool ClimbComponent::TouchesLadder(uint8_t extraRows, bool fromBottom) {
     if (world == nullptr || !Bounds(false, b)) return false;
     int32_t const last = TileOf(b.max.y) + extraRows;
     int32_t const first = fromBottom ? last : TileOf(b.min.y);
-    for (int32_t x = TileOf(b.min.x); x <= TileOf(b.max.x); ++x) {
+    int32_t left = 0, right = 0;
+    OverlappedColumns(b, left, right);
+    for (int32_t x = left; x <= right; ++x) {
         for (int32_t y = first; y <= last; ++y) {
             if (IsLadder(world, x, y)) return true;
         }

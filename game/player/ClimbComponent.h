@@ -21,6 +21,8 @@ public:
     ~ClimbComponent() override;
 
     bool TryGrab(bool down);  // a ladder in reach (the body's rows, or only the row under the feet when down) starts "Climb"
+    // A ladder tile in the columns the body overlaps (a side only touching a column does not count, on
+    // either side) and the body's rows, the rows extended down by extraRows, or only the last when fromBottom.
     bool TouchesLadder(uint8_t extraRows, bool fromBottom);
     void StopClimbing();
     bool IsClimbing();

@@ -71,6 +71,30 @@ TEST_F(PlayerHazards, UpClimbsTheLadderOntoThePlatformAndDownClimbsBackToTheFloo
     EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "down on the floor";
 }
 
+// Up takes hold wherever the body (10 pixels wide) overlaps the ladder, as far on its left as on its
+// right: less than 13 pixels from its middle (x 88) on either side; a body that only touches it (13 pixels
+// off) does not take hold, from either side.
+TEST_F(PlayerHazards, UpTakesHoldOfALadderAsFarFromItsMiddleOnEitherSide) {
+    struct Case {
+        float offset;
+        bool holds;
+    };
+    Case const cases[] = {{0.0f, true}, {8.0f, true}, {12.5f, true}, {12.98f, true}, {13.0f, false}, {13.5f, false}, {20.0f, false}};
+    for (Case const& c : cases) {
+        for (float const side : {-1.0f, 1.0f}) {
+            float const x = 88.0f + side * c.offset;
+            SCOPED_TRACE(testing::Message() << "at x " << x);
+            Tiles(kLadderRoom);
+            ASSERT_NE(Spawn(x, 150.0f), nullptr);
+            ASSERT_NEAR(Position().y, RestOn(20), 1e-3f);
+            ASSERT_EQ(Position().x, x);
+            Step({{"Enter", 1.0f}});
+            EXPECT_EQ(Climbing(), c.holds);
+            NEntityFactory::DestroyEntity(player);
+        }
+    }
+}
+
 TEST_F(PlayerHazards, JumpingOffALadderLetsGoAndJumps) {
     Tiles(kLadderRoom);
     ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
