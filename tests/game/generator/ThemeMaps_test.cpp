@@ -1,7 +1,7 @@
 // The layout libraries of Quenor's four lands as the build packs them: each passes the theme-library check
 // for every cell-flag value a layout can make, every definition it makes generation spawn exists, and a
 // hundred seeds each give whole maps, drawn in the land's own background and floor toppers, whose enemies
-// are all the land's own.
+// are all the land's own and whose doors stand clear of the ladders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,8 +90,7 @@ constexpr uint32_t kPlaythroughSeed = 20261213u;
 // climbs into open space ends where the hero steps off onto a floor or a ledge by climbing alone (not in
 // mid-air under a landing he must jump to), and the hero reaches every room of the map from the start
 // room, through the door pairs.
-void ExpectHeroGetsEverywhere(World const& world, CampaignMap const& map, int jumpPixels) {
-    GenTest::PlayerMoves const moves(world, jumpPixels);
+void ExpectHeroGetsEverywhere(World const& world, CampaignMap const& map, GenTest::PlayerMoves const& moves) {
     int stranded = 0;
     for (GenTest::PlayerMoves::Tile const& top : moves.LadderTops()) {
         if (moves.StepsOff(top)) continue;
@@ -119,6 +118,50 @@ void ExpectHeroGetsEverywhere(World const& world, CampaignMap const& map, int ju
     std::vector<GenTest::PlayerMoves::Tile> const shut = GenTest::PlayerMoves::ShutIn(walk);
     for (size_t i = 0; i < shut.size() && i < 3; ++i) ADD_FAILURE() << "the hero is shut in at " << GenTest::PlayerMoves::Describe(shut[i]);
     EXPECT_EQ(shut.size(), 0u) << "places the hero cannot leave";
+}
+
+// Where the chunks of a generated map meet, a door stands clear of the ladders too: no ladder in the door's
+// columns, from its floor up to the first rock over it (one coming down from the cell above would stand
+// over the door, caught only with a jump, as Up at the door goes through it), and none beside the door in
+// the rows of the hero's body as he stands in it (Up there goes through the door, never up the ladder).
+void ExpectDoorsClearOfLadders(World const& world, GenTest::PlayerMoves const& moves) {
+    typedef GenTest::PlayerMoves::Tile Tile;
+    int doors = 0, faults = 0;
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+        for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next())
+            for (int x = 0; x < WorldRoom::kWidth; ++x)
+                for (int y = 0; y < WorldRoom::kHeight; ++y) {
+                    Tile const corner = GenTest::PlayerMoves::ToMap(column.node->key, entry.node->key, x, y);
+                    // A door's top left tile; its tiles run right and down from there.
+                    if (!moves.IsDoorTile(corner) || moves.IsDoorTile(Tile(corner.first - 1, corner.second)) || moves.IsDoorTile(Tile(corner.first, corner.second - 1))) continue;
+                    int right = corner.first, bottom = corner.second;
+                    while (moves.IsDoorTile(Tile(right + 1, corner.second))) ++right;
+                    while (moves.IsDoorTile(Tile(corner.first, bottom + 1))) ++bottom;
+                    ++doors;
+                    std::vector<std::pair<Tile, char const*> > ladders;
+                    for (int tx = corner.first; tx <= right; ++tx) {
+                        if (moves.Ladder(Tile(tx, bottom + 1))) ladders.push_back(std::make_pair(Tile(tx, bottom + 1), "under"));
+                        for (int ty = corner.second - 1; moves.Passable(Tile(tx, ty)) && ty > corner.second - WorldRoom::kHeight; --ty) {
+                            if (moves.Ladder(Tile(tx, ty))) ladders.push_back(std::make_pair(Tile(tx, ty), "over"));
+                        }
+                    }
+                    for (int tx : {corner.first - 1, right + 1})
+                        for (int ty = bottom - 2; ty <= bottom; ++ty) {
+                            if (moves.Ladder(Tile(tx, ty))) ladders.push_back(std::make_pair(Tile(tx, ty), "beside"));
+                        }
+                    for (auto const& l : ladders) {
+                        if (++faults <= 3) ADD_FAILURE() << "a ladder at " << GenTest::PlayerMoves::Describe(l.first) << " stands " << l.second << " the door at " << GenTest::PlayerMoves::Describe(corner);
+                    }
+                }
+    EXPECT_GT(doors, 0) << "the map has doors";
+    EXPECT_EQ(faults, 0) << "ladder tiles over, under or beside a door";
+}
+
+// The hero's moves over a whole generated map: he gets everywhere, and every door stands clear of the ladders.
+void ExpectPlayableMap(World const& world, CampaignMap const& map, int jumpPixels) {
+    GenTest::PlayerMoves const moves(world, jumpPixels);
+    ExpectHeroGetsEverywhere(world, map, moves);
+    ExpectDoorsClearOfLadders(world, moves);
 }
 
 // Loads the land's layout library as the campaign does (its spawn points are the "QP_" instances).
@@ -226,9 +269,11 @@ TEST_P(ThemeMaps, EveryOpeningUpwardHasALadderOrAFloorWithinAJump) {
     EXPECT_GT(openings, 0) << "the library has ways up to check";
 }
 
-// A door stands clear of the ladders: in every chunk with a door, no ladder runs through the door's tiles
-// or ends in the floor under them (Up on the ladder would go through the door instead of climbing), and
-// the door stands on solid floor. The door's tiles are the 16 by 16 pixels centred on its proxy's point.
+// A door stands clear of the ladders: in every chunk with a door, no ladder runs through the door's tiles,
+// ends in the floor under them or comes down to them from above (Up at the door goes through it, so a ladder
+// over it could only be caught with a jump), none stands beside it where the hero standing in the door
+// reaches it, and the door stands on solid floor. The door's tiles are the 16 by 16 pixels centred on its
+// proxy's point.
 TEST_P(ThemeMaps, EveryDoorStandsOnSolidFloorClearOfTheLadders) {
     static NHashedString const entInst("EntInst"), templateKey("Template"), spatial("Spatial"), position("Position"), vector("Vector"), xKey("X"), yKey("Y");
     constexpr int kTilePixels = 8;
@@ -248,14 +293,17 @@ TEST_P(ThemeMaps, EveryDoorStandsOnSolidFloorClearOfTheLadders) {
                 ASSERT_FALSE(at->dummy) << name.text << " gives its door's place";
                 int const x = at->GetKeyValue(xKey).ToInt(), y = at->GetKeyValue(yKey).ToInt();
                 int const left = (x - kTilePixels) / kTilePixels, top = (y - kTilePixels) / kTilePixels;
-                ASSERT_TRUE(left >= 0 && left + 1 < LayoutChunk::kWidth && top >= 0 && top + 2 < LayoutChunk::kHeight) << name.text;
+                ASSERT_TRUE(left >= 1 && left + 2 < LayoutChunk::kWidth && top >= 1 && top + 2 < LayoutChunk::kHeight) << name.text;
                 ++doors;
-                for (int tx = left; tx < left + 2; ++tx) {
-                    for (int ty = top; ty < top + 3; ++ty) {
+                for (int tx = left - 1; tx < left + 3; ++tx) {
+                    bool const beside = tx < left || tx >= left + 2;
+                    // The door's columns from the chunk's top down to the floor under the door; beside it, the
+                    // rows of the hero's body as he stands in the door.
+                    for (int ty = beside ? top - 1 : 0; ty < top + (beside ? 2 : 3); ++ty) {
                         int const t = type(chunk, tx, ty);
                         bool const floor = ty == top + 2;
-                        EXPECT_NE(t, PM_XTT_Ladder) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": a ladder at tile " << tx << "," << ty
-                                                    << (floor ? ", under the door" : ", in the door");
+                        char const* const where = beside ? ", beside the door" : floor ? ", under the door" : ty < top ? ", over the door" : ", in the door";
+                        EXPECT_NE(t, PM_XTT_Ladder) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": a ladder at tile " << tx << "," << ty << where;
                         if (floor) EXPECT_EQ(t, PM_XTT_Solid) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": the door's floor at tile " << tx;
                     }
                 }
@@ -319,7 +367,7 @@ TEST_P(ThemeMaps, ThePlaythroughsMapsLeaveNoLadderShortOfALanding) {
         ASSERT_TRUE(GenerateMapLayout(world, maps[t], generator, nullptr, nullptr)) << maps[t].campaignName.GetString();
         if (maps[t].campaignName != NHashedString(land().name)) continue;
         GenTest::ExpectWholeMap(world, maps[t]);
-        ExpectHeroGetsEverywhere(world, maps[t], jump);
+        ExpectPlayableMap(world, maps[t], jump);
         return;
     }
     ADD_FAILURE() << land().name << " is not among the campaign's maps";
@@ -344,7 +392,7 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
         NMersenne generator(seed);
         ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
         GenTest::ExpectWholeMap(world, map);
-        ExpectHeroGetsEverywhere(world, map, jump);
+        ExpectPlayableMap(world, map, jump);
         // Every enemy the regions will spawn is built from one of the land's own templates and has its
         // spawn point (the test map's narrators, miniboss and boss are the test library's; chests and
         // keepers are shared by every land by design).
