@@ -399,8 +399,8 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafe
 }
 
 // The start room's first ladder climbs from its floor through a one-way ledge; Up grabs it from anywhere the
-// body overlaps it, 8 pixels off its middle and more, and the climb holds the hero on the middle of the
-// ladder as it is drawn: the two tile columns of it.
+// body overlaps it, 8 and 12 pixels off its middle on either side, and not from 14 pixels off, and the climb
+// holds the hero on the middle of the ladder as it is drawn: the two tile columns of it.
 TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheHeroOnTheLadderAsDrawn) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     World const* const world = GetPlayerWorld();
@@ -422,7 +422,14 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
     ClimbComponent* const climb = game->PlayerEntity->GetComponent<ClimbComponent>();
     ASSERT_NE(climb, nullptr);
 
-    for (float const offset : {8.0f, -8.0f, 12.0f}) {
+    // As far on the ladder's left as on its right: 12 pixels off its middle the body (10 pixels wide)
+    // overlaps it by a pixel and takes hold; 14 pixels off it overlaps nothing and does not.
+    struct Mark {
+        float offset;
+        bool holds;
+    };
+    for (Mark const m : {Mark{8.0f, true}, Mark{-8.0f, true}, Mark{12.0f, true}, Mark{-12.0f, true}, Mark{14.0f, false}, Mark{-14.0f, false}}) {
+        float const offset = m.offset;
         SCOPED_TRACE(testing::Message() << offset << " pixels off the ladder's middle");
         // Walked there by the arrow keys: held most of the way, then tapped, each tap one step of the walk.
         float const mark = middle + offset;
@@ -447,6 +454,12 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
         float const floorY = HeroAt().y;
         Play({{0.0, SDL_SCANCODE_UP, true}});
         bool const grabbed = RunUntil(kPaces[0].frame, 1.0, [&] { return climb->IsClimbing(); });
+        if (!m.holds) {
+            EXPECT_FALSE(grabbed) << "Up at " << from << ", clear of the ladder in " << 8 * left << "-" << 8 * (right + 1) << ", took hold";
+            Play({{0.0, SDL_SCANCODE_UP, false}});
+            ASSERT_TRUE(Settle(kPaces[0].frame));
+            continue;
+        }
         EXPECT_TRUE(grabbed) << "Up at " << from << " beside the ladder in " << 8 * left << "-" << 8 * (right + 1) << " did not take hold";
         if (grabbed) {
             EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().y < floorY - 40.0f; })) << "climbed";

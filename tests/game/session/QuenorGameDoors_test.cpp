@@ -1,0 +1,333 @@
+// Every door of the four lands as a player meets it, in one started game per window size on the fixed seed,
+// each land reached from the one before through the level-complete outro its exit starts. At 1280 by 720
+// every door pair of every land is walked; at 1920 by 1080 and the 4:3 1024 by 768 every pair of the City and
+// the first of each other land. For each pair the hero is taken into the room of the pair's street door (as
+// the room scroll takes him there), set down on the door's floor a few steps away and walked into the door by
+// the arrow keys. Standing in it, the Enter control's prompt ("Up Arrow") sits over the door in the room
+// view; a tap of Up goes through it, and no ladder is taken hold of on the way. On the other side, from the
+// first frame the prompt is drawn it sits over the side room's door, where the hero arrives (in each land's
+// first side room he walks out of it and back in by the keys), and Up brings him back to the street door,
+// where the prompt sits over that door from the first frame again. The prompt is read from the pixel font's queue, in the 256 by 240 console
+// picture that every window size scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
+// With VORK_TEST_SCREENSHOTS naming a folder, the window is kept there as
+// "doors_<width>_<land>_<pair>_<street|side>.png" at each arrival.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClimbComponent.h"
+#include "DoorComponents.h"
+#include "DoorTransitions.h"
+#include "NCamera.h"
+#include "NCameraComponent.h"
+#include "NNameComponent.h"
+#include "NRenderer.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "NewGameStart.h"
+#include "NewGameTravel.h"
+#include "Player.h"
+#include "QuenorGameRunFixture.h"
+#include "Staging_Common.h"
+#include "Staging_LevelTitleCard.h"
+#include "TileTypes.h"
+#include "WorldComponent.h"
+#include "support/FontQueue.h"
+#include "support/FrameReadBack.h"
+#include "support/MenuBoxes.h"
+#include "support/PushedKeys.h"
+
+namespace {
+
+using Box = test_support::MenuBox;
+
+char const* const kLandMaps[] = {"City", "Wilderness", "Catacombs", "Hive"};
+constexpr float kHUDBand = 32.0f;       // the console picture's HUD rows above the room view
+constexpr float kViewHalfWidth = 128.0f;
+constexpr float kViewHalfHeight = 104.0f;
+constexpr float kDoorHalf = 8.0f;       // a door is 16 by 16 pixels about its place
+constexpr char kPrompt[] = "Up Arrow";  // the display text of Up, the Enter control's first key
+constexpr int kFramesWatched = 6;       // frames checked after each arrival, from the first with a prompt
+constexpr float kCutShortTo = 0.05f;    // seconds of the door's fade left at each cut (three frames)
+
+// The game, keeping each frame's texts of the pixel font with their laid-out rectangles (the font empties
+// its queue as it draws) and, when asked, the window's picture for a person to look at.
+class DoorWatchedGame : public QuenorGame {
+public:
+    std::vector<Box> texts;
+    std::string keepAs;  // the picture's name, for this frame only
+    void Render() override {
+        texts = test_support::QueuedTextBoxes(GameInGameFont);
+        QuenorGame::Render();
+        if (keepAs.empty()) return;
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        test_support::SaveFrameForViewing(keepAs.c_str(), renderer->backBufferWidth, renderer->backBufferHeight);
+        keepAs.clear();
+    }
+};
+
+// A window size, and whether its game walks every door pair of every land or, to keep the test's cost down
+// (a window this size costs a software renderer more or less as much to draw), every pair of the City and the
+// first of each other land: the prompt's place in the console picture is the same at every size.
+struct WindowSize {
+    int width, height;
+    bool everyPair;
+};
+
+class QuenorGameDoors : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+
+    void NewGame() {
+        WindowSize const size = GetParam();
+        std::string const why = WindowLargerThanTheDisplay(size.width, size.height);
+        if (!why.empty()) GTEST_SKIP() << why;
+        watched = new DoorWatchedGame();
+        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " +
+                                          std::to_string(size.width) + "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
+                                      watched));
+        ASSERT_EQ(game->GameWidth, size.width);
+        ASSERT_EQ(game->GameHeight, size.height);
+        test_support::StartPushingKeys();
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        // The picture as play shows it on the window: faded in, the room view routed to the window.
+        game->fadeOutLevel = 1.0f;
+        game->SetUpScreenGroups();
+        game->ApplyHighPerfMode();
+        Passes(20);
+    }
+
+    // On to the next land as its exit leads there: the level-complete outro (the land's saved state dropped,
+    // the world on to the next map), then the next land's title card, its hold cut short, and its intro.
+    void OnToTheNextLand() {
+        Staging::StartLevelComplete(NHashedString(), 0);
+        ASSERT_TRUE(RunUntil([] { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Title Card")); }, 200)) << "the outro leads to the title card";
+        auto* const card = static_cast<Staging_LevelTitleCard*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString("Level Title Card")));
+        card->elapsedTime = std::fmax(card->elapsedTime, Staging_LevelTitleCard::kFadeOutStart);
+        ASSERT_TRUE(RunUntil([] { return !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Title Card")); }, 400)) << "the card ends";
+        ASSERT_TRUE(RunUntil([] { return !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Intro")); }, 200)) << "the intro ends";
+    }
+
+    void Passes(int count) {
+        for (int i = 0; i < count; ++i) game->RunPass();
+    }
+
+    WorldComponent* Place() const { return game->GetWorldComponent(); }
+    NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    bool Climbing() const { return game->PlayerEntity->GetComponent<ClimbComponent>()->IsClimbing(); }
+    bool InTransition() const { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Door Transition")); }
+    NHandle DoorTarget() const { return game->PlayerEntity->GetComponent<DoorComponent>()->CurrentTarget; }
+
+    NEntity* Named(std::string const& name) const {
+        NHashedString const wanted(name.c_str());
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NNameComponent* const n = game->gameEntities[i]->GetComponent<NNameComponent>();
+            if (n != nullptr && n->name == wanted) return game->gameEntities[i];
+        }
+        return nullptr;
+    }
+
+    // The collision type at a position of the current room area.
+    int TileAt(float x, float y) const {
+        RoomCoord const room = Place()->CurLoc.Room();
+        int32_t const rx = RoomCoordX(room) + static_cast<int32_t>(std::floor(x / 256.0f));
+        int32_t const ry = RoomCoordY(room) + static_cast<int32_t>(std::floor(y / 208.0f));
+        int const tx = static_cast<int>(std::floor(x / 8.0f)) - (rx - RoomCoordX(room)) * WorldRoom::kWidth;
+        int const ty = static_cast<int>(std::floor(y / 8.0f)) - (ry - RoomCoordY(room)) * WorldRoom::kHeight;
+        return game->world.GetTileTypeAt(rx, ry, tx, ty, game->world.currentRect);
+    }
+
+    // The move into a room of the map as the room scroll makes it: the world travels there building the
+    // early entities (the doors among them), and the rest are built as the scroll ends.
+    void MoveToRoom(RoomCell room) {
+        WorldComponent* const place = Place();
+        place->NextLoc = place->CurLoc;
+        place->NextLoc.RoomX = room.x;
+        place->NextLoc.RoomY = room.y;
+        TravelRequest request;
+        request.bEarlyBuildOnly = true;
+        ASSERT_TRUE(place->CommitTravel(NString("Transition"), request));
+        game->SpawnPendingEntityInstances(false);
+    }
+
+    // The hero set down on the door's floor that far to one side of it, where the floor runs on to the door
+    // with nothing in the way; false when neither side has such a floor.
+    bool SetDownBeside(NEntity* door, float away) {
+        NVec3 const at = door->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        float const floorY = at.y + kDoorHalf + 1.0f;
+        for (float const side : {-1.0f, 1.0f}) {
+            bool clear = true;
+            // Out to the far side of the hero's body (5 pixels) where he is set down.
+            for (float d = 0.0f; d <= away + 4.0f && clear; d += 4.0f) {
+                float const x = at.x + side * d;
+                int const floor = TileAt(x, floorY);
+                clear = (floor == PM_XTT_Solid || floor == PM_XTT_Ledge) && TileAt(x, at.y) != PM_XTT_Solid && TileAt(x, at.y - 8.0f) != PM_XTT_Solid;
+            }
+            if (!clear) continue;
+            NSpatialComponent* const spatial = game->PlayerEntity->GetComponent<NSpatialComponent>();
+            spatial->Game_Curr.Position = NVec3(at.x + side * away, at.y - 4.0f, 0.0f);
+            spatial->Game_Curr.Velocity = NVec3();
+            spatial->ResetInterpolation();
+            Cast<Player>(game->PlayerEntity)->SnapToFloor(4.0f, 40.0f);
+            return true;
+        }
+        return false;
+    }
+
+    // The arrow key toward the door held until the hero stands in it (its prompt's door is his target),
+    // then let go; whether he got there. No ladder is taken hold of on the way.
+    bool WalkInto(NEntity* door) {
+        float const to = door->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        SDL_Scancode const toward = to < HeroAt().x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        EXPECT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
+        bool const reached = RunUntil([&] { return DoorTarget() == door->GetHandle(); }, 120);
+        EXPECT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
+        Passes(3);
+        EXPECT_FALSE(Climbing()) << "walking into the door took hold of no ladder";
+        return reached && DoorTarget() == door->GetHandle();
+    }
+
+    // The arrow key toward the middle of the room held until the hero has walked out of the door and a step
+    // on, then let go; whether he left it. (He arrives walking a step into the door, which keeps the arrow
+    // keys a moment.)
+    bool WalkOutOf(NEntity* door) {
+        float const from = door->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+        float const middle = 0.5f * (game->world.viewBounds[2] + game->world.viewBounds[3]);
+        SDL_Scancode const away = from > middle ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        EXPECT_TRUE(test_support::PushKey(away, true)) << SDL_GetError();
+        bool const left = RunUntil([&] { return DoorTarget() != door->GetHandle(); }, 60);
+        Passes(4);
+        EXPECT_TRUE(test_support::PushKey(away, false)) << SDL_GetError();
+        Passes(2);
+        return left && DoorTarget() != door->GetHandle();
+    }
+
+    // Up tapped for about 40 ms (three frames of play) and let go; whether the door's fade started then, with
+    // no ladder taken hold of. The fade's dark middle is time a test need not wait out: it is cut short to the
+    // step that loads the other side and, once there, to the last frames of the fade-in.
+    bool TapUpThroughTheDoor() {
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, true)) << SDL_GetError();
+        Passes(3);
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false)) << SDL_GetError();
+        EXPECT_FALSE(Climbing()) << "Up at the door took hold of no ladder";
+        auto* const fade = static_cast<DoorTransition*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString("Door Transition")));
+        if (fade == nullptr) return false;
+        RoomCoord const before = Place()->CurLoc.Room();
+        fade->elapsedTime = std::fmax(fade->elapsedTime, DoorTransition::kTravelTime - kCutShortTo);
+        EXPECT_TRUE(RunUntil([&] { return Place()->CurLoc.Room() != before; }, 10)) << "the door leads to another room";
+        if (InTransition()) fade->elapsedTime = std::fmax(fade->elapsedTime, DoorTransition::kLength - kCutShortTo);
+        return true;
+    }
+
+    // What is wrong with this frame's prompt over the door; empty when it sits over the door in the room view.
+    // With none drawn, none is wrong only where none may be (allowNone).
+    std::string PromptProblem(NEntity* door, bool allowNone) const {
+        std::vector<Box> prompts;
+        for (Box const& text : watched->texts) {
+            if (text.what == kPrompt) prompts.push_back(text);
+        }
+        // The prompt is queued twice: its shadow a pixel down and right, then the text over it.
+        if (prompts.empty()) return allowNone ? std::string() : "no prompt is drawn";
+        if (prompts.size() != 2) return "the prompt is drawn " + std::to_string(prompts.size() / 2) + " times";
+        Box const& p = prompts[1];
+        // Where the door is drawn in the console picture, from the camera the room view is drawn with.
+        NVec3 const d = door->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        NVec3 const c = game->PlayerEntity->GetComponent<NCameraComponent>()->camera->GetPosition();
+        float const doorX = d.x - c.x + kViewHalfWidth;
+        float const doorTop = d.y - kDoorHalf - c.y + kViewHalfHeight + kHUDBand;
+        std::ostringstream where;
+        where << "the prompt at " << test_support::Describe(p) << ", the door drawn at x " << doorX << " with its top at y " << doorTop;
+        if (std::fabs(0.5f * (p.left + p.right) - doorX) > 1.0f) return "not centred over the door: " + where.str();
+        if (p.bottom > doorTop || p.bottom < doorTop - 24.0f) return "not just over the door: " + where.str();
+        if (p.left < 0.0f || p.right > 256.0f || p.top < kHUDBand || p.bottom > 240.0f) return "not inside the room view: " + where.str();
+        return std::string();
+    }
+
+    // From the end of the door's fade: every frame's prompt over the door of that name, where the hero
+    // arrived, from the first frame that draws one (the next frame at the latest), for six frames; the
+    // window kept as `name`.
+    void ExpectPromptFromTheFirstFrame(std::string const& doorName, std::string const& name) {
+        ASSERT_TRUE(RunUntil([&] { return !InTransition(); }, 200)) << "the door's fade ends";
+        NEntity* const door = Named(doorName);
+        ASSERT_NE(door, nullptr) << "the hero arrives where " << doorName << " stands";
+        int drawn = 0;
+        for (int frame = 0; frame < kFramesWatched; ++frame) {
+            if (frame == 2) watched->keepAs = name;
+            game->RunPass();
+            std::string const problem = PromptProblem(door, frame == 0);
+            EXPECT_TRUE(problem.empty()) << "frame " << frame << " after the fade: " << problem;
+            if (!problem.empty()) return;
+            drawn += frame > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(drawn, kFramesWatched - 1);
+    }
+
+    DoorWatchedGame* watched = nullptr;
+};
+
+TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThroughItBothWays) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    int const width = GetParam().width;
+    int pairsWalked = 0;
+    for (int land = 0; land < 4; ++land) {
+        SCOPED_TRACE(kLandMaps[land]);
+        if (land > 0) {
+            ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
+        }
+        ASSERT_EQ(Place()->CurLoc.Map, NHashedString(kLandMaps[land]));
+        ASSERT_GT(game->world.doorPairs.count, 0u) << "the land has doors";
+        uint32_t const pairs = GetParam().everyPair || land == 0 ? game->world.doorPairs.count : 1u;
+        for (uint32_t i = 0; i < pairs; ++i) {
+            DoorPair const pair = game->world.doorPairs[i];
+            std::string const number = std::to_string(i);
+            SCOPED_TRACE("door pair " + number);
+            std::string const shot = "doors_" + std::to_string(width) + "_" + kLandMaps[land] + "_" + number;
+
+            // Into the street door's room, set down on its floor and walked into the door by the keys.
+            ASSERT_NO_FATAL_FAILURE(MoveToRoom(pair.roomA));
+            Passes(4);
+            NEntity* const street = Named("_AUTO_DOOR_" + number + "_SideA");
+            ASSERT_NE(street, nullptr) << "the room holds the pair's street door";
+            ASSERT_TRUE(SetDownBeside(street, 20.0f)) << "the door's floor runs on to one side of it";
+            Passes(4);
+            ASSERT_TRUE(WalkInto(street)) << "the hero walks into the street door";
+            game->RunPass();
+            EXPECT_EQ(PromptProblem(street, false), "") << "standing in the street door";
+
+            // Up goes through it, and takes hold of no ladder.
+            ASSERT_TRUE(TapUpThroughTheDoor()) << "Up at the street door goes through it";
+            ASSERT_NO_FATAL_FAILURE(ExpectPromptFromTheFirstFrame("_AUTO_DOOR_" + number + "_SideB", shot + "_side"));
+            ASSERT_EQ(Place()->CurLoc.RoomX, pair.roomB.x);
+            ASSERT_EQ(Place()->CurLoc.RoomY, pair.roomB.y);
+
+            // In the land's first side room, out of its door and back in by the keys; then Up back to the street.
+            NEntity* const side = Named("_AUTO_DOOR_" + number + "_SideB");
+            ASSERT_NE(side, nullptr);
+            if (i == 0) {
+                ASSERT_TRUE(WalkOutOf(side)) << "the hero walks out of the side room's door";
+                EXPECT_EQ(PromptProblem(side, true), "") << "away from the door, no prompt is misplaced";
+                ASSERT_TRUE(WalkInto(side)) << "the hero walks back into the side room's door";
+            }
+            game->RunPass();
+            EXPECT_EQ(PromptProblem(side, false), "") << "standing in the side room's door";
+            ASSERT_TRUE(TapUpThroughTheDoor()) << "Up at the side room's door goes through it";
+            ASSERT_NO_FATAL_FAILURE(ExpectPromptFromTheFirstFrame("_AUTO_DOOR_" + number + "_SideA", shot + "_street"));
+            EXPECT_EQ(Place()->CurLoc.RoomX, pair.roomA.x);
+            EXPECT_EQ(Place()->CurLoc.RoomY, pair.roomA.y);
+            ++pairsWalked;
+        }
+    }
+    EXPECT_GE(pairsWalked, GetParam().everyPair ? 8 : 5) << "the lands' door pairs";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, QuenorGameDoors, ::testing::Values(WindowSize{1280, 720, true}, WindowSize{1920, 1080, false}, WindowSize{1024, 768, false}),
+                         [](testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
