@@ -83,6 +83,14 @@ protected:
         if (entity != nullptr) game->gameEntities.push(entity);
         return entity;
     }
+    // A door standing on the floor (row 20) of room (0, 0) at x, leading to the entity "Arrival" of room (1, 0),
+    // which that room's load builds at x 60.
+    NEntity* PutDoorToArrival(float x) {
+        RoomBuilder() = [this](RoomCoord) { Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>"); };
+        return Put(At(x, RestOn(20)) +
+                   "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
+                   "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    }
     static std::string At(float x, float y) {
         return "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) + "\"/></Position></Spatial>";
     }
@@ -92,12 +100,8 @@ TEST_F(PlayerDoors, EnterInADoorCarriesThePlayerToTheRoomAndEntityItLeadsTo) {
     RoomsInARow({OpenRoom(), OpenRoom()});
     ASSERT_NE(Spawn(100.0f, 150.0f), nullptr);
     ASSERT_NE(player->GetComponent<DoorComponent>(), nullptr) << "the player's definition gives it a door seeker";
-    NEntity* const door = Put(At(100.0f, RestOn(20)) +
-        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
-        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    NEntity* const door = PutDoorToArrival(100.0f);
     ASSERT_NE(door, nullptr);
-    // The room beyond the door holds the arrival entity; the room load builds it there.
-    RoomBuilder() = [this](RoomCoord) { Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>"); };
     Steps(3);
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));
     EXPECT_NE(player->GetComponent<DoorComponent>()->CurrentTarget, NHandle()) << "standing in the door";
@@ -128,11 +132,8 @@ TEST_F(PlayerDoors, UpAtADoorGoesThroughItAndDoesNotTakeHoldOfALadderThere) {
     for (int row = 10; row < 20; ++row) rows[row] = ladder;
     RoomsInARow({OpenRoom(rows), OpenRoom()});
     ASSERT_NE(Spawn(88.0f, 150.0f), nullptr);
-    NEntity* const door = Put(At(88.0f, RestOn(20)) +
-        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"8\"/></Extents></Primitive>"
-        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    NEntity* const door = PutDoorToArrival(88.0f);
     ASSERT_NE(door, nullptr);
-    RoomBuilder() = [this](RoomCoord) { Put(At(60.0f, RestOn(20) - 1.0f) + "<Name Name=\"Arrival\"/>"); };
     Steps(3);
     ClimbComponent* const climb = player->GetComponent<ClimbComponent>();
     ASSERT_TRUE(climb->TouchesLadder(0, false)) << "the ladder is in reach of the door";
@@ -148,9 +149,7 @@ TEST_F(PlayerDoors, UpAtADoorGoesThroughItAndDoesNotTakeHoldOfALadderThere) {
 TEST_F(PlayerDoors, AwayFromTheDoorEnterGoesNowhere) {
     RoomsInARow({OpenRoom(), OpenRoom()});
     ASSERT_NE(Spawn(200.0f, 150.0f), nullptr);
-    Put(At(100.0f, RestOn(20)) +
-        "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\" Filter=\"80000\"><Extents><Vector X=\"8\" Y=\"12\"/></Extents></Primitive>"
-        "</Collision><Door><Event Name=\"OnFrobbed\"><Action Text=\"teleport\"/></Event></Door><Teleport MapX=\"1\" MapY=\"0\" Entity=\"Arrival\"/>");
+    PutDoorToArrival(100.0f);
     Steps(3);
     Step({{"Enter", 1.0f}});
     EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0));

@@ -269,6 +269,17 @@ protected:
         EXPECT_EQ(drawn, kFramesWatched - 1);
     }
 
+    // Standing in the door, its prompt over it; Up goes through it (taking hold of no ladder) into the room
+    // the pair leads to, where the prompt sits over the door of that name from the first frame.
+    void UpThrough(NEntity* door, std::string const& arrivalDoor, RoomCell arrivalRoom, std::string const& shot) {
+        game->RunPass();
+        EXPECT_EQ(PromptProblem(door, false), "") << "standing in the door";
+        ASSERT_TRUE(TapUpThroughTheDoor()) << "Up at the door goes through it";
+        ASSERT_NO_FATAL_FAILURE(ExpectPromptFromTheFirstFrame(arrivalDoor, shot));
+        ASSERT_EQ(Place()->CurLoc.RoomX, arrivalRoom.x);
+        ASSERT_EQ(Place()->CurLoc.RoomY, arrivalRoom.y);
+    }
+
     DoorWatchedGame* watched = nullptr;
 };
 
@@ -298,14 +309,7 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
             ASSERT_TRUE(SetDownBeside(street, 20.0f)) << "the door's floor runs on to one side of it";
             Passes(4);
             ASSERT_TRUE(WalkInto(street)) << "the hero walks into the street door";
-            game->RunPass();
-            EXPECT_EQ(PromptProblem(street, false), "") << "standing in the street door";
-
-            // Up goes through it, and takes hold of no ladder.
-            ASSERT_TRUE(TapUpThroughTheDoor()) << "Up at the street door goes through it";
-            ASSERT_NO_FATAL_FAILURE(ExpectPromptFromTheFirstFrame("_AUTO_DOOR_" + number + "_SideB", shot + "_side"));
-            ASSERT_EQ(Place()->CurLoc.RoomX, pair.roomB.x);
-            ASSERT_EQ(Place()->CurLoc.RoomY, pair.roomB.y);
+            ASSERT_NO_FATAL_FAILURE(UpThrough(street, "_AUTO_DOOR_" + number + "_SideB", pair.roomB, shot + "_side"));
 
             // In the land's first side room, out of its door and back in by the keys; then Up back to the street.
             NEntity* const side = Named("_AUTO_DOOR_" + number + "_SideB");
@@ -315,12 +319,7 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
                 EXPECT_EQ(PromptProblem(side, true), "") << "away from the door, no prompt is misplaced";
                 ASSERT_TRUE(WalkInto(side)) << "the hero walks back into the side room's door";
             }
-            game->RunPass();
-            EXPECT_EQ(PromptProblem(side, false), "") << "standing in the side room's door";
-            ASSERT_TRUE(TapUpThroughTheDoor()) << "Up at the side room's door goes through it";
-            ASSERT_NO_FATAL_FAILURE(ExpectPromptFromTheFirstFrame("_AUTO_DOOR_" + number + "_SideA", shot + "_street"));
-            EXPECT_EQ(Place()->CurLoc.RoomX, pair.roomA.x);
-            EXPECT_EQ(Place()->CurLoc.RoomY, pair.roomA.y);
+            ASSERT_NO_FATAL_FAILURE(UpThrough(side, "_AUTO_DOOR_" + number + "_SideA", pair.roomA, shot + "_street"));
             ++pairsWalked;
         }
     }
