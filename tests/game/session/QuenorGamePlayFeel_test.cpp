@@ -10,13 +10,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClimbComponent.h"
+#include "NConfigFile.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NGameMenu.h"
@@ -28,6 +31,7 @@
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NTickableBase.h"
+#include "NWindow.h"
 #include "NewGameStart.h"
 #include "PlayerWorld.h"
 #include "TileTypes.h"
@@ -37,6 +41,7 @@
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
 #include "support/DrivenClock.h"
+#include "support/PlatformKeys.h"
 #include "support/PushedKeys.h"
 
 namespace {
@@ -81,9 +86,17 @@ private:
     std::function<void()> each;
 };
 
+// One jump measured: how high the feet rose and how long they were off the ground.
+struct Jump {
+    float rise = 0.0f;
+    double apexAfterTakeOff = 0.0;
+    double airTime = -1.0;
+};
+
 class QuenorGamePlayFeel : public QuenorGameRunTest {
 protected:
     void TearDown() override {
+        keyboard.reset();
         script.reset();
         clock.reset();
         QuenorGameRunTest::TearDown();
@@ -95,19 +108,40 @@ protected:
         script = std::make_unique<KeyScript>(*clock);
     }
 
+    // The machine's own clocks from here on, and keys through the X server (its own key events, stamped with
+    // the server's time) instead of pushed ones: the program's frames are as long as its work and the rests
+    // between them.
+    void UseTheMachinesClocksAndKeyboard() {
+        script.reset();
+        clock.reset();
+        keyboard = std::make_unique<test_support::PlatformKeyboard>();
+        ASSERT_TRUE(keyboard->IsValid()) << keyboard->Why();
+        test_support::PlatformKeyboard::Focus(game->MainWindow->GetSDLWindow());
+    }
+
+    // Seconds on the driven clock, or on the machine's once that is in use.
+    double Now() const {
+        if (clock != nullptr) return clock->Seconds();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     // Passes of the program's loop for that long, each one frame's length after the last, with the keys
     // due by then pushed before its pump, each followed by look(seconds since the start), until it answers
-    // true.
+    // true. On the machine's clocks each pass follows a rest of a frame's length after the last one's work.
     template <typename Look>
     bool Loop(double frame, double span, Look look) {
-        double const start = clock->Seconds();
+        double const start = Now();
         for (;;) {
-            if (clock->Seconds() - start >= span - 1e-9) return false;
-            clock->Advance(frame);
-            script->PushDue();
+            if (Now() - start >= span - 1e-9) return false;
+            if (clock != nullptr) {
+                clock->Advance(frame);
+                script->PushDue();
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frame));
+            }
             game->PumpEvents();
             game->RunPass();
-            if (look(clock->Seconds() - start)) return true;
+            if (look(Now() - start)) return true;
         }
     }
     template <typename Look>
@@ -135,6 +169,13 @@ protected:
         Run(frame, span, look);
         EXPECT_TRUE(script->Done()) << "the run outlasts the press";
         EXPECT_FALSE(script->Failed()) << SDL_GetError();
+    }
+    // The same through the X server on the machine's clocks: the key goes down kLead into the first rest
+    // and comes up after the hold, whatever the passes are doing meanwhile.
+    template <typename Look>
+    void PressOnThePlatform(SDL_Scancode key, Hold const& hold, double rest, double span, Look look) {
+        EXPECT_TRUE(keyboard->Press(key, kLead, hold.seconds)) << "the X server cannot be asked";
+        Run(rest, span, look);
     }
     // A key tapped as one moves through menus, and the frames after it.
     void Tap(SDL_Scancode key, double frame = kPaces[0].frame) {
@@ -184,6 +225,24 @@ protected:
     }
     int LiveCoins() const { return ::LiveCoins(*game); }
 
+    // Measures the hero's next jump from where he stands into jump, at every fixed step on the game's own
+    // clock, for as long as the watch lives.
+    std::unique_ptr<StepWatch> WatchJump(Jump& jump) {
+        float const ground = HeroAt().y;
+        auto const leftAt = std::make_shared<double>(-1.0);
+        return std::make_unique<StepWatch>([this, &jump, ground, leftAt] {
+            double const now = game->simulationTime;
+            bool const grounded = HeroPhysics()->bGrounded;
+            if (!grounded && *leftAt < 0.0) *leftAt = now;
+            float const rise = ground - HeroAt().y;
+            if (rise > jump.rise) {
+                jump.rise = rise;
+                jump.apexAfterTakeOff = now - *leftAt;
+            }
+            if (grounded && *leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - *leftAt;
+        });
+    }
+
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
     static bool Idle() { return NMenuMgr::GetInstance()->IsIdle(); }
     // Down tapped until the widget of that id is selected.
@@ -196,13 +255,7 @@ protected:
 
     std::unique_ptr<DrivenClock> clock;
     std::unique_ptr<KeyScript> script;
-};
-
-// One jump measured: how high the feet rose and how long they were off the ground.
-struct Jump {
-    float rise = 0.0f;
-    double apexAfterTakeOff = 0.0;
-    double airTime = -1.0;
+    std::unique_ptr<test_support::PlatformKeyboard> keyboard;
 };
 
 TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
@@ -227,21 +280,8 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
         for (Case const& c : cases) {
             SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
             ASSERT_TRUE(Settle(pace.frame));
-            float const ground = HeroAt().y;
-            // Measured at every fixed step, on the game's own clock.
             Jump jump;
-            double leftAt = -1.0;
-            StepWatch const watch([&] {
-                double const now = game->simulationTime;
-                bool const grounded = HeroPhysics()->bGrounded;
-                if (!grounded && leftAt < 0.0) leftAt = now;
-                float const rise = ground - HeroAt().y;
-                if (rise > jump.rise) {
-                    jump.rise = rise;
-                    jump.apexAfterTakeOff = now - leftAt;
-                }
-                if (grounded && leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - leftAt;
-            });
+            auto const watch = WatchJump(jump);
             Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {});
             EXPECT_TRUE(RunUntil(pace.frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
             EXPECT_GE(jump.rise, c.minRise);
@@ -266,6 +306,32 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
     ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return Idle(); })) << "the pause menu fades in";
     Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
     EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return NMenuMgr::GetInstance()->NoMenusOpen(); })) << "and the next one closes it";
+
+    // The keyboard's own key events, through the X server at real times: on a slow machine's 6 frames a
+    // second, where a short press and its release both come between two frames and are taken by one pump,
+    // and at the machine's full pace. The X server's times of the keys make the press as long as it was:
+    // the same heights as the presses above. (A slow frame's game time is not cut here, so that the press
+    // is measured against the whole of it.)
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), NHashedString("MinGameFPS"), "2"));
+    ASSERT_NO_FATAL_FAILURE(UseTheMachinesClocksAndKeyboard());
+    Run(kPaces[0].frame, 0.3);  // the window takes the keyboard's focus
+    struct RealPace {
+        char const* name;
+        double rest;  // between the passes of the loop, after each one's work
+    };
+    RealPace const realPaces[] = {{"from the X server at 6 frames a second", 0.15}, {"from the X server at the machine's pace", 0.0}};
+    for (RealPace const& pace : realPaces) {
+        for (Case const& c : {cases[1], cases[2], cases[3]}) {
+            SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
+            ASSERT_TRUE(Settle(pace.rest));
+            Jump jump;
+            auto const watch = WatchJump(jump);
+            PressOnThePlatform(SDL_SCANCODE_X, c.hold, pace.rest, c.hold.seconds + 0.1, [](double) {});
+            EXPECT_TRUE(RunUntil(pace.rest, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+            EXPECT_GE(jump.rise, c.minRise);
+            EXPECT_LE(jump.rise, c.maxRise);
+        }
+    }
 }
 
 TEST_F(QuenorGamePlayFeel, OnePressOfAMenuKeyIsOneRowOrSliderStepAndAHeldOneRepeatsAfterItsDelayAtEitherPace) {
