@@ -5,9 +5,11 @@
 // opened at run time (SDL opens them the same way), so the tests link nothing more.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -93,6 +95,44 @@ private:
     QueryExtension queryExtension = nullptr;
     FakeKey fakeKey = nullptr;
     std::string why;
+};
+
+// How long the X server held the last key pressed, by its own times of the press and the release, as the
+// program receives them (the watch asks SDL for the platform's events, as the program itself does on X11).
+// The server may take a key a little later than a test asked, when it is kept from running.
+class PlatformKeyWatch {
+public:
+    PlatformKeyWatch() {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        SDL_AddEventWatch(&Watch, this);
+    }
+    ~PlatformKeyWatch() { SDL_DelEventWatch(&Watch, this); }
+    PlatformKeyWatch(PlatformKeyWatch const&) = delete;
+    PlatformKeyWatch& operator=(PlatformKeyWatch const&) = delete;
+
+    // Milliseconds from the last press to the release after it; -1 until both came.
+    int64_t HeldMilliseconds() const { return pressed && released ? static_cast<int64_t>(releaseTime - pressTime) : -1; }
+
+private:
+    static int Watch(void* self, SDL_Event* event) {
+        if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+        XEvent const& x = event->syswm.msg->msg.x11.event;
+        PlatformKeyWatch& watch = *static_cast<PlatformKeyWatch*>(self);
+        if (x.type == KeyPress) {
+            watch.pressTime = static_cast<uint32_t>(x.xkey.time);
+            watch.pressed = true;
+            watch.released = false;
+        } else if (x.type == KeyRelease && watch.pressed) {
+            watch.releaseTime = static_cast<uint32_t>(x.xkey.time);
+            watch.released = true;
+        }
+        return 0;
+    }
+
+    uint32_t pressTime = 0;
+    uint32_t releaseTime = 0;
+    bool pressed = false;
+    bool released = false;
 };
 
 }  // namespace test_support

@@ -68,6 +68,9 @@ Hold const kTap = {"a tap of 40 ms", 0.04};
 Hold const kShortPress = {"a press of 100 ms", 0.1};
 Hold const kLongPress = {"a press of 600 ms", 0.6};
 
+// How much longer than asked the X server may hold a key and still count as holding it as asked: the
+// press then touches no more fixed steps than the asked one can.
+constexpr int64_t kServerSlackMilliseconds = 5;
 // When a script's first key goes down: a little into the run, so that it falls inside a frame.
 constexpr double kLead = 0.025;
 // How long a test waits, on the program's clock, for what should come within a second or two of play.
@@ -225,24 +228,33 @@ protected:
     }
     int LiveCoins() const { return ::LiveCoins(*game); }
 
-    // Measures the hero's next jump from where he stands into jump, at every fixed step on the game's own
-    // clock, for as long as the watch lives.
-    std::unique_ptr<StepWatch> WatchJump(Jump& jump) {
+    // The jump one press makes (pressIt makes it, and the passes meanwhile), from the hero standing still
+    // on the ground, measured at every fixed step on the game's own clock until he lands (frame: the frames
+    // of the passes around it).
+    template <typename PressIt>
+    Jump JumpFrom(double frame, PressIt pressIt) {
+        Jump jump;
+        if (!Settle(frame)) {
+            ADD_FAILURE() << "the hero never stood still";
+            return jump;
+        }
         float const ground = HeroAt().y;
-        auto const leftAt = std::make_shared<double>(-1.0);
-        return std::make_unique<StepWatch>([this, &jump, ground, leftAt] {
+        double leftAt = -1.0;
+        StepWatch const watch([&] {
             double const now = game->simulationTime;
             bool const grounded = HeroPhysics()->bGrounded;
-            if (!grounded && *leftAt < 0.0) *leftAt = now;
+            if (!grounded && leftAt < 0.0) leftAt = now;
             float const rise = ground - HeroAt().y;
             if (rise > jump.rise) {
                 jump.rise = rise;
-                jump.apexAfterTakeOff = now - *leftAt;
+                jump.apexAfterTakeOff = now - leftAt;
             }
-            if (grounded && *leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - *leftAt;
+            if (grounded && leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - leftAt;
         });
+        pressIt();
+        EXPECT_TRUE(RunUntil(frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+        return jump;
     }
-
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
     static bool Idle() { return NMenuMgr::GetInstance()->IsIdle(); }
     // Down tapped until the widget of that id is selected.
@@ -279,11 +291,7 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
     for (Pace const& pace : kPaces) {
         for (Case const& c : cases) {
             SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
-            ASSERT_TRUE(Settle(pace.frame));
-            Jump jump;
-            auto const watch = WatchJump(jump);
-            Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {});
-            EXPECT_TRUE(RunUntil(pace.frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+            Jump const jump = JumpFrom(pace.frame, [&] { Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {}); });
             EXPECT_GE(jump.rise, c.minRise);
             EXPECT_LE(jump.rise, c.maxRise);
             EXPECT_GE(jump.airTime, c.minAir);
@@ -320,16 +328,19 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
         double rest;  // between the passes of the loop, after each one's work
     };
     RealPace const realPaces[] = {{"from the X server at 6 frames a second", 0.15}, {"from the X server at the machine's pace", 0.0}};
+    // On a machine busy with other work the server itself may be kept from running and take a release
+    // later than asked (never sooner): the press is then longer by its own times, and the program rightly
+    // jumps higher. The heights are held to the table above when the server held the key as asked; never
+    // is a press the hop of a press and release in one instant.
+    test_support::PlatformKeyWatch const held;
     for (RealPace const& pace : realPaces) {
         for (Case const& c : {cases[1], cases[2], cases[3]}) {
             SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
-            ASSERT_TRUE(Settle(pace.rest));
-            Jump jump;
-            auto const watch = WatchJump(jump);
-            PressOnThePlatform(SDL_SCANCODE_X, c.hold, pace.rest, c.hold.seconds + 0.1, [](double) {});
-            EXPECT_TRUE(RunUntil(pace.rest, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+            Jump const jump = JumpFrom(pace.rest, [&] { PressOnThePlatform(SDL_SCANCODE_X, c.hold, pace.rest, c.hold.seconds + 0.1, [](double) {}); });
+            int64_t const asked = std::llround(c.hold.seconds * 1000.0);
+            ASSERT_GE(held.HeldMilliseconds(), asked) << "the press came through the X server";
             EXPECT_GE(jump.rise, c.minRise);
-            EXPECT_LE(jump.rise, c.maxRise);
+            if (held.HeldMilliseconds() <= asked + kServerSlackMilliseconds) EXPECT_LE(jump.rise, c.maxRise) << "held " << held.HeldMilliseconds() << " ms";
         }
     }
 }
