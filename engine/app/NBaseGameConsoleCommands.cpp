@@ -145,6 +145,14 @@ void ClearCommand(NUtilVector<char*>&, void*) {
     if (console != nullptr) console->ClearOutput();
 }
 
+// A value typed for a variable is read and held to its range as the configuration file's values are (a
+// value used at once is also written to the file on the way out); what was refused or corrected is said.
+void SetTyped(NHashedString const& section, NHashedString const& name, char const* text) {
+    NString problem;
+    Config()->SetVariableFromTypedText(section, name, text, &problem);
+    if (problem.length > 0) Print(problem);
+}
+
 // "set", "unset", "reset", "unsetall" and "resetall": one handler chosen by the command word.
 void ConfigCommand(NUtilVector<char*>& tokens, void*) {
     NBaseGame* const game = NBaseGame::GetInstance();
@@ -155,11 +163,11 @@ void ConfigCommand(NUtilVector<char*>& tokens, void*) {
         if (n > 3) {
             NHashedString const section(tokens[1]);
             NHashedString const name(tokens[2]);
-            if (FindRegisteredVariable(section, name) != nullptr) config->SetVariableFromText(section, name, tokens[3]);
+            if (FindRegisteredVariable(section, name) != nullptr) SetTyped(section, name, tokens[3]);
             else Print(FormatString("variable \"[%s].%s\" not found", tokens[1], tokens[2]));
         } else if (n == 3) {
             NHashedString const name(tokens[1]);
-            if (FindRegisteredVariable(NHashedString(), name) != nullptr) config->SetVariableFromText(NHashedString(), name, tokens[2]);
+            if (FindRegisteredVariable(NHashedString(), name) != nullptr) SetTyped(NHashedString(), name, tokens[2]);
             else Print(FormatString("variable \"%s\" not found", tokens[1]));
         } else {
             Print("\"set\" command requires optional section name and variable name and value");
@@ -182,6 +190,8 @@ void ConfigCommand(NUtilVector<char*>& tokens, void*) {
             Print(FormatString("\"%s\" command requires section name", command));
         } else if (SectionExists(NHashedString(tokens[1]))) {
             config->ResetSection(NHashedString(tokens[1]));
+        } else {
+            Print(FormatString("config section \"%s\" not found", tokens[1]));
         }
     }
     if (game != nullptr) game->SavePreferences();
@@ -230,7 +240,18 @@ void SetResCommand(NUtilVector<char*>& tokens, void*) {
     }
     NBaseGame* const game = NBaseGame::GetInstance();
     if (game == nullptr) return;
-    game->SetVideoResolution(width, height);
+    // The size is stored in the window-size variables: it gets their range, as a typed "set" would.
+    NConfigFile* const config = Config();
+    NHashedString const video("Video");
+    bool const fullscreen = config->GetBool(video, NHashedString("Fullscreen"));
+    ConfigValue w;
+    ConfigValue h;
+    w.i = width;
+    h.i = height;
+    NString problem;
+    if (config->HoldToRange(video, NHashedString(fullscreen ? "WidthFullscreen" : "WidthWindowed"), w, &problem)) Print(problem);
+    if (config->HoldToRange(video, NHashedString(fullscreen ? "HeightFullscreen" : "HeightWindowed"), h, &problem)) Print(problem);
+    game->SetVideoResolution(w.i, h.i);
     game->SavePreferences();
 }
 

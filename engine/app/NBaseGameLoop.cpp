@@ -17,6 +17,7 @@
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
+#include "NPlatformKeyTimes.h"
 #include "NQuitSignal.h"
 #include "NRenderer.h"
 #include "NStringMgr.h"
@@ -100,10 +101,34 @@ bool NBaseGame::PumpEvents() {
         Exit();
     }
     bool result = !NCore::IsQuitting();
+    // The keys of this pump, handed to the input handler together once it is over with the platform's
+    // times of its other events (all are put on the handler's clock together); reused from pump to pump.
+    static NUtilVector<NInputHandler::PumpedKey> keys;
+    static NUtilVector<uint32_t> otherTimes;
+    keys.setSize(0);
+    otherTimes.setSize(0);
+    // The platform's own time of the key event SDL queues next, when it gave one (X11): valid for the
+    // very next event only, which is the key event SDL made of it unless SDL dropped that one.
+    bool platformTimeWaiting = false;
+    uint32_t platformTime = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         bool closing = false;  // the window's close button or the system's quit
+        bool const platformTimeForThis = platformTimeWaiting && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
+        // A key SDL made no event of (the release of an automatic repeat) still tells the time.
+        if (platformTimeWaiting && !platformTimeForThis) otherTimes.push(platformTime);
+        platformTimeWaiting = false;
         switch (event.type) {
+        case SDL_SYSWMEVENT: {
+            uint32_t time = 0;
+            bool key = false;
+            if (ReadPlatformEventTime(event, time, key)) {
+                if (key) platformTime = time;
+                else otherTimes.push(time);
+                platformTimeWaiting = key;
+            }
+            break;
+        }
         case SDL_TEXTINPUT:
             if (event.text.timestamp != sLastTextInputTimestamp) {
                 sLastTextInputTimestamp = event.text.timestamp;
@@ -146,7 +171,8 @@ bool NBaseGame::PumpEvents() {
         case SDL_KEYUP:
             // Keys and mouse buttons reach the input handler in order, so that a press and release that
             // both come before the next read still count; the rest is read as device state.
-            NInputHandler::NoteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.timestamp);
+            keys.push(NInputHandler::PumpedKey{event.key.keysym.scancode, event.type == SDL_KEYDOWN, platformTimeForThis ? platformTime : event.key.timestamp,
+                                               platformTimeForThis});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -162,6 +188,8 @@ bool NBaseGame::PumpEvents() {
             result = false;
         }
     }
+    if (platformTimeWaiting) otherTimes.push(platformTime);
+    NInputHandler::NotePumpedKeys(keys.data, static_cast<int>(keys.count), otherTimes.data, static_cast<int>(otherTimes.count));
     return result;
 }
 

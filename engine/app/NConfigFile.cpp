@@ -142,6 +142,27 @@ NString DescribeValue(int type, ConfigValue const& value) {
     }
 }
 
+// How a value from outside (a file's line, a console's word) is made fit for the variable, the same way
+// whichever it came from: read strictly by the type, then held to the variable's range when it has one.
+enum ValueCheck { kValueFits, kValueHeldToRange, kValueRefused };
+
+ValueCheck CheckValue(ConfigVariable const& v, char const* text, ConfigValue& out, NString& before) {
+    if (!NConfigFile::ParseText(v.type, text, out)) return kValueRefused;
+    if (!v.ranged || !(v.minimum.f < v.maximum.f)) return kValueFits;
+    // A range the settings menus offer is also what the file and the console may set.
+    before = DescribeValue(v.type, out);
+    return ClampToRange(v, out) ? kValueHeldToRange : kValueFits;
+}
+
+NString RangeWarning(NHashedString const& section, NHashedString const& name, ConfigVariable const& v, NString const& before, ConfigValue const& after) {
+    return FormatString("%s = %s is outside %g to %g; using %s", SettingName(section, name).text, before.text, static_cast<double>(v.minimum.f),
+                        static_cast<double>(v.maximum.f), DescribeValue(v.type, after).text);
+}
+
+NString FormWarning(NHashedString const& section, NHashedString const& name, ConfigVariable const& v, char const* text, char const* outcome) {
+    return FormatString("%s = \"%.*s\" is not a %s; %s", SettingName(section, name).text, kQuotedValueLength, text, TypeDescription(v.type), outcome);
+}
+
 // Changes every entry with the name in the section, notifying each; whether there was one. Callbacks
 // may add entries or sections, so the section is found again for every entry.
 template <class Change>
@@ -214,6 +235,16 @@ ConfigVariable* NConfigFile::FindVariable(NHashedString const& section, NHashedS
     ConfigVariableSet* const set = GetSection(section);
     for (uint32_t i = 0; i < set->variables.count; ++i) {
         if (set->variables[i].name == name) return &set->variables[i];
+    }
+    return nullptr;
+}
+
+ConfigVariable* NConfigFile::FindTypedVariable(NHashedString const& section, NHashedString const& name) {
+    ConfigVariableSet* const set = FindSection(GetContext(currentContext), section);
+    if (set == nullptr) return nullptr;
+    for (uint32_t i = 0; i < set->variables.count; ++i) {
+        ConfigVariable& v = set->variables[i];
+        if (v.name == name && v.type != kConfigTypeNone) return &v;
     }
     return nullptr;
 }
@@ -436,6 +467,42 @@ bool NConfigFile::SetVariableFromText(NHashedString const& section, NHashedStrin
     });
 }
 
+bool NConfigFile::SetVariableFromTypedText(NHashedString const& section, NHashedString const& name, char const* text, NString* problem) {
+    if (problem != nullptr) *problem = NString();
+    if (text == nullptr) text = "";
+    if (IsResetText(text)) return ResetVariable(section, name);
+    ConfigVariable* const first = FindTypedVariable(section, name);
+    if (first == nullptr) return false;
+    // Checked against the first entry: the entries of one name are one setting with one type and range.
+    ConfigValue value;
+    NString before;
+    NString warning;
+    ValueCheck const check = first->type >= kConfigTypeInt && first->type <= kConfigTypeVec4 ? CheckValue(*first, text, value, before) : kValueRefused;
+    if (check == kValueRefused) warning = FormWarning(section, name, *first, text, "it is not changed");
+    else if (check == kValueHeldToRange) warning = RangeWarning(section, name, *first, before, value);
+    if (warning.length > 0) {
+        LogWarning(warning);
+        if (problem != nullptr) *problem = warning;
+    }
+    if (check == kValueRefused) return false;
+    int const type = first->type;
+    return ChangeEachNamed(*this, section, name, [&value, type](ConfigVariable& v) {
+        if (v.type == type) v.value = value;
+    });
+}
+
+bool NConfigFile::HoldToRange(NHashedString const& section, NHashedString const& name, ConfigValue& value, NString* problem) {
+    if (problem != nullptr) *problem = NString();
+    ConfigVariable* const v = FindTypedVariable(section, name);
+    if (v == nullptr || !v->ranged || !(v->minimum.f < v->maximum.f)) return false;
+    NString const before = DescribeValue(v->type, value);
+    if (!ClampToRange(*v, value)) return false;
+    NString const warning = RangeWarning(section, name, *v, before, value);
+    LogWarning(warning);
+    if (problem != nullptr) *problem = warning;
+    return true;
+}
+
 bool NConfigFile::SetContextVariableFromText(NHashedString const& context, NHashedString const& section, NHashedString const& name, char const* text) {
     if (text == nullptr) text = "";
     if (IsResetText(text)) return false;
@@ -496,17 +563,13 @@ void NConfigFile::ApplyFileEntry(LoadState& state, NHashedString const& section,
         if (v.name != name) continue;
         if (v.type >= kConfigTypeInt && v.type <= kConfigTypeVec4) {
             ConfigValue parsed;
-            if (!ParseText(v.type, text, parsed)) {
-                Problem(FormatString("Config file \"%s\": %s = \"%.*s\" is not a %s; using the default", state.path, SettingName(section, name).text,
-                                     kQuotedValueLength, text, TypeDescription(v.type)));
+            NString before;
+            ValueCheck const check = CheckValue(v, text, parsed, before);
+            if (check == kValueRefused) {
+                Problem(FormatString("Config file \"%s\": %s", state.path, FormWarning(section, name, v, text, "using the default").text));
                 parsed = v.defaultValue;
-            } else if (v.ranged && v.minimum.f < v.maximum.f) {
-                // A range the settings menus offer is also what the file may hold.
-                NString const before = DescribeValue(v.type, parsed);
-                if (ClampToRange(v, parsed)) {
-                    Problem(FormatString("Config file \"%s\": %s = %s is outside %g to %g; using %s", state.path, SettingName(section, name).text, before.text,
-                                         static_cast<double>(v.minimum.f), static_cast<double>(v.maximum.f), DescribeValue(v.type, parsed).text));
-                }
+            } else if (check == kValueHeldToRange) {
+                Problem(FormatString("Config file \"%s\": %s", state.path, RangeWarning(section, name, v, before, parsed).text));
             }
             v.value = parsed;
         }

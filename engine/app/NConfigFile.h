@@ -18,7 +18,8 @@
 // Files from outside are checked before they are believed: a file that is not text (a zero byte or
 // another control byte, or larger than any configuration file) is refused as a whole, and a value
 // of the wrong form for its variable takes the default, a value outside a variable's range the nearest
-// end of it; each with a log line. Every file written goes through WriteFileAtomically.
+// end of it; each with a log line. Text a person types at the console goes through the same reading and
+// range (SetVariableFromTypedText). Every file written goes through WriteFileAtomically.
 
 #include "ConfigVariable.h"
 #include "NHashedString.h"
@@ -52,8 +53,8 @@ public:
     void RegisterBool(NHashedString const& section, NHashedString const& name, bool defaultValue, ConfigVariableCallback callback);
     void RegisterHashedString(NHashedString const& section, NHashedString const& name, NHashedString const& defaultValue, ConfigVariableCallback callback);
     void RegisterVec4(NHashedString const& section, NHashedString const& name, NVec4 const& defaultValue, ConfigVariableCallback callback);
-    // Marks the variable ranged and stores step, minimum and maximum; a file's value outside them is held to the
-    // nearest end (each component of four numbers alike); nothing clamps values set from code or the console.
+    // Marks the variable ranged and stores step, minimum and maximum; a file's or a typed value outside them is
+    // held to the nearest end (each component of four numbers alike); nothing clamps values set from code.
     void SetVariableRange(NHashedString const& section, NHashedString const& name, float step, float minimum, float maximum);
     // Marks the variable ranged and gives the first word of its step, minimum, maximum, default and current value as floats.
     void GetVariableRange(NHashedString const& section, NHashedString const& name, float& step, float& minimum, float& maximum, float& defaultValue, float& current);
@@ -87,6 +88,15 @@ public:
     // Setting from text in the current context: "def" or "default" (any case) resets; otherwise every
     // entry with the name is converted from the text by its type and notified. True when any entry matched.
     bool SetVariableFromText(NHashedString const& section, NHashedString const& name, char const* text);
+    // Setting from text a person typed (the console and the command line), read as the configuration file's
+    // values are: "def" or "default" resets; otherwise a text that is no value of the variable's type (a
+    // word where a number belongs, NaN, infinity, a number beyond the type) changes nothing, and a value
+    // outside the variable's range is held to its nearest end. Either is logged as a warning naming the
+    // setting, and the same text goes to problem (emptied otherwise). True when the variable took a value.
+    bool SetVariableFromTypedText(NHashedString const& section, NHashedString const& name, char const* text, NString* problem);
+    // Holds a value meant for the variable to its range as a file's value is held; when it was outside,
+    // logs the same warning, puts it in problem (emptied otherwise) and answers true.
+    bool HoldToRange(NHashedString const& section, NHashedString const& name, ConfigValue& value, NString* problem);
     bool ResetVariable(NHashedString const& section, NHashedString const& name);  // every entry with the name reset and notified
     void ResetSection(NHashedString const& section);                             // ResetVariable for each entry in order
 
@@ -146,7 +156,8 @@ private:
 
     ConfigVariable* Register(NHashedString const& section, NHashedString const& name, int type, ConfigValue const& defaultValue, ConfigVariableCallback callback);
     ConfigVariableSet* FindSection(Context* context, NHashedString const& section);
-    ConfigVariable* FindVariable(NHashedString const& section, NHashedString const& name);  // first entry or null; creates nothing
+    ConfigVariable* FindVariable(NHashedString const& section, NHashedString const& name);  // first entry or null; creates no entry
+    ConfigVariable* FindTypedVariable(NHashedString const& section, NHashedString const& name);  // first registered entry or null; creates nothing
     // Loads text into a context; notify says whether changes reach the callbacks (the current context) or not.
     bool LoadText(NHashedString const& context, bool notify, char const* text, int length, char const* path);
     void ApplyFileEntry(LoadState& state, NHashedString const& section, NHashedString const& name, char const* text);

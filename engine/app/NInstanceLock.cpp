@@ -1,7 +1,6 @@
 #include "NInstanceLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +13,14 @@ namespace {
 
 int sLockFd = -1;
 NString sLockPath;
+pid_t sLockOwner = 0;  // the process that took it: a forked child copies these, but holds no lock
 
 }  // namespace
 
 bool NInstanceLock::Acquire(NString const& folder, NString* why, bool* heldByAnother) {
     if (heldByAnother != nullptr) *heldByAnother = false;
     NString const path = folder + kFileName;
-    if (sLockFd >= 0 && sLockPath == path) return true;
+    if (sLockFd >= 0 && sLockPath == path && sLockOwner == getpid()) return true;
     Release();
     // Never follows a link the folder holds and never blocks on a FIFO put there.
     int const fd = open(path.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
@@ -34,18 +34,28 @@ bool NInstanceLock::Acquire(NString const& folder, NString* why, bool* heldByAno
         if (why != nullptr) *why = FormatString("the lock file \"%s\" is not a regular file", path.text);
         return false;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct flock whole;
+    std::memset(&whole, 0, sizeof(whole));
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from the start, length 0: the whole file, however long
+    if (fcntl(fd, F_SETLK, &whole) != 0) {
         int const error = errno;
+        bool const taken = error == EACCES || error == EAGAIN;
+        // Who holds it, for the message: a record lock knows its process.
+        struct flock holder = whole;
+        pid_t const holderPid = taken && fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
         close(fd);
-        if (error == EWOULDBLOCK && heldByAnother != nullptr) *heldByAnother = true;
+        if (taken && heldByAnother != nullptr) *heldByAnother = true;
         if (why != nullptr) {
-            if (error == EWOULDBLOCK) *why = FormatString("another copy of the game is running with the user folder \"%s\"", folder.text);
+            if (taken && holderPid > 0) *why = FormatString("another copy of the game (process %d) is running with the user folder \"%s\"", static_cast<int>(holderPid), folder.text);
+            else if (taken) *why = FormatString("another copy of the game is running with the user folder \"%s\"", folder.text);
             else *why = FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
         }
         return false;
     }
     sLockFd = fd;
     sLockPath = path;
+    sLockOwner = getpid();
     return true;
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// One running copy per user folder: a lock (flock) on a file in the product's user folder, held for the
-// rest of the process. A second copy finds it taken and stops before it reads or writes the player's
-// files, instead of both writing the same configuration, bindings and saves.
+// One running copy per user folder: a POSIX record lock (fcntl) on a file in the product's user folder,
+// held for the rest of the process. A second copy finds it taken and stops before it reads or writes the
+// player's files, instead of both writing the same configuration, bindings and saves.
+//
+// A record lock belongs to the process alone: a child it forks (SDL shows its message box on X11 from a
+// forked child) does not hold it, so the lock is free the moment the game ends, however it ends, even
+// while such a child lingers. (A flock() lock, or an open-file-description lock, belongs to the open file
+// that a forked child shares, and stays taken while any such child lives.) The process must therefore
+// open the lock file nowhere else: closing any descriptor of it would let the lock go.
 
 #include "NString.h"
 

@@ -1,6 +1,7 @@
 #include "NAtomicFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +31,33 @@ NString FolderOf(char const* path) {
 
 bool WriteAllowed() { return StepAllowed("write"); }
 
+// Where the bytes for path go: path itself, or for a symbolic link the regular file it leads to (a player
+// who keeps a file elsewhere and links it in keeps the link and has the file there brought up to date).
+// False, with the failure logged, when something that is not a regular file is there or a link leads to
+// one, or to nothing: that is never the player's data to replace, whatever it is.
+bool ResolveTarget(char const* path, NString& target) {
+    struct stat existing;
+    if (lstat(path, &existing) != 0) {
+        target = NString(path);
+        return true;  // nothing there yet: the file is made
+    }
+    if (S_ISREG(existing.st_mode)) {
+        target = NString(path);
+        return true;
+    }
+    if (!S_ISLNK(existing.st_mode)) {
+        LogFailure(FormatString("\"%s\" could not be written: something that is not a regular file is there", path));
+        return false;
+    }
+    char* const resolved = realpath(path, nullptr);
+    struct stat led;
+    bool const regular = resolved != nullptr && stat(resolved, &led) == 0 && S_ISREG(led.st_mode);
+    if (regular) target = NString(resolved);
+    else LogFailure(FormatString("\"%s\" could not be written: it is a link that leads to %s", path, resolved != nullptr ? "something that is not a regular file" : "nothing"));
+    std::free(resolved);
+    return regular;
+}
+
 }  // namespace
 
 bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)()) {
@@ -54,16 +82,12 @@ void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
 
 NString GetAtomicTempPrefix(char const* path) { return NString(path) + ".tmp-"; }
 
-bool WriteFileAtomically(char const* path, void const* data, size_t size) {
-    if (path == nullptr || path[0] == '\0') return false;
+bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
+    if (givenPath == nullptr || givenPath[0] == '\0') return false;
     if (data == nullptr && size > 0) return false;
-    // A folder, FIFO or device where the file should be is not the player's data to replace; lstat, so
-    // that a link is replaced by the file as before (the rename never writes through it).
-    struct stat existing;
-    if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-        LogFailure(FormatString("\"%s\" could not be written: something that is not a regular file is there", path));
-        return false;
-    }
+    NString target;
+    if (!ResolveTarget(givenPath, target)) return false;
+    char const* const path = target.text;
     NString temp = GetAtomicTempPrefix(path) + "XXXXXX";
 
     int fd = -1;

@@ -5,7 +5,9 @@
 // every write is checked, the file is flushed to disk and renamed over the target, and the folder
 // is flushed so the rename itself survives a power cut. The temporary file gets a name of its own
 // (mkstemp), so two writers of the same target (two running copies of the game) never share one.
-// A target that exists and is not a regular file (a folder, a FIFO, a device) is never replaced.
+// A target that exists and is not a regular file (a folder, a FIFO, a device) is never replaced. A symbolic
+// link is judged by what it leads to: a link to a regular file stays, and the file it leads to is replaced
+// in the same way (its temporary file beside it); a link to anything else, or to nothing, is left alone.
 
 #include <cstddef>
 

@@ -6,7 +6,9 @@
 
 #include "NButtonLatch.h"
 #include "NInputTranslator.h"
+#include "NKeyTimeMapper.h"
 #include "NLogger.h"
+#include "NPlatformKeyTimes.h"
 #include "NStringMgr.h"
 
 namespace {
@@ -53,6 +55,9 @@ uint32_t gReaderMouseButtons = 0;
 NInputHandler::TicksSource gTicksSource = &SDL_GetTicks;
 // SDL's clock at the last frame: SDL started again (a clock gone back) leaves nothing waiting on the old one.
 uint32_t gLastFrameTicks = 0;
+// The platform's key times put on the clock above, and the platform's times of one pump's keys.
+NKeyTimeMapper gKeyTimes;
+NUtilVector<uint32_t> gPumpPlatformTimes;
 
 void ForgetButtons() {
     gFrameButtons.Clear();
@@ -130,6 +135,18 @@ void NInputHandler::NoteKeyEvent(int scancode, bool down, uint32_t time) {
     if (gKeyboardMouseReader == nullptr) NoteButton(true, scancode, down, time);
 }
 
+void NInputHandler::NotePumpedKeys(PumpedKey const* keys, int count, uint32_t const* otherTimes, int timeCount) {
+    gPumpPlatformTimes.setSize(0);
+    for (int i = 0; keys != nullptr && i < count; ++i) {
+        if (keys[i].platformTime) gPumpPlatformTimes.push(keys[i].time);
+    }
+    for (int i = 0; otherTimes != nullptr && i < timeCount; ++i) gPumpPlatformTimes.push(otherTimes[i]);
+    gKeyTimes.LearnPump(gPumpPlatformTimes.data, static_cast<int>(gPumpPlatformTimes.count), gTicksSource());
+    for (int i = 0; keys != nullptr && i < count; ++i) {
+        NoteKeyEvent(keys[i].scancode, keys[i].down, keys[i].platformTime ? gKeyTimes.Map(keys[i].time) : keys[i].time);
+    }
+}
+
 void NInputHandler::NoteMouseButtonEvent(int button, bool down, uint32_t time) {
     // SDL numbers the buttons from 1 and gives button n the mask bit n - 1.
     if (gKeyboardMouseReader == nullptr) NoteButton(false, button - 1, down, time);
@@ -137,6 +154,8 @@ void NInputHandler::NoteMouseButtonEvent(int button, bool down, uint32_t time) {
 
 bool NInputHandler::InitInputDevices(SDL_Window* window, bool relativeMouse) {
     LogLine("InitInputDevices");
+    // A short press at a few frames a second is timed by the platform's own key times where it gives them.
+    if (EnablePlatformKeyTimes()) LogLine("Key presses are timed by the platform's own key times");
     SetMouseMode(window, relativeMouse, relativeMouse);
     // A device left open from before would go on being read while no device is active.
     CloseDevice();
@@ -308,7 +327,10 @@ void NInputHandler::Update(float dt) {
     previous = current;
     previousFrameTicks = frameTicks;
     frameTicks = gTicksSource();
-    if (static_cast<int32_t>(frameTicks - gLastFrameTicks) < 0) ForgetButtons();
+    if (static_cast<int32_t>(frameTicks - gLastFrameTicks) < 0) {
+        ForgetButtons();
+        gKeyTimes.Reset();
+    }
     gLastFrameTicks = frameTicks;
 
     buttonsFromEvents = true;

@@ -106,6 +106,18 @@ public:
     // Ignored while a keyboard and mouse reader is set.
     static void NoteKeyEvent(int scancode, bool down, uint32_t time);
     static void NoteMouseButtonEvent(int button, bool down, uint32_t time);
+    // A key event as one pump took it: at SDL's time, or at the platform's own time of the key where the
+    // platform gave one (NPlatformKeyTimes), which SDL's does not tell apart from the pump.
+    struct PumpedKey {
+        int scancode;
+        bool down;
+        uint32_t time;         // SDL's milliseconds, or the platform's when platformTime is set
+        bool platformTime;
+    };
+    // Hands over the key events of one pump, in order, as NoteKeyEvent does. The platform's times are put
+    // on the handler's clock together first (NKeyTimeMapper), so that they keep their distances; the
+    // platform's times of the pump's other events (timeCount of them) help to place them.
+    static void NotePumpedKeys(PumpedKey const* keys, int count, uint32_t const* otherTimes, int timeCount);
     void CaptureRestState();     // when requested: rest = current with the joystick axes snapped to their ends or centre
     void ApplyDeviceQuirks();    // per-model corrections (DualShock 4 triggers on a raw joystick)
     void SetMouseMode(SDL_Window* window, bool relative, bool hideCursor);

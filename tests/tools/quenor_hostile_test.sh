@@ -110,6 +110,14 @@ end_with_signal() {
     started=()
 }
 
+# Whether the process runs: it exists and has not ended (an ended child whose parent is gone may wait as a
+# zombie for a reaper that never comes).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [[ "$state" != Z* ]]
+}
+
 check_sanitizers() {
     if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$err" "$out"; then
         fail "sanitizer report"
@@ -327,6 +335,46 @@ check_sanitizers
 expect_status 0
 grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
 grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal ended the run"
+
+# ---- Killed while a modal box is up: a start-up warning (no sound device) shown as a box, since a person
+# ---- could answer it (no VORK_HEADLESS, no CI, a display). SDL shows it from a child process it forks; that
+# ---- child kept the single-copy lock and outlived the game, and the next starts were refused as "another
+# ---- copy". The child now ends with the game, the lock is free at once, and the next start goes ahead.
+begin_case kill_during_message_box
+printf 'DoLogging: true\r\n' >"$config"
+env -u VORK_HEADLESS -u CI SDL_AUDIODRIVER=vork-no-such-driver VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 \
+    >"$work/$name/first.out" 2>"$work/$name/first.err" &
+first=$!
+started+=("$first")
+# The box's process: a child of the game that is the game's own program (forked, not started anew).
+box=""
+for _ in $(seq 1 600); do
+    for child in $(pgrep -P "$first"); do
+        [ "$(ps -o comm= -p "$child")" = "$(ps -o comm= -p "$first")" ] && box=$child
+    done
+    [ -n "$box" ] && break
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$box" ]; then
+    fail "no message box came up (the game's standard error follows)"
+    sed 's/^/    /' "$work/$name/first.err" | tail -20 >&2
+fi
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+started=()
+if [ -n "$box" ]; then
+    for _ in $(seq 1 20); do
+        running "$box" || break
+        sleep 0.1
+    done
+    running "$box" && fail "the message box's process outlived the killed game"
+fi
+# At once, while such a process may still be there: the next start goes ahead.
+run_program
+[ -n "$box" ] && kill -KILL "$box" 2>/dev/null
+expect_status 0
+grep -q "another copy" "$err" && fail "the next start was refused: $(grep "another copy" "$err")"
 
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 begin_case sigint_during_start

@@ -165,6 +165,56 @@ TEST_F(ConsoleCommandsTest, ConfigurationCommandsChangeTheStoreAndAlwaysWriteThe
     EXPECT_EQ(config->GetInt(kVideo, "FXAA"), 0);
 }
 
+// A value typed at the console is read as a value of Config.ini is: a number outside the setting's range is
+// held to its nearest end with the file's warning, and a text that is no value of the type (a word, NaN,
+// infinity, a number too large for a float) changes nothing. Either way nothing out of range is used or
+// written to the file.
+TEST_F(ConsoleCommandsTest, TypedValuesGoThroughTheRangesAndReadingOfTheConfigurationFile) {
+    struct Case {
+        char const* line;
+        Lines printed;
+        char const* inFile;  // the line the file holds afterwards
+    };
+    Case const cases[] = {
+        {"set Video Brightness 1e30", {"Video.Brightness = 1e+30 is outside -1 to 1; using 1"}, "Brightness: 1.000000\r\n"},
+        {"set Video Brightness -0.5", {}, "Brightness: -0.500000\r\n"},
+        {"set Video Brightness -1e30", {"Video.Brightness = -1e+30 is outside -1 to 1; using -1"}, "Brightness: -1.000000\r\n"},
+        {"set Video Brightness nan", {"Video.Brightness = \"nan\" is not a number; it is not changed"}, "Brightness: -1.000000\r\n"},
+        {"set Video Brightness inf", {"Video.Brightness = \"inf\" is not a number; it is not changed"}, "Brightness: -1.000000\r\n"},
+        {"set Video Brightness 1e39", {"Video.Brightness = \"1e39\" is not a number; it is not changed"}, "Brightness: -1.000000\r\n"},
+        {"set Video Brightness bright", {"Video.Brightness = \"bright\" is not a number; it is not changed"}, "Brightness: -1.000000\r\n"},
+        {"set Video Brightness default", {}, "Brightness: 0.000000\r\n"},
+        {"set Video FXAA 99", {"Video.FXAA = 99 is outside 0 to 4; using 4"}, "FXAA: 4\r\n"},
+        {"set Video FXAA 2.5", {"Video.FXAA = \"2.5\" is not a whole number; it is not changed"}, "FXAA: 4\r\n"},
+        {"set Video FXAA 99999999999", {"Video.FXAA = \"99999999999\" is not a whole number; it is not changed"}, "FXAA: 4\r\n"},
+        {"set Video BackgroundColor 1e38,0,0,1", {"Video.BackgroundColor = 1e+38, 0, 0, 1 is outside 0 to 1; using 1, 0, 0, 1"},
+         "BackgroundColor: 1.000000, 0.000000, 0.000000, 1.000000\r\n"},
+        {"set Video BackgroundColor 0.5,nan,0,1", {"Video.BackgroundColor = \"0.5,nan,0,1\" is not a list of up to four numbers; it is not changed"},
+         "BackgroundColor: 1.000000, 0.000000, 0.000000, 1.000000\r\n"},
+        {"set MinGameFPS 1e30", {"MinGameFPS = 1e+30 is outside 0 to 1000; using 1000"}, "MinGameFPS: 1000.000000\r\n"},
+        {"set DevMode 17", {"DevMode = \"17\" is not a yes or no word (true, false, yes, no, on, off, 1, 0); it is not changed"}, "DevMode: false\r\n"},
+        {"set DevMode on", {}, "DevMode: true\r\n"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Run(c.line), c.printed) << c.line;
+        EXPECT_NE(ConfigFile().find(c.inFile), std::string::npos) << c.line << " left the file with\n" << ConfigFile();
+    }
+    EXPECT_EQ(config->GetFloat(kVideo, "Brightness"), 0.0f);
+    EXPECT_EQ(config->GetInt(kVideo, "FXAA"), 4);
+    EXPECT_EQ(ConfigFile().find("e+"), std::string::npos) << "no value out of all reason is written";
+    EXPECT_EQ(ConfigFile().find("nan"), std::string::npos);
+
+    // A size given to "setres" is held to the window-size range the same way.
+    Run("set Video Fullscreen false");
+    EXPECT_EQ(Run("setres 99999x0"), (Lines{"Video.WidthWindowed = 99999 is outside 1 to 16384; using 16384",
+                                            "Video.HeightWindowed = 0 is outside 1 to 16384; using 1"}));
+    EXPECT_EQ(config->GetInt(kVideo, "WidthWindowed"), 16384);
+    EXPECT_EQ(config->GetInt(kVideo, "HeightWindowed"), 1);
+    // "resetall" of a section there is none of says so, and makes none.
+    EXPECT_EQ(Run("resetall Nowhere"), Lines{"config section \"Nowhere\" not found"});
+    EXPECT_EQ(ConfigFile().find("Nowhere"), std::string::npos);
+}
+
 TEST_F(ConsoleCommandsTest, ListingsPrintTheSectionsVariablesAndDeltas) {
     Run("set ShowFPS true");
     Lines const deltas = Run("listconfigdeltas");

@@ -120,6 +120,46 @@ TEST_F(AtomicFileTest, NeverReplacesSomethingThatIsNotARegularFile) {
     ResetLoggedFailureCount();
 }
 
+// A link is judged by what it leads to: one to a device (/dev/zero), a FIFO, a folder or to nothing stays
+// as it is, the failure counted; one to a regular file stays a link, and the file it leads to takes the
+// new bytes, whole, with no temporary file left on either side.
+TEST_F(AtomicFileTest, ALinkStaysAndOnlyARegularFileItLeadsToIsReplaced) {
+    ResetLoggedFailureCount();
+    ASSERT_EQ(mkdir((folder + "/dir").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        char const* name;
+        std::string leadsTo;
+    };
+    Case const refused[] = {{"to_zero", "/dev/zero"}, {"to_fifo", folder + "/fifo"}, {"to_dir", folder + "/dir"}, {"to_nothing", folder + "/missing"}};
+    for (Case const& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::string const link = folder + "/" + c.name;
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), link.c_str()), 0);
+        EXPECT_FALSE(WriteFileAtomically(link.c_str(), "x", 1));
+        char buffer[256] = {};
+        ASSERT_GT(readlink(link.c_str(), buffer, sizeof(buffer) - 1), 0) << "the link is still a link";
+        EXPECT_EQ(std::string(buffer), c.leadsTo);
+        EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(link.c_str()).text));
+    }
+    EXPECT_EQ(GetLoggedFailureCount(), 4);
+    struct stat st;
+    EXPECT_NE(stat((folder + "/missing").c_str(), &st), 0) << "a link to nothing made nothing";
+
+    TempFolder elsewhere{"vork_atomic_elsewhere"};
+    std::string const kept = elsewhere.Join("kept.ini");
+    ASSERT_TRUE(WriteFileAtomically(kept.c_str(), "old", 3));
+    ASSERT_EQ(symlink(kept.c_str(), target.c_str()), 0);
+    EXPECT_TRUE(WriteFileAtomically(target.c_str(), "new contents", 12));
+    ASSERT_EQ(lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(kept), "new contents");
+    EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text));
+    EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(kept.c_str()).text));
+    EXPECT_EQ(GetLoggedFailureCount(), 4);
+    ResetLoggedFailureCount();
+}
+
 // Two running copies writing the same file at once: each write has a temporary file of its own, so a
 // reader only ever finds one writer's whole contents, never an empty or mixed file.
 TEST_F(AtomicFileTest, ConcurrentWritersNeverShowAReaderAPartialFile) {

@@ -447,12 +447,36 @@ TEST_F(SavedGameTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSaveWhole) {
     }
 }
 
-TEST_F(SavedGameTest, AFolderOrFIFONamedLikeASaveIsNeitherListedNorReadNorReplaced) {
+// A save the player keeps elsewhere and links in is listed, loaded and saved where it is: the link stays.
+TEST_F(SavedGameTest, ASaveKeptElsewhereBehindALinkIsListedLoadedAndSavedWhereItIs) {
+    store->CreateSavedGame(slot1, NHashedString("quicksave"));
+    std::string const path = SavePath(slot1, quick, false);
+    std::string const elsewhere = folder + "/elsewhere.nsd";
+    MarkStore("A");
+    ASSERT_TRUE(store->SaveToFile(elsewhere.c_str()));
+    ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+    EXPECT_TRUE(store->HasSavedGame(slot1, quick));
+    MarkStore("B");
+    ASSERT_TRUE(store->Load(slot1, quick));
+    EXPECT_EQ(Marker(), "A");
+    MarkStore("C");
+    ASSERT_TRUE(store->Save(slot1, quick));
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_TRUE(store->LoadFromFile(elsewhere.c_str(), nullptr));
+    EXPECT_EQ(Marker(), "C");
+}
+
+// A link is judged by what it leads to: one to a device (reading /dev/zero would never end) is no save, as a
+// folder or FIFO is not, and stays where it is.
+TEST_F(SavedGameTest, AFolderFIFOOrLinkToADeviceNamedLikeASaveIsNeitherListedNorReadNorReplaced) {
+    enum Kind { kFolder, kFIFO, kLinkToDevice };
     struct Case {
         char const* label;
-        bool fifo;  // else a folder
+        Kind kind;
     };
-    Case const cases[] = {{"folder", false}, {"FIFO", true}};
+    Case const cases[] = {{"folder", kFolder}, {"FIFO", kFIFO}, {"link to /dev/zero", kLinkToDevice}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
         store->DeleteSavedGame(slot1, quick);
@@ -460,8 +484,9 @@ TEST_F(SavedGameTest, AFolderOrFIFONamedLikeASaveIsNeitherListedNorReadNorReplac
         std::string const path = SavePath(slot1, quick, false);
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
-        if (c.fifo) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        else ASSERT_TRUE(std::filesystem::create_directory(path));
+        if (c.kind == kFIFO) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (c.kind == kFolder) ASSERT_TRUE(std::filesystem::create_directory(path));
+        else ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
 
         EXPECT_FALSE(store->HasSavedGame(slot1, quick));
         MarkStore("A");
@@ -470,7 +495,8 @@ TEST_F(SavedGameTest, AFolderOrFIFONamedLikeASaveIsNeitherListedNorReadNorReplac
         EXPECT_FALSE(store->Save(slot1, quick));  // a failure, and the thing there stays as it was
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
-        EXPECT_EQ(c.fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode), true);
+        bool const unchanged = c.kind == kFIFO ? S_ISFIFO(info.st_mode) : c.kind == kFolder ? S_ISDIR(info.st_mode) : S_ISLNK(info.st_mode);
+        EXPECT_TRUE(unchanged);
         std::filesystem::remove_all(path, ignored);
     }
     ResetLoggedFailureCount();

@@ -216,6 +216,33 @@ TEST_F(QuenorGameConsoleTest, GifmodeSetsTheCapturePresetAndUngifmodeTakesItBack
     EXPECT_FLOAT_EQ(config->GetFloat(NHashedString("Audio"), NHashedString("Volume")), 0.7f);
 }
 
+// Values that turned the picture to noise at once and were written to Config.ini on the way out: held to
+// the ranges the file's values get, with the file's warning on the console.
+TEST_F(QuenorGameConsoleTest, SettingsOutOfAllReasonAreHeldToTheirRangesAsTheFilesAre) {
+    struct Case {
+        char const* line;
+        char const* said;
+        char const* section;
+        char const* name;
+        float value;  // the first number of the setting afterwards
+    };
+    Case const cases[] = {
+        {"set TransitionSpeed 1e30", "TransitionSpeed = 1e+30 is outside 0 to 4; using 4", nullptr, "TransitionSpeed", 4.0f},
+        {"set CRT PersColor 1e38", "CRT.PersColor = 1e+38, 0, 0, 0 is outside 0 to 1; using 1, 0, 0, 0", "CRT", "PersColor", 1.0f},
+        {"set CRT Barrel 1e30", "CRT.Barrel = 1e+30 is outside -0.5 to 2; using 2", "CRT", "Barrel", 2.0f},
+        {"set Video Brightness 1e30", "Video.Brightness = 1e+30 is outside -1 to 1; using 1", "Video", "Brightness", 1.0f},
+        {"set CRT Barrel nan", "CRT.Barrel = \"nan\" is not a number; it is not changed", "CRT", "Barrel", 2.0f},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Run(c.line), c.said) << c.line;
+        NHashedString const section = c.section != nullptr ? NHashedString(c.section) : NHashedString();
+        EXPECT_EQ(config->GetVec4(section, NHashedString(c.name)).x, c.value) << c.line;
+    }
+    NString text;
+    config->WriteContextText(NHashedString(), text);
+    EXPECT_EQ(std::string(text.text).find("e+"), std::string::npos) << text.text;
+}
+
 TEST_F(QuenorGameConsoleTest, DailyWithoutAnActionSaysWhatItNeeds) {
     EXPECT_EQ(Run("daily"), "\"daily\" command requires action");
     EXPECT_EQ(Run("daily dance"), "> daily dance");  // an unknown action does nothing

@@ -10,13 +10,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClimbComponent.h"
+#include "NConfigFile.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NGameMenu.h"
@@ -28,6 +31,7 @@
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NTickableBase.h"
+#include "NWindow.h"
 #include "NewGameStart.h"
 #include "PlayerWorld.h"
 #include "TileTypes.h"
@@ -37,6 +41,7 @@
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
 #include "support/DrivenClock.h"
+#include "support/PlatformKeys.h"
 #include "support/PushedKeys.h"
 
 namespace {
@@ -63,6 +68,9 @@ Hold const kTap = {"a tap of 40 ms", 0.04};
 Hold const kShortPress = {"a press of 100 ms", 0.1};
 Hold const kLongPress = {"a press of 600 ms", 0.6};
 
+// How much longer than asked the X server may hold a key and still count as holding it as asked: the
+// press then touches no more fixed steps than the asked one can.
+constexpr int64_t kServerSlackMilliseconds = 5;
 // When a script's first key goes down: a little into the run, so that it falls inside a frame.
 constexpr double kLead = 0.025;
 // How long a test waits, on the program's clock, for what should come within a second or two of play.
@@ -81,9 +89,17 @@ private:
     std::function<void()> each;
 };
 
+// One jump measured: how high the feet rose and how long they were off the ground.
+struct Jump {
+    float rise = 0.0f;
+    double apexAfterTakeOff = 0.0;
+    double airTime = -1.0;
+};
+
 class QuenorGamePlayFeel : public QuenorGameRunTest {
 protected:
     void TearDown() override {
+        keyboard.reset();
         script.reset();
         clock.reset();
         QuenorGameRunTest::TearDown();
@@ -95,19 +111,40 @@ protected:
         script = std::make_unique<KeyScript>(*clock);
     }
 
+    // The machine's own clocks from here on, and keys through the X server (its own key events, stamped with
+    // the server's time) instead of pushed ones: the program's frames are as long as its work and the rests
+    // between them.
+    void UseTheMachinesClocksAndKeyboard() {
+        script.reset();
+        clock.reset();
+        keyboard = std::make_unique<test_support::PlatformKeyboard>();
+        ASSERT_TRUE(keyboard->IsValid()) << keyboard->Why();
+        test_support::PlatformKeyboard::Focus(game->MainWindow->GetSDLWindow());
+    }
+
+    // Seconds on the driven clock, or on the machine's once that is in use.
+    double Now() const {
+        if (clock != nullptr) return clock->Seconds();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     // Passes of the program's loop for that long, each one frame's length after the last, with the keys
     // due by then pushed before its pump, each followed by look(seconds since the start), until it answers
-    // true.
+    // true. On the machine's clocks each pass follows a rest of a frame's length after the last one's work.
     template <typename Look>
     bool Loop(double frame, double span, Look look) {
-        double const start = clock->Seconds();
+        double const start = Now();
         for (;;) {
-            if (clock->Seconds() - start >= span - 1e-9) return false;
-            clock->Advance(frame);
-            script->PushDue();
+            if (Now() - start >= span - 1e-9) return false;
+            if (clock != nullptr) {
+                clock->Advance(frame);
+                script->PushDue();
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frame));
+            }
             game->PumpEvents();
             game->RunPass();
-            if (look(clock->Seconds() - start)) return true;
+            if (look(Now() - start)) return true;
         }
     }
     template <typename Look>
@@ -135,6 +172,13 @@ protected:
         Run(frame, span, look);
         EXPECT_TRUE(script->Done()) << "the run outlasts the press";
         EXPECT_FALSE(script->Failed()) << SDL_GetError();
+    }
+    // The same through the X server on the machine's clocks: the key goes down kLead into the first rest
+    // and comes up after the hold, whatever the passes are doing meanwhile.
+    template <typename Look>
+    void PressOnThePlatform(SDL_Scancode key, Hold const& hold, double rest, double span, Look look) {
+        EXPECT_TRUE(keyboard->Press(key, kLead, hold.seconds)) << "the X server cannot be asked";
+        Run(rest, span, look);
     }
     // A key tapped as one moves through menus, and the frames after it.
     void Tap(SDL_Scancode key, double frame = kPaces[0].frame) {
@@ -184,6 +228,33 @@ protected:
     }
     int LiveCoins() const { return ::LiveCoins(*game); }
 
+    // The jump one press makes (pressIt makes it, and the passes meanwhile), from the hero standing still
+    // on the ground, measured at every fixed step on the game's own clock until he lands (frame: the frames
+    // of the passes around it).
+    template <typename PressIt>
+    Jump JumpFrom(double frame, PressIt pressIt) {
+        Jump jump;
+        if (!Settle(frame)) {
+            ADD_FAILURE() << "the hero never stood still";
+            return jump;
+        }
+        float const ground = HeroAt().y;
+        double leftAt = -1.0;
+        StepWatch const watch([&] {
+            double const now = game->simulationTime;
+            bool const grounded = HeroPhysics()->bGrounded;
+            if (!grounded && leftAt < 0.0) leftAt = now;
+            float const rise = ground - HeroAt().y;
+            if (rise > jump.rise) {
+                jump.rise = rise;
+                jump.apexAfterTakeOff = now - leftAt;
+            }
+            if (grounded && leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - leftAt;
+        });
+        pressIt();
+        EXPECT_TRUE(RunUntil(frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+        return jump;
+    }
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
     static bool Idle() { return NMenuMgr::GetInstance()->IsIdle(); }
     // Down tapped until the widget of that id is selected.
@@ -196,13 +267,7 @@ protected:
 
     std::unique_ptr<DrivenClock> clock;
     std::unique_ptr<KeyScript> script;
-};
-
-// One jump measured: how high the feet rose and how long they were off the ground.
-struct Jump {
-    float rise = 0.0f;
-    double apexAfterTakeOff = 0.0;
-    double airTime = -1.0;
+    std::unique_ptr<test_support::PlatformKeyboard> keyboard;
 };
 
 TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
@@ -226,24 +291,7 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
     for (Pace const& pace : kPaces) {
         for (Case const& c : cases) {
             SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
-            ASSERT_TRUE(Settle(pace.frame));
-            float const ground = HeroAt().y;
-            // Measured at every fixed step, on the game's own clock.
-            Jump jump;
-            double leftAt = -1.0;
-            StepWatch const watch([&] {
-                double const now = game->simulationTime;
-                bool const grounded = HeroPhysics()->bGrounded;
-                if (!grounded && leftAt < 0.0) leftAt = now;
-                float const rise = ground - HeroAt().y;
-                if (rise > jump.rise) {
-                    jump.rise = rise;
-                    jump.apexAfterTakeOff = now - leftAt;
-                }
-                if (grounded && leftAt >= 0.0 && jump.airTime < 0.0) jump.airTime = now - leftAt;
-            });
-            Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {});
-            EXPECT_TRUE(RunUntil(pace.frame, kPatience, [&] { return jump.airTime >= 0.0; })) << "landed";
+            Jump const jump = JumpFrom(pace.frame, [&] { Press(SDL_SCANCODE_X, c.hold, pace.frame, c.hold.seconds + 0.1, [](double) {}); });
             EXPECT_GE(jump.rise, c.minRise);
             EXPECT_LE(jump.rise, c.maxRise);
             EXPECT_GE(jump.airTime, c.minAir);
@@ -266,6 +314,35 @@ TEST_F(QuenorGamePlayFeel, ATapOfJumpIsAHopAndAHeldJumpIsFullAtEitherPace) {
     ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return Idle(); })) << "the pause menu fades in";
     Press(SDL_SCANCODE_ESCAPE, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
     EXPECT_TRUE(RunUntil(kPaces[0].frame, kPatience, [] { return NMenuMgr::GetInstance()->NoMenusOpen(); })) << "and the next one closes it";
+
+    // The keyboard's own key events, through the X server at real times: on a slow machine's 6 frames a
+    // second, where a short press and its release both come between two frames and are taken by one pump,
+    // and at the machine's full pace. The X server's times of the keys make the press as long as it was:
+    // the same heights as the presses above. (A slow frame's game time is not cut here, so that the press
+    // is measured against the whole of it.)
+    ASSERT_TRUE(NConfigFile::GetInstance()->SetVariableFromText(NHashedString(), NHashedString("MinGameFPS"), "2"));
+    ASSERT_NO_FATAL_FAILURE(UseTheMachinesClocksAndKeyboard());
+    Run(kPaces[0].frame, 0.3);  // the window takes the keyboard's focus
+    struct RealPace {
+        char const* name;
+        double rest;  // between the passes of the loop, after each one's work
+    };
+    RealPace const realPaces[] = {{"from the X server at 6 frames a second", 0.15}, {"from the X server at the machine's pace", 0.0}};
+    // On a machine busy with other work the server itself may be kept from running and take a release
+    // later than asked (never sooner): the press is then longer by its own times, and the program rightly
+    // jumps higher. The heights are held to the table above when the server held the key as asked; never
+    // is a press the hop of a press and release in one instant.
+    test_support::PlatformKeyWatch const held;
+    for (RealPace const& pace : realPaces) {
+        for (Case const& c : {cases[1], cases[2], cases[3]}) {
+            SCOPED_TRACE(std::string(pace.name) + ", " + c.hold.name);
+            Jump const jump = JumpFrom(pace.rest, [&] { PressOnThePlatform(SDL_SCANCODE_X, c.hold, pace.rest, c.hold.seconds + 0.1, [](double) {}); });
+            int64_t const asked = std::llround(c.hold.seconds * 1000.0);
+            ASSERT_GE(held.HeldMilliseconds(), asked) << "the press came through the X server";
+            EXPECT_GE(jump.rise, c.minRise);
+            if (held.HeldMilliseconds() <= asked + kServerSlackMilliseconds) EXPECT_LE(jump.rise, c.maxRise) << "held " << held.HeldMilliseconds() << " ms";
+        }
+    }
 }
 
 TEST_F(QuenorGamePlayFeel, OnePressOfAMenuKeyIsOneRowOrSliderStepAndAHeldOneRepeatsAfterItsDelayAtEitherPace) {
