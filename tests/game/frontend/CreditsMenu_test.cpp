@@ -78,8 +78,11 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     std::vector<Line> const headings = Lines(menu.bold);
     std::vector<Line> const lines = Lines(menu.regular);
     ASSERT_EQ(headings.size(), 2u);
+    // Every line stands where its kind puts it, the whole text moved by the shift that centres it.
+    float const shift = menu.centring;
+    EXPECT_EQ(shift, menu.MeasureCentring());
     EXPECT_EQ(headings[0].text, "Makers");
-    EXPECT_EQ(headings[0].x, 24.0f);
+    EXPECT_EQ(headings[0].x, 24.0f + shift);
     EXPECT_EQ(headings[0].y, top);
     ASSERT_EQ(lines.size(), 6u) << "the missing Text of the second section's credit draws nothing";
     struct Expected {
@@ -88,7 +91,7 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     } const expected[] = {{"First credit", 48, top + 56}, {"L1", 48, top + 112}, {"L2", 48, top + 168}, {"L3", 48, top + 224}, {"R1", 448, top + 112}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(lines[i].text, expected[i].text);
-        EXPECT_EQ(lines[i].x, expected[i].x) << expected[i].text;
+        EXPECT_EQ(lines[i].x, expected[i].x + shift) << expected[i].text;
         EXPECT_EQ(lines[i].y, expected[i].y) << expected[i].text;
     }
     // Three left lines and one right: the footer starts 3 x 56 below the block's top.
@@ -141,6 +144,32 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLine
         {"FreeType", "FreeType licence"},
     };
     for (auto const& e : expected) EXPECT_EQ(pairs[e.first], e.second) << e.first;
+}
+
+// The shipped credits stand in the middle of the screen: the space left of the headings and the space
+// right of the widest line, in the real fonts, are the same to a unit (at 1024 by 768 they were 24 and 85).
+TEST_F(CreditsTest, TheShippedCreditsLeaveTheSameMarginOnBothSides) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    CreditsMenu menu(false);
+    GiveFonts(menu);
+    ASSERT_GE(menu.sections.count, 3u);
+    menu.scroll = 0.0f;
+    menu.DrawAndScroll(0.0f, -1.0e9f);
+    float left = CreditsMenu::kLayoutWidth;
+    float right = 0.0f;
+    for (NFont* font : {static_cast<NFont*>(menu.regular), static_cast<NFont*>(menu.bold)}) {
+        for (uint32_t i = 1; i < font->queue.count; i += 2) {  // the shadows left out
+            NFont::QueuedString const& q = font->queue[i];
+            NString text(q.text);
+            float w = 0.0f, h = 0.0f;
+            font->LayoutString(text.text, text.charCount, &w, &h, false, 1.0f, 1.0f, q.wrapWidth, q.maxHeight, 1.0f);
+            left = q.x < left ? q.x : left;
+            right = q.x + w > right ? q.x + w : right;
+        }
+    }
+    ASSERT_LT(left, right);
+    EXPECT_NEAR(left, CreditsMenu::kLayoutWidth - right, 1.0f) << "left margin " << left << ", right margin " << CreditsMenu::kLayoutWidth - right;
+    EXPECT_GE(left, 24.0f);
 }
 
 TEST_F(CreditsTest, TheScrollStartsBelowTheScreenAndEndsAboveItByTheScreensShape) {
