@@ -25,6 +25,7 @@
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "SuccessionComponent.h"
+#include "ThreeSlotNotices.h"
 
 namespace {
 
@@ -152,7 +153,12 @@ void ThreeSlot::ReadSlotSummaries() {
     for (int k = 0; k < kSlotCount; ++k) {
         slotSummaries[k] = SaveSlotSummary();
         NHashedString const profile = SlotProfile(k);
-        if (links.checkPersistentMetadata == nullptr || !links.checkPersistentMetadata(profile)) continue;
+        if (links.checkPersistentMetadata == nullptr || !links.checkPersistentMetadata(profile)) {
+            // A save that cannot be read shows as NEW GAME like an empty slot; the player is told why.
+            NString const unreadable = ThreeSlotNotices::UnreadableSaveFile(profile);
+            if (unreadable.length > 0) ThreeSlotNotices::SaveUnreadable(profile, unreadable);
+            continue;
+        }
         if (links.readSaveSlotSummary != nullptr) links.readSaveSlotSummary(slotSummaries[k], profile);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CombatComponent.h"
@@ -26,6 +27,7 @@
 #include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NStreamMgr.h"
+#include "NStringMgr.h"
 #include "NSubPalMgr.h"
 #include "Staging_Ending.h"
 #include "SuccessionComponent.h"
@@ -315,6 +317,40 @@ TEST_F(ThreeSlotTest, ThePanelShowsThePreviewsNameHeartsAndCountersAgainstTheirC
     Frame({});
     EXPECT_EQ(Bar(48.0f, 64.0f, 120.0f), "FFFFFFFF");
     EXPECT_EQ(Bar(40.0f, 64.0f, 120.0f), "FFFFFFFF");
+}
+
+// The preview shows what the hero fights with from the first room: the weapon in hand above the secondary
+// weapon's place, each as the HUD's icon of the item's name ("Axe" as "hud:axe").
+TEST_F(ThreeSlotTest, ThePanelShowsTheWeaponInHandAboveTheSecondaryWeapon) {
+    if (!fontLoaded) GTEST_SKIP() << "Quenor.npk is not built";
+    struct Case {
+        char const* primary;    // empty: nothing in hand
+        char const* secondary;  // empty: none
+    } const cases[] = {{"Axe", ""}, {"", "Dagger"}, {"Sword", "Dagger"}, {"", ""}};
+    Start();
+    EquipmentComponent* const gear = screen->viewEntity->TryAddComponent<EquipmentComponent>();
+    auto const iconAt = [this](float x, float y) {
+        std::string icon;
+        for (auto const& q : At(y)) {
+            if (q.x == x) icon = q.text;
+        }
+        return icon;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in hand \"" << c.primary << "\", secondary \"" << c.secondary << "\"");
+        gear->Slots.clear();
+        for (auto const& slot : {std::make_pair("Primary", c.primary), std::make_pair("Secondary", c.secondary)}) {
+            EquipSlot held;
+            held.Capacity = 1;
+            if (*slot.second != 0) held.Items.push(NString(slot.second));
+            gear->Slots.insert(held, NHashedString(slot.first));
+        }
+        Frame({});
+        std::string const inHand = *c.primary != 0 ? std::string(FormatString("<img>hud:%s<img>", NString(c.primary).ToLower().text).ParseInlineImages().text) : "";
+        std::string const second = *c.secondary != 0 ? std::string(FormatString("<img>hud:%s<img>", NString(c.secondary).ToLower().text).ParseInlineImages().text) : "";
+        EXPECT_EQ(iconAt(216.0f, 24.0f), inHand);
+        EXPECT_EQ(iconAt(216.0f, 40.0f), second);
+    }
 }
 
 TEST_F(ThreeSlotTest, TheArrowsMoveBetweenSlotsAndCharactersWrappingRoundOnlyAfterTheFadeIn) {
