@@ -522,8 +522,10 @@ protected:
         if (icon == nullptr) return {"the ammunition's icon is not drawn"};
         ReadBackGame::Queued const* const digits = QueuedAt(icon->x + 8.0f, icon->y);
         if (digits == nullptr) return {"the ammunition's count is not drawn beside its icon"};
-        float const iconMiddle = LitMiddle(icon->x, icon->y - 2.0f, icon->x + 8.0f, icon->y + 10.0f);
-        float const digitsMiddle = LitMiddle(digits->x, digits->y - 2.0f, digits->x + 10.0f, digits->y + 10.0f);
+        // Both within the eight rows of the icon's cell: the rows of counters above and the room below
+        // stand right beside it.
+        float const iconMiddle = LitMiddle(icon->x, icon->y, icon->x + 8.0f, icon->y + 8.0f);
+        float const digitsMiddle = LitMiddle(digits->x, digits->y, digits->x + 10.0f, digits->y + 8.0f);
         if (iconMiddle < 0.0f || digitsMiddle < 0.0f || std::fabs(iconMiddle - digitsMiddle) > 1.0f) {
             return {"the ammunition's icon is not level with its count: its middle at row " + std::to_string(iconMiddle) + ", the count's at " +
                     std::to_string(digitsMiddle)};
@@ -748,6 +750,11 @@ TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsW
     { std::ofstream(damaged, std::ios::binary) << "a save cut short by a crash"; }
     game->ResetGame(true);
     subroutines->StopAllSubroutinesNow();
+    // The room of the session left behind stays in the world's meshes here, where the title's road back
+    // would have cleared it: it is not drawn, as the player meets the screen.
+    auto* const world = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("World Pass"));
+    ASSERT_NE(world, nullptr);
+    world->visible = false;
     // What the title's Play does: the screen starts under its name.
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     menus->DeleteAllMenus();
@@ -820,10 +827,17 @@ TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsW
         if (secondary[hero] != nullptr && (second == nullptr || second->text != icon(secondary[hero]))) {
             problems.push_back(std::string("no ") + secondary[hero] + " as the secondary weapon");
         }
+        // The icons are drawn, not only asked for: an item the glyph sheet has no picture of shows nothing.
+        for (auto const* const shown : {inHand[hero] != nullptr ? hand : nullptr, secondary[hero] != nullptr ? second : nullptr}) {
+            if (shown != nullptr && LitMiddle(shown->x, shown->y, shown->x + 16.0f, shown->y + 16.0f) < 0.0f) {
+                problems.push_back("a weapon's icon is asked for but shows nothing");
+            }
+        }
         for (std::string const& problem : AmmoProblems()) problems.push_back(problem);
         Report(name, problems);
         Tap(SDL_SCANCODE_RIGHT);
     }
+    world->visible = true;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonSizes, PlayScreens, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768}),
