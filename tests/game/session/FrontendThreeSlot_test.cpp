@@ -360,6 +360,8 @@ TEST_F(FrontendThreeSlotNotices, ADamagedSlotSaveIsToldOnceWithTheFileThatIsKept
         screen.Init();
         EXPECT_TRUE(screen.SlotHasData(0));
         EXPECT_FALSE(screen.SlotHasData(1)) << "the damaged slot shows NEW GAME";
+        EXPECT_TRUE(Waiting().empty()) << "told once the slots are in view, not under the fade";
+        screen.Update(ThreeSlot::kFadeInEnd + 0.05f, ThreeSlot::kFadeInEnd + 0.05f);
         std::vector<std::string> const told = Waiting();
         ASSERT_EQ(told.size(), 1u);
         if (texts) {
@@ -372,6 +374,7 @@ TEST_F(FrontendThreeSlotNotices, ADamagedSlotSaveIsToldOnceWithTheFileThatIsKept
     // The screen opened again does not tell it twice; the file is still there, untouched.
     ThreeSlot again;
     again.Init();
+    again.Update(ThreeSlot::kFadeInEnd + 0.05f, ThreeSlot::kFadeInEnd + 0.05f);
     EXPECT_EQ(Waiting().size(), 1u);
     again.Deinit(true);
     std::ifstream kept(damaged, std::ios::binary);

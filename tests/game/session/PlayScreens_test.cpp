@@ -760,7 +760,9 @@ TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsW
     menus->DeleteAllMenus();
     subroutines->AddSubroutine(new ThreeSlot(), NHashedString(ThreeSlot::kSubroutineName), -1);
     auto screen = [subroutines] { return static_cast<ThreeSlot*>(subroutines->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName))); };
+    // The slots come into view, and then the message over them.
     ASSERT_TRUE(RunUntil([&] { return screen() != nullptr && menus->GetTopMenu() != nullptr && menus->IsIdle(); }));
+    EXPECT_GT(screen()->elapsedTime, ThreeSlot::kFadeInEnd) << "the message waits for the slots to show";
     ASSERT_TRUE(screen()->SlotHasData(0));
     ASSERT_TRUE(screen()->SlotHasData(1));
     ASSERT_FALSE(screen()->SlotHasData(2)) << "the damaged slot shows NEW GAME";
@@ -788,8 +790,7 @@ TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsW
     Keep("slots_damaged");
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() == nullptr; })) << "Enter puts the message away";
-    // The screen stood still under the message; it fades in and takes keys once the message is gone.
-    ASSERT_TRUE(RunUntil([&] { return screen()->elapsedTime > ThreeSlot::kFadeInEnd + 0.1f; }));
+    Passes(2);
     EXPECT_EQ(ThreeSlotNotices::Pending().count, 0u) << "told once";
 
     char const* const heroes[ThreeSlot::kCharacterCount] = {"Pellin", "Starling", "Grackle", "Thrush", "Wayfarer"};
