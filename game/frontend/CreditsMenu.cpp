@@ -115,10 +115,22 @@ float CreditsMenu::MeasureCentring() const {
     float right = 0.0f;
     auto const reach = [&left, &right](NFont* font, NString const& text, float x, float wrapWidth) {
         if (text.length <= 0) return;
-        NString measured = text;  // the layout reads a writable text
+        NString measured = text;  // the layout writes its line breaks into the text it reads
         float width = 0.0f, height = 0.0f;
-        font->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, wrapWidth, wrapWidth > 0.0f ? kFooterMaxHeight : 0.0f,
-                           1.0f);
+        if (wrapWidth > 0.0f) {
+            // A wrapped text's width is that of its longest line as wrapped, not the width it may wrap at.
+            font->LayoutString(measured.text, measured.charCount, &width, &height, true, 1.0f, 1.0f, wrapWidth, kFooterMaxHeight, 1.0f);
+            NUtilVector<NString> lines;
+            measured.Split("\n", lines);
+            width = 0.0f;
+            for (uint32_t i = 0; i < lines.count; ++i) {
+                float lineWidth = 0.0f, lineHeight = 0.0f;
+                if (lines[i].length > 0) font->LayoutString(lines[i].text, lines[i].charCount, &lineWidth, &lineHeight, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+                width = lineWidth > width ? lineWidth : width;
+            }
+        } else {
+            font->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        }
         left = x < left ? x : left;
         right = x + width > right ? x + width : right;
     };

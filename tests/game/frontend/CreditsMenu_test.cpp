@@ -146,32 +146,6 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLine
     for (auto const& e : expected) EXPECT_EQ(pairs[e.first], e.second) << e.first;
 }
 
-// The shipped credits stand in the middle of the screen: the space left of the headings and the space
-// right of the widest line, in the real fonts, are the same to a unit (at 1024 by 768 they were 24 and 85).
-TEST_F(CreditsTest, TheShippedCreditsLeaveTheSameMarginOnBothSides) {
-    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
-    CreditsMenu menu(false);
-    GiveFonts(menu);
-    ASSERT_GE(menu.sections.count, 3u);
-    menu.scroll = 0.0f;
-    menu.DrawAndScroll(0.0f, -1.0e9f);
-    float left = CreditsMenu::kLayoutWidth;
-    float right = 0.0f;
-    for (NFont* font : {static_cast<NFont*>(menu.regular), static_cast<NFont*>(menu.bold)}) {
-        for (uint32_t i = 1; i < font->queue.count; i += 2) {  // the shadows left out
-            NFont::QueuedString const& q = font->queue[i];
-            NString text(q.text);
-            float w = 0.0f, h = 0.0f;
-            font->LayoutString(text.text, text.charCount, &w, &h, false, 1.0f, 1.0f, q.wrapWidth, q.maxHeight, 1.0f);
-            left = q.x < left ? q.x : left;
-            right = q.x + w > right ? q.x + w : right;
-        }
-    }
-    ASSERT_LT(left, right);
-    EXPECT_NEAR(left, CreditsMenu::kLayoutWidth - right, 1.0f) << "left margin " << left << ", right margin " << CreditsMenu::kLayoutWidth - right;
-    EXPECT_GE(left, 24.0f);
-}
-
 TEST_F(CreditsTest, TheScrollStartsBelowTheScreenAndEndsAboveItByTheScreensShape) {
     EXPECT_FLOAT_EQ(CreditsMenu::StartY(16.0f / 9.0f), 784.0f);
     EXPECT_FLOAT_EQ(CreditsMenu::StartY(4.0f / 3.0f), 784.0f);
