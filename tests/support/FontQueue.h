@@ -49,19 +49,28 @@ inline std::string TextBytes(char const* text) {
     return out;
 }
 
-// The rectangle each string queued so far this frame takes as the font lays it out (within its wrap
-// width and height limit), in the font's units, named by its text; none without a font. The font lays a
-// text out in place, so each is measured on a copy (with room for an inline image cut at its end).
+// Lays a queued string out as the font will (within its wrap width and height limit): its width and
+// height, and what its layout left over (empty when it holds the whole text). The font lays a text out in
+// place, so this is done on a copy (with room for an inline image cut at its end).
+inline std::string LayOutQueued(NFont* font, NFont::QueuedString const& q, float& width, float& height) {
+    int const length = static_cast<int>(std::strlen(q.text));
+    std::vector<char> copy(q.text, q.text + length);
+    copy.resize(static_cast<size_t>(length) + 1 + kInlineImagePayloadSize, 0);
+    char const* const begin = copy.data();
+    width = height = 0.0f;
+    char const* const stop = font->LayoutString(copy.data(), length, &width, &height, false, q.scaleX, q.scaleY, q.wrapWidth, q.maxHeight, q.lineSpacing);
+    return stop != nullptr && stop >= begin && stop < begin + length ? std::string(stop, begin + length) : std::string();
+}
+
+// The rectangle each string queued so far this frame takes as the font lays it out, in the font's units,
+// named by its text; none without a font.
 inline std::vector<MenuBox> QueuedTextBoxes(NFont* font) {
     std::vector<MenuBox> boxes;
     if (font == nullptr) return boxes;
     for (uint32_t i = 0; i < font->queue.count; ++i) {
         NFont::QueuedString const& q = font->queue[i];
-        int const length = static_cast<int>(std::strlen(q.text));
-        std::vector<char> copy(q.text, q.text + length);
-        copy.resize(static_cast<size_t>(length) + 1 + kInlineImagePayloadSize, 0);
         float width = 0.0f, height = 0.0f;
-        font->LayoutString(copy.data(), length, &width, &height, false, q.scaleX, q.scaleY, q.wrapWidth, q.maxHeight, q.lineSpacing);
+        LayOutQueued(font, q, width, height);
         boxes.push_back(MenuBox{q.x, q.y, q.x + width, q.y + height, WidgetName(q.text)});
     }
     return boxes;
@@ -73,15 +82,9 @@ inline std::vector<std::string> CutQueuedTexts(NFont* font) {
     std::vector<std::string> cut;
     if (font == nullptr) return cut;
     for (uint32_t i = 0; i < font->queue.count; ++i) {
-        NFont::QueuedString const& q = font->queue[i];
-        int const length = static_cast<int>(std::strlen(q.text));
-        std::vector<char> copy(q.text, q.text + length);
-        copy.resize(static_cast<size_t>(length) + 1 + kInlineImagePayloadSize, 0);
         float width = 0.0f, height = 0.0f;
-        char const* const begin = copy.data();
-        char const* const stop = font->LayoutString(copy.data(), length, &width, &height, false, q.scaleX, q.scaleY, q.wrapWidth, q.maxHeight, q.lineSpacing);
-        std::string const rest = stop != nullptr && stop >= begin && stop < begin + length ? std::string(stop, begin + length) : std::string();
-        if (rest.find_first_not_of(" \n\r\t") != std::string::npos) cut.push_back(WidgetName(q.text));
+        std::string const rest = LayOutQueued(font, font->queue[i], width, height);
+        if (rest.find_first_not_of(" \n\r\t") != std::string::npos) cut.push_back(WidgetName(font->queue[i].text));
     }
     return cut;
 }
