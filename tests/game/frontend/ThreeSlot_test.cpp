@@ -251,7 +251,13 @@ TEST_F(ThreeSlotTest, ASlotsPlayTimeStreakAndLevelAreRightWhereTheRowPutsThem) {
     s.PlayTime = 3725.5f;
     s.Streak = 7;
     s.ActualLevel = 2;
+    s.SecondaryDefinition = NString("Dagger");
     Frame({});
+    // The secondary weapon's icon, by the item's name, at (x0 + 160, y0 + 16).
+    NString const dagger = NString("<img>hud:dagger<img>").ParseInlineImages();
+    bool daggerShown = false;
+    for (auto const& q : At(96.0f)) daggerShown = daggerShown || (q.x == 216.0f && std::memcmp(q.text, dagger.text, static_cast<size_t>(dagger.length)) == 0);
+    EXPECT_TRUE(daggerShown) << "the row's secondary weapon";
     EXPECT_TRUE(Shows("1:02:05", 256.0f - Width("1:02:05") - 24.0f, 80.0f));
     EXPECT_TRUE(Shows("STREAK 7", 256.0f - Width("STREAK 7") - 24.0f, 88.0f));
     // No map short name is known, so "+2" follows the slot name's place directly.
