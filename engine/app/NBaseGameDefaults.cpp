@@ -44,9 +44,10 @@ NHashedString const kAudioGroupBGM("__VORK_AudioGroup_BGM");
 constexpr int kEngineMajorVersion = 1;
 constexpr int kEngineMinorVersion = 12;
 
-// The legal notice, its copyright sign encoded for UTF-8 text and for Latin-1 text.
-char const kLegalNoticeUTF8[] = "Copyright \xC2\xA9 Halvane. All rights reserved.";
-char const kLegalNoticeLatin1[] = "Copyright \xA9 Halvane. All rights reserved.";
+// The legal notice, its copyright sign encoded for UTF-8 text and for Latin-1 text. The console's banner
+// follows it with the author's name ("Copyright (c) Halvane"), so the notice does not name the author itself.
+char const kLegalNoticeUTF8[] = "Copyright \xC2\xA9";
+char const kLegalNoticeLatin1[] = "Copyright \xA9";
 
 }  // namespace
 

@@ -28,6 +28,38 @@ bool HasContext() {
 
 }  // namespace
 
+void DialogTextAreas::Add(DialogPlacement const& area) {
+    if (!(area.width > 0.0f) || !(area.height > 0.0f)) return;
+    DialogPlacement merged = area;
+    // A merge can make the rectangle reach others held: merge until none is touched.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int i = 0; i < count; ++i) {
+            DialogPlacement const& held = areas[i];
+            bool const touches = merged.x <= held.x + held.width && held.x <= merged.x + merged.width && merged.y <= held.y + held.height &&
+                                 held.y <= merged.y + merged.height;
+            if (!touches) continue;
+            merged = Union(merged, held);
+            areas[i] = areas[--count];
+            grew = true;
+            break;
+        }
+    }
+    if (count == kMost) {
+        areas[kMost - 1] = Union(areas[kMost - 1], merged);
+        return;
+    }
+    areas[count++] = merged;
+}
+
+DialogPlacement DialogTextAreas::Union(DialogPlacement const& a, DialogPlacement const& b) {
+    float const left = a.x < b.x ? a.x : b.x;
+    float const top = a.y < b.y ? a.y : b.y;
+    float const right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    float const bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return DialogPlacement(right - left, bottom - top, left, top);
+}
+
 NHashedString const& NDialogBackdrop::DialogPanelName() {
     static NHashedString const name("Dialog");
     return name;
@@ -44,6 +76,7 @@ NDialogBackdrop::~NDialogBackdrop() {
     panelInstances.clear();
     panelOfInformant.clear();
     placements.clear();
+    textAreas.clear();
     delete quad;
     quad = nullptr;
 }
@@ -88,15 +121,33 @@ bool NDialogBackdrop::InformShaderParam(NShaderParamMapping* mapping, NHashedStr
     static NHashedString const kAspect("AspectRatio", true);
     static NHashedString const kCorner("CornerScale", true);
     static NHashedString const kCenter("CenterScale", true);
+    static NHashedString const kTextArea[DialogTextAreas::kMost] = {NHashedString("TextArea0", true), NHashedString("TextArea1", true),
+                                                                     NHashedString("TextArea2", true), NHashedString("TextArea3", true)};
     NHashedString const& name = mapping->name;
     auto* const panel = panelOfInformant.find(asker);
-    if (panel == nullptr || !(name == kWvp || name == kAspect || name == kCorner || name == kCenter)) {
+    int textArea = -1;
+    for (int i = 0; i < DialogTextAreas::kMost; ++i) {
+        if (name == kTextArea[i]) textArea = i;
+    }
+    if (panel == nullptr || !(name == kWvp || name == kAspect || name == kCorner || name == kCenter || textArea >= 0)) {
         return NShaderParamInformant::InformShaderParam(mapping, passName, asker);
     }
     DialogPlacement const p = placements[panel->value];
     float const widthPixels = p.width * kViewWidth;
     float const heightPixels = p.height * kViewHeight;
-    if (name == kWvp) {
+    if (textArea >= 0) {
+        // The area as fractions of the panel as it is drawn now (its frame may be moving).
+        NVec4 fractions(0.0f, 0.0f, 0.0f, 0.0f);
+        auto* const areas = textAreas.find(panel->value);
+        if (areas != nullptr && textArea < areas->value.count && widthPixels > 0.0f && heightPixels > 0.0f) {
+            DialogPlacement const& a = areas->value.areas[textArea];
+            float const left = p.x * kViewWidth;
+            float const top = p.y * kViewHeight;
+            fractions = NVec4((a.x - left) / widthPixels, (a.y - top) / heightPixels, (a.x + a.width - left) / widthPixels,
+                              (a.y + a.height - top) / heightPixels);
+        }
+        mapping->SetVector(fractions);
+    } else if (name == kWvp) {
         NMatrix const scale = NMatrix::MakeScale(NVec3(p.width, p.height, 1.0f));
         NMatrix const toCorner = NMatrix::MakeTranslation(NVec3(-(1.0f - p.width), 1.0f - p.height, 0.0f));
         NMatrix const toPlace = NMatrix::MakeTranslation(NVec3(2.0f * p.x, -2.0f * p.y, 0.0f));

@@ -32,6 +32,19 @@ struct DialogPlacement {
     bool operator==(DialogPlacement const& other) const { return width == other.width && height == other.height && x == other.x && y == other.y; }
 };
 
+// Where a panel's text lies this frame, in view pixels: a see-through fill is solid under these rectangles,
+// so the room behind never shows between the words. At most kMost; a consumer merges what does not fit.
+struct DialogTextAreas {
+    static constexpr int kMost = 4;
+    DialogPlacement areas[kMost];
+    int count = 0;
+
+    // Adds a rectangle; one that overlaps or touches one already held is merged with it, and a rectangle
+    // beyond the last place is merged with the last. Nothing for a rectangle without width or height.
+    void Add(DialogPlacement const& area);
+    static DialogPlacement Union(DialogPlacement const& a, DialogPlacement const& b);  // the rectangle holding both
+};
+
 class NDialogBackdrop : public NEntity, public NShaderParamInformant {
     N_DECLARE_RTTI(NDialogBackdrop, NEntity)
 public:
@@ -43,6 +56,7 @@ public:
     NUtilMap<NRenderableInst*, NHashedString> panelInstances;       // by panel name; owned
     NUtilMap<NHashedString, NShaderParamInformant*> panelOfInformant;  // each instance's panel name
     NUtilMap<DialogPlacement, NHashedString> placements;            // each panel's rectangle
+    NUtilMap<DialogTextAreas, NHashedString> textAreas;             // each panel's text, in view pixels
 
     explicit NDialogBackdrop(EEnforcement enforcement = kEnforce);
     ~NDialogBackdrop() override;  // the instances leave their render groups and go, then the quad
@@ -55,7 +69,9 @@ public:
     void HidePanels();
     bool IsAnyPanelVisible() const;
 
-    // "wvpMat", "AspectRatio", "CornerScale" and "CenterScale" of the asking panel; others to the base.
+    // "wvpMat", "AspectRatio", "CornerScale", "CenterScale" and "TextArea0" to "TextArea3" (left, top, right
+    // and bottom of a text area as fractions of the panel, all 0 for none) of the asking panel; others to
+    // the base.
     bool InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) override;
 
     static NHashedString const& DialogPanelName();  // "Dialog"

@@ -104,10 +104,12 @@ private:
     void PlaceSelection(int numOptions);
     void MovePlacementsToPrevious();
     void AnimatePanels(NDialogBackdrop* backdrop);
-    void DrawDialogPanel(NFont* font, DialogPanelInfo const& panel, float textHeight, DialogPlacement const& rect);
+    void DrawDialogPanel(NFont* font, DialogPanelInfo const& panel, float textWidth, float textHeight, DialogPlacement const& rect);
+    void NoteTextArea(float x, float y, float width, float height);  // a drawn text's box in view pixels, padded
     void DrawItemDescPanel(NFont* font, DialogPanelInfo const& panel, DialogPlacement const& rect);
-    void DrawOptionDescription(NFont* font, NString const& description, DialogPlacement const& rect);
+    void DrawOptionDescription(NFont* font, NString const& description, bool withIcon, DialogPlacement const& rect);
     static NDialogBackdrop* FindBackdrop();
 
     NUtilMap<DialogPlacement, NHashedString> frameRects;  // each panel's rectangle this frame, in view pixels
+    DialogTextAreas drawnTextAreas;                       // the panel being drawn: where its text lies
 };

@@ -22,9 +22,14 @@ constexpr float kIconCell = 24.0f;
 constexpr float kAnimationSpeed = 240.0f;
 constexpr float kAnimationGrid = 8.0f;
 constexpr float kPromptShadow = 1.0f;
+// The solid fill under a text reaches this far past its glyphs' boxes.
+constexpr float kTextAreaPadding = 2.0f;
 // Lines an empty "Dialog" panel height gives its text: five, and half a line of air.
 constexpr float kDefaultTextLines = 5.5f;
 char const kSelectionMarker[] = "\xC2\xBB ";  // the right-pointing double angle quotation mark and a space
+// In the marker's column of the first and last option lines when the window hides options above or below.
+char const kMoreAbove[] = "\xE2\x96\xB2";  // black up-pointing triangle
+char const kMoreBelow[] = "\xE2\x96\xBC";  // black down-pointing triangle
 
 NColor32 const kTextColor(248, 248, 248, 255);
 
@@ -84,12 +89,14 @@ void NDialogConsumerComponent::UpdatePanel(DialogPanelInfo const& panel) {
     float fittedHeight = panel.H;
     MeasurePanel(panel, panel.W, panel.H, textWidth, textHeight, fittedWidth, fittedHeight);
     DialogPlacement const rect = GetPanelRect(panel, fittedWidth, fittedHeight);
+    drawnTextAreas = DialogTextAreas();
     DrawPanel(panel, textWidth, textHeight, rect);
     // The current placement keeps the rectangle of the first frame of each page or node.
     if (!currentPlacements.contains(panel.Name) && !closing) currentPlacements.insert(rect, panel.Name);
     if (NDialogBackdrop* const backdrop = FindBackdrop()) {
         backdrop->SetPanelVisible(panel.Name, IsShown());
         backdrop->placements[panel.Name] = rect;
+        backdrop->textAreas[panel.Name] = drawnTextAreas;
     }
     frameRects[panel.Name] = rect;
 }
@@ -131,13 +138,17 @@ DialogPlacement NDialogConsumerComponent::GetPanelRect(DialogPanelInfo const& pa
     return DialogPlacement(panel.W, h, panel.X, panel.Y);
 }
 
-void NDialogConsumerComponent::DrawPanel(DialogPanelInfo const& panel, float, float textHeight, DialogPlacement const& rect) {
+void NDialogConsumerComponent::DrawPanel(DialogPanelInfo const& panel, float textWidth, float textHeight, DialogPlacement const& rect) {
     NFont* const font = NDialogHooks::InGameFont();
-    if (panel.UsageHint == S().dialogHint) DrawDialogPanel(font, panel, textHeight, rect);
+    if (panel.UsageHint == S().dialogHint) DrawDialogPanel(font, panel, textWidth, textHeight, rect);
     else if (panel.UsageHint == S().itemDescHint) DrawItemDescPanel(font, panel, rect);
 }
 
-void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo const&, float textHeight, DialogPlacement const& rect) {
+void NDialogConsumerComponent::NoteTextArea(float x, float y, float width, float height) {
+    drawnTextAreas.Add(DialogPlacement(width + 2.0f * kTextAreaPadding, height + 2.0f * kTextAreaPadding, x - kTextAreaPadding, y - kTextAreaPadding));
+}
+
+void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo const&, float textWidth, float textHeight, DialogPlacement const& rect) {
     float const x0 = rect.x + kMargin;
     float const y0 = rect.y + kMargin;
     float const lineH = font != nullptr ? static_cast<float>(font->GetLineHeight()) : 0.0f;
@@ -145,6 +156,8 @@ void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo cons
     if (!ShouldHideText(S().dialog, dialogText, false) && font != nullptr) {
         Queue(font, dialogText.text, dialogText.GetByteOffset(revealed), Floor(x0), Floor(y0 + kViewTop), rect.width - 2.0f * kMargin,
               rect.height - 2.0f * kMargin);
+        // The whole page at once, so that the solid fill does not grow with the reveal.
+        NoteTextArea(Floor(x0), Floor(y0), textWidth, textHeight);
     }
     NUtilVector<DialogOption> const& options = GetOptions();
     if (!(transitionTimer > 0.0f) && options.count > 0 && complete && font != nullptr) {
@@ -161,6 +174,19 @@ void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo cons
             if (i == selected) Queue(font, kSelectionMarker, markerLength, Floor(x0), y, 0.0f, 0.0f);
             NString const& text = options[static_cast<uint32_t>(i)].text;
             Queue(font, text.text, text.length, Floor(x0 + markerWidth), y, rect.width, 1.5f * lineH);
+            float optionWidth = 0.0f;
+            float optionHeight = 0.0f;
+            Measure(font, text.text, text.length, rect.width, 1.5f * lineH, optionWidth, optionHeight);
+            NoteTextArea(Floor(x0), y - kViewTop, markerWidth + optionWidth, lineH);
+        }
+        // Options the window leaves out are announced in the marker's column of the first or last line;
+        // the window keeps the selection off those lines whenever there is more beyond them.
+        bool const moreAbove = firstVisible > 0 && selected != firstVisible;
+        bool const moreBelow = firstVisible + count < n && selected != firstVisible + count - 1;
+        if (moreAbove) Queue(font, kMoreAbove, static_cast<int>(std::strlen(kMoreAbove)), Floor(x0), Floor(y0 + kViewTop + textHeight + lineH), 0.0f, 0.0f);
+        if (moreBelow) {
+            Queue(font, kMoreBelow, static_cast<int>(std::strlen(kMoreBelow)), Floor(x0), Floor(y0 + kViewTop + textHeight + static_cast<float>(count) * lineH),
+                  0.0f, 0.0f);
         }
     }
     NString const& prompt = acceptPrompt.GetString(nullptr);
@@ -171,9 +197,11 @@ void NDialogConsumerComponent::DrawDialogPanel(NFont* font, DialogPanelInfo cons
         float promptWidth = 0.0f;
         float promptHeight = 0.0f;
         Measure(font, prompt.text, prompt.length, 0.0f, 0.0f, promptWidth, promptHeight);
-        font->QueueShadowedString(prompt.text, prompt.length, kTextColor, kTextColor, false, Floor(rect.x + rect.width - promptWidth - kPromptInset),
-                                  Floor(rect.y + rect.height - promptHeight - kPromptInset) + kViewTop, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, kPromptShadow,
-                                  kPromptShadow);
+        float const promptX = Floor(rect.x + rect.width - promptWidth - kPromptInset);
+        float const promptY = Floor(rect.y + rect.height - promptHeight - kPromptInset);
+        font->QueueShadowedString(prompt.text, prompt.length, kTextColor, kTextColor, false, promptX, promptY + kViewTop, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                                  kPromptShadow, kPromptShadow);
+        NoteTextArea(promptX, promptY, promptWidth + kPromptShadow, promptHeight + kPromptShadow);
     }
 }
 
@@ -198,36 +226,59 @@ void NDialogConsumerComponent::DrawItemDescPanel(NFont* font, DialogPanelInfo co
                 if (child.keys.contains(S().icon)) iconName = child.GetKeyValue(S().icon).ToHashedString(false);
             }
         }
-        NDialogHooks::SetRenderablesVisible(icon, description.length > 0);
-        if (description.length > 0) {
-            if (auto* const entry = p->itemIcons.find(iconName)) NDialogHooks::ShowItemIcon(icon, entry->value.SubPal, entry->value.X, entry->value.Y);
-        }
-        DrawOptionDescription(font, description, rect);
+        // A description that names no icon takes the panel's full width, and one naming an icon the atlas
+        // lacks leaves its cell empty: neither shows the icon of an earlier description.
+        bool const named = description.length > 0 && iconName != NHashedString();
+        auto* const entry = named ? p->itemIcons.find(iconName) : nullptr;
+        NDialogHooks::SetRenderablesVisible(icon, entry != nullptr);
+        if (entry != nullptr) NDialogHooks::ShowItemIcon(icon, entry->value.SubPal, entry->value.X, entry->value.Y);
+        DrawOptionDescription(font, description, named, rect);
         return;
     }
     NDialogHooks::SetRenderablesVisible(icon, false);
     if (!ShouldHideText(S().description, descriptionText, true) && font != nullptr) {
         Queue(font, descriptionText.text, descriptionText.length, Floor(rect.x + kMargin), Floor(rect.y + kMargin + kViewTop), rect.width - 2.0f * kMargin,
               rect.height - 2.0f * kMargin);
+        float width = 0.0f;
+        float height = 0.0f;
+        Measure(font, descriptionText.text, descriptionText.length, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin, width, height);
+        NoteTextArea(Floor(rect.x + kMargin), Floor(rect.y + kMargin), width, height);
     }
 }
 
-void NDialogConsumerComponent::DrawOptionDescription(NFont* font, NString const& description, DialogPlacement const& rect) {
+void NDialogConsumerComponent::DrawOptionDescription(NFont* font, NString const& description, bool withIcon, DialogPlacement const& rect) {
     if (ShouldHideText(S().description, description, true) || font == nullptr) return;
-    float const indent = description.length > 0 ? kIconCell : 0.0f;
+    float const indent = description.length > 0 && withIcon ? kIconCell : 0.0f;
     float const left = Floor(rect.x + kMargin);
     float const top = Floor(rect.y + kMargin + kViewTop);
     float width = 0.0f;
     float height = 0.0f;
+    if (!(indent > 0.0f)) {
+        Queue(font, description.text, description.length, left, top, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin);
+        Measure(font, description.text, description.length, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin, width, height);
+        NoteTextArea(left, top - kViewTop, width, height);
+        return;
+    }
     int stop = 0;
     // How much fits beside the icon; the rest continues below it at full width.
     Measure(font, description.text, description.length, rect.width - 2.0f * kMargin - indent, indent, width, height, &stop);
+    // The icon's cell is under the text too (its picture has transparent pixels).
+    NoteTextArea(left, top - kViewTop, indent, indent);
     if (stop >= description.length) {
         Queue(font, description.text, description.length, left + indent, top, rect.width - 2.0f * kMargin - indent, rect.height - 2.0f * kMargin);
+        NoteTextArea(left + indent, top - kViewTop, width, height);
         return;
     }
-    Queue(font, description.text, description.length, left + indent, top, rect.width - 2.0f * kMargin - indent, indent);
-    Queue(font, description.text + stop, description.length - stop, left, top + indent, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin - indent);
+    // Only what fits beside the icon is queued there, so that each queued text is drawn whole.
+    Queue(font, description.text, stop, left + indent, top, rect.width - 2.0f * kMargin - indent, indent);
+    NoteTextArea(left + indent, top - kViewTop, width, height);
+    char const* const rest = description.text + stop;
+    int const restLength = description.length - stop;
+    Queue(font, rest, restLength, left, top + indent, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin - indent);
+    float restWidth = 0.0f;
+    float restHeight = 0.0f;
+    Measure(font, rest, restLength, rect.width - 2.0f * kMargin, rect.height - 2.0f * kMargin - indent, restWidth, restHeight);
+    NoteTextArea(left, top + indent - kViewTop, restWidth, restHeight);
 }
 
 bool NDialogConsumerComponent::ShouldHideText(NHashedString slot, NString const& text, bool isDescription) {

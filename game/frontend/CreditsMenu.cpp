@@ -1,5 +1,7 @@
 #include "CreditsMenu.h"
 
+#include <cmath>
+
 #include "FrontEndFonts.h"
 #include "FrontEndServices.h"
 #include "NBaseGame.h"
@@ -43,7 +45,8 @@ CreditsBoldFontMaterial::CreditsBoldFontMaterial() { NameFontMaterial(this, "Ope
 CreditsFont::CreditsFont() : NFont(kEnforce) { LoadFontData("OpenSans_36_1024.uv"); }
 CreditsBoldFont::CreditsBoldFont() : NFont(kEnforce) { LoadFontData("OpenSansBold_36_1024.uv"); }
 
-CreditsMenu::CreditsMenu(bool followFade) : scroll(0.0f), regular(nullptr), bold(nullptr), closing(false), followMenuFade(followFade) {
+CreditsMenu::CreditsMenu(bool followFade)
+    : scroll(0.0f), regular(nullptr), bold(nullptr), closing(false), followMenuFade(followFade), centring(0.0f), centringMeasured(false) {
     NRenderer* const renderer = NRenderer::PeekInstance();
     NBaseGame const* const game = NBaseGame::GetInstance();
     if (renderer != nullptr && game != nullptr) {
@@ -106,20 +109,68 @@ void CreditsMenu::QueueLine(NFont* font, NString const& text, float x, float y, 
     font->QueueShadowedString(text.text, text.length, colour, colour, false, x, y, 1.0f, 1.0f, wrapWidth, maxHeight, 1.0f, kShadowOffset, kShadowOffset);
 }
 
+float CreditsMenu::MeasureCentring() const {
+    if (regular == nullptr || bold == nullptr) return 0.0f;
+    float left = kLayoutWidth;
+    float right = 0.0f;
+    auto const reach = [&left, &right](NFont* font, NString const& text, float x, float wrapWidth) {
+        if (text.length <= 0) return;
+        NString measured = text;  // the layout writes its line breaks into the text it reads
+        float width = 0.0f, height = 0.0f;
+        if (wrapWidth > 0.0f) {
+            // A wrapped text's width is that of its longest line as wrapped, not the width it may wrap at.
+            font->LayoutString(measured.text, measured.charCount, &width, &height, true, 1.0f, 1.0f, wrapWidth, kFooterMaxHeight, 1.0f);
+            NUtilVector<NString> lines;
+            measured.Split("\n", lines);
+            width = 0.0f;
+            for (uint32_t i = 0; i < lines.count; ++i) {
+                float lineWidth = 0.0f, lineHeight = 0.0f;
+                if (lines[i].length > 0) font->LayoutString(lines[i].text, lines[i].charCount, &lineWidth, &lineHeight, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+                width = lineWidth > width ? lineWidth : width;
+            }
+        } else {
+            font->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+        }
+        left = x < left ? x : left;
+        right = x + width > right ? x + width : right;
+    };
+    for (uint32_t i = 0; i < sections.count; ++i) {
+        CreditsSection const& s = sections[i];
+        reach(bold, s.heading, kHeadingX, 0.0f);
+        for (uint32_t c = 0; c < s.credits.count; ++c) reach(regular, s.credits[c], kLineX, 0.0f);
+        for (uint32_t b = 0; b < s.blocks.count; ++b) {
+            for (uint32_t l = 0; l < s.blocks[b].left.count; ++l) reach(regular, s.blocks[b].left[l], kLineX, 0.0f);
+            for (uint32_t r = 0; r < s.blocks[b].right.count; ++r) reach(regular, s.blocks[b].right[r], kRightColumnX, 0.0f);
+        }
+        for (uint32_t f = 0; f < s.footers.count; ++f) reach(regular, s.footers[f], kLineX, kFooterWidth);
+    }
+    if (right <= left) return 0.0f;
+    // Whole units, so that the text stays on the pixel grid it was laid out on.
+    return std::floor((kLayoutWidth - right - left) * 0.5f);
+}
+
 float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
+    if (!centringMeasured && regular != nullptr && bold != nullptr) {
+        centring = MeasureCentring();
+        centringMeasured = true;
+    }
     NMenuMgr const* const menus = NMenuMgr::PeekInstance();
     float const opacity = menus != nullptr ? menus->GetMenuOpacity() : 1.0f;
     NColor32 const colour(255, 255, 255, static_cast<uint8_t>(255.0f * (opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity)));
     float y = scroll;
     for (uint32_t i = 0; i < sections.count; ++i) {
         CreditsSection const& s = sections[i];
-        QueueLine(bold, s.heading, kHeadingX, y, colour, 0.0f, 0.0f);
+        QueueLine(bold, s.heading, kHeadingX + centring, y, colour, 0.0f, 0.0f);
         y += kLineHeight;
-        for (uint32_t c = 0; c < s.credits.count; ++c, y += kLineHeight) QueueLine(regular, s.credits[c], kLineX, y, colour, 0.0f, 0.0f);
+        for (uint32_t c = 0; c < s.credits.count; ++c, y += kLineHeight) QueueLine(regular, s.credits[c], kLineX + centring, y, colour, 0.0f, 0.0f);
         for (uint32_t b = 0; b < s.blocks.count; ++b) {
             CreditsTwoColumnBlock const& block = s.blocks[b];
-            for (uint32_t l = 0; l < block.left.count; ++l) QueueLine(regular, block.left[l], kLineX, y + kLineHeight * static_cast<float>(l), colour, 0.0f, 0.0f);
-            for (uint32_t r = 0; r < block.right.count; ++r) QueueLine(regular, block.right[r], kRightColumnX, y + kLineHeight * static_cast<float>(r), colour, 0.0f, 0.0f);
+            for (uint32_t l = 0; l < block.left.count; ++l) {
+                QueueLine(regular, block.left[l], kLineX + centring, y + kLineHeight * static_cast<float>(l), colour, 0.0f, 0.0f);
+            }
+            for (uint32_t r = 0; r < block.right.count; ++r) {
+                QueueLine(regular, block.right[r], kRightColumnX + centring, y + kLineHeight * static_cast<float>(r), colour, 0.0f, 0.0f);
+            }
             uint32_t const rows = block.left.count > block.right.count ? block.left.count : block.right.count;
             y += kLineHeight * static_cast<float>(rows);
         }
@@ -131,7 +182,7 @@ float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
                 float width = 0.0f;
                 regular->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, kFooterWidth, kFooterMaxHeight, 1.0f);
             }
-            QueueLine(regular, s.footers[f], kLineX, y, colour, kFooterWidth, kFooterMaxHeight);
+            QueueLine(regular, s.footers[f], kLineX + centring, y, colour, kFooterWidth, kFooterMaxHeight);
             y += height;
         }
         y += kLineHeight;

@@ -60,6 +60,7 @@ public:
     static constexpr float kRightColumnX = 448.0f;
     static constexpr float kFooterWidth = 928.0f;  // footers wrap at this width
     static constexpr float kFooterMaxHeight = 1000.0f;
+    static constexpr float kLayoutWidth = 1024.0f;  // the menu layout's width the text is centred in
     static constexpr char const* kFileName = "Credits.ndd";
 
     NUtilVector<CreditsSection> sections;
@@ -68,6 +69,10 @@ public:
     CreditsBoldFont* bold;    // owned; null without a renderer
     bool closing;             // the menu has asked to close itself at the end of the scroll
     bool followMenuFade;
+    // Every line moves right by this, so that the text's widest extent has the same margin on both sides;
+    // measured once both fonts can measure (0 until then).
+    float centring;
+    bool centringMeasured;
 
     explicit CreditsMenu(bool followFade);
     ~CreditsMenu() override;
@@ -86,6 +91,9 @@ public:
     // below the last line; then moves the scroll by dt and, once the text has passed topEdge, asks once to
     // close.
     float DrawAndScroll(float dt, float topEdge);
+    // The shift that centres the text's extent, from its leftmost start (the headings') to the right end
+    // of its widest line, across the layout's width; 0 without both fonts.
+    float MeasureCentring() const;
 
 private:
     void QueueLine(NFont* font, NString const& text, float x, float y, NColor32 colour, float wrapWidth, float maxHeight);

@@ -25,6 +25,7 @@
 #include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "SuccessionComponent.h"
+#include "ThreeSlotNotices.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ float SlotClamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 ThreeSlot::ThreeSlot()
     : viewEntity(nullptr), selectedSlot(0), selectedCharacter(0), chosen(false), confirmingDelete(false),
-      confirmingOverwrite(false), overwriteOutdated(false), vanilla(false), startRefused(false), reopenSlot(0), reopenCharacter(0),
+      confirmingOverwrite(false), overwriteOutdated(false), vanilla(false), startRefused(false), unreadableTold(false), reopenSlot(0), reopenCharacter(0),
       fadeInStart(kFadeInStart), fadeInEnd(kFadeInEnd), fadeOutStart(-1.0f), fadeOutEnd(-1.0f), drawFont(nullptr) {
     for (NEntity*& e : slotEntities) e = nullptr;
     for (int i = 0; i < kCharacterCount; ++i) characterDefinitions[i] = NHashedString(kCharacterFiles[i]);
@@ -122,6 +123,7 @@ void ThreeSlot::Init() {
     fadeInStart = kFadeInStart;
     fadeInEnd = kFadeInEnd;
     fadeOutStart = fadeOutEnd = -1.0f;
+    unreadableTold = false;
 
     for (int k = 0; k < kSlotCount; ++k) {
         slotEntities[k] = BuildOne(kSlotDefinition);
@@ -152,7 +154,12 @@ void ThreeSlot::ReadSlotSummaries() {
     for (int k = 0; k < kSlotCount; ++k) {
         slotSummaries[k] = SaveSlotSummary();
         NHashedString const profile = SlotProfile(k);
-        if (links.checkPersistentMetadata == nullptr || !links.checkPersistentMetadata(profile)) continue;
+        unreadableSaves[k] = NString();
+        if (links.checkPersistentMetadata == nullptr || !links.checkPersistentMetadata(profile)) {
+            // A save that cannot be read shows as NEW GAME like an empty slot; the player is told why.
+            unreadableSaves[k] = ThreeSlotNotices::UnreadableSaveFile(profile);
+            continue;
+        }
         if (links.readSaveSlotSummary != nullptr) links.readSaveSlotSummary(slotSummaries[k], profile);
     }
 }
@@ -251,6 +258,13 @@ bool ThreeSlot::Update(float time, float dt) {
     else if (e - dt < fadeInEnd) SetFade(SlotClamp01((e - fadeInEnd) / (fadeInStart - fadeInEnd)));
 
     bool const paused = game != nullptr && game->IsPaused();
+    // Once the slots are in view, the player is told of those whose save cannot be read.
+    if (e > fadeInEnd && !unreadableTold) {
+        unreadableTold = true;
+        for (int k = 0; k < kSlotCount; ++k) {
+            if (unreadableSaves[k].length > 0) ThreeSlotNotices::SaveUnreadable(SlotProfile(k), unreadableSaves[k]);
+        }
+    }
     if (e > fadeInEnd && !chosen && !paused) ReadInput();
     // While a question is open, back answers it rather than pausing: also from the frame the question
     // came up in, since the pause key is read before this in the next frame.

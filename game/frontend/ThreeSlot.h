@@ -64,6 +64,10 @@ public:
     bool overwriteOutdated;    // the player agreed to start over the selected slot's outdated save
     bool vanilla;           // the selected slot's legacy setting is off
     bool startRefused;      // the last start could not be played: the screen says so until the next key
+    // Each slot's save file when one is there that cannot be read (the slot shows NEW GAME); the player
+    // is told once the screen has faded in.
+    NString unreadableSaves[kSlotCount];
+    bool unreadableTold;
     int reopenSlot;         // the slot and character Init selects (a screen opened again after a refused start)
     int reopenCharacter;
     float fadeInStart;

@@ -27,6 +27,11 @@ constexpr float kPanelShiftY = 24.0f;
 // The heading's top line: below the rows the television's casing hides at the top of the picture (about
 // ten at its middle), as a console's title-safe area keeps text off a set's overscan.
 constexpr float kSlotHeadingY = 13.0f;
+// The weapon in hand stands above the secondary weapon's place (216, 40), right of the character's name: the
+// weapon a new game starts with, as the HUD's icons draw it.
+constexpr float kWeaponIconX = 216.0f;
+constexpr float kWeaponIconY = 24.0f;
+constexpr float kSecondaryIconY = 40.0f;
 
 float PanelFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
@@ -96,7 +101,9 @@ void ThreeSlot::DrawPanel() {
 
     if (EquipmentComponent* const equipment = viewEntity->GetComponent<EquipmentComponent>()) {
         EquipSlot const& secondary = equipment->GetSlot(NHashedString("Secondary"));
-        if (secondary.Items.count > 0) QueueText(font, PanelGlyph(secondary.Items[0].ToLower().text), 216.0f, 40.0f, kWhite);
+        if (secondary.Items.count > 0) QueueText(font, PanelGlyph(secondary.Items[0].ToLower().text), kWeaponIconX, kSecondaryIconY, kWhite);
+        EquipSlot const& primary = equipment->GetSlot(NHashedString("Primary"));
+        if (primary.Items.count > 0) QueueText(font, PanelGlyph(primary.Items[0].ToLower().text), kWeaponIconX, kWeaponIconY, kWhite);
     }
 }
 

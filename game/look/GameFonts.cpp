@@ -38,6 +38,9 @@ HUDGlyphRow const kHUDGlyphs[HUDGlyphs::kGlyphCount] = {
     {"spindisc", 6, 4, 2, 2},   {"radial", 0, 6, 2, 2},     {"lancer", 2, 6, 2, 2},      {"wave", 4, 6, 2, 2},
     {"dual", 6, 6, 2, 2},       {"lives", 0, 3, 2, 1},      {"equipped", 2, 3, 1, 1},    {"deco", 3, 3, 2, 1},
     {"deco_left", 5, 3, 1, 1},  {"deco_mid", 6, 3, 1, 1},   {"deco_right", 7, 3, 1, 1},
+    // Icons named after items, as the HUD and the save-slot screen ask for them: the sword in hand, and the
+    // throwing daggers, drawn as the knife.
+    {"sword", 7, 1, 1, 2},      {"dagger", 2, 4, 2, 2},
 };
 constexpr float kCell = 0.125f;  // one cell of the 8 x 8 sheet
 

@@ -91,11 +91,12 @@ public:
 // ---- The HUD icons ----------------------------------------------------------------------------------------
 
 // The game's HUD icons ("hud_glyphs.dds", a sheet of 8 by 8 cells): hearts, coins, ammunition, bombs, keys,
-// shields, the bar gauge's segments, the eight weapons and frame decorations. Registered as family "hud".
+// shields, the bar gauge's segments, the eight weapons, the sword and frame decorations. Registered as family
+// "hud".
 class HUDGlyphs : public NGlyphSet {
     N_DECLARE_RTTI(HUDGlyphs, NGlyphSet)
 public:
-    static constexpr int kGlyphCount = 35;
+    static constexpr int kGlyphCount = 37;
     static constexpr int kCellPixels = 8;  // one cell of the sheet is eight console pixels
     HUDGlyphs();
     // A glyph's size counts in line heights of the font drawing it: each icon is sized so that a cell

@@ -33,6 +33,7 @@
 #include "SceneMaterials.h"
 #include "SessionCounters.h"
 #include "Staging_GameOver.h"
+#include "ThreeSlotNotices.h"
 
 namespace {
 
@@ -134,6 +135,9 @@ void QuenorGame::Update() {
                               1.0f, 0.0f, 0.0f, 1.0f, false);
         }
     }
+
+    // A slot's save that could not be read or written is told in a message box once the menus can take it.
+    ThreeSlotNotices::ShowPending();
 }
 
 NString QuenorGame::FormatPlayTimeReadout(float seconds) {

@@ -25,6 +25,7 @@
 #include "SaveSlotSummary.h"
 #include "SessionCounters.h"
 #include "SuccessionComponent.h"
+#include "ThreeSlotNotices.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -249,7 +250,12 @@ bool QuenorGame::WriteSavedGame(NHashedString savedGameName, bool overwrite) {
         }
     }
     NSerialResource* const store = NSerialResource::GetInstance();
-    return store->Save(profile, store->CreateSavedGame(profile, savedGameName));
+    bool const saved = store->Save(profile, store->CreateSavedGame(profile, savedGameName));
+    // The player is told on screen when a slot's save could not be written (the store keeps the old file).
+    NString const path = store->GetSaveFilePath(profile, savedGame, false);
+    if (saved) ThreeSlotNotices::SaveWritten(path);
+    else ThreeSlotNotices::SaveNotWritten(CurrentProfile, path);
+    return saved;
 }
 
 bool QuenorGame::QuickSave() {

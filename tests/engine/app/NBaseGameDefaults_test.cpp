@@ -144,6 +144,12 @@ TEST_F(DefaultsTest, TheLegalNoticeFollowsTheApplicationsTextEncoding) {
     EXPECT_EQ(std::string(NString(game->GetSpriteRenderableGroupName()).text), "__VORK_Default_Group");
 }
 
+// The console's banner names the maker once: its third line is the legal notice followed by the author.
+TEST_F(DefaultsTest, TheConsolesBannerNamesTheMakerOnce) {
+    game->console.ClearOutput();
+    EXPECT_STREQ(game->console.output[NGameConsole::kHeaderFirstLine + 2], "Copyright \xC2\xA9 Halvane");
+}
+
 TEST_F(DefaultsTest, MenuFactoriesMakeANewMenuOnEveryCall) {
     NGameMenu* const first = game->GetPauseMenu();
     NGameMenu* const second = game->GetPauseMenu();

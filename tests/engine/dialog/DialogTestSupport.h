@@ -40,13 +40,16 @@ inline Recorder& R() {
 // The game's string source of the tests: "<section>.<key>", so that a test sees what was asked for.
 inline NString ResolveLoc(NHashedString, NHashedString section, NHashedString key) { return NString(section) + "." + NString(key); }
 
-// Glyphs for the printable ASCII characters and the selection marker "»", each kAdvance wide.
+// Glyphs for the printable ASCII characters, the selection marker "»" and the marks of options left out of
+// the option window above and below ("▲", "▼"), each kAdvance wide.
 inline bool MakeMonoFont(NFont& font) {
     std::string table = "font";
     table.append(4, '\0');
     std::vector<unsigned short> codes;
     for (unsigned short c = 32; c < 127; ++c) codes.push_back(c);
     codes.push_back(0xBB);
+    codes.push_back(0x25B2);
+    codes.push_back(0x25BC);
     auto u32 = [&table](uint32_t v) {
         for (int i = 0; i < 4; ++i) table += static_cast<char>((v >> (8 * i)) & 0xFF);
     };

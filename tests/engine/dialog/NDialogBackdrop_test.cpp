@@ -87,6 +87,55 @@ TEST_F(DialogBackdropParamsTest, EachPanelAnswersItsPlaceAndProportions) {
     EXPECT_FALSE(answered);
 }
 
+TEST_F(DialogBackdropParamsTest, EachPanelAnswersWhereItsTextLiesAsFractionsOfItsFrameAndNothingBeyondItsAreas) {
+    NHashedString const dialog("Dialog");
+    backdrop->placements[dialog] = DialogPlacement(240.0f / 256.0f, 80.0f / 208.0f, 8.0f / 256.0f, 8.0f / 208.0f);
+    DialogTextAreas areas;
+    areas.Add(DialogPlacement(120.0f, 20.0f, 22.0f, 22.0f));
+    areas.Add(DialogPlacement(60.0f, 12.0f, 200.0f, 70.0f));
+    backdrop->textAreas[dialog] = areas;
+    struct Case {
+        char const* name;
+        NVec4 want;
+    } const cases[] = {{"TextArea0", NVec4(14.0f / 240.0f, 14.0f / 80.0f, 134.0f / 240.0f, 34.0f / 80.0f)},
+                       {"TextArea1", NVec4(192.0f / 240.0f, 62.0f / 80.0f, 252.0f / 240.0f, 74.0f / 80.0f)},
+                       {"TextArea2", NVec4(0.0f, 0.0f, 0.0f, 0.0f)},
+                       {"TextArea3", NVec4(0.0f, 0.0f, 0.0f, 0.0f)}};
+    for (Case const& c : cases) {
+        NVec4 const got = Ask(c.name, dialog).vector;
+        EXPECT_TRUE(answered) << c.name;
+        EXPECT_NEAR(got.x, c.want.x, 1e-5f) << c.name;
+        EXPECT_NEAR(got.y, c.want.y, 1e-5f) << c.name;
+        EXPECT_NEAR(got.z, c.want.z, 1e-5f) << c.name;
+        EXPECT_NEAR(got.w, c.want.w, 1e-5f) << c.name;
+    }
+    // A panel without text, and one of no size, answer no area.
+    NHashedString const portrait("Portrait");
+    backdrop->textAreas[portrait] = areas;
+    backdrop->placements[portrait] = DialogPlacement(0.0f, 0.0f, 0.1f, 0.1f);
+    NVec4 const none = Ask("TextArea0", portrait).vector;
+    EXPECT_EQ(std::vector<float>({none.x, none.y, none.z, none.w}), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
+    NVec4 const blank = Ask("TextArea0", NHashedString("ItemDesc")).vector;
+    EXPECT_EQ(std::vector<float>({blank.x, blank.y, blank.z, blank.w}), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST(DialogTextAreas, TouchingRectanglesMergeAndWhatDoesNotFitJoinsTheLast) {
+    DialogTextAreas areas;
+    areas.Add(DialogPlacement(10.0f, 10.0f, 0.0f, 0.0f));
+    areas.Add(DialogPlacement(10.0f, 10.0f, 0.0f, 10.0f));   // touches the first below it: one area
+    areas.Add(DialogPlacement(0.0f, 10.0f, 50.0f, 50.0f));   // no size: nothing
+    ASSERT_EQ(areas.count, 1);
+    EXPECT_TRUE(areas.areas[0] == DialogPlacement(10.0f, 20.0f, 0.0f, 0.0f));
+    for (float x : {30.0f, 60.0f, 90.0f}) areas.Add(DialogPlacement(10.0f, 10.0f, x, 0.0f));
+    ASSERT_EQ(areas.count, DialogTextAreas::kMost);
+    areas.Add(DialogPlacement(10.0f, 10.0f, 120.0f, 50.0f));  // a fifth: merged with the last held
+    ASSERT_EQ(areas.count, DialogTextAreas::kMost);
+    EXPECT_TRUE(areas.areas[3] == DialogPlacement(40.0f, 60.0f, 90.0f, 0.0f));
+    // A rectangle bridging two held areas merges all three.
+    areas.Add(DialogPlacement(25.0f, 5.0f, 5.0f, 0.0f));
+    EXPECT_EQ(areas.count, DialogTextAreas::kMost - 1);
+}
+
 TEST_F(DialogBackdropParamsTest, APanelOfNoHeightOrWidthIsNeverDividedBy) {
     NHashedString const portrait("Portrait");
     for (DialogPlacement const p : {DialogPlacement(0.5f, 0.0f, 0.1f, 0.1f), DialogPlacement(0.0f, 0.0f, 0.0f, 0.0f), DialogPlacement(0.0f, 0.5f, 0.1f, 0.1f)}) {
@@ -295,6 +344,23 @@ TEST_F(DialogBackdropDrawTest, TheFillLetsThePictureThroughUnlessTheBoxesAreOpaq
     Frame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (int y = 30; y < 60; ++y) EXPECT_EQ(ViewPixel(100, y), std::vector<int>({kClear[0], kClear[1], kClear[2]})) << y;
+}
+
+TEST_F(DialogBackdropDrawTest, ASeeThroughFillIsSolidUnderTheTextAreasAndOnlyThere) {
+    Show(DialogPlacement(120, 64, 40, 40));
+    R().opaque = false;
+    DialogTextAreas areas;
+    areas.Add(DialogPlacement(40, 12, 56, 56));
+    backdrop->textAreas[NDialogBackdrop::DialogPanelName()] = areas;
+    Frame();
+    std::vector<int> const fill = picture.Shown(16, 16);
+    for (int y = 56; y < 68; ++y) {
+        for (int x = 56; x < 96; x += 13) EXPECT_EQ(ViewPixel(x, y), fill) << x << "," << y;
+    }
+    // Beside the area, and below it, the fill still lets the picture through.
+    for (std::vector<int> const& p : {ViewPixel(120, 60), ViewPixel(70, 80)}) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[static_cast<size_t>(i)], (2 * fill[static_cast<size_t>(i)] + kClear[i]) / 3.0, 2.0) << i;
+    }
 }
 
 TEST_F(DialogBackdropDrawTest, TheDialogTextIsDrawnInsideItsPanel) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,9 @@ TEST_F(DialogBoxTest, AnOptionDescriptionSitsBesideTheIconAndGoesOnBelowItWhenLo
         "<Option Text='Short' NoLoc='True'><OptDesc Text='Fresh bread.' NoLoc='yes' Icon='bread'/></Option>"
         "<Option Text='Long' NoLoc='True'><OptDesc Text='" +
         longDescription +
+        "' NoLoc='yes' Icon='bread'/></Option>"
+        "<Option Text='Plain' NoLoc='True'><OptDesc Text='" +
+        longDescription +
         "' NoLoc='yes'/></Option>"
         "<Dialog Text='Buy?' NoLoc='True'/></Tree>";
     Talk(Speaker(xml.c_str()), listener);
@@ -194,11 +198,109 @@ TEST_F(DialogBoxTest, AnOptionDescriptionSitsBesideTheIconAndGoesOnBelowItWhenLo
     ASSERT_EQ(beside.size(), 1u);
     EXPECT_FLOAT_EQ(beside[0].x, 48.0f);
     EXPECT_FLOAT_EQ(beside[0].maxHeight, 24.0f);
+    // Only the three lines beside the icon are queued there: every queued text is drawn whole.
+    EXPECT_EQ(std::string(beside[0].text), longDescription.substr(0, longDescription.find("still warm")));
     std::vector<NFont::QueuedString> const below = QueuedStarting("still warm");
     ASSERT_EQ(below.size(), 1u);
     EXPECT_FLOAT_EQ(below[0].x, 24.0f);
     EXPECT_FLOAT_EQ(below[0].y, 148.0f + 24.0f);
     EXPECT_FLOAT_EQ(below[0].wrapWidth, 168.0f);
+    // A description that names no icon is not set beside an empty cell: it takes the panel's full width.
+    consumer->MoveSelection(1);
+    Step(consumer, 1.0f / 60.0f);
+    std::vector<NFont::QueuedString> const plain = QueuedStarting("Bread baked");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_FLOAT_EQ(plain[0].x, 24.0f);
+    EXPECT_FLOAT_EQ(plain[0].wrapWidth, 168.0f);
+    EXPECT_EQ(std::string(plain[0].text), longDescription);
+    EXPECT_EQ(QueuedStarting("still warm").size(), 0u);
+}
+
+TEST_F(DialogBoxTest, AWindowOfFiveOptionsMarksTheOptionsItLeavesOutAboveAndBelow) {
+    Talk(Speaker(("<Format><Panel Name='Dialog' H='200'/></Format><Tree>" + Options(7) + "<Dialog Text='Pick one' NoLoc='True'/></Tree>").c_str()),
+         listener);
+    Settle(consumer);
+    // The marks stand in the selection marker's column of the first or last option line.
+    float const markX = 8.0f + 16.0f;
+    float const firstLine = 56.0f + 2 * kLineHeight;
+    float const lastLine = 56.0f + 6 * kLineHeight;
+    struct Case {
+        int selected, firstVisible;
+        bool above, below;
+    } const cases[] = {{0, 0, false, true}, {3, 1, true, true}, {6, 2, true, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.selected);
+        while (consumer->selected != c.selected) ASSERT_TRUE(consumer->MoveSelection(1));
+        Step(consumer, 1.0f / 60.0f);
+        EXPECT_EQ(consumer->firstVisible, c.firstVisible);
+        std::vector<NFont::QueuedString> const above = QueuedStarting("\xE2\x96\xB2");
+        std::vector<NFont::QueuedString> const below = QueuedStarting("\xE2\x96\xBC");
+        ASSERT_EQ(above.size(), c.above ? 1u : 0u);
+        ASSERT_EQ(below.size(), c.below ? 1u : 0u);
+        if (c.above) {
+            EXPECT_FLOAT_EQ(above[0].x, markX);
+            EXPECT_FLOAT_EQ(above[0].y, firstLine);
+        }
+        if (c.below) {
+            EXPECT_FLOAT_EQ(below[0].x, markX);
+            EXPECT_FLOAT_EQ(below[0].y, lastLine);
+        }
+    }
+    // Five options or fewer are all listed: no mark.
+    consumer->FinishConversation();
+    Talk(Speaker(("<Format><Panel Name='Dialog' H='200'/></Format><Tree>" + Options(5) + "<Dialog Text='Pick one' NoLoc='True'/></Tree>").c_str(), "five.ndd"),
+         listener);
+    Settle(consumer);
+    Step(consumer, 1.0f / 60.0f);
+    EXPECT_EQ(QueuedStarting("\xE2\x96\xBC").size() + QueuedStarting("\xE2\x96\xB2").size(), 0u);
+}
+
+// The rectangles the backdrop keeps solid under a see-through fill: every queued text of a panel (the
+// dialog text as the whole page, the option lines with their marker, the Accept prompt, a description and
+// its icon's cell) lies inside them, padded, and they leave the panel's frame and margins see-through.
+TEST_F(DialogBoxTest, EveryTextOfAPanelLiesWhereItsFillIsSolidAndTheMarginsStaySeeThrough) {
+    std::string const xml =
+        "<Format><Panel Name='Dialog' H='200'/><Panel Name='ItemDesc' UsageHint='ItemDesc' W='200' H='100' X='8' Y='100'/></Format><Tree>"
+        "<Option Text='Short' NoLoc='True'><OptDesc Text='Fresh bread, baked this morning in the old stone oven by the mill.' NoLoc='yes' Icon='bread'/></Option>"
+        "<Option Text='Longer choice' NoLoc='True'/>"
+        "<Dialog Text='Which one\nwill it be?' NoLoc='True'/></Tree>";
+    Talk(Speaker(xml.c_str()), listener);
+    Settle(consumer);
+    Step(consumer, 1.0f / 60.0f);
+    ASSERT_GT(font.queue.count, 4u);
+    auto const holds = [this](char const* panel, float left, float top, float right, float bottom) {
+        auto* const areas = backdrop->textAreas.find(NHashedString(panel));
+        if (areas == nullptr) return false;
+        for (int i = 0; i < areas->value.count; ++i) {
+            DialogPlacement const& a = areas->value.areas[i];
+            if (left >= a.x && top >= a.y && right <= a.x + a.width && bottom <= a.y + a.height) return true;
+        }
+        return false;
+    };
+    for (uint32_t i = 0; i < font.queue.count; ++i) {
+        NFont::QueuedString const& q = font.queue[i];
+        int const length = static_cast<int>(std::strlen(q.text));
+        std::vector<char> copy(q.text, q.text + length);
+        copy.resize(static_cast<size_t>(length) + 1 + kInlineImagePayloadSize, 0);
+        float w = 0.0f, h = 0.0f;
+        font.LayoutString(copy.data(), length, &w, &h, false, 1.0f, 1.0f, q.wrapWidth, q.maxHeight, 1.0f);
+        float const top = q.y - 32.0f;  // font coordinates begin above the view's HUD strip
+        char const* const panel = top >= 100.0f ? "ItemDesc" : "Dialog";
+        EXPECT_TRUE(holds(panel, q.x - 1.0f, top - 1.0f, q.x + w + 1.0f, top + h + 1.0f)) << q.text << " in " << panel;
+    }
+    EXPECT_TRUE(holds("ItemDesc", 8.0f + 16.0f, 100.0f + 16.0f, 8.0f + 16.0f + 24.0f, 100.0f + 16.0f + 24.0f)) << "the icon's cell";
+    for (char const* panel : {"Dialog", "ItemDesc"}) {
+        DialogPlacement const r = Rect(panel);
+        auto* const areas = backdrop->textAreas.find(NHashedString(panel));
+        ASSERT_NE(areas, nullptr);
+        for (int i = 0; i < areas->value.count; ++i) {
+            DialogPlacement const& a = areas->value.areas[i];
+            EXPECT_GE(a.x, r.x + 8.0f) << panel;
+            EXPECT_GE(a.y, r.y + 8.0f) << panel;
+            EXPECT_LE(a.x + a.width, r.x + r.width - 2.0f) << panel;
+            EXPECT_LE(a.y + a.height, r.y + r.height - 2.0f) << panel;
+        }
+    }
 }
 
 TEST_F(DialogBoxTest, TextsStayHiddenWhileThePanelsMoveAndAnUnchangedDescriptionStaysThroughAPage) {

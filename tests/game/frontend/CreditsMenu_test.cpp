@@ -78,8 +78,11 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     std::vector<Line> const headings = Lines(menu.bold);
     std::vector<Line> const lines = Lines(menu.regular);
     ASSERT_EQ(headings.size(), 2u);
+    // Every line stands where its kind puts it, the whole text moved by the shift that centres it.
+    float const shift = menu.centring;
+    EXPECT_EQ(shift, menu.MeasureCentring());
     EXPECT_EQ(headings[0].text, "Makers");
-    EXPECT_EQ(headings[0].x, 24.0f);
+    EXPECT_EQ(headings[0].x, 24.0f + shift);
     EXPECT_EQ(headings[0].y, top);
     ASSERT_EQ(lines.size(), 6u) << "the missing Text of the second section's credit draws nothing";
     struct Expected {
@@ -88,7 +91,7 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     } const expected[] = {{"First credit", 48, top + 56}, {"L1", 48, top + 112}, {"L2", 48, top + 168}, {"L3", 48, top + 224}, {"R1", 448, top + 112}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(lines[i].text, expected[i].text);
-        EXPECT_EQ(lines[i].x, expected[i].x) << expected[i].text;
+        EXPECT_EQ(lines[i].x, expected[i].x + shift) << expected[i].text;
         EXPECT_EQ(lines[i].y, expected[i].y) << expected[i].text;
     }
     // Three left lines and one right: the footer starts 3 x 56 below the block's top.

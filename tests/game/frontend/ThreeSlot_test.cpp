@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CombatComponent.h"
@@ -26,6 +27,7 @@
 #include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NStreamMgr.h"
+#include "NStringMgr.h"
 #include "NSubPalMgr.h"
 #include "Staging_Ending.h"
 #include "SuccessionComponent.h"
@@ -249,7 +251,13 @@ TEST_F(ThreeSlotTest, ASlotsPlayTimeStreakAndLevelAreRightWhereTheRowPutsThem) {
     s.PlayTime = 3725.5f;
     s.Streak = 7;
     s.ActualLevel = 2;
+    s.SecondaryDefinition = NString("Dagger");
     Frame({});
+    // The secondary weapon's icon, by the item's name, at (x0 + 160, y0 + 16).
+    NString const dagger = NString("<img>hud:dagger<img>").ParseInlineImages();
+    bool daggerShown = false;
+    for (auto const& q : At(96.0f)) daggerShown = daggerShown || (q.x == 216.0f && std::memcmp(q.text, dagger.text, static_cast<size_t>(dagger.length)) == 0);
+    EXPECT_TRUE(daggerShown) << "the row's secondary weapon";
     EXPECT_TRUE(Shows("1:02:05", 256.0f - Width("1:02:05") - 24.0f, 80.0f));
     EXPECT_TRUE(Shows("STREAK 7", 256.0f - Width("STREAK 7") - 24.0f, 88.0f));
     // No map short name is known, so "+2" follows the slot name's place directly.
@@ -315,6 +323,40 @@ TEST_F(ThreeSlotTest, ThePanelShowsThePreviewsNameHeartsAndCountersAgainstTheirC
     Frame({});
     EXPECT_EQ(Bar(48.0f, 64.0f, 120.0f), "FFFFFFFF");
     EXPECT_EQ(Bar(40.0f, 64.0f, 120.0f), "FFFFFFFF");
+}
+
+// The preview shows what the hero fights with from the first room: the weapon in hand above the secondary
+// weapon's place, each as the HUD's icon of the item's name ("Axe" as "hud:axe").
+TEST_F(ThreeSlotTest, ThePanelShowsTheWeaponInHandAboveTheSecondaryWeapon) {
+    if (!fontLoaded) GTEST_SKIP() << "Quenor.npk is not built";
+    struct Case {
+        char const* primary;    // empty: nothing in hand
+        char const* secondary;  // empty: none
+    } const cases[] = {{"Axe", ""}, {"", "Dagger"}, {"Sword", "Dagger"}, {"", ""}};
+    Start();
+    EquipmentComponent* const gear = screen->viewEntity->TryAddComponent<EquipmentComponent>();
+    auto const iconAt = [this](float x, float y) {
+        std::string icon;
+        for (auto const& q : At(y)) {
+            if (q.x == x) icon = q.text;
+        }
+        return icon;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in hand \"" << c.primary << "\", secondary \"" << c.secondary << "\"");
+        gear->Slots.clear();
+        for (auto const& slot : {std::make_pair("Primary", c.primary), std::make_pair("Secondary", c.secondary)}) {
+            EquipSlot held;
+            held.Capacity = 1;
+            if (*slot.second != 0) held.Items.push(NString(slot.second));
+            gear->Slots.insert(held, NHashedString(slot.first));
+        }
+        Frame({});
+        std::string const inHand = *c.primary != 0 ? std::string(FormatString("<img>hud:%s<img>", NString(c.primary).ToLower().text).ParseInlineImages().text) : "";
+        std::string const second = *c.secondary != 0 ? std::string(FormatString("<img>hud:%s<img>", NString(c.secondary).ToLower().text).ParseInlineImages().text) : "";
+        EXPECT_EQ(iconAt(216.0f, 24.0f), inHand);
+        EXPECT_EQ(iconAt(216.0f, 40.0f), second);
+    }
 }
 
 TEST_F(ThreeSlotTest, TheArrowsMoveBetweenSlotsAndCharactersWrappingRoundOnlyAfterTheFadeIn) {

@@ -93,7 +93,18 @@ TEST_F(SceneMaterialTest, HUDTextAndIconsSitOnTheConsolesScreenAtAnyWindowSize) 
     NGlyph const lives = set.GetGlyph(NHashedString("lives"));
     EXPECT_FLOAT_EQ(lives.width, 2.0f);
     EXPECT_FLOAT_EQ(lives.height, 1.0f);
-    EXPECT_FALSE(set.HasGlyph(NHashedString("sword")));
+    // The items named by the HUD and the save-slot screen: the sword one cell wide and two high, the
+    // daggers drawn as the knife; a name the sheet has no picture for is no glyph.
+    NGlyph const sword = set.GetGlyph(NHashedString("sword"));
+    EXPECT_FLOAT_EQ(sword.width, 1.0f);
+    EXPECT_FLOAT_EQ(sword.height, 2.0f);
+    EXPECT_FLOAT_EQ(sword.u, 0.875f);
+    EXPECT_FLOAT_EQ(sword.v, 0.125f);
+    NGlyph const dagger = set.GetGlyph(NHashedString("dagger"));
+    NGlyph const knife = set.GetGlyph(NHashedString("knife"));
+    EXPECT_FLOAT_EQ(dagger.u, knife.u);
+    EXPECT_FLOAT_EQ(dagger.v, knife.v);
+    EXPECT_FALSE(set.HasGlyph(NHashedString("halberd")));
 }
 
 TEST_F(SceneMaterialTest, TheTunerSitsInTheConsolePictureAndTheBallSwingsOverThePanel) {

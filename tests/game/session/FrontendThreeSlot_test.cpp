@@ -5,22 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "FrontEndServices.h"
 #include "GameComponentFactory.h"
 #include "NDefMgr.h"
+#include "NLocMgr.h"
 #include "NMenuMgr.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
+#include "NStreamMgr.h"
 #include "NSubPalMgr.h"
 #include "QuenorGame.h"
 #include "SaveHooksFixture.h"
-#include "SessionCounters.h"
 #include "NSubroutineMgr.h"
+#include "SessionCounters.h"
 #include "Staging_Ending.h"
 #include "SuccessionComponent.h"
 #include "ThreeSlot.h"
+#include "ThreeSlotNotices.h"
 #include "World.h"
 #include "engine/entity/EntityTestSupport.h"
 #include "support/TestFiles.h"
@@ -245,6 +252,162 @@ TEST_F(FrontendThreeSlot, TheEndingsClosingTitleFadesInHoldsAndFadesOut) {
 }  // namespace
 
 namespace {
+
+// What a slot's row reads from its save: a save that holds a hero shows that hero's health, secondary
+// weapon and new-game-plus level; the save a lost run leaves holds the session's events alone (play time,
+// a streak of -1) and no hero.
+TEST_F(FrontendThreeSlot, ASlotsRowReadsTheHeroOnlyFromASaveThatHoldsOneAndALostRunKeepsItsTimeAndStreak) {
+    Store()->Clear();
+    NSerialDataPackage& events = Store()->EditPackage(QuenorGame::kSessionEventGUID, NHashedString());
+    NSerialComponent::WriteEZInt(events.GetChildForOutput(NHashedString("Streak")), NHashedString("Streak"), 3);
+    NSerialComponent::WriteEZFloat(events.GetChildForOutput(NHashedString("PlayTime")), NHashedString("PlayTime"), 754.0f);
+    NSerialDataPackage& hero = Store()->EditPackage(QuenorGame::kPlayerGUID, NHashedString());
+    NDefFileNode& health = hero.GetChildForOutput(NHashedString("Health"));
+    NSerialComponent::WriteEZFloat(health, NHashedString("Health"), 5.0f);
+    NSerialComponent::WriteEZFloat(health, NHashedString("MaxHealth"), 8.0f);
+    NSerialComponent::WriteEZFloat(health, NHashedString("Shield"), 2.0f);
+    NDefFileNode location;
+    location.name = NHashedString("Location");
+    location.SetKeyValueText(NHashedString("Name"), "Secondary");
+    location.SetKeyValueText(NHashedString("Capacity"), "1");
+    NDefFileNode item;
+    item.name = NHashedString("Equipment");
+    item.SetKeyValueText(NHashedString("Definition"), "Dagger");
+    location.children.push(item);
+    hero.GetChildForOutput(NHashedString("Equipment")).children.push(location);
+    NSerialComponent::WriteEZInt(hero.GetChildForOutput(NHashedString("NewGamePlus")), NHashedString("ActualLevel"), 2);
+    Store()->CopyDataSet(NHashedString(), kMetadata);
+    NPlayerProfile const slot{NHashedString("slot1")};
+    ASSERT_TRUE(Store()->Save(slot, Store()->CreateSavedGame(slot, kDefaultSave.name)));
+    Store()->Clear();
+
+    ThreeSlot screen;
+    screen.Init();
+    SaveSlotSummary const& held = screen.slotSummaries[0];
+    ASSERT_TRUE(held.bValid);
+    EXPECT_EQ(held.Health, 5.0f);
+    EXPECT_EQ(held.MaxHealth, 8.0f);
+    EXPECT_EQ(held.Shield, 2.0f);
+    EXPECT_EQ(std::string(held.SecondaryDefinition.text), "Dagger");
+    EXPECT_EQ(held.ActualLevel, 2);
+    EXPECT_EQ(held.Streak, 3);
+    EXPECT_EQ(held.PlayTime, 754.0f);
+    screen.Deinit(true);
+
+    // A run lost in slot 2: the session closes as a game over closes it.
+    game->CurrentProfile = NHashedString("slot2");
+    Store()->Clear();
+    NEntity* const sessionEvents = NEntityFactory::BuildEntity(EntityTest::Defs({"SessionEvent.ndd"}), NHashedString("NEntity"), NHandle(), ThreeSlot::kNoGUID);
+    game->namedEntities.insert(sessionEvents, NHashedString("Session Event Entity"));
+    game->CloseSession();
+    ThreeSlot after;
+    after.Init();
+    SaveSlotSummary const& lost = after.slotSummaries[1];
+    ASSERT_TRUE(lost.bValid);
+    EXPECT_EQ(lost.Streak, -1) << "one run lost";
+    EXPECT_EQ(lost.MaxHealth, 0.0f) << "no hero is kept";
+    EXPECT_EQ(lost.SecondaryDefinition.length, 0);
+    EXPECT_EQ(lost.ActualLevel, 0);
+    after.Deinit(true);
+}
+
+// The player is told once when a slot's save cannot be read (the slot shows NEW GAME) and when a slot's
+// save cannot be written, with the file that was kept.
+class FrontendThreeSlotNotices : public FrontendThreeSlot {
+protected:
+    void SetUpGame() override {
+        FrontendThreeSlot::SetUpGame();
+        ThreeSlotNotices::Forget();
+        std::string const package = ProgramFolder() + "/Quenor.npk";
+        if (PathExists(package) && NStreamMgr::GetInstance()->AddPackage(package.c_str())) {
+            NLocMgr* const loc = NLocMgr::GetInstance();
+            loc->AddStringFile("QuenorGame.txt");
+            loc->SetDefaultPath(true);
+            loc->SetDefaultPath(false);
+            texts = true;
+        }
+    }
+    void TearDownGame() override {
+        ThreeSlotNotices::Forget();
+        NLocMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        FrontendThreeSlot::TearDownGame();
+    }
+    static std::string SavePath(char const* profile) {
+        NPlayerProfile const slot{NHashedString(profile)};
+        return Store()->GetSaveFilePath(slot, kDefaultSave, false).text;
+    }
+    // The notices waiting, as texts.
+    static std::vector<std::string> Waiting() {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < ThreeSlotNotices::Pending().count; ++i) out.push_back(ThreeSlotNotices::Pending()[i].text);
+        return out;
+    }
+    bool texts = false;
+};
+
+TEST_F(FrontendThreeSlotNotices, ADamagedSlotSaveIsToldOnceWithTheFileThatIsKept) {
+    WriteSlot("slot1", 1, false);
+    std::string const damaged = SavePath("slot2");
+    std::filesystem::create_directories(std::filesystem::path(damaged).parent_path());
+    { std::ofstream(damaged, std::ios::binary) << "not a save at all"; }
+    // A slot whose save reads is not told of, nor an empty one.
+    EXPECT_EQ(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot1")).length, 0);
+    EXPECT_EQ(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot3")).length, 0);
+    EXPECT_EQ(std::string(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot2")).text), damaged);
+    {
+        ThreeSlot screen;
+        screen.Init();
+        EXPECT_TRUE(screen.SlotHasData(0));
+        EXPECT_FALSE(screen.SlotHasData(1)) << "the damaged slot shows NEW GAME";
+        EXPECT_TRUE(Waiting().empty()) << "told once the slots are in view, not under the fade";
+        screen.Update(ThreeSlot::kFadeInEnd + 0.05f, ThreeSlot::kFadeInEnd + 0.05f);
+        std::vector<std::string> const told = Waiting();
+        ASSERT_EQ(told.size(), 1u);
+        if (texts) {
+            EXPECT_NE(told[0].find("slot 2"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find(damaged), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("kept"), std::string::npos) << told[0];
+        }
+        screen.Deinit(true);
+    }
+    // The screen opened again does not tell it twice; the file is still there, untouched.
+    ThreeSlot again;
+    again.Init();
+    again.Update(ThreeSlot::kFadeInEnd + 0.05f, ThreeSlot::kFadeInEnd + 0.05f);
+    EXPECT_EQ(Waiting().size(), 1u);
+    again.Deinit(true);
+    std::ifstream kept(damaged, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "not a save at all");
+}
+
+TEST_F(FrontendThreeSlotNotices, ASlotSaveThatCannotBeWrittenIsToldOnceUntilASaveGoesThrough) {
+    game->CurrentProfile = NHashedString("slot3");
+    std::string const path = SavePath("slot3");
+    // A folder where the save file belongs: the writer never replaces it.
+    ASSERT_TRUE(std::filesystem::create_directories(path));
+    EXPECT_FALSE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), false));
+    EXPECT_FALSE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), false));
+    std::vector<std::string> told = Waiting();
+    ASSERT_EQ(told.size(), 1u) << "told once, not at every refused save";
+    if (texts) {
+        EXPECT_NE(told[0].find("slot 3"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+    }
+    ThreeSlotNotices::Forget();
+    // Once a save of the slot has gone through, a new failure is told again.
+    ASSERT_TRUE(std::filesystem::remove(path));
+    EXPECT_TRUE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), false));
+    EXPECT_TRUE(Waiting().empty());
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directories(path));
+    EXPECT_FALSE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), false));
+    EXPECT_EQ(Waiting().size(), 1u);
+    // A profile that is no slot (the demonstrations' "etc") is not told of.
+    ThreeSlotNotices::Forget();
+    ThreeSlotNotices::SaveNotWritten(NHashedString("etc"), NString("/nowhere/packages.nsd"));
+    EXPECT_TRUE(Waiting().empty());
+}
 
 NString NoCampaign() { return NString(); }
 

@@ -306,6 +306,23 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
             Passes(2);
             test_support::SaveFrameForViewing("credits", kWidth, kHeight);
             EXPECT_GT(LitPixels(0, kHeight), kWidth * 4) << "the credits' lines show";
+            // They stand in the middle of the 4:3 window: over the whole roll, as much dark left of their
+            // first column as right of their last (once 24 units against 85).
+            int first = kWidth, last = -1;
+            for (int page = 0; page < 8; ++page) {
+                credits->scroll = 40.0f - 700.0f * static_cast<float>(page);
+                Passes(2);
+                std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        uint32_t const p = frame[static_cast<size_t>(y * kWidth + x)];
+                        if (((p >> 16) & 0xFF) <= 96 && ((p >> 8) & 0xFF) <= 96 && (p & 0xFF) <= 96) continue;
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+                }
+            }
+            EXPECT_NEAR(first, kWidth - 1 - last, 2) << "margins of " << first << " and " << kWidth - 1 - last << " pixels";
         }
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))

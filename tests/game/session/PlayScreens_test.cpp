@@ -2,15 +2,22 @@
 // from the console picture (the 256 by 240 "Clean Frame" every window size scales): the HUD over a room,
 // a conversation with each kind of speaker (a narrator, a shop, an inn), the status screen's pages with
 // several items carried, each land's title card (and its room's water, drawn where the hero swims) and the
-// game-over card, and the save-slot screen with saves in all three slots and each hero chosen. On each,
-// every text line and icon lies on the screen and inside its panel, no panel covers the HUD band, and no
-// raw string key is drawn. With QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
+// game-over card, and the save-slot screen with saves in its slots, a damaged one among them, and each hero
+// chosen. On each, every text line and icon lies on the screen and inside its panel, no panel covers the
+// HUD band or comes near the screen's edges (the television's glass hides its lower rows), every panel
+// holds its text and no text is cut at its edge, the room never shows between the words of a box, an item's
+// icon keeps clear of its description, the ammunition's icon stands level with its digits, and no raw
+// string key is drawn. With QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
 // "play_<screen>_<width>.ppm" (and the window as "window_<screen>_<width>.ppm") to be looked at.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +25,7 @@
 #include "HUDComponent.h"
 #include "NAnimComponent.h"
 #include "NDataComponent.h"
+#include "NDefaultMessageBoxMenu.h"
 #include "NDialogBackdrop.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogProviderComponent.h"
@@ -25,14 +33,20 @@
 #include "NFont.h"
 #include "NFrobComponent.h"
 #include "NHealthComponent.h"
+#include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuUnderlay.h"
 #include "NNameComponent.h"
+#include "NPlayerProfile.h"
 #include "NRenderableComponent.h"
 #include "NRenderableInst.h"
 #include "NRenderPassInterface.h"
 #include "NRenderer.h"
+#include "NSavedGame.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
+#include "NStringMgr.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
@@ -43,6 +57,7 @@
 #include "Staging_LevelTitleCard.h"
 #include "SwimComponent.h"
 #include "ThreeSlot.h"
+#include "ThreeSlotNotices.h"
 #include "World.h"
 #include "WorldComponent.h"
 #include "support/CapturedShaderParam.h"
@@ -64,6 +79,9 @@ constexpr float kConsoleHeight = 240.0f;
 constexpr float kHUDBand = 32.0f;
 Box const kScreen{0.0f, 0.0f, kConsoleWidth, kConsoleHeight, "screen"};
 Box const kHUD{0.0f, 0.0f, kConsoleWidth, kHUDBand, "HUD band"};
+// Where a panel may stand: eight pixels in from the sides, below the HUD band, and clear of the lowest
+// sixteen rows, which the television's glass curves away at its corners.
+Box const kSafeArea{8.0f, kHUDBand, kConsoleWidth - 8.0f, kConsoleHeight - 16.0f, "safe area"};
 constexpr int kFrameWidth = 256;
 constexpr int kCardFramesBetweenLooks = 3;  // a staged card is read back every fourth frame
 constexpr int kFrameHeight = 240;
@@ -72,13 +90,26 @@ constexpr int kFrameHeight = 240;
 // its queue as it draws) and, while asked to, the console picture it drew.
 class ReadBackGame : public QuenorGame {
 public:
+    struct Queued {
+        std::string text;  // as queued, inline images whole
+        float x, y;
+    };
     std::vector<Box> texts;
+    std::vector<Queued> queued;
+    std::vector<std::string> cut;  // texts their own layout does not hold whole
     std::vector<uint32_t> picture;  // as drawn
     std::vector<uint32_t> faded;    // through the palette fade (and the decoder's colours on the television), as the player sees it
     std::vector<uint32_t> window;   // the window's back buffer, kept only for the pictures to look at
     bool readBack = false;
     void Render() override {
         texts = test_support::QueuedTextBoxes(GameInGameFont);
+        cut = test_support::CutQueuedTexts(GameInGameFont);
+        queued.clear();
+        if (GameInGameFont != nullptr) {
+            for (uint32_t i = 0; i < GameInGameFont->queue.count; ++i) {
+                queued.push_back(Queued{test_support::TextBytes(GameInGameFont->queue[i].text), GameInGameFont->queue[i].x, GameInGameFont->queue[i].y});
+            }
+        }
         QuenorGame::Render();
         if (!readBack) return;
         picture = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget("Clean Frame"));
@@ -247,8 +278,9 @@ protected:
         return read > 0 && lit * 10 >= read * 9;
     }
 
-    // A conversation's frame: the box below the HUD band and on the screen, every text below the band in a
-    // panel, the item icon, when shown, inside a panel too.
+    // A conversation's frame: the box below the HUD band, inside the safe area and framed where it is
+    // placed, every text below the band in a panel and drawn whole, every panel holding a text (or the item
+    // icon), the item icon, when shown, inside a panel too and clear of its description.
     std::vector<std::string> ConversationProblems() const {
         std::vector<std::string> problems = CommonProblems();
         std::vector<Box> const panels = DialogPanels();
@@ -256,6 +288,7 @@ protected:
         for (Box const& panel : panels) {
             if (!Inside(panel, kScreen)) problems.push_back("a panel leaves the screen: " + Describe(panel));
             if (Overlap(panel, kHUD)) problems.push_back("a panel covers the HUD: " + Describe(panel));
+            if (!Inside(panel, kSafeArea)) problems.push_back("a panel comes nearer the screen's edge than the safe area allows: " + Describe(panel));
             if (problems.empty() && !FramedAt(panel)) problems.push_back("the picture shows no frame where the panel is placed: " + Describe(panel));
         }
         auto inAPanel = [&panels](Box const& b) {
@@ -268,8 +301,109 @@ protected:
             if (text.top < kHUDBand) continue;  // the HUD's own lines
             if (!inAPanel(text)) problems.push_back("is in no panel: " + Describe(text));
         }
+        for (std::string const& text : watched->cut) problems.push_back("is cut at its panel's edge: \"" + text + "\"");
         Box icon{};
-        if (ShownIcon(icon) && !inAPanel(icon)) problems.push_back("is in no panel: " + Describe(icon));
+        bool const iconShown = ShownIcon(icon);
+        if (iconShown && !inAPanel(icon)) problems.push_back("is in no panel: " + Describe(icon));
+        for (Box const& panel : panels) {
+            bool holds = iconShown && Inside(icon, panel);
+            for (Box const& text : watched->texts) holds = holds || (text.right > text.left && Inside(text, panel));
+            if (!holds) problems.push_back("a panel shows nothing: " + Describe(panel));
+        }
+        if (iconShown) {
+            for (std::string const& problem : IconProblems(icon)) problems.push_back(problem);
+        }
+        return problems;
+    }
+
+    static bool Bright(uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && ((p >> 8) & 0xFF) >= 200 && (p & 0xFF) >= 200; }
+    static int Luma(uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10; }
+    uint32_t Pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
+        return watched->picture[static_cast<size_t>(y) * kFrameWidth + static_cast<size_t>(x)];
+    }
+
+    // The item icon: drawn (not lost in the box's dark fill) and with a clear column between its picture
+    // and the first letter of the description beside it.
+    std::vector<std::string> IconProblems(Box const& icon) const {
+        std::vector<std::string> problems;
+        int const left = static_cast<int>(std::lround(icon.left)), top = static_cast<int>(std::lround(icon.top));
+        int const right = static_cast<int>(std::lround(icon.right)), bottom = static_cast<int>(std::lround(icon.bottom));
+        uint32_t const fill = Pixel(left, top);  // every icon leaves its cell's corners clear
+        int drawn = 0, shown = 0, pictureRight = -1;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                uint32_t const p = Pixel(x, y);
+                if (p == fill) continue;
+                ++drawn;
+                pictureRight = std::max(pictureRight, x);
+                if (std::abs(Luma(p) - Luma(fill)) > 40) ++shown;
+            }
+        }
+        // Most of a picture stands out from the fill: a dark outline, not a dark body.
+        if (drawn == 0 || 2 * shown < drawn) {
+            problems.push_back("the item's icon hardly shows against the box: " + std::to_string(shown) + " of its " + std::to_string(drawn) + " pixels stand out");
+        }
+        for (Box const& text : watched->texts) {
+            if (std::fabs(text.left - icon.right) > 1.0f || text.top >= icon.bottom || text.bottom <= icon.top) continue;
+            int letterLeft = kFrameWidth;
+            for (int y = static_cast<int>(text.top); y < static_cast<int>(text.bottom) && y < bottom; ++y) {
+                for (int x = static_cast<int>(text.left); x < static_cast<int>(text.right); ++x) {
+                    if (Bright(Pixel(x, y))) letterLeft = std::min(letterLeft, x);
+                }
+            }
+            if (letterLeft - pictureRight < 2) {
+                problems.push_back("the item's icon touches its description: picture to column " + std::to_string(pictureRight) + ", first letter at " +
+                                   std::to_string(letterLeft));
+            }
+        }
+        return problems;
+    }
+
+    // Whether the room shows between the words: the frame drawn again with the room left out must not differ
+    // anywhere inside a text's box of a panel but on the glyphs themselves (bright) and the prompt's shadow
+    // (black), both of which the second drawing, without texts, leaves out.
+    std::vector<std::string> RoomUnderTextProblems() {
+        std::vector<std::string> problems;
+        std::vector<Box> const panels = DialogPanels();
+        std::vector<Box> boxed;
+        for (Box const& text : watched->texts) {
+            for (Box const& panel : panels) {
+                if (text.top >= kHUDBand && text.right > text.left && Inside(text, panel)) {
+                    boxed.push_back(text);
+                    break;
+                }
+            }
+        }
+        std::vector<uint32_t> const withRoom = watched->picture;
+        std::vector<Box> const texts = watched->texts;
+        std::vector<ReadBackGame::Queued> const queued = watched->queued;
+        std::vector<std::string> const cut = watched->cut;
+        auto* const world = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("World Pass"));
+        if (world == nullptr) return {"the room's pass is not found"};
+        world->visible = false;
+        watched->readBack = true;
+        watched->Render();
+        watched->readBack = false;
+        world->visible = true;
+        std::vector<uint32_t> const withoutRoom = watched->picture;
+        watched->picture = withRoom;
+        watched->texts = texts;
+        watched->queued = queued;
+        watched->cut = cut;
+        for (Box const& text : boxed) {
+            int shows = 0;
+            for (int y = static_cast<int>(text.top); y < static_cast<int>(std::ceil(text.bottom)); ++y) {
+                for (int x = static_cast<int>(text.left); x < static_cast<int>(std::ceil(text.right)); ++x) {
+                    if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) continue;
+                    size_t const at = static_cast<size_t>(y) * kFrameWidth + static_cast<size_t>(x);
+                    uint32_t const p = withRoom[at] & 0xFFFFFFu;
+                    if (Bright(p) || p == 0) continue;
+                    if (p != (withoutRoom[at] & 0xFFFFFFu)) ++shows;
+                }
+            }
+            if (shows > 0) problems.push_back("the room shows through " + std::to_string(shows) + " pixels between the words of " + Describe(text));
+        }
         return problems;
     }
 
@@ -346,11 +480,57 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return !Talk()->IsShown(); }, 600));
         Passes(5);
     }
-    // The conversation's page read back and checked.
+    // The conversation's page read back and checked, with the dialog boxes see-through (the default).
     void CheckConversation(std::string const& screen) {
         Look();
         Keep(screen);
         Report(screen, ConversationProblems());
+        Report(screen, RoomUnderTextProblems());
+    }
+
+    // The queued text that is exactly this one (inline images resolved), or null.
+    ReadBackGame::Queued const* QueuedText(NString const& text) const {
+        std::string const wanted(text.text, static_cast<size_t>(text.length));
+        for (ReadBackGame::Queued const& q : watched->queued) {
+            if (q.text == wanted) return &q;
+        }
+        return nullptr;
+    }
+    ReadBackGame::Queued const* QueuedAt(float x, float y) const {
+        for (ReadBackGame::Queued const& q : watched->queued) {
+            if (q.x == x && q.y == y) return &q;
+        }
+        return nullptr;
+    }
+    // The middle of the rows of a box of the console picture that show something brighter than the dark
+    // around them; -1 when none does.
+    float LitMiddle(float left, float top, float right, float bottom) const {
+        int first = -1, last = -1;
+        for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
+                if (Luma(Pixel(x, y)) <= 48) continue;
+                if (first < 0) first = y;
+                last = y;
+            }
+        }
+        return first < 0 ? -1.0f : 0.5f * static_cast<float>(first + last);
+    }
+    // The ammunition's icon stands level with its count: the lit rows of the two have the same middle.
+    std::vector<std::string> AmmoProblems() const {
+        NString const glyph = NString("<img>hud:ammo<img>").ParseInlineImages();
+        ReadBackGame::Queued const* const icon = QueuedText(glyph);
+        if (icon == nullptr) return {"the ammunition's icon is not drawn"};
+        ReadBackGame::Queued const* const digits = QueuedAt(icon->x + 8.0f, icon->y);
+        if (digits == nullptr) return {"the ammunition's count is not drawn beside its icon"};
+        // Both within the eight rows of the icon's cell: the rows of counters above and the room below
+        // stand right beside it.
+        float const iconMiddle = LitMiddle(icon->x, icon->y, icon->x + 8.0f, icon->y + 8.0f);
+        float const digitsMiddle = LitMiddle(digits->x, digits->y, digits->x + 10.0f, digits->y + 8.0f);
+        if (iconMiddle < 0.0f || digitsMiddle < 0.0f || std::fabs(iconMiddle - digitsMiddle) > 1.0f) {
+            return {"the ammunition's icon is not level with its count: its middle at row " + std::to_string(iconMiddle) + ", the count's at " +
+                    std::to_string(digitsMiddle)};
+        }
+        return {};
     }
 
     ReadBackGame* watched = nullptr;
@@ -373,6 +553,7 @@ TEST_P(PlayScreens, TheHUDAndEveryKindOfConversationKeepTheirLinesInsideTheirPan
     }
     // Nothing of the HUD reaches into the room: the room's top rows are the same with the HUD hidden.
     std::vector<uint32_t> const withHUD = watched->picture;
+    std::vector<ReadBackGame::Queued> const queuedWithHUD = watched->queued;
     HUDComponent* const hud = game->PlayerEntity->GetComponent<HUDComponent>();
     ASSERT_NE(hud, nullptr);
     hud->AddSuppression(HUDComponent::ActionSuppression());
@@ -390,6 +571,9 @@ TEST_P(PlayScreens, TheHUDAndEveryKindOfConversationKeepTheirLinesInsideTheirPan
         if (withHUD[i] == 0xBCBCBCu) ++outline;
     }
     if (outline < 10) problems.push_back("no empty heart's outline shows in the HUD");
+    watched->picture = withHUD;
+    watched->queued = queuedWithHUD;
+    for (std::string const& problem : AmmoProblems()) problems.push_back(problem);
     Report("hud", problems);
 
     ASSERT_NO_FATAL_FAILURE(TalkTo(Named("City Lamplighter")));
@@ -406,9 +590,16 @@ TEST_P(PlayScreens, TheHUDAndEveryKindOfConversationKeepTheirLinesInsideTheirPan
     Tap(SDL_SCANCODE_RETURN);  // Buy
     ASSERT_TRUE(Settled());
     ASSERT_NO_FATAL_FAILURE(CheckConversation("shop_wares"));
+    // More wares than the window's five lines: the last line says more lie below.
+    ASSERT_GT(Talk()->GetNumOptions(), NDialogConsumerComponent::kOptionWindow);
+    if (QueuedText(NString("\xE2\x96\xBC")) == nullptr) ADD_FAILURE() << Where() << "shop_wares: nothing says that more wares lie below the five shown";
     Tap(SDL_SCANCODE_DOWN);
     ASSERT_TRUE(Settled());
     ASSERT_NO_FATAL_FAILURE(CheckConversation("shop_wares_second"));
+    // The bombs: the longest description, under their own icon.
+    ASSERT_TRUE(SelectOption("Bombs"));
+    ASSERT_TRUE(Settled());
+    ASSERT_NO_FATAL_FAILURE(CheckConversation("shop_bombs"));
     ASSERT_NO_FATAL_FAILURE(EndTalk());
 
     ASSERT_NO_FATAL_FAILURE(TalkTo(KeeperBesideTheHero("Quenor Innkeeper.ndd", "QK_Healer.ndd")));
@@ -453,7 +644,12 @@ TEST_P(PlayScreens, EveryPageOfTheStatusScreenKeepsItsLinesAndIconsInsideItsPane
     Tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(Settled());
     ASSERT_NO_FATAL_FAILURE(CheckConversation("status_legacy"));
-    ASSERT_NO_FATAL_FAILURE(EndTalk());
+    // A new hero has no legacy: the page says so, and Enter ends the screen rather than showing a heading
+    // over an empty list.
+    EXPECT_EQ(Talk()->GetNumOptions(), 0) << Where() << "an empty legacy lists nothing to choose";
+    ASSERT_TRUE(RunUntil([this] { return Talk()->CanAdvance(); }, 600));
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntil([this] { return !Talk()->IsShown(); }, 600)) << Where() << "Enter on the empty legacy ends the status screen";
 }
 
 // Each land's title card, as a new game or the way on opens it, and the game-over card: their lines on
@@ -533,41 +729,116 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
     EXPECT_TRUE(lit) << Where() << "the game-over card's lines never showed in the picture the player sees";
 }
 
-// The save-slot screen with a save in every slot (each left as a player leaves a run, through the end of
-// its session), and each of the five heroes chosen with the arrow keys: every row and the hero's panel lie
-// on the screen, the hero's name shows, and no raw string key is drawn.
-TEST_P(PlayScreens, TheSaveSlotScreenWithEverySlotSavedShowsEachHeroOnTheScreen) {
+// The save-slot screen with the saves a player meets: two slots left by lost runs (the end of their
+// session writes them) and a third whose file is damaged. The player is told of the damaged one at once, in
+// a message box inside the screen that names the file kept; Enter puts it away. Then each of the five heroes
+// is chosen with the arrow keys: every row and the hero's panel lie on the screen, the rows show what a lost
+// run keeps (play time and streak), the hero's name and weapon show, the ammunition's icon stands level with
+// its count, and no raw string key is drawn.
+TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsWeapon) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-    // The run left in each slot in turn, as the end of a session writes a slot's save.
-    for (char const* slot : {"slot1", "slot2", "slot3"}) {
+    // The run left in two slots, as the end of a session writes a slot's save.
+    for (char const* slot : {"slot1", "slot2"}) {
         game->CurrentProfile = NHashedString(slot);
         game->EndGame();
         ASSERT_TRUE(game->CheckPersistentMetadata(NHashedString(slot))) << slot << " holds a save";
     }
+    std::string const damaged = NSerialResource::GetInstance()->GetSaveFilePath(NPlayerProfile(NHashedString("slot3")),
+                                                                                NSavedGame(NHashedString(ThreeSlot::kDefaultSave)), false).text;
+    std::filesystem::create_directories(std::filesystem::path(damaged).parent_path());
+    { std::ofstream(damaged, std::ios::binary) << "a save cut short by a crash"; }
     game->ResetGame(true);
     subroutines->StopAllSubroutinesNow();
+    // The room of the session left behind stays in the world's meshes here, where the title's road back
+    // would have cleared it: it is not drawn, as the player meets the screen.
+    auto* const world = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("World Pass"));
+    ASSERT_NE(world, nullptr);
+    world->visible = false;
     // What the title's Play does: the screen starts under its name.
-    NMenuMgr::GetInstance()->DeleteAllMenus();
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    menus->DeleteAllMenus();
     subroutines->AddSubroutine(new ThreeSlot(), NHashedString(ThreeSlot::kSubroutineName), -1);
     auto screen = [subroutines] { return static_cast<ThreeSlot*>(subroutines->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName))); };
-    ASSERT_TRUE(RunUntil([&] { return screen() != nullptr && screen()->elapsedTime > ThreeSlot::kFadeInEnd + 0.1f; }));
-    for (int k = 0; k < ThreeSlot::kSlotCount; ++k) ASSERT_TRUE(screen()->SlotHasData(k)) << "slot " << k + 1;
+    // The slots come into view, and then the message over them.
+    ASSERT_TRUE(RunUntil([&] { return screen() != nullptr && menus->GetTopMenu() != nullptr && menus->IsIdle(); }));
+    EXPECT_GT(screen()->elapsedTime, ThreeSlot::kFadeInEnd) << "the message waits for the slots to show";
+    ASSERT_TRUE(screen()->SlotHasData(0));
+    ASSERT_TRUE(screen()->SlotHasData(1));
+    ASSERT_FALSE(screen()->SlotHasData(2)) << "the damaged slot shows NEW GAME";
+
+    // The message: what happened, that the file is kept, and where; its panel and text inside the screen.
+    auto* const box = dynamic_cast<NDefaultMessageBoxMenu*>(menus->GetTopMenu());
+    ASSERT_NE(box, nullptr) << Where() << "no message tells of the damaged save";
+    std::string const message = box->message->text.text != nullptr ? box->message->text.text : "";
+    EXPECT_NE(message.find("slot 3"), std::string::npos) << message;
+    EXPECT_NE(message.find("kept"), std::string::npos) << message;
+    EXPECT_NE(message.find(damaged), std::string::npos) << message;
+    Box const layout{0.0f, 0.0f, 1024.0f, 768.0f, "the screen's 4:3 frame"};
+    for (uint32_t i = 0; i < box->underlays.count; ++i) {
+        NMenuUnderlay const* const u = box->underlays[i];
+        Box const panel{u->left, u->top, u->left + u->width, u->top + u->height, "the message's panel"};
+        EXPECT_TRUE(Inside(panel, layout)) << Where() << Describe(panel);
+    }
+    for (uint32_t i = 0; i < box->buttons.count; ++i) {
+        NMenuButton const* const w = box->buttons[i];
+        Box const item{w->left, w->top, w->left + w->width, w->top + w->height, test_support::WidgetName(w->text.text)};
+        EXPECT_TRUE(Inside(item, layout)) << Where() << Describe(item);
+    }
+    Passes(2);
+    Look();
+    Keep("slots_damaged");
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() == nullptr; })) << "Enter puts the message away";
+    Passes(2);
+    EXPECT_EQ(ThreeSlotNotices::Pending().count, 0u) << "told once";
 
     char const* const heroes[ThreeSlot::kCharacterCount] = {"Pellin", "Starling", "Grackle", "Thrush", "Wayfarer"};
+    // What each fights with: the weapon in hand above, the secondary weapon below it.
+    char const* const inHand[ThreeSlot::kCharacterCount] = {"sword", nullptr, "axe", "sword", "sword"};
+    char const* const secondary[ThreeSlot::kCharacterCount] = {nullptr, "dagger", nullptr, nullptr, nullptr};
+    auto const icon = [](char const* name) {
+        NString const image = FormatString("<img>hud:%s<img>", name).ParseInlineImages();
+        return std::string(image.text, static_cast<size_t>(image.length));
+    };
     for (int hero = 0; hero < ThreeSlot::kCharacterCount; ++hero) {
         ASSERT_EQ(screen()->selectedCharacter, hero);
         Passes(2);
         Look();
         std::string const name = std::string("slots_") + heroes[hero];
-        if (hero == 0) Keep(name, true);
+        Keep(name, true);
         std::vector<std::string> problems = CommonProblems();
         bool named = false;
-        for (Box const& text : watched->texts) named = named || text.what == heroes[hero];
+        // The same session closed twice: one run lost in slot 1, two in a row by the time slot 2 was written.
+        bool streakOne = false, streakTwo = false;
+        int newGames = 0;
+        for (Box const& text : watched->texts) {
+            named = named || text.what == heroes[hero];
+            streakOne = streakOne || text.what == "STREAK -1";
+            streakTwo = streakTwo || text.what == "STREAK -2";
+            newGames += text.what == "NEW GAME" ? 1 : 0;
+        }
         if (!named) problems.push_back(std::string("the hero's name is not drawn: ") + heroes[hero]);
+        if (!streakOne || !streakTwo) problems.push_back("the lost runs' rows do not show their streaks, -1 and -2");
+        if (newGames != 1) problems.push_back("the damaged slot's row does not show NEW GAME");
+        ReadBackGame::Queued const* const hand = QueuedAt(216.0f, 24.0f);
+        ReadBackGame::Queued const* const second = QueuedAt(216.0f, 40.0f);
+        if (inHand[hero] != nullptr && (hand == nullptr || hand->text != icon(inHand[hero]))) problems.push_back(std::string("no ") + inHand[hero] + " in hand");
+        if (inHand[hero] == nullptr && hand != nullptr) problems.push_back("a weapon in an empty hand");
+        if (secondary[hero] != nullptr && (second == nullptr || second->text != icon(secondary[hero]))) {
+            problems.push_back(std::string("no ") + secondary[hero] + " as the secondary weapon");
+        }
+        // The icons are drawn, not only asked for: an item the glyph sheet has no picture of shows nothing.
+        for (auto const* const shown : {inHand[hero] != nullptr ? hand : nullptr, secondary[hero] != nullptr ? second : nullptr}) {
+            if (shown != nullptr && LitMiddle(shown->x, shown->y, shown->x + 16.0f, shown->y + 16.0f) < 0.0f) {
+                problems.push_back("a weapon's icon is asked for but shows nothing");
+            }
+        }
+        for (std::string const& problem : AmmoProblems()) problems.push_back(problem);
         Report(name, problems);
         Tap(SDL_SCANCODE_RIGHT);
     }
+    world->visible = true;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonSizes, PlayScreens, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768}),

@@ -1,0 +1,122 @@
+#include "ThreeSlotNotices.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "NBaseGame.h"
+#include "NDefaultMessageBoxMenu.h"
+#include "NLocMgr.h"
+#include "NMenuMgr.h"
+#include "NPlayerProfile.h"
+#include "NSavedGame.h"
+#include "NSerialFileReader.h"
+#include "NSerialResource.h"
+#include "NStringMgr.h"
+#include "ThreeSlot.h"
+
+namespace {
+
+struct NoticeBoard {
+    NUtilVector<NString> pending;  // texts, oldest first
+    NUtilVector<NString> told;     // "<kind>:<file>" of every notice posted this game
+    NBaseGame const* game = nullptr;  // the game object the board belongs to
+};
+
+NoticeBoard& Board() {
+    static NoticeBoard board;
+    // A new game object (a new run of a test, say) starts with nothing told.
+    NBaseGame const* const game = NBaseGame::GetInstance();
+    if (board.game != game) {
+        board.pending.free();
+        board.told.free();
+        board.game = game;
+    }
+    return board;
+}
+
+NString NoticeText(char const* key, int slot, NString const& path) {
+    NLocMgr const* const loc = NLocMgr::PeekInstance();
+    NString text = loc != nullptr ? loc->GetString(NHashedString("QuenorGame"), NHashedString("SaveNotices"), NHashedString(key)) : NString(key);
+    // The text is data: the values are put in place of its marks, it is never used as a format.
+    text = text.Replace(NString("%1"), FormatString("%d", slot));
+    return text.Replace(NString("%2"), path);
+}
+
+// Posts the notice unless this file was told about already.
+void Post(char const* kind, int slot, NString const& path, char const* textKey) {
+    NoticeBoard& board = Board();
+    NString const told = NString(kind) + ":" + path;
+    if (board.told.contains(told)) return;
+    board.told.push(told);
+    board.pending.push(NoticeText(textKey, slot, path));
+}
+
+}  // namespace
+
+int ThreeSlotNotices::SlotNumber(NHashedString profile) {
+    for (int k = 0; k < ThreeSlot::kSlotCount; ++k) {
+        if (ThreeSlot::SlotProfile(k) == profile) return k + 1;
+    }
+    return 0;
+}
+
+NString ThreeSlotNotices::UnreadableSaveFile(NHashedString profile) {
+    NString const path = NSerialResource::GetInstance()->GetSaveFilePath(NPlayerProfile(profile), NSavedGame(NHashedString(ThreeSlot::kDefaultSave)), false);
+    struct stat there;
+    // Nothing there is an empty slot, not a damaged one.
+    if (path.length == 0 || lstat(path.text, &there) != 0) return NString();
+    std::vector<uint8_t> bytes;
+    NSerialFileSink discard;
+    if (NSerialFileReader::ReadFileBytes(path.text, bytes) && NSerialFileReader::Read(bytes.data(), bytes.size(), discard, nullptr)) return NString();
+    return path;
+}
+
+void ThreeSlotNotices::SaveUnreadable(NHashedString profile, NString const& path) {
+    int const slot = SlotNumber(profile);
+    if (slot == 0 || path.length == 0) return;
+    Post("unreadable", slot, path, "Unreadable");
+}
+
+void ThreeSlotNotices::SaveNotWritten(NHashedString profile, NString const& path) {
+    int const slot = SlotNumber(profile);
+    if (slot == 0 || path.length == 0) return;
+    struct stat there;
+    // Only a file that is there can be said to be kept.
+    Post("unwritten", slot, path, lstat(path.text, &there) == 0 ? "Unwritten" : "UnwrittenNew");
+}
+
+void ThreeSlotNotices::SaveWritten(NString const& path) {
+    NoticeBoard& board = Board();
+    NString const told = NString("unwritten:") + path;
+    for (uint32_t i = 0; i < board.told.count; ++i) {
+        if (board.told[i] != told) continue;
+        board.told.erase(i, 1);
+        return;
+    }
+}
+
+void ThreeSlotNotices::ShowPending() {
+    NoticeBoard& board = Board();
+    if (board.pending.count == 0) return;
+    NMenuMgr* const menus = NMenuMgr::PeekInstance();
+    NBaseGame const* const game = NBaseGame::GetInstance();
+    // Not before the window shows, not while the manager carries out its requests, and not under a
+    // close-all still waiting: the box would go with the menus it closes.
+    if (menus == nullptr || game == nullptr || !game->mainWindowUp || !menus->accepting || menus->IsCloseAllPending()) return;
+    NDefaultMessageBoxMenu* const box = new NDefaultMessageBoxMenu();
+    box->SetMessage(board.pending[0]);
+    if (!menus->OpenMenu(box, kMenuNavUp)) {
+        delete box;
+        return;
+    }
+    board.pending.erase(0, 1);
+}
+
+NUtilVector<NString> const& ThreeSlotNotices::Pending() { return Board().pending; }
+
+void ThreeSlotNotices::Forget() {
+    NoticeBoard& board = Board();
+    board.pending.free();
+    board.told.free();
+}
