@@ -1,15 +1,20 @@
 # Run after a GoogleTest program is built (cmake/VorkTestSuites.cmake): lists its tests and writes OUTPUT,
-# which adds one CTest test per suite. -D PROGRAM=<path> -D OUTPUT=<file> -D TIMEOUT_PER_TEST=<s>
-# -D TIMEOUT_LIMIT=<s>: a suite's time limit is the per-test limit times its tests, at most the limit.
+# which adds one CTest test per suite, or per test for the suites SEPARATE names. -D PROGRAM=<path>
+# -D OUTPUT=<file> -D TIMEOUT_PER_TEST=<s> -D TIMEOUT_LIMIT=<s> -D SEPARATE=<suite>|<suite>...: a suite's
+# time limit is the per-test limit times its tests, at most the limit.
+cmake_minimum_required(VERSION 3.25)
+
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
   file(REMOVE ${OUTPUT})
   message(FATAL_ERROR "Could not list the tests of ${PROGRAM} (status ${status}):\n${listing}")
 endif()
+string(REPLACE "|" ";" separate "${SEPARATE}")
 
 # The listing: "Suite." on a line of its own (a parameterised suite "Prefix/Suite.", a typed one followed by
-# "  # TypeParam = ..."), then its tests indented by two spaces. List separators would split it wrongly.
+# "  # TypeParam = ..."), then its tests indented by two spaces (a parameterised one followed by
+# "  # GetParam() = ..."). List separators would split it wrongly.
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suites)
@@ -18,9 +23,9 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z_][^ .]*)\\.( *#.*)?$")
     set(suite ${CMAKE_MATCH_1})
     list(APPEND suites ${suite})
-    set(count_${suite} 0)
-  elseif(suite AND line MATCHES "^  [^ ]")
-    math(EXPR count_${suite} "${count_${suite}} + 1")
+    set(tests_${suite})
+  elseif(suite AND line MATCHES "^  ([^ ]+)")
+    list(APPEND tests_${suite} ${CMAKE_MATCH_1})
   endif()
 endforeach()
 if(NOT suites)
@@ -29,14 +34,26 @@ endif()
 
 set(script "")
 foreach(suite IN LISTS suites)
-  set(count ${count_${suite}})
-  math(EXPR timeout "${TIMEOUT_PER_TEST} * ${count}")
-  if(timeout GREATER TIMEOUT_LIMIT)
-    set(timeout ${TIMEOUT_LIMIT})
+  # GoogleTest leaves DISABLED_ tests out of a filter's run (they are run by hand): a suite of only such
+  # tests gets no process.
+  list(FILTER tests_${suite} EXCLUDE REGEX "^DISABLED_")
+  list(LENGTH tests_${suite} count)
+  if(count EQUAL 0)
+    continue()
+  elseif(suite IN_LIST separate)
+    foreach(test IN LISTS tests_${suite})
+      string(APPEND script
+        "add_test([==[${suite}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
+        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST} COST 1)\n")
+    endforeach()
+  else()
+    math(EXPR timeout "${TIMEOUT_PER_TEST} * ${count}")
+    if(timeout GREATER TIMEOUT_LIMIT)
+      set(timeout ${TIMEOUT_LIMIT})
+    endif()
+    string(APPEND script
+      "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout} COST ${count})\n")
   endif()
-  # GoogleTest leaves a suite's DISABLED_ tests out of the filter's run, as the process per test left them.
-  string(APPEND script
-    "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout} COST ${count})\n")
 endforeach()
 file(WRITE ${OUTPUT} "${script}")
