@@ -4,7 +4,8 @@
 # does). A test of a suite shares the process with the suite's other tests; the CTest name is "<suite>.*".
 # Every sanitized process start costs a noticeable part of a second (the runtime maps its shadow, registers
 # the program's globals and every test, and the leak check at exit scans them), which a process per test
-# paid some 2,600 times. The suites named after SEPARATE keep a process per test, named "<suite>.<test>".
+# paid some 2,600 times. The suites named after SEPARATE ("*": every suite) keep a process per test, named
+# "<suite>.<test>".
 set(VORK_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VorkTestSuitesAdd.cmake)
 
 function(vork_discover_test_suites target)

@@ -1,7 +1,8 @@
 # Run after a GoogleTest program is built (cmake/VorkTestSuites.cmake): lists its tests and writes OUTPUT,
-# which adds one CTest test per suite, or per test for the suites SEPARATE names. -D PROGRAM=<path>
-# -D OUTPUT=<file> -D TIMEOUT_PER_TEST=<s> -D TIMEOUT_LIMIT=<s> -D SEPARATE=<suite>|<suite>...: a suite's
-# time limit is the per-test limit times its tests, at most the limit.
+# which adds one CTest test per suite, or per test for the suites SEPARATE names ("*": every suite).
+# -D PROGRAM=<path> -D OUTPUT=<file> -D TIMEOUT_PER_TEST=<s> -D TIMEOUT_LIMIT=<s>
+# -D SEPARATE=<suite>|<suite>...: a suite's time limit is the per-test limit times its tests, at most the
+# limit.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
@@ -40,7 +41,7 @@ foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(count EQUAL 0)
     continue()
-  elseif(suite IN_LIST separate)
+  elseif(suite IN_LIST separate OR SEPARATE STREQUAL "*")
     foreach(test IN LISTS tests_${suite})
       string(APPEND script
         "add_test([==[${suite}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
