@@ -45,7 +45,8 @@ foreach(suite IN LISTS suites)
     foreach(test IN LISTS tests_${suite})
       string(APPEND script
         "add_test([==[${suite}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
-        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST} COST 1)\n")
+        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST} COST 1\n"
+        "  SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endforeach()
   else()
     math(EXPR timeout "${TIMEOUT_PER_TEST} * ${count}")
