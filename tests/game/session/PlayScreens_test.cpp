@@ -1,9 +1,9 @@
 // The screens a player meets in play, opened in the started program at common window sizes and read back
 // from the console picture (the 256 by 240 "Clean Frame" every window size scales): the HUD over a room,
 // a conversation with each kind of speaker (a narrator, a shop, an inn), the status screen's pages with
-// several items carried, each land's title card (and its room's water, drawn where the hero swims) and the
-// game-over card, and the save-slot screen with saves in its slots, a damaged one among them, and each hero
-// chosen. On each, every text line and icon lies on the screen and inside its panel, no panel covers the
+// several items carried, each land's title card (and its room's water, drawn where the hero swims without
+// taking the land's colours) and the game-over card, and the save-slot screen with saves in its slots, a
+// damaged one among them, and each hero chosen. On each, every text line and icon lies on the screen and inside its panel, no panel covers the
 // HUD band or comes near the screen's edges (the television's glass hides its lower rows), every panel
 // holds its text and no text is cut at its edge, the room never shows between the words of a box, an item's
 // icon keeps clear of its description, the ammunition's icon stands level with its digits, and no raw
@@ -85,6 +85,21 @@ Box const kSafeArea{8.0f, kHUDBand, kConsoleWidth - 8.0f, kConsoleHeight - 16.0f
 constexpr int kFrameWidth = 256;
 constexpr int kCardFramesBetweenLooks = 3;  // a staged card is read back every fourth frame
 constexpr int kFrameHeight = 240;
+// Every grey of the console palette has three equal channels; a pixel whose channels spread wider is of a hue.
+constexpr int kGreySpread = 8;
+// The light in the water may take the hue from a band of the room (about an eighth of it); what is left of
+// the room's colours under the water is at least this share of what it shows dry.
+constexpr float kColourKeptUnderWater = 0.75f;
+
+// How many pixels of the room view (below the HUD band) of a console picture are of a hue, not a grey.
+int HuedRoomPixels(std::vector<uint32_t> const& frame) {
+    int hued = 0;
+    for (size_t p = static_cast<size_t>(kHUDBand) * kFrameWidth; p < frame.size(); ++p) {
+        int const r = static_cast<int>(frame[p] >> 16 & 0xFF), g = static_cast<int>(frame[p] >> 8 & 0xFF), b = static_cast<int>(frame[p] & 0xFF);
+        if (std::max({r, g, b}) - std::min({r, g, b}) > kGreySpread) ++hued;
+    }
+    return hued;
+}
 
 // The game, keeping each frame's texts of the pixel font with their laid-out rectangles (the font empties
 // its queue as it draws) and, while asked to, the console picture it drew.
@@ -698,7 +713,8 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
         EXPECT_EQ(swim->bInWater, game->world.underwater) << name << ": the hero swims where the map is under water";
         Look();
         std::vector<uint32_t> const withWater = watched->picture;
-        Keep(name + "_room");
+        std::vector<uint32_t> const seenWithWater = watched->faded;
+        Keep(name + "_room", true);
         // The same moment drawn again without the water (no step between: nothing else moves).
         bool const shown = game->UnderwaterQuad->visible;
         game->UnderwaterQuad->visible = false;
@@ -709,6 +725,12 @@ TEST_P(PlayScreens, EachLandsTitleCardAndTheGameOverCardShowOnlyTheirLinesAndEac
         bool drawn = false;
         for (size_t p = static_cast<size_t>(kHUDBand) * kFrameWidth; p < withWater.size() && !drawn; ++p) drawn = withWater[p] != watched->picture[p];
         EXPECT_EQ(drawn, swim->bInWater) << name << ": water is drawn over the room exactly when the hero swims in it";
+        // Under the water the land keeps its own colours in the picture the player sees: the palette turns
+        // a wash that takes a warm room's hue away into plain grey walls.
+        int const huedDry = HuedRoomPixels(watched->faded), huedWet = HuedRoomPixels(seenWithWater);
+        EXPECT_GT(huedDry, kFrameWidth * 8) << Where() << name << ": the room shows the land's colours";
+        EXPECT_GE(huedWet, kColourKeptUnderWater * static_cast<float>(huedDry))
+            << Where() << name << ": the room's colours under the water (" << huedWet << " pixels of a hue, " << huedDry << " without the water)";
     }
 
     subroutines->AddSubroutine(new Staging_GameOver(), NHashedString("Game Over Card"), -1);
