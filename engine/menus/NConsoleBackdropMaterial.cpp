@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
-#include "NBaseGame.h"
 #include "NMenuMgr.h"
 #include "NRenderer.h"
+#include "NRendererHost.h"
 #include "NShaderParamMapping.h"
 
 namespace {
@@ -28,8 +28,11 @@ bool NConsoleBackdropMaterial::InformShaderParam(NShaderParamMapping* mapping, N
     static NHashedString const backdropOpacity("BackdropOpacity");
     if (mapping == nullptr) return false;
     if (mapping->name == invHalfScreenHeight) {
-        NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
-        int const height = game != nullptr && game->WindowHeight > 0 ? game->WindowHeight : 1;
+        // The backdrop's height is in the pixels of the text drawn over it, which the HUD materials place by
+        // the render height. The window's height differs from it whenever the picture is scaled into the
+        // window ("PixelSize" above 1, for one): scaled by the window's, the band would end above the
+        // console's last lines.
+        int const height = NRendererHost::RenderHeight() > 0 ? NRendererHost::RenderHeight() : 1;
         mapping->SetFloat(2.0f / static_cast<float>(height));
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The material of the console's and the menus' backdrop: the backdrop shader, the window's height, and
-// for the menus' backdrop the menu manager's backdrop opacity (the console's is always opaque).
+// The material of the console's and the menus' backdrop: the backdrop shader, the render height (the
+// backdrop's height is given in the pixels of the text drawn over it), and for the menus' backdrop the
+// menu manager's backdrop opacity (the console's is always opaque).
 
 #include "NMaterial.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen dimming behind open menus, owned by the menu manager: black, half opaque at the top and
 // three-quarters at the bottom, faded by the manager's backdrop opacity. The manager shows it while a menu
-// is open and sets its height to the window's every frame.
+// is open and sets its height to the render's every frame.
 
 #include "NConsoleBackdrop.h"
 

@@ -397,7 +397,9 @@ void NMenuMgr::Update(float clock) {
     }
     accepting = true;
     NBaseGame* const game = MenuMgrGame();
-    if (backdrop != nullptr && backdrop->visible && game != nullptr) backdrop->SetHeight(static_cast<float>(game->WindowHeight));
+    // The backdrop's pixels are the render's (its material scales by the render height): the render's
+    // full height spans the screen, whatever the window's is.
+    if (backdrop != nullptr && backdrop->visible && game != nullptr) backdrop->SetHeight(static_cast<float>(game->GameHeight));
     UpdateFade();
     SendMenuMessage(kMenuMsgUpdate);
 }
@@ -409,8 +411,8 @@ void NMenuMgr::FoldBackdrop() {
     if (backdropMaterial == nullptr) return;
     backdropMaterial->folded = false;
     NBaseGame* const game = MenuMgrGame();
-    // The backdrop spans its viewport from top to bottom only while its height is the window's.
-    if (!foldBackdrop || backdrop == nullptr || !backdrop->visible || game == nullptr || backdrop->height != static_cast<float>(game->WindowHeight)) return;
+    // The backdrop spans its viewport from top to bottom only while its height is the render's.
+    if (!foldBackdrop || backdrop == nullptr || !backdrop->visible || game == nullptr || backdrop->height != static_cast<float>(game->GameHeight)) return;
     float const opacity = backdropMaterial->GetOpacity();
     int height = 0;
     if (!(opacity > 0.0f) || !renderer->CanFoldDimming(backdropGroup, height)) return;

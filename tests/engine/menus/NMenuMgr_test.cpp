@@ -196,7 +196,7 @@ TEST_F(MenuMgrTest, TheFirstMenuPausesAndShowsTheBackdropAndTheLastReleasesBoth)
     Frames(1);
     EXPECT_EQ(game->calls, (std::vector<std::string>{"Pause"}));
     EXPECT_TRUE(mgr->backdrop->visible);
-    game->WindowHeight = 480;
+    game->GameHeight = 480;  // the render's height, which the backdrop spans
     Frames(1);
     EXPECT_FLOAT_EQ(mgr->backdrop->height, 480.0f);
     mgr->CloseMenu(kMenuNavDown);
