@@ -127,8 +127,11 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     MapRegion* const arena = Arena(RegionKind::Boss);
     ASSERT_NE(arena, nullptr);
     uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
+    NVec3 offset;  // from its point to where it stands
     for (uint32_t i = 0; i < arena->spawns.count; ++i) {
-        if (arena->spawns[i].Tags.count > 0 && arena->spawns[i].Tags[0] == NHashedString("Boss")) pointGUID = arena->spawns[i].SpawnPointGUID;
+        if (arena->spawns[i].Tags.count == 0 || arena->spawns[i].Tags[0] != NHashedString("Boss")) continue;
+        pointGUID = arena->spawns[i].SpawnPointGUID;
+        offset = NVec3(arena->spawns[i].OffsetX, arena->spawns[i].OffsetY, 0.0f);
     }
     ASSERT_NE(pointGUID, OpportunitySpawn::kNoSpawnPoint) << "the boss has a point";
     int32_t roomX = 0, roomY = 0;
@@ -150,7 +153,7 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     ASSERT_NO_FATAL_FAILURE(MoveIntoRoom(roomX, roomY));
     NEntity* const point = NEntityFactory::FindEntityByGUID(pointGUID);
     ASSERT_NE(point, nullptr) << "spawn points are built early";
-    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position + offset;  // where it will stand
     SetHeroDown(NVec3(pointAt.x, pointAt.y - kHeroLift, 0.0f));
     EXPECT_EQ(arena->heldSpawns.count, 1u) << "the boss waits";
     for (int pass = 0; pass < 60; ++pass) game->RunPass();
@@ -169,7 +172,7 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     NEntity* const foe = CastRelated<NEntity>(RunningIntro()->boss.GetObject());
     ASSERT_NE(foe, nullptr);
     EXPECT_STREQ(foe->GetComponent<NNameComponent>()->name.GetString(), "City Magistrate");
-    EXPECT_NEAR(foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, pointAt.x, 8.0f) << "on its own point";
+    EXPECT_NEAR(foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, pointAt.x, 8.0f) << "where its spawn stands it";
 }
 
 TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasAKindAndATitleToShow) {

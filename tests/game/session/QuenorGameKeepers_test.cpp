@@ -120,10 +120,12 @@ protected:
         game->fadeOutLevel = 1.0f;
         game->SetUpScreenGroups();
         game->ApplyHighPerfMode();
-        // Everyone else out of the picture, so that only the thing itself comes and goes between the two.
+        // Everyone else out of the picture, the hero too (his idle picture moves), so that only the thing
+        // itself comes and goes between the two.
         std::vector<NRenderableComponent*> hidden;
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NRenderableComponent* const other = game->gameEntities[i]->GetComponent<NRenderableComponent>();
+        for (uint32_t i = 0; i <= game->gameEntities.count; ++i) {
+            NEntity* const entity = i < game->gameEntities.count ? game->gameEntities[i] : game->PlayerEntity;
+            NRenderableComponent* const other = entity->GetComponent<NRenderableComponent>();
             if (other == nullptr || other == renderable || !other->visible) continue;
             other->SetVisible(false);
             hidden.push_back(other);
