@@ -1,15 +1,18 @@
 // A land's miniboss and boss as the player meets them: walking into the arena brings the foe to life,
-// which starts "The Boss Intro" for it, and the banner writes the foe's kind and quoted title; a boss
-// whose point lies where the player arrives waits for him to walk clear of it; every miniboss and boss of
-// the four lands has both names to show.
+// which starts "The Boss Intro" for it, presented once the foe is on the player's screen (and the HUD names
+// it from then on), and the banner writes the foe's kind and quoted title; a boss whose point lies where the
+// player arrives waits for him to walk clear of it; every miniboss and boss of the four lands has both
+// names to show.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "CombatComponent.h"
 #include "FontWatchedGame.h"
 #include "LayoutRegion.h"
+#include "NCamera.h"
 #include "NEntityFactory.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
@@ -112,6 +115,14 @@ TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBoss
         EXPECT_STREQ(intro->nameLine.text, c.nameLine);
         EXPECT_STREQ(intro->quoteLine.text, c.quoteLine);
 
+        // Standing where the hero sees it, it is presented at once, and the HUD names it from then on.
+        ASSERT_TRUE(RunUntil([&] { return intro->seen; }, 60)) << "the foe is in view";
+        NVec3 const eye = game->GameCamera->GetPosition(), at = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        EXPECT_LE(std::fabs(at.x - eye.x), 128.0f);
+        EXPECT_LE(std::fabs(at.y - eye.y), 104.0f);
+        CombatComponent* const combat = game->PlayerEntity->GetComponent<CombatComponent>();
+        ASSERT_NE(combat, nullptr);
+        EXPECT_TRUE(combat->GetTargetEnemy() == foe->GetHandle()) << "the HUD's bar is the foe's";
         // The banner writes both lines once the camera has reached the foe.
         ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, c.quoteLine); }, 1500)) << "the quoted title is drawn";
         EXPECT_TRUE(test_support::HoldsText(watched->queued, c.nameLine));
