@@ -198,10 +198,10 @@ void NDialogConsumerComponent::DrawItemDescPanel(NFont* font, DialogPanelInfo co
                 if (child.keys.contains(S().icon)) iconName = child.GetKeyValue(S().icon).ToHashedString(false);
             }
         }
-        NDialogHooks::SetRenderablesVisible(icon, description.length > 0);
-        if (description.length > 0) {
-            if (auto* const entry = p->itemIcons.find(iconName)) NDialogHooks::ShowItemIcon(icon, entry->value.SubPal, entry->value.X, entry->value.Y);
-        }
+        // A description without an icon of its own shows none, not the icon some earlier one left.
+        auto* const entry = description.length > 0 ? p->itemIcons.find(iconName) : nullptr;
+        NDialogHooks::SetRenderablesVisible(icon, entry != nullptr);
+        if (entry != nullptr) NDialogHooks::ShowItemIcon(icon, entry->value.SubPal, entry->value.X, entry->value.Y);
         DrawOptionDescription(font, description, rect);
         return;
     }

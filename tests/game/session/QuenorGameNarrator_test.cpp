@@ -166,7 +166,7 @@ TEST_F(QuenorGameNarrator, InteractBesideTheNarratorOpensItsTalkWhoseFirstLineIs
     for (int i = 0; i < 10; ++i) game->RunPass();
     ASSERT_TRUE(reached) << "the hero walked up to the narrator";
     EXPECT_EQ(reach->FrobTarget, narrator->GetHandle()) << "the narrator is within the hero's reach";
-    EXPECT_GE(atPrompt, kPicture) << "its prompt shows with the hero beside the narrator, its picture not hidden behind his";
+    EXPECT_GE(atPrompt, kPicture + 4.0f) << "its prompt shows with the hero beside the narrator, the pictures apart";
 
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
     NDialogConsumerComponent* const talk = game->PlayerEntity->GetComponent<NDialogConsumerComponent>();

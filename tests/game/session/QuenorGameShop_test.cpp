@@ -22,6 +22,7 @@
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRenderableComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
@@ -137,6 +138,13 @@ protected:
         return RunUntil([talk] { return conversation::Settled(talk); });
     }
     std::string SelectedOption() { return conversation::SelectedOption(Talk()); }
+    // The item icon of the keeper's lower panel is drawn.
+    bool IconShown() {
+        NDialogProviderComponent* const provider = Talk()->GetProvider();
+        NEntity* const icon = provider != nullptr ? provider->GetItemIconEntity() : nullptr;
+        NRenderableComponent* const drawn = icon != nullptr ? icon->GetComponent<NRenderableComponent>() : nullptr;
+        return drawn != nullptr && drawn->IsAnyVisible();
+    }
     std::string SelectedDescription() { return conversation::SelectedDescription(Talk()); }
     std::string Listed() { return conversation::Listed(Talk()); }
 
@@ -287,7 +295,7 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
 
     float atPrompt = 0.0f;
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(keeper, &atPrompt));
-    EXPECT_GE(atPrompt, kPicture) << "her prompt shows with the hero beside her, not over her picture";
+    EXPECT_GE(atPrompt, kPicture + 4.0f) << "her prompt shows with the hero beside her, the pictures apart";
     NDialogConsumerComponent* const talk = Talk();
     ASSERT_NE(talk, nullptr);
     // Twice: with two coins, then with five hundred.
@@ -301,6 +309,9 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
         EXPECT_EQ(SelectedOption(), "Buy") << "her greeting offers to buy first";
         std::string const described = SelectedDescription();
         EXPECT_NE(described.find(std::to_string(coins)), std::string::npos) << "the lower panel says what buying is and what the purse holds: " << described;
+        // Beside it no item's icon: the choice is no item.
+        for (int i = 0; i < 3; ++i) game->RunPass();
+        EXPECT_FALSE(IconShown()) << "an item's icon beside a description of no item";
 
         ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
         ASSERT_TRUE(Settled());
@@ -308,6 +319,7 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
             ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DOWN));
         }
         ASSERT_EQ(SelectedOption().compare(0, title.size(), title), 0) << "the sword is among her wares: " << Listed();
+        EXPECT_TRUE(IconShown()) << "a ware's icon beside its description";
         EXPECT_EQ(Listed().find("Unable to resolve"), std::string::npos) << "every ware has its title: " << Listed();
         EXPECT_EQ(Coins(), coins) << "choosing costs nothing yet";
 
