@@ -83,16 +83,17 @@ protected:
         RoomRect const box = arena->bounds;
         ASSERT_NO_FATAL_FAILURE(MoveToRoom(box.minX - 1, box.minY));
         ASSERT_TRUE(WalkIntoNextArea(RowTop(box.minY))) << "the path leads into the arena";
-        Hold(SDL_SCANCODE_RIGHT, true);
-        bool const met = RunUntil([] { return RunningIntro() != nullptr && RunningIntro()->seen; }, 240);
-        Hold(SDL_SCANCODE_RIGHT, false);
-        ASSERT_TRUE(met) << "walking into the arena brings the foe to life and into view";
+        // Walking on while the foe waits out of sight, and through its intro: no shot.
+        bool shotDuringIntro = false;
+        ASSERT_TRUE(WalkOnUntilTheFoeIsSeen([&] { shotDuringIntro = shotDuringIntro || !Shots().empty(); }))
+            << "walking into the arena brings the foe to life and into view";
         NHandle const foeHandle = RunningIntro()->boss;
         NEntity* foe = CastRelated<NEntity>(foeHandle.GetObject());
         ASSERT_NE(foe, nullptr);
         EXPECT_TRUE(InView(BodyOf(foe).at)) << "it introduces itself on the hero's screen";
-        // Through the intro: no shot; then the hero has come to rest on the foe's floor.
-        bool shotDuringIntro = false;
+        std::string const shot = std::string("arena_") + foe->GetComponent<NNameComponent>()->name.GetString();
+        test_support::SaveFrameForViewing(shot.c_str(), NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+        // Then the hero has come to rest on the foe's floor.
         bool const presented = RunUntil([&] {
             shotDuringIntro = shotDuringIntro || !Shots().empty();
             return RunningIntro() == nullptr;
@@ -125,7 +126,9 @@ protected:
             std::set<NEntity*> now;
             for (NEntity* shot : Shots()) {
                 now.insert(shot);
-                if (shots.count(shot) == 0) EXPECT_TRUE(InView(shot->GetComponent<NSpatialComponent>()->Game_Curr.Position)) << "a shot from off the screen at pass " << pass;
+                if (shots.count(shot) == 0) {
+                    EXPECT_TRUE(InView(shot->GetComponent<NSpatialComponent>()->Game_Curr.Position)) << "a shot from off the screen at pass " << pass;
+                }
             }
             shots.swap(now);
             NEntity* const still = CastRelated<NEntity>(foeHandle.GetObject());

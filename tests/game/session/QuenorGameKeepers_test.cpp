@@ -1,5 +1,5 @@
 // The keepers of the lands' side rooms as a player meets them in a new game: the innkeeper, the two
-// factions' outpost keepers and a challenge room's reward chest each stand on their room's spawn point,
+// factions' outpost keepers and a challenge room's reward chest each stand where the generator stood them,
 // are drawn there in their own pictures (read back from the window), and do their work when the hero
 // interacts with them: a night at the inn restores the hero's health for coins, an outpost keeper talks
 // and sells from her own stock at her own prices, and the reward chest gives the axe and coins once. Every
@@ -16,7 +16,6 @@
 #include "ConversationKeys.h"
 #include "EquipmentComponent.h"
 #include "ItemSaleData.h"
-#include "GameActions.h"
 #include "LayoutRegion.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
@@ -179,7 +178,9 @@ protected:
         NFrobComponent* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
         ASSERT_NE(frob, nullptr);
         // Standing on the floor beside the hero, not floating out of reach above it.
-        if (thing != nullptr) EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
+        if (thing != nullptr) {
+            EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
+        }
         ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
         for (int i = 0; i < 20; ++i) game->RunPass();
     }
@@ -194,6 +195,11 @@ protected:
         ASSERT_TRUE(RunUntil([talk] { return conversation::Settled(talk) || !talk->IsShown(); }, 900));
     }
     std::string Said() { return conversation::Whole(Talk()->dialogText); }
+    // The window as the player sees it now, kept for a person to look at (see SaveFrameForViewing).
+    void Keep(char const* name) {
+        game->RunPass();
+        test_support::SaveFrameForViewing(name, NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+    }
 
     int Coins() {
         GenericData coins;
@@ -228,6 +234,7 @@ TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestores
     EXPECT_EQ(conversation::SelectedOption(Talk()).compare(0, 4, "Rest"), 0) << "his one offer: " << conversation::Listed(Talk());
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
     ASSERT_TRUE(Talk()->IsShown()) << "the choice is answered, not the conversation closed";
+    Keep("inn_too_poor");
     EXPECT_NE(Said().find("6,"), std::string::npos) << "the price of a night: " << Said();
     EXPECT_NE(Said().find("2."), std::string::npos) << "and the coins held: " << Said();
     EXPECT_EQ(Coins(), 2);
@@ -242,6 +249,7 @@ TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestores
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
     EXPECT_EQ(life->Health, full) << "the hero wakes up whole";
     EXPECT_EQ(Coins(), 50 - 6) << "for the price of a night";
+    Keep("inn_rested");
     EXPECT_NE(Said().find("6."), std::string::npos) << "he says what it cost: " << Said();
 }
 
@@ -279,6 +287,7 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     EXPECT_TRUE(Talk()->IsShown()) << "talking to the keeper opens a conversation";
     ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
     ASSERT_GE(Talk()->GetNumOptions(), 2) << conversation::Listed(Talk());
+    Keep("outpost_greeting");
     for (int option = 0; option < 2; ++option) {
         std::string const described = conversation::SelectedDescription(Talk());
         EXPECT_GT(described.size(), 20u) << "the lower panel describes " << conversation::SelectedOption(Talk());
@@ -287,6 +296,7 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     }
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
     ASSERT_TRUE(Talk()->IsShown()) << "her first choice lists her wares rather than closing";
+    Keep("outpost_wares");
     std::string const wares = conversation::Listed(Talk());
     std::string const item = GetItemTitle(NString(c->item), false).text;
     EXPECT_NE(wares.find(item), std::string::npos) << "her " << item << " among her wares: " << wares;
@@ -295,6 +305,7 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     }
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
     ASSERT_TRUE(Talk()->IsShown());
+    Keep("outpost_too_dear");
     EXPECT_NE(Said().find(std::to_string(price) + ","), std::string::npos) << "its price: " << Said();
     EXPECT_NE(Said().find("1."), std::string::npos) << "and the coins held: " << Said();
     EXPECT_EQ(Coins(), 1) << "nothing is bought";
@@ -302,13 +313,20 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     EXPECT_FALSE(Talk()->IsShown());
     for (int i = 0; i < 20; ++i) game->RunPass();
 
+    // With coins enough, the same ware by the same keys: bought, and she says what was had for what.
     SetCoins(100);
-    NUtilVector<NString> words;
-    words.push(NString("buy"));
-    words.push(NString(c->item));
-    words.push(NString(std::to_string(price).c_str()));
-    ASSERT_TRUE(DispatchGameAction(NHashedString("buy"), words, keeper->GetHandle(), hero->GetHandle()));
+    ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    for (int press = 0; press < 8 && conversation::SelectedOption(Talk()).compare(0, item.size(), item) != 0; ++press) {
+        ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_DOWN));
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(Talk()->IsShown()) << "the purchase is answered, not the conversation closed";
+    Keep("outpost_bought");
     EXPECT_EQ(Coins(), 100 - price);
+    EXPECT_NE(Said().find(item), std::string::npos) << "she names the ware: " << Said();
+    EXPECT_NE(Said().find(std::to_string(price)), std::string::npos) << "and what it cost: " << Said();
 }
 
 // The reward of a challenge room: a chest drawn on its spot that gives the axe and coins once.
