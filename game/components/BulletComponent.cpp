@@ -3,12 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "GameServices.h"
 #include "GenericData.h"
+#include "NCamera.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NGameplayHooks.h"
 #include "NSpatialComponent.h"
+#include "ViewBounds.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -50,6 +53,7 @@ void BulletComponent::Tick(uint8_t group, float step) {
     if (group != kTickGroupFixedStep || owner == nullptr || streams.count == 0) return;
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
     if (spatial == nullptr) return;
+    if (HoldsFire(spatial->Game_Curr.Position)) return;
     float const x = spatial->Game_Curr.Position.x, y = spatial->Game_Curr.Position.y;
     for (uint32_t i = 0; i < streams.count; ++i) {
         BulletStream& s = streams[i];
@@ -67,6 +71,15 @@ void BulletComponent::Tick(uint8_t group, float step) {
             Fire(s, x, y);
         }
     }
+}
+
+bool BulletComponent::HoldsFire(NVec3 const& position) {
+    GameServices const& services = GetGameServices();
+    if (services.isBossIntroRunning != nullptr && services.isBossIntroRunning()) return true;
+    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
+    if (camera == nullptr) return false;
+    ViewRect const view = CameraViewRect(*camera, 0.0f);
+    return position.x < view.left || position.x > view.right || position.y < view.top || position.y > view.bottom;
 }
 
 void BulletComponent::Fire(BulletStream const& stream, float x, float y) {

@@ -35,6 +35,7 @@ struct GameServices {
     void (*moveToRoom)(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
                        RoomLink const& link) = nullptr;
     bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
+    bool (*isBossIntroRunning)() = nullptr;  // a boss is being introduced (or waits to be, out of the player's view)
     NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
     // What a platform's rider asks of it: +1 up, -1 down, 0 stay; false for a rider that has no say.
     bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;

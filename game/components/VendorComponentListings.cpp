@@ -1,6 +1,8 @@
 // The vendor's dialog listings: the shop's rows to buy or to sell ("VendorInventory", from the templates of
 // "Vendor.ndd") and the healer's one priced choice ("HealerRestCostOption", from "Healer.ndd"). Every call
 // builds from a fresh copy of the cached template, so no listing changes the definition or another row.
+// Besides the item's and the price's tokens, "%coins" in a text is the coins the consumer holds as the
+// listing is built, so that a refusal can say what the choice costs and what the player has.
 #include "DialogListingTemplates.h"
 #include "EquipmentComponent.h"
 #include "ItemSaleData.h"
@@ -123,6 +125,7 @@ BaseNode* VendorComponent::BuildShopListing(NDialogProviderComponent* provider, 
         texts.insert(GetItemTitle(old, true), NString("%artolditem"));
         texts.insert(Coin("<img>hud:coin<img>%04d", oldPrice), NString("%oldcostalgn"));
         texts.insert(Coin("<img>hud:coin<img>%d", oldPrice), NString("%oldcostcmpt"));
+        texts.insert(Coin("<img>hud:coin<img>%d", coins), NString("%coins"));
         icons.insert(GetItemIcon(item), NString("%icon"));
         SubstituteActionTexts(copy, actions);
         SubstituteInDialogText(copy, texts);
@@ -161,6 +164,7 @@ BaseNode* VendorComponent::BuildHealerOption(NDialogProviderComponent* provider,
     actions.insert(NString(FormatTempString("%d", cost)), NString("[ActHealCost]"));
     texts.insert(costAligned, NString("%costalgn"));
     texts.insert(Coin("<img>hud:coin<img>%d", cost), NString("%costcmpt"));
+    texts.insert(Coin("<img>hud:coin<img>%d", CoinsOf(consumer)), NString("%coins"));
     SubstituteActionTexts(copy, actions);
     SubstituteInDialogText(copy, texts);
     NDefFileNode const* const option = copy.GetChildByName(n.healing)->GetChildByName(n.option);

@@ -15,6 +15,7 @@
 #include "RegionChain.h"
 #include "RegionDecoration.h"
 #include "RegionKinds.h"
+#include "SpawnFooting.h"
 #include "TileStitching.h"
 #include "World.h"
 
@@ -153,6 +154,7 @@ bool GenerateMapLayout(World& world, CampaignMap& map, NMersenne& generator, Gen
     RepairRegionSeams(world, regions);
     CarveEdgePassages(world, regions, generator);
     DecorateRegions(world, regions, generator);
+    StandSpawnsWhereTheyAreMet(world, regions, map);
     if (!resolved) LogWarning("Level generation failed: placeholder tiles were left unresolved.");
     return resolved;
 }

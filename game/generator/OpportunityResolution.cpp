@@ -7,14 +7,13 @@
 #include "NCollisionComponent.h"
 #include "NCollisionSpace.h"
 #include "NCore.h"
-#include "NDefMgr.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
-#include "NStringMgr.h"
+#include "SpawnPointFiles.h"
 #include "WeightedPick.h"
 #include "World.h"
 
@@ -35,64 +34,6 @@ NHashedString ContentName(NString const& path) {
     NString const resolved = game != nullptr ? game->ResolveContentPath(path) : path;
     return NHashedString(resolved.text);
 }
-
-bool IsSpawnPointTemplate(NHashedString const& name) {
-    static NHashedString const templates[] = {NHashedString("Op Spawn Point"),     NHashedString("Enemy Spawn Point"), NHashedString("Chest Spawn Point"),
-                                              NHashedString("Hanging Spawn Point"), NHashedString("Flying Spawn Point"), NHashedString("NPC Spawn Point"),
-                                              NHashedString("Reward Spawn Point")};
-    for (NHashedString const& t : templates) {
-        if (t == name) return true;
-    }
-    return false;
-}
-
-// What the instance files of spawn points say, read once per instance id for all the spawns of a region:
-// whether the file names a spawn-point template, and the tags it carries. The definition files stay as
-// they are while a region's opportunities are resolved.
-class SpawnPointFiles {
-public:
-    SpawnPointFiles() {
-        World::Links const& links = World::GetLinks();
-        prefix = links.getFilePrefix != nullptr ? links.getFilePrefix() : NString();
-    }
-
-    // The instance's file names a spawn-point template and carries one of the spawn's tags.
-    bool IsSpawnPointFor(RoomEntityInstance const& instance, OpportunitySpawn const& spawn) {
-        Entry const& entry = Read(instance.instanceID);
-        if (!entry.spawnPoint) return false;
-        for (uint32_t i = 0; i < entry.tags.count; ++i) {
-            if (spawn.Tags.contains(entry.tags[i])) return true;
-        }
-        return false;
-    }
-
-private:
-    struct Entry {
-        bool spawnPoint = false;
-        NUtilVector<NHashedString> tags;  // the file's tags that carry a name, in file order
-    };
-    NString prefix;
-    NUtilMap<Entry, uint32_t> entries;  // by instance id
-
-    Entry const& Read(uint32_t instanceID) {
-        if (auto const* known = entries.find(instanceID)) return known->value;
-        Entry& entry = entries[instanceID];
-        static NHashedString const entInst("EntInst"), templateKey("Template"), tagNode("Tag"), nameKey("Name");
-        NString const fileName = FormatString("%sEntInst_%08x.ndd", prefix.text, instanceID);
-        NDefMgr* const defs = NDefMgr::GetInstance();
-        NHashedString const file(fileName.text);
-        if (!defs->DefFileExists(file)) return entry;
-        NDefFileNode const* const root = defs->GetDefFile(file);
-        NDefFileNode const* const entity = root->GetChildByName(entInst);
-        if (entity->dummy || !IsSpawnPointTemplate(entity->GetKeyValue(templateKey).ToHashedString())) return entry;
-        entry.spawnPoint = true;
-        NDefFileNode const* const tags = root->GetChildByName(tagNode);
-        for (NDefFileNodeIter it(tags, tagNode); it.IsValid(); it.Next()) {
-            if (it.Get()->keys.contains(nameKey)) entry.tags.push(it.Get()->GetKeyValue(nameKey).ToHashedString());
-        }
-        return entry;
-    }
-};
 
 // Whether a spawn point in this cell could be seen from outside the region or blocks a door.
 bool OpensOutOfRegion(RoomCell cell, NMersenne const& generator, LayoutRegion const& region, NUtilVector<LayoutRegion> const& regions) {
@@ -183,7 +124,8 @@ bool AssignFromFiles(OpportunitySpawn& spawn, NUtilVector<uint32_t>& usedSpawnPo
     // An arena's foe stands on a floor (not over a shaft) of the row the player comes in on, walking in or
     // dropping from the side's opening, where the player meets it face to face: not on another floor whose
     // only way up is a ladder climbed into the foe's reach and its shots. When no point is left so, any
-    // point will do.
+    // point will do. This is a first choice by the cells' flags; once the map's tiles are final, the foe is
+    // stood where the tiles show the player comes to rest (StandSpawnsWhereTheyAreMet).
     if (arena) {
         NUtilVector<RoomEntityInstance> level;
         for (uint32_t i = 0; i < candidates.count; ++i) {
@@ -262,8 +204,8 @@ void SpawnOpportunityEntities(NUtilVector<OpportunitySpawn> const& spawns) {
         // Only a point that can be marked taken, and is not yet, is stood on: two spawns never share one.
         NDeleteComponent* const pointDelete = pointEntity->GetComponent<NDeleteComponent>();
         if (pointSpatial == nullptr || pointDelete == nullptr || pointDelete->dead) continue;
-        spatial->Game_Curr.Position.x = pointSpatial->Game_Curr.Position.x;
-        spatial->Game_Curr.Position.y = pointSpatial->Game_Curr.Position.y;
+        spatial->Game_Curr.Position.x = pointSpatial->Game_Curr.Position.x + spawn.OffsetX;
+        spatial->Game_Curr.Position.y = pointSpatial->Game_Curr.Position.y + spawn.OffsetY;
         spatial->Game_Curr.Velocity = NVec3(0.0f, 0.0f, 0.0f);
         spatial->ResetInterpolation();
         float const offset = spawn.Tags[0] == hanging ? kHangingOffset : kStandingOffset;

@@ -20,7 +20,9 @@ public:
     static constexpr float kFloorLift = 4.0f;         // a respawned player is lifted this far,
     static constexpr float kFloorDrop = 12.0f;        // then dropped at most this far onto the floor
     static constexpr float kStandingNormalY = -0.707f;  // a contact normal below this stands the player on the tile
-    static constexpr float kFrobReach = 20.0f;             // how far ahead the player reaches to interact
+    // How far ahead the player reaches to interact: far enough that a keeper's prompt shows while the two
+    // 16-pixel pictures are still apart, so the hero who stops at it talks from beside the keeper.
+    static constexpr float kFrobReach = 28.0f;
     static constexpr uint64_t kFrobFilter = 0x100000ull;   // the collision filter of interactable things
     static constexpr char const* kStatusFile = "Status.ndd";  // the status screen's conversation
     static constexpr uint64_t kDoorFilter = 0x80000ull;    // the collision filter of doors

@@ -212,7 +212,8 @@ void QuenorGame::SpawnHeldOpportunities() {
         NEntity* const point = NEntityFactory::FindEntityByGUID(spawn.SpawnPointGUID);
         NSpatialComponent const* const pointAt = point != nullptr ? point->GetComponent<NSpatialComponent>() : nullptr;
         if (pointAt != nullptr) {
-            float const dx = pointAt->Game_Curr.Position.x - at.x, dy = pointAt->Game_Curr.Position.y - at.y;
+            // Where it will stand: its point moved by the spawn's offset.
+            float const dx = pointAt->Game_Curr.Position.x + spawn.OffsetX - at.x, dy = pointAt->Game_Curr.Position.y + spawn.OffsetY - at.y;
             if (dx * dx + dy * dy >= kHeldFoeClearance * kHeldFoeClearance) {
                 ready.push(spawn);
                 continue;

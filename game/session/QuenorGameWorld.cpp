@@ -17,10 +17,12 @@
 #include "NLogger.h"
 #include "NRNGComponent.h"
 #include "NStreamingAudio_NMS.h"
+#include "NSubroutineMgr.h"
 #include "PlayerBase.h"
 #include "PlayerWorld.h"
 #include "SessionCounters.h"
 #include "SpriteMaterials.h"
+#include "Staging_BossIntro.h"
 #include "Staging_Common.h"
 #include "TileRules.h"
 #include "WorldComponent.h"
@@ -340,6 +342,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getNamedEntity = &NamedEntityLink;
     components.getGroupManager = &GroupManagerLink;
     components.isPlayBlocked = &IsPlayBlockedLink;
+    components.isBossIntroRunning = [] { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString(Staging_BossIntro::kName)); };
     components.getStartPoints = &StartPointsLink;
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;

@@ -4,14 +4,18 @@
 #include "Staging_BossIntro.h"
 
 #include "Cam2DComponent.h"
+#include "GameServices.h"
 #include "NBaseGame.h"
+#include "NCamera.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NLogicCore.h"
 #include "NRenderableComponent.h"
 #include "NSerialDataSet.h"
 #include "NSpatialComponent.h"
 #include "Staging_Common.h"
 #include "TitleComponent.h"
+#include "ViewBounds.h"
 
 namespace {
 
@@ -26,8 +30,8 @@ void SetTitleVisible(NEntity* title, bool visible) {
 
 }  // namespace
 
-Staging_BossIntro::Staging_BossIntro(NHandle boss_, float baseY_) : boss(boss_), titleEntity(nullptr), baseY(baseY_) {
-    Staging::Configure(*this, "The Boss Intro", kTimeLimit, kGroupEngine);
+Staging_BossIntro::Staging_BossIntro(NHandle boss_, float baseY_) : boss(boss_), titleEntity(nullptr), baseY(baseY_), seen(false) {
+    Staging::Configure(*this, kName, kTimeLimit, kGroupEngine);
 }
 
 Staging_BossIntro::~Staging_BossIntro() {
@@ -63,7 +67,30 @@ void Staging_BossIntro::Init() {
     }
 }
 
+bool Staging_BossIntro::InView(NEntity* bossEntity) {
+    GameServices const& services = GetGameServices();
+    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
+    NSpatialComponent* const body = bossEntity != nullptr ? bossEntity->GetComponent<NSpatialComponent>() : nullptr;
+    if (camera == nullptr || body == nullptr) return true;
+    ViewRect const view = CameraViewRect(*camera, -kInViewInset);
+    NVec3 const at = body->Game_Curr.Position;
+    return at.x >= view.left && at.x <= view.right && at.y >= view.top && at.y <= view.bottom;
+}
+
 bool Staging_BossIntro::Update(float time, float dt) {
+    if (!seen) {
+        // Nothing is presented, slowed or shown of a boss the player cannot see yet; one that goes before it
+        // is seen (its arena left, the game ended) is never presented.
+        NEntity* const bossEntity = CastRelated<NEntity>(boss.GetObject());
+        if (bossEntity == nullptr) {
+            finished = true;
+            return false;
+        }
+        if (!InView(bossEntity)) return true;
+        seen = true;
+        // The HUD names it and shows its health from now on (the player's default target).
+        NLogicCore::ExecuteAction(NString("setdeftarget Player Self 1"), boss, NHandle());
+    }
     // The intro runs on the frame's clock, which a stalled frame would otherwise race through: the player
     // would never see the banner of a boss whose arena took seconds to build.
     bool const running = NTimedSubroutine::Update(time, dt < kLongestStep ? dt : kLongestStep);

@@ -21,7 +21,7 @@ void StartLevelComplete(NHashedString exit, int variant) {
 
 void StartBossIntro(NHandle boss, float baseY) {
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-    subroutines->StopSubroutine(NHashedString("The Boss Intro"));
+    subroutines->StopSubroutine(NHashedString(Staging_BossIntro::kName));
     // Not inside the logic pass that asked for it: it starts at the end of the current subroutine pass.
     subroutines->DeferSubroutine(new Staging_BossIntro(boss, baseY), NHashedString(), -1);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One thing the level generator decided to spawn in a map region: the definition files its entity is
 // built from, its spawn tags (the first is its kind: "Enemy", "Chest", "NPC", "Boss"...) and the entity
-// instance of the spawn point it stands on. The region keeps its list until the player first enters it.
+// instance of the spawn point it stands on, and how far from that point the generator moved it to stand
+// where the player meets it well. The region keeps its list until the player first enters it.
 
 #include <cstdint>
 
@@ -14,4 +15,7 @@ struct OpportunitySpawn {
     NUtilVector<NHashedString> Templates;  // in build order
     NUtilVector<NHashedString> Tags;
     uint32_t SpawnPointGUID = kNoSpawnPoint;  // until a spawn point is assigned
+    // Pixels from the point to where the spawn stands (y down); 0, 0 stands it on the point itself.
+    float OffsetX = 0.0f;
+    float OffsetY = 0.0f;
 };

@@ -388,7 +388,8 @@ protected:
         for (int i = 0; i < limit; ++i) {
             if (AtExit()) break;
             if (ThePlayer() == nullptr || ThePlayer()->IsDying()) break;
-            // An arena's foe introducing itself: no keys while it does, then the fight until it falls.
+            // An arena's foe come to life: the fight until it falls, with no keys while it introduces itself.
+            // Its intro waits until the hero sees it, so until then the fight's pilot walks on to it.
             if (auto* const intro = dynamic_cast<Staging_BossIntro*>(playthrough::Running(playthrough::kBossIntro))) {
                 if (arenaFoe != intro->boss) {
                     arenaFoe = intro->boss;
@@ -396,9 +397,11 @@ protected:
                     NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
                     lastFoeHealth = foe != nullptr && foe->GetComponent<NHealthComponent>() != nullptr ? foe->GetComponent<NHealthComponent>()->Health : 0.0f;
                 }
-                ReleaseAll();
-                Pass();
-                continue;
+                if (intro->seen) {
+                    ReleaseAll();
+                    Pass();
+                    continue;
+                }
             }
             NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
             NHealthComponent* const foeHealth = foe != nullptr ? foe->GetComponent<NHealthComponent>() : nullptr;

@@ -1,7 +1,8 @@
 // The layout libraries of Quenor's four lands as the build packs them: each passes the theme-library check
 // for every cell-flag value a layout can make, every definition it makes generation spawn exists, and a
 // hundred seeds each give whole maps, drawn in the land's own background and floor toppers, whose enemies
-// are all the land's own and whose doors stand clear of the ladders.
+// are all the land's own, whose doors stand clear of the ladders, whose narrators and keepers stand clear
+// of where the hero comes in and whose arenas' foes wait on the floor he walks in by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "LayoutRegion.h"
 #include "LevelGenerator.h"
+#include "MeetingPlaces.h"
 #include "NDefMgr.h"
 #include "NStreamMgr.h"
 #include "NStringMgr.h"
@@ -349,7 +351,8 @@ TEST_P(ThemeMaps, TheLandsEnemySpawnPointsFaceBothWays) {
 }
 
 // The campaign of the recorded playthrough's seed, each land's map generated in turn from the one
-// generator as the session's travels draw them: the hero climbs on from every ladder and reaches every room.
+// generator as the session's travels draw them: the hero climbs on from every ladder and reaches every room,
+// and meets its speakers and arena foes where they stand well.
 TEST_P(ThemeMaps, ThePlaythroughsMapsLeaveNoLadderShortOfALanding) {
     LoadLandSwatch();
     int const jump = HeroJumpPixels();
@@ -368,6 +371,9 @@ TEST_P(ThemeMaps, ThePlaythroughsMapsLeaveNoLadderShortOfALanding) {
         if (maps[t].campaignName != NHashedString(land().name)) continue;
         GenTest::ExpectWholeMap(world, maps[t]);
         ExpectPlayableMap(world, maps[t], jump);
+        GenTest::MeetingPlaces const places(world, maps[t], "QP_");
+        places.ExpectSpeakersStandClear();
+        places.ExpectArenaFoesOnTheFloorWalkedInBy();
         return;
     }
     ADD_FAILURE() << land().name << " is not among the campaign's maps";
@@ -393,6 +399,11 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
         ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
         GenTest::ExpectWholeMap(world, map);
         ExpectPlayableMap(world, map, jump);
+        // Its narrators and keepers stand clear of where the hero comes in, its arenas' foes on the floor
+        // he walks in by.
+        GenTest::MeetingPlaces const places(world, map, "QP_");
+        places.ExpectSpeakersStandClear();
+        places.ExpectArenaFoesOnTheFloorWalkedInBy();
         // Every enemy the regions will spawn is built from one of the land's own templates and has its
         // spawn point (the test map's narrators, miniboss and boss are the test library's; chests and
         // keepers are shared by every land by design).

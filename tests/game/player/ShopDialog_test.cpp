@@ -29,11 +29,13 @@ protected:
         gDefFileNameResolver.functions.push([](NString name) { return name + ".ndd"; });
         ItemsTest::AddItems();
         EntityTest::AddDefinition("Vendor.ndd", "<Listing><Option/></Listing><Description><OptDesc Text=\"%desc\" NoLoc=\"true\"/></Description>"
-                                                "<Buy><Action Text=\"buy [ItemEntName] [ActItemCost]\"/></Buy><NoBuy/>"
+                                                "<Buy><Action Text=\"buy [ItemEntName] [ActItemCost]\"/></Buy>"
+                                                "<NoBuy><Dialog Text=\"costs %costcmpt have %coins end\" NoLoc=\"true\"/></NoBuy>"
                                                 "<Sell><Action Text=\"sell [ItemEntName] [ActItemCost]\"/></Sell><NoSell/><NoSellWorthless/>"
                                                 "<EndOfList><Option Text=\"Leave\" NoLoc=\"true\"/></EndOfList><Empty/>");
         EntityTest::AddDefinition("Healer.ndd", "<Healing><Option Text=\"Rest\" NoLoc=\"true\"><Query><Condition><Expression Text=\"Coins ge [ActHealCost]\"/></Condition><True>"
-                                                "<Action Text=\"sub Other Coins [ActHealCost]\"/><Action Text=\"heal Other max\"/></True></Query>"
+                                                "<Action Text=\"sub Other Coins [ActHealCost]\"/><Action Text=\"heal Other max\"/></True>"
+                                                "<False><Dialog Text=\"costs %costcmpt have %coins end\" NoLoc=\"true\"/></False></Query>"
                                                 "</Option></Healing>");
         hero = Build("hero.ndd", "<Data><Datum Name=\"Coins\" Type=\"Int\" Value=\"25\"/></Data><Health Max=\"10\" Default=\"3\"/>"
                                  "<Equipment><Location Name=\"Primary\" Capacity=\"1\"/><Unequipped><Equipment Definition=\"Key\"/>"
@@ -64,6 +66,12 @@ protected:
             return true;
         }
         return false;
+    }
+    // The conversation's current text holds the first part and ends with the second.
+    static bool Says(NEntity* vendor, std::string const& holds, std::string const& ends) {
+        NString const& body = vendor->GetComponent<NDialogProviderComponent>()->bodyText;
+        std::string const text(body.text != nullptr ? body.text : "", static_cast<size_t>(body.length));
+        return text.find(holds) != std::string::npos && text.size() >= ends.size() && text.compare(text.size() - ends.size(), ends.size(), ends) == 0;
     }
     int Coins() {
         GenericData v;
@@ -106,6 +114,17 @@ TEST_F(ShopDialog, AHealCostsItsPriceOnlyWhenTheCoinsSuffice) {
     ASSERT_TRUE(Choose(healer, "Rest"));
     EXPECT_EQ(Coins(), 6) << "six coins do not pay for a seven-coin rest";
     EXPECT_EQ(health->Health, 2.0f);
+    EXPECT_TRUE(Says(healer, "7 have ", "6 end")) << "the refusal says the price and the coins held";
+}
+
+// A row the purse cannot pay for buys nothing and says why: its price and the coins held.
+TEST_F(ShopDialog, ARowTooDearSaysItsPriceAndTheCoinsHeld) {
+    NEntity* const shop = Vendor("dear.ndd", "<Callback Name=\"VendorInventory\" Dynamic=\"true\"><List Name=\"buy\"/></Callback><Dialog Text=\"Wares\" NoLoc=\"True\"/>");
+    hero->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(3)));
+    ASSERT_TRUE(Choose(shop, "0010")) << "the sword's row";
+    EXPECT_EQ(Coins(), 3);
+    EXPECT_EQ(Gear()->CountInInventory(NString("Sword")), 0);
+    EXPECT_TRUE(Says(shop, "10 have ", "3 end"));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // A land's miniboss and boss as the player meets them: walking into the arena brings the foe to life,
-// which starts "The Boss Intro" for it, and the banner writes the foe's kind and quoted title; a boss
-// whose point lies where the player arrives waits for him to walk clear of it; every miniboss and boss of
-// the four lands has both names to show.
+// which starts "The Boss Intro" for it, presented once the foe is on the player's screen (and the HUD names
+// it from then on), and the banner writes the foe's kind and quoted title; a boss whose point lies where the
+// player arrives waits for him to walk clear of it; every miniboss and boss of the four lands has both
+// names to show.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "CombatComponent.h"
 #include "FontWatchedGame.h"
 #include "LayoutRegion.h"
+#include "NCamera.h"
 #include "NEntityFactory.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
@@ -112,6 +115,14 @@ TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBoss
         EXPECT_STREQ(intro->nameLine.text, c.nameLine);
         EXPECT_STREQ(intro->quoteLine.text, c.quoteLine);
 
+        // Standing where the hero sees it, it is presented at once, and the HUD names it from then on.
+        ASSERT_TRUE(RunUntil([&] { return intro->seen; }, 60)) << "the foe is in view";
+        NVec3 const eye = game->GameCamera->GetPosition(), at = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        EXPECT_LE(std::fabs(at.x - eye.x), 128.0f);
+        EXPECT_LE(std::fabs(at.y - eye.y), 104.0f);
+        CombatComponent* const combat = game->PlayerEntity->GetComponent<CombatComponent>();
+        ASSERT_NE(combat, nullptr);
+        EXPECT_TRUE(combat->GetTargetEnemy() == foe->GetHandle()) << "the HUD's bar is the foe's";
         // The banner writes both lines once the camera has reached the foe.
         ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, c.quoteLine); }, 1500)) << "the quoted title is drawn";
         EXPECT_TRUE(test_support::HoldsText(watched->queued, c.nameLine));
@@ -127,8 +138,11 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     MapRegion* const arena = Arena(RegionKind::Boss);
     ASSERT_NE(arena, nullptr);
     uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
+    NVec3 offset;  // from its point to where it stands
     for (uint32_t i = 0; i < arena->spawns.count; ++i) {
-        if (arena->spawns[i].Tags.count > 0 && arena->spawns[i].Tags[0] == NHashedString("Boss")) pointGUID = arena->spawns[i].SpawnPointGUID;
+        if (arena->spawns[i].Tags.count == 0 || arena->spawns[i].Tags[0] != NHashedString("Boss")) continue;
+        pointGUID = arena->spawns[i].SpawnPointGUID;
+        offset = NVec3(arena->spawns[i].OffsetX, arena->spawns[i].OffsetY, 0.0f);
     }
     ASSERT_NE(pointGUID, OpportunitySpawn::kNoSpawnPoint) << "the boss has a point";
     int32_t roomX = 0, roomY = 0;
@@ -150,7 +164,7 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     ASSERT_NO_FATAL_FAILURE(MoveIntoRoom(roomX, roomY));
     NEntity* const point = NEntityFactory::FindEntityByGUID(pointGUID);
     ASSERT_NE(point, nullptr) << "spawn points are built early";
-    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position + offset;  // where it will stand
     SetHeroDown(NVec3(pointAt.x, pointAt.y - kHeroLift, 0.0f));
     EXPECT_EQ(arena->heldSpawns.count, 1u) << "the boss waits";
     for (int pass = 0; pass < 60; ++pass) game->RunPass();
@@ -169,7 +183,7 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     NEntity* const foe = CastRelated<NEntity>(RunningIntro()->boss.GetObject());
     ASSERT_NE(foe, nullptr);
     EXPECT_STREQ(foe->GetComponent<NNameComponent>()->name.GetString(), "City Magistrate");
-    EXPECT_NEAR(foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, pointAt.x, 8.0f) << "on its own point";
+    EXPECT_NEAR(foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x, pointAt.x, 8.0f) << "where its spawn stands it";
 }
 
 TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasAKindAndATitleToShow) {

@@ -1,6 +1,8 @@
 // The mini-boss and the boss of every land fought as a player fights them, with the starting kit and only the
 // keys a player has: a new game on the fixed seed taken to the land (a short cut past the lands before it)
-// and to the room before each arena, the arena entered by walking in, and a small pilot at the keys that
+// and to the room before each arena, the arena entered by walking in (the foe introduces itself once it is
+// on the hero's screen, on the floor he comes down to, and throws nothing during its intro nor from off the
+// screen), and a small pilot at the keys that
 // reads where the hero, the foe and its shots are each pass, as a player reads the screen: it walks up to the
 // foe, climbs or drops to its floor, swings the sword when the foe is in reach, backs off out of its body's
 // way and jumps over the shots coming at the hero. The foe must fall to the hero's blows while the hero
@@ -19,6 +21,7 @@
 #include "CombatComponent.h"
 #include "LayoutRegion.h"
 #include "NCollisionBox.h"
+#include "NCamera.h"
 #include "NCollisionComponent.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
@@ -64,18 +67,47 @@ protected:
 
 
 
-    // The foe of the arena of that kind, met by walking into the arena from the room before it, fought by
-    // the pilot until it falls; the hero must live through it.
+    // Whether the point lies in the game camera's view, the screen the player sees.
+    bool InView(NVec3 const& at) const {
+        NVec3 const eye = game->GameCamera->GetPosition();
+        return std::fabs(at.x - eye.x) <= 128.0f && std::fabs(at.y - eye.y) <= 104.0f;
+    }
+
+    // The foe of the arena of that kind, met by walking into the arena from the room before it (on over
+    // any ledge at the way in, down to the floor below, as a player walks in), fought by the pilot until it
+    // falls; the hero must live through it. The foe introduces itself only once the hero sees it, waits on
+    // the floor he comes down to, and every shot it throws starts on his screen, none during its intro.
     void FightInArena(int kind) {
         MapRegion const* const arena = Region(kind);
         ASSERT_NE(arena, nullptr) << "the map has its arena";
         RoomRect const box = arena->bounds;
         ASSERT_NO_FATAL_FAILURE(MoveToRoom(box.minX - 1, box.minY));
         ASSERT_TRUE(WalkIntoNextArea(RowTop(box.minY))) << "the path leads into the arena";
-        ASSERT_TRUE(RunUntil([] { return RunningIntro() != nullptr; }, 60)) << "entering the arena brings the foe to life";
+        // Walking on while the foe waits out of sight, and through its intro: no shot.
+        bool shotDuringIntro = false;
+        ASSERT_TRUE(WalkOnUntilTheFoeIsSeen([&] { shotDuringIntro = shotDuringIntro || !Shots().empty(); }))
+            << "walking into the arena brings the foe to life and into view";
         NHandle const foeHandle = RunningIntro()->boss;
         NEntity* foe = CastRelated<NEntity>(foeHandle.GetObject());
         ASSERT_NE(foe, nullptr);
+        EXPECT_TRUE(InView(BodyOf(foe).at)) << "it introduces itself on the hero's screen";
+        std::string const shot = std::string("arena_") + foe->GetComponent<NNameComponent>()->name.GetString();
+        test_support::SaveFrameForViewing(shot.c_str(), NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+        // Then the hero has come to rest on the foe's floor.
+        bool const presented = RunUntil([&] {
+            shotDuringIntro = shotDuringIntro || !Shots().empty();
+            return RunningIntro() == nullptr;
+        }, 900);
+        ASSERT_TRUE(presented) << "the intro ends";
+        EXPECT_FALSE(shotDuringIntro) << "a shot flew during the intro";
+        std::set<NEntity*> shots;  // those in play at the last pass
+        foe = CastRelated<NEntity>(foeHandle.GetObject());
+        ASSERT_NE(foe, nullptr);
+        if (foe->GetComponent<NPhysicsComponent>() != nullptr) {
+            int const heroFloor = FloorRowUnder(Hero().x, Hero().y + BodyOf(game->PlayerEntity).half.y - 2.0f);
+            int const foeFloor = FloorRowUnder(BodyOf(foe).at.x, BodyOf(foe).at.y + BodyOf(foe).half.y - 2.0f);
+            EXPECT_LE(std::abs(heroFloor - foeFloor), 2) << "the hero came down to the floor the foe waits on";
+        }
         std::string const name = foe->GetComponent<NNameComponent>()->name.GetString();
         lastFoeHealth = foe->GetComponent<NHealthComponent>()->Health;
         // The HUD's strip shows the foe's whole title while the hero fights it.
@@ -90,6 +122,15 @@ protected:
             Pilot(foe, pass);
             float const before = HeroHealth()->Health;
             game->RunPass();
+            // A shot first seen this pass started on the hero's screen.
+            std::set<NEntity*> now;
+            for (NEntity* shot : Shots()) {
+                now.insert(shot);
+                if (shots.count(shot) == 0) {
+                    EXPECT_TRUE(InView(shot->GetComponent<NSpatialComponent>()->Game_Curr.Position)) << "a shot from off the screen at pass " << pass;
+                }
+            }
+            shots.swap(now);
             NEntity* const still = CastRelated<NEntity>(foeHandle.GetObject());
             if (HeroHealth()->Health < before && still != nullptr) {
                 char line[160];

@@ -1,8 +1,10 @@
 // The keepers of the lands' side rooms as a player meets them in a new game: the innkeeper, the two
-// factions' outpost keepers and a challenge room's reward chest each stand on their room's spawn point,
+// factions' outpost keepers and a challenge room's reward chest each stand where the generator stood them,
 // are drawn there in their own pictures (read back from the window), and do their work when the hero
 // interacts with them: a night at the inn restores the hero's health for coins, an outpost keeper talks
-// and sells from her own stock at her own prices, and the reward chest gives the axe and coins once.
+// and sells from her own stock at her own prices, and the reward chest gives the axe and coins once. Every
+// choice a keeper offers answers on screen, by keys: what the hero got, or why not (the price and the
+// coins held), and the lower panel says what each of her choices offers.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ConversationKeys.h"
 #include "EquipmentComponent.h"
-#include "GameActions.h"
+#include "ItemSaleData.h"
 #include "LayoutRegion.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
@@ -120,10 +123,12 @@ protected:
         game->fadeOutLevel = 1.0f;
         game->SetUpScreenGroups();
         game->ApplyHighPerfMode();
-        // Everyone else out of the picture, so that only the thing itself comes and goes between the two.
+        // Everyone else out of the picture, the hero too (his idle picture moves), so that only the thing
+        // itself comes and goes between the two.
         std::vector<NRenderableComponent*> hidden;
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NRenderableComponent* const other = game->gameEntities[i]->GetComponent<NRenderableComponent>();
+        for (uint32_t i = 0; i <= game->gameEntities.count; ++i) {
+            NEntity* const entity = i < game->gameEntities.count ? game->gameEntities[i] : game->PlayerEntity;
+            NRenderableComponent* const other = entity->GetComponent<NRenderableComponent>();
             if (other == nullptr || other == renderable || !other->visible) continue;
             other->SetVisible(false);
             hidden.push_back(other);
@@ -173,12 +178,28 @@ protected:
         NFrobComponent* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
         ASSERT_NE(frob, nullptr);
         // Standing on the floor beside the hero, not floating out of reach above it.
-        if (thing != nullptr) EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
+        if (thing != nullptr) {
+            EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
+        }
         ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
         for (int i = 0; i < 20; ++i) game->RunPass();
     }
 
     NDialogConsumerComponent* Talk() { return game->PlayerEntity->GetComponent<NDialogConsumerComponent>(); }
+
+    // A key tapped, then passes until the conversation's page is written out and takes the next press, or
+    // until the conversation has ended.
+    void Press(SDL_Scancode key) {
+        ASSERT_NO_FATAL_FAILURE(Tap(key));
+        NDialogConsumerComponent* const talk = Talk();
+        ASSERT_TRUE(RunUntil([talk] { return conversation::Settled(talk) || !talk->IsShown(); }, 900));
+    }
+    std::string Said() { return conversation::Whole(Talk()->dialogText); }
+    // The window as the player sees it now, kept for a person to look at (see SaveFrameForViewing).
+    void Keep(char const* name) {
+        game->RunPass();
+        test_support::SaveFrameForViewing(name, NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+    }
 
     int Coins() {
         GenericData coins;
@@ -204,14 +225,32 @@ TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestores
     float const full = life->MaxHealth;
     ASSERT_GT(full, 2.0f);
     life->Health = 1.0f;
-    SetCoins(50);
+    // Too poor for a night: he says what it costs and what the hero has, and takes nothing.
+    SetCoins(2);
     ASSERT_NO_FATAL_FAILURE(InteractAt(keeper));
     ASSERT_NE(Talk(), nullptr);
     EXPECT_TRUE(Talk()->IsShown()) << "talking to him opens a conversation";
-    // Through the greeting to his one offer, taken: the night's rest.
-    for (int press = 0; press < 8 && life->Health < full; ++press) ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
+    EXPECT_EQ(conversation::SelectedOption(Talk()).compare(0, 4, "Rest"), 0) << "his one offer: " << conversation::Listed(Talk());
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
+    ASSERT_TRUE(Talk()->IsShown()) << "the choice is answered, not the conversation closed";
+    Keep("inn_too_poor");
+    EXPECT_NE(Said().find("6,"), std::string::npos) << "the price of a night: " << Said();
+    EXPECT_NE(Said().find("2."), std::string::npos) << "and the coins held: " << Said();
+    EXPECT_EQ(Coins(), 2);
+    EXPECT_EQ(life->Health, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
+    EXPECT_FALSE(Talk()->IsShown()) << "the answer read, the conversation ends";
+    for (int i = 0; i < 20; ++i) game->RunPass();
+    // With coins enough: the night's rest, and he says so and what it cost.
+    SetCoins(50);
+    ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
     EXPECT_EQ(life->Health, full) << "the hero wakes up whole";
     EXPECT_EQ(Coins(), 50 - 6) << "for the price of a night";
+    Keep("inn_rested");
+    EXPECT_NE(Said().find("6."), std::string::npos) << "he says what it cost: " << Said();
 }
 
 // Each faction's outpost has its own keeper, drawn there, who talks and sells from her stock at her prices.
@@ -234,22 +273,60 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     ASSERT_NE(keeper, nullptr) << "the outpost has its faction's keeper";
     ASSERT_NO_FATAL_FAILURE(ExpectDrawnWhereItStands(keeper, 16.0f, 16.0f));
 
-    ASSERT_NO_FATAL_FAILURE(InteractAt(keeper));
-    ASSERT_NE(Talk(), nullptr);
-    EXPECT_TRUE(Talk()->IsShown()) << "talking to the keeper opens a conversation";
-
     VendorComponent* const vendor = keeper->GetComponent<VendorComponent>();
     ASSERT_NE(vendor, nullptr);
     NEntity* const hero = game->PlayerEntity;
-    SetCoins(100);
     int const price = VendorComponent::GetItemPrice(NString(c->item), VendorComponent::kModeBuy, vendor->rates, hero->GetHandle());
     EXPECT_EQ(price, c->price) << "the faction's own price";
-    NUtilVector<NString> words;
-    words.push(NString("buy"));
-    words.push(NString(c->item));
-    words.push(NString(std::to_string(price).c_str()));
-    ASSERT_TRUE(DispatchGameAction(NHashedString("buy"), words, keeper->GetHandle(), hero->GetHandle()));
+
+    // By keys: each of her choices says below what it offers and what the purse holds; taking the first
+    // lists her wares, and a ware the purse cannot pay for is answered with its price and the coins held.
+    SetCoins(1);
+    ASSERT_NO_FATAL_FAILURE(InteractAt(keeper));
+    ASSERT_NE(Talk(), nullptr);
+    EXPECT_TRUE(Talk()->IsShown()) << "talking to the keeper opens a conversation";
+    ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
+    ASSERT_GE(Talk()->GetNumOptions(), 2) << conversation::Listed(Talk());
+    Keep("outpost_greeting");
+    for (int option = 0; option < 2; ++option) {
+        std::string const described = conversation::SelectedDescription(Talk());
+        EXPECT_GT(described.size(), 20u) << "the lower panel describes " << conversation::SelectedOption(Talk());
+        EXPECT_NE(described.find("1."), std::string::npos) << "with the coins held: " << described;
+        ASSERT_NO_FATAL_FAILURE(Press(option == 0 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP));
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(Talk()->IsShown()) << "her first choice lists her wares rather than closing";
+    Keep("outpost_wares");
+    std::string const wares = conversation::Listed(Talk());
+    std::string const item = GetItemTitle(NString(c->item), false).text;
+    EXPECT_NE(wares.find(item), std::string::npos) << "her " << item << " among her wares: " << wares;
+    for (int press = 0; press < 8 && conversation::SelectedOption(Talk()).compare(0, item.size(), item) != 0; ++press) {
+        ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_DOWN));
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(Talk()->IsShown());
+    Keep("outpost_too_dear");
+    EXPECT_NE(Said().find(std::to_string(price) + ","), std::string::npos) << "its price: " << Said();
+    EXPECT_NE(Said().find("1."), std::string::npos) << "and the coins held: " << Said();
+    EXPECT_EQ(Coins(), 1) << "nothing is bought";
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    EXPECT_FALSE(Talk()->IsShown());
+    for (int i = 0; i < 20; ++i) game->RunPass();
+
+    // With coins enough, the same ware by the same keys: bought, and she says what was had for what.
+    SetCoins(100);
+    ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
+    ASSERT_TRUE(RunUntil([&] { return conversation::Settled(Talk()); }, 900));
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    for (int press = 0; press < 8 && conversation::SelectedOption(Talk()).compare(0, item.size(), item) != 0; ++press) {
+        ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_DOWN));
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(Talk()->IsShown()) << "the purchase is answered, not the conversation closed";
+    Keep("outpost_bought");
     EXPECT_EQ(Coins(), 100 - price);
+    EXPECT_NE(Said().find(item), std::string::npos) << "she names the ware: " << Said();
+    EXPECT_NE(Said().find(std::to_string(price)), std::string::npos) << "and what it cost: " << Said();
 }
 
 // The reward of a challenge room: a chest drawn on its spot that gives the axe and coins once.

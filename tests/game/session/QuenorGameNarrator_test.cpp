@@ -1,6 +1,7 @@
 // A new game's narrator as the player meets it in the start room: drawn through the game's camera at the
-// size of its picture's frame (16 by 16 console pixels), standing on the floor under the room's spawn point
-// for it, and talking when the hero, beside it, presses Interact.
+// size of its picture's frame (16 by 16 console pixels), standing on the floor where the generator stood
+// it (clear of the ladders and of the hero's start), and talking when the hero, who walked up beside it,
+// presses Interact.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
+#include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
+#include "SpawnFooting.h"
 #include "World.h"
 #include "support/PushedKeys.h"
 
@@ -40,9 +43,10 @@ protected:
         QuenorGameRunTest::TearDown();
     }
 
-    // made: the game object to run (one that watches its font), else a plain one.
-    void NewGame(QuenorGame* made = nullptr) {
-        ASSERT_NO_FATAL_FAILURE(Start(std::string(test_support::kSmallWindowVideo), made));
+    // made: the game object to run (one that watches its font), else a plain one; config: what goes before
+    // the small window's settings.
+    void NewGame(QuenorGame* made = nullptr, std::string const& config = std::string()) {
+        ASSERT_NO_FATAL_FAILURE(Start(config + std::string(test_support::kSmallWindowVideo), made));
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         // A point a spawn has taken is gone after the first step: where each stood is kept for the checks.
         if (MapRegion const* const region = game->world.GetCurrentRegion()) {
@@ -74,20 +78,27 @@ TEST_F(QuenorGameNarrator, TheStartRoomsNarratorIsDrawnAtItsFramesSizeStandingOn
     // Where the region's spawn for it put it: under the spawn point's spot, not left at the world's origin.
     MapRegion* const region = game->world.GetCurrentRegion();
     ASSERT_NE(region, nullptr);
-    uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
+    OpportunitySpawn const* spawn = nullptr;
     for (uint32_t i = 0; i < region->spawns.count; ++i) {
-        if (region->spawns[i].Templates.count > 0 && region->spawns[i].Templates[0] == NHashedString("City Lamplighter.ndd"))
-            pointGUID = region->spawns[i].SpawnPointGUID;
+        if (region->spawns[i].Templates.count > 0 && region->spawns[i].Templates[0] == NHashedString("City Lamplighter.ndd")) spawn = &region->spawns[i];
     }
+    ASSERT_NE(spawn, nullptr);
+    uint32_t const pointGUID = spawn->SpawnPointGUID;
     ASSERT_EQ(pointSpots.count(pointGUID), 1u) << "the narrator's spawn has a spawn point";
     EXPECT_EQ(NEntityFactory::FindEntityByGUID(pointGUID), nullptr) << "the point it took is gone";
     NVec3 const at = narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-    NVec3 const spot = pointSpots[pointGUID];
+    // Where the generator stood it: its point, moved along the floor by the spawn's offset (the generator
+    // works the point's place out with the room loader's cell anchors and the hero's default entry).
+    NVec3 const spot = pointSpots[pointGUID] + NVec3(spawn->OffsetX, spawn->OffsetY, 0.0f);
     EXPECT_FLOAT_EQ(at.x, spot.x);
-    // The point floats above the floor; the narrator's 16-pixel body comes down from it to stand there, within
-    // the hero's reach, rather than hanging in the air.
-    EXPECT_GE(at.y, spot.y);
-    EXPECT_LE(at.y, spot.y + 16.0f) << "on the floor just below the point";
+    EXPECT_EQ(SpawnFooting::kRightCellAnchor, QuenorGame::HomeCellAnchor(RoomCell{1, 0}, 0, 0).x);
+    EXPECT_EQ(SpawnFooting::kLowerCellAnchor, QuenorGame::HomeCellAnchor(RoomCell{0, 1}, 0, 0).y);
+    EXPECT_EQ(SpawnFooting::kStartEntryX, PlayerBase::kDefaultEntryX);
+    EXPECT_EQ(SpawnFooting::kStartEntryY, PlayerBase::kDefaultEntryY);
+    // Its feet come to the floor from where the spawn put them; the narrator's 16-pixel body stands there,
+    // within the hero's reach, rather than hanging in the air.
+    EXPECT_GE(at.y, spot.y - 1.0f);
+    EXPECT_LE(at.y, spot.y + 16.0f) << "on the floor just below its spot";
     NPhysicsComponent const* const body = narrator->GetComponent<NPhysicsComponent>();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->bGrounded) << "it stands on the floor";
@@ -123,22 +134,39 @@ std::string Words(std::string const& text) {
     return words;
 }
 
-// A player talks to the start room's narrator: beside it, Interact (E) opens its conversation, whose first
-// line the box writes out in the game's font; Escape, the back key, ends it at once without opening the
-// pause menu.
+// A player talks to the start room's narrator: where the hero starts he does not stand on it; he walks up
+// to it by keys until Interact's prompt shows over it, beside it and not over its picture, and there
+// Interact (E) opens its conversation, whose first line the box writes out in the game's font; Escape,
+// the back key, ends it at once without opening the pause menu.
 TEST_F(QuenorGameNarrator, InteractBesideTheNarratorOpensItsTalkWhoseFirstLineIsDrawnAndEscapeEndsIt) {
     FontWatchedGame* const watched = new FontWatchedGame();
-    ASSERT_NO_FATAL_FAILURE(NewGame(watched));
+    // A fixed City, whose narrator stands on the floor the hero starts on (another seed may stand it on
+    // the ledge above, a climb away).
+    ASSERT_NO_FATAL_FAILURE(NewGame(watched, "FixedSeed: 20261213\r\n"));
     test_support::WatchPushedKeys();
     NEntity* const narrator = Named("City Lamplighter");
     ASSERT_NE(narrator, nullptr) << "the start room's narrator is spawned";
-    World::Links const& links = World::GetLinks();
-    ASSERT_NE(links.placePlayerAt, nullptr);
-    ASSERT_TRUE(links.placePlayerAt(narrator->GetHandle()));
-    for (int i = 0; i < 10; ++i) game->RunPass();
+    NHandle const talker = narrator->GetHandle();
+    // The two pictures are 16 console pixels wide: nearer than that they merge.
+    constexpr float kPicture = 16.0f;
+    auto const apart = [&] {
+        return std::fabs(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x - narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position.x);
+    };
+    EXPECT_GE(apart(), kPicture) << "the hero starts beside the narrator, not on it";
     NFrobComponent const* const reach = game->PlayerEntity->GetComponent<NFrobComponent>();
     ASSERT_NE(reach, nullptr);
+    float const from = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
+    SDL_Scancode const toward = narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position.x < from ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+    ASSERT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
+    // (A walk that left the area would take the narrator away: it ends there.)
+    bool const reached = RunUntil([&] { return talker.GetObject() == nullptr || reach->FrobTarget == talker; }, 900);
+    ASSERT_NE(talker.GetObject(), nullptr) << "the hero walked out of the area the narrator stands in";
+    float const atPrompt = apart();
+    ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) game->RunPass();
+    ASSERT_TRUE(reached) << "the hero walked up to the narrator";
     EXPECT_EQ(reach->FrobTarget, narrator->GetHandle()) << "the narrator is within the hero's reach";
+    EXPECT_GE(atPrompt, kPicture + 4.0f) << "its prompt shows with the hero beside the narrator, the pictures apart";
 
     ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
     NDialogConsumerComponent* const talk = game->PlayerEntity->GetComponent<NDialogConsumerComponent>();

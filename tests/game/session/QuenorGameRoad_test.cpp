@@ -1,11 +1,11 @@
 // The road of a new game from one land to the next, as a player meets it, with short cuts only where walking
 // would be slow: the land's opening (its title card naming it, its first room drawn in its own tiles), the
-// boss arena entered by walking in from the path (the boss comes to life, introduces itself and holds the
-// arena shut), the boss struck down through the damage the game deals (its death opens the arena), the way
-// on through the end area and out of the land's exit into the level-complete outro, the next land's title
-// card and its first room, with the player's health and coins carried over; after the fourth land the
-// ending, its closing title and the title screen, with slot 1 saved for the next round. One test per land
-// keeps each within a minute.
+// boss arena entered by walking in from the path (the boss comes to life, introduces itself once it is on
+// the player's screen, its bar in the HUD only from then on, and holds the arena shut), the boss struck
+// down through the damage the game deals (its death opens the arena), the way on through the end area and
+// out of the land's exit into the level-complete outro, the next land's title card and its first room, with
+// the player's health and coins carried over; after the fourth land the ending, its closing title and the
+// title screen, with slot 1 saved for the next round. One test per land keeps each within a minute.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@ protected:
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(std::string(name->name.GetString()) + ".ndd", std::string(game->world.currentMap.bossTemplate.text)) << "the land's own boss";
         EXPECT_TRUE(EventLockOn()) << "the living boss locks its arena";
+        // On, down to the boss's floor: it introduces itself once it is on the player's screen.
+        ASSERT_TRUE(WalkOnUntilTheFoeIsSeen()) << "the boss comes into view";
         // The banner written; the rest of the intro is a slow pan the test need not wait out.
         ASSERT_TRUE(RunUntil([&] { return RunningIntro() == nullptr || test_support::HoldsText(watched->queued, RunningIntro()->quoteLine.text); }, 600))
             << "the banner names the boss";

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "ConversationKeys.h"
 #include "EquipmentComponent.h"
 #include "GameActions.h"
 #include "ItemSaleData.h"
@@ -21,6 +22,7 @@
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRenderableComponent.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
@@ -133,31 +135,22 @@ protected:
     // Passes of the loop until the conversation's page is written out and the next press is taken.
     bool Settled() {
         NDialogConsumerComponent* const talk = Talk();
-        return RunUntil([talk] {
-            int const page = NDialogConsumerComponent::CharacterCount(talk->dialogText) - NDialogConsumerComponent::CharacterCount(talk->remainder);
-            return talk->IsShown() && talk->revealed >= page && talk->CanAdvance();
-        });
+        return RunUntil([talk] { return conversation::Settled(talk); });
     }
-
-    // The text of the option the selection marker stands at; empty when none is.
-    std::string SelectedOption() {
-        NDialogConsumerComponent* const talk = Talk();
-        NUtilVector<DialogOption> const& options = talk->GetOptions();
-        if (talk->selected < 0 || static_cast<uint32_t>(talk->selected) >= options.count) return std::string();
-        return options[static_cast<uint32_t>(talk->selected)].text.text;
+    std::string SelectedOption() { return conversation::SelectedOption(Talk()); }
+    // The item icon of the keeper's lower panel is drawn.
+    bool IconShown() {
+        NDialogProviderComponent* const provider = Talk()->GetProvider();
+        NEntity* const icon = provider != nullptr ? provider->GetItemIconEntity() : nullptr;
+        NRenderableComponent* const drawn = icon != nullptr ? icon->GetComponent<NRenderableComponent>() : nullptr;
+        return drawn != nullptr && drawn->IsAnyVisible();
     }
+    std::string SelectedDescription() { return conversation::SelectedDescription(Talk()); }
+    std::string Listed() { return conversation::Listed(Talk()); }
 
-    // Every option offered, each on a line, the selected one marked, for the messages of failed checks.
-    std::string Listed() {
-        NDialogConsumerComponent* const talk = Talk();
-        NUtilVector<DialogOption> const& options = talk->GetOptions();
-        std::string all;
-        for (uint32_t i = 0; i < options.count; ++i) all += (static_cast<int>(i) == talk->selected ? "\n> " : "\n  ") + std::string(options[i].text.text);
-        return all;
-    }
-
-    // The arrow key toward the thing held down until the hero has it within reach, then let go.
-    void WalkUpTo(NEntity* thing) {
+    // The arrow key toward the thing held down until the hero has it within reach, then let go; apart gets
+    // how far apart the two stood as its prompt showed.
+    void WalkUpTo(NEntity* thing, float* apart = nullptr) {
         NFrobComponent* const reach = game->PlayerEntity->GetComponent<NFrobComponent>();
         ASSERT_NE(reach, nullptr);
         float const from = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
@@ -165,6 +158,10 @@ protected:
         SDL_Scancode const toward = to < from ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
         ASSERT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
         bool const reached = RunUntil([&] { return reach->FrobTarget == thing->GetHandle(); }, 900);
+        if (apart != nullptr) {
+            *apart = std::fabs(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x -
+                               thing->GetComponent<NSpatialComponent>()->Game_Curr.Position.x);
+        }
         ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
         game->RunPass();
         ASSERT_TRUE(reached) << "the hero walked from x " << from << " to the keeper at x " << to << " and stands at x "
@@ -265,56 +262,85 @@ TEST_F(QuenorGameShop, UpAtALaddersFootBesideADoorClimbsPastIt) {
     EXPECT_EQ(Here().y, 1) << "the climb reaches the room above";
 }
 
-// What a player does in the shop: walks up to the keeper, Interact (E) opens her shop, Enter takes "Buy",
-// the arrow keys choose the sword among her wares and Enter buys it: its price leaves the purse, the sword
-// is the hero's and she has one fewer; Enter once more ends the conversation.
+// What a player does in the shop: comes in through its door clear of the keeper, walks up to her until her
+// prompt shows (beside her, not over her picture), Interact (E) opens her shop, whose choices say below what
+// they offer and what the purse holds; Enter takes "Buy", the arrow keys choose the sword among her wares
+// and Enter buys it. With too few coins she answers with its price and the coins held and nothing is
+// bought; with enough its price leaves the purse, the sword is the hero's, she has one fewer and says what
+// was bought; Enter once more ends the conversation.
 TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     int pairIndex = -1;
     ASSERT_NO_FATAL_FAILURE(EnterTheCitysFirstShop(pairIndex));
     NEntity* const keeper = Vendor();
     ASSERT_NE(keeper, nullptr) << "the shop has its keeper";
+    // The two pictures are 16 console pixels wide: nearer than that they merge.
+    constexpr float kPicture = 16.0f;
+    auto const apart = [&] {
+        return std::fabs(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x - keeper->GetComponent<NSpatialComponent>()->Game_Curr.Position.x);
+    };
+    EXPECT_GE(apart(), kPicture + 8.0f) << "the hero comes out of the door clear of the keeper";
     VendorComponent* const vendor = keeper->GetComponent<VendorComponent>();
     NString const sword("Sword");
     int const stock = vendor->StockOf(sword);
     ASSERT_GT(stock, 0);
     NEntity* const hero = game->PlayerEntity;
-    hero->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(500)));
     int const price = VendorComponent::GetItemPrice(sword, VendorComponent::kModeBuy, vendor->rates, hero->GetHandle());
-    ASSERT_GT(price, 0);
+    ASSERT_GT(price, 2);
     EquipmentComponent* const gear = hero->GetComponent<EquipmentComponent>();
     ASSERT_NE(gear, nullptr);
     int const held = gear->CountInInventory(sword);
-
-    ASSERT_NO_FATAL_FAILURE(WalkUpTo(keeper));
-    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
-    NDialogConsumerComponent* const talk = Talk();
-    ASSERT_NE(talk, nullptr);
-    ASSERT_TRUE(talk->IsShown()) << "Interact beside the keeper opens her shop";
-    EXPECT_EQ(talk->GetProvider(), keeper->GetComponent<NDialogProviderComponent>());
-    ASSERT_TRUE(Settled());
-    EXPECT_EQ(SelectedOption(), "Buy") << "her greeting offers to buy first";
-
-    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(Settled());
     std::string const title = GetItemTitle(sword, false).text;
     ASSERT_FALSE(title.empty());
-    for (int press = 0; press < 8 && SelectedOption().compare(0, title.size(), title) != 0; ++press) {
-        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DOWN));
+
+    float atPrompt = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(WalkUpTo(keeper, &atPrompt));
+    EXPECT_GE(atPrompt, kPicture + 4.0f) << "her prompt shows with the hero beside her, the pictures apart";
+    NDialogConsumerComponent* const talk = Talk();
+    ASSERT_NE(talk, nullptr);
+    // Twice: with two coins, then with five hundred.
+    for (int coins : {2, 500}) {
+        SCOPED_TRACE(coins);
+        hero->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(coins)));
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
+        ASSERT_TRUE(talk->IsShown()) << "Interact beside the keeper opens her shop";
+        EXPECT_EQ(talk->GetProvider(), keeper->GetComponent<NDialogProviderComponent>());
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SelectedOption(), "Buy") << "her greeting offers to buy first";
+        std::string const described = SelectedDescription();
+        EXPECT_NE(described.find(std::to_string(coins)), std::string::npos) << "the lower panel says what buying is and what the purse holds: " << described;
+        // Beside it no item's icon: the choice is no item.
+        for (int i = 0; i < 3; ++i) game->RunPass();
+        EXPECT_FALSE(IconShown()) << "an item's icon beside a description of no item";
+
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+        ASSERT_TRUE(Settled());
+        for (int press = 0; press < 8 && SelectedOption().compare(0, title.size(), title) != 0; ++press) {
+            ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_DOWN));
+        }
+        ASSERT_EQ(SelectedOption().compare(0, title.size(), title), 0) << "the sword is among her wares: " << Listed();
+        EXPECT_TRUE(IconShown()) << "a ware's icon beside its description";
+        EXPECT_EQ(Listed().find("Unable to resolve"), std::string::npos) << "every ware has its title: " << Listed();
+        EXPECT_EQ(Coins(), coins) << "choosing costs nothing yet";
+
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+        ASSERT_TRUE(Settled());
+        std::string const answer = conversation::Whole(talk->dialogText);
+        if (coins < price) {
+            EXPECT_EQ(Coins(), coins) << "nothing is bought";
+            EXPECT_EQ(gear->CountInInventory(sword), held);
+            EXPECT_NE(answer.find(std::to_string(price) + ","), std::string::npos) << "she says the price: " << answer;
+            EXPECT_NE(answer.find(std::to_string(coins) + "."), std::string::npos) << "and the coins held: " << answer;
+        } else {
+            EXPECT_EQ(Coins(), coins - price) << "the price leaves the purse";
+            EXPECT_EQ(gear->CountInInventory(sword), held + 1) << "the sword is the hero's";
+            EXPECT_EQ(vendor->StockOf(sword), stock - 1);
+            EXPECT_NE(answer.find(title), std::string::npos) << "she says what was bought: " << answer;
+        }
+        ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
+        EXPECT_TRUE(RunUntil([talk] { return !talk->IsShown(); }, 600)) << "the conversation ends";
+        for (int i = 0; i < 10; ++i) game->RunPass();
     }
-    ASSERT_EQ(SelectedOption().compare(0, title.size(), title), 0) << "the sword is among her wares: " << Listed();
-    EXPECT_EQ(Listed().find("Unable to resolve"), std::string::npos) << "every ware has its title: " << Listed();
-    EXPECT_EQ(Coins(), 500) << "choosing costs nothing yet";
-
-    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
-    ASSERT_TRUE(RunUntil([&] { return Coins() != 500; }, 60));
-    EXPECT_EQ(Coins(), 500 - price) << "the price leaves the purse";
-    EXPECT_EQ(gear->CountInInventory(sword), held + 1) << "the sword is the hero's";
-    EXPECT_EQ(vendor->StockOf(sword), stock - 1);
-
-    ASSERT_TRUE(Settled());
-    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
-    EXPECT_TRUE(RunUntil([talk] { return !talk->IsShown(); }, 600)) << "the conversation ends";
     EXPECT_EQ(Coins(), 500 - price) << "paid once";
 }
 

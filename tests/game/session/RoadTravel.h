@@ -2,14 +2,15 @@
 // The road of a new game as the whole-program tests walk it: the game started on the fixed seed with one
 // fixed step of 1/60 s per pass, a new game in slot 1 taken to a land's start room (a short cut past the
 // lands before it) and its opening played, moves into a room as the room scroll makes them, walks by keys
-// out of an area's right edge, and what the road checks on the way (the regions, a running boss intro,
-// the arena's lock, the player's health and coins).
+// out of an area's right edge and on into an arena until its foe is seen, and what the road checks on the
+// way (the regions, a running boss intro, the arena's lock, the player's health and coins).
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
+#include "CombatComponent.h"
 #include "FontWatchedGame.h"
 #include "FrontEndServices.h"
 #include "LayoutRegion.h"
@@ -236,6 +237,31 @@ protected:
     }
     // The top of the row of rooms, in the current room area's positions.
     float RowTop(int32_t roomY) const { return static_cast<float>(roomY - Place()->CurLoc.RoomY) * 208.0f; }
+
+    // On into the arena by the arrow key until its foe is on the player's screen and its intro runs (a foe
+    // on the floor below the way in is met once the player has dropped to it); whether it is. Until then
+    // the HUD shows no bar of the unseen foe; waiting(), if given, looks at each pass the foe waits unseen.
+    template <typename Watch>
+    bool WalkOnUntilTheFoeIsSeen(Watch waiting, int limit = 240) {
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));
+        int barsUnseen = 0;
+        CombatComponent* const combat = game->PlayerEntity->GetComponent<CombatComponent>();
+        bool const seen = RunUntil([&] {
+            Staging_BossIntro* const intro = RunningIntro();
+            if (intro != nullptr && intro->seen) return true;
+            if (intro == nullptr) return false;
+            if (combat != nullptr && combat->GetTargetEnemy() == intro->boss) ++barsUnseen;
+            waiting();
+            return false;
+        }, limit);
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false));
+        EXPECT_EQ(barsUnseen, 0) << "passes the HUD showed the bar of a foe the player could not see";
+        game->RunPass();
+        return seen;
+    }
+    bool WalkOnUntilTheFoeIsSeen() {
+        return WalkOnUntilTheFoeIsSeen([] {});
+    }
 
     static Staging_BossIntro* RunningIntro() {
         NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();

@@ -16,13 +16,17 @@
 #include "Cam2DComponent.h"
 #include "CreditsMenu.h"
 #include "GameFonts.h"
+#include "GameServices.h"
 #include "HUDComponent.h"
 #include "NFont.h"
+#include "NCamera.h"
+#include "NEntityFactory.h"
 #include "NGodModeComponent.h"
 #include "NLocMgr.h"
 #include "NMenuMgr.h"
 #include "NRenderPass_SetViewport.h"
 #include "NRenderableComponent.h"
+#include "NSpatialComponent.h"
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
 #include "PlayerBase.h"
@@ -592,6 +596,51 @@ TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRes
     EXPECT_FALSE(Running("The Boss Intro"));
     EXPECT_EQ(game->GetTimeScale(), 1.0f);
     EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
+}
+
+// A boss the player cannot see yet (below the way into its arena) is not presented: the intro waits with
+// the game at full speed and the camera on the player until the boss comes into the camera's view, and
+// then runs its whole timeline. A boss that goes before it is seen is never presented.
+TEST_F(StagingTest, TheBossIntroWaitsUntilTheBossIsInThePlayersView) {
+    RecordingPlayer* const player = MakePlayer();
+    Cam2DComponent* const focus = player->AddComponent<Cam2DComponent>();
+    static NCamera view{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
+    view.SetPosition(NVec3(128.0f, 104.0f, -17.0f));  // the screen 0..256 by 0..208
+    GameServices const before = GetGameServices();
+    GameServices services = before;
+    services.getCamera = [] { return &view; };
+    SetGameServices(services);
+    NEntity* const boss = Build("NEntity", 0x404);
+    NSpatialComponent* const body = boss->AddComponent<NSpatialComponent>();
+    body->Game_Curr.Position = NVec3(160.0f, 400.0f, 0.0f);  // a screen below
+    Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
+    Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString(Staging_BossIntro::kName)));
+    ASSERT_NE(intro, nullptr);
+    Step(NSubroutine::kGroupEngine, 600);
+    EXPECT_TRUE(Running(Staging_BossIntro::kName)) << "it waits";
+    EXPECT_EQ(intro->elapsedTime, 0.0f);
+    EXPECT_EQ(game->GetTimeScale(), 1.0f) << "the game runs at full speed meanwhile";
+    EXPECT_EQ(focus->FocusEntity.GetObject(), nullptr) << "the camera stays on the player";
+    // The player drops down to its floor: the camera follows him and the boss is in view.
+    view.SetPosition(NVec3(128.0f, 360.0f, -17.0f));
+    Step(NSubroutine::kGroupEngine, 64);
+    EXPECT_GT(intro->elapsedTime, Staging_BossIntro::kSlowStart);
+    EXPECT_LT(game->GetTimeScale(), 1.0f);
+    EXPECT_TRUE(focus->FocusEntity == boss->GetHandle());
+    Mgr()->StopAllSubroutinesNow();
+
+    // Gone before it was seen: the intro ends without slowing anything.
+    Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
+    view.SetPosition(NVec3(128.0f, 104.0f, -17.0f));
+    Step(NSubroutine::kGroupEngine, 10);
+    ASSERT_TRUE(Running(Staging_BossIntro::kName));
+    NHandle const gone = boss->GetHandle();
+    NEntityFactory::DestroyEntity(boss);
+    EXPECT_EQ(gone.GetObject(), nullptr);
+    Step(NSubroutine::kGroupEngine, 2);
+    EXPECT_FALSE(Running(Staging_BossIntro::kName));
+    EXPECT_EQ(game->GetTimeScale(), 1.0f);
+    SetGameServices(before);
 }
 
 TEST_F(StagingTest, AFrameThatStallsForSecondsDoesNotRaceTheBossIntroPastItsBanner) {
