@@ -31,6 +31,13 @@ NMenuButton* CRTMenuParts::AddMenuButton(NGameMenu* menu, NString const& text, f
     return NMenuPageLayout::AddTextButton(menu, text, 0, x, y, scale, id, clickAction);
 }
 
+void CRTMenuParts::FitZoneColumn(NUtilVector<NMenuButton*> const& widgets) {
+    float scale = NMenuPageLayout::RowsScaleToFit(static_cast<int>(widgets.count), NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop);
+    if (scale > 1.0f) scale = 1.0f;
+    NMenuPageLayout::SetListScale(widgets, scale);
+    NMenuPageLayout::SeparateRows(widgets);
+}
+
 void CRTMenuParts::AddZonePanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets) {
     float top = 0.0f;
     float bottom = 0.0f;

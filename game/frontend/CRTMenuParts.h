@@ -42,6 +42,9 @@ char const* ModeLabelKey(int mode);
 
 // A plain button of the default menu font at the text scale, centred on (x, y); id may be null.
 NMenuButton* AddMenuButton(NGameMenu* menu, NString const& text, float x, float y, char const* id, int clickAction = 0, float scale = 1.0f);
+// A column of buttons laid out for the zone: one text size, at most 1, at which the rows, their highlight
+// bars apart, fit the band between the heading and Back; then the rows moved apart where their bars meet.
+void FitZoneColumn(NUtilVector<NMenuButton*> const& widgets);
 // A panel of the zone round the widgets' texts: the zone's width, the texts' height and the panel padding
 // above and below. Widgets whose panel would leave the band move as one into it first.
 void AddZonePanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets);

@@ -38,6 +38,7 @@ QuenorCRTMenu::QuenorCRTMenu()
 
     NUtilVector<NMenuButton*> group;
     for (uint32_t i = 1; i < buttons.count; ++i) group.push(buttons[i]);
+    FitZoneColumn(group);
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, GameOptionsText("CRTMenuHeading"));

@@ -25,6 +25,7 @@ QuenorCRTSaveMenu::QuenorCRTSaveMenu() {
         group.push(AddMenuButton(this, GameOptionsText(slot), kZoneCentreX, y, slot));
         y += 64.0f;
     }
+    FitZoneColumn(group);
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, GameOptionsText("SaveHeading"));

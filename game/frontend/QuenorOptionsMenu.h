@@ -1,7 +1,8 @@
 #pragma once
 // The game's options menu: the engine's column of settings pages with the game's own list, the monitor
-// settings first, then Video, Audio, Controls and Language, the game's options page, the credits, and Back. The engine's Accessibility and About pages are not offered (Video reaches the
-// accessibility page). Made by the game class (construction, then Build).
+// settings first, then Video, Audio, Controls and Language, the game's options page, the credits, and
+// Back. The engine's Accessibility and About pages are not offered (Video reaches the accessibility page).
+// Made by the game class (construction, then Build).
 
 #include "NDefaultOptionsMenu.h"
 

@@ -7,12 +7,12 @@
 // On every page each item lies on the screen and inside one of the page's panels, no two items overlap,
 // the panels lie on the screen apart and no raw string key shows. On every settings page besides: a
 // heading stands above the panels; each panel keeps a margin from the screen's edge; no text is crammed
-// against its panel's frame; the texts of one panel are of one size; Back stands at the same place and size as on
-// every other page; every row that can be chosen is reached by Up and Down from the selection the page
-// opens with (and sideways where the page leads between columns), and Back from every row; and, drawn
-// over the game's picture (the monitor pages over the monitor's test picture), every text is readable
-// against what lies behind it. With QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
-// "menu_<page>_<width>.ppm" to be looked at.
+// against its panel's frame; no two rows' highlight bars meet; the texts of one panel are of one size;
+// Back stands at the same place and size as on every other page; every row that can be chosen is reached
+// by Up and Down from the selection the page opens with (and sideways where the page leads between
+// columns), and Back from every row; and, drawn over the game's picture (the monitor pages over the
+// monitor's test picture), every text is readable against what lies behind it. With QUENOR_SAVE_SHOTS set
+// the frames are kept in /tmp as "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,7 @@ std::vector<std::string> CheckPage(NGameMenu* page, Box const& screen, PageMaker
         }
     }
     std::vector<Box> items;
+    std::vector<Box> bars;
     std::vector<std::vector<float>> lineHeights(panels.size());  // of the texts in each panel
     for (uint32_t i = 0; i < page->buttons.count; ++i) {
         NMenuButton const* const w = page->buttons[i];
@@ -207,6 +208,16 @@ std::vector<std::string> CheckPage(NGameMenu* page, Box const& screen, PageMaker
             if (Overlap(item, other)) problems.push_back("overlaps: " + Describe(item) + " and " + Describe(other));
         }
         items.push_back(item);
+        // The highlight bar drawn behind a chosen text row reaches no other's: the rows stand apart. (A
+        // slider shows its choice on its knob and track, and a label is never chosen.)
+        if (maker.settings && w->Selectable() && !w->DraggableX() && NMenuPageLayout::ShowsBar(w)) {
+            NMenuPageLayout::Bar const b = NMenuPageLayout::GetBar(w);
+            Box const bar{b.left, b.top, b.right, b.bottom, item.what};
+            for (Box const& other : bars) {
+                if (Overlap(bar, other)) problems.push_back("its highlight bar meets another's: " + Describe(bar) + " and " + Describe(other));
+            }
+            bars.push_back(bar);
+        }
     }
     for (size_t p = 0; p < lineHeights.size(); ++p) {
         std::vector<float> const& heights = lineHeights[p];
