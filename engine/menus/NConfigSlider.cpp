@@ -162,6 +162,8 @@ NConfigSlider* NGameMenu::AddConfigSlider(NHashedString section, NHashedString k
     slider->key = key;
     slider->writesEnabled = true;
     slider->PlaceLabels();
+    nameLabel->follows = slider;
+    valueLabel->follows = slider;
     AddButton(slider);
     return slider;
 }

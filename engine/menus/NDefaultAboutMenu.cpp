@@ -7,7 +7,7 @@
 
 NDefaultAboutMenu::NDefaultAboutMenu() {
     NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
-    NMenuPageLayout::AddTextButton(this, GetMenuString("AboutMenu", "Back"), 0, 512.0f, 576.0f, 1.0f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("AboutMenu", "Back"), nullptr);
     NMenuLabel* const label = new NMenuLabel();
     label->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     label->SetTextScale(1.0f);
@@ -15,8 +15,15 @@ NDefaultAboutMenu::NDefaultAboutMenu() {
     label->SetPosition(0, 512.0f, 192.0f);
     AddButton(label);
     NMenuPageLayout::AddTextButton(this, NString(kSiteAddress), 0, 512.0f, 256.0f, 1.0f, "SiteButton");
-    NMenuPageLayout::FitColumn(this);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    NUtilVector<NMenuButton*> column;
+    column.push(label);
+    column.push(buttons[buttons.count - 1]);
+    NMenuPageLayout::LimitWidths(column);
+    NMenuPageLayout::SeparateRows(column);
+    NMenuPageLayout::CentreInBand(column, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    AddUnderlayForButtons(column, NVec2(80.0f, NMenuPageLayout::kPanelPadding));
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "About"));
 }
 
 void NDefaultAboutMenu::HandleMessage(MenuMessageType* kind, void* data) {

@@ -1,5 +1,7 @@
 #include "NDefaultAccessibilityMenu.h"
 
+#include <cmath>
+
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NConfigSlider.h"
@@ -23,47 +25,55 @@ NHashedString const& Section() {
 NDefaultAccessibilityMenu::NDefaultAccessibilityMenu() : mode(0), calibrationImage(NDefaultCalibrationMaterial::CreateImage()) {
     NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
     bool const postProcessing = game != nullptr && game->IsPostProcessingAvailable();
-    NMenuPageLayout::AddTextButton(this, GetMenuString("BrightnessMenu", "Back"), 4, 80.0f, 680.81f, 0.65f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("BrightnessMenu", "Back"), nullptr);
+    // The settings stand between the picture's frame and Back, one row each: their text size is the
+    // largest at which the five rows fit there, at most the size of the rows' names elsewhere.
+    NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage));
+    float const bandTop = BandTop();
+    float const scale = RowScale();
     struct Row {
         char const* key;
         char const* name;
-        float y;
         bool needsPostProcessing;
     };
-    static Row const rows[] = {{"ColorBlindCorrection", "Correction", 571.6f, true},
-                               {"ColorBlindSimulation", "Simulation", 608.0f, true},
-                               {"ScreenShake", "ScreenShake", 644.4f, false},
-                               {"Flashing", "Flashing", 680.8f, false}};
+    static Row const rows[] = {{"ColorBlindCorrection", "Correction", true},
+                               {"ColorBlindSimulation", "Simulation", true},
+                               {"ScreenShake", "ScreenShake", false},
+                               {"Flashing", "Flashing", false}};
+    float y = bandTop;
     for (Row const& row : rows) {
+        y += kRowSpacing;
         NConfigSlider* const slider = AddConfigSlider(Section(), NHashedString(row.key), GetMenuString("AccessibilityMenu", row.name), NString(), nullptr,
-                                                      624.0f, row.y, 0.5f, 0.5f, 1.0f, NString("%+.2f"), NString("%+.2f"));
+                                                      624.0f, y, scale, scale, 1.0f, NString("%+.2f"), NString("%+.2f"));
         if (row.needsPostProcessing && slider != nullptr) slider->enabled = postProcessing;
     }
     mode = NConfigFile::GetInstance()->GetInt(Section(), "ColorBlindType");
-    NMenuButton* const spinner = NMenuPageLayout::AddTextButton(this, BuildModeText(), 4, 80.0f, 571.59f, 0.65f, "Spinner_Mode",
+    NMenuButton* const spinner = NMenuPageLayout::AddTextButton(this, BuildModeText(), 0, 512.0f, bandTop, scale, "Spinner_Mode",
                                                                 NMenuButton::kClickHorizontal);
     spinner->enabled = postProcessing;
-    NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage));
-    PlaceWidgets(frame->top + frame->height);
-    NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 16.0f)));
+    PlaceWidgets(bandTop);
+    NUtilVector<NMenuButton*> rowWidgets;
+    for (uint32_t i = 1; i < buttons.count; ++i) rowWidgets.push(buttons[i]);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(rowWidgets, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
     AddExistingUnderlay(frame);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Accessibility"));
 }
 
-void NDefaultAccessibilityMenu::PlaceWidgets(float frameBottom) {
-    using NMenuPageLayout::kBarBorder;
-    using NMenuPageLayout::kBarGap;
-    NMenuButton* const back = buttons[0];
-    NMenuButton* const spinner = buttons[buttons.count - 1];
-    // The slider rows to the right of the panel: the widest reaches its border.
-    float right = 0.0f;
-    for (uint32_t i = 1; i + 1 < buttons.count; ++i) {
-        float const r = NMenuPageLayout::GetBar(buttons[i]).right;
-        if (r > right) right = r;
-    }
-    float const panelRight = 512.0f + NMenuPageLayout::kMinimumPanelWidth * 0.5f - kBarBorder;
-    for (uint32_t i = 1; i + 1 < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], panelRight - right, 0.0f);
+float NDefaultAccessibilityMenu::BandTop() { return std::ceil(NDefaultCalibrationMaterial::GetFrameBottom()) + NMenuPageLayout::kPanelGap; }
 
-    // The spinner and Back to the left, where the spinner's widest text still keeps its bar in the panel.
+float NDefaultAccessibilityMenu::RowScale() {
+    float const fits = NMenuPageLayout::RowsScaleToFit(kSettingRows, NMenuPageLayout::kBandBottom - BandTop());
+    return fits < kRowScale ? fits : kRowScale;
+}
+
+void NDefaultAccessibilityMenu::PlaceWidgets(float bandTop) {
+    NMenuButton* const spinner = buttons[kSpinnerIndex];
+    // The slider rows centred as one block (their names are wider than their values), the spinner
+    // centred above them at the width of its widest mode.
+    NUtilVector<NMenuButton*> sliders;
+    for (uint32_t i = 1; i < kSpinnerIndex; ++i) sliders.push(buttons[i]);
+    NMenuPageLayout::CentreAcross(sliders);
     float widest = 0.0f;
     int const shown = mode;
     for (mode = 0; mode < kModeCount; ++mode) {
@@ -72,29 +82,12 @@ void NDefaultAccessibilityMenu::PlaceWidgets(float frameBottom) {
     }
     mode = shown;
     spinner->SetText(BuildModeText());
-    float const panelLeft = 512.0f - NMenuPageLayout::kMinimumPanelWidth * 0.5f + kBarBorder;
-    float x = panelLeft + widest * 0.25f;
-    if (x < kLeftColumnX) x = kLeftColumnX;
-    spinner->SetWidthLimit((panelRight - x) / 1.25f);
-    NMenuPageLayout::MoveWidget(spinner, x - spinner->anchorX, 0.0f);
-    // Back shares the last slider's row, whose name runs leftwards from the slider: its bar starts at the
-    // panel's left edge, as far from that name as the panel allows.
-    float const backX = panelLeft + back->width * 0.25f;
-    NMenuPageLayout::MoveWidget(back, (backX > x ? x : backX) - back->anchorX, 0.0f);
-
-    // The spinner is too wide to share the first slider's row: it takes the row above. Back keeps the
-    // last slider's row. Then the rows move apart where their bars would meet, and the whole below the
-    // picture's frame.
-    NMenuPageLayout::MoveWidget(spinner, 0.0f, -kRowSpacing);
-    NMenuPageLayout::SeparateRows(buttons);
-    float top = 10000.0f;
-    for (uint32_t i = 0; i < buttons.count; ++i) {
-        if (NMenuPageLayout::ShowsBar(buttons[i]) && NMenuPageLayout::GetBar(buttons[i]).top < top) top = NMenuPageLayout::GetBar(buttons[i]).top;
-    }
-    float const lowest = frameBottom + kBarBorder + kBarGap;
-    if (top < lowest) {
-        for (uint32_t i = 0; i < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], 0.0f, lowest - top);
-    }
+    if (widest > NMenuPageLayout::kMaximumWidth) spinner->SetWidthLimit(NMenuPageLayout::kMaximumWidth);
+    // Every row on a line of its own, so that Up and Down reach each, and Back below them all in its panel.
+    NUtilVector<NMenuButton*> rows;
+    for (uint32_t i = 1; i < buttons.count; ++i) rows.push(buttons[i]);
+    NMenuPageLayout::SeparateRows(rows);
+    NMenuPageLayout::CentreInBand(rows, bandTop, NMenuPageLayout::kBandBottom);
 }
 
 NDefaultAccessibilityMenu::~NDefaultAccessibilityMenu() { NDefaultCalibrationMaterial::DestroyImage(calibrationImage); }
@@ -116,7 +109,7 @@ void NDefaultAccessibilityMenu::StepMode(int delta) {
         config->NotifyChanged(variable);  // wraps it into 0 to 4
     }
     mode = config->GetInt(Section(), "ColorBlindType");
-    buttons[buttons.count - 1]->SetText(BuildModeText());
+    buttons[kSpinnerIndex]->SetText(BuildModeText());
 }
 
 void NDefaultAccessibilityMenu::HandleMessage(MenuMessageType* kind, void* data) {

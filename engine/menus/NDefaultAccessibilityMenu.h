@@ -12,8 +12,10 @@ class NMesh;
 class NDefaultAccessibilityMenu : public NGameMenu {
 public:
     static constexpr int kModeCount = 5;           // the modes the variable's callback wraps into
-    static constexpr float kLeftColumnX = 80.0f;   // where the spinner and Back start, when their bars allow
+    static constexpr int kSettingRows = 5;         // the spinner and the four sliders
+    static constexpr uint32_t kSpinnerIndex = 13;  // after Back and the four slider rows of three widgets
     static constexpr float kRowSpacing = 36.4f;    // between the slider rows as first placed
+    static constexpr float kRowScale = 0.5f;       // the rows' text scale where they have room
 
     int mode;                 // the spinner's colour-blindness mode, a copy of "ColorBlindType"
     NMesh* calibrationImage;  // owned; null without a GL device
@@ -24,8 +26,13 @@ public:
     void StepMode(int delta);  // only while the spinner is selected
     NString BuildModeText() const;
 
+    // The top of the band the settings share, below the picture's frame, and the rows' text scale at which
+    // the five rows, with their panel, fit in it above Back (at most kRowScale).
+    static float BandTop();
+    static float RowScale();
+
 private:
-    // Places the widgets from their measures: slider rows on the right, the spinner above them and Back
-    // beside the last one on the left, all below the picture's frame, whose bottom edge is given.
-    void PlaceWidgets(float frameBottom);
+    // Places the rows from their measures: the spinner centred above the slider rows, each row on a line
+    // of its own, all in the band below the picture's frame that starts at bandTop.
+    void PlaceWidgets(float bandTop);
 };

@@ -4,15 +4,22 @@
 #include "NMenuMgr.h"
 #include "NMesh.h"
 #include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
 
 NDefaultBrightnessMenu::NDefaultBrightnessMenu() : calibrationImage(NDefaultCalibrationMaterial::CreateImage()) {
-    NMenuPageLayout::AddTextButton(this, GetMenuString("BrightnessMenu", "Back"), 0, 512.0f, 672.0f, 1.0f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("BrightnessMenu", "Back"), nullptr);
     AddConfigSlider(NHashedString("Video"), NHashedString("Brightness"), GetMenuString("BrightnessMenu", "Brightness"), NString(), nullptr, 332.8f,
-                    608.0f, 0.5f, 0.8f, 1.0f, NString("%+.2f"), NString("%+.2f"));
-    NMenuPageLayout::FitColumn(this);
-    NMenuPageLayout::CentreAcross(buttons);  // the name labels are wider than the values
-    NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
-    AddExistingUnderlay(NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage)));
+                    608.0f, 0.5f, NMenuPageLayout::kSliderScale, 1.0f, NString("%+.2f"), NString("%+.2f"));
+    NUtilVector<NMenuButton*> row;
+    for (uint32_t i = 1; i < buttons.count; ++i) row.push(buttons[i]);
+    NMenuPageLayout::CentreAcross(row);  // the name labels are wider than the values
+    // The slider's panel between the picture's frame and Back.
+    NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(NDefaultCalibrationMaterial::GetImageAspect(calibrationImage));
+    NMenuPageLayout::CentreInBand(row, frame->top + frame->height + NMenuPageLayout::kPanelGap, NMenuPageLayout::kBandBottom);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(row, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
+    AddExistingUnderlay(frame);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("VideoMenu", "Brightness"));
 }
 
 NDefaultBrightnessMenu::~NDefaultBrightnessMenu() { NDefaultCalibrationMaterial::DestroyImage(calibrationImage); }

@@ -17,9 +17,10 @@ char const* const kCalibrationShaderFile = "__VORK_Default_Calibration.fxo";
 char const* const kCalibrationShaderName = "__Default_Calibration Shader";
 char const* const kTextureName = "__Default_Calibration Texture";
 constexpr float kFourThirds = 1.3333334f;
-// Menu units the frame reaches beyond the picture, across and down.
+// Menu units the frame reaches beyond the picture, across and down: its drawn border and some air on every
+// side, no more, so that the frame leaves room for the page's heading above it and its settings below.
 constexpr float kFrameMarginX = 160.0f;
-constexpr float kFrameMarginY = 128.0f;
+constexpr float kFrameMarginY = 48.0f;
 
 NBaseGame* CalibrationMaterialGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
@@ -100,6 +101,13 @@ void NDefaultCalibrationMaterial::DestroyImage(NMesh* image) {
         if (game != nullptr) renderer->RemoveFromRenderGroup(image, game->GetCalibrationGroupName());
     }
     NMenuSharedQuad::DeleteWithMaterial(image);
+}
+
+float NDefaultCalibrationMaterial::GetFrameBottom() {
+    NBaseGame* const game = CalibrationMaterialGame();
+    float const s = game != nullptr ? game->GetDefaultCalibrationScale() : 0.4f;
+    float const o = game != nullptr ? game->GetDefaultCalibrationOffset() : 0.35f;
+    return 384.0f - o * 384.0f + 0.5f * (s * 768.0f + kFrameMarginY);
 }
 
 float NDefaultCalibrationMaterial::GetImageAspect(NMesh const* image) {

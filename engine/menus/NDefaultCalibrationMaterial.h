@@ -34,5 +34,7 @@ public:
     static void DestroyImage(NMesh* image);
     // The panel behind the picture, for a picture of that aspect (0 without one).
     static NMenuUnderlay* CreateFrame(float imageAspect);
+    // Where that panel ends at the bottom, in menu units, whatever the picture's aspect.
+    static float GetFrameBottom();
     static float GetImageAspect(NMesh const* image);  // 0 without an image
 };

@@ -1,5 +1,8 @@
 #include "NDefaultControlGroupsMenu.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
@@ -10,7 +13,7 @@
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NMenuPageLayout.h"
-#include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
 #include "NNamedControl.h"
 
 namespace {
@@ -28,13 +31,13 @@ bool IsShown(NDefinedInput const& input, NInputHandler const* handler) {
     return true;
 }
 
-NMenuButton* AddEntry(NGameMenu* menu, bool button, NString const& text, float x, float y, float scale) {
+// A row's widget, placed later with the others (PlaceWidgets).
+NMenuButton* AddEntry(NGameMenu* menu, bool button, NString const& text, float scale) {
     NBaseGame* const game = ControlGroupsMenuGame();
     NMenuButton* const entry = button ? new NMenuButton() : new NMenuLabel();
     entry->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
     entry->SetTextScale(scale);
     entry->SetText(text);
-    entry->SetPosition(1, x, y);
     menu->AddButton(entry);
     return entry;
 }
@@ -74,7 +77,7 @@ NString NDefaultControlGroupsMenu::BuildControlText(NHashedString group, NHashed
     NInputHandler const* const handler = NInputHandler::PeekInstance();
     bool anyDevice = false;
     bool first = true;
-    static NHashedString const inputFile("Input");
+    NHashedString const inputFile("Input");  // not kept across runs: a later game's name table may differ
     for (uint32_t i = 0; i < c->definedInputs.count; ++i) {
         NDefinedInput const& input = c->definedInputs[i];
         if (!IsShown(input, handler)) continue;
@@ -96,13 +99,11 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     NControlConfig* const controls = NControlConfig::GetInstance();
     NLocMgr* const loc = NLocMgr::GetInstance();
 
-    AddEntry(this, false, Text("Groups"), 48.0f, 48.0f, kFixedScale);
-    NMenuButton* const header = AddEntry(this, false, NString(), 256.0f, 48.0f, kFixedScale);
-    NMenuButton* const back = AddEntry(this, true, Text("Back"), 48.0f, 720.0f, kFixedScale);
-    NMenuButton* const reset = AddEntry(this, true, Text("Reset"), 256.0f, 720.0f, kFixedScale);
-    NMenuButton* const clear = AddEntry(this, true, Text("Clear"), 256.0f, 656.0f, kFixedScale);
-    for (NMenuButton* fixed : {back, reset, clear}) fixed->SetPosition(6, fixed->anchorX, fixed->anchorY);
-    NUtilVector<int> rowOf;  // the list row of each widget from kFixedCount on
+    AddEntry(this, false, Text("Groups"), kListScale);
+    NMenuButton* const header = AddEntry(this, false, NString(), kListScale);
+    NMenuButton* const back = AddEntry(this, true, Text("Back"), kListScale);
+    NMenuButton* const reset = AddEntry(this, true, Text("Reset"), kListScale);
+    NMenuButton* const clear = AddEntry(this, true, Text("Clear"), kListScale);
 
     NHashedString const name = controls->GetControlGroupName(selectedGroup);
     NControlGroup* const group = controls->GetControlGroup(name);
@@ -114,8 +115,10 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     int const F = kFixedCount;
     int const G = controls->CountVisibleGroups();
     int const C = controls->CountVisibleControls(name);
-    SetLinks(back, F + G - 1, F, kReset, kReset);
-    SetLinks(reset, kClear, F, kBack, kBack);
+    // Up and Down run through the whole left column and Back, in the order they stand: Back, the groups,
+    // Clear, Reset, Back again. Sideways, the groups and the controls lead to each other.
+    SetLinks(back, kReset, F, kReset, kReset);
+    SetLinks(reset, kClear, kBack, kBack, kBack);
     SetLinks(clear, F + G - 1, kReset, kBack, kBack);
 
     bool bindable = group != nullptr && group->userRebindable;
@@ -125,19 +128,20 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     NControlGroup* g = nullptr;
     for (int i = 0; controls->GetControlGroupAt(i, g); ++i) {
         if (g == nullptr || g->hidden) continue;
-        NMenuButton* const button = AddEntry(this, true, loc->GetString(GetControlsFile(g->name), NHashedString(), g->name), 64.0f,
-                                             kFirstRowY + static_cast<float>(row) * kRowHeight, 0.5f);
+        NMenuButton* const button = AddEntry(this, true, loc->GetString(GetControlsFile(g->name), NHashedString(), g->name), kListScale);
         groupButtons.insert(i, button);
-        rowOf.push(row);
         int const sideways = bindable && C > 0 ? F + G : -1;
-        SetLinks(button, row == 0 ? kBack : F + row - 1, row == G - 1 ? kBack : F + row + 1, sideways, sideways);
+        SetLinks(button, row == 0 ? kBack : F + row - 1, row == G - 1 ? kClear : F + row + 1, sideways, sideways);
         ++row;
     }
 
+    // The right column's rows below its heading: a line saying the controls cannot be changed and a free
+    // line under it when they cannot, then the controls.
+    NUtilVector<int> rightRows;
     int firstRow = 0;
     if (!bindable) {
-        AddEntry(this, false, Text("CannotBind"), 272.0f, kFirstRowY, 0.5f);
-        rowOf.push(0);
+        AddEntry(this, false, Text("CannotBind"), kListScale);
+        rightRows.push(0);
         firstRow = 2;
     }
     int entry = 0;
@@ -145,92 +149,105 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     int const firstEntryIndex = static_cast<int>(buttons.count);
     for (int k = 0; group != nullptr && controls->GetNamedControlAt(name, k, c); ++k) {
         if (c == nullptr || c->hidden) continue;
-        NMenuButton* const widget = AddEntry(this, bindable, BuildControlText(name, c->name), 272.0f,
-                                             kFirstRowY + static_cast<float>(firstRow + entry) * kRowHeight, 0.5f);
+        NMenuButton* const widget = AddEntry(this, bindable, BuildControlText(name, c->name), kListScale);
         controlEntries.insert(k, widget);
-        rowOf.push(firstRow + entry);
+        rightRows.push(firstRow + entry);
         if (bindable) {
             int const index = firstEntryIndex + entry;
             SetLinks(widget, entry == 0 ? kBack : index - 1, entry == C - 1 ? kBack : index + 1, F, F);
         }
         ++entry;
     }
-    PlaceWidgets(rowOf);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    PlaceWidgets(G, rightRows);
+    NMenuPageLayout::AddHeading(this, GetMenuString("ControlsMenu", "Bindings"));
     if (!initial) ShowBackgrounds(true);
 }
 
-void NDefaultControlGroupsMenu::PlaceWidgets(NUtilVector<int> const& rowOf) {
-    using NMenuPageLayout::GetBar;
+void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> const& rightRows) {
+    using NMenuPageLayout::kBarBorder;
     using NMenuPageLayout::kBarGap;
-    float const edge = 2.0f * NMenuPageLayout::kBarBorder;  // the panel fills the layout; bars keep its border
-    float const bottom = NMenuPageLayout::kLayoutHeight - edge;
-    float const right = NMenuPageLayout::kLayoutWidth - edge;
-    float const fixedBar = 1.5f * NMenuButton::kLineUnits * kFixedScale;
-
-    // Rows, top to bottom: the two headings, the list, Clear, then Back and Reset. The list's rows share
-    // what is left, at most at their usual size.
-    int rows = 1;
-    for (uint32_t i = 0; i < rowOf.count; ++i) rows = rowOf[i] + 1 > rows ? rowOf[i] + 1 : rows;
-    float const listTop = edge + fixedBar + kBarGap;
-    float const listBottom = bottom - 2.0f * fixedBar - 2.0f * kBarGap;
-    float listBar = (listBottom - listTop) / static_cast<float>(rows) - kBarGap;
-    float const usualBar = 1.5f * NMenuButton::kLineUnits * kListScale;
-    if (listBar > usualBar) listBar = usualBar;
-    float const listScale = listBar / (1.5f * NMenuButton::kLineUnits);
-
-    // Left column: the Groups heading, the group buttons (indented) and Back, clear of the layout's edge.
+    using NMenuPageLayout::kPanelPadding;
+    // Left column: its heading, the groups, a free line, then Clear and Reset at its foot. Right column:
+    // its heading, then its rows. Every row of both columns is one pitch apart, their bars the bar gap
+    // apart, and both panels fill the band between the page's heading and Back.
     NUtilVector<NMenuButton*> left;
-    NUtilVector<NMenuButton*> rightColumn;
-    for (uint32_t i = 0; i < buttons.count; ++i) {
-        NMenuButton* const w = buttons[i];
-        if (i >= kFixedCount) w->SetTextScale(listScale);
-        bool const isLeft = i == kGroupsLabel || i == kBack || (i >= kFixedCount && w->anchorX < kEntryX);
-        (isLeft ? left : rightColumn).push(w);
+    NUtilVector<int> leftRows;
+    NUtilVector<NMenuButton*> right;
+    left.push(buttons[kGroupsLabel]);
+    leftRows.push(0);
+    for (int r = 0; r < groupCount; ++r) {
+        left.push(buttons[static_cast<uint32_t>(kFixedCount + r)]);
+        leftRows.push(1 + r);
     }
-    float leftX = kGroupsX;
-    for (uint32_t i = 0; i < left.count; ++i) {
-        float const indent = left[i]->anchorX - kGroupsX;
-        float const x = edge - indent + left[i]->width * 0.25f;
-        if (x > leftX) leftX = x;
+    right.push(buttons[kHeader]);
+    int rows = groupCount + 4;
+    for (uint32_t i = 0; i < rightRows.count; ++i) {
+        right.push(buttons[static_cast<uint32_t>(kFixedCount + groupCount) + i]);
+        if (rightRows[i] + 2 > rows) rows = rightRows[i] + 2;
     }
-    float leftRight = 0.0f;
-    for (uint32_t i = 0; i < left.count; ++i) {
-        NMenuPageLayout::MoveWidget(left[i], leftX - kGroupsX, 0.0f);
-        if (GetBar(left[i]).right > leftRight) leftRight = GetBar(left[i]).right;
-    }
+    left.push(buttons[kClear]);
+    leftRows.push(rows - 2);
+    left.push(buttons[kReset]);
+    leftRows.push(rows - 1);
 
-    // Right column: the heading, the entries (indented), Clear and Reset; each bar between the left
-    // column's and the layout's edge, an overlong entry drawn smaller.
-    float const from = leftRight + kBarGap;
-    float const widest = (right - from) / 1.5f;
-    float rightX = kHeaderX;
-    for (uint32_t i = 0; i < rightColumn.count; ++i) {
-        float const indent = rightColumn[i]->anchorX - kHeaderX;
-        float const w = rightColumn[i]->width < widest ? rightColumn[i]->width : widest;
-        float const x = from - indent + w * 0.25f;
-        if (x > rightX) rightX = x;
-    }
-    for (uint32_t i = 0; i < rightColumn.count; ++i) {
-        float const indent = rightColumn[i]->anchorX - kHeaderX;
-        NMenuPageLayout::MoveWidget(rightColumn[i], rightX - kHeaderX, 0.0f);
-        rightColumn[i]->SetWidthLimit((right - (rightX + indent)) / 1.25f);
-    }
-
-    // Rows: a widget's bar starts at its row's top (the widgets hang from their anchors or stand on them).
-    auto setBarTop = [](NMenuButton* w, float barTop) {
-        float const top = barTop + w->height * 0.25f;
-        float const y = w->alignment >= 6 ? top + w->height : top;
-        w->SetPosition(w->alignment, w->anchorX, y);
+    // The largest text size, at most the list's own, at which the rows fit the panels' height and the
+    // widest text of each column keeps its bar inside its panel, both panels side by side on the layout.
+    float const inner = NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop - 2.0f * kPanelPadding;
+    float const pitches = static_cast<float>(rows - 1);
+    float scale = (inner - kBarGap * pitches) / (1.5f * pitches + 1.0f) / NMenuButton::kLineUnits;
+    if (scale > kListScale) scale = kListScale;
+    if (scale < kLeastListScale) scale = kLeastListScale;
+    auto widest = [&](NUtilVector<NMenuButton*> const& column, float at) {
+        float w = 0.0f;
+        for (uint32_t i = 0; i < column.count; ++i) {
+            float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(column[i]->font) * at;
+            float width = 0.0f;
+            float height = 0.0f;
+            NMenuButton::LayoutText(column[i]->font, column[i]->text, units, units, width, height);
+            if (width > w) w = width;
+        }
+        return w;
     };
-    setBarTop(buttons[kGroupsLabel], edge);
-    setBarTop(buttons[kHeader], edge);
-    for (uint32_t i = 0; i < rowOf.count && kFixedCount + i < buttons.count; ++i) {
-        setBarTop(buttons[kFixedCount + i], listTop + static_cast<float>(rowOf[i]) * (listBar + kBarGap) + (listBar - 1.5f * buttons[kFixedCount + i]->height) * 0.5f);
+    float const layoutLeft = NMenuPageLayout::kScreenMargin;
+    float const layoutRight = NMenuPageLayout::kLayoutWidth - NMenuPageLayout::kScreenMargin;
+    // Beside a text, within its panel: its bar and the bar's border, or the panel's padding where that is more.
+    auto reach = [](float width) { return std::max(0.25f * width + kBarBorder, kPanelPadding); };
+    for (int pass = 0; pass < 2; ++pass) {
+        float const leftWidest = widest(left, scale);
+        float const rightFrom = layoutLeft + leftWidest + 2.0f * reach(leftWidest) + NMenuPageLayout::kPanelGap;
+        float const wanted = widest(right, scale);
+        float const room = std::min((layoutRight - rightFrom - 2.0f * kBarBorder) / 1.5f, layoutRight - rightFrom - 2.0f * kPanelPadding);
+        // Texts too long for any size (a data file's, say) are not fitted below a readable floor.
+        if (wanted > room && wanted > 0.0f) scale = std::max(scale * std::max(room, 0.0f) / wanted, kLeastListScale);
     }
-    setBarTop(buttons[kClear], bottom - 2.0f * fixedBar - kBarGap);
-    setBarTop(buttons[kBack], bottom - fixedBar);
-    setBarTop(buttons[kReset], bottom - fixedBar);
+    NMenuPageLayout::SetListScale(left, scale);
+    NMenuPageLayout::SetListScale(right, scale);
+
+    float const lineHeight = buttons[kGroupsLabel]->height;
+    float const pitch = 1.5f * lineHeight + kBarGap;
+    float const firstCentre = NMenuPageLayout::kBandTop + kPanelPadding + 0.5f * lineHeight;
+    float const leftWidest = widest(left, scale);
+    float const leftX = layoutLeft + reach(leftWidest);
+    float const leftPanelRight = leftX + leftWidest + reach(leftWidest);
+    float const rightWidest = widest(right, scale);
+    float const rightPanelLeft = leftPanelRight + NMenuPageLayout::kPanelGap;
+    float const rightX = rightPanelLeft + reach(rightWidest);
+    for (uint32_t i = 0; i < left.count; ++i) left[i]->SetPosition(4, leftX, firstCentre + pitch * static_cast<float>(leftRows[i]));
+    right[0]->SetPosition(4, rightX, firstCentre);
+    for (uint32_t i = 1; i < right.count; ++i) right[i]->SetPosition(4, rightX, firstCentre + pitch * static_cast<float>(1 + rightRows[i - 1]));
+
+    // The two panels, side by side, each the band's height.
+    auto panel = [&](float from, float to) {
+        NMenuUnderlay* const u = new NMenuUnderlay();
+        float const top = NMenuPageLayout::kBandTop;
+        u->SetSize(std::floor(to - from), std::floor(NMenuPageLayout::kBandBottom - top));
+        u->SetPosition(1, std::floor(from), top);
+        AddExistingUnderlay(u);
+    };
+    panel(layoutLeft, leftPanelRight);
+    panel(rightPanelLeft, layoutRight);
+    NMenuPageLayout::PlaceBack(buttons[kBack]);
+    NMenuPageLayout::AddBackPanel(this, buttons[kBack]);
 }
 
 void NDefaultControlGroupsMenu::HandleMessage(MenuMessageType* kind, void* data) {

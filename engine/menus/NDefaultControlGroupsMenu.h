@@ -14,16 +14,9 @@ class NDefaultControlGroupsMenu : public NGameMenu {
 public:
     // The fixed widgets, by index.
     enum { kGroupsLabel = 0, kHeader = 1, kBack = 2, kReset = 3, kClear = 4, kFixedCount = 5 };
-    // Menu units between the rows of either column, and where the rows start.
-    static constexpr float kRowHeight = 28.0f * 1.2f;
-    static constexpr float kFirstRowY = 144.0f;
-    // Where the columns start when their bars allow: the Groups heading, and the controls heading.
-    static constexpr float kGroupsX = 48.0f;
-    static constexpr float kHeaderX = 256.0f;
-    static constexpr float kEntryX = 272.0f;
-    // Text scales of the headings and fixed buttons, and of the list's rows when they fit.
-    static constexpr float kFixedScale = 0.75f;
+    // The text scale of both columns (their headings, rows, Clear and Reset) where they have room.
     static constexpr float kListScale = 0.5f;
+    static constexpr float kLeastListScale = 0.25f;  // the least it is made to fit the columns' width
 
     int selectedGroup;                            // index in the configuration's full group list
     NUtilMap<int, NMenuButton*> groupButtons;     // group button -> its group's index in the full list
@@ -44,6 +37,7 @@ public:
     static void OnConfirmClear(void* context);
 
 private:
-    // Places the widgets from their measures, each list widget (from kFixedCount on) in its row.
-    void PlaceWidgets(NUtilVector<int> const& rowOf);
+    // Places the widgets from their measures: the group buttons follow the fixed widgets, then the right
+    // column's widgets, each in the row given (counted below the column's heading).
+    void PlaceWidgets(int groupCount, NUtilVector<int> const& rightRows);
 };

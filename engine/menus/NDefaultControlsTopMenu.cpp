@@ -16,8 +16,16 @@ NDefaultControlsTopMenu::NDefaultControlsTopMenu() {
         NMenuPageLayout::AddTextButton(this, GetMenuString("ControlsMenu", key), 0, 512.0f, y, 1.0f, nullptr);
         y += 56.0f;
     }
-    NMenuPageLayout::FitColumn(this);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    // The three pages' column in the band; Back, last in the list, at its place on every page.
+    NUtilVector<NMenuButton*> column;
+    for (uint32_t i = 0; i < kBack; ++i) column.push(buttons[i]);
+    NMenuPageLayout::LimitWidths(column);
+    NMenuPageLayout::SeparateRows(column);
+    NMenuPageLayout::CentreInBand(column, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    AddUnderlayForButtons(column, NVec2(80.0f, NMenuPageLayout::kPanelPadding));
+    NMenuPageLayout::PlaceBack(buttons[kBack]);
+    NMenuPageLayout::AddBackPanel(this, buttons[kBack]);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Controls"));
 }
 
 void NDefaultControlsTopMenu::HandleMessage(MenuMessageType* kind, void* data) {

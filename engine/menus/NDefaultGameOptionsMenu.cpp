@@ -7,8 +7,9 @@
 
 NDefaultGameOptionsMenu::NDefaultGameOptionsMenu() : changed(false) {
     cancelDisabled = true;  // Cancel asks before it leaves
-    NMenuPageLayout::AddTextButton(this, GetMenuString("GameOptionsMenu", "Back"), 0, 512.0f, 576.0f, 1.0f, nullptr);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("GameOptionsMenu", "Back"), nullptr);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Game"));
 }
 
 void NDefaultGameOptionsMenu::HandleMessage(MenuMessageType* kind, void* data) {

@@ -1,5 +1,7 @@
 #include "NDefaultJoysticksMenu.h"
 
+#include <cmath>
+
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NGlyphWizardMenu.h"
@@ -43,6 +45,16 @@ void PlaceList(NUtilVector<NMenuButton*> const& list) {
     NMenuPageLayout::SeparateRows(list);
 }
 
+// Moves the widgets as one so that a panel round them starts at top; where that panel ends.
+float StackBelow(NUtilVector<NMenuButton*> const& widgets, float top) {
+    float from = 0.0f;
+    float to = 0.0f;
+    if (!NMenuPageLayout::VerticalExtent(widgets, from, to)) return top;
+    float const dy = std::floor(top + NMenuPageLayout::kPanelPadding - from);
+    for (uint32_t i = 0; i < widgets.count; ++i) NMenuPageLayout::MoveWidget(widgets[i], 0.0f, dy);
+    return to + dy + NMenuPageLayout::kPanelPadding;
+}
+
 }  // namespace
 
 NDefaultJoysticksMenu::NDefaultJoysticksMenu() : glyphChoice(0) {
@@ -66,14 +78,14 @@ void NDefaultJoysticksMenu::Build(bool initial) {
     int const active = input->activeDevice;
     NConfigFile* const config = NConfigFile::GetInstance();
 
-    NMenuPageLayout::AddTextButton(this, JoysticksText("Back"), 7, 512.0f, 672.0f, 1.0f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, JoysticksText("Back"), nullptr);
     NHashedString const glyphSet = config->GetHashedString(InputSection(), NHashedString("GlyphSet"));
     glyphChoice = 0;
     for (int i = 1; i < 4; ++i) {
         if (glyphSet == NHashedString(kGlyphNames[i])) glyphChoice = i;
     }
-    NMenuPageLayout::AddTextButton(this, BuildGlyphText(), 7, 512.0f, 532.0f, 1.0f, "Spinner_Override", NMenuButton::kClickHorizontal);
-    NMenuPageLayout::AddTextButton(this, JoysticksText("Wizard"), 7, 512.0f, 602.0f, 1.0f, "Wizard");
+    NMenuPageLayout::AddTextButton(this, BuildGlyphText(), 0, 512.0f, 0.0f, kRowScale, "Spinner_Override", NMenuButton::kClickHorizontal);
+    NMenuPageLayout::AddTextButton(this, JoysticksText("Wizard"), 0, 512.0f, kDeviceRowHeight, kRowScale, "Wizard");
 
     bool const showKeys = config->GetBool(InputSection(), NHashedString("ShowDeviceGUIDs"));
     NString const mark = JoysticksText("Selected") + " ";
@@ -83,28 +95,35 @@ void NDefaultJoysticksMenu::Build(bool initial) {
         NString text = device.GetProductName();
         if (showKeys) text = text + " (" + device.glyphFamily + ", " + device.deviceKey + ")";
         if (static_cast<int>(i) == active) text = mark + text;
-        NMenuPageLayout::AddTextButton(this, text, 1, 96.0f, rowY(kFirstDevice + static_cast<int>(i)), 0.65f, nullptr);
+        NMenuPageLayout::AddTextButton(this, text, 1, 96.0f, rowY(kFirstDevice + static_cast<int>(i)), kRowScale, nullptr);
     }
     bool const noneSelected = active < 0 || static_cast<uint32_t>(active) >= devices.count;
     NMenuPageLayout::AddTextButton(this, noneSelected ? mark + JoysticksText("None") : JoysticksText("None"), 1, 96.0f, rowY(kFirstDevice + static_cast<int>(devices.count)),
-                                   0.65f, nullptr);
+                                   kRowScale, nullptr);
     NBaseGame* const game = JoysticksMenuGame();
-    NMenuLabel* const heading = new NMenuLabel();
-    heading->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
-    heading->SetTextScale(1.0f);
-    heading->SetText(JoysticksText("Devices"));
-    heading->SetPosition(1, 96.0f, 96.0f);
-    AddButton(heading);
+    NMenuLabel* const title = new NMenuLabel();
+    title->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
+    title->SetTextScale(kRowScale);
+    title->SetText(JoysticksText("Devices"));
+    title->SetPosition(1, 96.0f, 96.0f);
+    AddButton(title);
 
+    // The devices under their title in the upper panel, the picture family and the wizard in the lower,
+    // both from the top of the band down; Back at its place on every page.
     NUtilVector<NMenuButton*> list;
     for (uint32_t i = kFirstDevice; i < buttons.count; ++i) list.push(buttons[i]);
-    NUtilVector<NMenuButton*> top;
-    for (uint32_t i = 0; i < kFirstDevice; ++i) top.push(buttons[i]);
+    NUtilVector<NMenuButton*> options;
+    options.push(buttons[kGlyphSpinner]);
+    options.push(buttons[kWizard]);
     PlaceList(list);
-    NMenuPageLayout::LimitWidths(top);
-    NMenuPageLayout::SeparateRows(top);
-    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(list, NVec2(80.0f, 64.0f)));
-    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(top, NVec2(80.0f, 64.0f)));
+    NMenuPageLayout::LimitWidths(options);
+    NMenuPageLayout::SeparateRows(options);
+    float const listBottom = StackBelow(list, NMenuPageLayout::kBandTop);
+    StackBelow(options, listBottom + NMenuPageLayout::kPanelGap);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(list, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(options, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("ControlsMenu", "Joysticks"));
     if (!initial) ShowBackgrounds(true);
 }
 

@@ -10,8 +10,9 @@
 class NDefaultJoysticksMenu : public NGameMenu {
 public:
     enum { kBack = 0, kGlyphSpinner = 1, kWizard = 2, kFirstDevice = 3 };
-    // Menu units between device lines (a line at text scale 0.65).
-    static constexpr float kDeviceRowHeight = 56.0f * 0.65f;
+    // The text scale of every row of the page but Back, and the menu units between device lines.
+    static constexpr float kRowScale = 0.65f;
+    static constexpr float kDeviceRowHeight = 56.0f * kRowScale;
 
     int glyphChoice;  // 0 the active device's family, 1 "xbox", 2 "ps", 3 "gen"
 

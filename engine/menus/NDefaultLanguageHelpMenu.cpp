@@ -1,5 +1,8 @@
 #include "NDefaultLanguageHelpMenu.h"
 
+#include <cmath>
+#include <vector>
+
 #include "NBaseGame.h"
 #include "NDefaultMessageBoxMenu.h"
 #include "NFont.h"
@@ -9,15 +12,38 @@
 #include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 
-NDefaultLanguageHelpMenu::NDefaultLanguageHelpMenu() {
+NDefaultLanguageHelpMenu::NDefaultLanguageHelpMenu() : textTop(0.0f), textHeight(0.0f) {
     NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
-    NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Export"), 0, 320.0f, 640.0f, 0.65f, "Export");
-    NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Back"), 0, 704.0f, 640.0f, 0.65f, "Back");
-    NMenuUnderlay* const panel = AddUnderlay(NVec2(80.0f, 64.0f));
-    panel->SetSize(1024.0f, 768.0f);
-    panel->SetPosition(0, 512.0f, 384.0f);
+    NMenuButton* const exportButton =
+        NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Export"), 0, 512.0f, 0.0f, 0.65f, "Export");
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("LanguageMenu", "Back"), "Back");
     NString const project(game != nullptr ? game->GetProjectName() : "");
     helpText = GetMenuString("LanguageMenu", "ExportHelp").Replace(NString("%s"), project).ConvertEscapedNewlines();
+
+    // The text in a panel at the top of the band, as tall as the text wraps; Export in its own panel
+    // under it; Back at its place on every page.
+    NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
+    if (font != nullptr && helpText.length > 0) {
+        float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kTextScale;
+        std::vector<char> copy(helpText.text, helpText.text + helpText.length);  // the font lays a text out in place
+        copy.resize(static_cast<size_t>(helpText.length) + 1 + kInlineImagePayloadSize, 0);
+        float width = 0.0f;
+        font->LayoutString(copy.data(), helpText.length, &width, &textHeight, false, scale, scale, kWrapWidth, kMaximumHeight, 1.0f);
+    }
+    float const padding = NMenuPageLayout::kPanelPadding;
+    float const panelLeft = kTextX - padding;
+    textTop = NMenuPageLayout::kBandTop + padding;
+    NMenuUnderlay* const panel = new NMenuUnderlay();
+    panel->SetSize(kWrapWidth + 2.0f * padding, std::ceil(textHeight + 2.0f * padding));
+    panel->SetPosition(1, panelLeft, NMenuPageLayout::kBandTop);
+    AddExistingUnderlay(panel);
+    float const exportTop = panel->top + panel->height + NMenuPageLayout::kPanelGap;
+    exportButton->SetPosition(0, 512.0f, std::floor(exportTop + padding + exportButton->height * 0.5f));
+    NUtilVector<NMenuButton*> exportOnly;
+    exportOnly.push(exportButton);
+    AddUnderlayForButtons(exportOnly, NVec2(80.0f, padding));
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("LanguageMenu", "Help"));
 }
 
 NDefaultLanguageHelpMenu::~NDefaultLanguageHelpMenu() { helpText = NString(); }
@@ -47,9 +73,10 @@ void NDefaultLanguageHelpMenu::HandleMessage(MenuMessageType* kind, void* data) 
         NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
         NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
         if (font != nullptr && helpText.length > 0) {
-            float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * 0.5f;
+            float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kTextScale;
             NColor32 const white(255, 255, 255, 255);
-            font->QueueShadowedString(helpText.text, helpText.length, white, white, false, 64.0f, 64.0f, scale, scale, 896.0f, 2000.0f, 1.0f, 1.0f, 1.0f);
+            font->QueueShadowedString(helpText.text, helpText.length, white, white, false, kTextX, textTop, scale, scale, kWrapWidth, kMaximumHeight,
+                                      1.0f, 1.0f, 1.0f);
         }
     } else if (*kind == kMenuMsgAccept) {
         NHashedString const id = GetSelectedId();

@@ -7,7 +7,15 @@
 
 class NDefaultLanguageHelpMenu : public NGameMenu {
 public:
+    // The help text's place and measure: its left edge, its wrap width, its scale (lines 28 units tall).
+    static constexpr float kTextX = 64.0f;
+    static constexpr float kWrapWidth = 896.0f;
+    static constexpr float kTextScale = 0.5f;
+    static constexpr float kMaximumHeight = 2000.0f;
+
     NString helpText;
+    float textTop;     // menu units; the text's panel stands round it
+    float textHeight;  // as the font lays it out in the wrap width; 0 without a font
 
     NDefaultLanguageHelpMenu();
     ~NDefaultLanguageHelpMenu() override;

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+
 #include "NBaseGame.h"
 #include "NConfigFile.h"
 #include "NDefaultLanguageHelpMenu.h"
@@ -30,46 +32,60 @@ NDefaultLanguageMenu::NDefaultLanguageMenu() : sampleLabel(nullptr), sampleUnder
     float y = (static_cast<float>(list.count) + 5.0f) * -kRowHeight * 0.5f + 384.0f - 64.0f;
 
     NUtilVector<NMenuButton*> languageButtons;
-    languageButtons.push(NMenuPageLayout::AddTextButton(this, NString("English"), 0, 512.0f, y, 0.65f, "LANG_English"));
+    languageButtons.push(NMenuPageLayout::AddTextButton(this, NString("English"), 0, 512.0f, y, kTextScale, "LANG_English"));
     languages.insert(NString(), NHashedString("LANG_English"));
+    sampleLabel = new NMenuLabel();
+    sampleLabel->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
+    sampleLabel->SetTextScale(kTextScale);
+    sampleLabel->SetWidthLimit(NMenuPageLayout::kMaximumWidth);  // a longer sample is drawn smaller, inside its panel
+    // The sample panel is as tall as the tallest sample, so that it keeps its place from language to
+    // language.
+    float sampleHeight = NMenuButton::kLineUnits * kTextScale;
     for (uint32_t i = 0; i < list.count; ++i) {
         y += kRowHeight;
         NString const id = NString("LANG_") + list[i];
-        languageButtons.push(NMenuPageLayout::AddTextButton(this, FetchInLanguage(list[i], "Autoglottonym"), 0, 512.0f, y, 0.65f, id.text));
+        languageButtons.push(NMenuPageLayout::AddTextButton(this, FetchInLanguage(list[i], "Autoglottonym"), 0, 512.0f, y, kTextScale, id.text));
         languages.insert(list[i], NHashedString(id.text));
+        sampleLabel->SetText(FetchInLanguage(list[i], "SplashText").ConvertEscapedNewlines());
+        if (sampleLabel->height > sampleHeight) sampleHeight = sampleLabel->height;
     }
-    sampleLabel = new NMenuLabel();
-    sampleLabel->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
-    sampleLabel->SetTextScale(0.65f);
-    sampleLabel->SetPosition(0, 512.0f, y + kRowHeight + 64.0f);
+    sampleLabel->SetText(NString());
     AddButton(sampleLabel);
-    float const helpY = sampleLabel->anchorY + 64.0f + kRowHeight + kRowHeight;
-    NMenuButton* const help = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Help"), 0, 512.0f, helpY, 0.65f, "Help");
-    NMenuButton* const back = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Back"), 0, 512.0f, helpY + kRowHeight, 0.65f, "Back");
+    NMenuButton* const help = NMenuPageLayout::AddTextButton(this, GetMenuString("LanguageMenu", "Help"), 0, 512.0f, 0.0f, kTextScale, "Help");
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("LanguageMenu", "Back"), "Back");
 
-    NMenuPageLayout::FitColumn(this);
-    NMenuUnderlay const* const listPanel = AddUnderlayForButtons(languageButtons, NVec2(60.0f, 48.0f));
-    // A sample of more lines than one (a longer text in the menu font) would reach up into the list's
-    // panel: it moves down, and Help and Back with it, so the three panels stand apart.
-    float const sampleTop = sampleLabel->top - kPanelMarginY;
-    float const listBottom = listPanel != nullptr ? listPanel->top + listPanel->height : sampleTop;
-    if (listBottom + kPanelGap > sampleTop) {
-        float const down = listBottom + kPanelGap - sampleTop;
-        for (NMenuButton* const widget : {static_cast<NMenuButton*>(sampleLabel), help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, down);
-    }
-    NUtilVector<NMenuButton*> sample;
-    sample.push(sampleLabel);
-    sampleUnderlay = AddUnderlayForButtons(sample, NVec2(60.0f, kPanelMarginY));
-    sampleUnderlay->SetSize(960.0f, sampleUnderlay->height);
-    float const sampleBottom = sampleUnderlay->top + sampleUnderlay->height;
-    float const helpTop = help->top - kPanelMarginY;
-    if (sampleBottom + kPanelGap > helpTop) {
-        for (NMenuButton* const widget : {help, back}) NMenuPageLayout::MoveWidget(widget, 0.0f, sampleBottom + kPanelGap - helpTop);
-    }
-    NUtilVector<NMenuButton*> bottom;
-    bottom.push(back);
-    bottom.push(help);
-    AddUnderlayForButtons(bottom, NVec2(60.0f, kPanelMarginY));
+    // Three panels one under the other in the middle of the band: the languages, the sample line, Help.
+    // Back stands at its place on every page.
+    NMenuPageLayout::LimitWidths(languageButtons);
+    NMenuPageLayout::SeparateRows(languageButtons);
+    float listTop = 0.0f;
+    float listBottom = 0.0f;
+    NMenuPageLayout::VerticalExtent(languageButtons, listTop, listBottom);
+    float const padding = NMenuPageLayout::kPanelPadding;
+    float const gap = NMenuPageLayout::kPanelGap;
+    float const listPanel = listBottom - listTop + 2.0f * padding;
+    float const samplePanel = sampleHeight + 2.0f * padding;
+    float const helpPanel = help->height + 2.0f * padding;
+    float const band = NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop;
+    float top = NMenuPageLayout::kBandTop + (band - (listPanel + gap + samplePanel + gap + helpPanel)) * 0.5f;
+    if (top < NMenuPageLayout::kBandTop) top = NMenuPageLayout::kBandTop;
+    top = std::floor(top);
+    float const dy = top + padding - listTop;
+    for (uint32_t i = 0; i < languageButtons.count; ++i) NMenuPageLayout::MoveWidget(languageButtons[i], 0.0f, dy);
+    AddUnderlayForButtons(languageButtons, NVec2(60.0f, padding));
+    float const sampleTop = std::floor(top + listPanel + gap);
+    sampleLabel->SetPosition(0, 512.0f, sampleTop + samplePanel * 0.5f);
+    sampleUnderlay = new NMenuUnderlay();
+    sampleUnderlay->SetSize(NMenuPageLayout::kMinimumPanelWidth, std::floor(samplePanel));
+    sampleUnderlay->SetPosition(1, 512.0f - NMenuPageLayout::kMinimumPanelWidth * 0.5f, sampleTop);
+    AddExistingUnderlay(sampleUnderlay);
+    float const helpTop = std::floor(sampleTop + samplePanel + gap);
+    help->SetPosition(0, 512.0f, helpTop + helpPanel * 0.5f);
+    NUtilVector<NMenuButton*> helpOnly;
+    helpOnly.push(help);
+    AddUnderlayForButtons(helpOnly, NVec2(60.0f, padding));
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Language"));
     SelectButton(0);
 }
 

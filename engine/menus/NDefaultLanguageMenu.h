@@ -14,8 +14,7 @@ class NMenuUnderlay;
 class NDefaultLanguageMenu : public NGameMenu {
 public:
     static constexpr float kRowHeight = 36.4f;
-    static constexpr float kPanelMarginY = 48.0f;  // above and below each panel's widgets
-    static constexpr float kPanelGap = 8.0f;       // between two panels
+    static constexpr float kTextScale = 0.65f;     // of the languages, the sample line and Help
     static constexpr int kNothingShown = -10000;
 
     NMenuLabel* sampleLabel;                        // owned through the widget list

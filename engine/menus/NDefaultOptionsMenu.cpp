@@ -36,18 +36,30 @@ void NDefaultOptionsMenu::Build() {
     NBaseGame* const game = OptionsMenuGame();
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
     float const middle = (static_cast<float>(list.count) - 1.0f) * 0.5f;
+    // The pages' rows at the asked size, or smaller when so many would not fit between heading and Back.
+    float scale = NMenuPageLayout::RowsScaleToFit(static_cast<int>(list.count) - 1, NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop);
+    if (scale > GetButtonTextScale()) scale = GetButtonTextScale();
+    NUtilVector<NMenuButton*> column;
     for (uint32_t j = 0; j < list.count; ++j) {
         NSubMenuDatum const& entry = list[j];
         NMenuButton* const button = new NMenuButton();
         button->id = entry.id;
         button->SetFont(font);
-        button->SetTextScale(GetButtonTextScale());
+        button->SetTextScale(j + 1 < list.count ? scale : NMenuPageLayout::kBackScale);
         button->SetText(NLocMgr::GetInstance()->GetString(entry.file, entry.section, entry.key));
         button->SetPosition(0, 512.0f, kColumnCentreY + kRowSpacing * (static_cast<float>(j) - middle));
         AddButton(button);
+        if (j + 1 < list.count) column.push(button);
     }
-    NMenuPageLayout::FitColumn(this);
-    AddUnderlay(GetPanelMargin());
+    // The pages' column in the band; Back, last in the list, at its place on every page.
+    NMenuPageLayout::LimitWidths(column);
+    NMenuPageLayout::SeparateRows(column);
+    NMenuPageLayout::CentreInBand(column, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    AddUnderlayForButtons(column, GetPanelMargin());
+    NMenuButton* const back = buttons[buttons.count - 1];
+    NMenuPageLayout::PlaceBack(back);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Heading"));
 }
 
 bool NDefaultOptionsMenu::OpenSubMenu(NHashedString id) {

@@ -1,11 +1,13 @@
 #pragma once
-// The engine's options menu: a centred column of buttons, one per settings page, and Back. Each button
-// opens its page through the application's factory, so a game replaces a page by overriding the factory,
-// and replaces or extends the list by deriving from this menu and overriding GetSubMenuList and
-// OpenSubMenu. The creator calls Build right after construction, so that a subclass's list is used.
+// The engine's options menu: a centred column of buttons, one per settings page, and Back (at its place
+// on every page, below the column). Each button opens its page through the application's factory, so a
+// game replaces a page by overriding the factory, and replaces or extends the list by deriving from this
+// menu and overriding GetSubMenuList and OpenSubMenu. The creator calls Build right after construction,
+// so that a subclass's list is used.
 
 #include "NGameMenu.h"
 #include "NHashedString.h"
+#include "NMenuPageLayout.h"
 #include "NUtilVector.h"
 
 // One entry of the page list: the button shows the text of (file, section, key) and carries id.
@@ -29,10 +31,9 @@ public:
     virtual void GetSubMenuList(NUtilVector<NSubMenuDatum>& out);  // appends the pages, without Back
     virtual bool OpenSubMenu(NHashedString id);                    // true when the id was handled
     virtual void Build();                                          // makes the widgets (once)
-    // The text scale of the column's buttons: 1; a longer list than the engine's takes a smaller one, so
-    // that its rows keep their spacing and the column stays clear of a heading above it.
+    // The text scale of the column's buttons at most: 1. The column takes a smaller one by itself when its
+    // rows, their bars apart, would not fit between the heading and Back.
     virtual float GetButtonTextScale() const { return 1.0f; }
-    // Menu units the panel reaches beyond the column's rows: (80, 64); a game with a heading above a long
-    // column keeps the panel's top clear of it with a smaller height.
-    virtual NVec2 GetPanelMargin() const { return NVec2(80.0f, 64.0f); }
+    // Menu units the column's panel reaches beyond its rows.
+    virtual NVec2 GetPanelMargin() const { return NVec2(80.0f, NMenuPageLayout::kPanelPadding); }
 };

@@ -58,7 +58,7 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     }
 
     using NMenuPageLayout::AddTextButton;
-    AddTextButton(this, VideoText("Back"), 0, 512.0f, 524.0f, 1.0f, "Back");
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, VideoText("Back"), "Back");
     AddTextButton(this, NString(), 0, 512.0f, 244.0f, 1.0f, "Spinner_AvailRes", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 300.0f, 1.0f, "Spinner_Windowing", NMenuButton::kClickHorizontal);
     AddTextButton(this, NString(), 0, 512.0f, 356.0f, 1.0f, "Spinner_VSync", NMenuButton::kClickHorizontal);
@@ -68,9 +68,33 @@ NDefaultVideoMenu::NDefaultVideoMenu() : changed(false), resolutionIndex(0), win
     AddTextButton(this, GetMenuString("OptionsMenu", "Accessibility"), 0, 512.0f, 468.0f, 1.0f, "ColorBlind");
     RebuildTexts();
     opened = GetChoice();
-    NMenuPageLayout::FitColumn(this);
-    NMenuUnderlay* const panel = AddUnderlay(NVec2(80.0f, 64.0f));
+    NUtilVector<NMenuButton*> rows;
+    for (uint32_t i = 1; i < buttons.count; ++i) rows.push(buttons[i]);
+    // One text size for the whole list: the size at which the widest text any row can show (the widest
+    // resolution of the list, say) keeps its bar inside the panel.
+    float scale = 1.0f;
+    for (uint32_t i = 0; i < rows.count; ++i) scale = NMenuPageLayout::ScaleToFit(rows[i], rows[i]->text, scale, NMenuPageLayout::kMaximumWidth);
+    if (game != nullptr) {
+        for (uint32_t i = 0; i < game->screenModes.count; ++i) {
+            NString const text = BuildResolutionText(VideoText("Resolution"), game->screenModes[i].width, game->screenModes[i].height);
+            scale = NMenuPageLayout::ScaleToFit(buttons[1], text, scale, NMenuPageLayout::kMaximumWidth);
+        }
+    }
+    for (char const* mode : {"Windowing0", "Windowing1"}) {
+        scale = NMenuPageLayout::ScaleToFit(buttons[2], NMenuPageLayout::SpinnerText(VideoText("Windowing"), VideoText(mode)), scale,
+                                            NMenuPageLayout::kMaximumWidth);
+    }
+    for (char const* state : {"On", "Off"}) {
+        scale = NMenuPageLayout::ScaleToFit(buttons[3], NMenuPageLayout::SpinnerText(VideoText("VSync"), VideoText(state)), scale,
+                                            NMenuPageLayout::kMaximumWidth);
+    }
+    NMenuPageLayout::SetListScale(rows, scale);
+    NMenuPageLayout::SeparateRows(rows);
+    NMenuPageLayout::CentreInBand(rows, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    NMenuUnderlay* const panel = AddUnderlayForButtons(rows, NVec2(80.0f, NMenuPageLayout::kPanelPadding));
     panel->SetSize(panel->width > NMenuPageLayout::kMinimumPanelWidth ? panel->width : NMenuPageLayout::kMinimumPanelWidth, panel->height);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Video"));
 }
 
 NDefaultVideoMenu::VideoChoice NDefaultVideoMenu::CurrentChoice() {

@@ -139,7 +139,7 @@ NColor32 NGameMenu::GetButtonColor(NMenuButton const* button) const {
         return NColor32(255, 0, 0, 255);
     }
     if (selectable) return isSelected ? NColor32(255, 255, 255, 255) : NColor32(128, 128, 128, 255);
-    return button->Disabled() ? NColor32(64, 64, 64, 255) : NColor32(192, 192, 192, 255);
+    return button->Disabled() ? NColor32(kDisabledGrey, kDisabledGrey, kDisabledGrey, 255) : NColor32(192, 192, 192, 255);
 }
 
 void NGameMenu::ShowBackgrounds(bool show) {

@@ -25,6 +25,9 @@ public:
     static constexpr float kDefaultFadeTime = 0.25f;
     // Anchors closer than this along a direction are never reached by navigating in it.
     static constexpr float kNavigationDeadZone = 1.0f;
+    // The grey of a widget that cannot be chosen now: dimmer than a choosable one (128), and still readable
+    // on a menu panel (a darker grey all but vanished into it).
+    static constexpr uint8_t kDisabledGrey = 104;
 
     NUtilVector<NMenuButton*> buttons;       // the widgets, owned; the index is a widget's identity
     NUtilVector<NMenuUnderlay*> underlays;   // owned

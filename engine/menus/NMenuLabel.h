@@ -1,10 +1,14 @@
 #pragma once
-// A text widget that is never selected or edited and draws in the plain label colour.
+// A text widget that is never selected or edited and draws in the plain label colour. A label that
+// names another widget or shows its value (a slider row's name and value) follows that widget: while the
+// widget cannot be chosen, the label is drawn disabled with it, so that the whole row reads as off.
 
 #include "NMenuButton.h"
 
 class NMenuLabel : public NMenuButton {
 public:
-    bool Disabled() const override { return false; }
+    NMenuButton const* follows = nullptr;  // not owned; null for a label of its own
+
+    bool Disabled() const override { return follows != nullptr && follows->Disabled(); }
     bool Selectable() const override { return false; }
 };

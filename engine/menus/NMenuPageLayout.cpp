@@ -5,6 +5,7 @@
 #include "NBaseGame.h"
 #include "NGameMenu.h"
 #include "NMenuButton.h"
+#include "NMenuLabel.h"
 #include "NMenuTextEntry.h"
 #include "NMenuUnderlay.h"
 
@@ -62,10 +63,13 @@ void CentreWidePanel(NMenuUnderlay* panel) {
 
 void KeepPanelOnLayout(NMenuUnderlay* panel) {
     if (panel == nullptr) return;
-    float const left = panel->left > 0.0f ? panel->left : 0.0f;
-    float const top = panel->top > 0.0f ? panel->top : 0.0f;
-    float const right = panel->left + panel->width < kLayoutWidth ? panel->left + panel->width : kLayoutWidth;
-    float const bottom = panel->top + panel->height < kLayoutHeight ? panel->top + panel->height : kLayoutHeight;
+    float const low = kScreenMargin;
+    float const highX = kLayoutWidth - kScreenMargin;
+    float const highY = kLayoutHeight - kScreenMargin;
+    float const left = panel->left > low ? panel->left : low;
+    float const top = panel->top > low ? panel->top : low;
+    float const right = panel->left + panel->width < highX ? panel->left + panel->width : highX;
+    float const bottom = panel->top + panel->height < highY ? panel->top + panel->height : highY;
     if (left == panel->left && top == panel->top && right == panel->left + panel->width && bottom == panel->top + panel->height) return;
     panel->SetSize(right - left, bottom - top);
     panel->SetPosition(1, left, top);  // by its corner: a centre would be floored half a unit off the layout
@@ -147,6 +151,96 @@ void FitColumn(NGameMenu* menu) {
     if (menu == nullptr) return;
     LimitWidths(menu->buttons);
     SeparateRows(menu->buttons);
+}
+
+NMenuLabel* AddHeading(NGameMenu* menu, NString const& text) {
+    NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
+    NMenuLabel* const heading = new NMenuLabel();
+    heading->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
+    heading->SetTextScale(kHeadingScale);
+    heading->SetText(text);
+    heading->SetPosition(0, kLayoutWidth * 0.5f, kHeadingY);
+    menu->AddButton(heading);
+    return heading;
+}
+
+NMenuButton* AddBackButton(NGameMenu* menu, NString const& text, char const* id) {
+    return AddTextButton(menu, text, 0, kLayoutWidth * 0.5f, kBackY, kBackScale, id);
+}
+
+void PlaceBack(NMenuButton* back) {
+    if (back == nullptr) return;
+    back->SetWidthLimit(0.0f);
+    back->SetTextScale(kBackScale);
+    back->SetPosition(0, kLayoutWidth * 0.5f, kBackY);
+}
+
+NMenuUnderlay* AddBackPanel(NGameMenu* menu, NMenuButton const* back) {
+    float width = kBackPanelWidth;
+    if (ShowsBar(back)) {
+        Bar const bar = GetBar(back);
+        float const needed = (bar.right - bar.left) + 2.0f * kBarBorder;
+        if (needed > width) width = needed;
+    }
+    NMenuUnderlay* const panel = new NMenuUnderlay();
+    panel->SetSize(width, kBackPanelHeight);
+    panel->SetPosition(1, kLayoutWidth * 0.5f - width * 0.5f, kBackPanelTop);  // by its corner: whole units
+    KeepPanelOnLayout(panel);
+    menu->AddExistingUnderlay(panel);
+    return panel;
+}
+
+bool VerticalExtent(NUtilVector<NMenuButton*> const& widgets, float& top, float& bottom) {
+    bool any = false;
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        NMenuButton const* const w = widgets[i];
+        if (w == nullptr || w->width <= 0.0f || w->height <= 0.0f) continue;
+        if (!any || w->top < top) top = w->top;
+        if (!any || w->top + w->height > bottom) bottom = w->top + w->height;
+        any = true;
+    }
+    return any;
+}
+
+void CentreInBand(NUtilVector<NMenuButton*> const& widgets, float top, float bottom) {
+    float from = 0.0f;
+    float to = 0.0f;
+    if (!VerticalExtent(widgets, from, to)) return;
+    float const height = to - from + 2.0f * kPanelPadding;
+    float wantedTop = top + ((bottom - top) - height) * 0.5f;
+    if (wantedTop < top) wantedTop = top;
+    // Whole units, so that the panel built round them later is not floored across the band's edge.
+    float const dy = std::floor(wantedTop + kPanelPadding - from);
+    for (uint32_t i = 0; i < widgets.count; ++i) MoveWidget(widgets[i], 0.0f, dy);
+}
+
+float ScaleToFit(NMenuButton const* widget, NString const& text, float scale, float maxWidth) {
+    if (widget == nullptr || widget->font == nullptr || maxWidth <= 0.0f) return scale;
+    float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(widget->font) * scale;
+    float width = 0.0f;
+    float height = 0.0f;
+    NMenuButton::LayoutText(widget->font, text, units, units, width, height);
+    return width > maxWidth ? scale * maxWidth / width : scale;
+}
+
+float RowsScaleToFit(int rows, float bandHeight) {
+    float const gaps = rows > 1 ? static_cast<float>(rows - 1) : 0.0f;
+    // Each row's line is 56 x s units tall and its bar half a line more; between two rows' centres stand
+    // a bar and the gap.
+    float const perScale = NMenuButton::kLineUnits * (1.5f * gaps + 1.0f);
+    float const fixed = kBarGap * gaps + 2.0f * kPanelPadding;
+    // A little under the exact figure: measured line heights are rounded to whole pixels of the font.
+    return (bandHeight - fixed) / perScale * kScaleSafety;
+}
+
+void SetListScale(NUtilVector<NMenuButton*> const& widgets, float scale) {
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        NMenuButton* const w = widgets[i];
+        if (w == nullptr || w->DraggableX()) continue;
+        w->SetWidthLimit(0.0f);
+        w->SetTextScale(scale);
+        w->SetPosition(w->alignment, w->anchorX, w->anchorY);
+    }
 }
 
 }  // namespace NMenuPageLayout

@@ -1,15 +1,19 @@
 #include "CRTMenuParts.h"
 
-#include "NBaseGame.h"
+#include <cmath>
+
 #include "NConfigFile.h"
 #include "NGameMenu.h"
 #include "NLocMgr.h"
-#include "NMenuLabel.h"
-#include "NMenuPageLayout.h"
+#include "NMenuButton.h"
 #include "NMenuUnderlay.h"
 
 NString CRTMenuParts::GameOptionsText(char const* key) {
     return NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("GameOptions"), NHashedString(key));
+}
+
+NString CRTMenuParts::OptionsEntryText(char const* key) {
+    return NLocMgr::GetInstance()->GetString(NHashedString("QuenorMenus"), NHashedString("OptionsMenu"), NHashedString(key));
 }
 
 CRTMenuParts::SimulationMode CRTMenuParts::ReadSimulationMode() {
@@ -23,32 +27,33 @@ char const* CRTMenuParts::ModeLabelKey(int mode) {
     return mode >= 0 && mode < kModeCount ? kKeys[mode] : kKeys[kModeOn];
 }
 
-NMenuButton* CRTMenuParts::AddMenuButton(NGameMenu* menu, NString const& text, float x, float y, char const* id, int clickAction) {
-    return NMenuPageLayout::AddTextButton(menu, text, 0, x, y, 1.0f, id, clickAction);
+NMenuButton* CRTMenuParts::AddMenuButton(NGameMenu* menu, NString const& text, float x, float y, char const* id, int clickAction, float scale) {
+    return NMenuPageLayout::AddTextButton(menu, text, 0, x, y, scale, id, clickAction);
 }
 
-NMenuLabel* CRTMenuParts::AddHeading(NGameMenu* menu, NString const& text) {
-    NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance());
-    NMenuLabel* const heading = new NMenuLabel();
-    heading->SetFont(game != nullptr ? game->GetDefaultMenuFont() : nullptr);
-    heading->SetTextScale(kHeadingScale);
-    heading->SetText(text);
-    heading->SetPosition(0, 512.0f, kHeadingY);
-    menu->AddButton(heading);
-    return heading;
+void CRTMenuParts::FitZoneColumn(NUtilVector<NMenuButton*> const& widgets) {
+    float scale = NMenuPageLayout::RowsScaleToFit(static_cast<int>(widgets.count), NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop);
+    if (scale > 1.0f) scale = 1.0f;
+    NMenuPageLayout::SetListScale(widgets, scale);
+    NMenuPageLayout::SeparateRows(widgets);
 }
 
-void CRTMenuParts::AddPanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets) {
-    float top = 1e9f;
-    for (uint32_t i = 0; i < widgets.count; ++i) {
-        if (widgets[i] != nullptr && widgets[i]->top < top) top = widgets[i]->top;
+void CRTMenuParts::AddZonePanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets) {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    if (!NMenuPageLayout::VerticalExtent(widgets, top, bottom)) return;
+    float const padding = NMenuPageLayout::kPanelPadding;
+    float dy = 0.0f;
+    if (bottom + padding > NMenuPageLayout::kBandBottom) dy = NMenuPageLayout::kBandBottom - (bottom + padding);
+    if (top + dy - padding < NMenuPageLayout::kBandTop) dy = NMenuPageLayout::kBandTop - (top - padding);
+    dy = std::ceil(dy);
+    if (dy != 0.0f) {
+        for (uint32_t i = 0; i < widgets.count; ++i) NMenuPageLayout::MoveWidget(widgets[i], 0.0f, dy);
+        top += dy;
+        bottom += dy;
     }
-    float const clear = kBelowHeading + kPanelMarginY;
-    if (top < clear) {
-        for (uint32_t i = 0; i < widgets.count; ++i) {
-            if (widgets[i] != nullptr) NMenuPageLayout::MoveWidget(widgets[i], 0.0f, clear - top);
-        }
-    }
-    NMenuUnderlay* const panel = menu->AddUnderlayForButtons(widgets, NVec2(kPanelMarginX, kPanelMarginY));
-    if (panel != nullptr && panel->width < kMinimumPanelWidth) panel->SetSize(kMinimumPanelWidth, panel->height);
+    NMenuUnderlay* const panel = new NMenuUnderlay();
+    panel->SetSize(kZoneRight - kZoneLeft, std::ceil(bottom - top + 2.0f * padding));
+    panel->SetPosition(1, kZoneLeft, std::floor(top - padding));
+    menu->AddExistingUnderlay(panel);
 }

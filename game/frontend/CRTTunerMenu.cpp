@@ -1,7 +1,5 @@
 #include "CRTTunerMenu.h"
 
-#include <algorithm>
-
 #include "CRTMenuParts.h"
 #include "FrontEndServices.h"
 #include "NBaseGame.h"
@@ -147,19 +145,14 @@ NConfigSlider* CRTTunerMenu::GetRowSlider(int row) const {
 
 void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* headingKey, void (*ruleStep)(CRTTunerMenu& page)) {
     NFont* const font = MenuFont();
-    NMenuButton* const back = new NMenuButton();
-    back->SetFont(font);
-    back->SetTextScale(1.0f);
-    back->SetText(GetMenuString("AudioMenu", "Back"));
-    back->SetPosition(1, kBackX, kBottomY);
-    AddButton(back);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("AudioMenu", "Back"), nullptr);
 
     // Three blank lines: the panel is measured with room for a description of up to three lines.
     NMenuLabel* const description = new NMenuLabel();
     description->SetFont(font);
     description->SetTextScale(kRowTextScale);
     description->SetText(NString(" \\n \\n ").ConvertEscapedNewlines());
-    description->SetPosition(3, kDescriptionX, kBottomY);
+    description->SetPosition(1, kRowX, kFirstRowY);
     AddButton(description);
 
     int const firstRow = GetRowCount();
@@ -171,17 +164,9 @@ void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* hea
                         NString(row.storeFormat));
     }
     if (ruleStep != nullptr) ruleStep(*this);
-
-    NUtilVector<NMenuButton*> bottom;
-    bottom.push(back);
-    bottom.push(description);
-    NMenuUnderlay* const panel = AddUnderlayForButtons(bottom, NVec2(60.0f, 48.0f));
-    if (panel != nullptr && panel->width < kBottomPanelWidth) panel->SetSize(kBottomPanelWidth, panel->height);
-    PlaceRowsOnPanel();
-
-    NMenuLabel* const heading = CRTMenuParts::AddHeading(this, CRTMenuParts::GameOptionsText(headingKey));
-    heading->SetTextScale(kHeadingScale);
-    heading->SetPosition(0, 512.0f, kHeadingY);
+    PlaceRows();
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, CRTMenuParts::GameOptionsText(headingKey));
 
     // A slider without a track (no font to measure it with) cannot show its value, and would write its
     // minimum: it writes nothing.
@@ -191,44 +176,48 @@ void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* hea
     }
 }
 
-void CRTTunerMenu::PlaceRowsOnPanel() {
-    if (buttons.count <= static_cast<uint32_t>(kFirstRowIndex)) return;
-    // The rows as drawn: every name, slider and value, with the highlight bar of those that show one.
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    bool any = false;
-    auto take = [&](float l, float t, float r, float b) {
-        left = any && left < l ? left : l;
-        top = any && top < t ? top : t;
-        right = any && right > r ? right : r;
-        bottom = any && bottom > b ? bottom : b;
-        any = true;
-    };
-    for (uint32_t i = kFirstRowIndex; i < buttons.count; ++i) {
-        NMenuButton const* const w = buttons[i];
-        if (w->width <= 0.0f || w->height <= 0.0f) continue;
-        take(w->left, w->top, w->left + w->width, w->top + w->height);
-        if (NMenuPageLayout::ShowsBar(w)) {
-            NMenuPageLayout::Bar const bar = NMenuPageLayout::GetBar(w);
-            take(bar.left, bar.top, bar.right, bar.bottom);
+void CRTTunerMenu::PlaceRows() {
+    int const rowCount = GetRowCount();
+    if (rowCount == 0) return;
+    // The columns of the rows: the names, right-aligned, the sliders' tracks, the values; as wide as the
+    // longest name and the widest value of any row's range, the tracks shortened only where the three
+    // would not fit the zone beside the test picture.
+    float names = 0.0f;
+    float values = 0.0f;
+    for (int i = 0; i < rowCount; ++i) {
+        NConfigSlider const* const slider = GetRowSlider(i);
+        if (slider == nullptr) continue;
+        if (slider->nameLabel != nullptr && slider->nameLabel->width > names) names = slider->nameLabel->width;
+        if (slider->valueLabel == nullptr) continue;
+        for (float v : {slider->minimum, slider->maximum, slider->GetValue()}) {
+            float w = 0.0f;
+            float h = 0.0f;
+            NMenuButton::LayoutText(slider->valueLabel->font, NConfigSlider::FormatValue(slider->displayFormat, v), slider->valueLabel->textScale,
+                                    slider->valueLabel->textScale, w, h);
+            if (w > values) values = w;
         }
     }
-    if (!any) return;
-    // The names run leftwards from the sliders, the longest past the page's left edge, where a 4:3
-    // screen would cut them: the rows move right until the panel starts inside the page.
-    // They also move down, so that the panel's frame stays clear of the heading above it.
-    float const shift = std::max(0.0f, kRowPanelLeft + kRowPanelMarginX - left);
-    float const drop = std::max(0.0f, kRowPanelTop + kRowPanelMarginY - top);
-    for (uint32_t i = kFirstRowIndex; i < buttons.count; ++i) NMenuPageLayout::MoveWidget(buttons[i], shift, drop);
-    left += shift;
-    right += shift;
-    top += drop;
-    bottom += drop;
-    // A panel of their own, tight around them, so that they read against it rather than against whatever
-    // the tuner picture shows behind them; the rest of the picture stays in view.
-    NMenuUnderlay* const panel = new NMenuUnderlay();
-    panel->SetSize(right - left + 2.0f * kRowPanelMarginX, bottom - top + 2.0f * kRowPanelMarginY);
-    panel->SetPosition(1, left - kRowPanelMarginX, top - kRowPanelMarginY);
-    AddExistingUnderlay(panel);
+    float const room = CRTMenuParts::kZoneTextWidth - names - values - 2.0f * kColumnGap;
+    float const left = CRTMenuParts::kZoneLeft + NMenuPageLayout::kPanelPadding;
+    for (int i = 0; i < rowCount; ++i) {
+        NConfigSlider* const slider = GetRowSlider(i);
+        if (slider == nullptr) continue;
+        if (slider->width > room && room > 0.0f) slider->SetTextScale(kSliderScale * room / slider->width);
+        float const y = kFirstRowY + kRowSpacing * static_cast<float>(i);
+        float const track = left + names + kColumnGap;
+        slider->SetPosition(4, track, y);
+        if (slider->nameLabel != nullptr) slider->nameLabel->SetPosition(5, track - kColumnGap, y);
+        if (slider->valueLabel != nullptr) slider->valueLabel->SetPosition(4, track + slider->width + kColumnGap, y);
+    }
+    // The description under the rows, within the zone's width: a longer line is drawn smaller.
+    NMenuButton* const description = buttons[kDescriptionIndex];
+    description->SetWidthLimit(CRTMenuParts::kZoneTextWidth);
+    float const lastRow = kFirstRowY + kRowSpacing * static_cast<float>(rowCount - 1);
+    description->SetPosition(1, left, lastRow + kRowSpacing);
+    // The rows and the description in one panel, the picture in view beside it.
+    NUtilVector<NMenuButton*> panelled;
+    for (uint32_t i = kDescriptionIndex; i < buttons.count; ++i) panelled.push(buttons[i]);
+    CRTMenuParts::AddZonePanel(this, panelled);
 }
 
 void CRTTunerMenu::HandleMessage(MenuMessageType* kind, void* data) {

@@ -1,9 +1,10 @@
 #pragma once
 // The monitor's tuner pages: slider pages on which the player adjusts the simulated monitor while
 // watching the picture change behind them. Every slider is bound to one variable of the "CRT", "NTSC" or
-// "Lighting" sections and writes it on every change; the pages draw no backdrop and no panel behind the
-// rows, only a bottom panel with Back and the selected slider's description. The base class lays out and
-// runs every page; each page class names its rows and its rules.
+// "Lighting" sections and writes it on every change; the pages draw no backdrop. The rows and, under them,
+// the selected slider's description stand in a panel left of the monitor's test picture, Back at its place
+// on every page below. The base class lays out and runs every page; each page class names its rows and
+// its rules.
 //
 // A page is used in three steps: construct, BuildPage, then hand it to the menu manager.
 
@@ -24,23 +25,12 @@ struct CRTTunerRow {
 class CRTTunerMenu : public NGameMenu {
 public:
     // The page's layout in menu units.
-    static constexpr float kRowX = 160.0f;         // where each slider's track starts
+    static constexpr float kRowX = 160.0f;         // where each slider's track starts, before the rows are placed
     static constexpr float kFirstRowY = 64.0f;
     static constexpr float kRowSpacing = 28.0f;
     static constexpr float kRowTextScale = 0.375f;
     static constexpr float kSliderScale = 0.5f;
-    static constexpr float kBottomY = 656.0f;      // the line of Back and the description
-    static constexpr float kBackX = 64.0f;
-    static constexpr float kDescriptionX = 960.0f;
-    static constexpr float kBottomPanelWidth = 960.0f;
-    // Around the rows' panel: room for the knob's ends beside; the panel starts no further left than its
-    // left edge and no higher than its top, a frame's width below the heading.
-    static constexpr float kRowPanelMarginX = 24.0f;
-    static constexpr float kRowPanelMarginY = 12.0f;
-    static constexpr float kRowPanelLeft = 32.0f;
-    static constexpr float kRowPanelTop = 56.0f;
-    static constexpr float kHeadingY = 26.0f;      // above the first row, their bars apart
-    static constexpr float kHeadingScale = 0.5f;
+    static constexpr float kColumnGap = 16.0f;     // between a row's name, its track and its value
     static constexpr int kDescriptionIndex = 1;
     static constexpr int kFirstRowIndex = 2;       // each row adds a name label, a value label and a slider
 
@@ -52,11 +42,11 @@ public:
     NConfigSlider* GetRowSlider(int row) const;  // null outside the rows
 
 protected:
-    // Back, the description, the rows in order, then the page's rules (ruleStep), the bottom panel, the
-    // heading, and every row's variable written back from its slider: a value outside its range (set from
-    // the console, say) comes back inside it before anything draws with it.
+    // Back, the description, the rows in order, then the page's rules (ruleStep), the panels, the heading,
+    // and every row's variable written back from its slider: a value outside its range (set from the
+    // console, say) comes back inside it before anything draws with it.
     void BuildRows(CRTTunerRow const* rows, int count, char const* headingKey, void (*ruleStep)(CRTTunerMenu& page));
-    void PlaceRowsOnPanel();  // the rows moved inside the page and given a panel of their own
+    void PlaceRows();  // the rows in columns and the description under them, in one panel of the zone
 };
 
 class CRTTunerMenu_Shape : public CRTTunerMenu {

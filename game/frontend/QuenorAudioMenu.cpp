@@ -1,6 +1,5 @@
 #include "QuenorAudioMenu.h"
 
-#include "CRTMenuParts.h"
 #include "MenuSpinners.h"
 #include "NConfigFile.h"
 #include "NMenuButton.h"
@@ -24,8 +23,9 @@ NHashedString const& ReverbKey() {
 
 QuenorAudioMenu::QuenorAudioMenu() {
     cancelDisabled = true;  // Cancel is handled here: it closes the page like Back
-    NMenuPageLayout::AddTextButton(this, GetMenuString(kSection, "Back"), 0, 512.0f, 576.0f, 1.0f, nullptr);
-    NMenuPageLayout::AddTextButton(this, SpinnerText(), 0, 512.0f, 448.0f, 1.0f, kReverbSpinnerId, NMenuButton::kClickHorizontal);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString(kSection, "Back"), nullptr);
+    // The reverb switch at the size of the volumes' names, so that the page's list has one text size.
+    NMenuPageLayout::AddTextButton(this, SpinnerText(), 0, 512.0f, 448.0f, kRowScale, kReverbSpinnerId, NMenuButton::kClickHorizontal);
     struct Row {
         char const* key;
         char const* name;
@@ -33,17 +33,22 @@ QuenorAudioMenu::QuenorAudioMenu() {
     };
     static Row const rows[] = {{"Volume", "Volume", 256.0f}, {"MusicVolume", "VolumeBGM", 320.0f}, {"SoundVolume", "VolumeSFX", 384.0f}};
     for (Row const& row : rows) {
-        AddConfigSlider(AudioSection(), NHashedString(row.key), GetMenuString(kSection, row.name), NString(), nullptr, 332.8f, row.y, 0.5f, 0.8f, 1.0f,
-                        NString("%.2f"), NString("%.2f"));
+        AddConfigSlider(AudioSection(), NHashedString(row.key), GetMenuString(kSection, row.name), NString(), nullptr, 332.8f, row.y, kRowScale,
+                        NMenuPageLayout::kSliderScale, 1.0f, NString("%.2f"), NString("%.2f"));
     }
-    NMenuPageLayout::FitColumn(this);
-    // The slider rows are centred as one block (their name labels are wider than the values); Back and the
-    // Reverb spinner, the first two widgets, stay centred on the page.
+    // The slider rows are centred as one block (their name labels are wider than the values); the Reverb
+    // spinner stays centred on the page under them.
     NUtilVector<NMenuButton*> sliderRows;
     for (uint32_t i = 2; i < buttons.count; ++i) sliderRows.push(buttons[i]);
     NMenuPageLayout::CentreAcross(sliderRows);
-    NMenuPageLayout::CentreWidePanel(AddUnderlay(NVec2(80.0f, 64.0f)));
-    CRTMenuParts::AddHeading(this, QuenorMenuText(kSection, "Heading"));
+    NUtilVector<NMenuButton*> list;
+    for (uint32_t i = 1; i < buttons.count; ++i) list.push(buttons[i]);
+    NMenuPageLayout::SeparateRows(list);
+    NMenuPageLayout::CentreInBand(list, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(list, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
+    NMenuPageLayout::AddBackPanel(this, back);
+    // Headed as the options menu lists the page.
+    NMenuPageLayout::AddHeading(this, GetMenuString("OptionsMenu", "Audio"));
 }
 
 NString QuenorAudioMenu::SpinnerText() {

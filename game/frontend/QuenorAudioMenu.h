@@ -10,6 +10,7 @@ class QuenorAudioMenu : public NGameMenu {
 public:
     static constexpr int kBackButton = 0;
     static constexpr char const* kReverbSpinnerId = "Spinner_Reverb";
+    static constexpr float kRowScale = 0.5f;  // the text scale of the volumes' names and the reverb switch
 
     QuenorAudioMenu();
     void HandleMessage(MenuMessageType* kind, void* data) override;

@@ -11,7 +11,8 @@ namespace {
 
 using namespace CRTMenuParts;
 
-// Developer mode adds the Camera button: the column moves up by half a row to keep it centred.
+// Developer mode adds the Camera button: the column moves up by half a row to keep it centred. Back
+// stands at its place on every page.
 constexpr float kOffset = -64.0f;
 constexpr float kDevModeOffset = -96.0f;
 constexpr float kRow = 64.0f;
@@ -23,25 +24,24 @@ QuenorCRTMenu::QuenorCRTMenu()
     NConfigFile* const config = NConfigFile::GetInstance();
     bool const devMode = config->GetBool(NHashedString(), NHashedString("DevMode"));
     float const offset = devMode ? kDevModeOffset : kOffset;
-    AddMenuButton(this, GetMenuString("GameOptionsMenu", "Back"), 512.0f, (devMode ? 768.0f : 704.0f) + offset, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("GameOptionsMenu", "Back"), nullptr);
     cancelDisabled = true;
     simulationMode = ReadSimulationMode();
     float y = 256.0f + offset;
-    shapeButton = AddMenuButton(this, GameOptionsText("CRTTuner_Shape"), 512.0f, y, "TunerButton_Shape");
-    colorButton = AddMenuButton(this, GameOptionsText("CRTTuner_Color"), 512.0f, y += kRow, "TunerButton_Color");
-    postButton = AddMenuButton(this, GameOptionsText("CRTTuner_Post"), 512.0f, y += kRow, "TunerButton_Post");
-    lightingButton = AddMenuButton(this, GameOptionsText("CRTTuner_Lighting"), 512.0f, y += kRow, "TunerButton_Lighting");
-    if (devMode) cameraButton = AddMenuButton(this, GameOptionsText("CRTTuner_Camera"), 512.0f, y += kRow, "TunerButton_Camera");
-    saveButton = AddMenuButton(this, GameOptionsText("Save"), 512.0f, (devMode ? 576.0f : 512.0f) + offset, "SaveButton");
+    shapeButton = AddMenuButton(this, GameOptionsText("CRTTuner_Shape"), kZoneCentreX, y, "TunerButton_Shape");
+    colorButton = AddMenuButton(this, GameOptionsText("CRTTuner_Color"), kZoneCentreX, y += kRow, "TunerButton_Color");
+    postButton = AddMenuButton(this, GameOptionsText("CRTTuner_Post"), kZoneCentreX, y += kRow, "TunerButton_Post");
+    lightingButton = AddMenuButton(this, GameOptionsText("CRTTuner_Lighting"), kZoneCentreX, y += kRow, "TunerButton_Lighting");
+    if (devMode) cameraButton = AddMenuButton(this, GameOptionsText("CRTTuner_Camera"), kZoneCentreX, y += kRow, "TunerButton_Camera");
+    saveButton = AddMenuButton(this, GameOptionsText("Save"), kZoneCentreX, (devMode ? 576.0f : 512.0f) + offset, "SaveButton");
     saveButton->enabled = config->GetBool(NHashedString("CRT"), NHashedString("Sim"));
 
     NUtilVector<NMenuButton*> group;
     for (uint32_t i = 1; i < buttons.count; ++i) group.push(buttons[i]);
-    AddPanel(this, group);
-    NUtilVector<NMenuButton*> back;
-    back.push(buttons[0]);
-    AddPanel(this, back);
-    AddHeading(this, GameOptionsText("CRTMenuHeading"));
+    FitZoneColumn(group);
+    AddZonePanel(this, group);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GameOptionsText("CRTMenuHeading"));
 
     shapeButton->enabled = true;
     bool const tunable = simulationMode == kModeOn;

@@ -17,19 +17,18 @@ char const* const kSlots[] = {"User1", "User2", "User3"};
 
 QuenorCRTSaveMenu::QuenorCRTSaveMenu() {
     if (FrontEndServices const& links = GetFrontEndServices(); links.setTunerScreenVisible != nullptr) links.setTunerScreenVisible(true);
-    AddMenuButton(this, GetMenuString("GameOptionsMenu", "Back"), 512.0f, 640.0f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("GameOptionsMenu", "Back"), nullptr);
     cancelDisabled = true;
     float y = 192.0f;
     NUtilVector<NMenuButton*> group;
     for (char const* slot : kSlots) {
-        group.push(AddMenuButton(this, GameOptionsText(slot), 512.0f, y, slot));
+        group.push(AddMenuButton(this, GameOptionsText(slot), kZoneCentreX, y, slot));
         y += 64.0f;
     }
-    AddPanel(this, group);
-    NUtilVector<NMenuButton*> back;
-    back.push(buttons[0]);
-    AddPanel(this, back);
-    AddHeading(this, GameOptionsText("SaveHeading"));
+    FitZoneColumn(group);
+    AddZonePanel(this, group);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, GameOptionsText("SaveHeading"));
 }
 
 bool QuenorCRTSaveMenu::SaveSlot(char const* slot) {

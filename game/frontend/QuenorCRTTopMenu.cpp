@@ -50,26 +50,35 @@ QuenorCRTTopMenu::QuenorCRTTopMenu() : editButton(nullptr), modeSpinner(nullptr)
     }
     ShowTunerScreen(true);
 
-    AddMenuButton(this, GetMenuString("GameOptionsMenu", "Back"), 512.0f, 640.0f, nullptr);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("GameOptionsMenu", "Back"), nullptr);
     cancelDisabled = true;
     simulationMode = ReadSimulationMode();
     presetChoice = CRTPresets::kSnapshotChoice;
-    modeSpinner = AddMenuButton(this, NString(), 512.0f, 128.0f, "SpinnerButton_CRT_SIM", NMenuButton::kClickHorizontal);
-    presetSpinner = AddMenuButton(this, NString(), 512.0f, 192.0f, "SpinnerButton_CRT_Preset", NMenuButton::kClickHorizontal);
-    editButton = AddMenuButton(this, GameOptionsText("Edit"), 512.0f, 256.0f, "EditButton");
+    modeSpinner = AddMenuButton(this, NString(), kZoneCentreX, 128.0f, "SpinnerButton_CRT_SIM", NMenuButton::kClickHorizontal);
+    presetSpinner = AddMenuButton(this, NString(), kZoneCentreX, 192.0f, "SpinnerButton_CRT_Preset", NMenuButton::kClickHorizontal);
+    editButton = AddMenuButton(this, GameOptionsText("Edit"), kZoneCentreX, 256.0f, "EditButton");
+
+    // One text size for the three rows: the size at which the widest text either spinner can show fits
+    // the zone beside the test picture.
+    float scale = NMenuPageLayout::ScaleToFit(editButton, editButton->text, 1.0f, kZoneTextWidth);
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("CRTSim"), GameOptionsText(ModeLabelKey(mode)));
+        scale = NMenuPageLayout::ScaleToFit(modeSpinner, text, scale, kZoneTextWidth);
+    }
+    for (int choice = CRTPresets::kFirstChoice; choice <= CRTPresets::kLastChoice; ++choice) {
+        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("Preset"), GameOptionsText(CRTPresets::GetChoice(choice).labelKey));
+        scale = NMenuPageLayout::ScaleToFit(presetSpinner, text, scale, kZoneTextWidth);
+    }
     RebuildModeText();
     RebuildPresetText();
-
     NUtilVector<NMenuButton*> group;
     group.push(modeSpinner);
     group.push(presetSpinner);
     group.push(editButton);
-    NMenuPageLayout::SeparateRows(group);
-    AddPanel(this, group);
-    NUtilVector<NMenuButton*> back;
-    back.push(buttons[0]);
-    AddPanel(this, back);
-    AddHeading(this, GameOptionsText("CRTHeading"));
+    NMenuPageLayout::SetListScale(group, scale);
+    AddZonePanel(this, group);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, OptionsEntryText("CRT"));
     UpdateSelectable();
 }
 

@@ -1,6 +1,5 @@
 #include "QuenorGameOptionsMenu.h"
 
-#include "CRTMenuParts.h"
 #include "MenuSpinners.h"
 #include "NConfigFile.h"
 #include "NMenuButton.h"
@@ -21,16 +20,25 @@ NHashedString const& OpaqueKey() {
 QuenorGameOptionsMenu::QuenorGameOptionsMenu() {
     cancelDisabled = true;  // Cancel is handled here: it closes the page like Back
     opaqueDialogBoxes = NConfigFile::GetInstance()->GetBool(NHashedString(), OpaqueKey());
-    NMenuPageLayout::AddTextButton(this, GetMenuString("GameOptionsMenu", "Back"), 0, 512.0f, 640.0f, 1.0f, nullptr);
-    NMenuPageLayout::AddTextButton(this, SpinnerText(), 0, 512.0f, 384.0f, 1.0f, kDialogSpinnerId, NMenuButton::kClickHorizontal);
-    NMenuPageLayout::FitColumn(this);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("GameOptionsMenu", "Back"), nullptr);
+    NMenuButton* const spinner =
+        NMenuPageLayout::AddTextButton(this, SpinnerText(), 0, 512.0f, 384.0f, 1.0f, kDialogSpinnerId, NMenuButton::kClickHorizontal);
+    // One text size whichever style is shown: the size at which the wider of the two fits.
+    float scale = 1.0f;
+    bool const shown = opaqueDialogBoxes;
+    for (bool opaque : {true, false}) {
+        opaqueDialogBoxes = opaque;
+        scale = NMenuPageLayout::ScaleToFit(spinner, SpinnerText(), scale, NMenuPageLayout::kMaximumWidth);
+    }
+    opaqueDialogBoxes = shown;
     NUtilVector<NMenuButton*> options;
-    options.push(buttons[1]);
-    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(options, NVec2(80.0f, 64.0f)));
-    NUtilVector<NMenuButton*> back;
-    back.push(buttons[kBackButton]);
-    AddUnderlayForButtons(back, NVec2(80.0f, 64.0f));
-    CRTMenuParts::AddHeading(this, QuenorMenuText(kGameOptionsSection, "GameOptionsHeading"));
+    options.push(spinner);
+    NMenuPageLayout::SetListScale(options, scale);
+    NMenuPageLayout::CentreInBand(options, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
+    NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(options, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));
+    NMenuPageLayout::AddBackPanel(this, back);
+    // Headed as the options menu lists the page.
+    NMenuPageLayout::AddHeading(this, QuenorMenuText("OptionsMenu", "Game"));
 }
 
 NString QuenorGameOptionsMenu::SpinnerText() const {

@@ -352,6 +352,10 @@ public:
     bool DrawTexturalTitle() const override;               // false: the title screen draws the game's own logo
     char const* GetDefaultTitleScreenTextureFilename() const override;  // "title_text.dds"
     char const* GetDefaultCalibrationTextureFilename() const override;  // "calibration.dds"
+    // 0.3 of the screen's height, its frame just under the menus' heading: room below it for the
+    // accessibility page's five settings, at a readable size, above Back.
+    float GetDefaultCalibrationScale() const override;   // 0.3
+    float GetDefaultCalibrationOffset() const override;  // 0.445
     NHashedString GetCalibrationGroupName() const override;  // "Calibration Group", drawn after the menus
     uint32_t GetFixedTimeSeed() override;                  // the session's seed; 0 without a session
     using NBaseGame::RerollFixedTimeSeed;

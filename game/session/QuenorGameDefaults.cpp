@@ -65,6 +65,8 @@ bool QuenorGame::DrawTextualTitle() const { return false; }
 bool QuenorGame::DrawTexturalTitle() const { return false; }
 char const* QuenorGame::GetDefaultTitleScreenTextureFilename() const { return "title_text.dds"; }
 char const* QuenorGame::GetDefaultCalibrationTextureFilename() const { return "calibration.dds"; }
+float QuenorGame::GetDefaultCalibrationScale() const { return 0.3f; }
+float QuenorGame::GetDefaultCalibrationOffset() const { return 0.445f; }
 // The engine's title screen group lies under the console's screen, which covers the whole scene, and under
 // the menus' backdrop; the game draws the picture after the menus.
 NHashedString QuenorGame::GetCalibrationGroupName() const { return NHashedString("Calibration Group"); }

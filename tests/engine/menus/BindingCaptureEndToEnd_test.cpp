@@ -93,8 +93,15 @@ private:
             if (options != nullptr && options->GetSelectedId() == NHashedString("Controls")) Visit("options:Controls", SDL_SCANCODE_RETURN, 6);
             break;
         case 6: if (controlsPage != nullptr) Visit("controls:Bindings", SDL_SCANCODE_RETURN, 7); break;
+        // Up from Back runs through the left column from its foot: Reset, Clear, the last group.
         case 7: if (groups != nullptr && groups->selected == NDefaultControlGroupsMenu::kBack) Visit("groups:Back", SDL_SCANCODE_UP, 8); break;
-        case 8: if (groups != nullptr) Visit("groups:last group", SDL_SCANCODE_UP, 9); break;
+        case 8: if (groups != nullptr && groups->selected == NDefaultControlGroupsMenu::kReset) Visit("groups:Reset", SDL_SCANCODE_UP, 20); break;
+        case 20: if (groups != nullptr && groups->selected == NDefaultControlGroupsMenu::kClear) Visit("groups:Clear", SDL_SCANCODE_UP, 21); break;
+        case 21:
+            if (groups != nullptr && groups->GetSelectedButton() != nullptr && groups->groupButtons.contains(groups->GetSelectedButton())) {
+                Visit("groups:last group", SDL_SCANCODE_UP, 9);
+            }
+            break;
         case 9:
             if (groups != nullptr && groups->GetSelectedButton() != nullptr && groups->groupButtons.contains(groups->GetSelectedButton())) {
                 Visit("groups:Utility", SDL_SCANCODE_RETURN, 10);
@@ -166,7 +173,7 @@ TEST(BindingCaptureEndToEnd, AKeyCapturedThroughTheMenusIsBoundAfterARestart) {
     ASSERT_TRUE(WriteFileBytes(test_support::ConfigFileIn(userDir), config));
 
     RunResult const first = RunOnce(true);
-    EXPECT_EQ(first.visited.size(), 14u);
+    EXPECT_EQ(first.visited.size(), 16u);
     ASSERT_FALSE(first.visited.empty());
     EXPECT_EQ(first.visited.back(), "groups:leave");
     EXPECT_TRUE(first.boundInMenu);  // in effect at once, listed by the browser

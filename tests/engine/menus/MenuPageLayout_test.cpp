@@ -1,7 +1,8 @@
 // Every page of the engine in the started program, laid out with the menu font and the strings the
 // start-up loaded, at three common window sizes: each widget's highlight bar (the quad drawn behind it,
-// its rectangle grown by a quarter on every side) lies on the screen and inside one of the page's panels,
-// no two bars overlap, and every panel lies on the screen.
+// its rectangle grown by a quarter on every side) lies on the screen and inside one of the page's panels
+// (a settings page's heading above them all, clear of them), no two bars overlap, and every panel lies on
+// the screen.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "NGameMenu.h"
 #include "NGlyphWizardMenu.h"
 #include "NMenuButton.h"
+#include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 #include "NNamedControl.h"
 #include "support/MenuBoxes.h"
@@ -61,6 +63,14 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen) {
         if (!ShowsBar(w)) continue;
         Box const bar = Bar(w);
         if (!Inside(bar, screen)) problems.push_back("leaves the screen: " + Describe(bar));
+        // A settings page's heading stands above its panels, clear of them.
+        if (!w->Selectable() && w->anchorY == NMenuPageLayout::kHeadingY) {
+            for (Box const& panel : panels) {
+                if (Overlap(bar, panel)) problems.push_back("the heading runs into a panel: " + Describe(bar));
+            }
+            bars.push_back(bar);
+            continue;
+        }
         bool inPanel = false;
         for (Box const& panel : panels) inPanel = inPanel || Inside(bar, panel);
         if (!inPanel) problems.push_back("is in no panel: " + Describe(bar));

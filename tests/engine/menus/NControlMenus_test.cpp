@@ -90,8 +90,8 @@ TEST_F(ControlMenusTest, TheBrowserListsVisibleGroupsAndControlsWithTheirLinks) 
     NDefaultControlGroupsMenu* const menu = dynamic_cast<NDefaultControlGroupsMenu*>(mgr->GetTopMenu());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->selected, NDefaultControlGroupsMenu::kBack);  // Back, not the first group
-    // Two visible groups (5, 6), two visible controls (7, 8) of "Play".
-    ASSERT_EQ(menu->buttons.count, 9u);
+    // Two visible groups (5, 6), two visible controls (7, 8) of "Play", the page's heading (9).
+    ASSERT_EQ(menu->buttons.count, 10u);
     EXPECT_EQ(menu->groupButtons.count, 2u);
     EXPECT_EQ(menu->controlEntries.count, 2u);
     EXPECT_EQ(menu->groupButtons[menu->buttons[6]], 2);   // "Locked" keeps its index in the full list
@@ -100,12 +100,14 @@ TEST_F(ControlMenusTest, TheBrowserListsVisibleGroupsAndControlsWithTheirLinks) 
         int widget;
         int up, down, left, right;
     };
+    // Up and Down run through the left column as it stands and Back under it: Back, the groups, Clear,
+    // Reset, Back again; so every row is reached from Back, where the page opens.
     Case const cases[] = {
-        {2, 6, 5, 3, 3},   // Back: up to the last group, down to the first
-        {3, 4, 5, 2, 2},   // Reset
+        {2, 3, 5, 3, 3},   // Back: up to Reset at the column's foot, down to the first group
+        {3, 4, 2, 2, 2},   // Reset
         {4, 6, 3, 2, 2},   // Clear
         {5, 2, 6, 7, 7},   // first group: up to Back, sideways to the first control
-        {6, 5, 2, 7, 7},   // last group: down to Back
+        {6, 5, 4, 7, 7},   // last group: down to Clear
         {7, 2, 8, 5, 5},   // first control
         {8, 7, 2, 5, 5},   // last control
     };
@@ -134,18 +136,18 @@ TEST_F(ControlMenusTest, AGroupThePlayerMayNotRebindIsShownAsLabelsUnlessInDevel
         EXPECT_EQ(menu.selectedGroup, 2);
         EXPECT_EQ(menu.selected, 6);  // the selection stays on the group's button
         if (!devMode) {
-            ASSERT_EQ(menu.buttons.count, 9u);  // the CannotBind line and one label
+            ASSERT_EQ(menu.buttons.count, 10u);  // the CannotBind line, one label and the page's heading
             EXPECT_NE(dynamic_cast<NMenuLabel*>(menu.buttons[7]), nullptr);
             EXPECT_FLOAT_EQ(menu.buttons[7]->anchorY, menu.buttons[5]->anchorY);  // the first row
             NMenuButton* const look = menu.buttons[8];
             EXPECT_NE(dynamic_cast<NMenuLabel*>(look), nullptr);
             EXPECT_FALSE(look->Selectable());
             // The third row: a line is left free under the CannotBind line.
-            EXPECT_FLOAT_EQ(look->anchorY - menu.buttons[7]->anchorY, 2.0f * (menu.buttons[6]->anchorY - menu.buttons[5]->anchorY));
+            EXPECT_NEAR(look->anchorY - menu.buttons[7]->anchorY, 2.0f * (menu.buttons[6]->anchorY - menu.buttons[5]->anchorY), 0.001f);
             EXPECT_EQ(menu.buttons[5]->links[NMenuButton::kLinkLeft], -1);
             EXPECT_EQ(menu.buttons[6]->links[NMenuButton::kLinkRight], -1);
         } else {
-            ASSERT_EQ(menu.buttons.count, 8u);
+            ASSERT_EQ(menu.buttons.count, 9u);
             EXPECT_EQ(dynamic_cast<NMenuLabel*>(menu.buttons[7]), nullptr);
             EXPECT_TRUE(menu.buttons[7]->Selectable());
             EXPECT_EQ(menu.buttons[5]->links[NMenuButton::kLinkLeft], 7);

@@ -191,7 +191,17 @@ TEST_F(GameMenuTest, WidgetColoursFollowTheirState) {
     EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[0])), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[1])), (std::vector<int>{128, 128, 128, 255}));
     EXPECT_EQ(rgba(menu->GetButtonColor(label)), (std::vector<int>{192, 192, 192, 255}));
-    EXPECT_EQ(rgba(menu->GetButtonColor(disabled)), (std::vector<int>{64, 64, 64, 255}));
+    // A widget that cannot be chosen is dimmer than one that can, yet readable: a darker grey all but
+    // vanished into the menu panels.
+    EXPECT_EQ(rgba(menu->GetButtonColor(disabled)), (std::vector<int>{104, 104, 104, 255}));
+    // A label that names a widget is drawn off with it, and as a label again once it can be chosen.
+    NMenuLabel* const name = new NMenuLabel();
+    name->follows = disabled;
+    menu->AddButton(name);
+    EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{104, 104, 104, 255}));
+    disabled->enabled = true;
+    EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{192, 192, 192, 255}));
+    disabled->enabled = false;
     menu->edited = 1;  // another widget is edited: every selectable one dims
     EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[0])), (std::vector<int>{64, 64, 64, 255}));
     delete menu;

@@ -89,11 +89,13 @@ protected:
 
 TEST_F(JoysticksMenuTest, WithoutDevicesOnlyNoneIsListedAndChoosingItStoresNoController) {
     NDefaultJoysticksMenu menu;
-    ASSERT_EQ(menu.buttons.count, 5u);  // Back, spinner, wizard, None, heading
+    ASSERT_EQ(menu.buttons.count, 6u);  // Back, spinner, wizard, None, the list's title, the page's heading
     std::string const none = menu.buttons[3]->text.text;
     EXPECT_EQ(none, std::string(NGameMenu::GetMenuString("JoysticksMenu", "Selected").text) + " " + NGameMenu::GetMenuString("JoysticksMenu", "None").text);
-    EXPECT_FLOAT_EQ(menu.buttons[3]->anchorY, 168.8f);
-    for (uint32_t i = 0; i < menu.underlays.count; ++i) {
+    EXPECT_GT(menu.buttons[3]->top, menu.buttons[4]->top + menu.buttons[4]->height) << "the devices stand under their title";
+    // The devices' panel and the options' panel: wide and centred; then Back's own panel.
+    ASSERT_EQ(menu.underlays.count, 3u);
+    for (uint32_t i = 0; i < 2; ++i) {
         EXPECT_GE(menu.underlays[i]->width, 960.0f);
         EXPECT_FLOAT_EQ(menu.underlays[i]->anchorX, 512.0f);
     }
@@ -131,7 +133,7 @@ TEST_F(JoysticksMenuTest, AVirtualPadIsListedAndChoosingItStoresItsKey) {
     NDefaultJoysticksMenu menu;
     NInputHandler* const input = NInputHandler::GetInstance();
     ASSERT_EQ(input->devices.count, 1u);
-    ASSERT_EQ(menu.buttons.count, 6u);
+    ASSERT_EQ(menu.buttons.count, 7u);
     AvailableEnumedJoystick const& pad = input->devices[0];
     std::string const line = menu.buttons[3]->text.text;
     std::string const details = std::string(" (") + pad.glyphFamily.GetString() + ", " + pad.deviceKey.GetString() + ")";

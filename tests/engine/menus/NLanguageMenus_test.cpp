@@ -37,15 +37,15 @@ TEST_F(LanguageMenusTest, WithOnlyEnglishTheColumnHoldsEnglishTheSampleHelpAndBa
     Settle();
     NDefaultLanguageMenu* const menu = dynamic_cast<NDefaultLanguageMenu*>(mgr->GetTopMenu());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->buttons.count, 4u);  // English, the sample line, Help, Back
+    ASSERT_EQ(menu->buttons.count, 5u);  // English, the sample line, Help, Back, the page's heading
     EXPECT_EQ(menu->buttons[0]->id, NHashedString("LANG_English"));
     // Top to bottom, on one centre line: English, the sample line, Help, Back.
-    for (uint32_t i = 1; i < menu->buttons.count; ++i) {
+    for (uint32_t i = 1; i < 4; ++i) {
         EXPECT_GT(menu->buttons[i]->anchorY, menu->buttons[i - 1]->anchorY) << i;
         EXPECT_FLOAT_EQ(menu->buttons[i]->anchorX, 512.0f) << i;
     }
     EXPECT_EQ(menu->selected, 0);
-    EXPECT_EQ(menu->underlays.count, 3u);
+    EXPECT_EQ(menu->underlays.count, 4u);  // the languages, the sample line, Help, Back
     EXPECT_FLOAT_EQ(menu->sampleUnderlay->width, 960.0f);
     for (char const* id : {"LANG_English", "Help", "Back"}) {
         Select(menu, id);

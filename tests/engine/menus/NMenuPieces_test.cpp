@@ -59,7 +59,7 @@ TEST_F(MenuPiecesTest, AWidgetHighlightCoversItsRectangleGrownByAQuarterInItsSta
     button->enabled = false;
     menu.SelectButton(-1);
     EXPECT_TRUE(button->InformShaderParam(&colour, NHashedString(), nullptr));
-    EXPECT_NEAR(colour.v.x, 64.0f / 255.0f, 1e-6f);  // disabled: dark grey
+    EXPECT_NEAR(colour.v.x, NGameMenu::kDisabledGrey / 255.0f, 1e-6f);  // disabled: the dimmer grey
 }
 
 TEST_F(MenuPiecesTest, TheBackdropBandStretchesToTheWindowAndIsClearWithoutMenus) {

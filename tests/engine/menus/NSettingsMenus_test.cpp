@@ -24,6 +24,7 @@
 #include "NDefaultVideoMenu.h"
 #include "NMenuLabel.h"
 #include "NMatrix.h"
+#include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 #include "NVec3.h"
 
@@ -105,16 +106,39 @@ public:
 };
 
 TEST_F(SettingsMenusTest, TheOptionsColumnIsCentredWithBackLastAndAGameListKeepsTheSpacing) {
+    // The pages top to bottom in list order, evenly spaced on the centre line, between the heading and
+    // Back, which stands last in the list and at its place on every page.
+    auto check = [&](NGameMenu* menu, std::vector<std::string> const& ids) {
+        ASSERT_EQ(menu->buttons.count, ids.size() + 2);  // the pages, Back and the heading
+        for (size_t i = 0; i < ids.size(); ++i) {
+            NMenuButton const* const b = menu->buttons[static_cast<uint32_t>(i)];
+            EXPECT_EQ(std::string(b->id.GetString()), ids[i]);
+            EXPECT_FLOAT_EQ(b->anchorX, 512.0f) << ids[i];
+            EXPECT_GT(b->top, NMenuPageLayout::kBandTop) << ids[i];
+            if (i >= 2) {
+                float const above = menu->buttons[static_cast<uint32_t>(i - 1)]->anchorY;
+                EXPECT_NEAR(b->anchorY - above, above - menu->buttons[static_cast<uint32_t>(i - 2)]->anchorY, 0.01f) << ids[i];
+            }
+        }
+        NMenuButton const* const back = menu->buttons[static_cast<uint32_t>(ids.size())];
+        EXPECT_EQ(back->id, NHashedString("Back"));
+        EXPECT_FLOAT_EQ(back->anchorX, 512.0f);
+        EXPECT_FLOAT_EQ(back->anchorY, NMenuPageLayout::kBackY);
+        EXPECT_FLOAT_EQ(menu->buttons[static_cast<uint32_t>(ids.size() + 1)]->anchorY, NMenuPageLayout::kHeadingY);
+        ASSERT_EQ(menu->underlays.count, 2u);  // the column's panel and Back's
+        NMenuUnderlay const* const panel = menu->underlays[0];
+        EXPECT_GE(panel->top, NMenuPageLayout::kBandTop - 0.5f);
+        EXPECT_LE(panel->top + panel->height, NMenuPageLayout::kBandBottom + 0.5f);
+    };
     NGameMenu* const options = game->GetOptionsMenu();
-    EXPECT_EQ(Ids(options), (std::vector<std::string>{"Game@216", "Video@272", "Audio@328", "Controls@384", "Language@440", "About@496", "Back@552"}));
-    EXPECT_EQ(options->underlays.count, 1u);
+    check(options, {"Game", "Video", "Audio", "Controls", "Language", "About"});
     delete options;
 
     ThreePageOptionsMenu three;
     EXPECT_TRUE(three.buttons.count == 0);  // nothing until Build
     three.Build();
     three.Build();  // a second call adds nothing
-    EXPECT_EQ(Ids(&three), (std::vector<std::string>{"One@300", "Two@356", "Three@412", "Back@468"}));
+    check(&three, {"One", "Two", "Three"});
     EXPECT_FALSE(three.OpenSubMenu(NHashedString("One")));  // the base does not know it
     EXPECT_FALSE(three.OpenSubMenu(NHashedString()));
     EXPECT_EQ(mgr->requests.count, 0u);
@@ -166,7 +190,7 @@ TEST_F(SettingsMenusTest, ThePauseMenusOptionsButtonOpensTheOptions) {
     Open(game->GetPauseMenu());
     Choose("Options");
     EXPECT_NE(Top<NDefaultOptionsMenu>(), nullptr);
-    EXPECT_EQ(Top<NDefaultOptionsMenu>()->buttons.count, 7u);
+    EXPECT_EQ(Top<NDefaultOptionsMenu>()->buttons.count, 8u);  // six pages, Back, the heading
 }
 
 TEST_F(SettingsMenusTest, TheResolutionTextShowsTheAspectPair) {
@@ -184,8 +208,18 @@ TEST_F(SettingsMenusTest, TheResolutionTextShowsTheAspectPair) {
 
 TEST_F(SettingsMenusTest, TheVideoMenuStartsFromTheConfigurationAndItsSpinnersWrap) {
     NDefaultVideoMenu video;
-    EXPECT_EQ(Ids(&video), (std::vector<std::string>{"Back@524", "Spinner_AvailRes@244", "Spinner_Windowing@300", "Spinner_VSync@356",
-                                                     "Brightness@412", "ColorBlind@468"}));
+    // Back at its place on every page; the rows under the heading top to bottom, all of one text size.
+    std::vector<std::string> const ids = Ids(&video);
+    ASSERT_EQ(ids.size(), 7u);
+    EXPECT_EQ(ids[0], "Back@700");
+    char const* const rows[] = {"Spinner_AvailRes", "Spinner_Windowing", "Spinner_VSync", "Brightness", "ColorBlind"};
+    for (uint32_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(video.buttons[i]->id, NHashedString(rows[i - 1]));
+        EXPECT_FLOAT_EQ(video.buttons[i]->height, video.buttons[1]->height) << rows[i - 1];
+        if (i > 1) {
+            EXPECT_GT(video.buttons[i]->anchorY, video.buttons[i - 1]->anchorY) << rows[i - 1];
+        }
+    }
     EXPECT_EQ(video.resolutionIndex, 1);  // 800 by 600
     EXPECT_TRUE(video.cancelDisabled);
     EXPECT_GE(video.underlays[0]->width, 960.0f);
@@ -401,7 +435,7 @@ TEST_F(SettingsMenusTest, TheColourModeSpinnerWrapsThroughTheConfiguration) {
     NDefaultAccessibilityMenu* const menu = Top<NDefaultAccessibilityMenu>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(std::string(menu->buttons[0]->text.text), Text("BrightnessMenu", "Back"));
-    EXPECT_EQ(menu->buttons.count, 14u);  // Back, four rows of three, the spinner
+    EXPECT_EQ(menu->buttons.count, 15u);  // Back, four rows of three, the spinner, the heading
     struct Case {
         char const* control;
         int mode;
@@ -450,7 +484,8 @@ TEST_F(SettingsMenusTest, TheAboutPageOpensTheSiteAndStaysAndBackCloses) {
 }
 
 TEST_F(SettingsMenusTest, TheCalibrationFrameAndPlacementFollowTheScaleOffsetAndScreenShape) {
-    // The frame behind the picture: centred 0.35 half-heights above the middle, 0.4 of the height tall.
+    // The frame behind the picture: centred 0.35 half-heights above the middle, the picture (0.4 of the
+    // height) and 24 units above and below it tall.
     struct FrameCase {
         float imageAspect;
         float width;
@@ -458,17 +493,17 @@ TEST_F(SettingsMenusTest, TheCalibrationFrameAndPlacementFollowTheScaleOffsetAnd
     for (FrameCase const c : {FrameCase{1.0f, 467.2f}, FrameCase{0.0f, 160.0f}, FrameCase{4.0f / 3.0f, 569.6f}}) {
         NMenuUnderlay* const frame = NDefaultCalibrationMaterial::CreateFrame(c.imageAspect);
         EXPECT_NEAR(frame->anchorY, 249.6f, 0.001f) << c.imageAspect;
-        EXPECT_NEAR(frame->height, 435.2f, 0.001f) << c.imageAspect;
+        EXPECT_NEAR(frame->height, 355.2f, 0.001f) << c.imageAspect;
         EXPECT_NEAR(frame->width, c.width, 0.01f) << c.imageAspect;
         delete frame;
     }
-    // Both pages hand the frame to the menu after their settings panel; without a GL device there is no
-    // picture and the frame is the empty one.
+    // Both pages hand the frame to the menu after their settings panel, and Back's panel after it; without
+    // a GL device there is no picture and the frame is the empty one.
     NDefaultBrightnessMenu brightness;
     NDefaultAccessibilityMenu access;
     EXPECT_EQ(brightness.calibrationImage, nullptr);
     for (NGameMenu* menu : {static_cast<NGameMenu*>(&brightness), static_cast<NGameMenu*>(&access)}) {
-        ASSERT_EQ(menu->underlays.count, 2u);
+        ASSERT_EQ(menu->underlays.count, 3u);
         EXPECT_NEAR(menu->underlays[1]->anchorY, 249.6f, 0.001f);
         EXPECT_NEAR(menu->underlays[1]->width, 160.0f, 0.01f);
     }

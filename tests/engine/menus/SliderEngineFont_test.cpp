@@ -12,8 +12,10 @@
 
 #include "NConfigFile.h"
 #include "NConfigSlider.h"
+#include "NDefaultAccessibilityMenu.h"
 #include "NFont.h"
 #include "NGameMenu.h"
+#include "NMenuPageLayout.h"
 #include "engine/app/WholeProgramRun.h"
 #include "support/FontQueue.h"
 
@@ -62,10 +64,11 @@ char const kConfig[] =
     "[Accessibility]\r\nScreenShake: 0.6\r\n";
 
 Page const kPages[] = {
-    {"audio", &NBaseGame::GetAudioMenu, "Audio", "Volume", 0.35f, 0.05f, 0.8f, "0.35", "0.40"},
-    {"brightness", &NBaseGame::GetBrightnessMenu, "Video", "Brightness", -0.4f, 0.05f, 0.8f, "-0.40", "-0.35"},
-    {"mouse", &NBaseGame::GetMouseControlsMenu, "Input", "MouseScalar", 1.5f, 0.25f, 0.8f, "+1.50", "+1.75"},
-    {"accessibility", &NBaseGame::GetAccessibilityMenu, "Accessibility", "ScreenShake", 0.6f, 0.05f, 0.5f, "+0.60", "+0.65"},
+    {"audio", &NBaseGame::GetAudioMenu, "Audio", "Volume", 0.35f, 0.05f, NMenuPageLayout::kSliderScale, "0.35", "0.40"},
+    {"brightness", &NBaseGame::GetBrightnessMenu, "Video", "Brightness", -0.4f, 0.05f, NMenuPageLayout::kSliderScale, "-0.40", "-0.35"},
+    {"mouse", &NBaseGame::GetMouseControlsMenu, "Input", "MouseScalar", 1.5f, 0.25f, NMenuPageLayout::kSliderScale, "+1.50", "+1.75"},
+    // The accessibility page's rows take the size at which they fit under the picture (RowScale).
+    {"accessibility", &NBaseGame::GetAccessibilityMenu, "Accessibility", "ScreenShake", 0.6f, 0.05f, 0.0f, "+0.60", "+0.65"},
 };
 
 TEST(SliderEngineFont, SlidersMeasureTheirPicturesStartAtTheConfiguredValueAndStepFromIt) {
@@ -85,7 +88,7 @@ TEST(SliderEngineFont, SlidersMeasureTheirPicturesStartAtTheConfiguredValueAndSt
         NConfigSlider* const slider = FindSlider(page, p.key, index);
         ASSERT_NE(slider, nullptr);
         // Eight pictures of one line each for the track, half a line for the knob; a line is 56 units at scale 1.
-        float const line = NMenuButton::kLineUnits * p.sliderScale;
+        float const line = NMenuButton::kLineUnits * (p.sliderScale > 0.0f ? p.sliderScale : NDefaultAccessibilityMenu::RowScale());
         EXPECT_NEAR(slider->width, 8.0f * line, 0.01f);
         EXPECT_NEAR(slider->height, line, 0.01f);
         float const knob = slider->GetKnobWidth();

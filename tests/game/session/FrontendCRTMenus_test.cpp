@@ -48,11 +48,11 @@ TEST_F(FrontendCRTMenusTest, TheDetailedMenuOffersThePagesTheSimulationModeAllow
     };
     Case const cases[] = {
         {"on", "false", "true",
-         "Back@640 TunerButton_Shape@192 TunerButton_Color@256 TunerButton_Post@320 TunerButton_Lighting@384 SaveButton@448 "},
+         "Back@700 TunerButton_Shape@192 TunerButton_Color@256 TunerButton_Post@320 TunerButton_Lighting@384 SaveButton@448 "},
         {"off", "false", "false",
-         "Back@640 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448(off) "},
+         "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448(off) "},
         {"high performance with Sim still on", "true", "true",
-         "Back@640 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448 "},
+         "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448 "},
     };
     for (Case const& c : cases) {
         Set(nullptr, "HighPerfMode", c.top);
@@ -66,7 +66,7 @@ TEST_F(FrontendCRTMenusTest, TheDetailedMenuOffersThePagesTheSimulationModeAllow
     Set(nullptr, "DevMode", "true");
     QuenorCRTMenu dev;
     EXPECT_EQ(Describe(dev),
-              "Back@672 TunerButton_Shape@160 TunerButton_Color@224 TunerButton_Post@288 TunerButton_Lighting@352 TunerButton_Camera@416 SaveButton@480 ");
+              "Back@700 TunerButton_Shape@160 TunerButton_Color@224 TunerButton_Post@288 TunerButton_Lighting@352 TunerButton_Camera@416 SaveButton@480 ");
     float opacity = 1.0f;
     dev.OverrideBackdropOpacity(opacity, false);
     EXPECT_EQ(opacity, 0.0f);

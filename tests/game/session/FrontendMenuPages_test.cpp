@@ -1,18 +1,26 @@
-// The option pages in the started program, at three common window sizes, with the real menu font and
-// texts: the game's own (the game options, the audio page, the monitor's first page, its settings menu
-// with and without the developer's Camera page, its save page, each tuner page, the selection menus with
-// one page and with more) and the settings pages the game builds from the engine's (options, video,
-// brightness, accessibility, language and its help, controls, the pause menu and its question before the
-// title). On every page each item lies on the screen and inside one of the page's panels, no two items
-// overlap, the panels lie on the screen apart, a heading stands above them and no raw string key shows.
-// Each page is drawn over the game's picture; with QUENOR_SAVE_SHOTS set the frames are kept in /tmp as
-// "menu_<page>_<width>.ppm" to be looked at.
+// The option pages in the started program, at three common window sizes (the 4:3 one on the television,
+// the others on the flat picture), with the real menu font and texts: the game's own (the game options,
+// the audio page, the monitor's first page, its settings menu with and without the developer's Camera
+// page, its save page, each tuner page, the selection menus with one page and with more) and the settings
+// pages the game builds from the engine's (options, video, brightness, accessibility, language and its
+// help, controls, bindings, mouse, controllers, the pause menu and its question before the title).
+// On every page each item lies on the screen and inside one of the page's panels, no two items overlap,
+// the panels lie on the screen apart and no raw string key shows. On every settings page besides: a
+// heading stands above the panels; each panel keeps a margin from the screen's edge; no text is crammed
+// against its panel's frame; no two rows' highlight bars meet; the texts of one panel are of one size;
+// Back stands at the same place and size as on every other page; every row that can be chosen is reached
+// by Up and Down from the selection the page opens with (and sideways where the page leads between
+// columns), and Back from every row; and, drawn over the game's picture (the monitor pages over the
+// monitor's test picture), every text is readable against what lies behind it. With QUENOR_SAVE_SHOTS set
+// the frames are kept in /tmp as "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +32,9 @@
 #include "NGameMenu.h"
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
+#include "NConfigSlider.h"
 #include "NMenuMgr.h"
+#include "NDefaultControlsTopMenu.h"
 #include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 #include "NRenderer.h"
@@ -35,10 +45,13 @@
 #include "QuenorCRTTopMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorGameRunFixture.h"
+#include "QuenorOptionsMenu.h"
+#include "QuenorTitleScreenMenu.h"
 #include "SelectionMenus.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/MenuBoxes.h"
+#include "support/PushedKeys.h"
 
 namespace {
 
@@ -67,25 +80,86 @@ NMenuButton const* FindHeading(NGameMenu const* page) {
 struct PageMaker {
     std::string name;
     std::function<NGameMenu*()> make;
-    bool heading = true;        // the game's own pages stand under a heading; the engine's settings pages have none
+    bool settings = true;       // a settings page: Back at its place, every row reachable, panels off the edges
+    bool headed = true;         // a heading stands above the panels
     std::vector<int> centred;   // widgets (by index) whose bars stand centred on the page, as a column of buttons does
+    bool tuner = false;         // shown over the monitor's test picture
 };
 
-// The problems of one page on a screen of the given menu-unit rectangle; empty when it fits.
-std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, PageMaker const& maker) {
+// The drawn border of the game's menu panels, in menu units, and the least air between it and a text in
+// the panel: a text closer to the edge is crammed against it, or cut.
+constexpr float kPanelFrame = 16.0f;
+constexpr float kPanelAir = 12.0f;
+// The least contrast (as WCAG reckons it) of a text against what lies behind it, for large text, and the
+// share of a text's box that may fall short of it (the anti-aliased edges of the picture behind).
+constexpr double kReadableContrast = 3.0;
+constexpr double kUnreadableShare = 0.05;
+
+Box Shrunk(Box const& b, float by) { return Box{b.left + by, b.top + by, b.right - by, b.bottom - by, b.what}; }
+
+// A text widget: it shows a text (a slider shows pictures, and a heading is no list's).
+bool ShowsText(NMenuButton const* w) {
+    if (w->width <= 0.0f || w->height <= 0.0f || w->DraggableX() || w->text.text == nullptr) return false;
+    for (char const* c = w->text.text; *c != 0; ++c) {
+        if (*c != ' ' && *c != '\n') return true;
+    }
+    return false;
+}
+
+// The height of one of the widget's lines.
+float LineHeight(NMenuButton const* w) {
+    int lines = 1;
+    for (char const* c = w->text.text; c != nullptr && *c != 0; ++c) lines += *c == '\n' ? 1 : 0;
+    return w->height / static_cast<float>(lines);
+}
+
+// The widgets that Up and Down reach from the page's selection, and Left and Right where the page moves
+// sideways (on a slider they change its value and on a spinner its choice, so they are not tried there).
+std::set<int> Reached(NGameMenu* page, int from) {
+    std::set<int> seen{from};
+    std::vector<int> todo{from};
+    while (!todo.empty()) {
+        int const at = todo.back();
+        todo.pop_back();
+        for (MenuNavigation const direction : {kMenuNavUp, kMenuNavDown, kMenuNavLeft, kMenuNavRight}) {
+            NMenuButton const* const w = page->buttons[static_cast<uint32_t>(at)];
+            bool const sideways = direction == kMenuNavLeft || direction == kMenuNavRight;
+            if (sideways && (w->DraggableX() || w->clickAction == NMenuButton::kClickHorizontal)) continue;
+            page->selected = at;
+            page->Navigate(direction);
+            if (page->IsValidIndex(page->selected) && seen.insert(page->selected).second) todo.push_back(page->selected);
+        }
+    }
+    return seen;
+}
+
+// The Back button of a page: the widget that shows the word.
+NMenuButton const* FindBack(NGameMenu const* page) {
+    for (uint32_t i = 0; i < page->buttons.count; ++i) {
+        if (page->buttons[i]->Selectable() && test_support::WidgetName(page->buttons[i]->text.text) == "Back") return page->buttons[i];
+    }
+    return nullptr;
+}
+
+// The problems of one page on a screen of the given menu-unit rectangle; empty when it fits. The page is
+// opened (as the menu manager opens it) to find its first selection.
+std::vector<std::string> CheckPage(NGameMenu* page, Box const& screen, PageMaker const& maker) {
     std::vector<std::string> problems;
     std::vector<Box> panels;
     for (uint32_t i = 0; i < page->underlays.count; ++i) {
         NMenuUnderlay const* const u = page->underlays[i];
         Box const panel{u->left, u->top, u->left + u->width, u->top + u->height, "panel"};
         if (!Inside(panel, screen)) problems.push_back("a panel leaves the screen: " + Describe(panel));
+        else if (maker.settings && !Inside(panel, Shrunk(screen, NMenuPageLayout::kScreenMargin))) {
+            problems.push_back("a panel has no margin from the screen's edge: " + Describe(panel));
+        }
         for (Box const& other : panels) {
             if (Overlap(panel, other)) problems.push_back("panels overlap: " + Describe(panel) + " and " + Describe(other));
         }
         panels.push_back(panel);
     }
-    NMenuButton const* const heading = maker.heading ? FindHeading(page) : nullptr;
-    if (maker.heading && heading == nullptr) problems.push_back("has no heading");
+    NMenuButton const* const heading = FindHeading(page);
+    if (maker.headed && heading == nullptr) problems.push_back("has no heading");
     for (int const index : maker.centred) {
         NMenuButton const* const w = index >= 0 && static_cast<uint32_t>(index) < page->buttons.count ? page->buttons[static_cast<uint32_t>(index)] : nullptr;
         if (w == nullptr) continue;
@@ -105,6 +179,8 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, Pag
         }
     }
     std::vector<Box> items;
+    std::vector<Box> bars;
+    std::vector<std::vector<float>> lineHeights(panels.size());  // of the texts in each panel
     for (uint32_t i = 0; i < page->buttons.count; ++i) {
         NMenuButton const* const w = page->buttons[i];
         if (w->width <= 0.0f || w->height <= 0.0f) continue;
@@ -112,20 +188,82 @@ std::vector<std::string> CheckPage(NGameMenu const* page, Box const& screen, Pag
         Box const item = ItemBox(w);
         if (!Inside(item, screen)) problems.push_back("leaves the screen: " + Describe(item));
         if (test_support::IsMissingStringText(item.what)) problems.push_back("shows a raw string key: " + Describe(item));
-        bool inPanel = false;
-        for (Box const& panel : panels) inPanel = inPanel || Inside(item, panel);
+        int panelOf = -1;
+        for (size_t p = 0; p < panels.size(); ++p) {
+            if (panelOf < 0 && Inside(item, panels[p])) panelOf = static_cast<int>(p);
+        }
         bool meetsPanel = false;
         for (Box const& panel : panels) meetsPanel = meetsPanel || Overlap(item, panel);
         if (w == heading) {
             if (meetsPanel) problems.push_back("the heading runs into a panel: " + Describe(item));
-        } else if (!inPanel) {
+        } else if (panelOf < 0) {
             problems.push_back("is in no panel: " + Describe(item));
+        } else if (maker.settings) {
+            if (!Inside(item, Shrunk(panels[static_cast<size_t>(panelOf)], kPanelFrame + kPanelAir))) {
+                problems.push_back("is crammed against its panel's frame: " + Describe(item));
+            }
+            if (ShowsText(w)) lineHeights[static_cast<size_t>(panelOf)].push_back(LineHeight(w));
         }
         for (Box const& other : items) {
             if (Overlap(item, other)) problems.push_back("overlaps: " + Describe(item) + " and " + Describe(other));
         }
         items.push_back(item);
+        // The highlight bar drawn behind a chosen text row reaches no other's: the rows stand apart. (A
+        // slider shows its choice on its knob and track, and a label is never chosen.)
+        if (maker.settings && w->Selectable() && !w->DraggableX() && NMenuPageLayout::ShowsBar(w)) {
+            NMenuPageLayout::Bar const b = NMenuPageLayout::GetBar(w);
+            Box const bar{b.left, b.top, b.right, b.bottom, item.what};
+            for (Box const& other : bars) {
+                if (Overlap(bar, other)) problems.push_back("its highlight bar meets another's: " + Describe(bar) + " and " + Describe(other));
+            }
+            bars.push_back(bar);
+        }
     }
+    for (size_t p = 0; p < lineHeights.size(); ++p) {
+        std::vector<float> const& heights = lineHeights[p];
+        if (heights.empty()) continue;
+        auto const range = std::minmax_element(heights.begin(), heights.end());
+        if (*range.second - *range.first > 0.5f) {
+            problems.push_back("the texts of one panel are of different sizes (" + std::to_string(*range.first) + " to " + std::to_string(*range.second) +
+                               " units a line): " + Describe(panels[p]));
+        }
+    }
+    if (!maker.settings) return problems;
+
+    // A slider row that cannot be changed now reads as off as a whole: its name and value as its slider.
+    for (uint32_t i = 0; i < page->buttons.count; ++i) {
+        NConfigSlider const* const slider = dynamic_cast<NConfigSlider const*>(page->buttons[i]);
+        if (slider == nullptr || !slider->Disabled()) continue;
+        for (NMenuButton const* const label : {slider->nameLabel, slider->valueLabel}) {
+            if (label != nullptr && page->GetButtonColor(label).r != page->GetButtonColor(slider).r) {
+                problems.push_back("a row that cannot be changed shows its label as a live one: " + Describe(ItemBox(label)));
+            }
+        }
+    }
+
+    // Every row that can be chosen, reached from where the page opens, and Back from every row.
+    MenuMessageType opened = kMenuMsgOpened;
+    page->HandleMessage(&opened, nullptr);
+    int const first = page->selected;
+    NMenuButton const* const back = FindBack(page);
+    if (!page->IsValidIndex(first)) {
+        problems.push_back("opens with nothing selected");
+        return problems;
+    }
+    if (back == nullptr) problems.push_back("has no Back");
+    std::set<int> const reached = Reached(page, first);
+    for (uint32_t i = 0; i < page->buttons.count; ++i) {
+        if (page->buttons[i]->Selectable() && reached.count(static_cast<int>(i)) == 0) {
+            problems.push_back("Up and Down never reach: " + Describe(ItemBox(page->buttons[i])));
+        }
+    }
+    for (int const at : reached) {
+        std::set<int> const onward = Reached(page, at);
+        bool backReached = false;
+        for (int const i : onward) backReached = backReached || page->buttons[static_cast<uint32_t>(i)] == back;
+        if (back != nullptr && !backReached) problems.push_back("Back cannot be reached again from: " + Describe(ItemBox(page->buttons[static_cast<uint32_t>(at)])));
+    }
+    page->SelectButton(first);
     return problems;
 }
 
@@ -167,47 +305,80 @@ NGameMenu* ToTitleQuestion() {
 }
 
 std::vector<PageMaker> GamePages() {
+    QuenorGame* const game = QuenorGame::GetInstance();
+    auto page = [](std::string name, std::function<NGameMenu*()> make, bool tuner = false) {
+        PageMaker maker;
+        maker.name = std::move(name);
+        maker.make = std::move(make);
+        maker.tuner = tuner;
+        return maker;
+    };
+    auto other = [&](std::string name, std::function<NGameMenu*()> make, bool headed) {
+        PageMaker maker = page(std::move(name), std::move(make));
+        maker.settings = false;
+        maker.headed = headed;
+        return maker;
+    };
+    PageMaker audio = page("audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); });
+    audio.centred = {0, 1};  // Back and the Reverb spinner
     return {
-        {"game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }},
-        {"audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); }, true, {0, 1}},  // Back and the Reverb spinner
-        {"monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }},
-        {"monitor_settings", [] { return DetailedMenu(false); }},
-        {"monitor_settings_dev", [] { return DetailedMenu(true); }},
-        {"monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }},
-        {"tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }},
-        {"tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }},
-        {"tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }},
-        {"tuner_lighting", [] { return TunerPage<CRTTunerMenu_Lighting>(); }},
-        {"tuner_camera", [] { return TunerPage<CRTTunerMenu_Camera>(); }},
-        {"campaigns", [] { return static_cast<NGameMenu*>(new CampaignMenu()); }},
-        {"characters", [] { return CharacterPages(3); }},
-        {"characters_paged", [] { return CharacterPages(6); }},
+        page("game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }),
+        audio,
+        page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true),
+        page("monitor_settings", [] { return DetailedMenu(false); }, true),
+        page("monitor_settings_dev", [] { return DetailedMenu(true); }, true),
+        page("monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }, true),
+        page("tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }, true),
+        page("tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }, true),
+        page("tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }, true),
+        page("tuner_lighting", [] { return TunerPage<CRTTunerMenu_Lighting>(); }, true),
+        page("tuner_camera", [] { return TunerPage<CRTTunerMenu_Camera>(); }, true),
+        other("campaigns", [] { return static_cast<NGameMenu*>(new CampaignMenu()); }, true),
+        other("characters", [] { return CharacterPages(3); }, true),
+        other("characters_paged", [] { return CharacterPages(6); }, true),
         // The settings pages a player reaches from the game's options and pause menus, as the game builds them.
-        {"video", [] { return QuenorGame::GetInstance()->GetVideoMenu(); }, false},
-        {"brightness", [] { return QuenorGame::GetInstance()->GetBrightnessMenu(); }, false},
-        {"accessibility", [] { return QuenorGame::GetInstance()->GetAccessibilityMenu(); }, false},
-        {"language", [] { return QuenorGame::GetInstance()->GetLanguageMenu(); }, false},
-        {"language_help", [] { return static_cast<NGameMenu*>(new NDefaultLanguageHelpMenu()); }, false},
-        {"controls", [] { return QuenorGame::GetInstance()->GetTopLevelControlsMenu(); }, false},
-        {"options", [] { return QuenorGame::GetInstance()->GetOptionsMenu(); }},
-        {"pause", [] { return QuenorGame::GetInstance()->GetPauseMenu(); }, false},
-        {"question_to_title", [] { return ToTitleQuestion(); }, false},
+        page("video", [game] { return game->GetVideoMenu(); }),
+        page("brightness", [game] { return game->GetBrightnessMenu(); }),
+        page("accessibility", [game] { return game->GetAccessibilityMenu(); }),
+        page("language", [game] { return game->GetLanguageMenu(); }),
+        page("language_help", [] { return static_cast<NGameMenu*>(new NDefaultLanguageHelpMenu()); }),
+        page("controls", [game] { return game->GetTopLevelControlsMenu(); }),
+        page("bindings", [game] { return game->GetControlGroupsMenu(); }),
+        page("mouse", [game] { return game->GetMouseControlsMenu(); }),
+        page("controllers", [game] { return game->GetJoysticksMenu(); }),
+        page("options", [game] { return game->GetOptionsMenu(); }),
+        other("pause", [game] { return game->GetPauseMenu(); }, false),
+        other("question_to_title", [] { return ToTitleQuestion(); }, false),
     };
 }
 
-class FrontendMenuPagesRun : public QuenorGameRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+// WCAG's relative luminance of an sRGB colour.
+double Luminance(uint32_t rgb) {
+    auto channel = [](uint32_t c) {
+        double const v = static_cast<double>(c & 0xFF) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+struct ScreenCase {
+    int width, height;
+    bool television;  // the simulated monitor on, else the flat picture
+};
+
+class FrontendMenuPagesRun : public QuenorGameRunTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    // Frames of the menu manager and the renderer, then the window's pixels, the top row first.
-    std::vector<uint32_t> Draw(NMenuMgr* mgr) {
+    // Frames of the menu manager and the renderer, then the window's pixels, the top row first. Without
+    // menus the frames show no menu text: what lies behind the texts.
+    std::vector<uint32_t> Draw(NMenuMgr* mgr, int frames, bool menus = true) {
         NRenderer* const renderer = NRenderer::GetInstance();
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < frames; ++i) {
             clock += 0.1f;
-            mgr->Update(clock);
+            if (menus) mgr->Update(clock);
             game->UpdateCompositeFrames();
-            game->RouteScene();
-            renderer->BeginScene();
-            renderer->RenderFrame();
-            renderer->EndScene();
+            game->Render();  // the last frame stays on the back buffer ("DelayPresentation")
         }
         return test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
     }
@@ -217,15 +388,49 @@ protected:
         for (uint32_t p : frame) text.append({static_cast<char>(p >> 16), static_cast<char>((p >> 8) & 0xFF), static_cast<char>(p & 0xFF)});
         WriteFileBytes("/tmp/" + name + ".ppm", text);
     }
+    // The texts of the open page that cannot be read against what lies behind them: each text's colour
+    // against the picture without the texts, pixel by pixel over the text's box.
+    std::vector<std::string> Unreadable(NGameMenu const* page, std::vector<uint32_t> const& behind) const {
+        std::vector<std::string> problems;
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        int const w = renderer->backBufferWidth;
+        int const h = renderer->backBufferHeight;
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            NMenuButton const* const widget = page->buttons[i];
+            if (!ShowsText(widget) || widget->top > NMenuPageLayout::kLayoutHeight) continue;
+            NColor32 const c = page->GetButtonColor(widget);
+            double const text = Luminance(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            // The box in window pixels.
+            int const x0 = std::max(0, static_cast<int>(std::ceil(widget->left / game->PixelToLayoutX - game->LayoutOffsetX)));
+            int const y0 = std::max(0, static_cast<int>(std::ceil(widget->top / game->PixelToLayoutY - game->LayoutOffsetY)));
+            int const x1 = std::min(w, static_cast<int>((widget->left + widget->width) / game->PixelToLayoutX - game->LayoutOffsetX));
+            int const y1 = std::min(h, static_cast<int>((widget->top + widget->height) / game->PixelToLayoutY - game->LayoutOffsetY));
+            int pixels = 0;
+            int poor = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    ++pixels;
+                    if (Contrast(text, Luminance(behind[static_cast<size_t>(y * w + x)])) < kReadableContrast) ++poor;
+                }
+            }
+            if (pixels > 0 && poor > kUnreadableShare * pixels) {
+                problems.push_back("hard to read against what lies behind it (" + std::to_string(100 * poor / pixels) + "% of its box): " +
+                                   Describe(ItemBox(widget)));
+            }
+        }
+        return problems;
+    }
 
     float clock = 0.0f;
 };
 
 TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverlaps) {
-    int const w = GetParam().first;
-    int const h = GetParam().second;
-    ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\nQuickStart: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(w) +
-                                  "\r\nHeightWindowed: " + std::to_string(h) + "\r\nDelayPresentation: true\r\n"));
+    int const w = GetParam().width;
+    int const h = GetParam().height;
+    std::string const picture = GetParam().television ? "[CRT]\r\nSim: true\r\n" : "[CRT]\r\nSim: false\r\n";
+    std::string const fast = GetParam().television ? "HighPerfMode: false\r\n" : "HighPerfMode: true\r\n";
+    ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\nQuickStart: true\r\n" + fast + "[Video]\r\nFullscreen: false\r\nWidthWindowed: " +
+                                  std::to_string(w) + "\r\nHeightWindowed: " + std::to_string(h) + "\r\nDelayPresentation: true\r\n" + picture));
     ASSERT_EQ(game->GameWidth, w);
     ASSERT_EQ(game->GameHeight, h);
     ASSERT_NE(game->GetDefaultMenuFont(), nullptr);
@@ -242,31 +447,212 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     NGameMenu::ScreenToMenu(bottomRight);
     Box const screen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, "screen"};
     bool const keep = getenv("QUENOR_SAVE_SHOTS") != nullptr;
+    Box standardBack{0.0f, 0.0f, 0.0f, 0.0f, ""};
+    std::string standardPage;
     for (PageMaker const& maker : GamePages()) {
+        SCOPED_TRACE(maker.name);
         NGameMenu* const page = maker.make();
         ASSERT_NE(page, nullptr) << maker.name;
         for (std::string const& problem : CheckPage(page, screen, maker)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
+        // Back at one place and size on every settings page.
+        if (NMenuButton const* const back = maker.settings ? FindBack(page) : nullptr) {
+            Box const box = ItemBox(back);
+            if (standardPage.empty()) {
+                standardBack = box;
+                standardPage = maker.name;
+            } else if (std::fabs(box.left - standardBack.left) > test_support::kMenuSlack || std::fabs(box.top - standardBack.top) > test_support::kMenuSlack ||
+                       std::fabs(box.right - standardBack.right) > test_support::kMenuSlack ||
+                       std::fabs(box.bottom - standardBack.bottom) > test_support::kMenuSlack) {
+                ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": Back stands at " << Describe(box) << ", on " << standardPage << " at "
+                              << Describe(standardBack);
+            }
+        }
+        // Drawn over the game's picture, the monitor pages over the monitor's test picture: every text
+        // readable against what lies behind it.
+        game->SetTunerScreenVisible(maker.tuner);
+        ASSERT_TRUE(mgr->OpenMenu(page, kMenuNavUp)) << maker.name;
+        std::vector<uint32_t> const frame = Draw(mgr, 4);
+        std::vector<uint32_t> const behind = Draw(mgr, 1, false);
+        for (std::string const& problem : Unreadable(page, behind)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
         if (keep) {
-            ASSERT_TRUE(mgr->OpenMenu(page, kMenuNavUp)) << maker.name;
             // The selection on the page's second selectable widget, to show how a chosen item looks.
             for (uint32_t i = 1, seen = 0; i < page->buttons.count; ++i) {
                 if (!page->buttons[i]->Selectable()) continue;
                 if (++seen == 1) page->SelectButton(static_cast<int>(i));
                 break;
             }
-            SaveShot(Draw(mgr), "menu_" + maker.name + "_" + std::to_string(w));
-            mgr->DeleteAllMenus();
-            game->SetTunerScreenVisible(false);  // the save page shows it for the first page beneath it
-            Draw(mgr);
-        } else {
-            delete page;
+            SaveShot(Draw(mgr, 2), "menu_" + maker.name + "_" + std::to_string(w));
         }
+        mgr->DeleteAllMenus();
+        game->SetTunerScreenVisible(false);  // the monitor's first page shows it for the pages above it
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonSizes, FrontendMenuPagesRun, ::testing::Values(std::make_pair(1280, 720), std::make_pair(1920, 1080), std::make_pair(1024, 768)),
-                         [](::testing::TestParamInfo<std::pair<int, int>> const& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+INSTANTIATE_TEST_SUITE_P(CommonSizes, FrontendMenuPagesRun,
+                         ::testing::Values(ScreenCase{1280, 720, false}, ScreenCase{1920, 1080, false}, ScreenCase{1024, 768, true}),
+                         [](::testing::TestParamInfo<ScreenCase> const& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + (info.param.television ? "_television" : "");
                          });
+
+// The settings pages walked by keys, as a player walks them, from the title: on each page opened from the
+// options menu the heading names the page as the options menu lists it; on every page Down, pressed from
+// the selection the page opens with, visits every row that can be chosen and comes round to it again
+// (on the bindings page Right leads into the controls' column, and Down through it); Escape leads back.
+// One game, on the television so that every monitor page can be chosen, in a small window.
+class FrontendMenuWalk : public QuenorGameRunTest {
+protected:
+    void TearDown() override {
+        test_support::StopWatchingPushedKeys();
+        QuenorGameRunTest::TearDown();
+    }
+    static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
+    bool Settle() {
+        return RunUntil([] { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }, 300);
+    }
+    // Down (or the key given) until the widget of that id is selected.
+    void SelectByKeys(char const* id, SDL_Scancode key = SDL_SCANCODE_DOWN) {
+        NHashedString const wanted(id);
+        for (int i = 0; i < 16 && Top() != nullptr && Top()->GetSelectedId() != wanted; ++i) Tap(key);
+        ASSERT_NE(Top(), nullptr);
+        ASSERT_EQ(Top()->GetSelectedId(), wanted) << id;
+    }
+    // Down to the widget of that index, then Enter: the page it opened, or null.
+    NGameMenu* OpenIndexByKeys(int index) {
+        for (int i = 0; i < 16 && Top() != nullptr && Top()->selected != index; ++i) Tap(SDL_SCANCODE_DOWN);
+        NGameMenu* const from = Top();
+        if (from == nullptr || from->selected != index) return nullptr;
+        Tap(SDL_SCANCODE_RETURN);
+        if (!Settle() || Top() == from) return nullptr;
+        return Top();
+    }
+    NGameMenu* OpenByKeys(char const* id) {
+        NGameMenu* const from = Top();
+        if (from == nullptr) return nullptr;
+        for (uint32_t i = 0; i < from->buttons.count; ++i) {
+            if (from->buttons[i]->id == NHashedString(id)) return OpenIndexByKeys(static_cast<int>(i));
+        }
+        return nullptr;
+    }
+    static std::string HeadingOf(NGameMenu const* page) {
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            NMenuButton const* const w = page->buttons[i];
+            if (!w->Selectable() && w->anchorY == NMenuPageLayout::kHeadingY) return test_support::WidgetName(w->text.text);
+        }
+        return std::string();
+    }
+    // Down from the selection the page opened with until it comes round again (and, on the bindings page,
+    // Down, Right and Down through the controls' column): every widget that can be chosen is visited.
+    void WalkRows(char const* name, bool sideways = false) {
+        SCOPED_TRACE(name);
+        NGameMenu* const page = Top();
+        ASSERT_NE(page, nullptr);
+        int const first = page->selected;
+        ASSERT_TRUE(page->IsValidIndex(first)) << "the page opens with nothing selected";
+        std::set<int> visited{first};
+        int selectable = 0;
+        for (uint32_t i = 0; i < page->buttons.count; ++i) selectable += page->buttons[i]->Selectable() ? 1 : 0;
+        int presses = 0;
+        do {
+            Tap(SDL_SCANCODE_DOWN);
+            visited.insert(page->selected);
+        } while (page->selected != first && ++presses <= selectable);
+        EXPECT_EQ(page->selected, first) << "Down does not come round to where the page opened";
+        if (sideways) {
+            Tap(SDL_SCANCODE_DOWN);
+            Tap(SDL_SCANCODE_RIGHT);
+            visited.insert(page->selected);
+            for (int i = 0; i <= selectable && page->selected != first; ++i) {
+                Tap(SDL_SCANCODE_DOWN);
+                visited.insert(page->selected);
+            }
+        }
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            if (page->buttons[i]->Selectable() && visited.count(static_cast<int>(i)) == 0) {
+                ADD_FAILURE() << name << ": the keys never reach \"" << test_support::WidgetName(page->buttons[i]->text.text) << "\"";
+            }
+        }
+    }
+    // Escape, and the page below on top again.
+    void Leave(NGameMenu const* below) {
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(Top(), below);
+    }
+};
+
+TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedByDown) {
+    ASSERT_NO_FATAL_FAILURE(Start(std::string("DoLogging: false\r\nQuickStart: true\r\nHighPerfMode: false\r\n\r\n") + test_support::kSmallWindowVideo +
+                                  "\r\n[CRT]\r\nSim: true\r\n"));
+    test_support::StartPushingKeys();
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+    NMenuMgr::GetInstance()->DeleteAllMenus();
+    game->ShowFirstScreen();
+    auto title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(Top()); };
+    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && title()->IsSettled(); })) << "the title never settled";
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && !title()->pressStartView && title()->IsSettled(); })) << "no menu view";
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Options"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Settle());
+    NGameMenu* const options = Top();
+    ASSERT_NE(dynamic_cast<QuenorOptionsMenu*>(options), nullptr);
+    ASSERT_NO_FATAL_FAILURE(WalkRows("options"));
+
+    // Each page the options menu lists, headed as it is listed; the pages under it.
+    struct Entry {
+        char const* id;
+        std::function<void(NGameMenu*)> inside;  // the pages under this one, walked the same way
+    };
+    auto sub = [&](char const* name, char const* id, bool sideways = false, std::function<void(NGameMenu*)> deeper = nullptr) {
+        NGameMenu* const from = Top();
+        NGameMenu* const page = OpenByKeys(id);
+        ASSERT_NE(page, nullptr) << name << " did not open";
+        ASSERT_NO_FATAL_FAILURE(WalkRows(name, sideways));
+        if (deeper) deeper(page);
+        ASSERT_NO_FATAL_FAILURE(Leave(from));
+    };
+    auto tuner = [&](char const* name, char const* id) { sub(name, id); };
+    Entry const entries[] = {
+        {"CRT",
+         [&](NGameMenu*) {
+             sub("monitor settings", "EditButton", false, [&](NGameMenu*) {
+                 tuner("shape", "TunerButton_Shape");
+                 tuner("colour", "TunerButton_Color");
+                 tuner("glow", "TunerButton_Post");
+                 tuner("lighting", "TunerButton_Lighting");
+                 tuner("save", "SaveButton");
+             });
+         }},
+        {"Video",
+         [&](NGameMenu*) {
+             sub("brightness", "Brightness");
+             sub("accessibility", "ColorBlind");
+         }},
+        {"Audio", nullptr},
+        {"Controls",
+         [&](NGameMenu* controls) {
+             for (int index : {NDefaultControlsTopMenu::kBindings, NDefaultControlsTopMenu::kMouse, NDefaultControlsTopMenu::kJoysticks}) {
+                 char const* const name = index == NDefaultControlsTopMenu::kBindings ? "bindings" : index == NDefaultControlsTopMenu::kMouse ? "mouse" : "controllers";
+                 NGameMenu* const page = OpenIndexByKeys(index);
+                 ASSERT_NE(page, nullptr) << name << " did not open";
+                 ASSERT_NO_FATAL_FAILURE(WalkRows(name, index == NDefaultControlsTopMenu::kBindings));
+                 ASSERT_NO_FATAL_FAILURE(Leave(controls));
+             }
+         }},
+        {"Language", [&](NGameMenu*) { sub("language help", "Help"); }},
+        {"Game", nullptr},
+    };
+    for (Entry const& entry : entries) {
+        SCOPED_TRACE(entry.id);
+        ASSERT_NO_FATAL_FAILURE(SelectByKeys(entry.id));
+        std::string const listed = test_support::WidgetName(options->GetSelectedButton()->text.text);
+        NGameMenu* const page = OpenByKeys(entry.id);
+        ASSERT_NE(page, nullptr) << "the page did not open";
+        EXPECT_EQ(HeadingOf(page), listed) << "the page is headed otherwise than the options menu lists it";
+        ASSERT_NO_FATAL_FAILURE(WalkRows(entry.id));
+        if (entry.inside) entry.inside(page);
+        ASSERT_NO_FATAL_FAILURE(Leave(options));
+    }
+}
 
 }  // namespace
