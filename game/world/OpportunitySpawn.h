@@ -10,8 +10,12 @@
 
 struct OpportunitySpawn {
     static constexpr uint32_t kNoSpawnPoint = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoEntityGUID = 0xFFFFFFFFu;
 
     NUtilVector<NHashedString> Templates;  // in build order
     NUtilVector<NHashedString> Tags;
     uint32_t SpawnPointGUID = kNoSpawnPoint;  // until a spawn point is assigned
+    // The GUID its entity is built with, which the room loader gives what must outlast the region being
+    // left and a save; none: the definitions decide.
+    uint32_t EntityGUID = kNoEntityGUID;
 };
