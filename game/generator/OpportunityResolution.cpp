@@ -194,7 +194,7 @@ void SpawnOpportunityEntities(NUtilVector<OpportunitySpawn> const& spawns) {
         NHandle point;
         if (NEntity* const pointEntity = NEntityFactory::FindEntityByGUID(spawn.SpawnPointGUID)) point = pointEntity->handle;
         if (spawn.Templates.count == 0 || spawn.Tags.count == 0) continue;
-        NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(spawn.Templates, NHandle(), OpportunitySpawn::kNoSpawnPoint);
+        NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(spawn.Templates, NHandle(), spawn.EntityGUID);
         if (entity == nullptr) continue;
         if (links.addGameEntity != nullptr) links.addGameEntity(entity);
         NSpatialComponent* const spatial = entity->GetComponent<NSpatialComponent>();

@@ -39,7 +39,7 @@ bool ResolveRegionOpportunities(NUtilVector<OpportunitySpawn>& spawns, NUtilVect
                                 LayoutRegion const& region, NUtilVector<LayoutRegion> const& regions, int32_t mode,
                                 NUtilVector<OpportunityTemplate> const& optionList, NUtilVector<NHashedString> const& extraTemplates, World const& world);
 
-// Builds each spawn's entity (through the game's entity list) and stands it on its spawn point (moved by
-// the spawn's offset), which is then deleted. A spawn whose point is gone keeps the position its
-// definitions give it.
+// Builds each spawn's entity (through the game's entity list; with the spawn's EntityGUID when it has one)
+// and stands it on its spawn point (moved by the spawn's offset), which is then deleted. A spawn whose point
+// is gone keeps the position its definitions give it.
 void SpawnOpportunityEntities(NUtilVector<OpportunitySpawn> const& spawns);

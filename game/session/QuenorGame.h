@@ -262,7 +262,8 @@ public:
     // earlyOnly). The travel commit calls it.
     void LoadRoom(int32_t x, int32_t y, bool earlyOnly);
     // Builds the pending instances and records (only those of the early-build rule when earlyOnly); a full
-    // build also spawns the region's opportunities once per map load, never in the player's own cell.
+    // build also spawns the region's opportunities once per map load, never in the player's own cell. A
+    // keeper or a chest is made once a map: later it comes back from its room's record, or stays taken.
     void SpawnPendingEntityInstances(bool earlyOnly);
     void EnterSelectedCampaign();  // the developer start: the chosen campaign, at the chosen map's entry when one was chosen
     // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
@@ -438,6 +439,12 @@ public:
     // Entities made while playing rather than placed in a map carry GUIDs in this range.
     static constexpr unsigned int kFirstRunTimeGUID = 0x80010000u;
     static bool IsRunTimeGUID(unsigned int guid);
+    // The keepers and chests a region spawns take their GUIDs from here on, one a spawn point (a generated
+    // map's spawn points have 24-bit GUIDs): inside the run-time range, so that they are recorded with their
+    // room, and below the GUIDs the store hands out.
+    static constexpr unsigned int kFirstKeptSpawnGUID = 0xA0000000u;
+    // The GUID of what stands on that spawn point; kNoGUID for a point outside the 24 bits.
+    static unsigned int KeptSpawnGUID(unsigned int spawnPointGUID);
     // The offset of a home cell's corner from the room's top-left corner, in pixels (z 0).
     static NVec3 HomeCellAnchor(RoomCell cell, int32_t roomX, int32_t roomY);
     void OnPreSerializeEntity(NEntity* entity, bool saving) override;  // positions relative to the home cell; run-time entities recorded

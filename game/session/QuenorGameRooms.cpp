@@ -14,6 +14,7 @@
 #include "NMesh.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderer.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "OpportunityResolution.h"
@@ -183,13 +184,24 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
             excluded.y = world.currentRect.minY * 2 + static_cast<int32_t>(std::floor((at.y - world.viewBounds[kTop]) / kHalfRoomHeight));
         }
     }
+    NSerialResource* const store = NSerialResource::GetInstance();
     NUtilVector<OpportunitySpawn> spawns;
     for (uint32_t i = 0; i < region->spawns.count; ++i) {
-        OpportunitySpawn const& spawn = region->spawns[i];
+        OpportunitySpawn spawn = region->spawns[i];
         auto const* const home = SavedRoomCells.find(spawn.SpawnPointGUID);
         // Only what fights is kept off the arriving player: a keeper or a chest standing in the cell of the
         // door the player came through would otherwise never appear, since the region is seeded once.
         bool const fights = spawn.Tags.count == 0 || !IsPeacefulSpawnKind(spawn.Tags[0]);
+        if (!fights) {
+            // A keeper or a chest has a GUID of its own, so that leaving the region records it with its room
+            // and it is built again on return. The region is seeded afresh after a load (or any reload of
+            // the map): one already made this map is live again from its record, or was taken and is saved
+            // dead, and is not made a second time.
+            spawn.EntityGUID = KeptSpawnGUID(spawn.SpawnPointGUID);
+            if (spawn.EntityGUID != kNoGUID && (NEntityFactory::FindEntityByGUID(spawn.EntityGUID) != nullptr || store->HasPackage(spawn.EntityGUID, NHashedString()))) {
+                continue;
+            }
+        }
         if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) {
             if (IsHeldSpawnKind(spawn.Tags[0])) region->heldSpawns.push(spawn);
             continue;

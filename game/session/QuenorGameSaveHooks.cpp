@@ -45,6 +45,10 @@ void ShiftBody(NSpatialComponent* body, NVec3 const& offset) {
 
 bool QuenorGame::IsRunTimeGUID(unsigned int guid) { return guid >= kFirstRunTimeGUID; }
 
+unsigned int QuenorGame::KeptSpawnGUID(unsigned int spawnPointGUID) {
+    return spawnPointGUID <= 0x00FFFFFFu ? kFirstKeptSpawnGUID | spawnPointGUID : kNoGUID;
+}
+
 NVec3 QuenorGame::HomeCellAnchor(RoomCell cell, int32_t roomX, int32_t roomY) {
     RoomAndOffset const split = SplitRoomCell(cell);
     float const x = static_cast<float>((split.roomX - roomX) * WorldRoom::kPixelWidth) + (split.offsetX == 1 ? kRightHalfAnchor : 0.0f);

@@ -11,6 +11,7 @@
 
 struct OpportunitySpawn {
     static constexpr uint32_t kNoSpawnPoint = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoEntityGUID = 0xFFFFFFFFu;
 
     NUtilVector<NHashedString> Templates;  // in build order
     NUtilVector<NHashedString> Tags;
@@ -18,4 +19,7 @@ struct OpportunitySpawn {
     // Pixels from the point to where the spawn stands (y down); 0, 0 stands it on the point itself.
     float OffsetX = 0.0f;
     float OffsetY = 0.0f;
+    // The GUID its entity is built with, which the room loader gives what must outlast the region being
+    // left and a save; none: the definitions decide.
+    uint32_t EntityGUID = kNoEntityGUID;
 };

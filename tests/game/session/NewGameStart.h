@@ -40,6 +40,18 @@ inline void EnterNewGameInSlotOne(QuenorGame& game) {
     game.SpawnPendingEntityInstances(false);
 }
 
+// The quick save continued as a fresh program continues it: nothing of the session left, no maps generated
+// yet, the saved game read back into the store and the world entity taking its saved state again. (One
+// program object serves both starts: a second start in one process would find the names its statics hashed
+// changed.)
+inline void ContinueTheQuickSaveAsAFreshProgram(QuenorGame& game) {
+    game.TearDownSession();
+    game.world.maps.free();
+    game.world.ClearMap();
+    game.CampaignMaps.free();
+    ASSERT_TRUE(game.QuickLoad());
+}
+
 // The whole game started on a fixed seed (the same City with the same doors on every run) in a small
 // window and taken into a new game in slot 1, with the pushed keys watched: where the play tests that
 // walk, talk and fight begin. Frames are stepped by hand, one fixed step each.

@@ -9,12 +9,16 @@
 // first side room he walks out of it and back in by the keys), and Up brings him back to the street door,
 // where the prompt sits over that door from the first frame again. The prompt is read from the pixel font's queue, in the 256 by 240 console
 // picture that every window size scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
+// At 1280 by 720 the hero goes back into the City's first side rooms holding a shop's keeper and a treasure
+// chest: they stand where they stood, and the chest he then takes stays taken; after the City's doors the
+// game is quick-saved in the street and continued as a fresh program, and both rooms hold the same again.
 // With VORK_TEST_SCREENSHOTS naming a folder, the window is kept there as
 // "doors_<width>_<land>_<pair>_<street|side>.png" at each arrival.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +28,12 @@
 #include "DoorTransitions.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
+#include "NDeleteComponent.h"
 #include "NNameComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NTagComponent.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
@@ -68,6 +74,12 @@ public:
         test_support::SaveFrameForViewing(keepAs.c_str(), renderer->backBufferWidth, renderer->backBufferHeight);
         keepAs.clear();
     }
+};
+
+// A keeper or a chest where it stands.
+struct Kept {
+    std::string name;
+    float x, y;
 };
 
 // A window size, and whether its game walks every door pair of every land or, to keep the test's cost down
@@ -280,6 +292,129 @@ protected:
         ASSERT_EQ(Place()->CurLoc.RoomY, arrivalRoom.y);
     }
 
+    // The keepers and chests standing in the loaded rooms (what a side room holds that never fights), each
+    // as its name and where it stands, in the order the game built them.
+    std::vector<Kept> KeepersAndChests() const {
+        static NHashedString const kinds[] = {NHashedString("NPC"), NHashedString("Chest"), NHashedString("ChallengeReward")};
+        std::vector<Kept> found;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NTagComponent const* const tags = e->GetComponent<NTagComponent>();
+            NNameComponent const* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (tags == nullptr || name == nullptr || (deletion != nullptr && deletion->IsDead())) continue;
+            bool peaceful = false;
+            for (NHashedString const& kind : kinds) peaceful = peaceful || tags->tags.contains(kind);
+            if (!peaceful) continue;
+            NVec3 const at = e->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+            found.push_back(Kept{name->name.GetString() != nullptr ? name->name.GetString() : "?", at.x, at.y});
+        }
+        return found;
+    }
+
+    // What is wrong with the keepers and chests standing now, against those the side room held: each there
+    // once, where it stood (a pixel either way).
+    std::string KeptProblem(std::vector<Kept> const& expected) const {
+        std::vector<Kept> const now = KeepersAndChests();
+        std::ostringstream problem;
+        for (Kept const& wanted : expected) {
+            int found = 0;
+            for (Kept const& k : now) {
+                if (k.name == wanted.name && std::fabs(k.x - wanted.x) <= 1.0f && std::fabs(k.y - wanted.y) <= 1.0f) ++found;
+            }
+            if (found != 1) problem << wanted.name << " at (" << wanted.x << ", " << wanted.y << ") stands there " << found << " times; ";
+        }
+        if (now.size() != expected.size()) problem << now.size() << " keepers and chests stand there, not " << expected.size() << "; ";
+        return problem.str();
+    }
+
+    // The arrow key toward x held until the hero stands within two pixels of it (or has passed it), or done.
+    template <typename Done>
+    void WalkTo(float x, Done done) {
+        SDL_Scancode const toward = x < HeroAt().x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        EXPECT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
+        RunUntil([&] { return done() || std::fabs(HeroAt().x - x) <= 2.0f || (toward == SDL_SCANCODE_LEFT) != (x < HeroAt().x); }, 400);
+        EXPECT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
+        Passes(2);
+    }
+
+    // The chest taken by the keys as a player takes it: walked into on the hero's floor or, standing on a
+    // floor above, reached by the ladder nearest to it (Up held until the hero climbs off its top), then
+    // walked into. Whether taken() came true.
+    template <typename Taken>
+    bool TakeTheChest(Kept const& chest, Taken taken) {
+        if (chest.y < HeroAt().y - 16.0f) {
+            float ladder = -1.0f;
+            float const feet = HeroAt().y;
+            for (float x = game->world.viewBounds[2] + 4.0f; x < game->world.viewBounds[3]; x += 8.0f) {
+                if (TileAt(x, feet) == PM_XTT_Ladder && TileAt(x, chest.y + 20.0f) == PM_XTT_Ladder && (ladder < 0.0f || std::fabs(x - chest.x) < std::fabs(ladder - chest.x))) ladder = x;
+            }
+            if (ladder < 0.0f) return false;
+            // The ladder is two tiles wide: its middle is where its left tile ends.
+            if (TileAt(ladder - 8.0f, feet) == PM_XTT_Ladder) ladder -= 4.0f;
+            else ladder += 4.0f;
+            WalkTo(ladder, taken);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, true)) << SDL_GetError();
+            RunUntil([&] { return taken() || (HeroAt().y < chest.y + 16.0f && !Climbing()); }, 600);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false)) << SDL_GetError();
+            Passes(2);
+        }
+        if (!taken()) WalkTo(chest.x, taken);
+        Passes(3);
+        return taken();
+    }
+
+    // The quick save written where the hero stands, then continued as a fresh program continues it, the
+    // rest of its rooms built.
+    void SaveAndLoad() {
+        ASSERT_TRUE(game->QuickSave());
+        ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
+        game->SpawnPendingEntityInstances(false);
+        Passes(4);
+    }
+
+    // Into the room of the pair's street door (as the room scroll takes him there), set down on its floor a
+    // few steps away, walked into the door by the keys and Up through it into the side room.
+    void IntoTheSideRoom(DoorPair const& pair, std::string const& number, std::string const& shot) {
+        ASSERT_NO_FATAL_FAILURE(MoveToRoom(pair.roomA));
+        Passes(4);
+        NEntity* const street = Named("_AUTO_DOOR_" + number + "_SideA");
+        ASSERT_NE(street, nullptr) << "the room holds the pair's street door";
+        ASSERT_TRUE(SetDownBeside(street, 20.0f)) << "the door's floor runs on to one side of it";
+        Passes(4);
+        ASSERT_TRUE(WalkInto(street)) << "the hero walks into the street door";
+        ASSERT_NO_FATAL_FAILURE(UpThrough(street, "_AUTO_DOOR_" + number + "_SideB", pair.roomB, shot));
+    }
+
+    // From the street door the hero has just come back to, into the side room a second time: its keepers and
+    // chests (held) stand where they stood. A treasure chest among them he then takes by the keys; out and
+    // back in, it stays taken (held loses it). He ends in the street door.
+    void GoBackIntoTheSideRoom(DoorPair const& pair, std::string const& number, std::vector<Kept>& held, std::string const& shot) {
+        std::string const streetName = "_AUTO_DOOR_" + number + "_SideA", sideName = "_AUTO_DOOR_" + number + "_SideB";
+        ASSERT_NO_FATAL_FAILURE(UpThrough(Named(streetName), sideName, pair.roomB, shot + "_again"));
+        EXPECT_EQ(KeptProblem(held), "") << "back in the side room";
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i].name != "Treasure Chest") continue;
+            size_t const standing = held.size();
+            ASSERT_TRUE(TakeTheChest(held[i], [&] { return KeepersAndChests().size() < standing; })) << "the hero walks into the chest and takes it";
+            held.erase(held.begin() + static_cast<long>(i));
+            EXPECT_EQ(KeptProblem(held), "") << "the chest taken, the rest stand";
+            if (Climbing()) {
+                // Down the ladder he took it from, to the door's floor.
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, true)) << SDL_GetError();
+                RunUntil([&] { return !Climbing(); }, 600);
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false)) << SDL_GetError();
+                Passes(20);
+            }
+            ASSERT_TRUE(WalkInto(Named(sideName))) << "the hero walks back to the side room's door";
+            ASSERT_NO_FATAL_FAILURE(UpThrough(Named(sideName), streetName, pair.roomA, shot + "_taken"));
+            ASSERT_NO_FATAL_FAILURE(UpThrough(Named(streetName), sideName, pair.roomB, shot + "_after_taking"));
+            EXPECT_EQ(KeptProblem(held), "") << "a taken chest stays taken";
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(UpThrough(Named(sideName), streetName, pair.roomA, shot + "_street_again"));
+    }
+
     DoorWatchedGame* watched = nullptr;
 };
 
@@ -287,6 +422,12 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
     ASSERT_NO_FATAL_FAILURE(NewGame());
     int const width = GetParam().width;
     int pairsWalked = 0;
+    std::set<std::string> keptNames;  // the keepers and chests of the City's side rooms gone back to
+    struct GoneBackTo {
+        uint32_t pair;
+        std::vector<Kept> held;  // what stands there now
+    };
+    std::vector<GoneBackTo> goneBackTo;
     for (int land = 0; land < 4; ++land) {
         SCOPED_TRACE(kLandMaps[land]);
         if (land > 0) {
@@ -302,18 +443,12 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
             std::string const shot = "doors_" + std::to_string(width) + "_" + kLandMaps[land] + "_" + number;
 
             // Into the street door's room, set down on its floor and walked into the door by the keys.
-            ASSERT_NO_FATAL_FAILURE(MoveToRoom(pair.roomA));
-            Passes(4);
-            NEntity* const street = Named("_AUTO_DOOR_" + number + "_SideA");
-            ASSERT_NE(street, nullptr) << "the room holds the pair's street door";
-            ASSERT_TRUE(SetDownBeside(street, 20.0f)) << "the door's floor runs on to one side of it";
-            Passes(4);
-            ASSERT_TRUE(WalkInto(street)) << "the hero walks into the street door";
-            ASSERT_NO_FATAL_FAILURE(UpThrough(street, "_AUTO_DOOR_" + number + "_SideB", pair.roomB, shot + "_side"));
+            ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(pair, number, shot + "_side"));
 
             // In the land's first side room, out of its door and back in by the keys; then Up back to the street.
             NEntity* const side = Named("_AUTO_DOOR_" + number + "_SideB");
             ASSERT_NE(side, nullptr);
+            std::vector<Kept> const held = KeepersAndChests();
             if (i == 0) {
                 ASSERT_TRUE(WalkOutOf(side)) << "the hero walks out of the side room's door";
                 EXPECT_EQ(PromptProblem(side, true), "") << "away from the door, no prompt is misplaced";
@@ -321,9 +456,36 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
             }
             ASSERT_NO_FATAL_FAILURE(UpThrough(side, "_AUTO_DOOR_" + number + "_SideA", pair.roomA, shot + "_street"));
             ++pairsWalked;
+            // At one size, in the first side room of the City holding each kind of keeper or chest: what stands
+            // there does not depend on the window, nor on the room.
+            bool fresh = false;
+            for (Kept const& k : held) fresh = fresh || keptNames.count(k.name) == 0;
+            if (GetParam().everyPair && land == 0 && fresh) {
+                for (Kept const& k : held) keptNames.insert(k.name);
+                goneBackTo.push_back(GoneBackTo{i, held});
+                ASSERT_NO_FATAL_FAILURE(GoBackIntoTheSideRoom(pair, number, goneBackTo.back().held, shot));
+            }
+        }
+        // Saved in the street and continued by a fresh program: those side rooms hold what they held, the
+        // taken chest still taken.
+        if (GetParam().everyPair && land == 0) {
+            SCOPED_TRACE("after a save and load");
+            ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
+            for (GoneBackTo const& room : goneBackTo) {
+                std::string const number = std::to_string(room.pair);
+                DoorPair const pair = game->world.doorPairs[room.pair];
+                std::string const shot = "doors_" + std::to_string(width) + "_City_" + number + "_loaded";
+                ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(pair, number, shot));
+                EXPECT_EQ(KeptProblem(room.held), "") << "side room " << number;
+                ASSERT_NO_FATAL_FAILURE(UpThrough(Named("_AUTO_DOOR_" + number + "_SideB"), "_AUTO_DOOR_" + number + "_SideA", pair.roomA, shot + "_street"));
+            }
         }
     }
     EXPECT_GE(pairsWalked, GetParam().everyPair ? 8 : 5) << "the lands' door pairs";
+    if (GetParam().everyPair) {
+        EXPECT_EQ(keptNames.count("Quenor Shopkeeper"), 1u) << "a shop's keeper was gone back to";
+        EXPECT_EQ(keptNames.count("Treasure Chest"), 1u) << "a treasure room's chest was gone back to";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, QuenorGameDoors, ::testing::Values(WindowSize{1280, 720, true}, WindowSize{1920, 1080, false}, WindowSize{1024, 768, false}),

@@ -1,8 +1,9 @@
 // Room loading inside the running game: the region around the room the player enters sets the picture's
 // clear colour, the player's music and water and the view bounds; the region's entity instances are built
 // (the early ones during a room move, the rest when it ends, each exactly once); the region's spawn
-// opportunities come once per map, never on top of the player; the room scroll travels through the
-// world component; and the rules that name and order what is built.
+// opportunities come once per map, never on top of the player, and its keepers and chests outlast its
+// leaving and a reseeding; the room scroll travels through the world component; and the rules that name
+// and order what is built.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BGMusicComponent.h"
+#include "NDeleteComponent.h"
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
 #include "NMenuMgr.h"
@@ -315,6 +317,79 @@ TEST_F(QuenorGameRooms, AHeldBossComesOnItsPointOnceThePlayerStandsACellFromIt) 
     ASSERT_EQ(bosses.count, 1u);
     NVec3 const bossAt = Cast<NEntity>(bosses[0].GetObject())->GetComponent<NSpatialComponent>()->Game_Curr.Position;
     EXPECT_FLOAT_EQ(bossAt.x, pointAt.x) << "on its point";
+}
+
+// A keeper or a chest is made once a map: leaving the region (the door's travel destroys what stands in it)
+// records it with the room, and entering again builds it from that record where it stood; a chest taken is
+// saved dead and never comes again. The map laid out afresh (a load, a reload) seeds the region again,
+// which makes neither a second time; a foe is made afresh, as before.
+TEST_F(QuenorGameRooms, AKeeperOrAChestComesBackAfterTheRegionIsLeftAndIsNeverMadeTwice) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    struct Spawn {
+        char const* kind;
+        uint32_t id;
+        char const* x;
+    } const spawns[] = {{"NPC", 0x50, "60"}, {"Chest", 0x51, "120"}, {"Enemy", 0x52, "180"}};
+    World& world = game->world;
+    MapRegion region = Region(0, 0, 1, 1, "");
+    for (Spawn const& s : spawns) {
+        EntityTest::AddDefinition(QuenorGame::EntityInstanceFileName(NString("RL_"), s.id).text,
+                                  (std::string("<Spatial><Position><Vector X=\"") + s.x + "\" Y=\"150\"/></Position></Spatial><Delete/>").c_str());
+        std::string const def = std::string("RL Kept ") + s.kind + ".ndd";
+        EntityTest::AddDefinition(def.c_str(), (std::string("<Tag><Tag Name=\"Kept") + s.kind + "\"/></Tag><Spatial/><Delete/>").c_str());
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString(def.c_str()));
+        spawn.Tags.push(NHashedString(s.kind));
+        spawn.SpawnPointGUID = 0x300u + s.id;
+        region.spawns.push(spawn);
+        world.GetRoom(0, 0).instances.push(Instance(s.id, 0x300u + s.id, 1, 1));
+    }
+    world.activeRegions.push(region);
+    WorldComponent* const place = game->GetWorldComponent();
+    ASSERT_NE(place, nullptr);
+    place->CurLoc.RoomX = place->CurLoc.RoomY = 0;
+    auto standing = [](char const* kind) {
+        NUtilVector<NHandle> found;
+        NEntityFactory::FindEntitiesByTag(NHashedString((std::string("Kept") + kind).c_str()), found);
+        return found;
+    };
+    auto xOf = [&](char const* kind) { return Cast<NEntity>(standing(kind)[0].GetObject())->GetComponent<NSpatialComponent>()->Game_Curr.Position.x; };
+    player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(20.0f, 150.0f, 0.0f);
+    game->LoadRoom(0, 0, false);
+    ASSERT_EQ(standing("NPC").count, 1u);
+    ASSERT_EQ(standing("Chest").count, 1u);
+    EXPECT_EQ(Built(QuenorGame::KeptSpawnGUID(0x350u)), 1) << "the keeper carries its spawn point's GUID";
+    EXPECT_EQ(Built(0xA0000351u), 1) << "the chest too";
+    EXPECT_EQ(standing("Enemy").count, 1u);
+    float const keeperX = xOf("NPC");
+
+    // Left through a door and entered again.
+    game->DestroyGameEntities(false);
+    game->LoadRoom(0, 0, false);
+    EXPECT_EQ(standing("NPC").count, 1u) << "the keeper comes back";
+    EXPECT_EQ(standing("Chest").count, 1u) << "the chest comes back";
+    EXPECT_EQ(standing("Enemy").count, 0u) << "a foe of a seeded region does not";
+    if (standing("NPC").count == 1u) EXPECT_FLOAT_EQ(xOf("NPC"), keeperX) << "where it stood";
+
+    // The map laid out again, as after a load: the region is seeded afresh.
+    game->DestroyGameEntities(false);
+    world.activeRegions[0].seeded = false;
+    game->LoadRoom(0, 0, false);
+    EXPECT_EQ(standing("NPC").count, 1u) << "the keeper from its record, not a second one";
+    EXPECT_EQ(standing("Chest").count, 1u);
+    EXPECT_EQ(standing("Enemy").count, 1u);
+
+    // The chest taken: gone for good, through a leaving and a reseeding.
+    ASSERT_EQ(standing("Chest").count, 1u);
+    Cast<NEntity>(standing("Chest")[0].GetObject())->GetComponent<NDeleteComponent>()->MarkDeleted(true);
+    game->DestroyDeadGameEntities();
+    for (bool reseed : {false, true}) {
+        game->DestroyGameEntities(false);
+        world.activeRegions[0].seeded = !reseed;
+        game->LoadRoom(0, 0, false);
+        EXPECT_EQ(standing("Chest").count, 0u) << (reseed ? "reseeded" : "entered again");
+        EXPECT_EQ(standing("NPC").count, 1u) << (reseed ? "reseeded" : "entered again");
+    }
 }
 
 TEST_F(QuenorGameRooms, TheRoomScrollTravelsThroughTheWorldComponentAndFinishesTheRoom) {

@@ -174,15 +174,7 @@ TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveA
     uint32_t const seed = game->GetFixedTimeSeed();
     ASSERT_NE(seed, 0u);
     ASSERT_TRUE(game->QuickSave());
-    // A second start as a fresh program makes it: nothing of the session left, no maps generated yet, the
-    // saved game read back into the store and the world entity taking its saved state again. (One
-    // program object serves both starts: a second start in one process would find the names its statics
-    // hashed changed.)
-    game->TearDownSession();
-    game->world.maps.free();
-    game->world.ClearMap();
-    game->CampaignMaps.free();
-    ASSERT_TRUE(game->QuickLoad());
+    ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
     WorldComponent* const again = game->GetWorldComponent();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->CurLoc.Campaign, NHashedString("QP_Quenor Prefabs.qdd"));
