@@ -15,6 +15,9 @@ NButtonLatch::NButtonLatch() { Clear(); }
 void NButtonLatch::Clear() {
     std::memset(shown, 0, sizeof(shown));
     std::memset(pendingCount, 0, sizeof(pendingCount));
+    std::memset(lateBy, 0, sizeof(lateBy));
+    lastRead = 0;
+    readOnce = false;
 }
 
 void NButtonLatch::NoteKey(int scancode, bool down, uint32_t time) {
@@ -32,6 +35,9 @@ void NButtonLatch::Note(int button, bool down, uint32_t time) {
     Change* const list = pending[button];
     bool const willBe = count > 0 ? list[count - 1].down : shown[button] != 0;
     if (willBe == down) return;
+    // A press from rest is placed afresh; the changes after it keep their distances from it.
+    if (count == 0 && shown[button] == 0) lateBy[button] = readOnce && !IsDue(lastRead, time) ? lastRead - time : 0;
+    time += lateBy[button];
     if (count == kMaxPending) {
         // Full: the oldest press and release are dropped; what remains still alternates and ends as the
         // changes end.
@@ -44,6 +50,8 @@ void NButtonLatch::Note(int button, bool down, uint32_t time) {
 }
 
 void NButtonLatch::Advance(uint32_t time) {
+    lastRead = time;
+    readOnce = true;
     for (int button = 0; button < kButtonCount; ++button) {
         uint8_t& count = pendingCount[button];
         if (count == 0 || !IsDue(pending[button][0].time, time)) continue;

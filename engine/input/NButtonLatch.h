@@ -3,7 +3,10 @@
 // reader moves the view on at each of its reads (once a frame, or once a fixed step), and each read moves
 // a button by at most one change: a press and its release that both came between two reads are read as
 // a press at the first and a release at the second, never as nothing. A read up to a time leaves the
-// changes that came later for the reads after it. Main thread only.
+// changes that came later for the reads after it. A press whose time lies before the last read came after
+// the reads that should have seen it (a pump held up, a platform's late events, or times placed too
+// early): it is put at that read, and the button's later changes as much later until it is up again with
+// nothing waiting, so that the press keeps its length. Main thread only.
 
 #include <cstdint>
 
@@ -39,5 +42,8 @@ private:
 
     uint8_t shown[kButtonCount];    // the state the last read left
     uint8_t pendingCount[kButtonCount];
+    uint32_t lateBy[kButtonCount];  // how much later than their times the button's changes are put
+    uint32_t lastRead;              // the time of the last Advance, once there was one
+    bool readOnce;
     Change pending[kButtonCount][kMaxPending];  // oldest first
 };

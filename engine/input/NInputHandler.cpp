@@ -129,7 +129,12 @@ void NInputHandler::SetKeyboardMouseReader(KeyboardMouseReader reader, void* use
     ForgetButtons();
 }
 
-void NInputHandler::SetTicksSource(TicksSource ticks) { gTicksSource = ticks != nullptr ? ticks : &SDL_GetTicks; }
+void NInputHandler::SetTicksSource(TicksSource ticks) {
+    TicksSource const source = ticks != nullptr ? ticks : &SDL_GetTicks;
+    // Where the platform's clock lies on the old clock says nothing of where it lies on the new one.
+    if (source != gTicksSource) gKeyTimes.Reset();
+    gTicksSource = source;
+}
 
 void NInputHandler::NoteKeyEvent(int scancode, bool down, uint32_t time) {
     if (gKeyboardMouseReader == nullptr) NoteButton(true, scancode, down, time);

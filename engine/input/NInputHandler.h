@@ -152,7 +152,8 @@ public:
     static void SetKeyboardMouseReader(KeyboardMouseReader reader, void* user);
     // Test seam: the clock Update reads the frame's time from, in milliseconds on the clock that stamps the
     // key and button events (null restores SDL_GetTicks). A test that drives the game's clock drives this
-    // one with it and stamps its events on it.
+    // one with it and stamps its events on it. A new clock forgets where the platform's key times lay on the
+    // old one.
     static void SetTicksSource(TicksSource ticks);
 
     // Fills vendor, product, controller index, family, model and key from the USB ids (0/0 reads as

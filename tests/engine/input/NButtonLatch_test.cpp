@@ -48,6 +48,35 @@ TEST(NButtonLatch, EachReadMovesAKeyByOneChangeThatCameByItsTime) {
     }
 }
 
+TEST(NButtonLatch, APressThatCameAfterTheReadsMeantToSeeItKeepsItsLength) {
+    NButtonLatch latch;
+    std::string seen;
+    auto const read = [&](uint32_t t) {
+        latch.Advance(t);
+        seen += latch.IsKeyDown(kKey) ? 'D' : '.';
+    };
+    read(100);
+    // A 40 ms tap noted only after the read at 100: down from that read for 40 ms.
+    latch.NoteKey(kKey, true, 20);
+    latch.NoteKey(kKey, false, 60);
+    for (uint32_t t = 110; t <= 150; t += 10) read(t);
+    EXPECT_EQ(seen, ".DDD..");
+    // A press noted 50 ms after the read at its time, its release later with its own time 100 ms on: down
+    // from the read at 150 to 250, as long as it was.
+    seen.clear();
+    latch.NoteKey(kKey, true, 100);
+    read(160);
+    latch.NoteKey(kKey, false, 200);
+    for (uint32_t t = 240; t <= 260; t += 10) read(t);
+    EXPECT_EQ(seen, "DD..");
+    // The next press that comes in time is read at its own time again.
+    seen.clear();
+    latch.NoteKey(kKey, true, 265);
+    latch.NoteKey(kKey, false, 275);
+    for (uint32_t t = 270; t <= 290; t += 10) read(t);
+    EXPECT_EQ(seen, "D..");
+}
+
 TEST(NButtonLatch, AButtonChangedMoreOftenThanItKeepsEndsAsItsChangesEnd) {
     NButtonLatch latch;
     for (uint32_t i = 0; i < 3 * NButtonLatch::kMaxPending + 1; ++i) latch.NoteKey(kKey, i % 2 == 0, i);

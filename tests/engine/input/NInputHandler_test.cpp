@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -373,19 +374,23 @@ TEST_F(NInputHandlerTest, KeyboardAndMouseComeThroughTheReader) {
     EXPECT_EQ(h->invFrameTime, 0.0f);
 }
 
+// The handler's clock in a test: a frame's read, the pumps and the steps at the times a case gives.
+uint32_t gTestTicks = 0;
+uint32_t TestTicks() { return gTestTicks; }
+
 // Without a reader the keys and mouse buttons come from their events: a frame reads each key's first change
 // that came by its time, and each fixed step of the frame the changes that came by its share of the
 // frame's time, so a tap inside one frame of four steps is down for the steps it spans.
 TEST_F(NInputHandlerTest, KeysComeFromTheirEventsAndEachFixedStepReadsThemAtItsShareOfTheFrame) {
     NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
     NInputHandler* const h = NInputHandler::GetInstance();
-    uint32_t const start = SDL_GetTicks() - 60;  // the frame before began 60 ms ago
+    NInputHandler::SetTicksSource(&TestTicks);
+    uint32_t const start = 100000u;  // the frame before
+    gTestTicks = start;
     h->Update(0.06f);
     auto const frame = [&](uint32_t end) {
+        gTestTicks = end;
         h->Update(0.06f);
-        // The frame's span as if it had ended at that time.
-        h->previousFrameTicks = end - 60;
-        h->frameTicks = end;
     };
     auto const steps = [&](int count) {
         std::string seen;
@@ -432,6 +437,100 @@ TEST_F(NInputHandlerTest, KeysComeFromTheirEventsAndEachFixedStepReadsThemAtItsS
     NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
     h->Update(0.06f);
     EXPECT_EQ(h->current.keys[SDL_SCANCODE_X], 0);
+    NInputHandler::SetTicksSource(nullptr);
+}
+
+// A clock that had fallen 30 s behind the test's.
+uint32_t LaggingTicks() { return gTestTicks - 30000u; }
+
+// Presses timed by the platform's own key times (an X server's, whose clock reads 0 when ours reads
+// kPlatformZero), reaching the handler as late as a busy machine brings them: each fixed step of 10 ms
+// reads the key, and a press is down for as many steps as it was long, whichever pump took it.
+TEST_F(NInputHandlerTest, APressTimedByThePlatformIsAsLongInTheStepsHoweverLateItCame) {
+    constexpr uint32_t kPlatformZero = 5000000u;
+    constexpr uint32_t kStep = 10u;
+    constexpr int kNone = -1;
+    // What happens, in order, at times in ms on our clock: 'P' a pump taking a press and/or a release that
+    // the platform stamped at their own times (kNone: not in it); 'O' a pump taking one other platform
+    // event stamped as it was taken (the platform's clock pinned to ours); 'L' the same on a clock 30 s
+    // behind ours, after which the handler reads ours; 'F' a frame's read and its steps since the last one.
+    struct Happening {
+        char what;
+        uint32_t at;
+        int press, release;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Happening> happenings;
+        int heldMs;
+    };
+    Case const cases[] = {
+        {"on time at 6 frames a second: both in the pump after them",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1150, 1020, 1120}, {'F', 1150, kNone, kNone}, {'F', 1300, kNone, kNone}},
+         100},
+        {"a late pump: the process stalled 200 ms between its pump and its frame's read, and the press came meanwhile",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1150, kNone, kNone}, {'F', 1350, kNone, kNone},
+          {'P', 1500, 1170, 1270}, {'F', 1500, kNone, kNone}, {'F', 1650, kNone, kNone}},
+         100},
+        {"a late server: it stamped a tap in time and sent it 400 ms later",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'F', 1150, kNone, kNone}, {'F', 1300, kNone, kNone},
+          {'P', 1450, 1030, 1070}, {'F', 1450, kNone, kNone}, {'F', 1600, kNone, kNone}},
+         40},
+        {"both in one pump after a long frame of 700 ms",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1700, 1200, 1300}, {'F', 1700, kNone, kNone}, {'F', 1850, kNone, kNone}},
+         100},
+        {"a press taken late and its release on time in a later pump",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1150, kNone, kNone}, {'F', 1350, kNone, kNone},
+          {'P', 1500, 1200, kNone}, {'F', 1500, kNone, kNone}, {'P', 1650, kNone, 1600}, {'F', 1650, kNone, kNone}, {'F', 1800, kNone, kNone},
+          {'F', 1950, kNone, kNone}},
+         400},
+        {"the platform's clock placed on a clock 30 s behind, before the handler's clock changed",
+         {{'L', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1150, 1020, 1120}, {'F', 1150, kNone, kNone}, {'F', 1300, kNone, kNone}},
+         100},
+    };
+    NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+    NInputHandler* const h = NInputHandler::GetInstance();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NInputHandler::SetTicksSource(&TestTicks);
+        gTestTicks = 0;
+        h->Update(0.0f);  // a clock gone back: nothing learnt or waiting from the case before
+        constexpr uint32_t kBase = 100000u;
+        uint32_t lastFrame = 0;
+        int downSteps = 0;
+        for (Happening const& e : c.happenings) {
+            gTestTicks = kBase + e.at;
+            std::vector<NInputHandler::PumpedKey> keys;
+            if (e.press != kNone) keys.push_back({SDL_SCANCODE_X, true, kBase + static_cast<uint32_t>(e.press) - kPlatformZero, true});
+            if (e.release != kNone) keys.push_back({SDL_SCANCODE_X, false, kBase + static_cast<uint32_t>(e.release) - kPlatformZero, true});
+            uint32_t const other = gTestTicks - kPlatformZero;
+            switch (e.what) {
+            case 'P': NInputHandler::NotePumpedKeys(keys.data(), static_cast<int>(keys.size()), nullptr, 0); break;
+            case 'O': NInputHandler::NotePumpedKeys(nullptr, 0, &other, 1); break;
+            case 'L':
+                NInputHandler::SetTicksSource(&LaggingTicks);
+                NInputHandler::NotePumpedKeys(nullptr, 0, &other, 1);
+                NInputHandler::SetTicksSource(&TestTicks);
+                break;
+            case 'F': {
+                h->Update(0.0f);
+                int const steps = lastFrame != 0 ? static_cast<int>((e.at - lastFrame) / kStep) : 0;
+                for (int i = 0; i < steps; ++i) {
+                    h->stepFraction = static_cast<float>(i + 1) / static_cast<float>(steps);
+                    h->AdvanceFixedStep();
+                    if (h->stepCurrent.keys[SDL_SCANCODE_X] != 0) ++downSteps;
+                }
+                h->stepFraction = 1.0f;
+                lastFrame = e.at;
+                break;
+            }
+            default: FAIL() << e.what;
+            }
+        }
+        EXPECT_EQ(h->stepCurrent.keys[SDL_SCANCODE_X], 0) << "let go at the end";
+        EXPECT_NEAR(downSteps, c.heldMs / static_cast<int>(kStep), 1) << "steps of 10 ms the press was read down";
+    }
+    NInputHandler::SetTicksSource(nullptr);
 }
 
 TEST_F(NInputHandlerTest, TextEntryKeyRepeatsAfterADelayThenSteadily) {
