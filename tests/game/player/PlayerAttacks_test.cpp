@@ -222,7 +222,8 @@ TEST_F(PlayerAttacks, InteractUsesTheThingInReachAheadAndSwingsOnlyWithoutOne) {
     EXPECT_TRUE(player->IsAttacking());
 }
 
-// The player reaches 20 pixels ahead of its centre, and only for the interactables' filter.
+// The player reaches Player::kFrobReach (28 pixels) ahead of its centre, and only for the interactables'
+// filter.
 TEST_F(PlayerAttacks, OnlyAnInteractableWithinReachAheadIsATarget) {
     struct Case {
         char const* name;
@@ -231,8 +232,8 @@ TEST_F(PlayerAttacks, OnlyAnInteractableWithinReachAheadIsATarget) {
         bool facingLeft;
         bool found;
     } const cases[] = {
-        {"within reach", 119.0f, "100000", false, true},
-        {"beyond reach", 121.0f, "100000", false, false},
+        {"within reach", 127.0f, "100000", false, true},
+        {"beyond reach", 129.0f, "100000", false, false},
         {"a door's filter", 110.0f, "80000", false, false},
         {"behind the player", 110.0f, "100000", true, false},
     };

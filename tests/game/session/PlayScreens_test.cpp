@@ -375,9 +375,9 @@ protected:
         return problems;
     }
 
-    // Whether the room shows between the words: the frame drawn again with the room left out must not differ
-    // anywhere inside a text's box of a panel but on the glyphs themselves (bright) and the prompt's shadow
-    // (black), both of which the second drawing, without texts, leaves out.
+    // Whether the room shows between the words: the frame drawn again with the room and drawn again without
+    // it must not differ anywhere inside a text's box of a panel. Drawn again, a frame has no texts and no
+    // images inline in them (a coin in a line): the fonts and the glyph sets empty their queues as they draw.
     std::vector<std::string> RoomUnderTextProblems() {
         std::vector<std::string> problems;
         std::vector<Box> const panels = DialogPanels();
@@ -390,19 +390,23 @@ protected:
                 }
             }
         }
-        std::vector<uint32_t> const withRoom = watched->picture;
+        std::vector<uint32_t> const picture = watched->picture;
         std::vector<Box> const texts = watched->texts;
         std::vector<ReadBackGame::Queued> const queued = watched->queued;
         std::vector<std::string> const cut = watched->cut;
         auto* const world = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("World Pass"));
         if (world == nullptr) return {"the room's pass is not found"};
-        world->visible = false;
-        watched->readBack = true;
-        watched->Render();
-        watched->readBack = false;
-        world->visible = true;
-        std::vector<uint32_t> const withoutRoom = watched->picture;
-        watched->picture = withRoom;
+        auto drawnAgain = [&](bool roomShown) {
+            world->visible = roomShown;
+            watched->readBack = true;
+            watched->Render();
+            watched->readBack = false;
+            world->visible = true;
+            return watched->picture;
+        };
+        std::vector<uint32_t> const withRoom = drawnAgain(true);
+        std::vector<uint32_t> const withoutRoom = drawnAgain(false);
+        watched->picture = picture;
         watched->texts = texts;
         watched->queued = queued;
         watched->cut = cut;
@@ -412,9 +416,7 @@ protected:
                 for (int x = static_cast<int>(text.left); x < static_cast<int>(std::ceil(text.right)); ++x) {
                     if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) continue;
                     size_t const at = static_cast<size_t>(y) * kFrameWidth + static_cast<size_t>(x);
-                    uint32_t const p = withRoom[at] & 0xFFFFFFu;
-                    if (Bright(p) || p == 0) continue;
-                    if (p != (withoutRoom[at] & 0xFFFFFFu)) ++shows;
+                    if ((withRoom[at] & 0xFFFFFFu) != (withoutRoom[at] & 0xFFFFFFu)) ++shows;
                 }
             }
             if (shows > 0) problems.push_back("the room shows through " + std::to_string(shows) + " pixels between the words of " + Describe(text));
