@@ -328,7 +328,8 @@ TEST_F(ThreeSlotTest, ThePanelShowsThePreviewsNameHeartsAndCountersAgainstTheirC
 // The preview shows what the hero fights with from the first room: the weapon in hand above the secondary
 // weapon's place, each as the HUD's icon of the item's name ("Axe" as "hud:axe").
 TEST_F(ThreeSlotTest, ThePanelShowsTheWeaponInHandAboveTheSecondaryWeapon) {
-    if (!fontLoaded) GTEST_SKIP() << "Quenor.npk is not built";
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    ASSERT_TRUE(fontLoaded) << "the game's pixel font loads from the built package";
     struct Case {
         char const* primary;    // empty: nothing in hand
         char const* secondary;  // empty: none
