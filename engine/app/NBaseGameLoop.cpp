@@ -36,9 +36,6 @@ namespace {
 // otherwise run millions of steps in one frame; the time beyond the limit is dropped.
 constexpr int kMaxFixedStepsPerFrame = 10000;
 
-// Time stamp of the last text-input event the pump accepted; SDL can report one key press twice.
-uint32_t sLastTextInputTimestamp = 0;
-
 }  // namespace
 
 // ---- The loop -------------------------------------------------------------------------------------
@@ -94,7 +91,7 @@ void NBaseGame::RunPass() {
 }
 
 bool NBaseGame::PumpEvents() {
-    // A quit signal (SIGTERM, SIGINT) ends the run as closing the window does, through the shutdown.
+    // A quit signal (SIGTERM, SIGINT, SIGHUP) ends the run as closing the window does, through the shutdown.
     if (GetQuitSignal() != 0 && !NCore::IsQuitting()) {
         LogLine(FormatTempString("Quitting on signal %d", GetQuitSignal()));
         EndGame();
@@ -129,16 +126,17 @@ bool NBaseGame::PumpEvents() {
             }
             break;
         }
-        case SDL_TEXTINPUT:
-            if (event.text.timestamp != sLastTextInputTimestamp) {
-                sLastTextInputTimestamp = event.text.timestamp;
-                SDLTextInputMirror mirror;
-                // SDL terminates the text within its array; the bound guards a damaged event all the same.
-                // Typed text is plain bytes: a 0x7F in it is no escape.
-                mirror.text = NString::FromBytes(event.text.text, static_cast<int>(strnlen(event.text.text, kTextInputBytes - 1)));
-                textInputQueue.push(mirror);
-            }
+        case SDL_TEXTINPUT: {
+            // Every text event is a character typed once: SDL stamps the events it makes in one pump
+            // with the same millisecond, so keys typed faster than the frames come all share a stamp,
+            // and the stamp tells nothing about a repeat.
+            SDLTextInputMirror mirror;
+            // SDL terminates the text within its array; the bound guards a damaged event all the same.
+            // Typed text is plain bytes: a 0x7F in it is no escape.
+            mirror.text = NString::FromBytes(event.text.text, static_cast<int>(strnlen(event.text.text, kTextInputBytes - 1)));
+            textInputQueue.push(mirror);
             break;
+        }
         case SDL_TEXTEDITING:
             DispatchTextEditing(event);
             break;

@@ -508,13 +508,15 @@ TEST_F(BaseGameEventTest, TypedTextReachesTheTopReceiverAtTheEndOfTheFrameOnce) 
     game->RegisterTextInput(&below);
     game->RegisterTextInput(&top);
     game->RegisterTextInput(&below);  // already there: stays below
+    // Keys typed between two frames reach the program in one pump, where SDL stamps them all alike.
     QueueEvent(TextEvent("a", 500));
-    QueueEvent(TextEvent("a", 500));  // the same key press reported twice
-    QueueEvent(TextEvent("b", 501));
+    QueueEvent(TextEvent("a", 500));
+    QueueEvent(TextEvent("b", 500));
+    QueueEvent(TextEvent("c", 501));
     ASSERT_TRUE(game->PumpEvents());
     EXPECT_TRUE(top.typed.empty());  // held until the end of the frame
     game->EndFrame();
-    EXPECT_EQ(top.typed, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(top.typed, (std::vector<std::string>{"a", "a", "b", "c"}));
     EXPECT_TRUE(below.typed.empty());
     EXPECT_EQ(game->textInputQueue.count, 0u);
 

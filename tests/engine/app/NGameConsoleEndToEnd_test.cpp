@@ -19,9 +19,6 @@
 namespace {
 
 void PushText(char const* text) {
-    // Text events of one key press share a time stamp and the application keeps one per stamp: let the
-    // millisecond clock move on so that each pushed text counts.
-    SDL_Delay(2);
     SDL_Event event;
     SDL_zero(event);
     event.type = SDL_TEXTINPUT;
