@@ -226,11 +226,12 @@ void NBaseGame::registerConfigVars() {
 
     config->SetVariableRange(video, "Brightness", 0.05f, -1.0f, 1.0f);
     // Sizes, modes and rates a file may hold that no renderer or loop can use are clamped when the file is
-    // read, so a bad value never reaches the renderer and is never written back.
-    config->SetVariableRange(video, "WidthWindowed", 1.0f, 1.0f, kMaxVideoSize);
-    config->SetVariableRange(video, "HeightWindowed", 1.0f, 1.0f, kMaxVideoSize);
-    config->SetVariableRange(video, "WidthFullscreen", 1.0f, 1.0f, kMaxVideoSize);
-    config->SetVariableRange(video, "HeightFullscreen", 1.0f, 1.0f, kMaxVideoSize);
+    // read, so a bad value never reaches the renderer and is never written back. A window a sliver high
+    // shows nothing a player can use, and would come back at every start: sizes have a floor.
+    config->SetVariableRange(video, "WidthWindowed", 1.0f, static_cast<float>(kMinWindowWidth), kMaxVideoSize);
+    config->SetVariableRange(video, "HeightWindowed", 1.0f, static_cast<float>(kMinWindowHeight), kMaxVideoSize);
+    config->SetVariableRange(video, "WidthFullscreen", 1.0f, static_cast<float>(kMinWindowWidth), kMaxVideoSize);
+    config->SetVariableRange(video, "HeightFullscreen", 1.0f, static_cast<float>(kMinWindowHeight), kMaxVideoSize);
     config->SetVariableRange(video, "FXAA", 1.0f, 0.0f, static_cast<float>(kMaxFXAA));
     config->SetVariableRange(video, "Tate", 1.0f, 0.0f, static_cast<float>(kMaxTate));
     config->SetVariableRange(video, "FixedAspectRatio", 0.01f, 0.0f, kMaxAspectRatio);

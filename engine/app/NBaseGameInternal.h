@@ -50,6 +50,11 @@ inline void LogToFileOnly(char const* text) {
     if (Logging()) NLogger::GetInstance()->LogToFile(text);
 }
 
+// The smallest window a settings file or the console may ask for: the smallest of the default windowed
+// sizes, at which the menus and the game can still be read and played.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
+
 // Sizes that are divided by or handed to the platform: at least one pixel.
 inline int AtLeastOne(int value) { return value > 0 ? value : 1; }
 

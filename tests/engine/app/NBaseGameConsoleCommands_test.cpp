@@ -194,6 +194,11 @@ TEST_F(ConsoleCommandsTest, TypedValuesGoThroughTheRangesAndReadingOfTheConfigur
         {"set MinGameFPS 1e30", {"MinGameFPS = 1e+30 is outside 0 to 1000; using 1000"}, "MinGameFPS: 1000.000000\r\n"},
         {"set DevMode 17", {"DevMode = \"17\" is not a yes or no word (true, false, yes, no, on, off, 1, 0); it is not changed"}, "DevMode: false\r\n"},
         {"set DevMode on", {}, "DevMode: true\r\n"},
+        // A window too small to show anything is held to the smallest usable one.
+        {"set Video WidthWindowed 0", {"Video.WidthWindowed = 0 is outside 320 to 16384; using 320"}, "WidthWindowed: 320\r\n"},
+        {"set Video HeightWindowed -5", {"Video.HeightWindowed = -5 is outside 240 to 16384; using 240"}, "HeightWindowed: 240\r\n"},
+        {"set Video HeightWindowed 1", {"Video.HeightWindowed = 1 is outside 240 to 16384; using 240"}, "HeightWindowed: 240\r\n"},
+        {"set Video WidthFullscreen 100", {"Video.WidthFullscreen = 100 is outside 320 to 16384; using 320"}, "WidthFullscreen: 320\r\n"},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(Run(c.line), c.printed) << c.line;
@@ -206,10 +211,10 @@ TEST_F(ConsoleCommandsTest, TypedValuesGoThroughTheRangesAndReadingOfTheConfigur
 
     // A size given to "setres" is held to the window-size range the same way.
     Run("set Video Fullscreen false");
-    EXPECT_EQ(Run("setres 99999x0"), (Lines{"Video.WidthWindowed = 99999 is outside 1 to 16384; using 16384",
-                                            "Video.HeightWindowed = 0 is outside 1 to 16384; using 1"}));
+    EXPECT_EQ(Run("setres 99999x0"), (Lines{"Video.WidthWindowed = 99999 is outside 320 to 16384; using 16384",
+                                            "Video.HeightWindowed = 0 is outside 240 to 16384; using 240"}));
     EXPECT_EQ(config->GetInt(kVideo, "WidthWindowed"), 16384);
-    EXPECT_EQ(config->GetInt(kVideo, "HeightWindowed"), 1);
+    EXPECT_EQ(config->GetInt(kVideo, "HeightWindowed"), 240);
     // "resetall" of a section there is none of says so, and makes none.
     EXPECT_EQ(Run("resetall Nowhere"), Lines{"config section \"Nowhere\" not found"});
     EXPECT_EQ(ConfigFile().find("Nowhere"), std::string::npos);
