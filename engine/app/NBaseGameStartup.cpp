@@ -23,6 +23,7 @@
 #include "InstallEngineComponents.h"
 #include "EngineConditionHandler.h"
 #include "NBuiltInCommands.h"
+#include "NAtomicFile.h"
 #include "NAudioMgr.h"
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
@@ -290,6 +291,10 @@ void NBaseGame::preinit() {
         }
         LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
     }
+    // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the
+    // middle of. The deepest folder written is a saved game's backup (Saves/<profile>/<game>/backup).
+    constexpr int kUserFolderDepth = 4;
+    if (productFolder.length > 0) RemoveStrayAtomicTempFiles(productFolder.text, kUserFolderDepth);
 
     Milestone("Loading config vars from file...");
     // Logging after start-up is on only when the configuration file turns it on.

@@ -5,13 +5,16 @@
 
 #include <cstring>
 
+#include "NAtomicFile.h"
+
 namespace {
 
 volatile sig_atomic_t sQuitSignal = 0;
 
 void OnQuitSignal(int signalNumber) {
     if (sQuitSignal != 0) {
-        // Asked twice: the player means it.
+        // Asked twice: the player means it. A write cut short leaves no temporary file behind.
+        RemovePendingAtomicTempFiles();
         signal(signalNumber, SIG_DFL);
         raise(signalNumber);
         return;
@@ -32,6 +35,8 @@ void InstallQuitSignalHandlers() {
     action.sa_flags = SA_RESTART;  // file operations in progress carry on instead of failing with EINTR
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal or a logout hangs up: the player is gone, and the session is kept as on any quit.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 int GetQuitSignal() { return sQuitSignal; }

@@ -1,8 +1,8 @@
 #pragma once
-// SIGTERM and SIGINT (a logout, Ctrl+C, a service manager) ask the program to quit the way closing its
-// window does: the handler only notes the request, and the main loop's event pump turns it into the
-// normal shutdown, which writes the player's files. A second signal, when the first is not yet heeded,
-// ends the process the default way.
+// SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, a service manager, a closed terminal) ask the program to
+// quit the way closing its window does: the handler only notes the request, and the main loop's event pump
+// turns it into the normal shutdown, which writes the player's files. A second signal, when the first is
+// not yet heeded, ends the process the default way.
 
 // Installs the handlers (and keeps SDL from installing its own); call once, before anything else starts.
 void InstallQuitSignalHandlers();

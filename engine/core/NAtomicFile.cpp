@@ -1,8 +1,11 @@
 #include "NAtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,51 @@ NString FolderOf(char const* path) {
 }
 
 bool WriteAllowed() { return StepAllowed("write"); }
+
+// The temporary files of the writes in progress, for a signal that ends the process halfway through one
+// (a second quit signal): the handler unlinks them, so no stray file outlives the process. A slot is
+// free (0), being filled (1) or holds a name (2); a write that finds none free goes on unregistered.
+constexpr int kPendingSlots = 4;
+struct PendingTemp {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+PendingTemp sPending[kPendingSlots];
+
+// The slot that now holds the name; -1 when none was free or the name is too long.
+int RegisterPending(char const* temp) {
+    size_t const length = strlen(temp);
+    if (length >= PATH_MAX) return -1;
+    for (int i = 0; i < kPendingSlots; ++i) {
+        int expected = 0;
+        if (!sPending[i].state.compare_exchange_strong(expected, 1)) continue;
+        memcpy(sPending[i].path, temp, length + 1);
+        sPending[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void ReleasePending(int slot) {
+    if (slot >= 0) sPending[slot].state.store(0);
+}
+
+// Whether the name is one the writer gives its temporary files: something, ".tmp-", and the six letters
+// or digits mkstemp puts in place of its XXXXXX.
+bool IsTempName(char const* name) {
+    static char const kMark[] = ".tmp-";
+    constexpr size_t kMarkLength = sizeof(kMark) - 1;
+    constexpr size_t kRandomLength = 6;
+    size_t const length = strlen(name);
+    if (length <= kMarkLength + kRandomLength) return false;
+    char const* const random = name + length - kRandomLength;
+    if (memcmp(random - kMarkLength, kMark, kMarkLength) != 0) return false;
+    for (size_t i = 0; i < kRandomLength; ++i) {
+        char const c = random[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
 
 // Where the bytes for path go: path itself, or for a symbolic link the regular file it leads to (a player
 // who keeps a file elsewhere and links it in keeps the link and has the file there brought up to date).
@@ -97,6 +145,7 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
     if (StepAllowed("open")) fd = mkostemp(temp.text, O_CLOEXEC);
     else errno = EACCES;
     if (fd < 0) return Fail("open", path, errno != 0 ? errno : EIO);
+    int const pending = RegisterPending(temp.text);
 
     char const* failedStep = nullptr;
     int error = 0;
@@ -115,8 +164,10 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
     }
     if (failedStep != nullptr) {
         unlink(temp.text);
+        ReleasePending(pending);
         return Fail(failedStep, path, error);
     }
+    ReleasePending(pending);
 
     // The rename is in place; flushing the folder makes it durable. A failure here is logged, but the
     // new file is already whole and in place, so the write counts as done.
@@ -131,4 +182,35 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
 
 bool WriteFileAtomically(NString const& path, NString const& contents) {
     return WriteFileAtomically(path.text, contents.text, contents.length > 0 ? static_cast<size_t>(contents.length) : 0);
+}
+
+void RemovePendingAtomicTempFiles() {
+    for (PendingTemp& slot : sPending) {
+        if (slot.state.load() == 2) unlink(slot.path);
+    }
+}
+
+int RemoveStrayAtomicTempFiles(char const* folder, int depth) {
+    if (folder == nullptr || folder[0] == '\0') return 0;
+    DIR* const dir = opendir(folder);
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    size_t const folderLength = strlen(folder);
+    bool const slashed = folder[folderLength - 1] == '/';
+    while (dirent const* const entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        NString const path = FormatString(slashed ? "%s%s" : "%s/%s", folder, entry->d_name);
+        struct stat found;
+        if (lstat(path.text, &found) != 0) continue;
+        if (S_ISDIR(found.st_mode)) {
+            if (depth > 0) removed += RemoveStrayAtomicTempFiles(path.text, depth - 1);
+        } else if (S_ISREG(found.st_mode) && IsTempName(entry->d_name)) {
+            if (unlink(path.text) == 0) {
+                ++removed;
+                LogLine(FormatString("Removed \"%s\", left by a write that was cut short", path.text));
+            }
+        }
+    }
+    closedir(dir);
+    return removed;
 }

@@ -26,6 +26,16 @@ bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)() =
 // (six random characters follow).
 NString GetAtomicTempPrefix(char const* path);
 
+// Removes the temporary files of the writes in progress, as a process about to die of a signal does;
+// safe to call from a signal handler (it only unlinks). The writes themselves are not resumed.
+void RemovePendingAtomicTempFiles();
+
+// Removes the temporary files that writes cut short in an earlier run left in the folder and the folders
+// below it, to the given depth (0: the folder alone): regular files whose names are a name of the
+// writer's ("<name>.tmp-" and six letters or digits). Symbolic links are not followed. Returns how many
+// were removed, each one logged.
+int RemoveStrayAtomicTempFiles(char const* folder, int depth);
+
 // A seam for tests: when set, called before each step with its name ("open", "write", "sync",
 // "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it.
 typedef bool (*NAtomicFileFaultHook)(char const* step);

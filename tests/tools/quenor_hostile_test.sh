@@ -389,6 +389,39 @@ check_sanitizers
 expect_status 0
 grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGINT did not write Config.ini"
 
+# ---- SIGHUP (the terminal closed, the player logged out) while running: a request to quit like SIGTERM,
+# ---- ended through the shutdown (exit status 0, the configuration written), not by the default action.
+begin_case sighup_while_running
+printf 'DoLogging: true\r\n' >"$config"
+start_running "$out" "$err"
+wait_for_start || fail "the program did not finish its start"
+end_with_signal HUP 600
+check_sanitizers
+expect_status 0
+grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGHUP did not write Config.ini"
+grep -qE $'Quitting on signal 1\r?$' "$log" || fail "the log does not say the hang-up ended the run"
+
+# ---- Two SIGTERMs 50 ms apart: the second may end the program in the middle of writing a file. No
+# ---- temporary file of that write is left, and one an earlier run left is removed at the start.
+begin_case two_sigterms_leave_no_temporary_file
+printf 'DoLogging: true\r\n' >"$config"
+printf 'half a bindings file' >"$product/Config/ControlBindings.bnd.tmp-Xy12Zw"
+start_running "$out" "$err"
+wait_for_start || fail "the program did not finish its start"
+kill -TERM "$first"
+sleep 0.05
+kill -TERM "$first" 2>/dev/null
+for _ in $(seq 1 600); do
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$first" 2>/dev/null && { fail "two SIGTERMs did not end the running program"; kill -KILL "$first"; }
+wait "$first" 2>/dev/null
+started=()
+check_sanitizers
+stray=$(find "$user" -name '*.tmp-*' | head -5)
+[ -n "$stray" ] && fail "temporary files were left: $stray"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed in $cases cases"
     exit 1

@@ -197,4 +197,40 @@ TEST_F(AtomicFileTest, ConcurrentWritersNeverShowAReaderAPartialFile) {
     EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text));
 }
 
+// A run killed in the middle of a write leaves the temporary file; the next start removes those, and only
+// those: files of the writer's naming, in the folder and the folders below it to the depth given, never
+// a link, a folder, or a file of another name that merely looks alike.
+TEST_F(AtomicFileTest, TheStrayTemporaryFilesOfAnEarlierRunAreRemovedAndNothingElse) {
+    struct Entry {
+        char const* path;
+        bool removed;
+    };
+    Entry const files[] = {
+        {"ControlBindings.bnd.tmp-Ab12Cd", true},
+        {"Config.ini.tmp-000000", true},
+        {"Saves/temp/slot1/backup/packages.nsd.tmp-zZ9yY8", true},  // four folders down
+        {"Saves/temp/slot1/backup/deeper/packages.nsd.tmp-zZ9yY8", false},  // past the depth
+        {"ControlBindings.bnd", false},
+        {"notes.tmp-12345", false},     // five characters: not mkstemp's
+        {"notes.tmp-1234567", false},   // seven
+        {"notes.tmp-12_456", false},    // not a letter or digit
+        {".tmp-ABCDEF", false},         // no name before the mark
+        {"notes.tmp-ABCDEF.txt", false},
+        {"notes.TMP-ABCDEF", false},
+    };
+    for (Entry const& e : files) ASSERT_TRUE(WriteFileBytes(temp.Join(e.path), "partial"));
+    std::string const linkName = temp.Join("Linked.ini.tmp-LINK00");
+    ASSERT_EQ(symlink(temp.Join("ControlBindings.bnd").c_str(), linkName.c_str()), 0);
+    std::string const folderName = temp.Join("Folder.tmp-FOLDER");
+    ASSERT_EQ(mkdir(folderName.c_str(), 0700), 0);
+
+    EXPECT_EQ(RemoveStrayAtomicTempFiles(folder.c_str(), 4), 3);
+    for (Entry const& e : files) EXPECT_EQ(PathExists(temp.Join(e.path)), !e.removed) << e.path;
+    struct stat st;
+    EXPECT_EQ(lstat(linkName.c_str(), &st), 0) << "a link is never removed";
+    EXPECT_TRUE(PathExists(folderName));
+    EXPECT_EQ(RemoveStrayAtomicTempFiles((folder + "/no such folder").c_str(), 4), 0);
+    EXPECT_EQ(RemoveStrayAtomicTempFiles(nullptr, 4), 0);
+}
+
 }  // namespace
