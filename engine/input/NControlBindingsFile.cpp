@@ -1,5 +1,6 @@
 #include "NControlBindingsFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -113,6 +114,17 @@ NNamedControl* FindControlByText(NControlGroup const& group, NString const& name
     return nullptr;
 }
 
+// A binding a control can use: an axis speed that is a number (a NaN or infinite speed would make every
+// reading of the control one).
+bool IsUsable(NDefinedInput const& binding) { return binding.kind != NDefinedInput::kKindAxis || std::isfinite(binding.speed); }
+
+// A name for a warning: the start of one too long to quote whole.
+NString Quoted(NString const& name) {
+    constexpr int kQuotedLength = 40;
+    if (name.length <= kQuotedLength) return FormatString("\"%s\"", name.text);
+    return FormatString("\"%.*s...\" (%d bytes)", kQuotedLength, name.text, name.length);
+}
+
 bool Refuse(NString* why, char const* reason) {
     if (why != nullptr) *why = reason;
     return false;
@@ -124,6 +136,8 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
     version = 0;
     devices.free();
     groups.free();
+    warnings.free();
+    NUtilVector<NString> notes;
     if (bytes == nullptr && size != 0) return Refuse(why, "no data");
     if (size > kMaxFileSize) return Refuse(why, "too large");
 
@@ -161,7 +175,8 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
             for (uint32_t t = 0; t < translationCount; ++t) {
                 NInputTranslation translation;
                 if (!in.ReadBinding(translation.source) || !in.ReadBinding(translation.target)) return Refuse(why, "truncated translation");
-                device.translations.push(translation);
+                if (IsUsable(translation.source) && IsUsable(translation.target)) device.translations.push(translation);
+                else notes.push(FormatString("a translation of device %s has an axis speed that is not a number; it is left out", Quoted(device.name).text));
             }
             readDevices.push(device);
         }
@@ -174,27 +189,40 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
     for (uint32_t i = 0; i < groupCount; ++i) {
         Group group;
         if (!in.ReadTerminatedName(group.name)) return Refuse(why, "bad group name");
+        bool const groupNamed = group.name.length <= kMaxNameLength;
+        if (!groupNamed) notes.push(FormatString("the group name %s is too long to be one; the group is skipped", Quoted(group.name).text));
         uint32_t const minimumControl = 2 * kWordSize + 1;  // name length, at least the terminator, binding count
         uint32_t controlCount = 0;
         if (!in.ReadCount(minimumControl, controlCount)) return Refuse(why, "control count exceeds the file");
         for (uint32_t j = 0; j < controlCount; ++j) {
             Control control;
             if (!in.ReadTerminatedName(control.name)) return Refuse(why, "bad control name");
+            bool const controlNamed = control.name.length <= kMaxNameLength;
+            if (!controlNamed && groupNamed) notes.push(FormatString("the control name %s is too long to be one; the control is skipped", Quoted(control.name).text));
             uint32_t bindingCount = 0;
             if (!in.ReadCount(kStoredBindingSize, bindingCount)) return Refuse(why, "binding count exceeds the file");
+            bool usable = true;
             for (uint32_t b = 0; b < bindingCount; ++b) {
                 NDefinedInput binding;
                 if (!in.ReadBinding(binding)) return Refuse(why, "truncated binding");
+                usable = usable && IsUsable(binding);
                 control.bindings.push(binding);
+            }
+            if (!groupNamed || !controlNamed) continue;
+            if (!usable) {
+                notes.push(FormatString("control %s of group %s has an axis speed that is not a number; it keeps its default bindings", Quoted(control.name).text,
+                                        Quoted(group.name).text));
+                continue;
             }
             group.controls.push(control);
         }
-        readGroups.push(group);
+        if (groupNamed) readGroups.push(group);
     }
 
     version = fileVersion;
     devices = readDevices;
     groups = readGroups;
+    warnings = notes;
     return true;
 }
 

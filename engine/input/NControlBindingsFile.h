@@ -6,7 +6,9 @@
 // in the stored length; device names do not.
 //
 // The reader takes a file whole or not at all: every length and count is checked against the bytes
-// left, and anything that does not fit refuses the file with a reason, before any binding changes.
+// left, and anything that does not fit refuses the file with a reason, before any binding changes. In a
+// file it takes, a control with a binding whose speed is not a number (NaN, infinite) keeps its defaults,
+// such a device translation is left out, and so is a group or control with a name too long to be one.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,9 @@ public:
     // A bindings file is a few kilobytes; anything far larger is not one. The bound also keeps the work of
     // applying a file (each binding checked against the others of its group) small.
     static constexpr size_t kMaxFileSize = 256u * 1024u;
+    // Group and control names are the game's own short words; a longer one in a file names nothing the
+    // game has, and is skipped with a warning rather than kept and carried around.
+    static constexpr int kMaxNameLength = 255;
 
     struct Control {
         NString name;
@@ -50,6 +55,9 @@ public:
     uint32_t version;
     NUtilVector<Device> devices;
     NUtilVector<Group> groups;
+    // What the reader left out of a file it took, one text each (a binding whose speed is not a number, a
+    // name too long to be one of the game's): for the caller to warn of.
+    NUtilVector<NString> warnings;
 
     NControlBindingsFile() : version(0) {}
 

@@ -300,6 +300,7 @@ void NControlConfig::LoadBindings(char const* path) {
         return;
     }
     if (path != nullptr && refusedBindingsPath == path) refusedBindingsPath = NString();
+    for (uint32_t i = 0; i < file.warnings.count; ++i) LogWarning(FormatString("Control bindings \"%s\": %s", path, file.warnings[i].text));
     file.Apply(*this, *NInputTranslator::GetInstance());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,7 @@ struct FileImage {
     }
     FileImage& Header(uint32_t version) { return Raw("xbnd", 4).Word(version).Raw("zltm", 4); }
     FileImage& Button(int source, int index) { return Word(1).Word(static_cast<uint32_t>(source)).Word(static_cast<uint32_t>(index)); }
+    FileImage& Axis(int source, float speed) { return Word(2).Word(static_cast<uint32_t>(source)).Float(speed); }
 };
 
 class ControlBindingsFileTest : public ::testing::Test {
@@ -350,6 +352,76 @@ TEST_F(ControlBindingsFileTest, SavingToAnUnwritablePlaceFailsWithoutAFile) {
     FILE* f = std::fopen(bad.c_str(), "rb");
     EXPECT_EQ(f, nullptr);
     if (f != nullptr) std::fclose(f);
+}
+
+// What a file holds that no control can use is left out with a warning, and the rest of the file is taken:
+// a binding whose speed is not a number leaves its control on the defaults (never written back), a device
+// translation with one is dropped, and a group or control name too long to be one is skipped.
+TEST_F(ControlBindingsFileTest, UnusableSpeedsAndOverlongNamesAreWarnedOfAndLeftOut) {
+    float const nan = std::nanf("");
+    float const inf = HUGE_VALF;
+    std::string const longName(10000, 'g');
+    struct Case {
+        char const* what;
+        std::vector<uint8_t> file;
+        char const* warning;
+    };
+    Case const cases[] = {
+        {"a NaN speed",
+         FileImage().Header(5).Word(0).Word(1).Name("Gameplay").Word(2).Name("Jump").Word(2).Button(1, SDL_SCANCODE_J).Axis(0, nan).Name("Enter").Word(1)
+             .Button(1, SDL_SCANCODE_E).bytes,
+         "control \"Jump\" of group \"Gameplay\" has an axis speed that is not a number; it keeps its default bindings"},
+        {"an infinite speed",
+         FileImage().Header(5).Word(0).Word(1).Name("Gameplay").Word(2).Name("Jump").Word(1).Axis(1, -inf).Name("Enter").Word(1)
+             .Button(1, SDL_SCANCODE_E).bytes,
+         "control \"Jump\" of group \"Gameplay\" has an axis speed that is not a number"},
+        {"a NaN in a device translation",
+         FileImage().Header(5).Word(1).Word(0x045e028e).Word(3).Raw("Pad", 3).Word(1).Axis(0, nan).Button(4, 0)
+             .Word(1).Name("Gameplay").Word(1).Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
+         "a translation of device \"Pad\" has an axis speed that is not a number; it is left out"},
+        {"a group name of 10,000 characters",
+         FileImage().Header(5).Word(0).Word(2).Name(longName.c_str()).Word(1).Name("Jump").Word(1).Button(1, SDL_SCANCODE_Q)
+             .Name("Gameplay").Word(1).Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
+         "the group name \"gggggggggggggggggggggggggggggggggggggggg...\" (10000 bytes) is too long to be one; the group is skipped"},
+        {"a control name of 10,000 characters",
+         FileImage().Header(5).Word(0).Word(1).Name("Gameplay").Word(2).Name(longName.c_str()).Word(1).Button(1, SDL_SCANCODE_Q)
+             .Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
+         "is too long to be one; the control is skipped"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        WriteFile(c.file);
+        testing::internal::CaptureStderr();
+        config->LoadBindings(path.c_str());
+        std::string const warned = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warned.find(c.warning), std::string::npos) << warned;
+        EXPECT_NE(warned.find(path), std::string::npos) << "the warning names the file: " << warned;
+        // The rest of the file is taken; the control with the unusable binding keeps its defaults.
+        ASSERT_EQ(Bindings("Gameplay", "Enter").count, 1u);
+        EXPECT_EQ(Bindings("Gameplay", "Enter")[0].index, SDL_SCANCODE_E);
+        ASSERT_EQ(Bindings("Gameplay", "Jump").count, 1u);
+        EXPECT_EQ(Bindings("Gameplay", "Jump")[0].index, SDL_SCANCODE_SPACE);
+        for (NUtilMap<NTranslatedDevice, NDeviceIdentifier>::Iter it(NInputTranslator::GetInstance()->devices); it.valid(); it.next()) {
+            EXPECT_EQ(it.node->value.translations.count, 0u);
+        }
+
+        // What is written back holds only numbers and the game's own names.
+        ASSERT_TRUE(config->SaveBindings(path.c_str()));
+        std::vector<uint8_t> const saved = ReadFile();
+        NControlBindingsFile file;
+        ASSERT_TRUE(file.Parse(saved.data(), saved.size(), nullptr));
+        EXPECT_EQ(file.warnings.count, 0u);
+        for (uint32_t g = 0; g < file.groups.count; ++g) {
+            EXPECT_LE(file.groups[g].name.length, 8);
+            for (uint32_t k = 0; k < file.groups[g].controls.count; ++k) {
+                for (uint32_t b = 0; b < file.groups[g].controls[k].bindings.count; ++b) {
+                    NDefinedInput const& binding = file.groups[g].controls[k].bindings[b];
+                    if (binding.kind == NDefinedInput::kKindAxis) EXPECT_TRUE(std::isfinite(binding.speed));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
