@@ -518,9 +518,23 @@ void NBaseGame::OnConfigLanguageChanged() {
     if (NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) return;
     NLocMgr const* const loc = NLocMgr::GetInstance();
     NString const inUse = loc->testMode ? NString(NLocMgr::kTestLanguage) : loc->currentLanguage;
-    LogWarning(FormatString("Setting Language = \"%s\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; %s%s%s stays", value.text,
-                            inUse.length > 0 ? "\"" : "", inUse.length > 0 ? inUse.text : "the default language", inUse.length > 0 ? "\"" : ""));
+    NString const warning = FormatString("Setting Language = \"%s\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; %s%s%s stays", value.text,
+                                         inUse.length > 0 ? "\"" : "", inUse.length > 0 ? inUse.text : "the default language", inUse.length > 0 ? "\"" : "");
+    LogWarning(warning);
+    NBaseGameInternal::NoteRefusedSetting(warning);
     NBaseGameInternal::KeepLanguageInUse();
+}
+
+namespace {
+NString sRefusedSetting;  // main thread only, as the configuration is
+}  // namespace
+
+void NBaseGameInternal::NoteRefusedSetting(NString const& warning) { sRefusedSetting = warning; }
+
+NString NBaseGameInternal::TakeRefusedSetting() {
+    NString const taken = sRefusedSetting;
+    sRefusedSetting = NString();
+    return taken;
 }
 
 void NBaseGameInternal::KeepLanguageInUse() {

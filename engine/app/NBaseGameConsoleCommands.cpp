@@ -149,8 +149,12 @@ void ClearCommand(NUtilVector<char*>&, void*) {
 // value used at once is also written to the file on the way out); what was refused or corrected is said.
 void SetTyped(NHashedString const& section, NHashedString const& name, char const* text) {
     NString problem;
+    TakeRefusedSetting();  // only a refusal of this very change is said here
     Config()->SetVariableFromTypedText(section, name, text, &problem);
     if (problem.length > 0) Print(problem);
+    // A value the variable's change notice refused (and put back) is said as well as logged.
+    NString const refused = TakeRefusedSetting();
+    if (refused.length > 0) Print(refused);
 }
 
 // "set", "unset", "reset", "unsetall" and "resetall": one handler chosen by the command word.

@@ -34,6 +34,11 @@ inline NConfigFile* Config() { return NConfigFile::GetInstance(); }
 // is using: after a value it refused, so that "Config.ini" never stores a path that leaves its folders.
 void KeepLanguageInUse();
 
+// The warning of the last setting that its change notice refused (a language name that would leave its
+// folders), kept for the console to show under the command that typed it; taking it clears it.
+void NoteRefusedSetting(NString const& warning);
+NString TakeRefusedSetting();
+
 // Whether logging is on; false before the core exists.
 inline bool Logging() {
     NCore* const core = NCore::GetInstance();

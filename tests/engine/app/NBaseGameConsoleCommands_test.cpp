@@ -470,16 +470,17 @@ TEST_F(LocCommandsTest, ARefusedLanguageSettingFallsBackToTheLanguageInUseAndIsN
     struct Step {
         char const* line;
         char const* kept;  // the setting afterwards
+        char const* said;  // what the console shows under the command
     } const steps[] = {
-        {"set Language ../../x", ""},
-        {"set Language Piglatin", "Piglatin"},
-        {"set Language Piglatin/..", "Piglatin"},
-        {"set Language ..\\x", "Piglatin"},
-        {"set Language xxx", "xxx"},
-        {"set Language ../x", "xxx"},
+        {"set Language ../../x", "", "Setting Language = \"../../x\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; the default language stays"},
+        {"set Language Piglatin", "Piglatin", nullptr},
+        {"set Language Piglatin/..", "Piglatin", "Setting Language = \"Piglatin/..\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; \"Piglatin\" stays"},
+        {"set Language ..\\x", "Piglatin", "Setting Language = \"..\\x\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; \"Piglatin\" stays"},
+        {"set Language xxx", "xxx", nullptr},
+        {"set Language ../x", "xxx", "Setting Language = \"../x\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; \"xxx\" stays"},
     };
     for (Step const& step : steps) {
-        Run(step.line);
+        EXPECT_EQ(Run(step.line), step.said != nullptr ? Lines{step.said} : Lines{}) << step.line;
         EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString(step.kept)) << step.line;
         EXPECT_STREQ(loc->currentLanguage.text, std::strcmp(step.kept, "xxx") == 0 ? "" : step.kept) << step.line;
         EXPECT_EQ(ConfigFile().find(".."), std::string::npos) << step.line;
