@@ -7,6 +7,7 @@
 #include "NBaseGame.h"
 #include "NDefaultMessageBoxMenu.h"
 #include "NLocMgr.h"
+#include "NLogger.h"
 #include "NMenuMgr.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
@@ -52,6 +53,20 @@ void Post(char const* kind, int slot, NString const& path, char const* textKey) 
     board.pending.push(NoticeText(textKey, slot, path));
 }
 
+// What is at a save's path, as far as the notices tell it apart: a link to a regular file is as good as
+// the file (the writer follows it).
+enum SaveFileKind { kSaveMissing, kSaveRegular, kSaveNotRegular, kSaveLinkToNothing };
+
+SaveFileKind KindOfSaveFile(char const* path) {
+    struct stat there;
+    if (lstat(path, &there) != 0) return kSaveMissing;
+    if (S_ISREG(there.st_mode)) return kSaveRegular;
+    if (!S_ISLNK(there.st_mode)) return kSaveNotRegular;
+    struct stat led;
+    if (stat(path, &led) != 0) return kSaveLinkToNothing;
+    return S_ISREG(led.st_mode) ? kSaveRegular : kSaveNotRegular;
+}
+
 }  // namespace
 
 int ThreeSlotNotices::SlotNumber(NHashedString profile) {
@@ -66,6 +81,11 @@ NString ThreeSlotNotices::UnreadableSaveFile(NHashedString profile) {
     struct stat there;
     // Nothing there is an empty slot, not a damaged one.
     if (path.length == 0 || lstat(path.text, &there) != 0) return NString();
+    // The reader takes a link that leads nowhere for a missing file and says nothing of it: said here.
+    if (KindOfSaveFile(path.text) == kSaveLinkToNothing) {
+        LogWarning(FormatString("Save file %s is a link that leads nowhere; the slot shows NEW GAME and the link is left as it is", path.text));
+        return path;
+    }
     std::vector<uint8_t> bytes;
     NSerialFileSink discard;
     if (NSerialFileReader::ReadFileBytes(path.text, bytes) && NSerialFileReader::Read(bytes.data(), bytes.size(), discard, nullptr)) return NString();
@@ -75,15 +95,23 @@ NString ThreeSlotNotices::UnreadableSaveFile(NHashedString profile) {
 void ThreeSlotNotices::SaveUnreadable(NHashedString profile, NString const& path) {
     int const slot = SlotNumber(profile);
     if (slot == 0 || path.length == 0) return;
-    Post("unreadable", slot, path, "Unreadable");
+    // Only a damaged regular file is moved aside by a new game; anything else is left where it is.
+    SaveFileKind const kind = KindOfSaveFile(path.text);
+    Post("unreadable", slot, path, kind == kSaveLinkToNothing ? "UnreadableLinkToNothing" : kind == kSaveNotRegular ? "UnreadableNotAFile" : "Unreadable");
 }
 
 void ThreeSlotNotices::SaveNotWritten(NHashedString profile, NString const& path) {
     int const slot = SlotNumber(profile);
     if (slot == 0 || path.length == 0) return;
-    struct stat there;
-    // Only a file that is there can be said to be kept.
-    Post("unwritten", slot, path, lstat(path.text, &there) == 0 ? "Unwritten" : "UnwrittenNew");
+    // Only a file that is there can be said to be kept; what is not a regular file is why nothing was written.
+    char const* text = "Unwritten";
+    switch (KindOfSaveFile(path.text)) {
+        case kSaveMissing: text = "UnwrittenNew"; break;
+        case kSaveNotRegular: text = "UnwrittenNotAFile"; break;
+        case kSaveLinkToNothing: text = "UnwrittenLinkToNothing"; break;
+        case kSaveRegular: break;
+    }
+    Post("unwritten", slot, path, text);
 }
 
 void ThreeSlotNotices::SaveWritten(NString const& path) {

@@ -409,6 +409,75 @@ TEST_F(FrontendThreeSlotNotices, ASlotSaveThatCannotBeWrittenIsToldOnceUntilASav
     EXPECT_TRUE(Waiting().empty());
 }
 
+// A slot's save that is not a regular file (a link to a device or a folder, a folder) or a link that leads
+// nowhere: the slot shows NEW GAME and the player is told what is true: it is no file the game can read
+// or write, it is left as it is (not moved aside as a damaged file is), and where it is; the new game's
+// save is then refused for that reason, not for a full disk. The link and what it leads to stay.
+TEST_F(FrontendThreeSlotNotices, ASaveThatIsNotARegularFileIsToldAsSuchAndLeftWhereItIs) {
+    std::string const path = SavePath("slot2");
+    std::filesystem::path const folder = std::filesystem::path(path).parent_path();
+    struct Case {
+        char const* what;
+        char const* leadsTo;  // the link's target; null: a folder in the file's place
+        char const* unreadable;
+        char const* unwritten;
+    };
+    std::string const elsewhere = (folder / "elsewhere").string();
+    Case const cases[] = {
+        {"a link to /dev/zero", "/dev/zero", "is not a regular file", "its save is not a regular file"},
+        {"a link to a folder", elsewhere.c_str(), "is not a regular file", "its save is not a regular file"},
+        {"a link to nothing", "/nonexistent/packages.nsd", "is a link that leads nowhere", "its save is a link that leads nowhere"},
+        {"a folder", nullptr, "is not a regular file", "its save is not a regular file"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreeSlotNotices::Forget();
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
+        if (c.leadsTo != nullptr) std::filesystem::create_symlink(c.leadsTo, path);
+        else ASSERT_TRUE(std::filesystem::create_directories(path));
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(std::string(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot2")).text), path);
+        std::string const logged = testing::internal::GetCapturedStderr();
+        EXPECT_NE(logged.find(path), std::string::npos) << "reading the slot says what is wrong with its save: " << logged;
+        ThreeSlot screen;
+        screen.Init();
+        EXPECT_FALSE(screen.SlotHasData(1)) << "the slot shows NEW GAME";
+        screen.Update(ThreeSlot::kFadeInEnd + 0.05f, ThreeSlot::kFadeInEnd + 0.05f);
+        screen.Deinit(true);
+        std::vector<std::string> told = Waiting();
+        ASSERT_EQ(told.size(), 1u);
+        if (texts) {
+            EXPECT_NE(told[0].find(c.unreadable), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("left as it is"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+            EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
+        }
+
+        // The new game's save is refused because of what is there.
+        ThreeSlotNotices::Forget();
+        game->CurrentProfile = NHashedString("slot2");
+        EXPECT_FALSE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true));
+        told = Waiting();
+        ASSERT_EQ(told.size(), 1u);
+        if (texts) {
+            EXPECT_NE(told[0].find(c.unwritten), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+            EXPECT_EQ(told[0].find("disk"), std::string::npos) << told[0];
+        }
+        // Nothing was moved or replaced.
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::is_symlink(path, error), c.leadsTo != nullptr);
+        if (c.leadsTo != nullptr) EXPECT_EQ(std::filesystem::read_symlink(path, error).string(), c.leadsTo);
+        else EXPECT_TRUE(std::filesystem::is_directory(path, error));
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged", error));
+        EXPECT_TRUE(std::filesystem::is_directory(elsewhere, error));
+    }
+    std::filesystem::remove_all(folder);
+}
+
 NString NoCampaign() { return NString(); }
 
 // Without a campaign there is nothing to play: the start is abandoned, nothing of the slot is written and
