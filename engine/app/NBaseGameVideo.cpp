@@ -44,6 +44,8 @@ void NBaseGame::setupWindow() {
     NRenderer::SetWindowAttributes();
     delete MainWindow;
     MainWindow = NWindow::CreateMainWindow(desc);
+    // The window cannot be dragged smaller than the smallest size the settings allow either.
+    if (SDL_Window* const window = PlatformWindow(MainWindow)) SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     AdjustWindowSize();
     CenterWindow();
     UpdateCursorGrab(false);

@@ -1,5 +1,6 @@
 // A window size in Config.ini too small to show anything: the real program starts with the window at the
-// smallest usable size, warns in its log, and never writes the smaller size back to the file.
+// smallest usable size, warns in its log, never writes the smaller size back to the file, and does not let
+// the window be made smaller than that.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ TEST(WindowSizeFloor, ASizeTooSmallInConfigIniOpensTheWindowAtTheFloorWarnsAndIs
         EXPECT_EQ(width, narrow ? 320 : 800);
         EXPECT_EQ(height, narrow ? 600 : 240);
         EXPECT_EQ(run.game->GameHeight, height);
+        SDL_GetWindowMinimumSize(run.game->MainWindow->GetSDLWindow(), &width, &height);
+        EXPECT_EQ(width, 320) << "the border cannot be dragged smaller either";
+        EXPECT_EQ(height, 240);
         run.Stop();
 
         std::string const saved = ReadFileBytes(run.ConfigPath());
