@@ -139,22 +139,32 @@ protected:
         return game->world.swatches[static_cast<uint32_t>(tile->swatch)].CollisionType(tile->column, tile->row) == PM_XTT_Ladder;
     }
 
-    // The pixels the tile's cell draws, read from the tile atlas the world is drawn with (the mask colour
-    // lets the room behind show); false when the atlas cannot be read.
-    bool MaskOf(WorldTile const& tile, CellMask& mask) const {
+    // The tile atlas the world is drawn with, as 32-bit texels (red in the low byte), and its width; empty
+    // when it cannot be read.
+    static std::vector<uint32_t> ReadTheAtlas(int& width) {
+        std::vector<uint32_t> texels;
+        width = 0;
         NTexture* const atlas = NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_WorldTiles"));
-        if (atlas == nullptr) return false;
+        uint32_t const* const locked = atlas != nullptr ? atlas->Lock(0, false) : nullptr;
+        if (locked == nullptr) return texels;
+        texels.assign(locked, locked + static_cast<size_t>(atlas->width) * atlas->height);
+        width = atlas->width;
+        atlas->Unlock(0);
+        return texels;
+    }
+
+    // The pixels the tile's cell draws in the atlas (the mask colour lets the room behind show); false when
+    // the cell lies outside it.
+    bool MaskOf(WorldTile const& tile, std::vector<uint32_t> const& atlas, int atlasWidth, CellMask& mask) const {
         WorldSwatch const& swatch = game->world.swatches[static_cast<uint32_t>(tile.swatch)];
-        if (swatch.atlasScaleU <= 0.0f || swatch.atlasScaleV <= 0.0f) return false;
+        if (atlasWidth <= 0 || swatch.atlasScaleU <= 0.0f || swatch.atlasScaleV <= 0.0f) return false;
+        int const atlasHeight = static_cast<int>(atlas.size() / static_cast<size_t>(atlasWidth));
         int const left = static_cast<int>(std::lround(swatch.atlasU / swatch.atlasScaleU)) + tile.column * kTile;
         int const top = static_cast<int>(std::lround(swatch.atlasV / swatch.atlasScaleV)) + tile.row * kTile;
-        if (left < 0 || top < 0 || left + kTile > atlas->width || top + kTile > atlas->height) return false;
-        uint32_t const* const texels = atlas->Lock(0, false);
-        if (texels == nullptr) return false;
+        if (left < 0 || top < 0 || left + kTile > atlasWidth || top + kTile > atlasHeight) return false;
         for (int y = 0; y < kTile; ++y) {
-            for (int x = 0; x < kTile; ++x) mask.drawn[y][x] = (texels[static_cast<size_t>(top + y) * atlas->width + left + x] & 0xFFFFFFu) != 0xFF00FFu;
+            for (int x = 0; x < kTile; ++x) mask.drawn[y][x] = (atlas[static_cast<size_t>(top + y) * atlasWidth + left + x] & 0xFFFFFFu) != 0xFF00FFu;
         }
-        atlas->Unlock(0);
         return true;
     }
 
@@ -220,7 +230,9 @@ protected:
     };
     LadderReading ReadLadders() const {
         LadderReading reading;
-        if (watched->seen.size() != static_cast<size_t>(kFrameWidth) * kFrameHeight) return reading;
+        int atlasWidth = 0;
+        std::vector<uint32_t> const atlas = ReadTheAtlas(atlasWidth);
+        if (watched->seen.size() != static_cast<size_t>(kFrameWidth) * kFrameHeight || atlas.empty()) return reading;
         NVec3 const c = watched->camera;
         // The room position drawn at the console picture's left edge and at the room view's top.
         float const viewLeft = c.x - kViewHalfWidth, viewTop = c.y - kViewHalfHeight;
@@ -232,7 +244,7 @@ protected:
                 int const top = static_cast<int>(std::lround(ty * kTile - viewTop)) + kHUDBand;
                 if (left < 0 || left + kTile > kFrameWidth || top < kHUDBand || top + kTile > kFrameHeight) continue;
                 CellMask mask;
-                if (!MaskOf(*tile, mask)) continue;
+                if (!MaskOf(*tile, atlas, atlasWidth, mask)) continue;
                 std::vector<Rgb> ladder, wall;
                 for (int y = 0; y < kTile; ++y) {
                     for (int x = 1; x + 1 < kTile; ++x) {
