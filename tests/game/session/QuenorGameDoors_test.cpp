@@ -9,9 +9,11 @@
 // first side room he walks out of it and back in by the keys), and Up brings him back to the street door,
 // where the prompt sits over that door from the first frame again. The prompt is read from the pixel font's queue, in the 256 by 240 console
 // picture that every window size scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
-// At 1280 by 720 the hero goes back into the City's first side rooms holding a shop's keeper and a treasure
-// chest: they stand where they stood, and the chest he then takes stays taken; after the City's doors the
-// game is quick-saved in the street and continued as a fresh program, and both rooms hold the same again.
+// At 1280 by 720 the hero goes back into the City's first side rooms holding a shop's keeper, a treasure
+// chest and a challenge room's reward chest: they stand where they stood; the treasure chest he then takes
+// by walking into it, and the reward chest by Interact (E) in front of it, which gives him the axe, and a
+// chest taken stays taken; after the City's doors the game is quick-saved in the street and continued as a
+// fresh program, and the rooms hold the same again, the axe still his.
 // With VORK_TEST_SCREENSHOTS naming a folder, the window is kept there as
 // "doors_<width>_<land>_<pair>_<street|side>.png" at each arrival.
 
@@ -26,9 +28,11 @@
 #include "ClimbComponent.h"
 #include "DoorComponents.h"
 #include "DoorTransitions.h"
+#include "EquipmentComponent.h"
 #include "NCamera.h"
 #include "NCameraComponent.h"
 #include "NDeleteComponent.h"
+#include "NFrobComponent.h"
 #include "NNameComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
@@ -59,6 +63,11 @@ constexpr float kDoorHalf = 8.0f;       // a door is 16 by 16 pixels about its p
 constexpr char kPrompt[] = "Up Arrow";  // the display text of Up, the Enter control's first key
 constexpr int kFramesWatched = 6;       // frames checked after each arrival, from the first with a prompt
 constexpr float kCutShortTo = 0.05f;    // seconds of the door's fade left at each cut (three frames)
+// The chests a side room holds: one taken by walking into it, and a challenge room's reward, opened by
+// Interact in front of it, which holds the axe.
+constexpr char kTreasureChest[] = "Treasure Chest";
+constexpr char kRewardChest[] = "Reward Chest";
+constexpr char kRewardItem[] = "Axe";
 
 // The game, keeping each frame's texts of the pixel font with their laid-out rectangles (the font empties
 // its queue as it draws) and, when asked, the window's picture for a person to look at.
@@ -340,9 +349,10 @@ protected:
 
     // The chest taken by the keys as a player takes it: walked into on the hero's floor or, standing on a
     // floor above, reached by the ladder nearest to it (Up held until the hero climbs off its top), then
-    // walked into. Whether taken() came true.
+    // walked into, and, for a chest that opens, Interact (E) tapped for about 40 ms in front of it. Whether
+    // taken() came true.
     template <typename Taken>
-    bool TakeTheChest(Kept const& chest, Taken taken) {
+    bool TakeTheChest(Kept const& chest, bool opens, Taken taken) {
         if (chest.y < HeroAt().y - 16.0f) {
             float ladder = -1.0f;
             float const feet = HeroAt().y;
@@ -361,7 +371,22 @@ protected:
         }
         if (!taken()) WalkTo(chest.x, taken);
         Passes(3);
+        if (opens && !taken()) {
+            NFrobComponent const* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
+            NEntity* const target = frob != nullptr ? Cast<NEntity>(frob->FrobTarget.GetObject()) : nullptr;
+            NNameComponent const* const name = target != nullptr ? target->GetComponent<NNameComponent>() : nullptr;
+            EXPECT_TRUE(name != nullptr && name->name == NHashedString(chest.name.c_str())) << "standing at the chest, it is within the hero's reach";
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true)) << SDL_GetError();
+            Passes(3);
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false)) << SDL_GetError();
+            Passes(20);
+        }
         return taken();
+    }
+
+    bool HoldsTheReward() const {
+        EquipmentComponent const* const gear = game->PlayerEntity->GetComponent<EquipmentComponent>();
+        return gear != nullptr && gear->HasItem(NString(kRewardItem));
     }
 
     // The quick save written where the hero stands, then continued as a fresh program continues it, the
@@ -387,16 +412,22 @@ protected:
     }
 
     // From the street door the hero has just come back to, into the side room a second time: its keepers and
-    // chests (held) stand where they stood. A treasure chest among them he then takes by the keys; out and
-    // back in, it stays taken (held loses it). He ends in the street door.
+    // chests (held) stand where they stood. A chest among them he then takes by the keys (a reward chest
+    // gives him the axe); out and back in, it stays taken (held loses it). He ends in the street door.
     void GoBackIntoTheSideRoom(DoorPair const& pair, std::string const& number, std::vector<Kept>& held, std::string const& shot) {
         std::string const streetName = "_AUTO_DOOR_" + number + "_SideA", sideName = "_AUTO_DOOR_" + number + "_SideB";
         ASSERT_NO_FATAL_FAILURE(UpThrough(Named(streetName), sideName, pair.roomB, shot + "_again"));
         EXPECT_EQ(KeptProblem(held), "") << "back in the side room";
         for (size_t i = 0; i < held.size(); ++i) {
-            if (held[i].name != "Treasure Chest") continue;
+            bool const opens = held[i].name == kRewardChest;
+            if (held[i].name != kTreasureChest && !opens) continue;
             size_t const standing = held.size();
-            ASSERT_TRUE(TakeTheChest(held[i], [&] { return KeepersAndChests().size() < standing; })) << "the hero walks into the chest and takes it";
+            bool const rewardHeld = HoldsTheReward();
+            ASSERT_TRUE(TakeTheChest(held[i], opens, [&] { return KeepersAndChests().size() < standing; })) << "the hero takes the " << held[i].name;
+            if (opens) {
+                EXPECT_FALSE(rewardHeld) << "the axe was not the hero's before";
+                EXPECT_TRUE(HoldsTheReward()) << "the reward chest gives the hero the axe";
+            }
             held.erase(held.begin() + static_cast<long>(i));
             EXPECT_EQ(KeptProblem(held), "") << "the chest taken, the rest stand";
             if (Climbing()) {
@@ -470,7 +501,9 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
         // taken chest still taken.
         if (GetParam().everyPair && land == 0) {
             SCOPED_TRACE("after a save and load");
+            bool const rewardHeld = HoldsTheReward();
             ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
+            EXPECT_EQ(HoldsTheReward(), rewardHeld) << "the axe is the hero's as it was";
             for (GoneBackTo const& room : goneBackTo) {
                 std::string const number = std::to_string(room.pair);
                 DoorPair const pair = game->world.doorPairs[room.pair];
@@ -484,7 +517,9 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
     EXPECT_GE(pairsWalked, GetParam().everyPair ? 8 : 5) << "the lands' door pairs";
     if (GetParam().everyPair) {
         EXPECT_EQ(keptNames.count("Quenor Shopkeeper"), 1u) << "a shop's keeper was gone back to";
-        EXPECT_EQ(keptNames.count("Treasure Chest"), 1u) << "a treasure room's chest was gone back to";
+        EXPECT_EQ(keptNames.count(kTreasureChest), 1u) << "a treasure room's chest was gone back to";
+        EXPECT_EQ(keptNames.count(kRewardChest), 1u) << "a challenge room's reward chest was gone back to";
+        EXPECT_TRUE(HoldsTheReward()) << "the challenge room's reward is the hero's";
     }
 }
 
