@@ -3,7 +3,8 @@
 // the audio page, the monitor's first page, its settings menu with and without the developer's Camera
 // page, its save page, each tuner page, the selection menus with one page and with more) and the settings
 // pages the game builds from the engine's (options, video, brightness, accessibility, language and its
-// help, controls, bindings, mouse, controllers, the pause menu and its question before the title).
+// help, controls, bindings with each group shown, mouse, controllers and the controller set-up, the pause
+// menu and its question before the title). The bindings of every group keep one text size and one frame.
 // On every page each item lies on the screen and inside one of the page's panels, no two items overlap,
 // the panels lie on the screen apart and no raw string key shows. On every settings page besides: a
 // heading stands above the panels; each panel keeps a margin from the screen's edge; no text is crammed
@@ -11,7 +12,8 @@
 // Back stands at the same place and size as on every other page; every row that can be chosen is reached
 // by Up and Down from the selection the page opens with (and sideways where the page leads between
 // columns), and Back from every row; and, drawn over the game's picture (the monitor pages over the
-// monitor's test picture), every text is readable against what lies behind it. With QUENOR_SAVE_SHOTS set
+// monitor's test picture), every text is readable against what lies behind it and every text the page
+// draws itself stands in a panel. With QUENOR_SAVE_SHOTS set
 // the frames are kept in /tmp as "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
