@@ -1,12 +1,18 @@
 #version 120
 // The underlay panel: its picture in nine parts (fixed corners, stretched edges and middle), tinted by the
-// menu colour (which carries the menus' fade) and darkened by the folded dimming.
+// menu colour (which carries the menus' fade), backed solid over play and darkened by the folded dimming.
 uniform sampler2D ElemSampler;
 uniform vec4 OpacityColor;
 uniform float TexSplit;
 uniform float AspectRatio;
 uniform float CornerScale;
+// 1 while the menus stand over play: the panel's fill is drawn solid, so that the room never shows behind
+// the rows; 0 elsewhere (the title's picture shows through the fill).
+uniform float PanelBacking;
 varying vec2 uv;
+// The fill's own alpha in the panel picture: the fill and its frame are made solid, the picture's
+// see-through corners stay so (their soft edge in proportion).
+const float kFillAlpha = 0.376;
 // The folded dimming ("FoldedDim": the alpha of black along the target's top and bottom edges, the
 // target's height in pixels): the colour's share left where the dimming's black would be blended over it.
 uniform vec4 FoldedDim;
@@ -24,6 +30,8 @@ void main() {
     float cy = min(CornerScale, 0.5);
     float cx = AspectRatio > 0.0 ? min(CornerScale / AspectRatio, 0.5) : 0.0;
     vec2 st = vec2(Slice(uv.x, cx), Slice(uv.y, cy));
-    vec4 c = texture2D(ElemSampler, st) * OpacityColor;
+    vec4 t = texture2D(ElemSampler, st);
+    t.a = mix(t.a, 1.0, PanelBacking * clamp(t.a / kFillAlpha, 0.0, 1.0));
+    vec4 c = t * OpacityColor;
     gl_FragColor = vec4(c.rgb * FoldedKeep(), c.a);
 }

@@ -150,6 +150,7 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     for (int k = 0; group != nullptr && controls->GetNamedControlAt(name, k, c); ++k) {
         if (c == nullptr || c->hidden) continue;
         NMenuButton* const widget = AddEntry(this, bindable, BuildControlText(name, c->name), kListScale);
+        widget->enabled = bindable;  // a control that may not be rebound reads as a row that cannot be chosen
         controlEntries.insert(k, widget);
         rightRows.push(firstRow + entry);
         if (bindable) {
@@ -161,6 +162,25 @@ void NDefaultControlGroupsMenu::Build(bool initial) {
     PlaceWidgets(G, rightRows);
     NMenuPageLayout::AddHeading(this, GetMenuString("ControlsMenu", "Bindings"));
     if (!initial) ShowBackgrounds(true);
+}
+
+void NDefaultControlGroupsMenu::GroupColumn(NHashedString group, bool bindable, NUtilVector<NString>& texts, int& rows) const {
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    texts.push(Text("ControlsHeader").Replace(NString("%1"), Text("Controls")).Replace(NString("%2"), loc->GetString(GetControlsFile(group), NHashedString(), group)));
+    int row = 0;
+    if (!bindable) {
+        texts.push(Text("CannotBind"));
+        row = 2;
+    }
+    NNamedControl* c = nullptr;
+    for (int k = 0; controls->GetNamedControlAt(group, k, c); ++k) {
+        if (c == nullptr || c->hidden) continue;
+        texts.push(BuildControlText(group, c->name));
+        ++row;
+    }
+    // The column's heading, its rows, and the row under the last.
+    rows = row + 1;
 }
 
 void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> const& rightRows) {
@@ -180,10 +200,21 @@ void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> co
         leftRows.push(1 + r);
     }
     right.push(buttons[kHeader]);
+    for (uint32_t i = 0; i < rightRows.count; ++i) right.push(buttons[static_cast<uint32_t>(kFixedCount + groupCount) + i]);
+    // The rows and the right column's texts of every group, not only the one shown: the page keeps one
+    // text size and its Clear and Reset one place whichever group is chosen.
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    bool const devMode = NConfigFile::GetInstance()->GetBool(NHashedString(), NHashedString("DevMode"));
     int rows = groupCount + 4;
-    for (uint32_t i = 0; i < rightRows.count; ++i) {
-        right.push(buttons[static_cast<uint32_t>(kFixedCount + groupCount) + i]);
-        if (rightRows[i] + 2 > rows) rows = rightRows[i] + 2;
+    NUtilVector<NString> rightTexts;
+    for (uint32_t i = 0; i < right.count; ++i) rightTexts.push(right[i]->text);
+    if (rightRows.count > 0 && rightRows[rightRows.count - 1] + 2 > rows) rows = rightRows[rightRows.count - 1] + 2;
+    NControlGroup* g = nullptr;
+    for (int i = 0; controls->GetControlGroupAt(i, g); ++i) {
+        if (g == nullptr || g->hidden) continue;
+        int groupRows = 0;
+        GroupColumn(g->name, g->userRebindable || devMode, rightTexts, groupRows);
+        if (groupRows > rows) rows = groupRows;
     }
     left.push(buttons[kClear]);
     leftRows.push(rows - 2);
@@ -197,16 +228,22 @@ void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> co
     float scale = (inner - kBarGap * pitches) / (1.5f * pitches + 1.0f) / NMenuButton::kLineUnits;
     if (scale > kListScale) scale = kListScale;
     if (scale < kLeastListScale) scale = kLeastListScale;
-    auto widest = [&](NUtilVector<NMenuButton*> const& column, float at) {
+    NFont* const font = buttons[kGroupsLabel]->font;
+    auto widestText = [&](NUtilVector<NString> const& texts, float at) {
         float w = 0.0f;
-        for (uint32_t i = 0; i < column.count; ++i) {
-            float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(column[i]->font) * at;
+        for (uint32_t i = 0; i < texts.count; ++i) {
+            float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * at;
             float width = 0.0f;
             float height = 0.0f;
-            NMenuButton::LayoutText(column[i]->font, column[i]->text, units, units, width, height);
+            NMenuButton::LayoutText(font, texts[i], units, units, width, height);
             if (width > w) w = width;
         }
         return w;
+    };
+    auto widest = [&](NUtilVector<NMenuButton*> const& column, float at) {
+        NUtilVector<NString> texts;
+        for (uint32_t i = 0; i < column.count; ++i) texts.push(column[i]->text);
+        return widestText(texts, at);
     };
     float const layoutLeft = NMenuPageLayout::kScreenMargin;
     float const layoutRight = NMenuPageLayout::kLayoutWidth - NMenuPageLayout::kScreenMargin;
@@ -215,7 +252,7 @@ void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> co
     for (int pass = 0; pass < 2; ++pass) {
         float const leftWidest = widest(left, scale);
         float const rightFrom = layoutLeft + leftWidest + 2.0f * reach(leftWidest) + NMenuPageLayout::kPanelGap;
-        float const wanted = widest(right, scale);
+        float const wanted = widestText(rightTexts, scale);
         float const room = std::min((layoutRight - rightFrom - 2.0f * kBarBorder) / 1.5f, layoutRight - rightFrom - 2.0f * kPanelPadding);
         // Texts too long for any size (a data file's, say) are not fitted below a readable floor.
         if (wanted > room && wanted > 0.0f) scale = std::max(scale * std::max(room, 0.0f) / wanted, kLeastListScale);
@@ -229,7 +266,7 @@ void NDefaultControlGroupsMenu::PlaceWidgets(int groupCount, NUtilVector<int> co
     float const leftWidest = widest(left, scale);
     float const leftX = layoutLeft + reach(leftWidest);
     float const leftPanelRight = leftX + leftWidest + reach(leftWidest);
-    float const rightWidest = widest(right, scale);
+    float const rightWidest = widestText(rightTexts, scale);
     float const rightPanelLeft = leftPanelRight + NMenuPageLayout::kPanelGap;
     float const rightX = rightPanelLeft + reach(rightWidest);
     for (uint32_t i = 0; i < left.count; ++i) left[i]->SetPosition(4, leftX, firstCentre + pitch * static_cast<float>(leftRows[i]));

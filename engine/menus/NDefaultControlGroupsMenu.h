@@ -3,7 +3,8 @@
 // with one entry per visible control of the chosen group showing its name and its bindings on the devices
 // in use, and Back, Reset and Clear. Choosing a control opens the capture menu, which adds one binding;
 // Reset restores the default bindings and Clear removes every binding the player may change, each behind a
-// question. Groups the player may not rebind list their controls as plain labels unless "DevMode" is on.
+// question. Groups the player may not rebind list their controls as labels drawn as rows that cannot be
+// chosen, unless "DevMode" is on.
 
 #include "NGameMenu.h"
 #include "NUtilMap.h"
@@ -37,7 +38,11 @@ public:
     static void OnConfirmClear(void* context);
 
 private:
+    // The texts of a group's right column (its heading, the line saying its controls cannot be changed
+    // when they cannot, its controls) and how many rows the page needs to show them.
+    void GroupColumn(NHashedString group, bool bindable, NUtilVector<NString>& texts, int& rows) const;
     // Places the widgets from their measures: the group buttons follow the fixed widgets, then the right
-    // column's widgets, each in the row given (counted below the column's heading).
+    // column's widgets, each in the row given (counted below the column's heading). One text size and one
+    // height of the columns serve every group, so that the page does not change with the group shown.
     void PlaceWidgets(int groupCount, NUtilVector<int> const& rightRows);
 };

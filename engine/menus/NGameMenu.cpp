@@ -6,6 +6,7 @@
 #include "NBaseGame.h"
 #include "NLocMgr.h"
 #include "NMenuButton.h"
+#include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
@@ -138,8 +139,13 @@ NColor32 NGameMenu::GetButtonColor(NMenuButton const* button) const {
         if (isSelected) return NColor32(255, 0, 255, 255);
         return NColor32(255, 0, 0, 255);
     }
-    if (selectable) return isSelected ? NColor32(255, 255, 255, 255) : NColor32(128, 128, 128, 255);
-    return button->Disabled() ? NColor32(kDisabledGrey, kDisabledGrey, kDisabledGrey, 255) : NColor32(192, 192, 192, 255);
+    if (selectable) return isSelected ? NColor32(kChosenGrey, kChosenGrey, kChosenGrey, 255) : NColor32(kSelectableGrey, kSelectableGrey, kSelectableGrey, 255);
+    if (button->Disabled()) return NColor32(kDisabledGrey, kDisabledGrey, kDisabledGrey, 255);
+    // A label that names a row or shows its value looks as its row: chosen with it, so that the whole row
+    // shows the choice and not only its slider's knob.
+    auto const* const label = dynamic_cast<NMenuLabel const*>(button);
+    if (label != nullptr && label->follows != nullptr && label->follows != button && label->follows->Selectable()) return GetButtonColor(label->follows);
+    return NColor32(kSelectableGrey, kSelectableGrey, kSelectableGrey, 255);
 }
 
 void NGameMenu::ShowBackgrounds(bool show) {

@@ -25,8 +25,12 @@ public:
     static constexpr float kDefaultFadeTime = 0.25f;
     // Anchors closer than this along a direction are never reached by navigating in it.
     static constexpr float kNavigationDeadZone = 1.0f;
-    // The grey of a widget that cannot be chosen now: dimmer than a choosable one (128), and still readable
-    // on a menu panel (a darker grey all but vanished into it).
+    // The three looks of a row on every page: chosen (white), one that can be chosen, and one that cannot
+    // be chosen now. Each stands plainly apart from the others (about twice the luminance of the next), and
+    // the dimmest is still readable on a menu panel (a darker grey all but vanished into it). Text that is
+    // no row (a heading, a line of help) takes the look of a row that can be chosen, never outshining one.
+    static constexpr uint8_t kChosenGrey = 255;
+    static constexpr uint8_t kSelectableGrey = 176;
     static constexpr uint8_t kDisabledGrey = 104;
 
     NUtilVector<NMenuButton*> buttons;       // the widgets, owned; the index is a widget's identity

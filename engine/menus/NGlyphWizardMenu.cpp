@@ -1,8 +1,13 @@
 #include "NGlyphWizardMenu.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "NEngineControls.h"
 #include "NLogger.h"
 #include "NBaseGame.h"
+#include "CompleteInputState.h"
 #include "NControlConfig.h"
 #include "NEngineControls.h"
 #include "NFont.h"
@@ -12,6 +17,7 @@
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
 #include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
 
 namespace {
 
@@ -56,6 +62,15 @@ StepRow const kSteps[NGlyphWizardMenu::kStepCount] = {
     {"rsb", 1, B, 4, 8, B, 3, 11},       {"back", 1, B, 4, 4, B, 3, 8},       {"start", 1, B, 4, 6, B, 3, 9},
 };
 
+// Whether a key or a mouse button is down: what chose a widget, when no game device did.
+bool KeyOrMouseHeld(CompleteInputState const& state) {
+    if (state.mouseButtons != 0) return true;
+    for (uint8_t const key : state.keys) {
+        if (key != 0) return true;
+    }
+    return false;
+}
+
 NDefinedInput MakeInput(int kind, int source, float value) {
     return kind == NDefinedInput::kKindButton ? NDefinedInput::Button(source, static_cast<int32_t>(value)) : NDefinedInput::Axis(source, value);
 }
@@ -67,6 +82,7 @@ NMenuLabel* AddLabel(NGameMenu* menu, NString const& text, float y, float scale)
     label->SetTextScale(scale);
     label->SetText(text);
     label->SetPosition(2, 512.0f, y);
+    label->SetWidthLimit(NMenuPageLayout::kMaximumWidth);  // its bar within the page's panel, whatever the language
     menu->AddButton(label);
     return label;
 }
@@ -83,7 +99,7 @@ void NGlyphWizardMenu::BuildSteps(bool gameController, NUtilVector<GlyphMapping>
     }
 }
 
-NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeatGuard), guideLabel(nullptr), glyphLabel(nullptr) {
+NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeatGuard), guideLabel(nullptr), glyphLabel(nullptr), footerY(0.0f) {
     NBaseGame* const game = GlyphWizardMenuGame();
     if (game != nullptr) {
         game->consoleKeyBlocked = true;
@@ -91,15 +107,51 @@ NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeat
         game->InitInput();
     }
     cancelDisabled = true;
-    guideLabel = AddLabel(this, NString("[guide]"), 128.0f, 1.0f);
-    AddLabel(this, WizardText("WizardGuide3").ConvertEscapedNewlines(), 320.0f, 0.65f);
-    glyphLabel = AddLabel(this, NString("[glyph]"), 224.0f, 1.0f);
+    float const firstTop = NMenuPageLayout::kBandTop + NMenuPageLayout::kPanelPadding;
+    guideLabel = AddLabel(this, NString("[guide]"), firstTop, kLabelScale);
+    NMenuLabel* const info = AddLabel(this, WizardText("WizardGuide3").ConvertEscapedNewlines(), firstTop + 2.0f * kLabelPitch, kLabelScale);
+    glyphLabel = AddLabel(this, NString("[glyph]"), firstTop + kLabelPitch, kLabelScale);
     footerText = WizardText("WizardGuide4").ConvertEscapedNewlines();
     BuildSteps(NInputHandler::GetInstance()->IsGameControllerOpen(), steps);
     answers.setSize(steps.count);
     UpdateTexts();
-    NMenuPageLayout::FitColumn(this);
-    AddUnderlay(NVec2(80.0f, 64.0f));
+    // One text size for the questions: the largest at which the widest of them (the guide asks for a
+    // button or a stick direction) keeps its bar inside the panel.
+    float scale = kLabelScale;
+    NString const guideKinds[] = {WizardText("WizardGuide1_Button"), WizardText("WizardGuide1_Axis")};
+    for (NString const& kind : guideKinds) {
+        scale = std::min(scale, NMenuPageLayout::ScaleToFit(guideLabel, WizardText("WizardGuide1").Replace(NString("%s"), kind), kLabelScale, NMenuPageLayout::kMaximumWidth));
+    }
+    for (NMenuLabel* const label : {info, glyphLabel}) scale = std::min(scale, NMenuPageLayout::ScaleToFit(label, label->text, kLabelScale, NMenuPageLayout::kMaximumWidth));
+    for (NMenuLabel* const label : {guideLabel, info, glyphLabel}) label->SetTextScale(scale * NMenuPageLayout::kScaleSafety);
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, WizardText("Back"), "Back");
+
+    // Laid out as every settings page: the heading, the questions in a panel at the top of the band, the
+    // footer wrapped inside a panel under it, and Back in its own panel at its place.
+    float const padding = NMenuPageLayout::kPanelPadding;
+    NMenuUnderlay* const questions = new NMenuUnderlay();
+    float const questionsBottom = std::ceil(info->top + info->height + padding);
+    questions->SetSize(kFooterWrapWidth + 2.0f * padding, questionsBottom - NMenuPageLayout::kBandTop);
+    questions->SetPosition(1, kFooterX - padding, NMenuPageLayout::kBandTop);
+    AddExistingUnderlay(questions);
+    float const footerTop = questionsBottom + NMenuPageLayout::kPanelGap;
+    footerY = footerTop + padding;
+    NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
+    float footerHeight = 0.0f;
+    if (font != nullptr && footerText.length > 0) {
+        float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kFooterScale;
+        std::vector<char> copy(footerText.text, footerText.text + footerText.length);  // the font lays a text out in place
+        copy.resize(static_cast<size_t>(footerText.length) + 1 + kInlineImagePayloadSize, 0);
+        float width = 0.0f;
+        font->LayoutString(copy.data(), footerText.length, &width, &footerHeight, false, scale, scale, kFooterWrapWidth, kFooterMaximumHeight, 1.0f);
+    }
+    NMenuUnderlay* const panel = new NMenuUnderlay();
+    float const panelBottom = std::min(NMenuPageLayout::kBandBottom, std::ceil(footerY + footerHeight + padding));
+    panel->SetSize(kFooterWrapWidth + 2.0f * padding, panelBottom - footerTop);
+    panel->SetPosition(1, kFooterX - padding, footerTop);
+    AddExistingUnderlay(panel);
+    NMenuPageLayout::AddBackPanel(this, back);
+    NMenuPageLayout::AddHeading(this, WizardText("Wizard"));
 }
 
 NGlyphWizardMenu::~NGlyphWizardMenu() {
@@ -175,14 +227,24 @@ void NGlyphWizardMenu::HandleMessage(MenuMessageType* kind, void* data) {
     NGameMenu::HandleMessage(kind, data);
     if (kind == nullptr) return;
     if (*kind == kMenuMsgOpened) {
-        SelectButton(0);
+        SelectButton(kBackIndex);
+    } else if (*kind == kMenuMsgAccept) {
+        // Back leaves as Escape does, without changing anything; but only when a key or the mouse chose it:
+        // the controller's own buttons (its A among them) are the answers the wizard asks for.
+        NInputHandler const* const input = NInputHandler::PeekInstance();
+        if (!done && input != nullptr && KeyOrMouseHeld(input->current)) {
+            done = true;
+            NMenuMgr::GetInstance()->CloseMenu(kMenuNavDown);
+        }
     } else if (*kind == kMenuMsgUpdate) {
         NBaseGame* const game = GlyphWizardMenuGame();
         NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
         if (font != nullptr && footerText.length > 0) {
-            float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * 0.5f;
-            NColor32 const white(255, 255, 255, 255);
-            font->QueueString(footerText.text, footerText.length, white, white, false, 128.0f, 576.0f, scale, scale, 768.0f, 2000.0f, 1.0f, false);
+            float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kFooterScale;
+            // Plain text of the page, in the look of its other texts.
+            NColor32 const grey(kSelectableGrey, kSelectableGrey, kSelectableGrey, 255);
+            font->QueueString(footerText.text, footerText.length, grey, grey, false, kFooterX, footerY, scale, scale, kFooterWrapWidth, kFooterMaximumHeight,
+                              1.0f, false);
         }
         Update(game != nullptr ? game->rawDelta : 0.0f);
     }

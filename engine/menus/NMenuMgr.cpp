@@ -15,6 +15,7 @@
 #include "NRenderer.h"
 #include "NMessageBox.h"
 #include "NDefaultMessageBoxMenu.h"
+#include "NDefaultPauseMenu.h"
 
 NMenuMgr* NMenuMgr::instance = nullptr;
 
@@ -256,6 +257,13 @@ float NMenuMgr::GetBackdropOpacity(bool filmic) const {
     }
     top->OverrideBackdropOpacity(value, filmic);
     return value;
+}
+
+bool NMenuMgr::IsOverPlay() const {
+    for (uint32_t i = 0; i < menus.count; ++i) {
+        if (dynamic_cast<NDefaultPauseMenu const*>(menus[i]) != nullptr) return true;
+    }
+    return false;
 }
 
 void NMenuMgr::ApplyXOffset(float& value) const {

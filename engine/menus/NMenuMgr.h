@@ -91,6 +91,8 @@ public:
 
     float GetMenuOpacity() const;               // the fade's opacity through the top menu's override
     float GetBackdropOpacity(bool filmic) const;
+    // Whether the open menus stand over play: the pause menu is among them (its pages and questions above it).
+    bool IsOverPlay() const;
     NColor32 GetMenuColor() const { return NColor32::FromPacked(menuColor); }
     void ApplyXOffset(float& value) const;
     void ApplyYOffset(float& value) const;

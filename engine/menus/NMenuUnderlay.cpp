@@ -3,6 +3,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NMaterialInterface.h"
+#include "NMenuMgr.h"
 #include "NMatrix.h"
 #include "NMenuPlacement.h"
 #include "NMenuSharedQuad.h"
@@ -71,6 +72,7 @@ bool NMenuUnderlay::InformShaderParam(NShaderParamMapping* mapping, NHashedStrin
     static NHashedString const aspectRatio("AspectRatio");
     static NHashedString const cornerScale("CornerScale");
     static NHashedString const texture("MENU_UNDERLAY_TEXTURE");
+    static NHashedString const panelBacking("PanelBacking");
     if (mapping == nullptr) return false;
     if (mapping->name == wvpMat) {
         mapping->SetMatrix(NMatrix::MakeScale(NVec3(width, height, 0.0f)) * NMatrix::MakeTranslation(NVec3(left, top, 0.0f)));
@@ -87,6 +89,13 @@ bool NMenuUnderlay::InformShaderParam(NShaderParamMapping* mapping, NHashedStrin
     }
     if (mapping->name == cornerScale) {
         mapping->SetFloat(height != 0.0f ? kCornerUnits / height : 0.0f);
+        return true;
+    }
+    // Over play the panel is solid, as the dialog boxes are under their text: the room's tiles would
+    // otherwise show between the rows.
+    if (mapping->name == panelBacking) {
+        NMenuMgr const* const mgr = NMenuMgr::PeekInstance();
+        mapping->SetFloat(mgr != nullptr && mgr->IsOverPlay() ? 1.0f : 0.0f);
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);

@@ -82,12 +82,14 @@ void UnpackTextCode(char const* code, NBitPackerSignature& signature) {
 
 void ToggleCRTReference(QuenorGame* game) {
     auto* const node = game->namedEntities.find(NHashedString("Debug Background Entity"));
-    if (node == nullptr || node->value == nullptr) return;
-    NRenderableComponent* const renderables = node->value->GetComponent<NRenderableComponent>();
-    if (renderables == nullptr) return;
-    NRenderableInterface* const renderable = renderables->GetRenderable(NHashedString());
-    if (renderable == nullptr) return;
+    NRenderableComponent* const renderables = node != nullptr && node->value != nullptr ? node->value->GetComponent<NRenderableComponent>() : nullptr;
+    NRenderableInterface* const renderable = renderables != nullptr ? renderables->GetRenderable(NHashedString()) : nullptr;
+    if (renderable == nullptr) {
+        Print(NString("There is no CRT reference picture here; nothing changed."));
+        return;
+    }
     renderable->visible = !renderable->visible;
+    Print(NString(renderable->visible ? "The CRT reference picture is shown." : "The CRT reference picture is hidden."));
     // The reference overlay reads its picture when first shown.
     if (CRTRef* const reference = Cast<CRTRef>(node->value); reference != nullptr && renderable->visible) reference->LoadPicture();
 }
@@ -251,30 +253,40 @@ NGodModeComponent* PlayerGodMode() {
     return entity != nullptr ? entity->GetComponent<NGodModeComponent>() : nullptr;
 }
 
-void ConsoleGodMode(NUtilVector<char*>&, void*) {
-    if (NGodModeComponent* const god = PlayerGodMode()) god->bEnabled = !god->bEnabled;
+// Flips one of the hero's cheat switches and says where it now stands; without a hero, says that nothing
+// changed.
+void FlipCheat(bool NGodModeComponent::*which, char const* name) {
+    NGodModeComponent* const god = PlayerGodMode();
+    if (god == nullptr) {
+        Print(FormatString("There is no hero in play; %s is unchanged.", name));
+        return;
+    }
+    god->*which = !(god->*which);
+    Print(FormatString("%s is %s.", name, god->*which ? "on" : "off"));
 }
 
-void ConsoleInfiniteLives(NUtilVector<char*>&, void*) {
-    if (NGodModeComponent* const god = PlayerGodMode()) god->bInfiniteLivesEnabled = !god->bInfiniteLivesEnabled;
-}
+void ConsoleGodMode(NUtilVector<char*>&, void*) { FlipCheat(&NGodModeComponent::bEnabled, "God mode"); }
 
-void ConsoleNoGameOver(NUtilVector<char*>&, void*) {
-    if (NGodModeComponent* const god = PlayerGodMode()) god->bNoGameOverEnabled = !god->bNoGameOverEnabled;
-}
+void ConsoleInfiniteLives(NUtilVector<char*>&, void*) { FlipCheat(&NGodModeComponent::bInfiniteLivesEnabled, "Infinite lives"); }
+
+void ConsoleNoGameOver(NUtilVector<char*>&, void*) { FlipCheat(&NGodModeComponent::bNoGameOverEnabled, "No game over"); }
 
 void ConsoleRefill(NUtilVector<char*>&, void*) {
     QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     NEntity* const entity = Cast<NEntity>(game->GetPlayerEntity().GetObject());
     NDataComponent* const data = entity != nullptr ? entity->GetComponent<NDataComponent>() : nullptr;
-    if (data == nullptr) return;
+    if (data == nullptr) {
+        Print(NString("There is no hero in play; nothing was filled."));
+        return;
+    }
     struct Fill {
         char const* name;
         int value;
     };
     static Fill const kFills[] = {{"CoinsCap", 9999}, {"Coins", 9999}, {"KeysCap", 99}, {"Keys", 99}, {"AmmoCap", 99}, {"Ammo", 99}, {"BombsCap", 99}, {"Bombs", 99}};
     for (Fill const& fill : kFills) data->SetDatum(NHashedString(fill.name), GenericData(fill.value));
+    Print(NString("Coins, keys, ammunition and bombs are filled."));
 }
 
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {

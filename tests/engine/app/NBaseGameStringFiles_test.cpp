@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -221,6 +222,24 @@ TEST_F(StringFilesTest, TheGermanSampleReplacesTextsKeyByKey) {
             }
         }
     }
+}
+
+// The language page shows each language's sample line as a player's first words in it: a line that
+// promises what the game does not do (it saves at no checkpoint) is untrue in every language.
+TEST_F(StringFilesTest, NoLanguagesSampleLinePromisesACheckpoint) {
+    NUtilVector<NString> languages;
+    loc->GetLanguageList(languages);
+    std::vector<std::string> names{""};  // English first
+    for (uint32_t i = 0; i < languages.count; ++i) names.push_back(languages[i].text);
+    ASSERT_GT(names.size(), 1u);
+    for (std::string const& name : names) {
+        ASSERT_TRUE(loc->SetLocalizedPath(name.c_str(), false)) << name;
+        std::string line = Text("Startup", nullptr, "SplashText");
+        for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(line.empty()) << name;
+        for (char const* word : {"checkpoint", "kontrollpunkt"}) EXPECT_EQ(line.find(word), std::string::npos) << (name.empty() ? "English" : name) << ": " << line;
+    }
+    ASSERT_TRUE(loc->SetLocalizedPath("", false));
 }
 
 TEST_F(StringFilesTest, OverlayLabelsFollowEveryLanguageChange) {

@@ -189,19 +189,27 @@ TEST_F(GameMenuTest, WidgetColoursFollowTheirState) {
     menu->SelectButton(0);
     auto rgba = [](NColor32 c) { return std::vector<int>{c.r, c.g, c.b, c.a}; };
     EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[0])), (std::vector<int>{255, 255, 255, 255}));
-    EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[1])), (std::vector<int>{128, 128, 128, 255}));
-    EXPECT_EQ(rgba(menu->GetButtonColor(label)), (std::vector<int>{192, 192, 192, 255}));
+    EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[1])), (std::vector<int>{176, 176, 176, 255}));
+    // A text that is no row is drawn as a row that can be chosen, never brighter.
+    EXPECT_EQ(rgba(menu->GetButtonColor(label)), (std::vector<int>{176, 176, 176, 255}));
     // A widget that cannot be chosen is dimmer than one that can, yet readable: a darker grey all but
     // vanished into the menu panels.
     EXPECT_EQ(rgba(menu->GetButtonColor(disabled)), (std::vector<int>{104, 104, 104, 255}));
-    // A label that names a widget is drawn off with it, and as a label again once it can be chosen.
+    // A label that names a widget is drawn off with it, as a row that can be chosen once it can be, and
+    // chosen with it.
     NMenuLabel* const name = new NMenuLabel();
     name->follows = disabled;
     menu->AddButton(name);
     EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{104, 104, 104, 255}));
     disabled->enabled = true;
-    EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{192, 192, 192, 255}));
+    EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{176, 176, 176, 255}));
+    menu->SelectButton(3);
+    EXPECT_EQ(rgba(menu->GetButtonColor(name)), (std::vector<int>{255, 255, 255, 255}));
+    menu->SelectButton(0);
     disabled->enabled = false;
+    // A label of its own that stands for a row that cannot be chosen (a control that may not be rebound).
+    label->enabled = false;
+    EXPECT_EQ(rgba(menu->GetButtonColor(label)), (std::vector<int>{104, 104, 104, 255}));
     menu->edited = 1;  // another widget is edited: every selectable one dims
     EXPECT_EQ(rgba(menu->GetButtonColor(menu->buttons[0])), (std::vector<int>{64, 64, 64, 255}));
     delete menu;

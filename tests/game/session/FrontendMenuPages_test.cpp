@@ -3,7 +3,8 @@
 // the audio page, the monitor's first page, its settings menu with and without the developer's Camera
 // page, its save page, each tuner page, the selection menus with one page and with more) and the settings
 // pages the game builds from the engine's (options, video, brightness, accessibility, language and its
-// help, controls, bindings, mouse, controllers, the pause menu and its question before the title).
+// help, controls, bindings with each group shown, mouse, controllers and the controller set-up, the pause
+// menu and its question before the title). The bindings of every group keep one text size and one frame.
 // On every page each item lies on the screen and inside one of the page's panels, no two items overlap,
 // the panels lie on the screen apart and no raw string key shows. On every settings page besides: a
 // heading stands above the panels; each panel keeps a margin from the screen's edge; no text is crammed
@@ -11,7 +12,8 @@
 // Back stands at the same place and size as on every other page; every row that can be chosen is reached
 // by Up and Down from the selection the page opens with (and sideways where the page leads between
 // columns), and Back from every row; and, drawn over the game's picture (the monitor pages over the
-// monitor's test picture), every text is readable against what lies behind it. With QUENOR_SAVE_SHOTS set
+// monitor's test picture), every text is readable against what lies behind it and every text the page
+// draws itself stands in a panel. With QUENOR_SAVE_SHOTS set
 // the frames are kept in /tmp as "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +38,10 @@
 #include "NConfigSlider.h"
 #include "NMenuMgr.h"
 #include "NDefaultControlsTopMenu.h"
+#include "NDefaultControlGroupsMenu.h"
+#include "NControlConfig.h"
+#include "NControlGroup.h"
+#include "NGlyphWizardMenu.h"
 #include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 #include "NRenderer.h"
@@ -84,6 +91,7 @@ struct PageMaker {
     bool headed = true;         // a heading stands above the panels
     std::vector<int> centred;   // widgets (by index) whose bars stand centred on the page, as a column of buttons does
     bool tuner = false;         // shown over the monitor's test picture
+    std::string family;         // pages of one family (a page showing each of its choices) keep one text size and one frame
 };
 
 // The drawn border of the game's menu panels, in menu units, and the least air between it and a text in
@@ -321,7 +329,7 @@ std::vector<PageMaker> GamePages() {
     };
     PageMaker audio = page("audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); });
     audio.centred = {0, 1};  // Back and the Reverb spinner
-    return {
+    std::vector<PageMaker> pages = {
         page("game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }),
         audio,
         page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true),
@@ -346,10 +354,28 @@ std::vector<PageMaker> GamePages() {
         page("bindings", [game] { return game->GetControlGroupsMenu(); }),
         page("mouse", [game] { return game->GetMouseControlsMenu(); }),
         page("controllers", [game] { return game->GetJoysticksMenu(); }),
+        page("controller_setup", [] { return static_cast<NGameMenu*>(new NGlyphWizardMenu()); }),
         page("options", [game] { return game->GetOptionsMenu(); }),
         other("pause", [game] { return game->GetPauseMenu(); }, false),
         other("question_to_title", [] { return ToTitleQuestion(); }, false),
     };
+    // The bindings page showing each group in turn.
+    NControlConfig* const controls = NControlConfig::GetInstance();
+    NControlGroup* group = nullptr;
+    for (int i = 0; controls->GetControlGroupAt(i, group); ++i) {
+        if (group == nullptr || group->hidden) continue;
+        PageMaker maker = page(std::string("bindings_") + group->name.GetString(), [game, i] {
+            auto* const menu = dynamic_cast<NDefaultControlGroupsMenu*>(game->GetControlGroupsMenu());
+            if (menu != nullptr) {
+                menu->selectedGroup = i;
+                menu->Build(true);
+            }
+            return static_cast<NGameMenu*>(menu);
+        });
+        maker.family = "bindings";
+        pages.push_back(maker);
+    }
+    return pages;
 }
 
 // WCAG's relative luminance of an sRGB colour.
@@ -377,6 +403,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             clock += 0.1f;
             if (menus) mgr->Update(clock);
+            if (menus) queuedBoxes = test_support::QueuedTextBoxes(game->GetDefaultMenuFont());
             game->UpdateCompositeFrames();
             game->Render();  // the last frame stays on the back buffer ("DelayPresentation")
         }
@@ -421,8 +448,56 @@ protected:
         return problems;
     }
 
+    // The texts of the page that the menu font was asked to draw and that stand in none of its panels: a
+    // text a page draws itself (a footer, a help text) belongs in a panel as its widgets do. The heading
+    // stands above them.
+    std::vector<std::string> TextsOutsidePanels(NGameMenu const* page) const {
+        std::vector<std::string> problems;
+        NMenuButton const* const heading = FindHeading(page);
+        std::string const headingText = heading != nullptr ? test_support::WidgetName(heading->text.text) : std::string();
+        for (Box const& text : queuedBoxes) {
+            if (text.what == headingText || text.what.find_first_not_of(' ') == std::string::npos || text.right <= text.left) continue;
+            bool inPanel = false;
+            for (uint32_t i = 0; i < page->underlays.count; ++i) {
+                NMenuUnderlay const* const u = page->underlays[i];
+                inPanel = inPanel || Inside(text, Shrunk(Box{u->left, u->top, u->left + u->width, u->top + u->height, "panel"}, kPanelFrame));
+            }
+            if (!inPanel) problems.push_back("a text it draws stands in no panel: " + Describe(text));
+        }
+        return problems;
+    }
+
     float clock = 0.0f;
+    std::vector<Box> queuedBoxes;  // of the menu font, in the last frame drawn with the menus
 };
+
+// The text size of a page's rows (of every text widget in its panels) and its panels, for comparing the
+// pages of one family.
+struct PageFrame {
+    std::string page;
+    float smallest = 0.0f, largest = 0.0f;
+    std::vector<Box> panels;
+};
+
+PageFrame FrameOf(NGameMenu const* page, std::string const& name) {
+    PageFrame frame;
+    frame.page = name;
+    NMenuButton const* const heading = FindHeading(page);
+    bool any = false;
+    for (uint32_t i = 0; i < page->buttons.count; ++i) {
+        NMenuButton const* const w = page->buttons[i];
+        if (w == heading || !ShowsText(w) || w->top > NMenuPageLayout::kLayoutHeight || test_support::WidgetName(w->text.text) == "Back") continue;
+        float const line = LineHeight(w);
+        frame.smallest = any ? std::min(frame.smallest, line) : line;
+        frame.largest = any ? std::max(frame.largest, line) : line;
+        any = true;
+    }
+    for (uint32_t i = 0; i < page->underlays.count; ++i) {
+        NMenuUnderlay const* const u = page->underlays[i];
+        frame.panels.push_back(Box{u->left, u->top, u->left + u->width, u->top + u->height, "panel"});
+    }
+    return frame;
+}
 
 TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverlaps) {
     int const w = GetParam().width;
@@ -449,11 +524,33 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     bool const keep = getenv("QUENOR_SAVE_SHOTS") != nullptr;
     Box standardBack{0.0f, 0.0f, 0.0f, 0.0f, ""};
     std::string standardPage;
+    std::map<std::string, PageFrame> familyFrames;  // the first page of each family
     for (PageMaker const& maker : GamePages()) {
         SCOPED_TRACE(maker.name);
         NGameMenu* const page = maker.make();
         ASSERT_NE(page, nullptr) << maker.name;
         for (std::string const& problem : CheckPage(page, screen, maker)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
+        // The pages of one family (the bindings of each group) keep one text size and one frame: the page
+        // does not change its size with the choice it shows.
+        if (!maker.family.empty()) {
+            PageFrame const frame = FrameOf(page, maker.name);
+            auto const first = familyFrames.emplace(maker.family, frame);
+            PageFrame const& other = first.first->second;
+            if (!first.second) {
+                if (std::fabs(frame.smallest - other.smallest) > 0.5f || std::fabs(frame.largest - other.largest) > 0.5f) {
+                    ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its texts are " << frame.smallest << " to " << frame.largest << " units a line, on "
+                                  << other.page << " " << other.smallest << " to " << other.largest;
+                }
+                bool samePanels = frame.panels.size() == other.panels.size();
+                for (size_t p = 0; samePanels && p < frame.panels.size(); ++p) {
+                    samePanels = std::fabs(frame.panels[p].left - other.panels[p].left) <= test_support::kMenuSlack &&
+                                 std::fabs(frame.panels[p].right - other.panels[p].right) <= test_support::kMenuSlack &&
+                                 std::fabs(frame.panels[p].top - other.panels[p].top) <= test_support::kMenuSlack &&
+                                 std::fabs(frame.panels[p].bottom - other.panels[p].bottom) <= test_support::kMenuSlack;
+                }
+                if (!samePanels) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its panels stand otherwise than on " << other.page;
+            }
+        }
         // Back at one place and size on every settings page.
         if (NMenuButton const* const back = maker.settings ? FindBack(page) : nullptr) {
             Box const box = ItemBox(back);
@@ -472,6 +569,9 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
         game->SetTunerScreenVisible(maker.tuner);
         ASSERT_TRUE(mgr->OpenMenu(page, kMenuNavUp)) << maker.name;
         std::vector<uint32_t> const frame = Draw(mgr, 4);
+        if (maker.settings) {
+            for (std::string const& problem : TextsOutsidePanels(page)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
+        }
         std::vector<uint32_t> const behind = Draw(mgr, 1, false);
         for (std::string const& problem : Unreadable(page, behind)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
         if (keep) {
@@ -494,17 +594,108 @@ INSTANTIATE_TEST_SUITE_P(CommonSizes, FrontendMenuPagesRun,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + (info.param.television ? "_television" : "");
                          });
 
+// The game, keeping what its menu font was asked to draw in the last frame (the font empties its queue as
+// it draws): each text with its place and colour.
+class MenuFontWatchedGame : public QuenorGame {
+public:
+    struct Queued {
+        std::string text;
+        float x, y;
+        NColor32 color;
+    };
+    std::vector<Queued> queued;
+    void Render() override {
+        queued.clear();
+        if (NFont const* const font = GetDefaultMenuFont()) {
+            for (uint32_t i = 0; i < font->queue.count; ++i) {
+                NFont::QueuedString const& q = font->queue[i];
+                queued.push_back(Queued{test_support::TextBytes(q.text), q.x, q.y, q.topColor});
+            }
+        }
+        QuenorGame::Render();
+    }
+};
+
+// The three looks a row has on every settings page, and the text that is no row.
+enum RowLook { kLookChosen, kLookSelectable, kLookOff, kLookText, kLookCount };
+char const* const kLookNames[kLookCount] = {"chosen", "can be chosen", "cannot be chosen", "a text that is no row"};
+// The least contrast (as WCAG reckons it, between two greys) between two looks of a row: below it a
+// player takes one for the other.
+constexpr double kLooksApart = 1.8;
+// Channel levels within which two drawings of one look count as the same.
+constexpr int kSameLook = 2;
+
 // The settings pages walked by keys, as a player walks them, from the title: on each page opened from the
 // options menu the heading names the page as the options menu lists it; on every page Down, pressed from
 // the selection the page opens with, visits every row that can be chosen and comes round to it again
 // (on the bindings page Right leads into the controls' column, and Down through it); Escape leads back.
-// One game, on the television so that every monitor page can be chosen, in a small window.
+// At every step each row is drawn in one of three looks, the same on every page and plainly apart: the
+// chosen row (and the labels that name it or show its value), the rows that can be chosen, and the rows
+// that cannot be chosen now; a text that is no row (a heading, a line of help) never outshines a row
+// that can be chosen. One game, on the television so that every monitor page can be chosen, in a small
+// window.
 class FrontendMenuWalk : public QuenorGameRunTest {
 protected:
     void TearDown() override {
         test_support::StopWatchingPushedKeys();
         QuenorGameRunTest::TearDown();
     }
+    // The look a widget should have now; kLookCount for a widget that draws no text.
+    static RowLook LookOf(NGameMenu const* page, NMenuButton const* w) {
+        NMenuButton const* row = w;
+        if (auto const* const label = dynamic_cast<NMenuLabel const*>(w); label != nullptr && label->follows != nullptr) row = label->follows;
+        int index = -1;
+        for (uint32_t i = 0; i < page->buttons.count; ++i) index = page->buttons[i] == row ? static_cast<int>(i) : index;
+        if (row->Selectable()) return index == page->selected ? kLookChosen : kLookSelectable;
+        if (row->Disabled()) return kLookOff;
+        return kLookText;
+    }
+    // Each text of the page read from the font's queue of the last frame, its colour held against the look
+    // its row should have.
+    void CheckLooks(char const* name) {
+        NGameMenu const* const page = Top();
+        if (page == nullptr) return;
+        auto const& queued = static_cast<MenuFontWatchedGame*>(game)->queued;
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            NMenuButton const* const w = page->buttons[i];
+            if (!ShowsText(w) || w->top > NMenuPageLayout::kLayoutHeight) continue;
+            std::string const text = test_support::TextBytes(w->text.text);
+            MenuFontWatchedGame::Queued const* drawn = nullptr;
+            for (auto const& q : queued) {
+                if (q.text == text && std::fabs(q.x - w->left) < 0.5f && std::fabs(q.y - w->top) < 0.5f) drawn = &q;
+            }
+            if (drawn == nullptr) continue;  // not drawn this frame (a page's spare paging)
+            RowLook const look = LookOf(page, w);
+            int const grey = drawn->color.r;
+            if (drawn->color.g != grey || drawn->color.b != grey) {
+                ADD_FAILURE() << name << ": \"" << test_support::WidgetName(w->text.text) << "\" is drawn in a colour, not a grey";
+                continue;
+            }
+            if (seen[look] < 0) {
+                seen[look] = grey;
+                seenOn[look] = std::string(name) + ", \"" + test_support::WidgetName(w->text.text) + "\"";
+            } else if (std::abs(seen[look] - grey) > kSameLook && look != kLookText) {
+                ADD_FAILURE() << name << ": \"" << test_support::WidgetName(w->text.text) << "\" (" << kLookNames[look] << ") is grey " << grey << ", on "
+                              << seenOn[look] << " " << seen[look];
+            }
+            if (look == kLookText) brightestText = std::max(brightestText, grey);
+        }
+    }
+    // After the walk: every look was met, each plainly apart from the others, and no text outshines a row.
+    void CheckLooksApart() {
+        for (int look : {kLookChosen, kLookSelectable, kLookOff}) ASSERT_GE(seen[look], 0) << "no row of the walk was " << kLookNames[look];
+        auto grey = [](int level) { return Luminance(uint32_t(level) << 16 | uint32_t(level) << 8 | uint32_t(level)); };
+        for (auto const& pair : {std::pair<int, int>{kLookChosen, kLookSelectable}, std::pair<int, int>{kLookSelectable, kLookOff}, std::pair<int, int>{kLookChosen, kLookOff}}) {
+            double const apart = Contrast(grey(seen[pair.first]), grey(seen[pair.second]));
+            EXPECT_GE(apart, kLooksApart) << "a row that is " << kLookNames[pair.first] << " (grey " << seen[pair.first] << ", " << seenOn[pair.first]
+                                          << ") is too like one that " << kLookNames[pair.second] << " (grey " << seen[pair.second] << ", " << seenOn[pair.second] << ")";
+        }
+        EXPECT_LE(brightestText, seen[kLookSelectable] + kSameLook) << "a text that is no row (as " << seenOn[kLookText]
+                                                                   << ") is drawn brighter than a row that can be chosen";
+    }
+    int seen[kLookCount] = {-1, -1, -1, -1};
+    std::string seenOn[kLookCount];
+    int brightestText = 0;
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
     bool Settle() {
         return RunUntil([] { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }, 300);
@@ -552,18 +743,22 @@ protected:
         int selectable = 0;
         for (uint32_t i = 0; i < page->buttons.count; ++i) selectable += page->buttons[i]->Selectable() ? 1 : 0;
         int presses = 0;
+        CheckLooks(name);
         do {
             Tap(SDL_SCANCODE_DOWN);
             visited.insert(page->selected);
+            CheckLooks(name);
         } while (page->selected != first && ++presses <= selectable);
         EXPECT_EQ(page->selected, first) << "Down does not come round to where the page opened";
         if (sideways) {
             Tap(SDL_SCANCODE_DOWN);
             Tap(SDL_SCANCODE_RIGHT);
             visited.insert(page->selected);
+            CheckLooks(name);
             for (int i = 0; i <= selectable && page->selected != first; ++i) {
                 Tap(SDL_SCANCODE_DOWN);
                 visited.insert(page->selected);
+                CheckLooks(name);
             }
         }
         for (uint32_t i = 0; i < page->buttons.count; ++i) {
@@ -582,7 +777,8 @@ protected:
 
 TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedByDown) {
     ASSERT_NO_FATAL_FAILURE(Start(std::string("DoLogging: false\r\nQuickStart: true\r\nHighPerfMode: false\r\n\r\n") + test_support::kSmallWindowVideo +
-                                  "\r\n[CRT]\r\nSim: true\r\n"));
+                                      "\r\n[CRT]\r\nSim: true\r\n",
+                                  new MenuFontWatchedGame()));
     test_support::StartPushingKeys();
     NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
     NMenuMgr::GetInstance()->DeleteAllMenus();
@@ -636,6 +832,16 @@ TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedBy
                  NGameMenu* const page = OpenIndexByKeys(index);
                  ASSERT_NE(page, nullptr) << name << " did not open";
                  ASSERT_NO_FATAL_FAILURE(WalkRows(name, index == NDefaultControlsTopMenu::kBindings));
+                 // Each group shown in turn, chosen by Down and Enter from Back: the controls of a group
+                 // that may not be rebound are rows that cannot be chosen.
+                 if (auto* const bindings = dynamic_cast<NDefaultControlGroupsMenu*>(page)) {
+                     ASSERT_EQ(bindings->selected, NDefaultControlGroupsMenu::kBack);
+                     for (uint32_t g = 0; g < bindings->groupButtons.count; ++g) {
+                         Tap(SDL_SCANCODE_DOWN);
+                         Tap(SDL_SCANCODE_RETURN);
+                         CheckLooks((std::string("bindings of ") + test_support::WidgetName(bindings->GetSelectedButton()->text.text)).c_str());
+                     }
+                 }
                  ASSERT_NO_FATAL_FAILURE(Leave(controls));
              }
          }},
@@ -653,6 +859,7 @@ TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedBy
         if (entry.inside) entry.inside(page);
         ASSERT_NO_FATAL_FAILURE(Leave(options));
     }
+    CheckLooksApart();
 }
 
 }  // namespace

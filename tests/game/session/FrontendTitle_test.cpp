@@ -155,6 +155,31 @@ TEST_F(FrontendTitleTest, ThePromptAndTheLogoThenAPressSlidesIntoTheMenuAndPlayO
     EXPECT_NE(game->ActiveThreeSlot, nullptr) << "the game keeps the running save-slot screen";
 }
 
+// Escape on the save-slot screen opens the pause menu there; its Title Screen asks before it goes, in words
+// that fit where no run has begun: nothing of a run ends or is counted lost. Yes goes back to the title.
+TEST_F(FrontendTitleTest, OnTheSaveSlotScreenTheQuestionBeforeTheTitleSpeaksOfNoRun) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuView());
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("PlayGame"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->IsEmpty() && game->ActiveThreeSlot != nullptr; }, 300)) << "no save-slot screen";
+    Passes(10);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(RunUntil([&] { return Top() != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300)) << "Escape opened no menu";
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Title"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<NDefaultConfirmationMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300)) << "no question";
+    std::string asked;
+    for (uint32_t i = 0; i < Top()->buttons.count; ++i) {
+        if (!Top()->buttons[i]->Selectable()) asked += test_support::WidgetName(Top()->buttons[i]->text.text) + " ";
+    }
+    EXPECT_NE(asked.find("Return to the title screen?"), std::string::npos) << asked;
+    for (char const* untrue : {"run ends", "lost", "streak"}) EXPECT_EQ(asked.find(untrue), std::string::npos) << "no run has begun, yet the question says: " << asked;
+    ASSERT_NO_FATAL_FAILURE(SelectWithKeys("Yes", SDL_SCANCODE_LEFT));
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntil([&] { return Title() != nullptr; }, 600)) << "Yes did not lead back to the title";
+}
+
 // Pixels of the rows [top, bottom) that are neither dark nor near white: drawn colour other than text.
 int MidTones(std::vector<uint32_t> const& frame, int width, int top, int bottom) {
     int count = 0;

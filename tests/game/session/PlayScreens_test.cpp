@@ -3,7 +3,8 @@
 // a conversation with each kind of speaker (a narrator, a shop, an inn), the status screen's pages with
 // several items carried, each land's title card (and its room's water, drawn where the hero swims without
 // taking the land's colours) and the game-over card, and the save-slot screen with saves in its slots, a
-// damaged one among them, and each hero chosen. On each, every text line and icon lies on the screen and inside its panel, no panel covers the
+// damaged one among them, and each hero chosen; and the pause menu, its pages and its question over the
+// room. On each, every text line and icon lies on the screen and inside its panel, no panel covers the
 // HUD band or comes near the screen's edges (the television's glass hides its lower rows), every panel
 // holds its text and no text is cut at its edge, the room never shows between the words of a box, an item's
 // icon keeps clear of its description, the ammunition's icon stands level with its digits, and no raw
@@ -116,6 +117,7 @@ public:
     std::vector<uint32_t> faded;    // through the palette fade (and the decoder's colours on the television), as the player sees it
     std::vector<uint32_t> window;   // the window's back buffer, kept only for the pictures to look at
     bool readBack = false;
+    bool readWindow = false;  // the window's back buffer kept as well
     void Render() override {
         texts = test_support::QueuedTextBoxes(GameInGameFont);
         cut = test_support::CutQueuedTexts(GameInGameFont);
@@ -128,7 +130,7 @@ public:
         QuenorGame::Render();
         if (!readBack) return;
         picture = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget("Clean Frame"));
-        if (getenv("QUENOR_SAVE_SHOTS") != nullptr) {
+        if (readWindow || getenv("QUENOR_SAVE_SHOTS") != nullptr) {
             NRenderer const* const renderer = NRenderer::GetInstance();
             window = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
         }
@@ -550,6 +552,69 @@ protected:
         return {};
     }
 
+    // The open menu's widgets that show a text, where the room shows through behind them: the window drawn
+    // again with the room and without it, each text's box (in window pixels) compared. Nothing differs
+    // where a backed panel stands under the text.
+    std::vector<std::string> RoomBehindMenuProblems() {
+        std::vector<std::string> problems;
+        NGameMenu const* const page = NMenuMgr::GetInstance()->GetTopMenu();
+        auto* const world = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("World Pass"));
+        if (page == nullptr || world == nullptr) return {"no menu is open, or the room's pass is not found"};
+        auto drawnAgain = [&](bool roomShown) {
+            world->visible = roomShown;
+            watched->readBack = watched->readWindow = true;
+            watched->Render();
+            watched->readBack = watched->readWindow = false;
+            world->visible = true;
+            return watched->window;
+        };
+        std::vector<uint32_t> const withRoom = drawnAgain(true);
+        std::vector<uint32_t> const withoutRoom = drawnAgain(false);
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        int const w = renderer->backBufferWidth;
+        int const h = renderer->backBufferHeight;
+        if (withRoom.size() != static_cast<size_t>(w) * static_cast<size_t>(h) || withoutRoom.size() != withRoom.size()) return {"the window was not read back"};
+        if (withRoom == withoutRoom) return {"the room does not show in the window at all: the check sees nothing"};
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            NMenuButton const* const widget = page->buttons[i];
+            if (widget->width <= 0.0f || widget->height <= 0.0f || widget->DraggableX() || widget->text.length <= 0 || widget->top > 768.0f) continue;
+            int const x0 = std::max(0, static_cast<int>(std::ceil(widget->left / game->PixelToLayoutX - game->LayoutOffsetX)));
+            int const y0 = std::max(0, static_cast<int>(std::ceil(widget->top / game->PixelToLayoutY - game->LayoutOffsetY)));
+            int const x1 = std::min(w, static_cast<int>((widget->left + widget->width) / game->PixelToLayoutX - game->LayoutOffsetX));
+            int const y1 = std::min(h, static_cast<int>((widget->top + widget->height) / game->PixelToLayoutY - game->LayoutOffsetY));
+            int shows = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    size_t const at = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                    if ((withRoom[at] & 0xFFFFFFu) != (withoutRoom[at] & 0xFFFFFFu)) ++shows;
+                }
+            }
+            if (shows > 0) problems.push_back("the room shows through " + std::to_string(shows) + " pixels behind \"" + test_support::WidgetName(widget->text.text) + "\"");
+        }
+        if (getenv("QUENOR_SAVE_SHOTS") != nullptr) watched->window = withRoom;
+        return problems;
+    }
+    // The open menu's widget of that id chosen by Down, then Enter: the page it opened, settled.
+    NGameMenu* OpenByKeys(char const* id) {
+        NMenuMgr* const mgr = NMenuMgr::GetInstance();
+        NGameMenu* const from = mgr->GetTopMenu();
+        for (int i = 0; i < 16 && from != nullptr && from->GetSelectedId() != NHashedString(id); ++i) Tap(SDL_SCANCODE_DOWN);
+        if (from == nullptr || from->GetSelectedId() != NHashedString(id)) return nullptr;
+        Tap(SDL_SCANCODE_RETURN);
+        if (!MenusSettled() || mgr->GetTopMenu() == from) return nullptr;
+        return mgr->GetTopMenu();
+    }
+    bool MenusSettled() {
+        return RunUntil([] { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }, 600);
+    }
+    void CheckMenuBacked(std::string const& screen) {
+        Passes(3);
+        Report(screen, RoomBehindMenuProblems());
+        Look();
+        watched->window = test_support::ReadBackFrameTopDown(NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+        Keep(screen);
+    }
+
     ReadBackGame* watched = nullptr;
 };
 
@@ -863,6 +928,37 @@ TEST_P(PlayScreens, TheSaveSlotScreenTellsOfADamagedSaveAndShowsEachHeroWithItsW
         Tap(SDL_SCANCODE_RIGHT);
     }
     world->visible = true;
+}
+
+// The pause menu opened in play by Escape, the pages opened from it (the options, the monitor's page,
+// which leaves the picture undimmed, and the accessibility page) and its question before the title: each
+// is backed as the dialog boxes are, so that the room never shows behind its texts.
+TEST_P(PlayScreens, ThePauseMenuItsPagesAndItsQuestionAreBackedOverTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(MenusSettled());
+    NGameMenu* const pause = mgr->GetTopMenu();
+    ASSERT_NE(pause, nullptr) << "Escape opens no pause menu";
+    ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_pause"));
+    NGameMenu* const options = OpenByKeys("Options");
+    ASSERT_NE(options, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_options"));
+    ASSERT_NE(OpenByKeys("CRT"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_monitor"));
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(MenusSettled());
+    ASSERT_EQ(mgr->GetTopMenu(), options);
+    ASSERT_NE(OpenByKeys("Video"), nullptr);
+    ASSERT_NE(OpenByKeys("ColorBlind"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_accessibility"));
+    for (int i = 0; i < 3 && mgr->GetTopMenu() != pause; ++i) {
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(MenusSettled());
+    }
+    ASSERT_EQ(mgr->GetTopMenu(), pause);
+    ASSERT_NE(OpenByKeys("Title"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_question_to_title"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonSizes, PlayScreens, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768}),

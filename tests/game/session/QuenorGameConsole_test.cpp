@@ -126,6 +126,41 @@ TEST_F(QuenorGameConsoleTest, TheGodModeCheatsFlipTheirSwitchAndTwiceLeaveItAsIt
     EXPECT_FALSE(god->bNoGameOverEnabled);
 }
 
+// Every switch answers with where it now stands, or says that nothing changed: a silent console leaves the
+// player to guess whether the line was taken.
+TEST_F(QuenorGameConsoleTest, EverySwitchSaysWhatItChanged) {
+    struct Case {
+        char const* line;
+        char const* answer;
+    };
+    Case const withoutAHero[] = {
+        {"god", "There is no hero in play; God mode is unchanged."},
+        {"infinitelives", "There is no hero in play; Infinite lives is unchanged."},
+        {"nogameover", "There is no hero in play; No game over is unchanged."},
+        {"refill", "There is no hero in play; nothing was filled."},
+        {"crtref", "There is no CRT reference picture here; nothing changed."},
+    };
+    for (Case const& c : withoutAHero) EXPECT_EQ(Run(c.line), c.answer) << c.line;
+
+    MakePlayer()->AddComponent<NGodModeComponent>();
+    game->PlayerEntity->AddComponent<NDataComponent>();
+    NEntity background(kEnforce);
+    background.AddComponent<NRenderableComponent>()->SetRenderable(new NMesh(kEnforce), NHashedString());
+    game->namedEntities.insert(&background, NHashedString("Debug Background Entity"));
+    Case const inPlay[] = {
+        {"god", "God mode is on."},
+        {"GODMODE", "God mode is off."},
+        {"infinitelives", "Infinite lives is on."},
+        {"infinitelives", "Infinite lives is off."},
+        {"nogameover", "No game over is on."},
+        {"refill", "Coins, keys, ammunition and bombs are filled."},
+        {"crtref", "The CRT reference picture is hidden."},
+        {"crtref", "The CRT reference picture is shown."},
+    };
+    for (Case const& c : inPlay) EXPECT_EQ(Run(c.line), c.answer) << c.line;
+    game->namedEntities.remove(NHashedString("Debug Background Entity"));
+}
+
 TEST_F(QuenorGameConsoleTest, RefillFillsTheValuesThePlayerHoldsAndAddsNoOthers) {
     NDataComponent* const data = MakePlayer()->AddComponent<NDataComponent>();
     data->CreateDatum(NHashedString("Coins"));
