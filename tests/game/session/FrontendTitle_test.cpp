@@ -325,6 +325,8 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([&] { return page.is(Top()) && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "the page did not open; on top: " << (Top() != nullptr ? typeid(*Top()).name() : "nothing");
+        // The roll closes itself once its last line has gone by: then it is no longer there to leave.
+        bool rolledOut = false;
         if (auto* const credits = dynamic_cast<CreditsMenu*>(Top())) {
             // The rolling text brought up the screen at once rather than after its seconds of scrolling.
             credits->scroll = 40.0f;
@@ -334,7 +336,7 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
             // They stand in the middle of the 4:3 window: over the whole roll, as much dark left of their
             // first column as right of their last (once 24 units against 85).
             int first = kWidth, last = -1;
-            for (int page = 0; page < 8; ++page) {
+            for (int page = 0; page < 8 && !rolledOut; ++page) {
                 credits->scroll = 40.0f - 700.0f * static_cast<float>(page);
                 Passes(2);
                 std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(kWidth, kHeight);
@@ -346,10 +348,13 @@ TEST_F(FrontendTitleTest, OptionsOpensTheOptionsMenuAndEachEntryItsPage) {
                         last = std::max(last, x);
                     }
                 }
+                // Once closing, the menu is freed when its transition ends, however few frames a loaded
+                // machine gives it: no page is set on it after that.
+                rolledOut = Top() != credits || credits->closing;
             }
             EXPECT_NEAR(first, kWidth - 1 - last, 2) << "margins of " << first << " and " << kWidth - 1 - last << " pixels";
         }
-        Tap(SDL_SCANCODE_ESCAPE);
+        if (!rolledOut) Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorOptionsMenu*>(Top()) != nullptr && NMenuMgr::GetInstance()->IsIdle(); }, 300))
             << "Cancel did not come back to the options";
     }
