@@ -43,8 +43,9 @@
 
 namespace {
 
-// A fixed campaign on the flat picture, in a window twice the console's size.
-char const* const kKeepersConfig = "FixedSeed: 20261213\r\nDoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\n"
+// A fixed campaign on the flat picture, in a window twice the console's size. Its seed's four lands hold
+// an inn, an outpost and a challenge room (each land is laid out from the seed and the land alone).
+char const* const kKeepersConfig = "FixedSeed: 20261214\r\nDoLogging: false\r\nHighPerfMode: true\r\n[Video]\r\nFullscreen: false\r\n"
                                    "WidthWindowed: 512\r\nHeightWindowed: 480\r\nDelayPresentation: true\r\n";
 
 class QuenorGameKeepers : public QuenorGameRunTest {

@@ -10,22 +10,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "AttractMode.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NGUIDComponent.h"
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
+#include "NMenuMgr.h"
 #include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
+#include "QuenorTitleScreenMenu.h"
 #include "WorldComponent.h"
 
-// Helpers under a name of their own: the test files are compiled a few at a time in one unit.
+// Under a name of its own: the test files are compiled a few at a time in one unit, where helpers of
+// the same names live in other files' unnamed namespaces.
 namespace restore_test {
 
 // Positions are compared to the pixel: a restored entity stands where it was saved.
@@ -112,16 +118,6 @@ std::vector<std::string> Foes(QuenorGame& game) {
     std::sort(foes.begin(), foes.end());
     return foes;
 }
-
-}  // namespace restore_test
-
-namespace {
-
-using restore_test::At;
-using restore_test::ExpectSame;
-using restore_test::Foes;
-using restore_test::PrintOf;
-using restore_test::SessionPrint;
 
 // The ways a save is brought back into play.
 enum class Way { QuickLoad, ForceRebuild, AttractPlay, FreshProgram };
@@ -273,4 +269,77 @@ TEST_F(QuenorGameRestore, TheTitlesDemonstrationStandsOnTheSameMapAfterAGameWasP
     EXPECT_EQ(after.hero, fresh.hero);
 }
 
-}  // namespace
+// ---- The title's demonstration, as an unattended machine shows it ----
+
+// Fixed steps of the demonstration's replay compared: a few seconds of its hero's walk.
+constexpr int32_t kReplayedSteps = 360;
+
+NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
+QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
+
+class TitleDemonstration : public QuenorGameRestore {
+protected:
+    void OpenTitle() {
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr::GetInstance()->DeleteAllMenus();
+        game->ShowFirstScreen();
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
+    }
+
+    // The title left on its prompt plays its first demonstration; the hero's map, room and place at each
+    // replayed step a pass of the loop ends on are kept until kReplayedSteps, then a key ends the demonstration back at the title.
+    std::map<int32_t, std::string> WatchFirstDemonstration() {
+        std::map<int32_t, std::string> path;
+        QuenorTitleScreenMenu::AttractCursor = 0;
+        EXPECT_TRUE(Title() != nullptr && Title()->pressStartView);
+        if (Title() == nullptr) return path;
+        Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
+        EXPECT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
+        NInputRecorder const* const recorder = NInputRecorder::GetInstance();
+        RunUntil(
+            [&] {
+                if (Attract() == nullptr) return true;
+                WorldComponent const* const place = game->GetWorldComponent();
+                if (recorder->mode == NInputRecorder::kPlaying && recorder->step > 0 && game->PlayerEntity != nullptr && place != nullptr) {
+                    path[recorder->step] = std::string(NString(place->CurLoc.Map).text) + " room " + std::to_string(place->CurLoc.RoomX) + "," +
+                                           std::to_string(place->CurLoc.RoomY) + " " +
+                                           At(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position);
+                }
+                return recorder->step >= kReplayedSteps;
+            },
+            6000);
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_TRUE(RunUntil([] { return Attract() == nullptr; }, 30)) << "the key did not end the demonstration";
+        EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
+        return path;
+    }
+};
+
+TEST_F(TitleDemonstration, ReplaysTheSameHeroPathAfterAGameWasPlayedAsOnAFreshStart) {
+    ASSERT_NO_FATAL_FAILURE(Start("DemoMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    test_support::StartPushingKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    std::map<int32_t, std::string> const fresh = WatchFirstDemonstration();
+    // A pass of the loop may run several fixed steps: a good share of them is watched.
+    ASSERT_GT(fresh.size(), static_cast<size_t>(kReplayedSteps / 8)) << "the demonstration's hero was watched";
+
+    // A game played into its second land, then the title again, as a return to it leaves things.
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
+    game->EnterTitleScreen();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    std::map<int32_t, std::string> const after = WatchFirstDemonstration();
+
+    int compared = 0;
+    for (auto const& [step, place] : fresh) {
+        auto const found = after.find(step);
+        if (found == after.end()) continue;
+        ++compared;
+        ASSERT_EQ(found->second, place) << "the hero's place at replayed step " << step;
+    }
+    EXPECT_GT(compared, kReplayedSteps / 8) << "steps seen in both demonstrations";
+}
+
+}  // namespace restore_test
