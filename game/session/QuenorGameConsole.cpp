@@ -148,10 +148,12 @@ void CurrentRoomCommand(QuenorGame* game) {
     Print(FormatString("The active room is located at ( %d, %d ).", static_cast<int>(component->CurLoc.RoomX), static_cast<int>(component->CurLoc.RoomY)));
 }
 
-// Builds the world entity's state again from the save-data store, as a load does after a rebuild.
+// Builds the world entity's state again from the save-data store, as a load does after a rebuild, and
+// then the whole of the region it stands in: the load itself builds only the room's early entities.
 void RestoreWorldEntity(QuenorGame* game) {
     if (game == nullptr || game->worldEntity == nullptr) return;
     NEntityFactory::FinishEntityCreation(game->worldEntity, NUtilVector<NHashedString>(), NHandle());
+    game->SpawnPendingEntityInstances(false);
 }
 
 void GlitchCommand(QuenorGame* game, NUtilVector<char*> const& tokens) {

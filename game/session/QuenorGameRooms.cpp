@@ -10,6 +10,7 @@
 
 #include "BGMusicComponent.h"
 #include "NBasingComponent.h"
+#include "NDeleteComponent.h"
 #include "NEntityFactory.h"
 #include "NMesh.h"
 #include "NRenderPass_Clear.h"
@@ -71,6 +72,18 @@ void ReadRegionSettings(MapRegion const& region, NString& music, bool& underwate
     underwater = true;
     NString const& text = waterNode->GetKeyValue(toxicKey);
     if (text.text != nullptr && strcasecmp(text.text, "true") == 0) toxic = true;
+}
+
+// The spawn point was stood on already in this map: its entity is live and marked deleted, or it was
+// saved dead. What was made on it lives on from its own record, or was beaten; either way it is not made
+// a second time when the region is seeded afresh after a load.
+bool SpawnPointTaken(unsigned int guid) {
+    if (guid == kNoGUID) return false;
+    if (NEntity* const point = NEntityFactory::FindEntityByGUID(guid)) {
+        NDeleteComponent const* const deletion = point->GetComponent<NDeleteComponent>();
+        return deletion != nullptr && deletion->IsDead();
+    }
+    return !NEntityFactory::AllowEntityCreation(NUtilVector<NHashedString>(), guid);
 }
 
 // The entity's start point, when it is one.
@@ -202,6 +215,7 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
                 continue;
             }
         }
+        if (fights && SpawnPointTaken(spawn.SpawnPointGUID)) continue;
         if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) {
             if (IsHeldSpawnKind(spawn.Tags[0])) region->heldSpawns.push(spawn);
             continue;

@@ -216,6 +216,12 @@ void QuenorGame::TearDownSession() {
     DestroyGameEntities(false);
     if (DynEntRecComponent* const records = DynamicRecords(this)) records->records.clear();
     world.Clear();
+    // The campaign's maps go too: the save that takes the session's place draws them again from its own
+    // seed, as a fresh program does, rather than laying its land out from wherever this session left the
+    // level generator's stream.
+    world.maps.free();
+    world.currentMapIndex = 0;
+    for (bool& kept : bLandStreamStartKept) kept = false;
     if (PlayerEntity != nullptr) {
         NEntity* const player = PlayerEntity;
         PlayerEntity = nullptr;
@@ -290,6 +296,9 @@ bool QuenorGame::QuickLoad() {
     }
     // The world entity takes its saved state again: where the session was, its records and tiles.
     if (worldEntity != nullptr) NEntityFactory::FinishEntityCreation(worldEntity, NUtilVector<NHashedString>(), NHandle());
+    // The load builds only the room's early entities; the rest of the region (its narrator, keepers, chests
+    // and foes, as saved) comes at once, since play goes on without a level opening to bring it.
+    SpawnPendingEntityInstances(false);
     return true;
 }
 

@@ -211,7 +211,52 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
     GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
     bool const generated = GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
     if (!generated) game->NoteSessionBuildProblem(NString("the campaign's lands could not be drawn from their data"));
+    // The lands' layouts start from here. Maps drawn for a requested chunk do not follow from the seed
+    // alone, and their lands keep drawing on from the stream as it goes.
+    game->LandStreamStarts[QuenorGame::kFirstLandStart] = *generator;
+    game->bLandStreamStartKept[QuenorGame::kFirstLandStart] = generated && request == nullptr;
+    game->bLandStreamStartKept[QuenorGame::kLaterLandStart] = false;
     return generated;
+}
+
+// The index of the map among the World's campaign maps, -1 for a map outside them.
+int32_t CampaignMapIndex(World const& world, CampaignMap const& map) {
+    for (uint32_t i = 0; i < world.maps.count; ++i) {
+        if (&world.maps[i] == &map) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// Lays the first land out in the game's World from where the campaign's maps left the stream, as a new
+// game does, to learn where every later land starts; the World is left with the current map loaded again
+// and no rooms. Reached only when a later land is laid out before the first was in this session (a save
+// continued by a fresh program, or after a reload).
+bool LayOutFirstLandForItsStreamEnd(QuenorGame& game, NMersenne& generator) {
+    World& world = game.world;
+    NString const current(world.GetCurrentMap().campaignName);
+    world.ClearMap();
+    game.LoadCampaign(NString(world.maps[0].campaignName));
+    generator = game.LandStreamStarts[QuenorGame::kFirstLandStart];
+    bool const laid = GenerateMapLayout(world.maps[0], nullptr, nullptr);
+    game.LandStreamStarts[QuenorGame::kLaterLandStart] = generator;
+    game.bLandStreamStartKept[QuenorGame::kLaterLandStart] = laid;
+    world.ClearMap();
+    game.LoadCampaign(current);
+    return laid;
+}
+
+// Puts the stream where the land's layout starts; false when no start is known (the stream goes on as it is).
+bool RewindToLandStart(QuenorGame& game, CampaignMap const& map) {
+    NMersenne* const generator = ProcGenGenerator();
+    int32_t const index = CampaignMapIndex(game.world, map);
+    if (generator == nullptr || index < 0 || !game.bLandStreamStartKept[QuenorGame::kFirstLandStart]) return false;
+    if (index == 0) {
+        *generator = game.LandStreamStarts[QuenorGame::kFirstLandStart];
+        return true;
+    }
+    if (!game.bLandStreamStartKept[QuenorGame::kLaterLandStart] && !LayOutFirstLandForItsStreamEnd(game, *generator)) return false;
+    *generator = game.LandStreamStarts[QuenorGame::kLaterLandStart];
+    return true;
 }
 
 bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
@@ -219,8 +264,14 @@ bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
     QuenorGame* const game = WorldGame();
     if (game != nullptr && game->bSessionBuildActive && game->SessionBuildProblems.count > 0) return false;
     if (request == nullptr) {
+        bool const rewound = game != nullptr && RewindToLandStart(*game, map);
         bool const laid = GenerateMapLayout(map, nullptr, nullptr);
         if (!laid && game != nullptr) game->NoteSessionBuildProblem(NString("the level generator could not lay out the land's rooms"));
+        // Where the first land's layout leaves the stream is where every later land's begins.
+        if (rewound && laid && CampaignMapIndex(game->world, map) == 0) {
+            if (NMersenne* const generator = ProcGenGenerator()) game->LandStreamStarts[QuenorGame::kLaterLandStart] = *generator;
+            game->bLandStreamStartKept[QuenorGame::kLaterLandStart] = true;
+        }
         return laid;
     }
     GenerationTarget target = TargetOf(*request);

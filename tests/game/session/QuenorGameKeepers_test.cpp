@@ -54,8 +54,11 @@ protected:
         QuenorGameRunTest::TearDown();
     }
 
-    void NewGame() {
-        ASSERT_NO_FATAL_FAILURE(Start(kKeepersConfig));
+    // seed: another fixed seed than the config's, for a campaign whose lands hold what the test looks for.
+    void NewGame(char const* seed = nullptr) {
+        std::string config(kKeepersConfig);
+        if (seed != nullptr) config = "FixedSeed: " + std::string(seed) + "\r\n" + config.substr(config.find("\r\n") + 2);
+        ASSERT_NO_FATAL_FAILURE(Start(config));
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         for (int i = 0; i < 30; ++i) game->FixedUpdate();
         test_support::WatchPushedKeys();
@@ -255,7 +258,8 @@ TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestores
 
 // Each faction's outpost has its own keeper, drawn there, who talks and sells from her stock at her prices.
 TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
-    ASSERT_NO_FATAL_FAILURE(NewGame());
+    // The lands of the config's seed hold no outpost; this seed's hold one.
+    ASSERT_NO_FATAL_FAILURE(NewGame("20261218"));
     int kind = -1;
     ASSERT_TRUE(EnterRegionOfKind({RegionKind::VanguardOutpost, RegionKind::SeekerOutpost}, kind)) << "the campaign has an outpost";
     struct Case {

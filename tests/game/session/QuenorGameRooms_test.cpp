@@ -371,13 +371,14 @@ TEST_F(QuenorGameRooms, AKeeperOrAChestComesBackAfterTheRegionIsLeftAndIsNeverMa
     EXPECT_EQ(standing("Enemy").count, 0u) << "a foe of a seeded region does not";
     if (standing("NPC").count == 1u) EXPECT_FLOAT_EQ(xOf("NPC"), keeperX) << "where it stood";
 
-    // The map laid out again, as after a load: the region is seeded afresh.
+    // The map laid out again, as after a load: the region is seeded afresh. The foe was made on its spawn
+    // point once already, and that point is saved as used: it is not made again off it.
     game->DestroyGameEntities(false);
     world.activeRegions[0].seeded = false;
     game->LoadRoom(0, 0, false);
     EXPECT_EQ(standing("NPC").count, 1u) << "the keeper from its record, not a second one";
     EXPECT_EQ(standing("Chest").count, 1u);
-    EXPECT_EQ(standing("Enemy").count, 1u);
+    EXPECT_EQ(standing("Enemy").count, 0u) << "a foe is made once a map, as in a region entered again";
 
     // The chest taken: gone for good, through a leaving and a reseeding.
     ASSERT_EQ(standing("Chest").count, 1u);

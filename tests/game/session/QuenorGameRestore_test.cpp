@@ -1,0 +1,345 @@
+// A restored session is the session that was saved. On a fixed seed the lands, their rooms, regions and
+// spawn points, the hero's place and every live entity of the region he stands in are read before a save
+// and again after each way of bringing the save back: a quick load, the console's "forcerebuild" and
+// "attract play", and a fresh program continuing the save, in the first land and in the second. A region
+// visited and left before the save holds on return what it holds in the same program, and the
+// title's demonstration stands on the same map after a game was played as on a fresh start.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AttractMode.h"
+#include "NDeleteComponent.h"
+#include "NEntity.h"
+#include "NGUIDComponent.h"
+#include "NHealthComponent.h"
+#include "NInputRecorder.h"
+#include "NMenuMgr.h"
+#include "NSpatialComponent.h"
+#include "NSubroutineMgr.h"
+#include "NewGameStart.h"
+#include "NewGameTravel.h"
+#include "Player.h"
+#include "QuenorGameRunFixture.h"
+#include "QuenorTitleScreenMenu.h"
+#include "WorldComponent.h"
+
+// Under a name of its own: the test files are compiled a few at a time in one unit, where helpers of
+// the same names live in other files' unnamed namespaces.
+namespace restore_test {
+
+// Positions are compared to the pixel: a restored entity stands where it was saved.
+std::string At(NVec3 const& p) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.0f,%.0f)", std::round(p.x), std::round(p.y));
+    return text;
+}
+
+// What a restore must bring back, each part as text so that a difference reads plainly.
+struct SessionPrint {
+    std::string map;       // the map in play and its room count
+    std::string rooms;     // every room's place, a checksum of its tiles and its instances' GUIDs
+    std::string regions;   // every region's bounds and the spawn points of its spawns
+    std::string hero;      // the hero's room and place
+    std::vector<std::string> entities;  // the live game entities: definition, place (sorted)
+};
+
+SessionPrint PrintOf(QuenorGame& game) {
+    SessionPrint print;
+    World const& world = game.world;
+    WorldComponent const* const place = game.GetWorldComponent();
+    uint32_t roomCount = 0;
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> x(world.rooms); x.valid(); x.next()) {
+        for (NUtilMapIter<WorldRoom, int> y(x.node->value); y.valid(); y.next()) {
+            WorldRoom const& room = y.node->value;
+            uint32_t sum = 2166136261u;
+            for (int layer = 0; layer < WorldRoom::kLayers; ++layer)
+                for (int tx = 0; tx < WorldRoom::kWidth; ++tx)
+                    for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
+                        WorldTile const& t = room.Tile(layer, tx, ty);
+                        for (int32_t v : {t.column, t.row, t.kind, t.swatch}) sum = (sum ^ static_cast<uint32_t>(v)) * 16777619u;
+                    }
+            char text[64];
+            std::snprintf(text, sizeof(text), "[%d,%d %08x", x.node->key, y.node->key, sum);
+            print.rooms += text;
+            for (uint32_t i = 0; i < room.instances.count; ++i) print.rooms += " " + std::to_string(room.instances[i].guid);
+            print.rooms += "]";
+            ++roomCount;
+        }
+    }
+    print.map = std::string(NString(place != nullptr ? place->CurLoc.Map : NHashedString()).text) + " of " + std::to_string(roomCount) + " rooms";
+    for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+        MapRegion const& region = world.activeRegions[i];
+        char text[64];
+        std::snprintf(text, sizeof(text), "[%d,%d-%d,%d:", region.bounds.minX, region.bounds.minY, region.bounds.maxX, region.bounds.maxY);
+        print.regions += text;
+        for (uint32_t s = 0; s < region.spawns.count; ++s) print.regions += " " + std::to_string(region.spawns[s].SpawnPointGUID);
+        print.regions += "]";
+    }
+    if (place != nullptr && game.PlayerEntity != nullptr) {
+        print.hero = "room " + std::to_string(place->CurLoc.RoomX) + "," + std::to_string(place->CurLoc.RoomY) + " at " +
+                     At(game.PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position);
+    }
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) {
+        NEntity* const e = game.gameEntities[i];
+        NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+        if (deletion != nullptr && deletion->IsDead()) continue;
+        NSpatialComponent const* const body = e->GetComponent<NSpatialComponent>();
+        std::string const definition = e->defFiles.count > 0 ? NString(e->defFiles[e->defFiles.count - 1]).text : "?";
+        print.entities.push_back(definition + " " + (body != nullptr ? At(body->Game_Curr.Position) : std::string("nowhere")));
+    }
+    std::sort(print.entities.begin(), print.entities.end());
+    return print;
+}
+
+void ExpectSame(SessionPrint const& saved, SessionPrint const& restored) {
+    EXPECT_EQ(restored.map, saved.map) << "the land in play";
+    EXPECT_EQ(restored.rooms, saved.rooms) << "its rooms";
+    EXPECT_EQ(restored.regions, saved.regions) << "its regions";
+    EXPECT_EQ(restored.hero, saved.hero) << "the hero";
+    EXPECT_EQ(restored.entities, saved.entities) << "the region's entities";
+}
+
+// The foes of the game's entities (what has health and is not the hero), by definition and place.
+std::vector<std::string> Foes(QuenorGame& game) {
+    std::vector<std::string> foes;
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) {
+        NEntity* const e = game.gameEntities[i];
+        NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+        if (e == game.PlayerEntity || e->GetComponent<NHealthComponent>() == nullptr || (deletion != nullptr && deletion->IsDead())) continue;
+        foes.push_back(std::string(NString(e->defFiles[e->defFiles.count - 1]).text) + " " + At(e->GetComponent<NSpatialComponent>()->Game_Curr.Position));
+    }
+    std::sort(foes.begin(), foes.end());
+    return foes;
+}
+
+// The ways a save is brought back into play.
+enum class Way { QuickLoad, ForceRebuild, AttractPlay, FreshProgram };
+
+struct WayCase {
+    Way way;
+    char const* name;
+};
+
+WayCase const kWays[] = {
+    {Way::QuickLoad, "quick load"},
+    {Way::ForceRebuild, "forcerebuild"},
+    {Way::AttractPlay, "attract play"},
+    {Way::FreshProgram, "a fresh program continuing the save"},
+};
+
+class QuenorGameRestore : public NewGamePlayTest {
+protected:
+    // A new game on the fixed seed with the developer's console commands on.
+    void NewDevGame() {
+        ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+        ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+        Frames(30);
+    }
+
+    // Saves the session and brings it back the given way.
+    void SaveAndRestore(Way way) {
+        switch (way) {
+            case Way::QuickLoad:
+                ASSERT_TRUE(game->QuickSave());
+                ASSERT_TRUE(game->QuickLoad());
+                break;
+            case Way::ForceRebuild:
+                game->ExecuteConsoleLine("forcesave");
+                game->ExecuteConsoleLine("forcerebuild");
+                break;
+            case Way::AttractPlay:
+                game->ExecuteConsoleLine("attract record restored");
+                game->ExecuteConsoleLine("attract stop restored");
+                game->ExecuteConsoleLine("attract play restored");
+                ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
+                game->ExecuteConsoleLine("attract stop restored");
+                break;
+            case Way::FreshProgram:
+                ASSERT_TRUE(game->QuickSave());
+                ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
+                break;
+        }
+        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
+    }
+
+    // Into the second land's start room as the land before it hands over, and its region built.
+    void IntoTheSecondLand() {
+        ASSERT_TRUE(TravelToMap(*game, 1));
+        game->SpawnPendingEntityInstances(false);
+        Frames(30);
+    }
+
+    // A region away from the hero's that spawns foes (spawns that are not peaceful) and one of its rooms.
+    bool FindRegionWithFoes(RoomCoord& room) {
+        static NHashedString const npc("NPC"), chest("Chest"), reward("ChallengeReward"), boss("Boss"), miniboss("Miniboss");
+        World const& world = game->world;
+        for (uint32_t i = 0; i < world.activeRegions.count; ++i) {
+            if (static_cast<int32_t>(i) == world.currentRegion) continue;
+            MapRegion const& region = world.activeRegions[i];
+            int foes = 0;
+            for (uint32_t s = 0; s < region.spawns.count; ++s) {
+                NHashedString const kind = region.spawns[s].Tags.count > 0 ? region.spawns[s].Tags[0] : NHashedString();
+                foes += kind != npc && kind != chest && kind != reward && kind != boss && kind != miniboss ? 1 : 0;
+            }
+            if (foes < 2) continue;
+            for (int32_t x = region.bounds.minX; x < region.bounds.maxX; ++x)
+                for (int32_t y = region.bounds.minY; y < region.bounds.maxY; ++y) {
+                    if (world.FindRoomOrNull(x, y) == nullptr) continue;
+                    room = MakeRoomCoord(x, y);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // The hero moved into the room, as the room scroll commits it, and the region built whole.
+    void MoveTo(RoomCoord room) {
+        WorldComponent* const place = game->GetWorldComponent();
+        place->NextLoc = place->CurLoc;
+        place->NextLoc.RoomX = RoomCoordX(room);
+        place->NextLoc.RoomY = RoomCoordY(room);
+        ASSERT_TRUE(place->CommitTravel(NString("Test"), TravelRequest()));
+        game->SpawnPendingEntityInstances(false);
+    }
+};
+
+TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAndEntitiesInTheFirstAndSecondLand) {
+    ASSERT_NO_FATAL_FAILURE(NewDevGame());
+    for (int land = 0; land < 2; ++land) {
+        if (land == 1) ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
+        for (WayCase const& c : kWays) {
+            SCOPED_TRACE(std::string(c.name) + (land == 0 ? " in the first land" : " in the second land"));
+            SessionPrint const saved = PrintOf(*game);
+            ASSERT_FALSE(saved.entities.empty());
+            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
+            ExpectSame(saved, PrintOf(*game));
+            // Play goes on from the restored session, for the next way to save it again.
+            Frames(10);
+        }
+    }
+}
+
+// A region's foes are made once a map, on their spawn points, and a foe without a record of its own does
+// not outlive the region: walked back into, the region holds what it held when left, in the same program
+// and after any restore alike (before, a restore made them afresh off their spawn points, in the walls).
+TEST_F(QuenorGameRestore, ARegionVisitedBeforeTheSaveHoldsOnReturnWhatTheSameProgramShows) {
+    ASSERT_NO_FATAL_FAILURE(NewDevGame());
+    RoomCoord const home = game->GetWorldComponent()->CurLoc.Room();
+    RoomCoord away;
+    ASSERT_TRUE(FindRegionWithFoes(away)) << "the fixed seed's first land has a region of foes";
+    ASSERT_NO_FATAL_FAILURE(MoveTo(away));
+    ASSERT_GE(Foes(*game).size(), 2u) << "the region's foes stand on their spawn points";
+    ASSERT_NO_FATAL_FAILURE(MoveTo(home));
+    ASSERT_NO_FATAL_FAILURE(MoveTo(away));
+    std::vector<std::string> const onReturn = Foes(*game);
+    for (WayCase const& c : kWays) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(MoveTo(home));
+        ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
+        ASSERT_NO_FATAL_FAILURE(MoveTo(away));
+        EXPECT_EQ(Foes(*game), onReturn) << "the region as a return in the same program shows it";
+    }
+}
+
+// The title's demonstration starts from its saved state through the same call the attract mode makes.
+TEST_F(QuenorGameRestore, TheTitlesDemonstrationStandsOnTheSameMapAfterAGameWasPlayed) {
+    ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    NString const demonstration("SHIP_attr_fennel1.nsd");
+    ASSERT_TRUE(game->LoadAttractState(demonstration));
+    SessionPrint const fresh = PrintOf(*game);
+    ASSERT_GT(fresh.rooms.size(), 0u);
+    // The demonstration ends at the title; a game is played into its second land and left for the title.
+    game->EnterTitleScreen();
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
+    game->EnterTitleScreen();
+    ASSERT_TRUE(game->LoadAttractState(demonstration));
+    SessionPrint const after = PrintOf(*game);
+    EXPECT_EQ(after.map, fresh.map);
+    EXPECT_EQ(after.rooms, fresh.rooms);
+    EXPECT_EQ(after.regions, fresh.regions);
+    EXPECT_EQ(after.hero, fresh.hero);
+}
+
+// ---- The title's demonstration, as an unattended machine shows it ----
+
+// Fixed steps of the demonstration's replay compared: a few seconds of its hero's walk.
+constexpr int32_t kReplayedSteps = 360;
+
+NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
+QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
+
+class TitleDemonstration : public QuenorGameRestore {
+protected:
+    void OpenTitle() {
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr::GetInstance()->DeleteAllMenus();
+        game->ShowFirstScreen();
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
+    }
+
+    // The title left on its prompt plays its first demonstration; the hero's map, room and place at each
+    // replayed step a pass of the loop ends on are kept until kReplayedSteps, then a key ends the demonstration back at the title.
+    std::map<int32_t, std::string> WatchFirstDemonstration() {
+        std::map<int32_t, std::string> path;
+        QuenorTitleScreenMenu::AttractCursor = 0;
+        EXPECT_TRUE(Title() != nullptr && Title()->pressStartView);
+        if (Title() == nullptr) return path;
+        Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
+        EXPECT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
+        NInputRecorder const* const recorder = NInputRecorder::GetInstance();
+        RunUntil(
+            [&] {
+                if (Attract() == nullptr) return true;
+                WorldComponent const* const place = game->GetWorldComponent();
+                if (recorder->mode == NInputRecorder::kPlaying && recorder->step > 0 && game->PlayerEntity != nullptr && place != nullptr) {
+                    path[recorder->step] = std::string(NString(place->CurLoc.Map).text) + " room " + std::to_string(place->CurLoc.RoomX) + "," +
+                                           std::to_string(place->CurLoc.RoomY) + " " +
+                                           At(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position);
+                }
+                return recorder->step >= kReplayedSteps;
+            },
+            6000);
+        Tap(SDL_SCANCODE_RETURN);
+        EXPECT_TRUE(RunUntil([] { return Attract() == nullptr; }, 30)) << "the key did not end the demonstration";
+        EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
+        return path;
+    }
+};
+
+TEST_F(TitleDemonstration, ReplaysTheSameHeroPathAfterAGameWasPlayedAsOnAFreshStart) {
+    ASSERT_NO_FATAL_FAILURE(Start("DemoMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    test_support::StartPushingKeys();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    std::map<int32_t, std::string> const fresh = WatchFirstDemonstration();
+    // A pass of the loop may run several fixed steps: a good share of them is watched.
+    ASSERT_GT(fresh.size(), static_cast<size_t>(kReplayedSteps / 8)) << "the demonstration's hero was watched";
+
+    // A game played into its second land, then the title again, as a return to it leaves things.
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
+    game->EnterTitleScreen();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle());
+    std::map<int32_t, std::string> const after = WatchFirstDemonstration();
+
+    int compared = 0;
+    for (auto const& [step, place] : fresh) {
+        auto const found = after.find(step);
+        if (found == after.end()) continue;
+        ++compared;
+        ASSERT_EQ(found->second, place) << "the hero's place at replayed step " << step;
+    }
+    EXPECT_GT(compared, kReplayedSteps / 8) << "steps seen in both demonstrations";
+}
+
+}  // namespace restore_test
