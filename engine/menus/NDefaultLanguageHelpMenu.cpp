@@ -1,7 +1,6 @@
 #include "NDefaultLanguageHelpMenu.h"
 
 #include <cmath>
-#include <vector>
 
 #include "NBaseGame.h"
 #include "NDefaultMessageBoxMenu.h"
@@ -23,13 +22,7 @@ NDefaultLanguageHelpMenu::NDefaultLanguageHelpMenu() : textTop(0.0f), textHeight
     // The text in a panel at the top of the band, as tall as the text wraps; Export in its own panel
     // under it; Back at its place on every page.
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
-    if (font != nullptr && helpText.length > 0) {
-        float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kTextScale;
-        std::vector<char> copy(helpText.text, helpText.text + helpText.length);  // the font lays a text out in place
-        copy.resize(static_cast<size_t>(helpText.length) + 1 + kInlineImagePayloadSize, 0);
-        float width = 0.0f;
-        font->LayoutString(copy.data(), helpText.length, &width, &textHeight, false, scale, scale, kWrapWidth, kMaximumHeight, 1.0f);
-    }
+    textHeight = NMenuPageLayout::WrappedTextHeight(font, helpText, kTextScale, kWrapWidth, kMaximumHeight);
     float const padding = NMenuPageLayout::kPanelPadding;
     float const panelLeft = kTextX - padding;
     textTop = NMenuPageLayout::kBandTop + padding;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "NEngineControls.h"
 #include "NLogger.h"
@@ -137,14 +136,7 @@ NGlyphWizardMenu::NGlyphWizardMenu() : step(0), done(false), repeatGuard(kRepeat
     float const footerTop = questionsBottom + NMenuPageLayout::kPanelGap;
     footerY = footerTop + padding;
     NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
-    float footerHeight = 0.0f;
-    if (font != nullptr && footerText.length > 0) {
-        float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kFooterScale;
-        std::vector<char> copy(footerText.text, footerText.text + footerText.length);  // the font lays a text out in place
-        copy.resize(static_cast<size_t>(footerText.length) + 1 + kInlineImagePayloadSize, 0);
-        float width = 0.0f;
-        font->LayoutString(copy.data(), footerText.length, &width, &footerHeight, false, scale, scale, kFooterWrapWidth, kFooterMaximumHeight, 1.0f);
-    }
+    float const footerHeight = NMenuPageLayout::WrappedTextHeight(font, footerText, kFooterScale, kFooterWrapWidth, kFooterMaximumHeight);
     NMenuUnderlay* const panel = new NMenuUnderlay();
     float const panelBottom = std::min(NMenuPageLayout::kBandBottom, std::ceil(footerY + footerHeight + padding));
     panel->SetSize(kFooterWrapWidth + 2.0f * padding, panelBottom - footerTop);

@@ -1,8 +1,10 @@
 #include "NMenuPageLayout.h"
 
 #include <cmath>
+#include <vector>
 
 #include "NBaseGame.h"
+#include "NFont.h"
 #include "NGameMenu.h"
 #include "NMenuButton.h"
 #include "NMenuLabel.h"
@@ -212,6 +214,19 @@ void CentreInBand(NUtilVector<NMenuButton*> const& widgets, float top, float bot
     // Whole units, so that the panel built round them later is not floored across the band's edge.
     float const dy = std::floor(wantedTop + kPanelPadding - from);
     for (uint32_t i = 0; i < widgets.count; ++i) MoveWidget(widgets[i], 0.0f, dy);
+}
+
+float WrappedTextHeight(NFont* font, NString const& text, float scale, float wrapWidth, float maxHeight) {
+    if (font == nullptr || text.length <= 0) return 0.0f;
+    float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * scale;
+    // The font lays a text out in place, writing its breaks into it, and reads an inline picture's payload
+    // past a marker: a copy with room after its end.
+    std::vector<char> copy(text.text, text.text + text.length);
+    copy.resize(static_cast<size_t>(text.length) + 1 + kInlineImagePayloadSize, 0);
+    float width = 0.0f;
+    float height = 0.0f;
+    font->LayoutString(copy.data(), text.length, &width, &height, false, units, units, wrapWidth, maxHeight, 1.0f);
+    return height;
 }
 
 float ScaleToFit(NMenuButton const* widget, NString const& text, float scale, float maxWidth) {

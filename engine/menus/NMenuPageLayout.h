@@ -12,6 +12,7 @@
 #include "NString.h"
 #include "NUtilVector.h"
 
+class NFont;
 class NGameMenu;
 class NMenuButton;
 class NMenuLabel;
@@ -106,6 +107,9 @@ void CentreInBand(NUtilVector<NMenuButton*> const& widgets, float top, float bot
 // The text scale (1 for 56-unit lines) at which the text, in the widget's font, is no wider than the
 // given menu units; the asked scale when it fits at that.
 float ScaleToFit(NMenuButton const* widget, NString const& text, float scale, float maxWidth);
+// The height, in menu units, of the text laid out in the font at the text scale (1 for 56-unit lines),
+// wrapped at the width and cut at the height given; 0 without a font or a text.
+float WrappedTextHeight(NFont* font, NString const& text, float scale, float wrapWidth, float maxHeight);
 // The largest text scale at which that many single-line rows, their bars the bar gap apart, fit with a
 // panel's padding above and below into a band of that height.
 float RowsScaleToFit(int rows, float bandHeight);
