@@ -78,11 +78,12 @@ int ThreeSlotNotices::SlotNumber(NHashedString profile) {
 
 NString ThreeSlotNotices::UnreadableSaveFile(NHashedString profile) {
     NString const path = NSerialResource::GetInstance()->GetSaveFilePath(NPlayerProfile(profile), NSavedGame(NHashedString(ThreeSlot::kDefaultSave)), false);
-    struct stat there;
+    if (path.length == 0) return NString();
+    SaveFileKind const kind = KindOfSaveFile(path.text);
     // Nothing there is an empty slot, not a damaged one.
-    if (path.length == 0 || lstat(path.text, &there) != 0) return NString();
+    if (kind == kSaveMissing) return NString();
     // The reader takes a link that leads nowhere for a missing file and says nothing of it: said here.
-    if (KindOfSaveFile(path.text) == kSaveLinkToNothing) {
+    if (kind == kSaveLinkToNothing) {
         LogWarning(FormatString("Save file %s is a link that leads nowhere; the slot shows NEW GAME and the link is left as it is", path.text));
         return path;
     }

@@ -30,7 +30,9 @@ TEST(StrayFilesAtStart, TheStartRemovesTheTemporaryFilesOfWritesCutShortAndKeeps
     ASSERT_NO_FATAL_FAILURE(run.Start(std::string("[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\n")));
     for (Entry const& e : files) {
         EXPECT_EQ(PathExists(product + e.path), !e.removed) << e.path;
-        if (!e.removed) EXPECT_EQ(ReadFileBytes(product + e.path), "kept as it was") << e.path;
+        if (!e.removed) {
+            EXPECT_EQ(ReadFileBytes(product + e.path), "kept as it was") << e.path;
+        }
     }
     run.Stop();
     std::string const log = ReadFileBytes(product + "Logs/Log.txt");

@@ -19,23 +19,24 @@ TEST(WindowSizeFloor, ASizeTooSmallInConfigIniOpensTheWindowAtTheFloorWarnsAndIs
         char const* width;
         char const* height;
         char const* warning;
+        int shownWidth, shownHeight;  // the window as it comes up
+        char const* written;          // the line Config.ini holds afterwards
     };
     Case const cases[] = {
-        {"800", "0", "Video.HeightWindowed = 0 is outside 240 to 16384; using 240"},
-        {"800", "-5", "Video.HeightWindowed = -5 is outside 240 to 16384; using 240"},
-        {"800", "1", "Video.HeightWindowed = 1 is outside 240 to 16384; using 240"},
-        {"0", "600", "Video.WidthWindowed = 0 is outside 320 to 16384; using 320"},
+        {"800", "0", "Video.HeightWindowed = 0 is outside 240 to 16384; using 240", 800, 240, "HeightWindowed: 240\r\n"},
+        {"800", "-5", "Video.HeightWindowed = -5 is outside 240 to 16384; using 240", 800, 240, "HeightWindowed: 240\r\n"},
+        {"800", "1", "Video.HeightWindowed = 1 is outside 240 to 16384; using 240", 800, 240, "HeightWindowed: 240\r\n"},
+        {"0", "600", "Video.WidthWindowed = 0 is outside 320 to 16384; using 320", 320, 600, "WidthWindowed: 320\r\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " by " + c.height);
         WholeProgramRun run("vork_window_floor");
         ASSERT_NO_FATAL_FAILURE(run.Start(std::string("[Video]\r\nFullscreen: false\r\nWidthWindowed: ") + c.width + "\r\nHeightWindowed: " + c.height + "\r\n"));
-        bool const narrow = std::string(c.width) == "0";
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(run.game->MainWindow->GetSDLWindow(), &width, &height);
-        EXPECT_EQ(width, narrow ? 320 : 800);
-        EXPECT_EQ(height, narrow ? 600 : 240);
+        EXPECT_EQ(width, c.shownWidth);
+        EXPECT_EQ(height, c.shownHeight);
         EXPECT_EQ(run.game->GameHeight, height);
         SDL_GetWindowMinimumSize(run.game->MainWindow->GetSDLWindow(), &width, &height);
         EXPECT_EQ(width, 320) << "the border cannot be dragged smaller either";
@@ -43,7 +44,7 @@ TEST(WindowSizeFloor, ASizeTooSmallInConfigIniOpensTheWindowAtTheFloorWarnsAndIs
         run.Stop();
 
         std::string const saved = ReadFileBytes(run.ConfigPath());
-        EXPECT_NE(saved.find(narrow ? "WidthWindowed: 320\r\n" : "HeightWindowed: 240\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
         std::string const log = ReadFileBytes(run.userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
         EXPECT_NE(log.find(c.warning), std::string::npos) << log;
     }

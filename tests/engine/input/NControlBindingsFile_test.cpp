@@ -417,7 +417,9 @@ TEST_F(ControlBindingsFileTest, UnusableSpeedsAndOverlongNamesAreWarnedOfAndLeft
             for (uint32_t k = 0; k < file.groups[g].controls.count; ++k) {
                 for (uint32_t b = 0; b < file.groups[g].controls[k].bindings.count; ++b) {
                     NDefinedInput const& binding = file.groups[g].controls[k].bindings[b];
-                    if (binding.kind == NDefinedInput::kKindAxis) EXPECT_TRUE(std::isfinite(binding.speed));
+                    if (binding.kind == NDefinedInput::kKindAxis) {
+                        EXPECT_TRUE(std::isfinite(binding.speed));
+                    }
                 }
             }
         }
