@@ -15,10 +15,12 @@
 #include "NFacingComponent.h"
 #include "NFont.h"
 #include "NGameplayHooks.h"
+#include "NLocMgr.h"
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "ResolveComponent.h"
+#include "SessionCounters.h"
 #include "TeleportComponent.h"
 #include "World.h"
 #include "WorldComponent.h"
@@ -95,8 +97,15 @@ bool DoorComponent::CanBeTargeted(NHandle seeker) { return OnCanBeTargeted.funct
 bool DoorComponent::FrobTarget() {
     DoorComponent* const door = CastRelated<DoorComponent>(CurrentTarget.GetObject());
     if (door == nullptr) return false;
-    door->Frob(owner != nullptr ? owner->GetHandle() : NHandle());
+    // Barred: the press is the door's all the same, so that no ladder beside it is taken hold of instead.
+    if (!IsRoomShut()) door->Frob(owner != nullptr ? owner->GetHandle() : NHandle());
     return true;
+}
+
+bool DoorComponent::IsRoomShut() {
+    NEntity* const world = GetGameWorldEntity();
+    EventLockComponent* const lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
 }
 
 void DoorComponent::Frob(NHandle user) {
@@ -118,7 +127,9 @@ void DoorComponent::DrawPrompt() {
     static NHashedString const group("Gameplay"), control("Enter");
     PromptText.group = group;
     PromptText.control = control;
-    NString const& text = PromptText.GetString(nullptr);
+    // While the room's foes hold it shut the door says so in place of the key that would open it.
+    NLocMgr const* const loc = IsRoomShut() ? NLocMgr::PeekInstance() : nullptr;
+    NString const text = loc != nullptr ? loc->GetString(NHashedString("QK_Strings"), NHashedString("Doors"), NHashedString("Barred")) : PromptText.GetString(nullptr);
     NFont* const font = NGameplayHooks::DefaultInGameFont();
     if (font == nullptr || text.length <= 0) return;
     // Measured on a copy: the layout may write line breaks into the text it is given.

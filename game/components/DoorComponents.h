@@ -36,9 +36,12 @@ public:
 
     void UpdateTarget() { CurrentTarget = FindTarget(); }
     NHandle FindTarget();  // the door under the sweep primitive (only the first overlap counts), or null
-    bool FrobTarget();     // uses the current target; false when there is none any more
+    // Uses the current target; false when there is none any more. While the world's event lock shuts the
+    // room (its foes live) the door is barred: the press is taken and the hero stays.
+    bool FrobTarget();
+    static bool IsRoomShut();  // the world entity's event lock is on
     void Frob(NHandle user);
-    void DrawPrompt();     // the Enter control's text above the current target, this frame
+    void DrawPrompt();     // the Enter control's text above the current target this frame ("Barred" while shut)
     bool CanTarget(NHandle candidate);
     bool CanBeTargeted(NHandle seeker);
 };

@@ -107,4 +107,10 @@ void FlyingComponent::Tick(uint8_t group, float) {
     double const angle = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime()) + static_cast<double>(PhaseShift);
     velocity.y = static_cast<float>(std::cos(angle) * kBobRate * kBobHeight);
     acceleration.y = static_cast<float>(std::sin(angle) * -kBobRate * kBobRate * kBobHeight);
+    if (bComesToPlayerHeight) {
+        // The line the bob swings about is where the flyer is less the bob's share.
+        float const line = spatial->Game_Curr.Position.y - static_cast<float>(std::sin(angle)) * kBobHeight;
+        float const off = playerSpatial->Game_Curr.Position.y - kHeightAim - line;
+        if (std::fabs(off) > 1.0f) velocity.y += off > 0.0f ? kHeightFollowSpeed : -kHeightFollowSpeed;
+    }
 }

@@ -23,6 +23,12 @@ public:
     float VelCap = 128.0f;             // "VelCap": largest horizontal speed
     float MinDist = 48.0f;             // "MinDist": within this of the player the acceleration is kept (one without any takes a course)
     bool bActive = true;               // saved: hunts and bobs
+    // Not saved; set by a lock the flyer holds (EventLockHolderComponent): its line comes down (or up) to
+    // the player's height, so that a room it keeps shut can be cleared with a sword. A free flyer keeps the
+    // height it started at.
+    bool bComesToPlayerHeight = false;
+    static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
+    static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
 
     explicit FlyingComponent(EEnforcement enforcement = kEnforce);
     ~FlyingComponent() override;

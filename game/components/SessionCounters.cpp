@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "FlyingComponent.h"
 #include "GameServices.h"
+#include "NDeleteComponent.h"
+#include "NEntity.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
 #include "World.h"
@@ -97,7 +100,19 @@ void NewGamePlusComponent::CommitLevel() { ActualLevel = PotentialLevel = std::m
 void EventLockComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     NSerialComponent::ReadDefinition(node, fromSave);
     static NHashedString const key("LockCounter");
-    ReadEZInt(node, key, LockCounter);
+    if (!fromSave) {
+        ReadEZInt(node, key, LockCounter);
+        return;
+    }
+    // The foes a save holds take their locks again as they are built; a saved count of foes that are not
+    // restored (or long gone) would shut the land's rooms with nothing left to beat.
+    int32_t saved = 0;
+    if (ReadEZInt(node, key, saved) && saved != static_cast<int32_t>(Holders.count)) {
+        LogLine(FormatString("The saved event lock counter %d is not taken back; the %u foes holding a lock now count", saved, Holders.count));
+    }
+    bool const wasLocked = IsLocked();
+    LockCounter = static_cast<int32_t>(Holders.count);
+    if (wasLocked != IsLocked()) RequestWorldRebuild();
 }
 
 void EventLockComponent::PostBuildComponent(NHandle context, bool restored) {
@@ -119,4 +134,67 @@ void EventLockComponent::AdjustLockCounter(bool lock) {
     bool const wasLocked = IsLocked();
     LockCounter += lock ? 1 : -1;
     if (wasLocked != IsLocked()) RequestWorldRebuild();
+}
+
+void EventLockComponent::ReleaseAll() {
+    // Copied: each holder leaves the list as it lets go.
+    NUtilVector<NHandle> const holders = Holders;
+    for (uint32_t i = 0; i < holders.count; ++i) {
+        if (EventLockHolderComponent* const holder = Cast<EventLockHolderComponent>(holders[i].GetObject())) holder->ReleaseLock();
+    }
+    Holders.setSize(0);
+    while (IsLocked()) AdjustLockCounter(false);
+}
+
+void EventLockComponent::AddHolder(NHandle holder) {
+    Holders.push(holder);
+    AdjustLockCounter(true);
+}
+
+void EventLockComponent::RemoveHolder(NHandle holder) {
+    // Compared by value: a holder being destroyed may no longer resolve to itself.
+    for (uint32_t i = 0; i < Holders.count; ++i) {
+        if (Holders[i].GetValue() != holder.GetValue()) continue;
+        Holders.erase(i, 1);
+        AdjustLockCounter(false);
+        return;
+    }
+}
+
+EventLockHolderComponent::~EventLockHolderComponent() { ReleaseLock(); }
+
+void EventLockHolderComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
+    NSerialComponent::ReadDefinition(node, fromSave);
+    static NHashedString const key("FlyerComesDown");
+    if (node.keys.contains(key)) FlyerComesDown = node.GetKeyValue(key).ToBool();
+}
+
+void EventLockHolderComponent::PostBuildComponent(NHandle context, bool restored) {
+    NSerialComponent::PostBuildComponent(context, restored);
+    TakeLock();
+    FlyingComponent* const flying = owner != nullptr ? owner->GetComponent<FlyingComponent>() : nullptr;
+    if (flying != nullptr && FlyerComesDown) flying->bComesToPlayerHeight = true;
+}
+
+NHashedString EventLockHolderComponent::GetSerialDataTag() {
+    static NHashedString const tag("EventLockHolder");
+    return tag;
+}
+
+void EventLockHolderComponent::TakeLock() {
+    if (HoldsLock() || owner == nullptr) return;
+    // A foe restored dead, or falling as it is built, holds nothing.
+    NDeleteComponent* const deletion = owner->GetComponent<NDeleteComponent>();
+    if (deletion != nullptr && deletion->IsDead()) return;
+    NEntity* const world = GetGameWorldEntity();
+    EventLockComponent* const lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr;
+    if (lock == nullptr) return;
+    HeldLock = lock->GetHandle();
+    lock->AddHolder(GetHandle());
+}
+
+void EventLockHolderComponent::ReleaseLock() {
+    EventLockComponent* const lock = Cast<EventLockComponent>(HeldLock.GetObject());
+    HeldLock = NHandle();
+    if (lock != nullptr) lock->RemoveHolder(GetHandle());
 }

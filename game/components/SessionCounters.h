@@ -4,7 +4,9 @@
 // the player, the event lock on the world entity. A field missing from a block read keeps its value.
 // Main thread only.
 
+#include "NHandle.h"
 #include "NSerialComponent.h"
+#include "NUtilVector.h"
 #include "NTickableBase.h"
 
 // Seconds of play in the current session: grows with the real frame time while a player exists and
@@ -66,16 +68,49 @@ public:
 
 // Nested locks that close the current room's side exits. Unbounded below: an unlock without a lock
 // leaves the counter negative, and the room locks again only once it climbs above 0.
+// Most locks are held by foes (an EventLockHolderComponent each), which give theirs back however they leave
+// the world; the component knows them so that a respawn can release every lock at once. The saved counter
+// is not taken back by a load: the foes restored with the save take their locks again as they are built,
+// so a save made while a room was shut (or an older save whose counter outlived its foes) never leaves the
+// rooms shut without a foe to beat.
 class EventLockComponent : public NSerialComponent {
     N_DECLARE_RTTI(EventLockComponent, NSerialComponent)
 public:
     int32_t LockCounter = 0;
+    NUtilVector<NHandle> Holders;  // the holder components whose locks are counted; not saved
 
     explicit EventLockComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
-    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // from a save: only the live holders' locks
     void PostBuildComponent(NHandle context, bool restored) override;  // a locked room shows closed at once
     NHashedString GetSerialDataTag() override;  // "EventLock"
     void WriteSerialData(NDefFileNode& block) override;
     void AdjustLockCounter(bool lock);  // one lock more or less; the world rebuilds when locked-ness flips
     bool IsLocked() const { return LockCounter > 0; }
+    void ReleaseAll();  // every holder lets go and the counter comes down to 0 (a negative one stays)
+    void AddHolder(NHandle holder);     // one lock more, held by that holder component
+    void RemoveHolder(NHandle holder);  // that holder's lock given back; nothing when it held none
+};
+
+// On a foe that keeps its room shut while it lives: it takes one of the world entity's event locks when
+// built, fresh or restored, and gives it back when the foe falls ("OnDeleted") or leaves the world any
+// other way (its room or region unloaded, a map change, a load, a level's end: the component is destroyed
+// with it). Taking and giving back are idempotent, so the mix-in's "eventlock" actions and the foe's own
+// life never count one lock twice.
+class EventLockHolderComponent : public NSerialComponent {
+    N_DECLARE_RTTI(EventLockHolderComponent, NSerialComponent)
+public:
+    NHandle HeldLock;  // the EventLockComponent holding this foe's lock; null while it holds none
+    // "FlyerComesDown": a flying foe holding the lock comes to the hero's height (FlyingComponent), since a
+    // flyer bobbing under a ceiling out of the sword's reach would keep the room shut for good.
+    bool FlyerComesDown = false;
+
+    explicit EventLockHolderComponent(EEnforcement enforcement = kEnforce) : NSerialComponent(enforcement) {}
+    ~EventLockHolderComponent() override;  // gives the lock back
+    void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
+    void PostBuildComponent(NHandle context, bool restored) override;  // takes the lock unless the foe is dead
+    NHashedString GetSerialDataTag() override;  // "EventLockHolder"
+    void WriteSerialData(NDefFileNode&) override {}
+    void TakeLock();     // the game world entity's lock, once; nothing without one or for a dead foe
+    void ReleaseLock();  // the lock held, once
+    bool HoldsLock() const { return HeldLock.GetObject() != nullptr; }
 };

@@ -111,6 +111,7 @@ void FillGameComponentCreators(NUtilMap<GameComponentCreator, NHashedString>& ta
     add("PlayTime", &Creator<PlayTimeComponent>);
     add("Seed", &Creator<SeedComponent>);
     add("EventLock", &Creator<EventLockComponent>);
+    add("EventLockHolder", &Creator<EventLockHolderComponent>);
     add("Vendor", &Creator<VendorComponent>);
     add("Salable", &Creator<SalableComponent>);
     add("Homing", &Creator<HomingComponent>);

@@ -49,8 +49,15 @@ void RePropagate(NUtilVector<NString> const&, NHandle, NHandle) {
     if (PlayerBase* const player = Cast<PlayerBase>(GameActionWords::Player())) player->PostSetUpComponentHooks();
 }
 
-void EventLock(NUtilVector<NString> const& words, NHandle, NHandle) {
+void EventLock(NUtilVector<NString> const& words, NHandle self, NHandle) {
     if (words.count < 2) return;
+    // A foe that holds its lock through a holder takes and gives back that one lock, never another.
+    NEntity* const actor = CastRelated<NEntity>(self.GetObject());
+    if (EventLockHolderComponent* const holder = actor != nullptr ? actor->GetComponent<EventLockHolderComponent>() : nullptr) {
+        if (words[1].ToBool()) holder->TakeLock();
+        else holder->ReleaseLock();
+        return;
+    }
     NEntity* const worldEntity = GetGameWorldEntity();
     EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
     if (lock != nullptr) lock->AdjustLockCounter(words[1].ToBool());

@@ -486,7 +486,7 @@ void Player::Respawn(bool refill, float playTime) {
     if (playTime > 0.0f && clock != nullptr) clock->PlayTime = playTime;
     NEntity* const worldEntity = GetGameWorldEntity();
     EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
-    while (lock != nullptr && lock->IsLocked()) lock->AdjustLockCounter(false);
+    if (lock != nullptr) lock->ReleaseAll();
 }
 
 void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {

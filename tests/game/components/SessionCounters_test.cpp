@@ -3,7 +3,9 @@
 #include "SessionCounters.h"
 
 #include "ComponentTestSupport.h"
+#include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NEntityFactory.h"
 #include "World.h"
 
 #include <string>
@@ -81,6 +83,90 @@ TEST_F(Counters, OnlyACrossingBetweenLockedAndUnlockedAsksTheWorldToRebuild) {
     EXPECT_TRUE(lock.IsLocked());
 }
 
+// A foe that keeps its room shut holds one lock for as long as it is in the world: built fresh or restored
+// it takes one; beaten, unloaded with its room, or restored dead it holds none. So the counter always equals
+// the holders alive and no way out of the world leaves the land's rooms shut behind a foe that is gone.
+TEST_F(Counters, EachLockingFoeHoldsOneLockForAsLongAsItIsInTheWorld) {
+    World world;
+    ComponentTest::Current().world = &world;
+    ComponentTest::AddWord<EventLockHolderComponent>("EventLockHolder");
+    NEntity* const worldEntity = Build("World.ndd", "<EventLock/>");
+    ASSERT_NE(worldEntity, nullptr);
+    ComponentTest::Current().worldEntity = worldEntity;
+    EventLockComponent* const lock = worldEntity->GetComponent<EventLockComponent>();
+    EntityTest::AddDefinition("Foe.ndd", "<Delete/><EventLockHolder/>");
+    EntityTest::AddDefinition("Fallen Foe.ndd", "<Delete Dead=\"true\"/><EventLockHolder/>");
+    auto build = [](char const* name) { return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID); };
+    auto holder = [](NEntity* foe) { return foe->GetComponent<EventLockHolderComponent>(); };
+
+    NEntity* const beaten = build("Foe.ndd");
+    NEntity* const unloaded = build("Foe.ndd");
+    ASSERT_NE(beaten, nullptr);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(lock->LockCounter, 2);
+    EXPECT_TRUE(world.rebuildRequested) << "the room shows shut as its first foe is built";
+
+    // Beaten: the mix-in's "eventlock false" gives back the foe's one lock, however often it runs, and the
+    // fallen foe takes none again; its later destruction changes nothing.
+    beaten->GetComponent<NDeleteComponent>()->MarkDeleted(true);
+    holder(beaten)->ReleaseLock();
+    holder(beaten)->ReleaseLock();
+    holder(beaten)->TakeLock();
+    EXPECT_EQ(lock->LockCounter, 1);
+    NEntityFactory::DestroyEntity(beaten);
+    EXPECT_EQ(lock->LockCounter, 1);
+    // Unloaded with its room (a door, a map change, a load, a level's end): destroyed unbeaten, its lock goes.
+    world.rebuildRequested = false;
+    NEntityFactory::DestroyEntity(unloaded);
+    EXPECT_EQ(lock->LockCounter, 0);
+    EXPECT_TRUE(world.rebuildRequested) << "the room opens as its last foe goes";
+
+    // Restored dead: no lock.
+    NEntity* const fallen = build("Fallen Foe.ndd");
+    ASSERT_NE(fallen, nullptr);
+    EXPECT_EQ(lock->LockCounter, 0);
+    NEntityFactory::DestroyEntity(fallen);
+    EXPECT_EQ(lock->LockCounter, 0);
+
+    // A respawn releases every lock; the foes that held them, unloaded later, give back nothing more.
+    NEntity* const first = build("Foe.ndd");
+    NEntity* const second = build("Foe.ndd");
+    lock->AdjustLockCounter(true);  // a lock of the console's, held by no foe
+    EXPECT_EQ(lock->LockCounter, 3);
+    lock->ReleaseAll();
+    EXPECT_EQ(lock->LockCounter, 0);
+    EXPECT_FALSE(holder(first)->HoldsLock());
+    NEntityFactory::DestroyEntity(first);
+    NEntityFactory::DestroyEntity(second);
+    EXPECT_EQ(lock->LockCounter, 0) << "never below what the live foes hold";
+
+    // A load takes back only the locks of the foes alive: a saved count of foes gone (an older save made
+    // in a shut room) is not kept, and the foes restored after it take theirs as they are built.
+    struct Load {
+        char const* name;
+        int liveFoes;
+        int32_t saved;
+    } const loads[] = {{"a count outliving its foes", 0, 2}, {"one foe alive of the count", 1, 3}, {"no count saved", 1, -1}, {"the count of the foes", 2, 2}};
+    for (Load const& load : loads) {
+        SCOPED_TRACE(load.name);
+        std::vector<NEntity*> live;
+        for (int i = 0; i < load.liveFoes; ++i) live.push_back(build("Foe.ndd"));
+        NDefFileNode block;
+        if (load.saved >= 0) NSerialComponent::WriteEZInt(block, NHashedString("LockCounter"), load.saved);
+        lock->ReadDefinition(block, true);
+        EXPECT_EQ(lock->LockCounter, load.liveFoes);
+        for (NEntity* const foe : live) NEntityFactory::DestroyEntity(foe);
+        EXPECT_EQ(lock->LockCounter, 0);
+    }
+
+    // The world entity gone first (the end of a session): its foes go after it without touching it.
+    NEntity* const last = build("Foe.ndd");
+    EXPECT_EQ(lock->LockCounter, 1);
+    ComponentTest::Current().worldEntity = nullptr;
+    NEntityFactory::DestroyEntity(worldEntity);
+    NEntityFactory::DestroyEntity(last);
+}
+
 TEST_F(Counters, PlayTimeRunsWithTheRealFrameTimeOnlyWhileAPlayerPlaysFreely) {
     NEntity* const session = Build("Session.ndd", "<PlayTime/>");
     NEntity* const player = Build("Hero.ndd", "<Data/>");
@@ -133,8 +219,9 @@ TEST_F(Counters, EveryCounterIsSavedAndRestoredAndAMissingFieldKeepsItsValue) {
     EXPECT_EQ(entity->GetComponent<StreakComponent>()->Streak, -3);
     EXPECT_EQ(entity->GetComponent<NewGamePlusComponent>()->PotentialLevel, 4);
     EXPECT_EQ(entity->GetComponent<NewGamePlusComponent>()->GetActualLevel(), 2);
-    EXPECT_EQ(entity->GetComponent<EventLockComponent>()->LockCounter, 2);
-    EXPECT_TRUE(world.rebuildRequested);  // a room restored locked shows closed at once
+    // The lock is the one counter a load does not take back: the foes restored with the save take their
+    // locks again as they are built (next test), and a count with no foe behind it would shut the rooms.
+    EXPECT_EQ(entity->GetComponent<EventLockComponent>()->LockCounter, 0);
 
     // A block without some fields leaves them as they were.
     NDefFileNode block;

@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "ArenaPilot.h"
 #include "ClimbComponent.h"
+#include "DamageInstance.h"
 #include "DoorComponents.h"
 #include "DoorTransitions.h"
 #include "EquipmentComponent.h"
@@ -33,6 +35,8 @@
 #include "NCameraComponent.h"
 #include "NDeleteComponent.h"
 #include "NFrobComponent.h"
+#include "NHealthComponent.h"
+#include "NPhysicsComponent.h"
 #include "NNameComponent.h"
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
@@ -40,12 +44,16 @@
 #include "NTagComponent.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
+#include "NLocMgr.h"
+#include "NTagComponent.h"
 #include "Player.h"
 #include "QuenorGameRunFixture.h"
+#include "SessionCounters.h"
 #include "Staging_Common.h"
 #include "Staging_LevelTitleCard.h"
 #include "TileTypes.h"
 #include "WorldComponent.h"
+#include "WorldEntity.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/MenuBoxes.h"
@@ -99,7 +107,14 @@ struct WindowSize {
     bool everyPair;
 };
 
-class QuenorGameDoors : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize> {
+// How long the fight for a challenge room may take, in passes of 1/60 s: time enough for a careful player to
+// beat its foes one after another, short enough that a pilot that cannot win ends the test.
+constexpr int kRoomFightPasses = 60 * 120;
+constexpr char kChallengeSide[] = "DoorFromChallenge";  // the door placed in a challenge room
+
+class QuenorGameDoors : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize>, protected ArenaPilot<QuenorGameDoors> {
+    friend class ArenaPilot<QuenorGameDoors>;
+
 protected:
     void TearDown() override {
         test_support::StopWatchingPushedKeys();
@@ -143,6 +158,7 @@ protected:
     WorldComponent* Place() const { return game->GetWorldComponent(); }
     NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
     bool Climbing() const { return game->PlayerEntity->GetComponent<ClimbComponent>()->IsClimbing(); }
+    bool Grounded() const { return game->PlayerEntity->GetComponent<NPhysicsComponent>()->bGrounded; }
     bool InTransition() const { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Door Transition")); }
     NHandle DoorTarget() const { return game->PlayerEntity->GetComponent<DoorComponent>()->CurrentTarget; }
 
@@ -247,12 +263,17 @@ protected:
         return true;
     }
 
+    // The word a room's foes show over its door while they hold it shut, in place of the key.
+    static std::string BarredWord() { return NLocMgr::GetInstance()->GetString(NHashedString("QK_Strings"), NHashedString("Doors"), NHashedString("Barred")).text; }
+    // What the prompt over a door says: the key that opens it, or, while the room is shut, that it is barred.
+    std::string ExpectedPrompt() const { return LockCounter() > 0 ? BarredWord() : std::string(kPrompt); }
+
     // What is wrong with this frame's prompt over the door; empty when it sits over the door in the room view.
     // With none drawn, none is wrong only where none may be (allowNone).
     std::string PromptProblem(NEntity* door, bool allowNone) const {
         std::vector<Box> prompts;
         for (Box const& text : watched->texts) {
-            if (text.what == kPrompt) prompts.push_back(text);
+            if (text.what == ExpectedPrompt()) prompts.push_back(text);
         }
         // The prompt is queued twice: its shadow a pixel down and right, then the text over it.
         if (prompts.empty()) return allowNone ? std::string() : "no prompt is drawn";
@@ -446,7 +467,218 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UpThrough(Named(sideName), streetName, pair.roomA, shot + "_street_again"));
     }
 
+    // The pilot's keys: a key pushed only when its state changes.
+    void Hold(SDL_Scancode key, bool down) {
+        if (held[key] == down) return;
+        held[key] = down;
+        EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
+    }
+    void LetGoOfTheKeys() {
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
+    }
+
+    // The world's event lock counter: how many locks hold the room's way out shut.
+    int32_t LockCounter() const {
+        EventLockComponent const* const lock = game->worldEntity != nullptr ? game->worldEntity->GetComponent<EventLockComponent>() : nullptr;
+        return lock != nullptr ? lock->LockCounter : 0;
+    }
+
+    // The foes alive in the loaded rooms: enemies that still have health and have not fallen.
+    std::vector<NEntity*> FoesAlive() const {
+        static NHashedString const enemy("Enemy");
+        std::vector<NEntity*> foes;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NTagComponent const* const tags = e->GetComponent<NTagComponent>();
+            NHealthComponent const* const health = e->GetComponent<NHealthComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (e == game->PlayerEntity || tags == nullptr || !tags->tags.contains(enemy) || health == nullptr || health->Health <= 0.0f) continue;
+            if (deletion != nullptr && deletion->IsDead()) continue;
+            foes.push_back(e);
+        }
+        return foes;
+    }
+
+    // Standing in the door of a room its foes hold shut: the word over the door says it is barred, and Up
+    // tapped for about 40 ms opens nothing: for a second after it no fade starts, the hero stays in the room
+    // and the word stays over the door.
+    void ExpectTheDoorBarred(NEntity* door) {
+        ASSERT_EQ(DoorTarget(), door->GetHandle()) << "the hero stands in the door";
+        RoomCoord const room = Place()->CurLoc.Room();
+        game->RunPass();
+        EXPECT_EQ(PromptProblem(door, false), "") << "the door of the shut room says \"" << BarredWord() << "\" over it";
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, true)) << SDL_GetError();
+        Passes(3);
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false)) << SDL_GetError();
+        for (int pass = 0; pass < 60 && !InTransition(); ++pass) game->RunPass();
+        EXPECT_FALSE(InTransition()) << "a barred door lets no one through";
+        EXPECT_EQ(Place()->CurLoc.Room(), room) << "the hero is still in the room";
+        EXPECT_FALSE(Climbing()) << "Up at the barred door took hold of no ladder";
+        EXPECT_EQ(PromptProblem(door, false), "") << "still barred";
+    }
+
+    // Every foe in the room fought by the pilot at the keys, the nearest first, until the last one falls;
+    // whether they all fell while the hero lived. The room's lock opens with the last of them.
+    bool BeatTheRoomsFoes() {
+        NHandle fighting;
+        NVec3 lastAt = HeroAt();
+        int shaking = 0;
+        int pass = 0;
+        for (; pass < kRoomFightPasses; ++pass) {
+            std::vector<NEntity*> const foes = FoesAlive();
+            if (foes.empty() || Cast<Player>(game->PlayerEntity)->IsDying()) break;
+            // The nearest first, those that walk before those that fly (a flyer follows the hero about, and
+            // comes within his reach on the way).
+            auto cost = [&](NEntity* e) {
+                float const flies = e->GetComponent<NPhysicsComponent>() == nullptr ? 1000.0f : 0.0f;
+                return flies + std::fabs(BodyOf(e).at.x - HeroAt().x) + std::fabs(BodyOf(e).at.y - HeroAt().y);
+            };
+            NEntity* foe = foes[0];
+            for (NEntity* const other : foes) {
+                if (cost(other) < cost(foe)) foe = other;
+            }
+            if (foe->GetHandle() != fighting) {
+                fighting = foe->GetHandle();
+                lastFoeHealth = foe->GetComponent<NHealthComponent>()->Health;
+            }
+            Pilot(foe, pass);
+            // Still for half a second (at a ladder's top, under a flyer out of reach): the arrow toward
+            // the foe and a jump for a moment, as a player would shake loose.
+            NVec3 const at = HeroAt();
+            if (pass % 30 == 0) {
+                if (std::fabs(at.x - lastAt.x) + std::fabs(at.y - lastAt.y) < 2.0f && shaking == 0) shaking = 24;
+                lastAt = at;
+            }
+            if (shaking > 0) {
+                --shaking;
+                bool const right = BodyOf(foe).at.x > at.x;
+                Hold(SDL_SCANCODE_RIGHT, right);
+                Hold(SDL_SCANCODE_LEFT, !right);
+                Hold(SDL_SCANCODE_UP, false);
+                Hold(SDL_SCANCODE_DOWN, false);
+                Hold(SDL_SCANCODE_X, shaking > 6);
+            }
+            game->RunPass();
+        }
+        LetGoOfTheKeys();
+        Passes(30);
+        if (pass == kRoomFightPasses) {
+            std::ostringstream where;
+            where << "the hero at (" << HeroAt().x << ", " << HeroAt().y << ")";
+            for (NEntity* const foe : FoesAlive()) {
+                NNameComponent const* const name = foe->GetComponent<NNameComponent>();
+                where << ", " << (name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "a foe") << " at (" << BodyOf(foe).at.x << ", " << BodyOf(foe).at.y << ")";
+            }
+            ADD_FAILURE() << FoesAlive().size() << " foes still stand after " << kRoomFightPasses / 60 << " s of the fight: " << where.str();
+            watched->keepAs = "fight_unfinished";
+            game->RunPass();
+        }
+        EXPECT_FALSE(Cast<Player>(game->PlayerEntity)->IsDying()) << "the room's foes killed the hero";
+        return FoesAlive().empty() && !Cast<Player>(game->PlayerEntity)->IsDying();
+    }
+
+    // Back from wherever the fight left him to the door, by the keys, as the pilot finds its way to a foe:
+    // on another floor than the door's, to the nearest ladder or drop down (or ladder up) and along it; on
+    // the door's floor, the arrow key toward the door (a jump over a step). Whether he stands in it.
+    bool BackToTheDoor(NEntity* door) {
+        NVec3 const at = door->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        int const doorFloor = FloorRowUnder(at.x, at.y + kDoorHalf - 2.0f);
+        NVec3 lastAt = HeroAt();
+        int crouched = 0;  // passes Down has been held on the ground
+        for (int pass = 0; pass < 60 * 30 && DoorTarget() != door->GetHandle(); ++pass) {
+            NVec3 const p = HeroAt();
+            int const heroFloor = FloorRowUnder(p.x, p.y + BodyOf(game->PlayerEntity).half.y - 2.0f);
+            bool left = false, right = false, up = false, down = false, jump = false;
+            if (Climbing()) {
+                // Along the ladder to the door's floor, then off it toward the door.
+                float const feet = p.y + BodyOf(game->PlayerEntity).half.y, doorFeet = at.y + kDoorHalf;
+                up = feet > doorFeet + 1.0f;
+                down = feet < doorFeet - 12.0f;
+                bool const there = !up && !down;
+                bool const atTop = game->PlayerEntity->GetComponent<ClimbComponent>()->IsAtLadderTop();
+                if (there || (up && atTop)) {
+                    right = at.x > p.x;
+                    left = !right;
+                    up = up || atTop;
+                }
+            } else if (heroFloor >= 0 && std::abs(heroFloor - doorFloor) > 1) {
+                Way way = kNone;
+                float x = WayBetween(p.x, heroFloor, doorFloor, way);
+                // Down, a ladder on the floor is taken before a ledge or a gap: its middle is where its left
+                // tile ends.
+                float const floorRow = static_cast<float>(heroFloor) * kTile + 1.0f;
+                for (float cx = game->world.viewBounds[2] + kTile / 2; doorFloor > heroFloor && cx < game->world.viewBounds[3]; cx += kTile) {
+                    if (TileAt(cx, floorRow) != PM_XTT_Ladder || TileAt(cx + kTile, floorRow) != PM_XTT_Ladder) continue;
+                    if (way != kLadderDown || std::fabs(cx + kTile / 2 - p.x) < std::fabs(x - p.x)) {
+                        x = cx + kTile / 2;
+                        way = kLadderDown;
+                    }
+                }
+                if (std::isnan(x)) return false;
+                // A way down is taken with the whole body over it, off the solid floor beside it.
+                float const floorY = static_cast<float>(heroFloor) * kTile + 1.0f;
+                float const half = BodyOf(game->PlayerEntity).half.x + 0.5f;
+                bool const over = way == kLadderUp || (TileAt(p.x - half, floorY) != PM_XTT_Solid && TileAt(p.x + half, floorY) != PM_XTT_Solid);
+                if (std::fabs(x - p.x) > 2.0f || !over) {
+                    right = x >= p.x;
+                    left = !right;
+                } else {
+                    up = way == kLadderUp;
+                    down = way == kLadderDown || way == kLedgeDown;
+                    // Through a ledge: crouched first, then the jump.
+                    jump = way == kLedgeDown && Grounded() && crouched > 4;
+                    right = way == kGapDown && at.x > p.x;
+                    left = way == kGapDown && !right;
+                }
+            } else {
+                right = at.x > p.x;
+                left = !right;
+            }
+            // Against a step for a third of a second: a jump over it.
+            if (pass % 20 == 19) {
+                jump = jump || ((left || right) && std::fabs(p.x - lastAt.x) < 1.0f && Grounded());
+                lastAt = p;
+            }
+            Hold(SDL_SCANCODE_LEFT, left);
+            Hold(SDL_SCANCODE_RIGHT, right);
+            Hold(SDL_SCANCODE_UP, up);
+            Hold(SDL_SCANCODE_DOWN, down);
+            crouched = down && Grounded() ? crouched + 1 : 0;
+            // A jump is a press: held for a moment in the air, let go on landing before the next.
+            Hold(SDL_SCANCODE_X, (jump && !held[SDL_SCANCODE_X]) || (held[SDL_SCANCODE_X] && !Grounded()));
+            game->RunPass();
+        }
+        LetGoOfTheKeys();
+        Passes(3);
+        if (DoorTarget() != door->GetHandle()) {
+            ADD_FAILURE() << "the hero at (" << HeroAt().x << ", " << HeroAt().y << "), the door at (" << at.x << ", " << at.y << ")";
+            watched->keepAs = "door_not_reached";
+            game->RunPass();
+        }
+        return DoorTarget() == door->GetHandle();
+    }
+
+    // In a challenge room with its foes alive: every one of them holds one lock and its door is barred. The
+    // walk's claim is the doors, and the room's own test (QuenorGameChallengeRoom) beats its foes by the keys:
+    // here they fall to blows dealt in code while the hero stands in the door, and the lock opens with the
+    // last of them.
+    void ClearTheChallengeRoom(NEntity* door) {
+        std::vector<NEntity*> const foes = FoesAlive();
+        ASSERT_FALSE(foes.empty()) << "the challenge room holds its foes";
+        EXPECT_EQ(LockCounter(), static_cast<int32_t>(foes.size())) << "each foe of the room holds one lock";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(door));
+        for (NEntity* const foe : foes) {
+            DamageInstance blow;
+            blow.Causer = game->PlayerEntity->GetHandle();
+            foe->GetComponent<NHealthComponent>()->Kill(blow);
+        }
+        EXPECT_TRUE(RunUntil([&] { return FoesAlive().empty() && LockCounter() == 0; }, 300)) << "the last foe's fall opens the room";
+        Passes(3);
+        ASSERT_EQ(DoorTarget(), door->GetHandle()) << "the hero still stands in the door";
+    }
+
     DoorWatchedGame* watched = nullptr;
+    bool held[SDL_NUM_SCANCODES] = {};
 };
 
 TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThroughItBothWays) {
@@ -480,6 +712,10 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
             NEntity* const side = Named("_AUTO_DOOR_" + number + "_SideB");
             ASSERT_NE(side, nullptr);
             std::vector<Kept> const held = KeepersAndChests();
+            // A challenge room is shut while its foes live: its door is barred until the hero has beaten them.
+            if (pair.sideB == NHashedString(kChallengeSide) && !FoesAlive().empty()) {
+                ASSERT_NO_FATAL_FAILURE(ClearTheChallengeRoom(side));
+            }
             if (i == 0) {
                 ASSERT_TRUE(WalkOutOf(side)) << "the hero walks out of the side room's door";
                 EXPECT_EQ(PromptProblem(side, true), "") << "away from the door, no prompt is misplaced";
@@ -522,6 +758,136 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
         EXPECT_TRUE(HoldsTheReward()) << "the challenge room's reward is the hero's";
     }
 }
+
+// A challenge room of the City as a player meets it, at 1280 by 720. Entered by its door, it holds its foes
+// and each of them holds one of the world's locks; Up at its door is answered that the door is barred while
+// one lives. Saved there and continued by a fresh program, the locks are those of the foes alive, the door
+// barred while any is. The hero beats them by the keys, goes out through the door and walks on along the
+// street, out through the right edge of its group of rooms into the next, which no lock holds shut. The
+// ways a locked foe leaves the world unbeaten (its room unloaded, a map change, a load, a level's end) are
+// then taken from a shut challenge room of the next land: its end reached there, the land after it opens
+// with no lock, and the hero walks out of its first group of rooms.
+class QuenorGameChallengeRoom : public QuenorGameDoors {
+protected:
+    // The first door pair of the land leading into a challenge room, or null.
+    DoorPair const* ChallengePair() const {
+        for (uint32_t i = 0; i < game->world.doorPairs.count; ++i) {
+            if (game->world.doorPairs[i].sideB == NHashedString(kChallengeSide)) return &game->world.doorPairs[i];
+        }
+        return nullptr;
+    }
+
+    // Out through a side of the current group of rooms by the keys (the sides are what a lock holds shut):
+    // set down in its last room on that side, a few steps before the edge on a floor whose tiles run on,
+    // open, into the room beyond (the right side first, the lowest such floor of each row of rooms first),
+    // then the arrow key held, with a jump now and then, until he has crossed into the room beyond and its
+    // scroll has played out; whether he did. A lock left on holds him at every edge.
+    bool WalkOutOfTheGroupOfRooms() {
+        RoomRect const group = game->world.currentRect;
+        for (int const side : {1, -1}) {
+            int32_t const x = side > 0 ? group.maxX - 1 : group.minX;
+            int32_t const beyond = x + side;
+            int const edgeTile = side > 0 ? WorldRoom::kWidth - 1 : 0, beyondTile = side > 0 ? 0 : WorldRoom::kWidth - 1;
+            auto open = [&](int32_t y, int row) {
+                RoomRect const both(std::min(x, beyond), y, std::max(x, beyond) + 1, y + 1);
+                bool clear = game->world.HasRoom(MakeRoomCoord(beyond, y));
+                for (int r = row - 3; r <= row && clear; ++r) {
+                    clear = game->world.GetTileTypeAt(x, y, edgeTile, r, both) != PM_XTT_Solid && game->world.GetTileTypeAt(beyond, y, beyondTile, r, both) != PM_XTT_Solid;
+                }
+                int const floor = game->world.GetTileTypeAt(x, y, edgeTile - 2 * side, row + 1, both);
+                return clear && (floor == PM_XTT_Solid || floor == PM_XTT_Ledge);
+            };
+            for (int32_t y = group.maxY - 1; y >= group.minY; --y) {
+                for (int row = WorldRoom::kHeight - 2; row >= 3; --row) {
+                    if (!open(y, row)) continue;
+                    MoveToRoom(RoomCell{x, y});
+                    if (::testing::Test::HasFatalFailure()) return false;
+                    NSpatialComponent* const spatial = game->PlayerEntity->GetComponent<NSpatialComponent>();
+                    spatial->Game_Curr.Position = NVec3(side > 0 ? WorldRoom::kWidth * 8.0f - 20.0f : 20.0f, row * 8.0f - 8.0f, 0.0f);
+                    spatial->Game_Curr.Velocity = NVec3();
+                    spatial->ResetInterpolation();
+                    Cast<Player>(game->PlayerEntity)->SnapToFloor(4.0f, 40.0f);
+                    Passes(4);
+                    RoomCoord const before = Place()->CurLoc.Room();
+                    SDL_Scancode const key = side > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+                    Hold(key, true);
+                    bool crossed = false;
+                    for (int pass = 0; pass < 240 && !crossed; ++pass) {
+                        Hold(SDL_SCANCODE_X, pass % 40 >= 20 && pass % 40 < 36);
+                        game->RunPass();
+                        crossed = Place()->CurLoc.Room() != before;
+                    }
+                    LetGoOfTheKeys();
+                    RunUntil([] { return !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Room Transition")); }, 200);
+                    if (crossed) return true;
+                    ADD_FAILURE() << "held at (" << HeroAt().x << ", " << HeroAt().y << ") of room (" << x << ", " << y << "), on the edge of the rooms " << group.minX << ".."
+                                  << group.maxX - 1 << " by " << group.minY << ".." << group.maxY - 1 << ", with " << LockCounter() << " locks";
+                    watched->keepAs = "challenge_held";
+                    game->RunPass();
+                    return false;
+                }
+            }
+        }
+        ADD_FAILURE() << "no floor runs open through a side of the rooms " << group.minX << ".." << group.maxX - 1 << " by " << group.minY << ".." << group.maxY - 1;
+        return false;
+    }
+};
+
+TEST_P(QuenorGameChallengeRoom, ItsDoorIsBarredUntilItsLastFoeFallsAndTheLandBeyondStaysOpen) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    DoorPair const* const found = ChallengePair();
+    ASSERT_NE(found, nullptr) << "the City has a challenge room";
+    DoorPair const pair = *found;
+    std::string const number = std::to_string(found - &game->world.doorPairs[0]);
+    std::string const sideName = "_AUTO_DOOR_" + number + "_SideB", streetName = "_AUTO_DOOR_" + number + "_SideA";
+    ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(pair, number, "challenge_in"));
+    std::vector<NEntity*> const foes = FoesAlive();
+    ASSERT_FALSE(foes.empty()) << "the challenge room holds its foes";
+    EXPECT_EQ(LockCounter(), static_cast<int32_t>(foes.size())) << "each foe of the room holds one lock";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(Named(sideName)));
+    watched->keepAs = "challenge_barred";
+    game->RunPass();
+
+    {
+        SCOPED_TRACE("saved in the shut room and continued by a fresh program");
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
+        EXPECT_EQ(LockCounter(), static_cast<int32_t>(FoesAlive().size())) << "the locks are those of the foes alive after the load";
+        NEntity* const door = Named(sideName);
+        ASSERT_NE(door, nullptr);
+        game->RunPass();
+        if (!FoesAlive().empty() && DoorTarget() == door->GetHandle()) {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(door));
+        }
+    }
+
+    NEntity* const door = Named(sideName);
+    ASSERT_NE(door, nullptr);
+    if (!FoesAlive().empty()) {
+        ASSERT_TRUE(BeatTheRoomsFoes()) << "the hero beats the room's foes";
+    }
+    EXPECT_EQ(LockCounter(), 0) << "the last foe's fall opens the room";
+    ASSERT_TRUE(BackToTheDoor(door)) << "the hero walks back into the room's door";
+    ASSERT_NO_FATAL_FAILURE(UpThrough(door, streetName, pair.roomA, "challenge_out"));
+    EXPECT_EQ(LockCounter(), 0);
+    ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "from the street the hero walks on into the next group of rooms";
+    watched->keepAs = "challenge_beyond";
+    game->RunPass();
+
+    // The next land's challenge room, left shut by the land's end.
+    ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
+    DoorPair const* const next = ChallengePair();
+    if (next == nullptr) return;
+    std::string const nextNumber = std::to_string(next - &game->world.doorPairs[0]);
+    ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(*next, nextNumber, "challenge_next"));
+    EXPECT_GT(LockCounter(), 0) << "the next land's challenge room is shut";
+    EXPECT_EQ(LockCounter(), static_cast<int32_t>(FoesAlive().size()));
+    ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
+    EXPECT_EQ(LockCounter(), 0) << "the land's end takes the locks of its foes with them";
+    ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "the hero walks out of the new land's first group of rooms";
+}
+
+INSTANTIATE_TEST_SUITE_P(At720, QuenorGameChallengeRoom, ::testing::Values(WindowSize{1280, 720, true}),
+                         [](testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, QuenorGameDoors, ::testing::Values(WindowSize{1280, 720, true}, WindowSize{1920, 1080, false}, WindowSize{1024, 768, false}),
                          [](testing::TestParamInfo<WindowSize> const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
