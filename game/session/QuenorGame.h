@@ -453,6 +453,12 @@ public:
     static constexpr unsigned int kFirstKeptSpawnGUID = 0xA0000000u;
     // The GUID of what stands on that spawn point; kNoGUID for a point outside the 24 bits.
     static unsigned int KeptSpawnGUID(unsigned int spawnPointGUID);
+    // The foes a region spawns take theirs from here on, one a spawn point as well. A foe is not kept when
+    // its region is left (walked back into, the region stays as it was left, without it), but a save made
+    // while it lives keeps it, so that the save brings it back where it stood, as it was.
+    static constexpr unsigned int kFirstFoeSpawnGUID = 0xA1000000u;
+    static unsigned int FoeSpawnGUID(unsigned int spawnPointGUID);  // kNoGUID for a point outside the 24 bits
+    static bool IsFoeSpawnGUID(unsigned int guid);
     // The offset of a home cell's corner from the room's top-left corner, in pixels (z 0).
     static NVec3 HomeCellAnchor(RoomCell cell, int32_t roomX, int32_t roomY);
     void OnPreSerializeEntity(NEntity* entity, bool saving) override;  // positions relative to the home cell; run-time entities recorded

@@ -86,6 +86,14 @@ bool SpawnPointTaken(unsigned int guid) {
     return !NEntityFactory::AllowEntityCreation(NUtilVector<NHashedString>(), guid);
 }
 
+// Marks the spawn point as stood on for good: what would have stood there is not made on it later, and
+// that is saved with the point.
+void TakeSpawnPoint(unsigned int guid) {
+    NEntity* const point = guid != kNoGUID ? NEntityFactory::FindEntityByGUID(guid) : nullptr;
+    NDeleteComponent* const deletion = point != nullptr ? point->GetComponent<NDeleteComponent>() : nullptr;
+    if (deletion != nullptr && !deletion->IsDead()) deletion->MarkDeleted(true);
+}
+
 // The entity's start point, when it is one.
 DebugStartComponent* StartPointOf(NHandle handle) {
     NEntity* const entity = CastRelated<NEntity>(handle.GetObject());
@@ -215,9 +223,21 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
                 continue;
             }
         }
-        if (fights && SpawnPointTaken(spawn.SpawnPointGUID)) continue;
+        if (fights) {
+            if (SpawnPointTaken(spawn.SpawnPointGUID)) continue;
+            // Its own GUID lets a save made while it lives bring it back; its point, taken, keeps it from
+            // being made again beside it.
+            spawn.EntityGUID = FoeSpawnGUID(spawn.SpawnPointGUID);
+            if (spawn.EntityGUID != kNoGUID && NEntityFactory::FindEntityByGUID(spawn.EntityGUID) != nullptr) continue;
+        }
         if (excluding && fights && home != nullptr && home->value.x == excluded.x && home->value.y == excluded.y) {
-            if (IsHeldSpawnKind(spawn.Tags[0])) region->heldSpawns.push(spawn);
+            // A foe left out of the arriving player's cell is not made later either: not when the region is
+            // seeded afresh after a load, with the player elsewhere, unless it is held for him to walk clear.
+            if (IsHeldSpawnKind(spawn.Tags[0])) {
+                region->heldSpawns.push(spawn);
+            } else {
+                TakeSpawnPoint(spawn.SpawnPointGUID);
+            }
             continue;
         }
         spawns.push(spawn);

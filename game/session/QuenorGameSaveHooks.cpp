@@ -49,6 +49,12 @@ unsigned int QuenorGame::KeptSpawnGUID(unsigned int spawnPointGUID) {
     return spawnPointGUID <= 0x00FFFFFFu ? kFirstKeptSpawnGUID | spawnPointGUID : kNoGUID;
 }
 
+unsigned int QuenorGame::FoeSpawnGUID(unsigned int spawnPointGUID) {
+    return spawnPointGUID <= 0x00FFFFFFu ? kFirstFoeSpawnGUID | spawnPointGUID : kNoGUID;
+}
+
+bool QuenorGame::IsFoeSpawnGUID(unsigned int guid) { return (guid & 0xFF000000u) == kFirstFoeSpawnGUID; }
+
 NVec3 QuenorGame::HomeCellAnchor(RoomCell cell, int32_t roomX, int32_t roomY) {
     RoomAndOffset const split = SplitRoomCell(cell);
     float const x = static_cast<float>((split.roomX - roomX) * WorldRoom::kPixelWidth) + (split.offsetX == 1 ? kRightHalfAnchor : 0.0f);
@@ -66,8 +72,10 @@ void QuenorGame::OnPreSerializeEntity(NEntity* entity, bool saving) {
     unsigned int const guid = guidComponent->GetGUID();
     WorldComponent* const world = GetWorldComponent();
     if (IsRunTimeGUID(guid)) {
-        // Recorded in the room it is saved in, where it is built again the next time that room loads.
-        if (world != nullptr && worldEntity != nullptr) {
+        // Recorded in the room it is saved in, where it is built again the next time that room loads. A
+        // foe goes with its region unrecorded; saved while it lives, it is recorded for that save alone.
+        bool const recorded = saving || !IsFoeSpawnGUID(guid);
+        if (recorded && world != nullptr && worldEntity != nullptr) {
             if (DynEntRecComponent* const records = worldEntity->GetComponent<DynEntRecComponent>()) {
                 DynEntRecEntry entry;
                 entry.defFiles = entity->defFiles;

@@ -1,7 +1,8 @@
 // A restored session is the session that was saved. On a fixed seed the lands, their rooms, regions and
-// spawn points, the hero's place and every live entity of the region he stands in are read before a save
-// and again after each way of bringing the save back: a quick load, the console's "forcerebuild" and
-// "attract play", and a fresh program continuing the save, in the first land and in the second. A region
+// spawn points, the hero's place and every live entity of the region he stands in (its foes among them)
+// are read before a save and again after each way of bringing the save back: a quick load, the console's
+// "forcerebuild" and "attract play", and a fresh program continuing the save, in the first land and in the
+// second. A recording made among foes replays with them, as they were when it began. A region
 // visited and left before the save holds on return what it holds in the same program, and the
 // title's demonstration stands on the same map after a game was played as on a fresh start.
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ struct SessionPrint {
     std::string regions;   // every region's bounds and the spawn points of its spawns
     std::string hero;      // the hero's room and place
     std::vector<std::string> entities;  // the live game entities: definition, place (sorted)
+    std::map<std::string, int> counts;   // how many of them each definition has
 };
 
 SessionPrint PrintOf(QuenorGame& game) {
@@ -93,6 +96,7 @@ SessionPrint PrintOf(QuenorGame& game) {
         NSpatialComponent const* const body = e->GetComponent<NSpatialComponent>();
         std::string const definition = e->defFiles.count > 0 ? NString(e->defFiles[e->defFiles.count - 1]).text : "?";
         print.entities.push_back(definition + " " + (body != nullptr ? At(body->Game_Curr.Position) : std::string("nowhere")));
+        ++print.counts[definition];
     }
     std::sort(print.entities.begin(), print.entities.end());
     return print;
@@ -103,6 +107,8 @@ void ExpectSame(SessionPrint const& saved, SessionPrint const& restored) {
     EXPECT_EQ(restored.rooms, saved.rooms) << "its rooms";
     EXPECT_EQ(restored.regions, saved.regions) << "its regions";
     EXPECT_EQ(restored.hero, saved.hero) << "the hero";
+    EXPECT_EQ(restored.entities.size(), saved.entities.size()) << "the region's live entities";
+    EXPECT_EQ(restored.counts, saved.counts) << "the region's live entities by definition";
     EXPECT_EQ(restored.entities, saved.entities) << "the region's entities";
 }
 
@@ -199,6 +205,24 @@ protected:
         return false;
     }
 
+    // One of the live foes beaten: it dies as a depleted foe ends (without its loot, which is not what is
+    // checked here), and the game's step clears it away.
+    void BeatAFoe() {
+        NEntity* foe = nullptr;
+        for (uint32_t i = 0; i < game->gameEntities.count && foe == nullptr; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NDeleteComponent* const deletion = e->GetComponent<NDeleteComponent>();
+            if (e != game->PlayerEntity && e->GetComponent<NHealthComponent>() != nullptr && deletion != nullptr && !deletion->IsDead()) foe = e;
+        }
+        ASSERT_NE(foe, nullptr) << "a foe to beat";
+        size_t const before = Foes(*game).size();
+        NHandle const handle = foe->GetHandle();
+        foe->GetComponent<NDeleteComponent>()->MarkDeleted(false);
+        Frames(2);
+        EXPECT_EQ(handle.GetObject(), nullptr) << "the beaten foe is cleared away";
+        ASSERT_EQ(Foes(*game).size(), before - 1);
+    }
+
     // The hero moved into the room, as the room scroll commits it, and the region built whole.
     void MoveTo(RoomCoord room) {
         WorldComponent* const place = game->GetWorldComponent();
@@ -210,18 +234,35 @@ protected:
     }
 };
 
+// Each land is saved at its start and again in a region where foes live about the hero (in the first land
+// of the fixed seed the watchmen of the rooms right of the start, in the second its crawlers). One foe is
+// beaten there before a save: in the first land one that came back from the save before, in the second one
+// made afresh. What lived at the save comes back where it stood, the beaten one does not, and nothing is
+// made twice (before, every foe of the hero's region was lost at each restore).
 TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAndEntitiesInTheFirstAndSecondLand) {
     ASSERT_NO_FATAL_FAILURE(NewDevGame());
     for (int land = 0; land < 2; ++land) {
         if (land == 1) ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
-        for (WayCase const& c : kWays) {
-            SCOPED_TRACE(std::string(c.name) + (land == 0 ? " in the first land" : " in the second land"));
-            SessionPrint const saved = PrintOf(*game);
-            ASSERT_FALSE(saved.entities.empty());
-            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
-            ExpectSame(saved, PrintOf(*game));
-            // Play goes on from the restored session, for the next way to save it again.
-            Frames(10);
+        for (bool const amongFoes : {false, true}) {
+            if (amongFoes) {
+                RoomCoord room;
+                ASSERT_TRUE(FindRegionWithFoes(room)) << "the land has a region of foes";
+                ASSERT_NO_FATAL_FAILURE(MoveTo(room));
+                Frames(30);
+                ASSERT_GE(Foes(*game).size(), 2u) << "foes live in the region the hero stands in";
+            }
+            for (size_t w = 0; w < std::size(kWays); ++w) {
+                WayCase const& c = kWays[w];
+                SCOPED_TRACE(std::string(c.name) + (land == 0 ? " in the first land" : " in the second land") + (amongFoes ? " among foes" : " at its start"));
+                if (amongFoes && w == (land == 0 ? 1u : 0u)) ASSERT_NO_FATAL_FAILURE(BeatAFoe());
+                SessionPrint const saved = PrintOf(*game);
+                ASSERT_FALSE(saved.entities.empty());
+                if (amongFoes) ASSERT_FALSE(Foes(*game).empty()) << "a foe lives at the save";
+                ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
+                ExpectSame(saved, PrintOf(*game));
+                // Play goes on from the restored session, for the next way to save it again.
+                Frames(10);
+            }
         }
     }
 }
@@ -231,21 +272,93 @@ TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAnd
 // and after any restore alike (before, a restore made them afresh off their spawn points, in the walls).
 TEST_F(QuenorGameRestore, ARegionVisitedBeforeTheSaveHoldsOnReturnWhatTheSameProgramShows) {
     ASSERT_NO_FATAL_FAILURE(NewDevGame());
-    RoomCoord const home = game->GetWorldComponent()->CurLoc.Room();
-    RoomCoord away;
-    ASSERT_TRUE(FindRegionWithFoes(away)) << "the fixed seed's first land has a region of foes";
-    ASSERT_NO_FATAL_FAILURE(MoveTo(away));
-    ASSERT_GE(Foes(*game).size(), 2u) << "the region's foes stand on their spawn points";
-    ASSERT_NO_FATAL_FAILURE(MoveTo(home));
-    ASSERT_NO_FATAL_FAILURE(MoveTo(away));
-    std::vector<std::string> const onReturn = Foes(*game);
-    for (WayCase const& c : kWays) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(MoveTo(home));
-        ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
+    for (int land = 0; land < 2; ++land) {
+        if (land == 1) ASSERT_NO_FATAL_FAILURE(IntoTheSecondLand());
+        RoomCoord const home = game->GetWorldComponent()->CurLoc.Room();
+        RoomCoord away;
+        ASSERT_TRUE(FindRegionWithFoes(away)) << "the fixed seed's land " << land + 1 << " has a region of foes";
         ASSERT_NO_FATAL_FAILURE(MoveTo(away));
-        EXPECT_EQ(Foes(*game), onReturn) << "the region as a return in the same program shows it";
+        ASSERT_GE(Foes(*game).size(), 2u) << "the region's foes stand on their spawn points";
+        ASSERT_NO_FATAL_FAILURE(MoveTo(home));
+        ASSERT_NO_FATAL_FAILURE(MoveTo(away));
+        std::vector<std::string> const onReturn = Foes(*game);
+        std::map<std::string, int> const countsOnReturn = PrintOf(*game).counts;
+        for (WayCase const& c : kWays) {
+            SCOPED_TRACE(std::string(c.name) + (land == 0 ? " in the first land" : " in the second land"));
+            ASSERT_NO_FATAL_FAILURE(MoveTo(home));
+            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(c.way));
+            ASSERT_NO_FATAL_FAILURE(MoveTo(away));
+            EXPECT_EQ(Foes(*game), onReturn) << "the region as a return in the same program shows it";
+            EXPECT_EQ(PrintOf(*game).counts, countsOnReturn) << "its live entities by definition";
+        }
     }
+}
+
+// A recording made by "attract record" where foes live about the hero replays with them: the state it
+// starts from brings them back where they stood, and step for step the replay shows the hero and the foes
+// where the recording did, the hero walking right among them and stopping (before, it began without them).
+TEST_F(QuenorGameRestore, ARecordingMadeAmongFoesReplaysWithThem) {
+    ASSERT_NO_FATAL_FAILURE(NewDevGame());
+    test_support::WatchPushedKeys();
+    RoomCoord room;
+    ASSERT_TRUE(FindRegionWithFoes(room)) << "the fixed seed's first land has a region of foes";
+    ASSERT_NO_FATAL_FAILURE(MoveTo(room));
+    Frames(30);
+    ASSERT_GE(Foes(*game).size(), 2u) << "foes live in the region the hero stands in";
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    // The hero and every foe after each pass of the program's loop (which runs the steps the recorder
+    // dictates, none while a replay's calm counts down), by the recorder's step, over the recording's length.
+    // The passes are given even lengths, a step each, so that every step is seen however busy the machine.
+    constexpr int kSteps = 150;
+    auto watch = [&](bool walk) {
+        std::map<int32_t, std::string> trace;
+        bool held = false;
+        float const even = game->fixedEngineFrameTime;
+        game->fixedEngineFrameTime = recorder->timeStep > 0.0f ? recorder->timeStep : game->recordingStep;
+        RunUntil(
+            [&] {
+                if (walk && !held && recorder->step == 0) {
+                    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+                    held = true;
+                }
+                if (walk && held && recorder->step >= kSteps / 2) {
+                    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+                    held = false;
+                }
+                if (recorder->step > 0 && game->PlayerEntity != nullptr) {
+                    std::string line = "hero " + At(game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position) + " foes";
+                    for (std::string const& foe : Foes(*game)) line += " " + foe;
+                    trace[recorder->step] = line;
+                }
+                return recorder->step >= kSteps;
+            },
+            6000);
+        game->fixedEngineFrameTime = even;
+        return trace;
+    };
+    // The program's loop run past its first passes, which give the game no time, so that every step of
+    // the recording has its length (as in any recording made after a program's start).
+    ASSERT_TRUE(RunUntil([&] { return game->frameDelta > 0.0f; }));
+    std::vector<std::string> const atStart = Foes(*game);
+    game->ExecuteConsoleLine("attract record amongfoes");
+    ASSERT_EQ(recorder->mode, NInputRecorder::kRecording);
+    std::map<int32_t, std::string> const recorded = watch(true);
+    game->ExecuteConsoleLine("attract stop amongfoes");
+    ASSERT_GE(recorded.size(), static_cast<size_t>(kSteps - 1)) << "every step of the recording was watched";
+
+    game->ExecuteConsoleLine("attract play amongfoes");
+    ASSERT_EQ(recorder->mode, NInputRecorder::kPlaying);
+    EXPECT_EQ(Foes(*game), atStart) << "the replay begins with the foes where they stood";
+    std::map<int32_t, std::string> const replayed = watch(false);
+    game->ExecuteConsoleLine("attract stop amongfoes");
+    int compared = 0;
+    for (auto const& [step, seen] : recorded) {
+        auto const found = replayed.find(step);
+        if (found == replayed.end()) continue;
+        ++compared;
+        ASSERT_EQ(found->second, seen) << "replayed step " << step;
+    }
+    EXPECT_GE(compared, kSteps - 1) << "steps seen in both";
 }
 
 // The title's demonstration starts from its saved state through the same call the attract mode makes.

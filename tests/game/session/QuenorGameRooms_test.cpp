@@ -213,11 +213,12 @@ TEST_F(QuenorGameRooms, ARegionsOpportunitiesComeOnceAndNeverOnThePlayer) {
     game->LoadRoom(0, 0, false);
     EXPECT_EQ(ghosts(), 1u);
 
-    // A player not yet placed (at the origin) takes no cell.
+    // A player not yet placed (at the origin) takes no cell. These points cannot be marked taken, so the
+    // spawn kept off the player comes now; the one that stands is not made a second time beside itself.
     world.activeRegions[0].seeded = false;
     player->GetComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(0.0f, 0.0f, 0.0f);
     game->LoadRoom(0, 0, false);
-    EXPECT_EQ(ghosts(), 3u) << "both spawns come when the player has no cell";
+    EXPECT_EQ(ghosts(), 2u) << "the left spawn comes when the player has no cell, and the right one stays one";
 }
 
 // Only what fights is kept off the player's cell: a keeper, a chest or a reward in the cell of the door the
