@@ -147,6 +147,79 @@ TEST_F(PlayerRoomExits, ALockedRoomHoldsThePlayerInsideItsSide) {
     SetGameServices(GameServices());
 }
 
+// A blow that throws the player against the area's side (held there while he is thrown, whether or not the
+// room is locked) throws him back off it, a touch's whole push the other way, and he stays in the room; one
+// that throws him away from the side, or leaves him short of it, carries him as far as it would anywhere.
+TEST_F(PlayerRoomExits, ABlowThatThrowsThePlayerAgainstTheHeldSideThrowsHimBackOffIt) {
+    GameServices services;
+    services.getWorldEntity = &WorldEntityLink;
+    SetGameServices(services);
+    EventLockComponent* const lock = TheWorldEntity()->AddComponent<EventLockComponent>();
+    EntityTest::AddDefinition("pusher.ndd", "<Allegiance Name=\"Enemy\"/>");
+    struct Case {
+        char const* name;
+        float x;          // where the player stands
+        float direction;  // of the push
+        bool locked;
+        bool thrownBack;
+    };
+    float const inside = 256.0f - 8.0f;
+    Case const cases[] = {
+        {"against the side", inside, 1.0f, false, true},
+        {"against the side of a locked room", inside, 1.0f, true, true},
+        {"from a little way off the side", 236.0f, 1.0f, false, true},
+        {"away from the side", inside, -1.0f, false, false},
+        {"in the middle of the room", 128.0f, 1.0f, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomsInARow({kLeftRoom, kRightRoom});
+        ASSERT_NE(Spawn(c.x, 150.0f), nullptr);
+        while (lock->IsLocked() != c.locked) lock->AdjustLockCounter(c.locked);
+        Steps(10);
+        float const from = Position().x;
+        NEntity* const pusher = NEntityFactory::BuildEntity(EntityTest::Defs({"pusher.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        ASSERT_NE(pusher, nullptr);
+        DamageInstance blow;
+        blow.Causer = blow.Instigator = pusher->GetHandle();
+        blow.Target = player->GetHandle();
+        blow.Damage = 1.0f;
+        blow.Knockback = PlayerBase::kContactKnockback;
+        blow.Falloff = PlayerBase::kContactFalloff;
+        blow.Direction = NVec3(c.direction, 0.0f, 0.0f);
+        NHealthComponent* const health = player->GetComponent<NHealthComponent>();
+        health->ApplyDamage(blow);
+        ASSERT_TRUE(blow.Applied);
+        float least = from, most = from;
+        for (int k = 0; k < 90; ++k) {
+            Step();
+            least = std::fmin(least, Position().x);
+            most = std::fmax(most, Position().x);
+        }
+        EXPECT_FALSE(PlayerBase::IsTransitionRunning());
+        EXPECT_EQ(CurrentRoom(), MakeRoomCoord(0, 0)) << "held in the room while thrown";
+        EXPECT_LE(most, 256.0f) << "never past the side";
+        EXPECT_FALSE(health->IsKnockedBack()) << "the push has run out";
+        if (c.thrownBack) {
+            EXPECT_GE(most, 256.0f - HalfWidth() - 0.1f) << "thrown against the side";
+            // Clear of a foe of his size that has walked up to the side behind him.
+            EXPECT_LE(Position().x, 256.0f - 24.0f) << "thrown back off the side";
+        } else if (c.direction < 0.0f) {
+            EXPECT_LE(Position().x, from - 16.0f) << "thrown away from the side";
+        } else {
+            EXPECT_GE(Position().x, from + 16.0f) << "thrown on as anywhere";
+            EXPECT_EQ(least, from) << "never thrown back";
+        }
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NEntityFactory::DestroyEntity(pusher);
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
+    while (lock->IsLocked()) lock->AdjustLockCounter(false);
+    SetGameServices(GameServices());
+}
+
 int gCarriedCalls = 0;
 void CountCarried(NEntity*, NEntity*) { ++gCarriedCalls; }
 

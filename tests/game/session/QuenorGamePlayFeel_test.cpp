@@ -475,6 +475,50 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafe
     }
 }
 
+// At the side of the room area, where the hero is held while he is thrown back, a watchman's touch costs
+// him one point as it does anywhere: the hero, standing idle just inside the start area's right side with
+// no key pressed, is touched by a watchman walking into him from the left; thrown against the side, he is
+// not left standing inside the foe to be struck again each time his safe second ends.
+TEST_F(QuenorGamePlayFeel, AFoesTouchAtTheSideOfTheRoomAreaCostsOnePointAndPartsTheHeroFromTheFoe) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    World const* const world = GetPlayerWorld();
+    ASSERT_NE(world, nullptr);
+    float const right = world->viewBounds[3];
+    // Walked by the arrow key to just inside the area's right side (his body's 5 pixels and a few more):
+    // held most of the way, then tapped, each tap one step of the walk.
+    Play({{0.0, SDL_SCANCODE_RIGHT, true}});
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x >= right - 32.0f; })) << "the hero walks to the area's right side";
+    Play({{0.0, SDL_SCANCODE_RIGHT, false}});
+    ASSERT_TRUE(Settle(kPaces[0].frame));
+    for (int tap = 0; tap < 40 && HeroAt().x < right - 9.0f; ++tap) Press(SDL_SCANCODE_RIGHT, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
+    ASSERT_TRUE(Settle(kPaces[0].frame));
+    ASSERT_EQ(world->viewBounds[3], right) << "still in the start area";
+    ASSERT_GE(HeroAt().x, right - 12.0f);
+
+    NHealthComponent* const health = HeroHealth();
+    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return health->RemInvTime <= 0.0f; }));
+    NEntity* const foe = AddFoe(HeroAt().x - 20.0f);
+    ASSERT_NE(foe, nullptr);
+    NHandle const foeHandle = foe->GetHandle();
+    float const full = health->Health;
+    ASSERT_GE(full, 3.0f);
+    // Six seconds of play with no key pressed, counted step by step on the game's clock.
+    int blows = 0;
+    float last = full;
+    StepWatch const watch([&] {
+        if (health->Health < last) ++blows;
+        last = health->Health;
+    });
+    Run(kPaces[0].frame, 6.0);
+    EXPECT_EQ(blows, 1) << "blows in six seconds of one watchman's touch at the area's side";
+    EXPECT_EQ(health->Health, full - 1.0f);
+    NEntity* const still = Cast<NEntity>(foeHandle.GetObject());
+    ASSERT_NE(still, nullptr);
+    float const gap = std::fabs(Body(still)->Game_Curr.Position.x - HeroAt().x) - 10.0f;  // each body 10 wide
+    EXPECT_GT(gap, 8.0f) << "the hero at " << HeroAt().x << " and the watchman at " << Body(still)->Game_Curr.Position.x << " are parted";
+    EXPECT_EQ(world->viewBounds[3], right) << "the hero was kept in the area";
+}
+
 // The start room's first ladder climbs from its floor through a one-way ledge; Up grabs it from anywhere the
 // body overlaps it, 8 and 12 pixels off its middle on either side, and not from 14 pixels off, and the climb
 // holds the hero on the middle of the ladder as it is drawn: the two tile columns of it.
