@@ -1,6 +1,7 @@
 #version 120
 // The underlay panel: its picture in nine parts (fixed corners, stretched edges and middle), tinted by the
-// menu colour (which carries the menus' fade), backed solid over play and darkened by the folded dimming.
+// menu colour (which carries the menus' fade), backed solid over play and darkened by the folded dimming
+// (or by itself, on a page without the dimming).
 uniform sampler2D ElemSampler;
 uniform vec4 OpacityColor;
 uniform float TexSplit;
@@ -20,6 +21,16 @@ float FoldedKeep() {
     float s = clamp(1.0 - gl_FragCoord.y / FoldedDim.z, 0.0, 1.0);
     return 1.0 - mix(FoldedDim.x, FoldedDim.y, s);
 }
+// The dimming the panel gives itself where the menus leave the picture undimmed ("PanelDim": the
+// dimming's alphas along the top and bottom edges at full strength, the height they are spread over,
+// and the backdrop's present opacity): the share of colour that leaves the panel as dark as the full
+// dimming leaves every other page's, the backdrop's own share taken out.
+uniform vec4 PanelDim;
+float PanelKeep() {
+    float s = clamp(1.0 - gl_FragCoord.y / max(PanelDim.z, 1.0), 0.0, 1.0);
+    float a = mix(PanelDim.x, PanelDim.y, s);
+    return (1.0 - a) / max(1.0 - a * PanelDim.w, 0.0001);
+}
 float Slice(float t, float corner) {
     if (corner <= 0.0) return t;
     if (t < corner) return t / corner * TexSplit;
@@ -33,5 +44,5 @@ void main() {
     vec4 t = texture2D(ElemSampler, st);
     t.a = mix(t.a, 1.0, PanelBacking * clamp(t.a / kFillAlpha, 0.0, 1.0));
     vec4 c = t * OpacityColor;
-    gl_FragColor = vec4(c.rgb * FoldedKeep(), c.a);
+    gl_FragColor = vec4(c.rgb * FoldedKeep() * PanelKeep(), c.a);
 }

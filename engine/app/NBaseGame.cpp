@@ -486,8 +486,11 @@ void NBaseGame::RouteScene() {
     // While the pre-HUD pass would cover its target with opaque black (the first frames of a fade from
     // black), no pixel of the scene can show: the scene is not drawn, and a clear to black stands in for the
     // pass, which then needs neither its shader nor the scene's texture.
+    // So too while the top menu hides the picture whole (the credits over play), on either route.
     NRenderPassInterface* const blackoutClear = renderer->GetRenderPass<NRenderPassInterface>(blackoutClearName);
-    bool const blackOut = !skipPreHUD && blackoutClear != nullptr && preHUDSetter != nullptr && GroupBlacksOut(renderer, GetPreHUDGroupName());
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    bool const hidden = menus != nullptr && menus->HidesPicture();
+    bool const blackOut = blackoutClear != nullptr && preHUDSetter != nullptr && (hidden || (!skipPreHUD && GroupBlacksOut(renderer, GetPreHUDGroupName())));
     if (blackoutClear != nullptr) blackoutClear->visible = blackOut;
     if (preHUDSetter != nullptr) preHUDSetter->visible = !blackOut;
     if (NRenderPassInterface* const preHUD = renderer->GetRenderPass<NRenderPassInterface>(GetPreHUDPassName())) preHUD->visible = !skipPreHUD && !blackOut;

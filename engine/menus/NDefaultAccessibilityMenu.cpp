@@ -73,6 +73,7 @@ void NDefaultAccessibilityMenu::PlaceWidgets(float bandTop) {
     // centred above them at the width of its widest mode.
     NUtilVector<NMenuButton*> sliders;
     for (uint32_t i = 1; i < kSpinnerIndex; ++i) sliders.push(buttons[i]);
+    NMenuPageLayout::AlignSliderNames(sliders);
     NMenuPageLayout::CentreAcross(sliders);
     float widest = 0.0f;
     int const shown = mode;

@@ -19,6 +19,7 @@ NDefaultAudioMenu::NDefaultAudioMenu() {
     NUtilVector<NMenuButton*> sliders;
     for (uint32_t i = 1; i < buttons.count; ++i) sliders.push(buttons[i]);
     NMenuPageLayout::SeparateRows(sliders);
+    NMenuPageLayout::AlignSliderNames(sliders);
     NMenuPageLayout::CentreAcross(sliders);  // the name labels are wider than the values
     NMenuPageLayout::CentreInBand(sliders, NMenuPageLayout::kBandTop, NMenuPageLayout::kBandBottom);
     NMenuPageLayout::CentreWidePanel(AddUnderlayForButtons(sliders, NVec2(80.0f, NMenuPageLayout::kPanelPadding)));

@@ -30,7 +30,7 @@ NDefaultConfirmationMenu::NDefaultConfirmationMenu(bool withCancelFlag)
     if (withCancel) AddButton(MakeButton("Cancel", 768.0f, 440.0f, font));
     message = new NMenuLabel();
     message->SetFont(font);
-    message->SetTextScale(0.75f);
+    message->SetTextScale(kMessageScale);
     message->SetPosition(7, 512.0f, 356.0f);
     AddButton(message);
     NMenuPageLayout::FitColumn(this);
@@ -38,7 +38,10 @@ NDefaultConfirmationMenu::NDefaultConfirmationMenu(bool withCancelFlag)
 }
 
 void NDefaultConfirmationMenu::SetMessage(NString const& text) {
-    message->SetText(text.ConvertEscapedNewlines());
+    // Wrapped to the width a row may have, so that a longer message (a warning joined below the question)
+    // keeps the question's text size rather than shrinking the whole of it to fit.
+    message->SetText(NMenuPageLayout::WrapText(message->font, text.ConvertEscapedNewlines(), kMessageScale,
+                                               NMenuPageLayout::kMaximumWidth * NMenuPageLayout::kScaleSafety));
     ClearUnderlays();
     NMenuPageLayout::FitColumn(this);
     AddUnderlay(NVec2(80.0f, 64.0f));

@@ -12,6 +12,7 @@ class NDefaultConfirmationMenu : public NGameMenu {
 public:
     typedef void (*Callback)(void* context);
     enum { kYes = 0, kNo = 1, kCancel = 2 };
+    static constexpr float kMessageScale = 0.75f;  // the question's text scale, whatever its length
 
     Callback yesCallback;
     Callback noCallback;

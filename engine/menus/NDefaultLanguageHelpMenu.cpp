@@ -67,8 +67,9 @@ void NDefaultLanguageHelpMenu::HandleMessage(MenuMessageType* kind, void* data) 
         NFont* const font = game != nullptr ? game->GetDefaultMenuFont() : nullptr;
         if (font != nullptr && helpText.length > 0) {
             float const scale = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * kTextScale;
-            NColor32 const white(255, 255, 255, 255);
-            font->QueueShadowedString(helpText.text, helpText.length, white, white, false, kTextX, textTop, scale, scale, kWrapWidth, kMaximumHeight,
+            // A text that is no row: never brighter than a row that can be chosen.
+            NColor32 const grey(kSelectableGrey, kSelectableGrey, kSelectableGrey, 255);
+            font->QueueShadowedString(helpText.text, helpText.length, grey, grey, false, kTextX, textTop, scale, scale, kWrapWidth, kMaximumHeight,
                                       1.0f, 1.0f, 1.0f);
         }
     } else if (*kind == kMenuMsgAccept) {

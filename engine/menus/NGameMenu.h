@@ -59,6 +59,9 @@ public:
     virtual bool CanFadeBackgroundOut();  // false
     virtual bool FilterScroll(MenuNavigation direction, MenuState state);  // true suppresses the slide; false
     virtual void OverrideBackdropOpacity(float& value, bool filmic);
+    // Whether the page hides the picture below the menus whole while it is on top (a page drawn over the
+    // whole screen, whose texts would otherwise stand on whatever the picture shows); false.
+    virtual bool HidesPictureBelow() const { return false; }
     virtual void OverrideXOffset(float& value);
     virtual void OverrideYOffset(float& value);
     virtual void OverrideTitleYOffset(float& value);

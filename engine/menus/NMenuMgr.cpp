@@ -266,6 +266,11 @@ bool NMenuMgr::IsOverPlay() const {
     return false;
 }
 
+bool NMenuMgr::HidesPicture() const {
+    NGameMenu const* const top = GetTopMenu();
+    return top != nullptr && top->HidesPictureBelow();
+}
+
 void NMenuMgr::ApplyXOffset(float& value) const {
     NGameMenu* const top = GetTopMenu();
     if (top != nullptr) top->OverrideXOffset(value);

@@ -93,6 +93,8 @@ public:
     float GetBackdropOpacity(bool filmic) const;
     // Whether the open menus stand over play: the pause menu is among them (its pages and questions above it).
     bool IsOverPlay() const;
+    // Whether the top menu hides the picture below the menus whole: the scene is then not drawn at all.
+    bool HidesPicture() const;
     NColor32 GetMenuColor() const { return NColor32::FromPacked(menuColor); }
     void ApplyXOffset(float& value) const;
     void ApplyYOffset(float& value) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NBaseGame.h"
+#include "NConfigSlider.h"
 #include "NFont.h"
 #include "NGameMenu.h"
 #include "NMenuButton.h"
@@ -149,6 +150,25 @@ void CentreAcross(NUtilVector<NMenuButton*> const& widgets) {
     for (uint32_t i = 0; i < widgets.count; ++i) MoveWidget(widgets[i], dx, 0.0f);
 }
 
+void AlignSliderNames(NUtilVector<NMenuButton*> const& widgets) {
+    float right = 0.0f;
+    bool any = false;
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        NConfigSlider const* const slider = dynamic_cast<NConfigSlider const*>(widgets[i]);
+        NMenuButton const* const name = slider != nullptr ? slider->nameLabel : nullptr;
+        if (name == nullptr || !(name->width > 0.0f)) continue;
+        if (!any || name->left + name->width < right) right = name->left + name->width;
+        any = true;
+    }
+    if (!any) return;
+    for (uint32_t i = 0; i < widgets.count; ++i) {
+        NConfigSlider* const slider = dynamic_cast<NConfigSlider*>(widgets[i]);
+        NMenuButton* const name = slider != nullptr ? slider->nameLabel : nullptr;
+        if (name == nullptr || !(name->width > 0.0f)) continue;
+        MoveWidget(name, right - (name->left + name->width), 0.0f);
+    }
+}
+
 void FitColumn(NGameMenu* menu) {
     if (menu == nullptr) return;
     LimitWidths(menu->buttons);
@@ -227,6 +247,19 @@ float WrappedTextHeight(NFont* font, NString const& text, float scale, float wra
     float height = 0.0f;
     font->LayoutString(copy.data(), text.length, &width, &height, false, units, units, wrapWidth, maxHeight, 1.0f);
     return height;
+}
+
+NString WrapText(NFont* font, NString const& text, float scale, float wrapWidth) {
+    if (font == nullptr || text.length <= 0 || !(wrapWidth > 0.0f)) return text;
+    float const units = NMenuButton::kLineUnits / NMenuButton::FontPixelHeight(font) * scale;
+    std::vector<char> copy(text.text, text.text + text.length);
+    copy.resize(static_cast<size_t>(text.length) + 1 + kInlineImagePayloadSize, 0);
+    float width = 0.0f;
+    float height = 0.0f;
+    // No height limit that a menu text could reach: the font stops at its limit, and the whole text is wanted.
+    float const unlimited = 1.0e6f;
+    font->LayoutString(copy.data(), text.charCount, &width, &height, true, units, units, wrapWidth, unlimited, 1.0f);
+    return NString(copy.data());
 }
 
 float ScaleToFit(NMenuButton const* widget, NString const& text, float scale, float maxWidth) {

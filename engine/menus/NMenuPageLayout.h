@@ -87,6 +87,9 @@ void LimitWidths(NUtilVector<NMenuButton*> const& widgets);
 void SeparateRows(NUtilVector<NMenuButton*> const& widgets);
 // Moves the widgets as one so that their bars are centred across the layout.
 void CentreAcross(NUtilVector<NMenuButton*> const& widgets);
+// The names of the slider rows among the widgets end at one x, the leftmost at which any of them ends
+// (each is placed by its own width, clear of its track's bar), so that the column of names reads as one.
+void AlignSliderNames(NUtilVector<NMenuButton*> const& widgets);
 // Lays out a page of single-widget rows: LimitWidths, then SeparateRows, on every widget of the menu.
 void FitColumn(NGameMenu* menu);
 
@@ -110,6 +113,10 @@ float ScaleToFit(NMenuButton const* widget, NString const& text, float scale, fl
 // The height, in menu units, of the text laid out in the font at the text scale (1 for 56-unit lines),
 // wrapped at the width and cut at the height given; 0 without a font or a text.
 float WrappedTextHeight(NFont* font, NString const& text, float scale, float wrapWidth, float maxHeight);
+// The text with a line break written where the font wraps it at the width, at the text scale (1 for
+// 56-unit lines): a text drawn unwrapped then keeps its size where a width limit would shrink it whole.
+// The text as it is without a font.
+NString WrapText(NFont* font, NString const& text, float scale, float wrapWidth);
 // The largest text scale at which that many single-line rows, their bars the bar gap apart, fit with a
 // panel's padding above and below into a band of that height.
 float RowsScaleToFit(int rows, float bandHeight);

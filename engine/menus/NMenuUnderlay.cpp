@@ -3,6 +3,7 @@
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NMaterialInterface.h"
+#include "NMenuBackdrop.h"
 #include "NMenuMgr.h"
 #include "NMatrix.h"
 #include "NMenuPlacement.h"
@@ -11,6 +12,7 @@
 #include "NRenderableInst.h"
 #include "NRenderer.h"
 #include "NShaderParamMapping.h"
+#include "NVec4.h"
 #include "NVec3.h"
 
 int NMenuUnderlay::liveCount = 0;
@@ -23,7 +25,7 @@ NBaseGame* MenuUnderlayGame() { return dynamic_cast<NBaseGame*>(NCore::PeekInsta
 }  // namespace
 
 NMenuUnderlay::NMenuUnderlay()
-    : anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f), alignment(0), visible(false), instance(nullptr) {
+    : anchorX(0.0f), anchorY(0.0f), left(0.0f), top(0.0f), width(0.0f), height(0.0f), alignment(0), visible(false), dimsItself(false), instance(nullptr) {
     ++liveCount;
     NRenderer* const renderer = NRenderer::PeekInstance();
     NBaseGame* const game = MenuUnderlayGame();
@@ -73,6 +75,7 @@ bool NMenuUnderlay::InformShaderParam(NShaderParamMapping* mapping, NHashedStrin
     static NHashedString const cornerScale("CornerScale");
     static NHashedString const texture("MENU_UNDERLAY_TEXTURE");
     static NHashedString const panelBacking("PanelBacking");
+    static NHashedString const panelDim("PanelDim");
     if (mapping == nullptr) return false;
     if (mapping->name == wvpMat) {
         mapping->SetMatrix(NMatrix::MakeScale(NVec3(width, height, 0.0f)) * NMatrix::MakeTranslation(NVec3(left, top, 0.0f)));
@@ -96,6 +99,20 @@ bool NMenuUnderlay::InformShaderParam(NShaderParamMapping* mapping, NHashedStrin
     if (mapping->name == panelBacking) {
         NMenuMgr const* const mgr = NMenuMgr::PeekInstance();
         mapping->SetFloat(mgr != nullptr && mgr->IsOverPlay() ? 1.0f : 0.0f);
+        return true;
+    }
+    // The dimming the panel gives itself: the backdrop's alphas at full strength, the render's height
+    // they are spread over and the backdrop's present opacity, whose own dimming is not given twice.
+    if (mapping->name == panelDim) {
+        NMenuMgr const* const mgr = NMenuMgr::PeekInstance();
+        NBaseGame const* const game = MenuUnderlayGame();
+        if (!dimsItself || mgr == nullptr || game == nullptr || game->GameHeight <= 0) {
+            mapping->SetVector(NVec4(0.0f, 0.0f, 1.0f, 0.0f));
+            return true;
+        }
+        float const opacity = mgr->GetBackdropOpacity(false);
+        mapping->SetVector(NVec4(NMenuBackdrop::kTopAlpha / 255.0f, NMenuBackdrop::kBottomAlpha / 255.0f, static_cast<float>(game->GameHeight),
+                                 opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity)));
         return true;
     }
     return NShaderParamInformant::InformShaderParam(mapping, passName, asker);

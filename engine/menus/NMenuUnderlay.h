@@ -17,6 +17,10 @@ public:
     float left, top, width, height;
     int alignment;
     bool visible;  // the panel's render instance's visibility
+    // The panel darkens itself as the menus' dimming darkens every other page's panels, on a page that
+    // leaves the picture behind undimmed (the monitor's pages, whose test picture is judged as it is):
+    // one look of frame and fill on every page. False: the dimming alone darkens it.
+    bool dimsItself;
     NRenderableInst* instance;  // of the shared panel quad; null without a renderer
 
     NMenuUnderlay();

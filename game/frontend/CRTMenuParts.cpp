@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CRTPresets.h"
 #include "NConfigFile.h"
 #include "NGameMenu.h"
 #include "NLocMgr.h"
@@ -31,10 +32,26 @@ NMenuButton* CRTMenuParts::AddMenuButton(NGameMenu* menu, NString const& text, f
     return NMenuPageLayout::AddTextButton(menu, text, 0, x, y, scale, id, clickAction);
 }
 
-void CRTMenuParts::FitZoneColumn(NUtilVector<NMenuButton*> const& widgets) {
-    float scale = NMenuPageLayout::RowsScaleToFit(static_cast<int>(widgets.count), NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop);
+float CRTMenuParts::ListScale(NMenuButton const* measurer) {
+    float scale = NMenuPageLayout::RowsScaleToFit(kMostListRows, NMenuPageLayout::kBandBottom - NMenuPageLayout::kBandTop);
     if (scale > 1.0f) scale = 1.0f;
-    NMenuPageLayout::SetListScale(widgets, scale);
+    for (char const* key : {"CRTTuner_Shape", "CRTTuner_Color", "CRTTuner_Post", "CRTTuner_Lighting", "CRTTuner_Camera", "Save", "Edit", "User1", "User2", "User3"}) {
+        scale = NMenuPageLayout::ScaleToFit(measurer, GameOptionsText(key), scale, kZoneTextWidth);
+    }
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("CRTSim"), GameOptionsText(ModeLabelKey(mode)));
+        scale = NMenuPageLayout::ScaleToFit(measurer, text, scale, kZoneTextWidth);
+    }
+    for (int choice = CRTPresets::kFirstChoice; choice <= CRTPresets::kLastChoice; ++choice) {
+        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("Preset"), GameOptionsText(CRTPresets::GetChoice(choice).labelKey));
+        scale = NMenuPageLayout::ScaleToFit(measurer, text, scale, kZoneTextWidth);
+    }
+    return scale;
+}
+
+void CRTMenuParts::FitZoneColumn(NUtilVector<NMenuButton*> const& widgets) {
+    if (widgets.count == 0) return;
+    NMenuPageLayout::SetListScale(widgets, ListScale(widgets[0]));
     NMenuPageLayout::SeparateRows(widgets);
 }
 
@@ -56,4 +73,11 @@ void CRTMenuParts::AddZonePanel(NGameMenu* menu, NUtilVector<NMenuButton*> const
     panel->SetSize(kZoneRight - kZoneLeft, std::ceil(bottom - top + 2.0f * padding));
     panel->SetPosition(1, kZoneLeft, std::floor(top - padding));
     menu->AddExistingUnderlay(panel);
+}
+
+void CRTMenuParts::DimOwnPanels(NGameMenu* menu) {
+    if (menu == nullptr) return;
+    for (uint32_t i = 0; i < menu->underlays.count; ++i) {
+        if (menu->underlays[i] != nullptr) menu->underlays[i]->dimsItself = true;
+    }
 }

@@ -42,11 +42,21 @@ char const* ModeLabelKey(int mode);
 
 // A plain button of the default menu font at the text scale, centred on (x, y); id may be null.
 NMenuButton* AddMenuButton(NGameMenu* menu, NString const& text, float x, float y, char const* id, int clickAction = 0, float scale = 1.0f);
-// A column of buttons laid out for the zone: one text size, at most 1, at which the rows, their highlight
-// bars apart, fit the band between the heading and Back; then the rows moved apart where their bars meet.
+// The rows most of these pages' lists have (the settings page with the developer's Camera page).
+constexpr int kMostListRows = 6;
+// The one text size of every list of these pages (the first page's switches, the settings page's pages,
+// the save page's slots), so that a row keeps its size from page to page: at most 1, the size at which
+// the longest list fits the band between the heading and Back, and every text any of the lists shows
+// (the switches at each of their choices) fits the zone's width. Measured in the widget's font.
+float ListScale(NMenuButton const* measurer);
+// A column of buttons laid out for the zone: at the lists' one text size (ListScale); then the rows moved
+// apart where their bars meet.
 void FitZoneColumn(NUtilVector<NMenuButton*> const& widgets);
 // A panel of the zone round the widgets' texts: the zone's width, the texts' height and the panel padding
 // above and below. Widgets whose panel would leave the band move as one into it first.
 void AddZonePanel(NGameMenu* menu, NUtilVector<NMenuButton*> const& widgets);
+// Every panel of the page darkens itself as the dimming darkens other pages' panels: these pages leave
+// the picture undimmed for the test picture's sake, and keep the same frame and fill as every page.
+void DimOwnPanels(NGameMenu* menu);
 
 }  // namespace CRTMenuParts

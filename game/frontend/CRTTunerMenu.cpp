@@ -167,6 +167,7 @@ void CRTTunerMenu::BuildRows(CRTTunerRow const* rows, int count, char const* hea
     PlaceRows();
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, CRTMenuParts::GameOptionsText(headingKey));
+    CRTMenuParts::DimOwnPanels(this);
 
     // A slider without a track (no font to measure it with) cannot show its value, and would write its
     // minimum: it writes nothing.

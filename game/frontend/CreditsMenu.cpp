@@ -7,6 +7,7 @@
 #include "NBaseGame.h"
 #include "NDefMgr.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NOmniButton.h"
 #include "NRenderer.h"
 #include "NStreamingAudio_NMS.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr float kFourThirds = 4.0f / 3.0f;
 constexpr float kLayoutHeight = 768.0f;
-// The text starts this far below the visible area's bottom edge.
-constexpr float kStartBelow = 16.0f;
 constexpr float kShadowOffset = 1.0f;
 constexpr int kScrollDown = 1;
 
@@ -53,8 +52,13 @@ CreditsMenu::CreditsMenu(bool followFade)
         regular = MakeScreenFont<CreditsFont, CreditsFontMaterial>(renderer, game->GetMenuGroupName());
         bold = MakeScreenFont<CreditsBoldFont, CreditsBoldFontMaterial>(renderer, game->GetMenuGroupName());
     }
-    scroll = StartY(ScreenAspect());
+    scroll = StartY();
     ReadSections(NHashedString(kFileName), sections);
+    // Back where every page has it, selected as the page opens: the way out of the roll, as on the others.
+    // Up and Down stay on it (the click target below covers the screen and is no row).
+    NMenuButton* const back = NMenuPageLayout::AddBackButton(this, GetMenuString("OptionsMenu", "Back"), "Back");
+    for (int& link : back->links) link = 0;
+    NMenuPageLayout::AddBackPanel(this, back);
     NOmniButton* const skip = new NOmniButton();
     skip->id = NHashedString("SkipCredits");
     AddButton(skip);
@@ -72,11 +76,7 @@ void CreditsMenu::ReleaseFonts() {
     DeleteScreenFont(bold);
 }
 
-float CreditsMenu::StartY(float aspect) {
-    float y = kLayoutHeight;
-    if (aspect > 0.0f && aspect < kFourThirds) y = (kFourThirds / aspect * kLayoutHeight - kLayoutHeight) * 0.5f + kLayoutHeight;
-    return y + kStartBelow;
-}
+float CreditsMenu::StartY() { return kRollBottom - kLineHeight; }
 
 float CreditsMenu::TopEdge(float aspect) {
     if (!(aspect > 0.0f) || aspect >= kFourThirds) return 0.0f;
@@ -149,6 +149,12 @@ float CreditsMenu::MeasureCentring() const {
     return std::floor((kLayoutWidth - right - left) * 0.5f);
 }
 
+float CreditsMenu::LineOpacity(float y, float height) {
+    // Fully shown once its bottom is a fade's length above the end of the roll, gone at that end.
+    float const share = (kRollBottom - (y + height)) / kRollFade;
+    return share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share);
+}
+
 float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
     if (!centringMeasured && regular != nullptr && bold != nullptr) {
         centring = MeasureCentring();
@@ -156,20 +162,26 @@ float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
     }
     NMenuMgr const* const menus = NMenuMgr::PeekInstance();
     float const opacity = menus != nullptr ? menus->GetMenuOpacity() : 1.0f;
-    NColor32 const colour(255, 255, 255, static_cast<uint8_t>(255.0f * (opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity)));
+    float const alpha = 255.0f * (opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity);
+    // A line rises into view above Back's panel, never over it.
+    auto colour = [alpha](float top, float height) { return NColor32(255, 255, 255, static_cast<uint8_t>(alpha * LineOpacity(top, height))); };
     float y = scroll;
     for (uint32_t i = 0; i < sections.count; ++i) {
         CreditsSection const& s = sections[i];
-        QueueLine(bold, s.heading, kHeadingX + centring, y, colour, 0.0f, 0.0f);
+        QueueLine(bold, s.heading, kHeadingX + centring, y, colour(y, kLineHeight), 0.0f, 0.0f);
         y += kLineHeight;
-        for (uint32_t c = 0; c < s.credits.count; ++c, y += kLineHeight) QueueLine(regular, s.credits[c], kLineX + centring, y, colour, 0.0f, 0.0f);
+        for (uint32_t c = 0; c < s.credits.count; ++c, y += kLineHeight) {
+            QueueLine(regular, s.credits[c], kLineX + centring, y, colour(y, kLineHeight), 0.0f, 0.0f);
+        }
         for (uint32_t b = 0; b < s.blocks.count; ++b) {
             CreditsTwoColumnBlock const& block = s.blocks[b];
             for (uint32_t l = 0; l < block.left.count; ++l) {
-                QueueLine(regular, block.left[l], kLineX + centring, y + kLineHeight * static_cast<float>(l), colour, 0.0f, 0.0f);
+                float const top = y + kLineHeight * static_cast<float>(l);
+                QueueLine(regular, block.left[l], kLineX + centring, top, colour(top, kLineHeight), 0.0f, 0.0f);
             }
             for (uint32_t r = 0; r < block.right.count; ++r) {
-                QueueLine(regular, block.right[r], kRightColumnX + centring, y + kLineHeight * static_cast<float>(r), colour, 0.0f, 0.0f);
+                float const top = y + kLineHeight * static_cast<float>(r);
+                QueueLine(regular, block.right[r], kRightColumnX + centring, top, colour(top, kLineHeight), 0.0f, 0.0f);
             }
             uint32_t const rows = block.left.count > block.right.count ? block.left.count : block.right.count;
             y += kLineHeight * static_cast<float>(rows);
@@ -182,7 +194,7 @@ float CreditsMenu::DrawAndScroll(float dt, float topEdge) {
                 float width = 0.0f;
                 regular->LayoutString(measured.text, measured.charCount, &width, &height, false, 1.0f, 1.0f, kFooterWidth, kFooterMaxHeight, 1.0f);
             }
-            QueueLine(regular, s.footers[f], kLineX + centring, y, colour, kFooterWidth, kFooterMaxHeight);
+            QueueLine(regular, s.footers[f], kLineX + centring, y, colour(y, height), kFooterWidth, kFooterMaxHeight);
             y += height;
         }
         y += kLineHeight;
@@ -212,3 +224,8 @@ void CreditsMenu::OverrideBackdropOpacity(float& value, bool filmic) {
 }
 
 void CreditsMenu::OverrideXOffset(float& value) { value = 0.0f; }
+
+bool CreditsMenu::HidesPictureBelow() const {
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    return menus != nullptr && menus->IsOverPlay();
+}

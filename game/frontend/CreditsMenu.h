@@ -1,7 +1,7 @@
 #pragma once
-// The credits: text read from "Credits.ndd" that scrolls up the screen at 64 menu units a second and
-// closes itself once its last line has left the top; Accept (a click anywhere) or Cancel closes it at
-// once. Section headings draw in a bold font, every other line in a regular one, each font with its own
+// The credits: text read from "Credits.ndd" that scrolls up the screen at 64 menu units a second, rising
+// into view above Back's panel, and closes itself once its last line has left the top; Back (Accept, a
+// click anywhere) or Cancel closes it at once. Section headings draw in a bold font, every other line in a regular one, each font with its own
 // material in the menu render group. Closing stops the cutscene tune.
 //
 // "Credits.ndd": a root child "Credits" holding "Section" nodes in order (key "Text": the heading), each
@@ -12,6 +12,7 @@
 #include "NDefaultHUDMaterial.h"
 #include "NFont.h"
 #include "NGameMenu.h"
+#include "NMenuPageLayout.h"
 #include "NString.h"
 #include "NUtilVector.h"
 
@@ -62,6 +63,9 @@ public:
     static constexpr float kFooterMaxHeight = 1000.0f;
     static constexpr float kLayoutWidth = 1024.0f;  // the menu layout's width the text is centred in
     static constexpr char const* kFileName = "Credits.ndd";
+    // The roll ends a panel gap above Back's panel; a line fades in over this many units above that end.
+    static constexpr float kRollBottom = NMenuPageLayout::kBackPanelTop - NMenuPageLayout::kPanelGap;
+    static constexpr float kRollFade = 48.0f;
 
     NUtilVector<CreditsSection> sections;
     float scroll;             // y of the first line in menu units; falls over time
@@ -80,12 +84,19 @@ public:
     void HandleMessage(MenuMessageType* kind, void* data) override;
     void OverrideBackdropOpacity(float& value, bool filmic) override;
     void OverrideXOffset(float& value) override;  // 0: the credits never slide sideways
+    // Over play (the pause menu below) the room is hidden while the credits roll: their lines would stand
+    // on its tiles, sprites and texts. Over the title the roll stands on the title's picture.
+    bool HidesPictureBelow() const override;
+    // The share of a line's colour shown with its top at y, that tall: none below the roll's end, all once
+    // it has risen a fade's length above it.
+    static float LineOpacity(float y, float height);
 
     // Reads the credits file into the sections (emptied first); a missing file or node gives none.
     static void ReadSections(NHashedString const& fileName, NUtilVector<CreditsSection>& out);
-    // The y where the text starts on a screen of aspect a (just below the visible area), and the top
-    // edge of the visible area; a screen narrower than 4:3 shows more than 768 units.
-    static float StartY(float aspect);
+    // The y where the text starts: its first line just at the end of the roll above Back's panel, about to
+    // rise into view (whatever the screen's shape, since Back stands on the layout). And the top edge of the
+    // visible area on a screen of aspect a; a screen narrower than 4:3 shows more than 768 units.
+    static float StartY();
     static float TopEdge(float aspect);
     // Queues every line from the current scroll position (in the fonts that exist) and returns the y
     // below the last line; then moves the scroll by dt and, once the text has passed topEdge, asks once to

@@ -40,6 +40,7 @@ QuenorAudioMenu::QuenorAudioMenu() {
     // spinner stays centred on the page under them.
     NUtilVector<NMenuButton*> sliderRows;
     for (uint32_t i = 2; i < buttons.count; ++i) sliderRows.push(buttons[i]);
+    NMenuPageLayout::AlignSliderNames(sliderRows);
     NMenuPageLayout::CentreAcross(sliderRows);
     NUtilVector<NMenuButton*> list;
     for (uint32_t i = 1; i < buttons.count; ++i) list.push(buttons[i]);

@@ -34,7 +34,6 @@ QuenorCRTMenu::QuenorCRTMenu()
     lightingButton = AddMenuButton(this, GameOptionsText("CRTTuner_Lighting"), kZoneCentreX, y += kRow, "TunerButton_Lighting");
     if (devMode) cameraButton = AddMenuButton(this, GameOptionsText("CRTTuner_Camera"), kZoneCentreX, y += kRow, "TunerButton_Camera");
     saveButton = AddMenuButton(this, GameOptionsText("Save"), kZoneCentreX, (devMode ? 576.0f : 512.0f) + offset, "SaveButton");
-    saveButton->enabled = config->GetBool(NHashedString("CRT"), NHashedString("Sim"));
 
     NUtilVector<NMenuButton*> group;
     for (uint32_t i = 1; i < buttons.count; ++i) group.push(buttons[i]);
@@ -42,6 +41,7 @@ QuenorCRTMenu::QuenorCRTMenu()
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, GameOptionsText("CRTMenuHeading"));
+    DimOwnPanels(this);
 
     shapeButton->enabled = true;
     bool const tunable = simulationMode == kModeOn;
@@ -49,6 +49,9 @@ QuenorCRTMenu::QuenorCRTMenu()
     postButton->enabled = tunable;
     lightingButton->enabled = tunable;
     if (cameraButton != nullptr) cameraButton->enabled = tunable;
+    // A saved preset is chosen only while the monitor is simulated (the first page offers the presets in
+    // that mode alone): Save goes with the pages that tune it, as the page shows them.
+    saveButton->enabled = tunable;
 }
 
 void QuenorCRTMenu::HandleMessage(MenuMessageType* kind, void* data) {

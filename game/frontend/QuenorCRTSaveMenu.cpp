@@ -29,6 +29,7 @@ QuenorCRTSaveMenu::QuenorCRTSaveMenu() {
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, GameOptionsText("SaveHeading"));
+    DimOwnPanels(this);
 }
 
 bool QuenorCRTSaveMenu::SaveSlot(char const* slot) {

@@ -58,17 +58,9 @@ QuenorCRTTopMenu::QuenorCRTTopMenu() : editButton(nullptr), modeSpinner(nullptr)
     presetSpinner = AddMenuButton(this, NString(), kZoneCentreX, 192.0f, "SpinnerButton_CRT_Preset", NMenuButton::kClickHorizontal);
     editButton = AddMenuButton(this, GameOptionsText("Edit"), kZoneCentreX, 256.0f, "EditButton");
 
-    // One text size for the three rows: the size at which the widest text either spinner can show fits
-    // the zone beside the test picture.
-    float scale = NMenuPageLayout::ScaleToFit(editButton, editButton->text, 1.0f, kZoneTextWidth);
-    for (int mode = 0; mode < kModeCount; ++mode) {
-        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("CRTSim"), GameOptionsText(ModeLabelKey(mode)));
-        scale = NMenuPageLayout::ScaleToFit(modeSpinner, text, scale, kZoneTextWidth);
-    }
-    for (int choice = CRTPresets::kFirstChoice; choice <= CRTPresets::kLastChoice; ++choice) {
-        NString const text = NMenuPageLayout::SpinnerText(GameOptionsText("Preset"), GameOptionsText(CRTPresets::GetChoice(choice).labelKey));
-        scale = NMenuPageLayout::ScaleToFit(presetSpinner, text, scale, kZoneTextWidth);
-    }
+    // The rows at the one size of the monitor pages' lists, at which the widest text either spinner can
+    // show fits the zone beside the test picture.
+    float const scale = ListScale(editButton);
     RebuildModeText();
     RebuildPresetText();
     NUtilVector<NMenuButton*> group;
@@ -79,6 +71,7 @@ QuenorCRTTopMenu::QuenorCRTTopMenu() : editButton(nullptr), modeSpinner(nullptr)
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, OptionsEntryText("CRT"));
+    DimOwnPanels(this);
     UpdateSelectable();
 }
 

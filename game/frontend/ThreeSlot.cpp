@@ -18,6 +18,8 @@
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
 #include "NM2Tune.h"
+#include "NMenuMgr.h"
+#include "NRenderableComponent.h"
 #include "NScriptComponent.h"
 #include "NSerialResource.h"
 #include "NSpatialComponent.h"
@@ -243,14 +245,35 @@ void ThreeSlot::DestroyView() {
     else store->RemovePackage(guid, NHashedString());
 }
 
+bool ThreeSlot::IsCovered() {
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    return menus != nullptr && menus->IsOverPlay();
+}
+
+void ThreeSlot::ShowEntities(bool show) {
+    NEntity* const shown[] = {slotEntities[0], slotEntities[1], slotEntities[2], viewEntity};
+    static_assert(sizeof(shown) / sizeof(shown[0]) == kSlotCount + 1, "every slot's entity and the preview");
+    for (NEntity* const entity : shown) {
+        NRenderableComponent* const renderables = entity != nullptr ? entity->GetComponent<NRenderableComponent>() : nullptr;
+        if (renderables != nullptr && renderables->visible != show) renderables->SetVisible(show);
+    }
+}
+
 bool ThreeSlot::Update(float time, float dt) {
     bool const running = NTimedSubroutine::Update(time, dt);
-    for (int k = 0; k < kSlotCount; ++k) {
-        if (!chosen || k == selectedSlot) DrawSlot(k, NVec2(kRowX, kRowY + kSlotPitch * static_cast<float>(k)));
+    // Under the pause menu and the pages opened from it the screen shows nothing of its own: each page
+    // stands alone on it as over play, and no row, heart or prompt of the slots meets a page's texts or
+    // the monitor's test picture.
+    bool const covered = IsCovered();
+    ShowEntities(!covered);
+    if (!covered) {
+        for (int k = 0; k < kSlotCount; ++k) {
+            if (!chosen || k == selectedSlot) DrawSlot(k, NVec2(kRowX, kRowY + kSlotPitch * static_cast<float>(k)));
+        }
+        DrawPanel();
+        DrawPrompts();
     }
     NBaseGame* const game = NBaseGame::GetInstance();
-    DrawPanel();
-    DrawPrompts();
 
     float const e = elapsedTime;
     if (fadeOutStart > 0.0f && fadeOutEnd > fadeOutStart) SetFade(SlotClamp01((e - fadeOutStart) / (fadeOutEnd - fadeOutStart)));

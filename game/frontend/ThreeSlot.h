@@ -91,6 +91,9 @@ public:
     void DrawSlot(int slot, NVec2 origin);  // one slot row (ThreeSlotRows.cpp)
     void DrawPanel();    // the preview character's name and starting stats (ThreeSlotPanel.cpp)
     void DrawPrompts();  // the prompt lines (ThreeSlotPanel.cpp)
+    // Whether the pause menu stands over the screen (the pages opened from it and its question above it).
+    static bool IsCovered();
+    void ShowEntities(bool show);  // the slots' pictures and the preview character shown or hidden
     void ToggleLegacy(); // the selected slot's legacy switch inverted and written (ThreeSlotSaves.cpp)
     void DeleteSlot();   // the selected slot's saves deleted (ThreeSlotSaves.cpp)
     // Play begins in the selected slot (ThreeSlotSaves.cpp); false (nothing written, the session abandoned)

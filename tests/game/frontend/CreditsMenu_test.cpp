@@ -12,6 +12,7 @@
 #include "NDefMgr.h"
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NStreamMgr.h"
 #include "support/TestFiles.h"
 
@@ -108,6 +109,33 @@ TEST_F(CreditsTest, EachSectionDrawsHeadingCreditsColumnsAndFootersInThatOrder) 
     EXPECT_FLOAT_EQ(bottom, headings[1].y + 56 + 56 + 56);
 }
 
+// The roll ends above Back's panel: no line shows over it, and a line rises into view above it, fully
+// drawn once it is clear of the panel by the length of its fade.
+TEST_F(CreditsTest, NoLineShowsOverBacksPanelAndEachRisesIntoViewAboveIt) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    CreditsMenu menu(false);
+    GiveFonts(menu);
+    ASSERT_GT(menu.sections.count, 0u);
+    menu.scroll = 100.0f;  // the first lines high on the screen, later ones down past its bottom
+    menu.DrawAndScroll(0.0f, -1.0e9f);
+    int over = 0, shown = 0;
+    for (NFont const* font : {static_cast<NFont const*>(menu.regular), static_cast<NFont const*>(menu.bold)}) {
+        for (uint32_t i = 1; i < font->queue.count; i += 2) {
+            NFont::QueuedString const& line = font->queue[i];
+            float const bottom = line.y + CreditsMenu::kLineHeight;
+            if (bottom > NMenuPageLayout::kBackPanelTop) {
+                ++over;
+                EXPECT_EQ(line.topColor.a, 0) << "\"" << line.text << "\" shows over Back's panel at " << line.y;
+            } else if (bottom <= NMenuPageLayout::kBackPanelTop - NMenuPageLayout::kPanelGap - CreditsMenu::kRollFade) {
+                ++shown;
+                EXPECT_EQ(line.topColor.a, 255) << "\"" << line.text << "\" is not fully drawn at " << line.y;
+            }
+        }
+    }
+    EXPECT_GT(over, 0) << "no line reached Back's panel: the check saw nothing";
+    EXPECT_GT(shown, 0) << "no line stood above the fade";
+}
+
 // The shipped credits as a reader meets them: the game's own parts by name, each free font and library it
 // is built with beside its licence, and no column line so wide in the real font that it runs into the
 // next column (left from 48 to 448, right from 448 to the layout's 976) or a footer past the wrap width.
@@ -146,11 +174,13 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLine
     for (auto const& e : expected) EXPECT_EQ(pairs[e.first], e.second) << e.first;
 }
 
-TEST_F(CreditsTest, TheScrollStartsBelowTheScreenAndEndsAboveItByTheScreensShape) {
-    EXPECT_FLOAT_EQ(CreditsMenu::StartY(16.0f / 9.0f), 784.0f);
-    EXPECT_FLOAT_EQ(CreditsMenu::StartY(4.0f / 3.0f), 784.0f);
+// The roll starts with its first line just under the end of the roll, above Back's panel on every
+// screen (Back stands on the layout), and ends above the screen by its shape.
+TEST_F(CreditsTest, TheScrollStartsAtTheRollsEndAboveBackAndEndsAboveTheScreenByItsShape) {
+    EXPECT_FLOAT_EQ(CreditsMenu::StartY(), 580.0f);
+    EXPECT_FLOAT_EQ(CreditsMenu::StartY() + CreditsMenu::kLineHeight, NMenuPageLayout::kBackPanelTop - NMenuPageLayout::kPanelGap);
     EXPECT_FLOAT_EQ(CreditsMenu::TopEdge(4.0f / 3.0f), 0.0f);
-    EXPECT_NEAR(CreditsMenu::StartY(1.25f), 809.6f, 1e-3f);
+    EXPECT_FLOAT_EQ(CreditsMenu::TopEdge(16.0f / 9.0f), 0.0f);
     EXPECT_NEAR(CreditsMenu::TopEdge(1.25f), -25.6f, 1e-3f);
 }
 
@@ -160,13 +190,13 @@ TEST_F(CreditsTest, WithoutTheFileNothingDrawsAndTheMenuClosesAfterItsEmptyScrol
     NDefMgr::DestroyInstance();
     CreditsMenu menu(false);
     EXPECT_EQ(menu.sections.count, 0u);
-    EXPECT_FLOAT_EQ(menu.scroll, 784.0f);
+    EXPECT_FLOAT_EQ(menu.scroll, 580.0f);
     float seconds = 0.0f;
     while (!menu.closing && seconds < 60.0f) {
         menu.DrawAndScroll(0.05f, 0.0f);
         seconds += 0.05f;
     }
-    EXPECT_NEAR(seconds, 12.25f, 0.06f);
+    EXPECT_NEAR(seconds, 580.0f / 64.0f, 0.1f);  // within the two steps of 0.05 s that pass the top edge
 }
 
 TEST_F(CreditsTest, AcceptClosesTheCreditsAndTheyNeverSlideSideways) {
@@ -181,8 +211,11 @@ TEST_F(CreditsTest, AcceptClosesTheCreditsAndTheyNeverSlideSideways) {
     ASSERT_TRUE(mgr->OpenMenu(menu, 0));
     mgr->Update(0.0f);
     ASSERT_EQ(mgr->GetTopMenu(), menu);
-    EXPECT_EQ(menu->buttons.count, 1u);
-    EXPECT_TRUE(menu->buttons[0]->id == NHashedString("SkipCredits"));
+    // Back, selected as the page opens, and the click target over the whole screen.
+    ASSERT_EQ(menu->buttons.count, 2u);
+    EXPECT_TRUE(menu->buttons[0]->id == NHashedString("Back"));
+    EXPECT_EQ(menu->selected, 0);
+    EXPECT_TRUE(menu->buttons[1]->id == NHashedString("SkipCredits"));
     mgr->SendMenuMessage(kMenuMsgAccept);
     for (int i = 0; i < 100 && mgr->GetTopMenu() != nullptr; ++i) mgr->Update(0.05f * static_cast<float>(i + 1));
     EXPECT_EQ(mgr->GetTopMenu(), nullptr);

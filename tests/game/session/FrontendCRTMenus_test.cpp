@@ -51,8 +51,12 @@ TEST_F(FrontendCRTMenusTest, TheDetailedMenuOffersThePagesTheSimulationModeAllow
          "Back@700 TunerButton_Shape@192 TunerButton_Color@256 TunerButton_Post@320 TunerButton_Lighting@384 SaveButton@448 "},
         {"off", "false", "false",
          "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448(off) "},
+        // Save goes with the pages that tune a preset, whatever "Sim" was left at underneath (a fresh start
+        // has it on; switching the mode round turns it off): the page shows why it cannot be chosen.
         {"high performance with Sim still on", "true", "true",
-         "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448 "},
+         "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448(off) "},
+        {"high performance with Sim off", "true", "false",
+         "Back@700 TunerButton_Shape@192 TunerButton_Color@256(off) TunerButton_Post@320(off) TunerButton_Lighting@384(off) SaveButton@448(off) "},
     };
     for (Case const& c : cases) {
         Set(nullptr, "HighPerfMode", c.top);

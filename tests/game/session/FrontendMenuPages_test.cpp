@@ -92,6 +92,7 @@ struct PageMaker {
     std::vector<int> centred;   // widgets (by index) whose bars stand centred on the page, as a column of buttons does
     bool tuner = false;         // shown over the monitor's test picture
     std::string family;         // pages of one family (a page showing each of its choices) keep one text size and one frame
+    std::string rowFamily;      // pages whose rows keep one text size (the monitor's lists; a question with and without its warning)
 };
 
 // The drawn border of the game's menu panels, in menu units, and the least air between it and a text in
@@ -249,6 +250,19 @@ std::vector<std::string> CheckPage(NGameMenu* page, Box const& screen, PageMaker
         }
     }
 
+    // The names of the slider rows end at one x, a column read as one, as the tuner pages' do.
+    NMenuButton const* firstName = nullptr;
+    for (uint32_t i = 0; i < page->buttons.count; ++i) {
+        NConfigSlider const* const slider = dynamic_cast<NConfigSlider const*>(page->buttons[i]);
+        NMenuButton const* const name = slider != nullptr ? slider->nameLabel : nullptr;
+        if (name == nullptr || !(name->width > 0.0f)) continue;
+        if (firstName == nullptr) {
+            firstName = name;
+        } else if (std::fabs((name->left + name->width) - (firstName->left + firstName->width)) > 1.0f) {
+            problems.push_back("the slider rows' names end ragged: " + Describe(ItemBox(name)) + " against " + Describe(ItemBox(firstName)));
+        }
+    }
+
     // Every row that can be chosen, reached from where the page opens, and Back from every row.
     MenuMessageType opened = kMenuMsgOpened;
     page->HandleMessage(&opened, nullptr);
@@ -301,12 +315,13 @@ NGameMenu* CharacterPages(int count) {
     return new CharSelMenu(list);
 }
 
-// The question the pause menu asks before it returns to the title, with the game's warning under it.
-NGameMenu* ToTitleQuestion() {
+// The question the pause menu asks before it returns to the title, with the game's warning under it (in
+// play), or without it (on the save-slot screen, where no run has begun).
+NGameMenu* ToTitleQuestion(bool warned = true) {
     QuenorGame* const game = QuenorGame::GetInstance();
     NGameMenu* const menu = game->GetConfirmationMenu(false);
     NString text = NGameMenu::GetMenuString("PauseMenu", "ConfirmReset");
-    NString const extra = game->GetAdditionalDataForReset();
+    NString const extra = warned ? game->GetAdditionalDataForReset() : NString();
     if (extra.length > 0) text = text.ConvertEscapedNewlines() + "\n\n" + extra;
     if (auto* const question = dynamic_cast<NDefaultConfirmationMenu*>(menu)) question->SetMessage(text);
     return menu;
@@ -327,15 +342,19 @@ std::vector<PageMaker> GamePages() {
         maker.headed = headed;
         return maker;
     };
+    auto rows = [](PageMaker maker, char const* family) {
+        maker.rowFamily = family;
+        return maker;
+    };
     PageMaker audio = page("audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); });
     audio.centred = {0, 1};  // Back and the Reverb spinner
     std::vector<PageMaker> pages = {
         page("game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }),
         audio,
-        page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true),
-        page("monitor_settings", [] { return DetailedMenu(false); }, true),
-        page("monitor_settings_dev", [] { return DetailedMenu(true); }, true),
-        page("monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }, true),
+        rows(page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true), "monitor"),
+        rows(page("monitor_settings", [] { return DetailedMenu(false); }, true), "monitor"),
+        rows(page("monitor_settings_dev", [] { return DetailedMenu(true); }, true), "monitor"),
+        rows(page("monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }, true), "monitor"),
         page("tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }, true),
         page("tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }, true),
         page("tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }, true),
@@ -357,7 +376,8 @@ std::vector<PageMaker> GamePages() {
         page("controller_setup", [] { return static_cast<NGameMenu*>(new NGlyphWizardMenu()); }),
         page("options", [game] { return game->GetOptionsMenu(); }),
         other("pause", [game] { return game->GetPauseMenu(); }, false),
-        other("question_to_title", [] { return ToTitleQuestion(); }, false),
+        rows(other("question_to_title", [] { return ToTitleQuestion(); }, false), "question_to_title"),
+        rows(other("question_to_title_unwarned", [] { return ToTitleQuestion(false); }, false), "question_to_title"),
     };
     // The bindings page showing each group in turn.
     NControlConfig* const controls = NControlConfig::GetInstance();
@@ -467,6 +487,25 @@ protected:
         return problems;
     }
 
+    // The grey of a panel's frame as drawn: the brightest pixel (the mean of its channels) across the panel's
+    // top edge at its middle, from a pixel above the edge to well inside the frame.
+    int FrameGrey(std::vector<uint32_t> const& frame, NMenuUnderlay const* panel) const {
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        int const w = renderer->backBufferWidth;
+        int const h = renderer->backBufferHeight;
+        int const x = static_cast<int>((panel->left + panel->width * 0.5f) / game->PixelToLayoutX - game->LayoutOffsetX);
+        int const top = static_cast<int>(panel->top / game->PixelToLayoutY - game->LayoutOffsetY);
+        int grey = -1;
+        for (int y = top - 1; y <= top + kFrameRows; ++y) {
+            if (x < 0 || x >= w || y < 0 || y >= h) continue;
+            uint32_t const p = frame[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            grey = std::max(grey, static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+        }
+        return grey;
+    }
+    static constexpr int kFrameRows = 6;      // window pixels read down from a panel's top edge
+    static constexpr int kSameFrameGrey = 12;  // two frames this close in grey are one look
+
     float clock = 0.0f;
     std::vector<Box> queuedBoxes;  // of the menu font, in the last frame drawn with the menus
 };
@@ -525,6 +564,9 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     Box standardBack{0.0f, 0.0f, 0.0f, 0.0f, ""};
     std::string standardPage;
     std::map<std::string, PageFrame> familyFrames;  // the first page of each family
+    std::map<std::string, PageFrame> rowFrames;     // the first page of each family of one row size
+    int standardFrameGrey = -1;  // of Back's panel on the first settings page
+    std::string frameGreyPage;
     for (PageMaker const& maker : GamePages()) {
         SCOPED_TRACE(maker.name);
         NGameMenu* const page = maker.make();
@@ -551,6 +593,17 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
                 if (!samePanels) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its panels stand otherwise than on " << other.page;
             }
         }
+        // The monitor's lists keep one row size from page to page, and the question before the title one
+        // text size with its warning and without.
+        if (!maker.rowFamily.empty()) {
+            PageFrame const frame = FrameOf(page, maker.name);
+            auto const first = rowFrames.emplace(maker.rowFamily, frame);
+            PageFrame const& other = first.first->second;
+            if (!first.second && (std::fabs(frame.smallest - other.smallest) > 0.5f || std::fabs(frame.largest - other.largest) > 0.5f)) {
+                ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its rows are " << frame.smallest << " to " << frame.largest << " units a line, on "
+                              << other.page << " " << other.smallest << " to " << other.largest;
+            }
+        }
         // Back at one place and size on every settings page.
         if (NMenuButton const* const back = maker.settings ? FindBack(page) : nullptr) {
             Box const box = ItemBox(back);
@@ -571,6 +624,21 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
         std::vector<uint32_t> const frame = Draw(mgr, 4);
         if (maker.settings) {
             for (std::string const& problem : TextsOutsidePanels(page)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
+            // One frame on every settings page: Back's panel, which every page has at one place, drawn in
+            // the same grey whether the page dims the picture behind it or leaves it as it is.
+            NMenuButton const* const back = FindBack(page);
+            for (uint32_t i = 0; back != nullptr && i < page->underlays.count; ++i) {
+                NMenuUnderlay const* const u = page->underlays[i];
+                if (!Inside(ItemBox(back), Box{u->left, u->top, u->left + u->width, u->top + u->height, "panel"})) continue;
+                int const grey = FrameGrey(frame, u);
+                if (standardFrameGrey < 0) {
+                    standardFrameGrey = grey;
+                    frameGreyPage = maker.name;
+                } else if (std::abs(grey - standardFrameGrey) > kSameFrameGrey) {
+                    ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its panels' frame is grey " << grey << ", on " << frameGreyPage << " "
+                                  << standardFrameGrey;
+                }
+            }
         }
         std::vector<uint32_t> const behind = Draw(mgr, 1, false);
         for (std::string const& problem : Unreadable(page, behind)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
@@ -679,6 +747,23 @@ protected:
                               << seenOn[look] << " " << seen[look];
             }
             if (look == kLookText) brightestText = std::max(brightestText, grey);
+        }
+        // The texts the page draws itself, not as widgets (the language help's paragraph): no row, so never
+        // brighter than one. A widget's own drawing (a text, its shadow, a slider's track and knob) starts
+        // inside its box.
+        for (auto const& q : queued) {
+            bool widget = false;
+            for (uint32_t i = 0; i < page->buttons.count && !widget; ++i) {
+                NMenuButton const* const w = page->buttons[i];
+                widget = w->width > 0.0f && q.x >= w->left - 0.5f && q.x <= w->left + w->width + 0.5f && q.y >= w->top - 0.5f &&
+                         q.y <= w->top + w->height + 0.5f;
+            }
+            if (widget || q.text.find_first_not_of(" \n") == std::string::npos || q.color.a == 0) continue;
+            int const grey = std::max({static_cast<int>(q.color.r), static_cast<int>(q.color.g), static_cast<int>(q.color.b)});
+            if (grey > brightestText) {
+                brightestText = grey;
+                seenOn[kLookText] = std::string(name) + ", \"" + test_support::WidgetName(q.text.c_str()) + "\"";
+            }
         }
     }
     // After the walk: every look was met, each plainly apart from the others, and no text outshines a row.

@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "CreditsMenu.h"
 #include "EquipmentComponent.h"
 #include "HUDComponent.h"
 #include "NAnimComponent.h"
@@ -36,6 +38,7 @@
 #include "NHealthComponent.h"
 #include "NMenuLabel.h"
 #include "NMenuMgr.h"
+#include "NMenuPageLayout.h"
 #include "NMenuUnderlay.h"
 #include "NNameComponent.h"
 #include "NPlayerProfile.h"
@@ -52,6 +55,7 @@
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
+#include "QuenorTitleScreenMenu.h"
 #include "QuenorGameRunFixture.h"
 #include "Staging_Common.h"
 #include "Staging_GameOver.h"
@@ -615,6 +619,206 @@ protected:
         Keep(screen);
     }
 
+    // The title opened as the start-up opens it, then by keys as a player goes: a press into its menu,
+    // Play, and the save-slot screen in view; then Escape, and the pause menu over it.
+    void OpenPauseMenuOverTheSlotScreenByKeys() {
+        ASSERT_NO_FATAL_FAILURE(StartAtSize());
+        test_support::StartPushingKeys();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        menus->DeleteAllMenus();
+        game->ShowFirstScreen();
+        auto title = [menus] { return dynamic_cast<QuenorTitleScreenMenu*>(menus->GetTopMenu()); };
+        ASSERT_TRUE(RunUntil([&] { return title() != nullptr && title()->IsSettled(); })) << "the title never settled";
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return title() != nullptr && !title()->pressStartView && title()->IsSettled(); })) << "no title menu";
+        ASSERT_EQ(title()->GetSelectedId(), NHashedString("PlayGame"));
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return menus->IsEmpty() && game->ActiveThreeSlot != nullptr && game->ActiveThreeSlot->elapsedTime > ThreeSlot::kFadeInEnd; }, 600))
+            << "Play opened no save-slot screen";
+        Passes(5);
+        Look();
+        watched->window = test_support::ReadBackFrameTopDown(NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+        Keep("slots_before_pause");
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(MenusSettled());
+        ASSERT_NE(menus->GetTopMenu(), nullptr) << "Escape opens no pause menu on the save-slot screen";
+    }
+
+    // The passes that draw the screen below the menus of its own: the room view's tiles and sprites (the
+    // slots' pictures and the hero walking in his), the dialog boxes, and the console's texts and glyphs
+    // (the slots' rows, the hero's hearts and counters, the prompts, the HUD). The monitor's test picture is
+    // the monitor pages' own and stays.
+    static std::vector<NRenderPassInterface*> ScreenBelowPasses() {
+        std::vector<NRenderPassInterface*> passes;
+        for (char const* name : {"World Pass", "Dialog Backdrop Pass", "Console Text Pass"}) {
+            passes.push_back(NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString(name)));
+        }
+        return passes;
+    }
+    // The window of one pass of the program, with the screen below drawing of its own or not. (A frame drawn
+    // again would show no texts of either screen: the fonts empty their queues as they draw.)
+    std::vector<uint32_t> WindowOfAPass(bool screenBelow) {
+        std::vector<NRenderPassInterface*> const passes = ScreenBelowPasses();
+        for (NRenderPassInterface* const pass : passes) {
+            if (pass != nullptr) pass->visible = screenBelow;
+        }
+        watched->readBack = watched->readWindow = true;
+        game->RunPass();
+        watched->readBack = watched->readWindow = false;
+        for (NRenderPassInterface* const pass : passes) {
+            if (pass != nullptr) pass->visible = true;
+        }
+        return watched->window;
+    }
+    // Where the screen below shows of itself around the open page: the pixels that differ between a pass
+    // with it and one without, inside each of the page's panels and round each of its texts (the heading
+    // too) a margin wide, and on the monitor's pages over its test picture. A page that stands alone shows
+    // nothing of the other screen there.
+    std::vector<std::string> ScreenBelowTouchProblems() {
+        NGameMenu const* const page = NMenuMgr::GetInstance()->GetTopMenu();
+        if (page == nullptr) return {"no menu is open"};
+        for (NRenderPassInterface* const pass : ScreenBelowPasses()) {
+            if (pass == nullptr) return {"a pass of the screen below is not found"};
+        }
+        // The test picture's ball moves from pass to pass: it is left out of both.
+        bool const ball = game->TunerBallMesh != nullptr && game->TunerBallMesh->visible;
+        if (ball) game->TunerBallMesh->visible = false;
+        std::vector<uint32_t> const without = WindowOfAPass(false);
+        game->RunPass();  // what was queued under the hidden passes is drawn, and gone
+        std::vector<uint32_t> const with = WindowOfAPass(true);
+        if (ball) game->TunerBallMesh->visible = true;
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        int const w = renderer->backBufferWidth;
+        int const h = renderer->backBufferHeight;
+        if (with.size() != static_cast<size_t>(w) * static_cast<size_t>(h) || without.size() != with.size()) return {"the window was not read back"};
+        std::vector<Box> places;
+        for (uint32_t i = 0; i < page->buttons.count; ++i) {
+            NMenuButton const* const widget = page->buttons[i];
+            if (widget->width <= 0.0f || widget->height <= 0.0f || widget->text.length <= 0 || widget->top > NMenuPageLayout::kLayoutHeight) continue;
+            places.push_back(Box{widget->left - kTouchMargin, widget->top - kTouchMargin, widget->left + widget->width + kTouchMargin,
+                                 widget->top + widget->height + kTouchMargin, "round \"" + test_support::WidgetName(widget->text.text) + "\""});
+        }
+        for (uint32_t i = 0; i < page->underlays.count; ++i) {
+            NMenuUnderlay const* const u = page->underlays[i];
+            places.push_back(Box{u->left, u->top, u->left + u->width, u->top + u->height, "in a panel"});
+        }
+        if (game->bTunerShown) places.push_back(Box{kTestPictureLeft, NMenuPageLayout::kBandTop, NMenuPageLayout::kLayoutWidth, NMenuPageLayout::kBandBottom, "over the test picture"});
+        std::vector<std::string> problems;
+        for (Box const& place : places) {
+            int const x0 = std::max(0, static_cast<int>(std::floor(place.left / game->PixelToLayoutX - game->LayoutOffsetX)));
+            int const y0 = std::max(0, static_cast<int>(std::floor(place.top / game->PixelToLayoutY - game->LayoutOffsetY)));
+            int const x1 = std::min(w, static_cast<int>(std::ceil(place.right / game->PixelToLayoutX - game->LayoutOffsetX)));
+            int const y1 = std::min(h, static_cast<int>(std::ceil(place.bottom / game->PixelToLayoutY - game->LayoutOffsetY)));
+            int shows = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    size_t const at = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                    if ((with[at] & 0xFFFFFFu) != (without[at] & 0xFFFFFFu)) ++shows;
+                }
+            }
+            if (shows > 0) problems.push_back("the screen below shows " + std::to_string(shows) + " pixels " + place.what);
+        }
+        watched->window = with;
+        return problems;
+    }
+    void CheckStandsAlone(std::string const& screen) {
+        Passes(3);
+        Report(screen, ScreenBelowTouchProblems());
+        Keep(screen);
+    }
+
+    // The credits opened from the options by keys, rolling: the screen below (the room, or the slots)
+    // shows nowhere in the window (the window drawn again with its passes and without them is the same),
+    // and Back stands at its place on every page, in its panel. Escape leaves the roll for the options.
+    void CheckCredits(std::string const& screen) {
+        NMenuMgr* const mgr = NMenuMgr::GetInstance();
+        NGameMenu* const options = mgr->GetTopMenu();
+        NGameMenu* const credits = OpenByKeys("Credits");
+        ASSERT_NE(dynamic_cast<CreditsMenu*>(credits), nullptr) << "Credits opened no roll";
+        Passes(90);  // a second and a half of the roll: its first lines in view
+        std::vector<NRenderPassInterface*> const passes = ScreenBelowPasses();
+        auto drawnAgain = [&](bool screenBelow) {
+            for (NRenderPassInterface* const pass : passes) {
+                if (pass != nullptr) pass->visible = screenBelow;
+            }
+            watched->readBack = watched->readWindow = true;
+            watched->Render();
+            watched->readBack = watched->readWindow = false;
+            for (NRenderPassInterface* const pass : passes) {
+                if (pass != nullptr) pass->visible = true;
+            }
+            return watched->window;
+        };
+        std::vector<uint32_t> const with = drawnAgain(true);
+        std::vector<uint32_t> const without = drawnAgain(false);
+        int shows = 0;
+        for (size_t i = 0; i < with.size() && i < without.size(); ++i) shows += (with[i] & 0xFFFFFFu) != (without[i] & 0xFFFFFFu) ? 1 : 0;
+        if (with.empty() || with.size() != without.size()) ADD_FAILURE() << Where() << screen << ": the window was not read back";
+        if (shows > 0) ADD_FAILURE() << Where() << screen << ": the screen below shows through " << shows << " pixels of the window while the credits roll";
+        NMenuButton const* back = nullptr;
+        for (uint32_t i = 0; i < credits->buttons.count; ++i) {
+            if (credits->buttons[i]->Selectable() && test_support::WidgetName(credits->buttons[i]->text.text) == "Back") back = credits->buttons[i];
+        }
+        if (back == nullptr) {
+            ADD_FAILURE() << Where() << screen << ": the roll says nowhere how to leave it (no Back)";
+        } else {
+            EXPECT_EQ(credits->GetSelectedButton(), back) << Where() << screen << ": the roll opens with Back selected";
+            Box const place{NMenuPageLayout::kLayoutWidth * 0.5f - NMenuPageLayout::kBackPanelWidth * 0.5f, NMenuPageLayout::kBackPanelTop,
+                            NMenuPageLayout::kLayoutWidth * 0.5f + NMenuPageLayout::kBackPanelWidth * 0.5f,
+                            NMenuPageLayout::kBackPanelTop + NMenuPageLayout::kBackPanelHeight, "Back's panel"};
+            Box const item{back->left, back->top, back->left + back->width, back->top + back->height, "Back"};
+            EXPECT_TRUE(Inside(item, place)) << Where() << screen << ": Back stands at " << Describe(item) << ", not in " << Describe(place);
+            bool panelled = false;
+            for (uint32_t i = 0; i < credits->underlays.count; ++i) {
+                NMenuUnderlay const* const u = credits->underlays[i];
+                panelled = panelled || Inside(item, Box{u->left, u->top, u->left + u->width, u->top + u->height, "panel"});
+            }
+            EXPECT_TRUE(panelled) << Where() << screen << ": Back stands in no panel";
+        }
+        Look();
+        watched->window = test_support::ReadBackFrameTopDown(NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+        Keep(screen);
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(MenusSettled());
+        EXPECT_EQ(mgr->GetTopMenu(), options) << Where() << screen << ": Escape does not leave the roll";
+    }
+
+    // The pages a player opens from the options menu, each in turn by keys from the page below it, checked
+    // as they stand; Escape leads back down.
+    struct PageNode {
+        char const* id;
+        std::vector<PageNode> under;
+    };
+    void WalkPages(std::vector<PageNode> const& nodes, std::string const& prefix, std::function<void(std::string const&)> const& check) {
+        NMenuMgr* const mgr = NMenuMgr::GetInstance();
+        NGameMenu* const from = mgr->GetTopMenu();
+        for (PageNode const& node : nodes) {
+            SCOPED_TRACE(node.id);
+            NGameMenu* const page = OpenByKeys(node.id);
+            if (page == nullptr) {
+                ADD_FAILURE() << Where() << prefix << node.id << " did not open by keys";
+                continue;
+            }
+            std::string const name = prefix + node.id;
+            check(name);
+            WalkPages(node.under, name + "_", check);
+            Tap(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(MenusSettled());
+            ASSERT_EQ(mgr->GetTopMenu(), from) << Where() << name << ": Escape did not lead back";
+        }
+    }
+    static std::vector<PageNode> OptionsPages() {
+        return {{"CRT", {{"EditButton", {{"TunerButton_Shape", {}}}}}},
+                {"Video", {{"Brightness", {}}, {"ColorBlind", {}}}},
+                {"Audio", {}},
+                {"Controls", {}},
+                {"Language", {{"Help", {}}}},
+                {"Game", {}}};
+    }
+    static constexpr float kTouchMargin = 8.0f;        // menu units round a text in which nothing of the other screen may show
+    static constexpr float kTestPictureLeft = 614.0f;  // the monitor's test picture's left edge, in menu units, on the flat picture
+
     ReadBackGame* watched = nullptr;
 };
 
@@ -952,6 +1156,12 @@ TEST_P(PlayScreens, ThePauseMenuItsPagesAndItsQuestionAreBackedOverTheRoom) {
     ASSERT_NE(OpenByKeys("Video"), nullptr);
     ASSERT_NE(OpenByKeys("ColorBlind"), nullptr);
     ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_accessibility"));
+    for (int i = 0; i < 2 && mgr->GetTopMenu() != options; ++i) {
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(MenusSettled());
+    }
+    ASSERT_EQ(mgr->GetTopMenu(), options);
+    ASSERT_NO_FATAL_FAILURE(CheckCredits("menu_credits"));
     for (int i = 0; i < 3 && mgr->GetTopMenu() != pause; ++i) {
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(MenusSettled());
@@ -959,6 +1169,29 @@ TEST_P(PlayScreens, ThePauseMenuItsPagesAndItsQuestionAreBackedOverTheRoom) {
     ASSERT_EQ(mgr->GetTopMenu(), pause);
     ASSERT_NE(OpenByKeys("Title"), nullptr);
     ASSERT_NO_FATAL_FAILURE(CheckMenuBacked("menu_question_to_title"));
+}
+
+// The same pages opened over the save-slot screen, reached by keys from the title (Play, Escape, Options):
+// each stands alone there as over play, nothing of the slots (their rows, the hero's hearts and counters,
+// the prompts, the heading) showing in a page's panels, round its texts or over the monitor's test
+// picture; the credits roll with nothing of the slots behind them and Back at its place; and the question
+// before the title too.
+TEST_P(PlayScreens, ThePauseMenuItsPagesCreditsAndQuestionStandAloneOverTheSaveSlotScreen) {
+    ASSERT_NO_FATAL_FAILURE(OpenPauseMenuOverTheSlotScreenByKeys());
+    NMenuMgr* const mgr = NMenuMgr::GetInstance();
+    NGameMenu* const pause = mgr->GetTopMenu();
+    ASSERT_NO_FATAL_FAILURE(CheckStandsAlone("slots_pause"));
+    NGameMenu* const options = OpenByKeys("Options");
+    ASSERT_NE(options, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckStandsAlone("slots_options"));
+    WalkPages(OptionsPages(), "slots_", [this](std::string const& name) { CheckStandsAlone(name); });
+    ASSERT_EQ(mgr->GetTopMenu(), options);
+    ASSERT_NO_FATAL_FAILURE(CheckCredits("slots_credits"));
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(MenusSettled());
+    ASSERT_EQ(mgr->GetTopMenu(), pause);
+    ASSERT_NE(OpenByKeys("Title"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckStandsAlone("slots_question_to_title"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonSizes, PlayScreens, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768}),
