@@ -8,7 +8,8 @@
 // The reader takes a file whole or not at all: every length and count is checked against the bytes
 // left, and anything that does not fit refuses the file with a reason, before any binding changes. In a
 // file it takes, a control with a binding whose speed is not a number (NaN, infinite) keeps its defaults,
-// such a device translation is left out, and so is a group or control with a name too long to be one.
+// such a device translation is left out, and so is a group, control or device with a name too long to be
+// one (a device with its translations); none of these is written back.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,9 @@ public:
     // A bindings file is a few kilobytes; anything far larger is not one. The bound also keeps the work of
     // applying a file (each binding checked against the others of its group) small.
     static constexpr size_t kMaxFileSize = 256u * 1024u;
-    // Group and control names are the game's own short words; a longer one in a file names nothing the
-    // game has, and is skipped with a warning rather than kept and carried around.
+    // Group and control names are the game's own short words, and device names the short names the system
+    // gives a pad; a longer one in a file names nothing the game has, and is skipped with a warning rather
+    // than kept and carried around. Build never writes a device with a longer name.
     static constexpr int kMaxNameLength = 255;
 
     struct Control {
