@@ -87,6 +87,19 @@ public:
     NSerialFileHeader header;
 };
 
+// Why a save file's folder was not there for its write: what the system says when asked to make it and
+// the folders above it (a read-only disk says so), or ENOENT when it can be made now (it was removed while
+// the save was being written). The folders are made as the save would have made them.
+int FolderRefusal(NString const& savePath) {
+    for (int i = 1; i < savePath.length; ++i) {
+        if (savePath.text[i] != '/') continue;
+        NString const folder = savePath.Left(i);
+        if (IsDirectory(folder.text)) continue;
+        if (MakeDirectory(folder.text) != 0 && errno != EEXIST) return errno;
+    }
+    return ENOENT;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -217,6 +230,8 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
     if (!SaveToFile(path.text)) {
         // Said as it is: what the system gave as the cause, and what the slot holds now.
         lastSaveError = GetLastAtomicWriteError();
+        // A missing folder is only what the write met: the folder could not be made, or was taken away.
+        if (lastSaveError == ENOENT) lastSaveError = FolderRefusal(path);
         NString const cause = lastSaveError != 0 ? FormatString(" (%s)", strerror(lastSaveError)) : NString();
         NString holds("nothing was saved there");
         struct stat there;

@@ -4,6 +4,10 @@
 // campaign loader is a recording stand-in.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -480,6 +484,47 @@ TEST_F(FrontendThreeSlotNotices, ARefusedSaveNamesTheSystemsCauseAndTellsOfAPrev
         if (c.kept) EXPECT_EQ(ReadFileBytes(path), before);
     }
     std::filesystem::remove_all(folder);
+}
+
+// A read-only disk under the slot's folder (a read-only bind mount, in a mount namespace the test makes for a
+// process of its own): the folder the save needs cannot be made, and the player is told the disk is
+// read-only, not that a folder is missing. Skipped where the test may not make a mount namespace.
+TEST_F(FrontendThreeSlotNotices, ASaveOnAReadOnlyDiskSaysTheDiskIsReadOnly) {
+    ASSERT_TRUE(texts) << "the notices' words come from Quenor.npk beside the tests";
+    std::string const path = SavePath("slot1");
+    std::string const slotFolder = std::filesystem::path(path).parent_path().parent_path().string();
+    std::filesystem::remove_all(slotFolder);
+    ASSERT_TRUE(std::filesystem::create_directories(slotFolder));
+    game->CurrentProfile = NHashedString("slot1");
+    TempFolder out("vork_read_only_save");
+    std::string const told = out.Join("told");
+    testing::internal::CaptureStderr();
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Private mounts first, so that nothing of this reaches the rest of the machine.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(slotFolder.c_str(), slotFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, slotFolder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            _exit(77);
+        }
+        bool const saved = game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true);
+        std::vector<std::string> const waiting = Waiting();
+        WriteFileBytes(told, std::string(saved ? "saved" : "refused") + "\n" + (waiting.size() == 1 ? waiting[0] : std::string("notices: ") + std::to_string(waiting.size())));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string const logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace may be made here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string const notice = ReadFileBytes(told);
+    EXPECT_EQ(notice.rfind("refused\n", 0), 0u) << notice;
+    EXPECT_NE(notice.find("slot 1 (Read-only file system)"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Nothing was written"), std::string::npos) << notice;
+    EXPECT_NE(logged.find("Save file " + path + " could not be written (Read-only file system); nothing was saved there"), std::string::npos) << logged;
+    std::filesystem::remove_all(slotFolder);
 }
 
 // A slot's save that is not a regular file (a link to a device or a folder, a folder) or a link that leads
