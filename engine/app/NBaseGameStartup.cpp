@@ -352,7 +352,7 @@ bool NBaseGame::TakeUserFolder() {
         StopStart(lockProblem);
         return false;
     }
-    NLogger::ReleaseFileLines(true);
+    NLogger::ReleaseFileLines();
     if (!locked) LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
     // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the
     // middle of. The deepest folder written is a saved game's backup (Saves/<profile>/<game>/backup).

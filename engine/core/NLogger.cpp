@@ -126,12 +126,7 @@ void NLogger::HoldFileLines() {
     sHolding = true;
 }
 
-bool NLogger::HoldingFileLines() {
-    NScopedLock held(sHeldMutex);
-    return sHolding;
-}
-
-void NLogger::ReleaseFileLines(bool keep) {
+void NLogger::ReleaseFileLines() {
     // Under the logger's own lock, so that no line logged meanwhile reaches the file before the held ones.
     NLogger* const logger = GetInstance();
     NScopedLock lock(logger->mutex);
@@ -145,7 +140,6 @@ void NLogger::ReleaseFileLines(bool keep) {
         dropped = sHeldDropped;
         sHeldDropped = 0;
     }
-    if (!keep) return;
     if (dropped > 0) {
         NString line = FormatTimePrefix(LineTimeStamp());
         line += FormatString("(%d more lines of the start are not in this file)", dropped);

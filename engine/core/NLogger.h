@@ -29,10 +29,10 @@ public:
     // and dropped) instead of written; standard output and standard error get theirs as ever. Process-wide:
     // a logger made anew meanwhile holds them too.
     static void HoldFileLines();
-    // Ends the holding: keep writes the kept lines to Log.txt in their order (the first of them starting the
-    // run's file, as a first line does), otherwise they are dropped and the file is never touched.
-    static void ReleaseFileLines(bool keep);
-    static bool HoldingFileLines();       // whether lines for Log.txt are being held
+    // Ends the holding: the kept lines go to Log.txt in their order (the first of them starting the run's
+    // file, as a first line does). A process that never ends it (a second copy) never touches the file.
+    static void ReleaseFileLines();
+    // A start logs a few kilobytes before it may write; the bound only keeps a runaway from growing.
     static constexpr size_t kMaxHeldBytes = 1024 * 1024;
     bool LogToConsole(char const* text);  // writes "<time>: text\r\n" to standard output; returns true
     bool LogToStandardError(char const* text);  // writes "<program>: text\n" to standard error; returns true
