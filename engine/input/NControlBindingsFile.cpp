@@ -171,7 +171,7 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
                 char const* text = reinterpret_cast<char const*>(name);
                 // Device names are the short names the system gives a pad; a longer one names no device, and
                 // is neither kept nor written back.
-                deviceNamed = nameLength <= static_cast<uint32_t>(kMaxNameLength);
+                deviceNamed = nameLength <= static_cast<uint32_t>(kMaxDeviceNameLength);
                 if (deviceNamed) {
                     device.name = NString::FromBytes(text, StringLength(text, static_cast<int>(nameLength)));
                 } else {
@@ -273,12 +273,12 @@ std::vector<uint8_t> NControlBindingsFile::Build(NControlConfig const& config, N
     // device skipped when read.
     uint32_t written = 0;
     for (NUtilMapIter<NTranslatedDevice, NDeviceIdentifier> it(map); it.valid(); it.next()) {
-        if (it.node->value.name.length <= kMaxNameLength) ++written;
+        if (it.node->value.name.length <= kMaxDeviceNameLength) ++written;
     }
     PutWord(out, written);
     for (NUtilMapIter<NTranslatedDevice, NDeviceIdentifier> it(map); it.valid(); it.next()) {
         NTranslatedDevice const& device = it.node->value;
-        if (device.name.length > kMaxNameLength) continue;
+        if (device.name.length > kMaxDeviceNameLength) continue;
         PutWord(out, it.node->key.ToWord());
         uint32_t const nameLength = device.name.length > 0 ? static_cast<uint32_t>(device.name.length) : 0u;
         PutWord(out, nameLength);

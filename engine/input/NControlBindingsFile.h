@@ -35,10 +35,12 @@ public:
     // A bindings file is a few kilobytes; anything far larger is not one. The bound also keeps the work of
     // applying a file (each binding checked against the others of its group) small.
     static constexpr size_t kMaxFileSize = 256u * 1024u;
-    // Group and control names are the game's own short words, and device names the short names the system
-    // gives a pad; a longer one in a file names nothing the game has, and is skipped with a warning rather
-    // than kept and carried around. Build never writes a device with a longer name.
+    // Group and control names are the game's own short words; a longer one in a file names nothing the
+    // game has, and is skipped with a warning rather than kept and carried around.
     static constexpr int kMaxNameLength = 255;
+    // Device names are the names the system gives a pad; the format's readers hold one in 1,024 bytes, so a
+    // longer one is no device's: skipped with a warning, and Build never writes one.
+    static constexpr int kMaxDeviceNameLength = 1023;
 
     struct Control {
         NString name;

@@ -356,13 +356,13 @@ TEST_F(ControlBindingsFileTest, AFIFOInPlaceOfTheFileIsRefusedWithoutBlockingAnd
 
 // A device name as long as the bound goes through whole; one longer is no device's and is not written.
 TEST_F(ControlBindingsFileTest, DeviceNamesUpToTheBoundRoundTripAndLongerOnesAreNotWritten) {
-    int const bound = NControlBindingsFile::kMaxNameLength;
+    int const bound = NControlBindingsFile::kMaxDeviceNameLength;
     std::string const longest(static_cast<size_t>(bound), 'n');
     std::string const tooLong(200000, 'x');
     NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(1, 2), longest.c_str());
     NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(3, 4), tooLong.c_str());
     ASSERT_TRUE(config->SaveBindings(path.c_str()));
-    EXPECT_LT(ReadFile().size(), 2000u);
+    EXPECT_LT(ReadFile().size(), 2000u) << "the name too long is not written";
     NInputTranslator::DestroyInstance();
     config->LoadBindings(path.c_str());
     auto const* const device = NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier(1, 2));
