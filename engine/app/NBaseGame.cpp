@@ -521,8 +521,9 @@ void NBaseGame::OnConfigLanguageChanged() {
     if (NLocMgr::GetInstance()->ApplyLanguageSetting(value.text)) return;
     NLocMgr const* const loc = NLocMgr::GetInstance();
     NString const inUse = loc->testMode ? NString(NLocMgr::kTestLanguage) : loc->currentLanguage;
-    NString const warning = FormatString("Setting Language = \"%s\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; %s%s%s stays", value.text,
-                                         inUse.length > 0 ? "\"" : "", inUse.length > 0 ? inUse.text : "the default language", inUse.length > 0 ? "\"" : "");
+    char const* const why = NLocMgr::IsSafeLanguageName(value.text) ? "there is no language of that name" : "a language is a plain name without \"/\", \"\\\" or \"..\"";
+    NString const warning = FormatString("Setting Language = \"%s\" is refused: %s; %s%s%s stays", value.text, why, inUse.length > 0 ? "\"" : "",
+                                         inUse.length > 0 ? inUse.text : "the default language", inUse.length > 0 ? "\"" : "");
     LogWarning(warning);
     NBaseGameInternal::NoteRefusedSetting(warning);
     NBaseGameInternal::KeepLanguageInUse();

@@ -266,6 +266,9 @@ public:
     // copy running): the remaining stages do nothing and the shutdown writes none of the player's files.
     bool startStopped = false;
     void StopStart(NString const& reason);  // logs the reason as a failure, shows it, sets startStopped and quits
+    // Takes the user folder's single-copy lock, then lets the held log lines into "Log.txt" and removes the
+    // temporary files an earlier run left; false, with the start stopped, when another copy holds it.
+    bool TakeUserFolder();
 
     // Pause, quitting, reset and the game flow.
     virtual void RequestPause(bool pause);  // counted; OnPauseChanged at the first request and the last release

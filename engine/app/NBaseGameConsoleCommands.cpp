@@ -508,7 +508,14 @@ void LanguageCommand(NUtilVector<char*>& tokens, void*) {
         Print(FormatString("\"%s\" is not a language name: it may not hold \"/\", \"\\\" or \"..\"", language));
         return;
     }
+    // A name that is no language is refused by the setting's change notice, which keeps the language in use.
+    TakeRefusedSetting();
     *Config()->GetVariable(NHashedString(), NHashedString("Language")) = NHashedString(language);
+    NString const refused = TakeRefusedSetting();
+    if (refused.length > 0) {
+        Print(refused);
+        return;
+    }
     NLocMgr::GetInstance()->ApplyLanguageSetting(language);
 }
 

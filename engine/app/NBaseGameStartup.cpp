@@ -243,10 +243,14 @@ void NBaseGame::Milestone(char const* text) {
 // ---- Stage 1 --------------------------------------------------------------------------------------
 
 void NBaseGame::preinit() {
+    // Not a line reaches "Log.txt" before this copy holds the user folder: a second copy's first line would
+    // otherwise empty the log of the copy that runs there. Its lines go to the console alone.
+    NLogger::HoldFileLines();
     delete NStartup::GetInstance();
     Milestone("preinit");
     startupStopwatch.Reset();
     OnPreInitBegin();
+    if (!TakeUserFolder()) return;
 
     SDL_DisplayMode mode;
     memset(&mode, 0, sizeof(mode));
@@ -280,21 +284,8 @@ void NBaseGame::preinit() {
     libConfig.Split(NString("\r\n"), lines);
     for (uint32_t i = 0; i < lines.count; ++i) Milestone(lines[i].text);
 
-    // One running copy per user folder; a second one stops here, before it reads or writes anything.
-    NString const productFolder = GetUserDataPath(GetLocalAppDataPathName(), "", true);
-    NString lockProblem;
-    bool heldByAnother = false;
-    if (productFolder.length > 0 && !NInstanceLock::Acquire(productFolder, &lockProblem, &heldByAnother)) {
-        if (heldByAnother) {
-            StopStart(lockProblem);
-            return;
-        }
-        LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
-    }
-    // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the
-    // middle of. The deepest folder written is a saved game's backup (Saves/<profile>/<game>/backup).
-    constexpr int kUserFolderDepth = 4;
-    if (productFolder.length > 0) RemoveStrayAtomicTempFiles(productFolder.text, kUserFolderDepth);
+    // The languages there are, before the configuration file names one.
+    AddLocLanguages();
 
     Milestone("Loading config vars from file...");
     // Logging after start-up is on only when the configuration file turns it on.
@@ -308,7 +299,6 @@ void NBaseGame::preinit() {
 
     Milestone("Initializing localization... (CRITICAL)");
     Milestone("Load table of contents...");
-    AddLocLanguages();
     AddLocStringFiles();
 
     Milestone("Set default path...");
@@ -326,8 +316,7 @@ void NBaseGame::preinit() {
     NString::InitOperatorTokens();
 
     // The engine's creators and handlers, in their order (entity classes, components, logic actions and
-    // conditions, render-path elements, post materials); a game adds its own after calling this. Those of
-    // subsystems not built yet join here as they arrive.
+    // conditions, render-path elements, post materials); a game adds its own after calling this.
     InstallEngineComponents();
     InstallEntityLayerHooks();
     // The logic core's lists start empty here, so the engine's built-in commands and conditions come first.
@@ -351,6 +340,25 @@ void NBaseGame::preinit() {
     Milestone("Set default path...");
     NLocMgr::GetInstance()->SetDefaultPath(false);
     ApplyLanguage(false);
+}
+
+bool NBaseGame::TakeUserFolder() {
+    // One running copy per user folder; a second one stops here, before it reads or writes anything.
+    NString const productFolder = GetUserDataPath(GetLocalAppDataPathName(), "", true);
+    NString lockProblem;
+    bool heldByAnother = false;
+    bool const locked = productFolder.length == 0 || NInstanceLock::Acquire(productFolder, &lockProblem, &heldByAnother);
+    if (!locked && heldByAnother) {
+        StopStart(lockProblem);
+        return false;
+    }
+    NLogger::ReleaseFileLines();
+    if (!locked) LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
+    // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the
+    // middle of. The deepest folder written is a saved game's backup (Saves/<profile>/<game>/backup).
+    constexpr int kUserFolderDepth = 4;
+    if (productFolder.length > 0) RemoveStrayAtomicTempFiles(productFolder.text, kUserFolderDepth);
+    return true;
 }
 
 // ---- Stage 2 --------------------------------------------------------------------------------------

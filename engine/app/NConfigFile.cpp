@@ -639,14 +639,16 @@ int ReadWholeFile(char const* path, int maxSize, NUtilVector<char>& out) {
 }  // namespace
 
 bool NConfigFile::KeepRefusedFile(char const* path) {
-    NString const kept = NString(path) + kDamagedSuffix;
-    if (std::rename(path, kept.text) == 0) {
+    // A file refused in an earlier run may still be kept there; it stays, and this one gets a name of its own.
+    NString kept;
+    int error = 0;
+    if (KeepFileAside(path, kDamagedSuffix, &kept, &error)) {
         LogWarning(FormatString("Config file \"%s\" is kept as \"%s\"", path, kept.text));
         return true;
     }
-    int const error = errno;
     refusedFilePath = NString(path);
-    LogFailure(FormatString("Config file \"%s\" could not be kept as \"%s\" (%s); it is left as it is and settings are not saved to it", path, kept.text, strerror(error)));
+    NString const why = error != 0 ? NString(strerror(error)) : FormatString("\"%s%s\" and every numbered name after it are taken", path, kDamagedSuffix);
+    LogFailure(FormatString("Config file \"%s\" could not be kept aside (%s); it is left as it is and settings are not saved to it", path, why.text));
     return false;
 }
 

@@ -102,7 +102,8 @@ public:
 
     // Files. Loading reads into the current context and writes the file from the current values when it
     // is missing or refused as a whole; a refused file (damaged, too large, not a regular file) is first
-    // kept beside as "<name>.damaged", and when it cannot be kept it is never overwritten in this run.
+    // kept beside as "<name>.damaged" (or "<name>.damaged.2" and on, when an earlier one is kept there), and
+    // when it cannot be kept it is never overwritten in this run.
     // Saving writes the main context; false when it failed. Problems are logged as warnings.
     void LoadFromFile(char const* path);
     bool SaveToFile(char const* path);
@@ -164,8 +165,9 @@ private:
     void Problem(NString const& text);
     void FlushProblems();
 
-    // Moves a refused file aside to "<path>.damaged"; false (and the path remembered in refusedFilePath,
-    // so that no save replaces it) when it could not be moved.
+    // Moves a refused file aside to "<path>.damaged", or the first free numbered name after it (a file kept
+    // before is never replaced); false (and the path remembered in refusedFilePath, so that no save
+    // replaces it) when it could not be moved.
     bool KeepRefusedFile(char const* path);
     void LoadFileInto(NHashedString const& context, bool notify, char const* path);
 

@@ -47,8 +47,8 @@ bool NInstanceLock::Acquire(NString const& folder, NString* why, bool* heldByAno
         close(fd);
         if (taken && heldByAnother != nullptr) *heldByAnother = true;
         if (why != nullptr) {
-            if (taken && holderPid > 0) *why = FormatString("another copy of the game (process %d) is running with the user folder \"%s\"", static_cast<int>(holderPid), folder.text);
-            else if (taken) *why = FormatString("another copy of the game is running with the user folder \"%s\"", folder.text);
+            if (taken && holderPid > 0) *why = FormatString("Another copy of the game (process %d) is running with the user folder \"%s\"", static_cast<int>(holderPid), folder.text);
+            else if (taken) *why = FormatString("Another copy of the game is running with the user folder \"%s\"", folder.text);
             else *why = FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
         }
         return false;

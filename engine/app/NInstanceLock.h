@@ -17,7 +17,8 @@ public:
 
     // Takes the lock in folder (a path ending in "/"); true when this process holds it (already holding
     // it for the same folder counts). False when another process holds it (*heldByAnother set), or the
-    // lock file is something other than a regular file or cannot be made; why (when given) says which.
+    // lock file is something other than a regular file or cannot be made; why (when given) says which (for a
+    // lock another holds, a sentence of its own: "Another copy of the game (process N) is running ...").
     // Holding it for another folder first lets that one go.
     static bool Acquire(NString const& folder, NString* why, bool* heldByAnother);
     static void Release();  // lets the lock go; the process's end does the same

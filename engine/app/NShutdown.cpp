@@ -91,7 +91,7 @@ NShutdown::NShutdown() {
 void NShutdown::DestroySingletons() {
     for (int i = 0; i < kStepCount; ++i) {
         if (stepObserver != nullptr) stepObserver(kSteps[i].name);
-        if (kSteps[i].destroy != nullptr) kSteps[i].destroy();
+        kSteps[i].destroy();
     }
 }
 

@@ -7,8 +7,7 @@
 
 class NShutdown {
 public:
-    // One row of the destruction order: the singleton's name and its destruction (null for a singleton
-    // whose subsystem is not built yet; the row keeps its place in the order).
+    // One row of the destruction order: the singleton's name and the function that destroys it.
     struct Step {
         char const* name;
         void (*destroy)();

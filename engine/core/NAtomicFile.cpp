@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -17,9 +18,21 @@ namespace {
 
 NAtomicFileFaultHook sFaultHook = nullptr;
 
-bool StepAllowed(char const* step) { return sFaultHook == nullptr || sFaultHook(step); }
+// What refused this thread's last write (an errno value), 0 after a write that went through.
+thread_local int sLastError = 0;
+
+// Whether the hook lets the step go ahead. A refusal leaves in errno the error the hook set, or 0.
+bool StepAllowed(char const* step) {
+    if (sFaultHook == nullptr) return true;
+    errno = 0;
+    return sFaultHook(step);
+}
+
+// The error a refused step reports: errno when set, else the given one.
+int ErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
 
 bool Fail(char const* step, char const* path, int error) {
+    sLastError = error;
     LogFailure(FormatString("\"%s\" could not be written (%s: %s)", path, step, strerror(error)));
     return false;
 }
@@ -112,7 +125,7 @@ bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)()) 
     unsigned char const* bytes = static_cast<unsigned char const*>(data);
     while (size > 0) {
         if (allowWrite != nullptr && !allowWrite()) {
-            errno = EIO;
+            errno = ErrorOr(EIO);
             return false;
         }
         ssize_t const written = write(fd, bytes, size);
@@ -130,7 +143,10 @@ void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
 
 NString GetAtomicTempPrefix(char const* path) { return NString(path) + ".tmp-"; }
 
+int GetLastAtomicWriteError() { return sLastError; }
+
 bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
+    sLastError = 0;
     if (givenPath == nullptr || givenPath[0] == '\0') return false;
     if (data == nullptr && size > 0) return false;
     NString target;
@@ -143,7 +159,7 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
     // mkstemp makes the file with a name no other writer has, readable and writable by its owner only
     // (0600), like the folders user files live in.
     if (StepAllowed("open")) fd = mkostemp(temp.text, O_CLOEXEC);
-    else errno = EACCES;
+    else errno = ErrorOr(EACCES);
     if (fd < 0) return Fail("open", path, errno != 0 ? errno : EIO);
     int const pending = RegisterPending(temp.text);
 
@@ -182,6 +198,36 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
 
 bool WriteFileAtomically(NString const& path, NString const& contents) {
     return WriteFileAtomically(path.text, contents.text, contents.length > 0 ? static_cast<size_t>(contents.length) : 0);
+}
+
+bool KeepFileAside(char const* path, char const* suffix, NString* keptAs, int* error) {
+    if (error != nullptr) *error = 0;
+    if (path == nullptr || path[0] == '\0' || suffix == nullptr) {
+        if (error != nullptr) *error = EINVAL;
+        return false;
+    }
+    for (int number = 1; number <= kMaxKeptAside; ++number) {
+        NString const name = number == 1 ? NString(path) + suffix : FormatString("%s%s.%d", path, suffix, number);
+        // The rename itself refuses to replace what is there, so that a name found free cannot be taken
+        // between the look and the move; a file system that cannot say so gets the look alone.
+        int moved = renameat2(AT_FDCWD, path, AT_FDCWD, name.text, RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            struct stat there;
+            if (lstat(name.text, &there) == 0) {
+                errno = EEXIST;
+            } else {
+                moved = rename(path, name.text);
+            }
+        }
+        if (moved == 0) {
+            if (keptAs != nullptr) *keptAs = name;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        if (error != nullptr) *error = errno;
+        return false;
+    }
+    return false;
 }
 
 void RemovePendingAtomicTempFiles() {

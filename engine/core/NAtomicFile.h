@@ -18,9 +18,22 @@
 bool WriteFileAtomically(char const* path, void const* data, size_t size);
 bool WriteFileAtomically(NString const& path, NString const& contents);
 
+// The error (an errno value: ENOSPC, EROFS, ENOENT...) that refused this thread's last WriteFileAtomically;
+// 0 when it went through, or when no system call refused it (no path, something that is not a regular
+// file in the way).
+int GetLastAtomicWriteError();
+
 // Writes all of the bytes to the descriptor, retrying short writes and interrupted calls; false when the
 // system refuses. allowWrite, when set, is asked before each write call; false fails it as a refusal (EIO).
 bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)() = nullptr);
+
+// Moves the file at path aside to "<path><suffix>" ("Config.ini.damaged"), or, when something already has
+// that name (a file kept aside in an earlier run), to the first free one of "<path><suffix>.2", ".3" and on
+// up to kMaxKeptAside: what was kept before is never replaced. True with keptAs (when given) set to the
+// name it got; false with error (when given) set to what the system refused it with, or 0 when every name
+// is taken, and then the file stays where it was.
+constexpr int kMaxKeptAside = 999;
+bool KeepFileAside(char const* path, char const* suffix, NString* keptAs, int* error);
 
 // What the names of WriteFileAtomically's temporary files start with: the target's path plus ".tmp-"
 // (six random characters follow).
@@ -37,6 +50,7 @@ void RemovePendingAtomicTempFiles();
 int RemoveStrayAtomicTempFiles(char const* folder, int depth);
 
 // A seam for tests: when set, called before each step with its name ("open", "write", "sync",
-// "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it.
+// "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it,
+// with the error the hook left in errno (EACCES for "open" and EIO for the others when it left none).
 typedef bool (*NAtomicFileFaultHook)(char const* step);
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook);

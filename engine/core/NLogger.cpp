@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "NAtomicFile.h"
 #include "NCore.h"
@@ -23,6 +24,13 @@ char const* const kLineEnd = "\r\n";
 
 // Failures since the process started: the program's exit status reports them.
 std::atomic<int> sFailureCount{0};
+
+// The lines held back from Log.txt (see HoldFileLines), whole with their line ends, and how many more
+// there were than the bound lets in.
+NMutex sHeldMutex;
+bool sHolding = false;
+std::string sHeldText;
+int sHeldDropped = 0;
 
 // "%010.4f: " of the largest float needs 39 digits, the sign, five for the decimals and two for ": ".
 constexpr int kTimePrefixBuffer = 64;
@@ -73,10 +81,9 @@ NString NLogger::FormatTimePrefix(double seconds) {
 // every frame, so other threads take the copy the timer publishes.
 static float LineTimeStamp() { return NStringMgr::IsMainThread() ? gTimer.GetElapsedTime() : NTimer::GetPublishedElapsedTime(); }
 
-bool NLogger::LogToFile(char const* text) {
-    NScopedLock lock(mutex);
+void NLogger::WriteToFile(char const* bytes, size_t size) {
     NString const path = GetLogFilePath();
-    if (path.length == 0) return true;
+    if (path.length == 0) return;
     // Never blocks (a FIFO without a reader fails at once) and never follows a link the folder holds.
     int const flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
     int fd = open(path.text, flags, 0600);
@@ -85,20 +92,61 @@ bool NLogger::LogToFile(char const* text) {
         if (NCore* core = NCore::GetInstance()) GetUserDataPath(core->GetLocalAppDataPathName(), core->GetLogsFolderName(), true);
         fd = open(path.text, flags, 0600);
     }
-    if (fd < 0) return true;  // the line is lost; the console copy still shows it
+    if (fd < 0) return;  // the lines are lost; the console copy still shows them
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!wroteThisRun && ftruncate(fd, 0) != 0)) {
         close(fd);
-        return true;
+        return;
     }
     // Only a line that reached the file starts the run: otherwise the next line would append to the last run's log.
     wroteThisRun = true;
+    WriteAllBytes(fd, bytes, size);
+    close(fd);
+}
+
+bool NLogger::LogToFile(char const* text) {
+    NScopedLock lock(mutex);
     NString line = FormatTimePrefix(LineTimeStamp());
     if (text != nullptr) line += text;
     line += kLineEnd;
-    WriteAllBytes(fd, line.text, static_cast<size_t>(line.length));
-    close(fd);
+    {
+        NScopedLock held(sHeldMutex);
+        if (sHolding) {
+            if (sHeldText.size() + static_cast<size_t>(line.length) <= kMaxHeldBytes) sHeldText.append(line.text, static_cast<size_t>(line.length));
+            else ++sHeldDropped;
+            return true;
+        }
+    }
+    WriteToFile(line.text, static_cast<size_t>(line.length));
     return true;
+}
+
+void NLogger::HoldFileLines() {
+    NScopedLock held(sHeldMutex);
+    sHolding = true;
+}
+
+void NLogger::ReleaseFileLines() {
+    // Under the logger's own lock, so that no line logged meanwhile reaches the file before the held ones.
+    NLogger* const logger = GetInstance();
+    NScopedLock lock(logger->mutex);
+    std::string text;
+    int dropped = 0;
+    {
+        NScopedLock held(sHeldMutex);
+        if (!sHolding) return;
+        sHolding = false;
+        text.swap(sHeldText);
+        dropped = sHeldDropped;
+        sHeldDropped = 0;
+    }
+    if (dropped > 0) {
+        NString line = FormatTimePrefix(LineTimeStamp());
+        line += FormatString("(%d more lines of the start are not in this file)", dropped);
+        line += kLineEnd;
+        text.append(line.text, static_cast<size_t>(line.length));
+    }
+    if (!text.empty()) logger->WriteToFile(text.data(), text.size());
 }
 
 bool NLogger::LogToConsole(char const* text) {

@@ -59,6 +59,9 @@ public:
 
     NUtilMap<NSerialDataSet, NHashedString> dataSets;                // the sets by name
     NUtilMap<NUtilVector<NSavedGame>, NPlayerProfile> profiles;     // saved games known for each profile
+    // What refused the last Save (an errno value: ENOSPC, EROFS, ENOENT...), for the player's notice; 0 after a
+    // save that went through, or one that no system call refused (no user folder, something not a file there).
+    int lastSaveError = 0;
 
     static NSerialResource* GetInstance();  // created on first use, holding the empty default set
     static void DestroyInstance();          // deletes the store; the next use creates a fresh one

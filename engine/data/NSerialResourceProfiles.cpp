@@ -7,6 +7,8 @@
 // The backup copy exists only while a save is being written, or after a save that failed: it is what the
 // readers fall back on when the save file is missing or damaged.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,19 @@ public:
     void OnHeader(NSerialFileHeader const& h) override { header = h; }
     NSerialFileHeader header;
 };
+
+// Why a save file's folder was not there for its write: what the system says when asked to make it and
+// the folders above it (a read-only disk says so), or ENOENT when it can be made now (it was removed while
+// the save was being written). The folders are made as the save would have made them.
+int FolderRefusal(NString const& savePath) {
+    for (int i = 1; i < savePath.length; ++i) {
+        if (savePath.text[i] != '/') continue;
+        NString const folder = savePath.Left(i);
+        if (IsDirectory(folder.text)) continue;
+        if (MakeDirectory(folder.text) != 0 && errno != EEXIST) return errno;
+    }
+    return ENOENT;
+}
 
 }  // namespace
 
@@ -182,6 +197,7 @@ bool NSerialResource::ReadSavedGame(NPlayerProfile const& profile, NSavedGame co
 }
 
 bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& savedGame) {
+    lastSaveError = 0;
     NString const path = GetSaveFilePath(profile, savedGame, false);
     NString const backup = GetSaveFilePath(profile, savedGame, true);
     if (path.length == 0 || backup.length == 0) {
@@ -192,6 +208,7 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
     // damaged must not replace an older backup that may be sound; it is the player's all the same, and is
     // kept beside as "<name>.damaged" (as a refused configuration is) before the new save replaces it.
     std::vector<uint8_t> previous;
+    NString keptDamaged;
     if (FileExists(path.text)) {
         NSerialFileSink check;
         NString why("it cannot be read whole");
@@ -200,17 +217,27 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
                 LogWarning(FormatString("Save file %s: the backup copy could not be written; saving without it", path.text));
             }
         } else {
-            NString const kept = path + kDamagedSuffix;
-            if (std::rename(path.text, kept.text) != 0) {
-                LogFailure(FormatString("Save file %s is damaged (%s) and could not be kept as %s (%s); it is not replaced", path.text, why.text, kept.text,
-                                        strerror(errno)));
+            int error = 0;
+            if (!KeepFileAside(path.text, kDamagedSuffix, &keptDamaged, &error)) {
+                lastSaveError = error;
+                LogFailure(FormatString("Save file %s is damaged (%s) and could not be kept aside (%s); it is not replaced", path.text, why.text,
+                                        error != 0 ? strerror(error) : "every name for it is taken"));
                 return false;
             }
-            LogWarning(FormatString("Save file %s is damaged (%s); it is kept as %s and a new save takes its place", path.text, why.text, kept.text));
+            LogWarning(FormatString("Save file %s is damaged (%s); it is kept as %s and a new save takes its place", path.text, why.text, keptDamaged.text));
         }
     }
     if (!SaveToFile(path.text)) {
-        LogFailure(FormatString("Save file %s could not be written; the previous save is kept", path.text));
+        // Said as it is: what the system gave as the cause, and what the slot holds now.
+        lastSaveError = GetLastAtomicWriteError();
+        // A missing folder is only what the write met: the folder could not be made, or was taken away.
+        if (lastSaveError == ENOENT) lastSaveError = FolderRefusal(path);
+        NString const cause = lastSaveError != 0 ? FormatString(" (%s)", strerror(lastSaveError)) : NString();
+        NString holds("nothing was saved there");
+        struct stat there;
+        if (stat(path.text, &there) == 0 && S_ISREG(there.st_mode)) holds = NString("the previous save is kept");
+        else if (keptDamaged.length > 0) holds = FormatString("nothing was saved there; the damaged save is kept as %s", keptDamaged.text);
+        LogFailure(FormatString("Save file %s could not be written%s; %s", path.text, cause.text, holds.text));
         return false;
     }
     DeleteFile(backup.text);

@@ -118,9 +118,11 @@ NNamedControl* FindControlByText(NControlGroup const& group, NString const& name
 // reading of the control one).
 bool IsUsable(NDefinedInput const& binding) { return binding.kind != NDefinedInput::kKindAxis || std::isfinite(binding.speed); }
 
+// How much of a name too long to quote whole a warning shows.
+constexpr int kQuotedLength = 40;
+
 // A name for a warning: the start of one too long to quote whole.
 NString Quoted(NString const& name) {
-    constexpr int kQuotedLength = 40;
     if (name.length <= kQuotedLength) return FormatString("\"%s\"", name.text);
     return FormatString("\"%.*s...\" (%d bytes)", kQuotedLength, name.text, name.length);
 }
@@ -161,12 +163,22 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
             uint32_t identifier = 0;
             if (!in.ReadWord(identifier)) return Refuse(why, "truncated device");
             device.id = NDeviceIdentifier::FromWord(identifier);
+            bool deviceNamed = true;
             if (named) {
                 uint32_t nameLength = 0;
                 uint8_t const* name = nullptr;
                 if (!in.ReadWord(nameLength) || !in.ReadBytes(nameLength, name)) return Refuse(why, "device name exceeds the file");
                 char const* text = reinterpret_cast<char const*>(name);
-                device.name = NString::FromBytes(text, StringLength(text, static_cast<int>(nameLength)));
+                // Device names are the short names the system gives a pad; a longer one names no device, and
+                // is neither kept nor written back.
+                deviceNamed = nameLength <= static_cast<uint32_t>(kMaxDeviceNameLength);
+                if (deviceNamed) {
+                    device.name = NString::FromBytes(text, StringLength(text, static_cast<int>(nameLength)));
+                } else {
+                    NString const start = NString::FromBytes(text, StringLength(text, kQuotedLength));
+                    notes.push(FormatString("the device name \"%s...\" (%u bytes) is too long to be one; the device and its translations are skipped",
+                                            start.text, nameLength));
+                }
             } else {
                 device.name = kUnknownDeviceName;
             }
@@ -175,10 +187,11 @@ bool NControlBindingsFile::Parse(uint8_t const* bytes, size_t size, NString* why
             for (uint32_t t = 0; t < translationCount; ++t) {
                 NInputTranslation translation;
                 if (!in.ReadBinding(translation.source) || !in.ReadBinding(translation.target)) return Refuse(why, "truncated translation");
+                if (!deviceNamed) continue;
                 if (IsUsable(translation.source) && IsUsable(translation.target)) device.translations.push(translation);
                 else notes.push(FormatString("a translation of device %s has an axis speed that is not a number; it is left out", Quoted(device.name).text));
             }
-            readDevices.push(device);
+            if (deviceNamed) readDevices.push(device);
         }
     }
 
@@ -256,9 +269,16 @@ std::vector<uint8_t> NControlBindingsFile::Build(NControlConfig const& config, N
     PutWord(out, kVersion);
     PutBytes(out, kFrameworkTag, 4);
 
-    PutWord(out, map.count);
+    // A device whose name is longer than a reader takes is not written: the file would be refused or the
+    // device skipped when read.
+    uint32_t written = 0;
+    for (NUtilMapIter<NTranslatedDevice, NDeviceIdentifier> it(map); it.valid(); it.next()) {
+        if (it.node->value.name.length <= kMaxDeviceNameLength) ++written;
+    }
+    PutWord(out, written);
     for (NUtilMapIter<NTranslatedDevice, NDeviceIdentifier> it(map); it.valid(); it.next()) {
         NTranslatedDevice const& device = it.node->value;
+        if (device.name.length > kMaxDeviceNameLength) continue;
         PutWord(out, it.node->key.ToWord());
         uint32_t const nameLength = device.name.length > 0 ? static_cast<uint32_t>(device.name.length) : 0u;
         PutWord(out, nameLength);

@@ -8,7 +8,8 @@
 // The reader takes a file whole or not at all: every length and count is checked against the bytes
 // left, and anything that does not fit refuses the file with a reason, before any binding changes. In a
 // file it takes, a control with a binding whose speed is not a number (NaN, infinite) keeps its defaults,
-// such a device translation is left out, and so is a group or control with a name too long to be one.
+// such a device translation is left out, and so is a group, control or device with a name too long to be
+// one (a device with its translations); none of these is written back.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,9 @@ public:
     // Group and control names are the game's own short words; a longer one in a file names nothing the
     // game has, and is skipped with a warning rather than kept and carried around.
     static constexpr int kMaxNameLength = 255;
+    // Device names are the names the system gives a pad; the format's readers hold one in 1,024 bytes, so a
+    // longer one is no device's: skipped with a warning, and Build never writes one.
+    static constexpr int kMaxDeviceNameLength = 1023;
 
     struct Control {
         NString name;

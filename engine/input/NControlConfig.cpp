@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "NAtomicFile.h"
@@ -309,11 +311,14 @@ bool NControlConfig::SaveBindings(char const* path) {
     if (refusedBindingsPath.length > 0 && refusedBindingsPath == path) {
         // Keep the refused file beside before replacing it (moved, so that its bytes stay exactly as they
         // were, whatever it is); if it is gone meanwhile there is nothing to keep.
-        NString const keptPath = NString(path) + kRefusedBindingsSuffix;
+        // One kept from an earlier run stays: this one gets a numbered name of its own.
+        NString keptPath;
+        int error = 0;
         struct stat info;
         if (lstat(path, &info) == 0) {
-            if (std::rename(path, keptPath.text) != 0) {
-                LogFailure(FormatString("Control bindings \"%s\" not saved: the unreadable file there could not be kept as \"%s\"", path, keptPath.text));
+            if (!KeepFileAside(path, kRefusedBindingsSuffix, &keptPath, &error)) {
+                LogFailure(FormatString("Control bindings \"%s\" not saved: the unreadable file there could not be kept aside (%s)", path,
+                                        error != 0 ? strerror(error) : "every name for it is taken"));
                 return false;
             }
             LogWarning(FormatString("Control bindings: the unreadable \"%s\" is kept as \"%s\"", path, keptPath.text));

@@ -95,7 +95,8 @@ public:
     // them; a missing file gets the defaults written; a damaged or foreign file is logged and left as it is,
     // with the defaults kept. Save writes through the atomic writer; false (with a log line) when it could not.
     // Saving over a file that the load refused first keeps a copy of it beside (kRefusedBindingsSuffix), so
-    // the player's damaged file is never replaced unseen; when the copy cannot be made nothing is written.
+    // the player's damaged file is never replaced unseen (nor one kept so before: the new copy is numbered,
+    // ".damaged.2" and on); when the copy cannot be made nothing is written.
     static constexpr char const* kRefusedBindingsSuffix = ".damaged";
     void LoadBindings(char const* path);
     bool SaveBindings(char const* path);

@@ -154,6 +154,18 @@ void NLocMgr::AddKnownLanguage(char const* name, char const* prefix) {
     knownLanguages.insert(entry, NHashedString(name));
 }
 
+bool NLocMgr::IsKnownLanguage(char const* name) const {
+    if (name == nullptr || name[0] == '\0') return true;
+    if (strcasecmp(name, kTestLanguage) == 0 || strcasecmp(name, kDefaultLanguageName) == 0) return true;
+    if (!IsSafeLanguageName(name)) return false;
+    // Compared as text, so that a name that is no language never joins the hashed-name table.
+    for (NUtilMap<KnownLanguageEntry, NHashedString>::Iter it(knownLanguages); it.valid(); it.next()) {
+        if (it.node->value.name.EqualsNoCase(name)) return true;
+    }
+    NString const folder = GetUserLocalizationFolder();
+    return folder.length > 0 && IsDirectory((folder + name).text);
+}
+
 bool NLocMgr::IsSafeLanguageName(char const* name) {
     if (name == nullptr) return true;
     return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr && strstr(name, "..") == nullptr;
@@ -258,6 +270,10 @@ bool NLocMgr::ApplyLanguageSetting(char const* value) {
         SetLocalizedPath("", false);
         testMode = true;
         return true;
+    }
+    if (IsSafeLanguageName(value) && !IsKnownLanguage(value)) {
+        LogLine(FormatString("Localization: there is no language \"%s\"", value));
+        return false;
     }
     if (!SetLocalizedPath(value, false)) return false;
     testMode = false;

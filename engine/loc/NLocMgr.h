@@ -49,6 +49,8 @@ public:
 
     // The pseudo-language that switches the test mode on.
     static constexpr char const* kTestLanguage = "xxx";
+    // The default texts' own language: a setting of this name (any case) is the default texts.
+    static constexpr char const* kDefaultLanguageName = "English";
     // The export's file, written into the English folder of the user's localisation folder.
     static constexpr char const* kExportFileName = "table.csv";
     // The folder of the user's localisation folder the exports go to.
@@ -75,8 +77,13 @@ public:
     bool SetLocalizedPath(char const* language, bool startupOnly);
     void ClearLocalizedFiles();  // deletes the localized files and empties the completion counts
     // Applies a value of the "Language" setting: "xxx" (any case) drops the language and masks texts;
-    // anything else, the empty text included, becomes the language with the mask off. False when refused.
+    // anything else, the empty text included, becomes the language with the mask off. False, with nothing
+    // changed, when refused: a name that would leave the folders, or one IsKnownLanguage does not know.
     bool ApplyLanguageSetting(char const* value);
+    // Whether there is such a language to switch to: the empty name and kDefaultLanguageName (the default
+    // texts), the test language, a language of the list (any case), or a folder of that very name in the
+    // user's localisation folder. A name holding "/", "\" or ".." is none.
+    bool IsKnownLanguage(char const* name) const;
 
     // The text, or "[String %s.%s.%s not found]" / "[File %s for string %s.%s not found]".
     NString GetString(NHashedString file, NHashedString section, NHashedString key) const;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <vector>
 
 #include "NBaseGame.h"
@@ -36,21 +37,26 @@ NoticeBoard& Board() {
     return board;
 }
 
-NString NoticeText(char const* key, int slot, NString const& path) {
+NString Text(char const* key) {
     NLocMgr const* const loc = NLocMgr::PeekInstance();
-    NString text = loc != nullptr ? loc->GetString(NHashedString("QuenorGame"), NHashedString("SaveNotices"), NHashedString(key)) : NString(key);
-    // The text is data: the values are put in place of its marks, it is never used as a format.
-    text = text.Replace(NString("%1"), FormatString("%d", slot));
+    return loc != nullptr ? loc->GetString(NHashedString("QuenorGame"), NHashedString("SaveNotices"), NHashedString(key)) : NString(key);
+}
+
+NString NoticeText(char const* key, int slot, NString const& path, NString const& cause) {
+    // The text is data: the values are put in place of its marks, it is never used as a format. The cause
+    // goes in before the path, so that a path holding "%3" stays as it is.
+    NString text = Text(key).Replace(NString("%1"), FormatString("%d", slot));
+    text = text.Replace(NString("%3"), cause);
     return text.Replace(NString("%2"), path);
 }
 
 // Posts the notice unless this file was told about already.
-void Post(char const* kind, int slot, NString const& path, char const* textKey) {
+void Post(char const* kind, int slot, NString const& path, char const* textKey, NString const& cause = NString()) {
     NoticeBoard& board = Board();
     NString const told = NString(kind) + ":" + path;
     if (board.told.contains(told)) return;
     board.told.push(told);
-    board.pending.push(NoticeText(textKey, slot, path));
+    board.pending.push(NoticeText(textKey, slot, path, cause));
 }
 
 // What is at a save's path, as far as the notices tell it apart: a link to a regular file is as good as
@@ -101,9 +107,12 @@ void ThreeSlotNotices::SaveUnreadable(NHashedString profile, NString const& path
     Post("unreadable", slot, path, kind == kSaveLinkToNothing ? "UnreadableLinkToNothing" : kind == kSaveNotRegular ? "UnreadableNotAFile" : "Unreadable");
 }
 
-void ThreeSlotNotices::SaveNotWritten(NHashedString profile, NString const& path) {
+void ThreeSlotNotices::SaveNotWritten(NHashedString profile, NString const& path, int error) {
     int const slot = SlotNumber(profile);
     if (slot == 0 || path.length == 0) return;
+    // The system's own words for what refused it (a full disk, a read-only or vanished folder), or where to
+    // read more when no system call refused it.
+    NString const cause = error != 0 ? NString(strerror(error)) : Text("UnknownCause");
     // Only a file that is there can be said to be kept; what is not a regular file is why nothing was written.
     char const* text = "Unwritten";
     switch (KindOfSaveFile(path.text)) {
@@ -112,7 +121,7 @@ void ThreeSlotNotices::SaveNotWritten(NHashedString profile, NString const& path
         case kSaveLinkToNothing: text = "UnwrittenLinkToNothing"; break;
         case kSaveRegular: break;
     }
-    Post("unwritten", slot, path, text);
+    Post("unwritten", slot, path, text, cause);
 }
 
 void ThreeSlotNotices::SaveWritten(NString const& path) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the player is told when a slot's save lets them down: the save-slot screen finds a slot's save that
-// cannot be read (the slot shows NEW GAME), or a save of a slot cannot be written (a full disk). Either is
-// posted here and shown once, at the next frame the menus can take it, in a message box on top of whatever
-// is on screen: what happened, that the file already there was kept, and where it is. The details are
+// cannot be read (the slot shows NEW GAME), or a save of a slot cannot be written (a full disk, a read-only
+// or vanished folder). Either is posted here and shown once, at the next frame the menus can take it, in a
+// message box on top of whatever is on screen: what happened and why, what is kept, and where it is. The details are
 // also in standard error and the log, from the code that found the trouble.
 //
 // "Once": a file is told about once per game, until it changes: an unreadable save is not told again when
@@ -22,8 +22,9 @@ public:
     // The save-slot screen found the slot's save unreadable (profile "slot1" to "slot3"; others are not
     // told: they are no slot the player chose).
     static void SaveUnreadable(NHashedString profile, NString const& path);
-    // A save of the profile to that file was refused; the file there before is kept.
-    static void SaveNotWritten(NHashedString profile, NString const& path);
+    // A save of the profile to that file was refused, with the error the system gave (an errno value; 0
+    // when none did). The notice names that cause, and says the previous save is kept only when one is there.
+    static void SaveNotWritten(NHashedString profile, NString const& path, int error = 0);
     // A save to that file succeeded: a later failure is worth telling again.
     static void SaveWritten(NString const& path);
 

@@ -257,10 +257,10 @@ bool QuenorGame::WriteSavedGame(NHashedString savedGameName, bool overwrite) {
     }
     NSerialResource* const store = NSerialResource::GetInstance();
     bool const saved = store->Save(profile, store->CreateSavedGame(profile, savedGameName));
-    // The player is told on screen when a slot's save could not be written (the store keeps the old file).
+    // The player is told on screen when a slot's save could not be written, and why.
     NString const path = store->GetSaveFilePath(profile, savedGame, false);
     if (saved) ThreeSlotNotices::SaveWritten(path);
-    else ThreeSlotNotices::SaveNotWritten(CurrentProfile, path);
+    else ThreeSlotNotices::SaveNotWritten(CurrentProfile, path, store->lastSaveError);
     return saved;
 }
 

@@ -247,6 +247,38 @@ expect_status 0
 expect_reason "Config.ini" "damaged"
 expect_same_bytes "$work/$name/config.before" "$config.damaged"
 grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+# A second damaged "Config.ini" in a later run: the copy kept before stays, the new one gets the next name.
+head -c 4096 /dev/urandom >"$config"
+printf '\0' >>"$config"
+cp "$config" "$work/$name/config.second"
+run_program
+expect_status 0
+expect_reason "Config.ini" "is kept as" "Config.ini.damaged.2"
+expect_same_bytes "$work/$name/config.before" "$config.damaged"
+expect_same_bytes "$work/$name/config.second" "$config.damaged.2"
+
+# ---- A device name of 200,000 bytes in "ControlBindings.bnd" (group and control names have a bound):
+# ---- skipped with a warning and never written back, the rest of the file taken.
+begin_case overlong_device_name
+{
+    printf 'xbnd\x05\x00\x00\x00zltm'
+    printf '\x01\x00\x00\x00\x8e\x02\x5e\x04\x40\x0d\x03\x00'  # one device: its word, a name of 200,000 bytes
+    head -c 200000 /dev/zero | tr '\0' 'd'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'  # no translations; no groups
+} >"$bindings"
+run_program
+expect_status 0
+expect_reason "ControlBindings.bnd" "device name" "200000 bytes" "too long"
+[ "$(stat -c %s "$bindings")" -lt 10000 ] || fail "the bindings written back hold the name ($(stat -c %s "$bindings") bytes)"
+grep -q dddddddddddddddd "$bindings" && fail "the bindings written back hold part of the name"
+
+# ---- A language that is no language ("%s%n%x"): warned of, the language in use kept and written back.
+begin_case unknown_language
+printf 'DoLogging: false\r\nLanguage: %%s%%n%%x\r\n' >"$config"
+run_program
+expect_status 0
+expect_reason 'Setting Language = "%s%n%x" is refused: there is no language of that name; the default language stays'
+grep -qF '%s%n%x' "$config" && fail "the unknown language was written back: $(grep -F Language "$config")"
 
 begin_case oversized_config
 {
@@ -317,17 +349,23 @@ expect_status 0
 expect_reason "City.map" "refused"
 expect_reason "Play cannot start"
 
-# ---- A second copy while the first runs: it says so and writes nothing; SIGTERM ends the first one
-# ---- through its shutdown (exit status 0, the configuration written).
+# ---- A second copy while the first runs: it says so, naming the first, and writes nothing, not even to
+# ---- "Log.txt" (its first line used to empty the first copy's log); SIGTERM ends the first one through
+# ---- its shutdown (exit status 0, the configuration written).
 begin_case second_copy_and_sigterm
 printf 'DoLogging: true\r\n' >"$config"
 start_running "$work/$name/first.out" "$work/$name/first.err"
 wait_for_start || fail "the first copy did not finish its start"
 cp "$config" "$work/$name/config.before"
+cp "$log" "$work/$name/log.before"
 run_program
 expect_status nonzero
-expect_reason "another copy" "cannot start"
+expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
 expect_same_bytes "$work/$name/config.before" "$config"
+# The first copy may have logged more meanwhile, but what its log held is still there, as it was.
+cmp -s -n "$(stat -c %s "$work/$name/log.before")" "$work/$name/log.before" "$log" ||
+    fail "the second copy changed the first one's Log.txt (it now starts: $(head -c 200 "$log" | tr '\r\n' '  '))"
+grep -q "Another copy" "$log" && fail "the second copy wrote its refusal into the first one's Log.txt"
 end_with_signal TERM 600
 err=$work/$name/first.err
 out=$work/$name/first.out

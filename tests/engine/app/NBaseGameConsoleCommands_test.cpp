@@ -478,14 +478,22 @@ TEST_F(LocCommandsTest, ARefusedLanguageSettingFallsBackToTheLanguageInUseAndIsN
         {"set Language ..\\x", "Piglatin", "Setting Language = \"..\\x\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; \"Piglatin\" stays"},
         {"set Language xxx", "xxx", nullptr},
         {"set Language ../x", "xxx", "Setting Language = \"../x\" is refused: a language is a plain name without \"/\", \"\\\" or \"..\"; \"xxx\" stays"},
+        // A plain name that is no language: the language in use stays and is what is written, typed either way.
+        {"set Language Piglatin", "Piglatin", nullptr},
+        {"set Language %s%n%x", "Piglatin", "Setting Language = \"%s%n%x\" is refused: there is no language of that name; \"Piglatin\" stays"},
+        {"language Klingon", "Piglatin", "Setting Language = \"Klingon\" is refused: there is no language of that name; \"Piglatin\" stays"},
+        {"setlanguage %s%n%x", "Piglatin", "Setting Language = \"%s%n%x\" is refused: there is no language of that name; \"Piglatin\" stays"},
     };
     for (Step const& step : steps) {
         EXPECT_EQ(Run(step.line), step.said != nullptr ? Lines{step.said} : Lines{}) << step.line;
         EXPECT_EQ(config->GetHashedString(kNone, "Language"), NHashedString(step.kept)) << step.line;
         EXPECT_STREQ(loc->currentLanguage.text, std::strcmp(step.kept, "xxx") == 0 ? "" : step.kept) << step.line;
         EXPECT_EQ(ConfigFile().find(".."), std::string::npos) << step.line;
+        EXPECT_EQ(ConfigFile().find("%s%n%x"), std::string::npos) << step.line;
+        EXPECT_EQ(ConfigFile().find("Klingon"), std::string::npos) << step.line;
     }
-    EXPECT_TRUE(loc->testMode);
+    EXPECT_FALSE(loc->testMode);
+    EXPECT_EQ(Run("locstats")[0], "Current language: Igpay Atinlay");
 }
 
 TEST_F(LocCommandsTest, ExportCSVWritesTheTableIntoTheEnglishFolderOrSaysItFailed) {

@@ -184,13 +184,19 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         bool logging;   // after preinit
         bool testMode;  // the localisation test mode
         char const* language;  // the "Language" setting after preinit
+        char const* refused = nullptr;  // the language the file names that is refused, with why
+        char const* why = nullptr;
     };
     Case const cases[] = {
         {"[Video]\r\nFullscreen: false\r\n", false, false, ""},  // no "DoLogging" line: off, although the default is on
         {"DoLogging: true\r\n", true, false, ""},
         {"Language: XXX\r\n", false, true, "xxx"},  // "xxx" in any case is the test mode
         {"DoLogging: true\r\nLanguage: \r\n", true, false, ""},
-        {"Language: ../../x\r\n", false, false, ""},  // refused: neither used nor kept
+        {"Language: ../../x\r\n", false, false, "", "../../x", "a language is a plain name"},  // refused: neither used nor kept
+        // No such language: refused in the same way.
+        {"Language: %s%n%x\r\n", false, false, "", "%s%n%x", "there is no language of that name; the default language stays"},
+        {"Language: Klingon\r\n", false, false, "", "Klingon", "there is no language of that name; the default language stays"},
+        {"Language: Deutsch\r\n", false, false, "Deutsch"},  // a language of the list is known as the file is read
     };
     for (Case const& c : cases) {
         ScopedUserDir userDir("vork_preinit");
@@ -206,6 +212,11 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_EQ(NConfigFile::GetInstance()->GetHashedString(NHashedString(), NHashedString("Language")), NHashedString(c.language)) << c.configFile;
         std::string const configPath = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
         EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "a refused language is not written back";
+        bool const refused = c.refused != nullptr;
+        std::string const refusedName = refused ? c.refused : "";
+        if (refused) {
+            EXPECT_EQ(ReadFileBytes(configPath).find(refusedName), std::string::npos) << "a refused language is not written back";
+        }
         NLogger::GetInstance()->Close();
         std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
         // Logging is on until the file has been read, whatever the file says.
@@ -219,12 +230,18 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_LT(banner, loading) << log;
         EXPECT_NE(loading, std::string::npos) << log;
         EXPECT_EQ(log.find("Registering console command callbacks...") != std::string::npos, c.logging) << log;
-        // A refused language says so, naming the setting, whatever "DoLogging" says.
-        bool const refused = std::string(c.configFile).find("..") != std::string::npos;
-        EXPECT_EQ(log.find("Warning: Setting Language = \"../../x\" is refused") != std::string::npos, refused) << log;
+        // A refused language says so, naming the setting and why, whatever "DoLogging" says.
+        if (refused) {
+            EXPECT_NE(log.find("Warning: Setting Language = \"" + refusedName + "\" is refused: " + c.why), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("Warning: Setting Language"), std::string::npos) << log;
+        }
 
         game->Shutdown();
         EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "nor at the end of the run";
+        if (refused) {
+            EXPECT_EQ(ReadFileBytes(configPath).find(refusedName), std::string::npos) << "nor at the end of the run";
+        }
         EXPECT_FALSE(game->threadsOutlivedShutdown);
         gHandleTableDestroyed = false;  // later tests in this process use handles again
         delete game;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "NAtomicFile.h"
@@ -425,15 +426,18 @@ TEST_F(ConfigFileTest, AFileThatIsNotTextIsRefusedWholeAndWrittenAnew) {
         "",                                                          // emptied
         "just some words\r\nno settings at all\r\n",                 // no line is a setting
     };
-    for (std::string const& bytes : garbage) {
-        WriteFileBytes(path, bytes);
+    // Each refused file is kept, byte for byte, beside those refused before it: the first as ".damaged",
+    // the later ones under the next numbered names, none of them replaced.
+    auto const keptName = [this](size_t k) { return k == 0 ? path + ".damaged" : path + ".damaged." + std::to_string(k + 1); };
+    for (size_t k = 0; k < std::size(garbage); ++k) {
+        WriteFileBytes(path, garbage[k]);
         sCallsA = 0;
         config->LoadFromFile(path.c_str());
         EXPECT_EQ(config->GetInt("S", "W"), 640);
         EXPECT_EQ(sCallsA, 0);
         EXPECT_GE(config->loadProblems.count, 1u);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\nB: false\r\n");
-        EXPECT_EQ(ReadFileBytes(path + ".damaged"), bytes);  // the player's file is kept, byte for byte
+        for (size_t earlier = 0; earlier <= k; ++earlier) EXPECT_EQ(ReadFileBytes(keptName(earlier)), garbage[earlier]) << k;
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(InstanceLockTest, ASecondProcessIsToldAnotherCopyRunsUntilTheFirstLetsGo)
                   NString text;
                   bool taken = false;
                   NInstanceLock::Acquire(folder, &text, &taken);
-                  std::string const expected = "another copy of the game (process " + std::to_string(getppid()) + ") is running with the user folder";
+                  std::string const expected = "Another copy of the game (process " + std::to_string(getppid()) + ") is running with the user folder";
                   return std::string(text.text).find(expected) != std::string::npos ? 0 : 1;
               }),
               0);

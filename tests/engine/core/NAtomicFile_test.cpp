@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +234,81 @@ TEST_F(AtomicFileTest, TheStrayTemporaryFilesOfAnEarlierRunAreRemovedAndNothingE
     EXPECT_TRUE(PathExists(folderName));
     EXPECT_EQ(RemoveStrayAtomicTempFiles((folder + "/no such folder").c_str(), 4), 0);
     EXPECT_EQ(RemoveStrayAtomicTempFiles(nullptr, 4), 0);
+}
+
+// A file kept aside (a refused configuration, bindings or save) never replaces one kept before, in any run:
+// each one later gets the next free numbered name, whatever holds the earlier names.
+TEST_F(AtomicFileTest, AFileKeptAsideTakesTheFirstFreeNameAndNeverReplacesAnEarlierOne) {
+    struct Case {
+        char const* what;
+        std::vector<std::string> there;  // names already taken (a folder for a name ending in "/")
+        char const* expected;            // the name the file gets
+    };
+    Case const cases[] = {
+        {"nothing kept before", {}, "Config.ini.damaged"},
+        {"one kept before", {"Config.ini.damaged"}, "Config.ini.damaged.2"},
+        {"a gap in the numbers", {"Config.ini.damaged", "Config.ini.damaged.2", "Config.ini.damaged.4"}, "Config.ini.damaged.3"},
+        {"a folder of that name", {"Config.ini.damaged/"}, "Config.ini.damaged.2"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder here("vork_kept_aside");
+        std::string const path = here.Join("Config.ini");
+        for (std::string const& name : c.there) {
+            if (name.back() == '/') ASSERT_EQ(mkdir(here.Join(name.substr(0, name.size() - 1)).c_str(), 0700), 0);
+            else ASSERT_TRUE(WriteFileBytes(here.Join(name), "kept before: " + name));
+        }
+        ASSERT_TRUE(WriteFileBytes(path, "refused now"));
+        NString kept;
+        int error = -1;
+        ASSERT_TRUE(KeepFileAside(path.c_str(), ".damaged", &kept, &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(std::string(kept.text), here.Join(c.expected));
+        EXPECT_EQ(ReadFileBytes(here.Join(c.expected)), "refused now");
+        EXPECT_FALSE(PathExists(path));
+        for (std::string const& name : c.there) {
+            if (name.back() != '/') EXPECT_EQ(ReadFileBytes(here.Join(name)), "kept before: " + name);
+        }
+    }
+    // What the system refuses is said, and the file stays where it was.
+    NString kept;
+    int error = 0;
+    EXPECT_FALSE(KeepFileAside(temp.Join("missing").c_str(), ".damaged", &kept, &error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+// A refused write says what refused it: the error of the system call, or one a test's hook gives.
+TEST_F(AtomicFileTest, AFailedWriteLeavesTheSystemsErrorForTheCaller) {
+    ASSERT_TRUE(WriteFileAtomically(target.c_str(), "old", 3));
+    EXPECT_EQ(GetLastAtomicWriteError(), 0);
+    struct Case {
+        char const* step;
+        int given;     // what the hook leaves in errno (0: nothing)
+        int expected;  // what the writer reports
+    };
+    Case const cases[] = {{"open", EROFS, EROFS}, {"write", ENOSPC, ENOSPC}, {"rename", 0, EIO}, {"open", 0, EACCES}};
+    static Case const* sCase = nullptr;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + strerror(c.expected));
+        sCase = &c;
+        SetAtomicFileFaultHook([](char const* step) {
+            if (std::string(step) != sCase->step) return true;
+            errno = sCase->given;
+            return false;
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(WriteFileAtomically(target.c_str(), "new", 3));
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GetLastAtomicWriteError(), c.expected);
+        EXPECT_NE(said.find(strerror(c.expected)), std::string::npos) << said;
+        EXPECT_EQ(ReadFileBytes(target), "old");
+    }
+    SetAtomicFileFaultHook(nullptr);
+    // A folder that is not there: the system's own ENOENT.
+    EXPECT_FALSE(WriteFileAtomically(temp.Join("gone/Config.ini").c_str(), "new", 3));
+    EXPECT_EQ(GetLastAtomicWriteError(), ENOENT);
+    EXPECT_TRUE(WriteFileAtomically(target.c_str(), "new", 3));
+    EXPECT_EQ(GetLastAtomicWriteError(), 0);
 }
 
 }  // namespace

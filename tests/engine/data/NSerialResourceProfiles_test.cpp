@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -368,7 +369,8 @@ TEST_F(SavedGameTest, ADamagedSaveNeverReplacesASoundBackup) {
 }
 
 // A save that cannot be read is the player's all the same: a new save over it (a start over the slot) keeps
-// it beside as "packages.nsd.damaged", byte for byte, as a refused configuration or bindings file is kept.
+// it beside as "packages.nsd.damaged" (or the next free numbered name), byte for byte, as a refused
+// configuration or bindings file is kept.
 TEST_F(SavedGameTest, ADamagedSaveIsKeptBesideWhenANewSaveReplacesIt) {
     std::string const path = SavePath(slot1, quick, false);
     std::string const kept = path + NSerialResource::kDamagedSuffix;
@@ -377,20 +379,24 @@ TEST_F(SavedGameTest, ADamagedSaveIsKeptBesideWhenANewSaveReplacesIt) {
     std::string const good = ReadFileBytes(path);
     char const garbage[] = "garbage\0\xff not a save";
     std::string const damaged[] = {good.substr(0, good.size() / 2), std::string(garbage, sizeof(garbage) - 1), std::string()};
-    for (std::string const& bytes : damaged) {
+    // Each damaged save is kept beside those kept before it: the first as ".damaged", later ones under the
+    // next numbered names, none replaced.
+    auto const keptName = [&kept](size_t k) { return k == 0 ? kept : kept + "." + std::to_string(k + 1); };
+    for (size_t k = 0; k < std::size(damaged); ++k) {
+        std::string const& bytes = damaged[k];
         SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(WriteFileBytes(path, bytes));
         MarkStore("B");
         EXPECT_TRUE(store->Save(slot1, quick));
-        EXPECT_TRUE(PathExists(kept));
-        EXPECT_EQ(ReadFileBytes(kept), bytes);
+        EXPECT_TRUE(PathExists(keptName(k)));
+        for (size_t earlier = 0; earlier <= k; ++earlier) EXPECT_EQ(ReadFileBytes(keptName(earlier)), damaged[earlier]);
         EXPECT_FALSE(PathExists(SavePath(slot1, quick, true))) << "a damaged save is no backup";
         ASSERT_TRUE(store->Load(slot1, quick));
         EXPECT_EQ(Marker(), "B");
         // A sound save replaced later is backed up as always and leaves the kept copy alone.
         MarkStore("C");
         EXPECT_TRUE(store->Save(slot1, quick));
-        EXPECT_EQ(ReadFileBytes(kept), bytes);
+        EXPECT_EQ(ReadFileBytes(keptName(k)), bytes);
     }
     // The kept copy is no save of its own: the profile still lists the one saved game.
     NUtilVector<NSavedGame> games;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -285,13 +286,21 @@ TEST_F(ControlBindingsFileTest, SavingOverARefusedFileKeepsItBesideFirst) {
     std::vector<uint8_t> const damaged = FileImage().Header(5).Word(0).Word(7).Name("Gameplay").bytes;  // 7 groups promised, 1 begun
     std::string const kept = path + NControlConfig::kRefusedBindingsSuffix;
 
-    // The copy cannot be made (a folder stands in its place): nothing is written over the player's file.
+    // The copy cannot be made (the file's name is so long that no name of the copy fits the folder):
+    // nothing is written over the player's file.
+    {
+        std::string const longPath = temp.Join(std::string(NAME_MAX - 2, 'b'));
+        ASSERT_TRUE(WriteFileBytes(longPath, std::string(damaged.begin(), damaged.end())));
+        config->LoadBindings(longPath.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(config->SaveBindings(longPath.c_str()));
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("could not be kept aside (File name too long)"), std::string::npos) << said;
+        EXPECT_EQ(ReadFileBytes(longPath), std::string(damaged.begin(), damaged.end()));
+        Fresh();
+    }
     WriteFile(damaged);
     config->LoadBindings(path.c_str());
-    ASSERT_TRUE(std::filesystem::create_directory(kept));
-    EXPECT_FALSE(config->SaveBindings(path.c_str()));
-    EXPECT_EQ(ReadFile(), damaged);
-    ASSERT_TRUE(std::filesystem::remove(kept));
 
     // The shutdown's save keeps the refused file beside, then writes the bindings in use.
     config->AddDefinedInput("Gameplay", "Bomb", Key(SDL_SCANCODE_N));
@@ -315,6 +324,16 @@ TEST_F(ControlBindingsFileTest, SavingOverARefusedFileKeepsItBesideFirst) {
     ASSERT_TRUE(std::filesystem::remove(kept));
     ASSERT_TRUE(config->SaveBindings(path.c_str()));
     EXPECT_FALSE(PathExists(kept));
+
+    // A file refused in a later run while a copy of an earlier one is kept: both stay, the new one numbered.
+    ASSERT_TRUE(WriteFileBytes(kept, "kept in an earlier run"));
+    std::vector<uint8_t> const damagedAgain = FileImage().Header(5).Word(0).Word(9).bytes;
+    WriteFile(damagedAgain);
+    Fresh();
+    config->LoadBindings(path.c_str());
+    ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    EXPECT_EQ(ReadFileBytes(kept), "kept in an earlier run");
+    EXPECT_EQ(ReadFileBytes(kept + ".2"), std::string(damagedAgain.begin(), damagedAgain.end()));
 }
 
 // A FIFO where the file belongs: the load neither blocks nor reads it, and the save moves it aside as
@@ -335,14 +354,21 @@ TEST_F(ControlBindingsFileTest, AFIFOInPlaceOfTheFileIsRefusedWithoutBlockingAnd
     EXPECT_TRUE(file.Parse(saved.data(), saved.size(), nullptr));
 }
 
-TEST_F(ControlBindingsFileTest, LongDeviceNamesRoundTrip) {
-    std::string const longName(5000, 'n');
-    NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(1, 2), longName.c_str());
+// A device name as long as the bound goes through whole; one longer is no device's and is not written.
+TEST_F(ControlBindingsFileTest, DeviceNamesUpToTheBoundRoundTripAndLongerOnesAreNotWritten) {
+    int const bound = NControlBindingsFile::kMaxDeviceNameLength;
+    std::string const longest(static_cast<size_t>(bound), 'n');
+    std::string const tooLong(200000, 'x');
+    NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(1, 2), longest.c_str());
+    NInputTranslator::GetInstance()->SetDeviceName(NDeviceIdentifier(3, 4), tooLong.c_str());
     ASSERT_TRUE(config->SaveBindings(path.c_str()));
+    EXPECT_LT(ReadFile().size(), 2000u) << "the name too long is not written";
     NInputTranslator::DestroyInstance();
     config->LoadBindings(path.c_str());
-    NTranslatedDevice const& device = NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier(1, 2))->value;
-    EXPECT_EQ(device.name.length, 5000);
+    auto const* const device = NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier(1, 2));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->value.name.length, bound);
+    EXPECT_EQ(NInputTranslator::GetInstance()->devices.find(NDeviceIdentifier(3, 4)), nullptr);
 }
 
 TEST_F(ControlBindingsFileTest, SavingToAnUnwritablePlaceFailsWithoutAFile) {
@@ -383,6 +409,11 @@ TEST_F(ControlBindingsFileTest, UnusableSpeedsAndOverlongNamesAreWarnedOfAndLeft
          FileImage().Header(5).Word(0).Word(2).Name(longName.c_str()).Word(1).Name("Jump").Word(1).Button(1, SDL_SCANCODE_Q)
              .Name("Gameplay").Word(1).Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
          "the group name \"gggggggggggggggggggggggggggggggggggggggg...\" (10000 bytes) is too long to be one; the group is skipped"},
+        {"a device name of 200,000 bytes",
+         FileImage().Header(5).Word(2).Word(0x045e028e).Word(200000).Raw(std::string(200000, 'd').c_str(), 200000).Word(1).Button(1, SDL_SCANCODE_Q)
+             .Button(1, SDL_SCANCODE_W).Word(0x046d0001).Word(3).Raw("Pad", 3).Word(0)
+             .Word(1).Name("Gameplay").Word(1).Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
+         "the device name \"dddddddddddddddddddddddddddddddddddddddd...\" (200000 bytes) is too long to be one; the device and its translations are skipped"},
         {"a control name of 10,000 characters",
          FileImage().Header(5).Word(0).Word(1).Name("Gameplay").Word(2).Name(longName.c_str()).Word(1).Button(1, SDL_SCANCODE_Q)
              .Name("Enter").Word(1).Button(1, SDL_SCANCODE_E).bytes,
@@ -412,6 +443,8 @@ TEST_F(ControlBindingsFileTest, UnusableSpeedsAndOverlongNamesAreWarnedOfAndLeft
         NControlBindingsFile file;
         ASSERT_TRUE(file.Parse(saved.data(), saved.size(), nullptr));
         EXPECT_EQ(file.warnings.count, 0u);
+        EXPECT_LT(saved.size(), 4096u) << "nothing of a name too long is carried along";
+        for (uint32_t d = 0; d < file.devices.count; ++d) EXPECT_LE(file.devices[d].name.length, 8);
         for (uint32_t g = 0; g < file.groups.count; ++g) {
             EXPECT_LE(file.groups[g].name.length, 8);
             for (uint32_t k = 0; k < file.groups[g].controls.count; ++k) {

@@ -4,7 +4,12 @@
 // campaign loader is a recording stand-in.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "FrontEndServices.h"
+#include "NAtomicFile.h"
 #include "GameComponentFactory.h"
 #include "NDefMgr.h"
 #include "NLocMgr.h"
@@ -407,6 +413,118 @@ TEST_F(FrontendThreeSlotNotices, ASlotSaveThatCannotBeWrittenIsToldOnceUntilASav
     ThreeSlotNotices::Forget();
     ThreeSlotNotices::SaveNotWritten(NHashedString("etc"), NString("/nowhere/packages.nsd"));
     EXPECT_TRUE(Waiting().empty());
+}
+
+// A save the system refuses for a reason of its own (a read-only disk, a full one, the save's folder
+// removed under the running game) is told with that reason, on screen and in the log, and "the previous
+// save is kept" is said only where a previous save is still there.
+std::string sFolderToRemove;
+int sRefusal = 0;
+char const* sRefusedStep = nullptr;
+
+TEST_F(FrontendThreeSlotNotices, ARefusedSaveNamesTheSystemsCauseAndTellsOfAPreviousSaveOnlyWhereThereIsOne) {
+    ASSERT_TRUE(texts) << "the notices' words come from Quenor.npk beside the tests";
+    std::string const path = SavePath("slot1");
+    std::string const folder = std::filesystem::path(path).parent_path().string();
+    struct Case {
+        char const* what;
+        bool previous;       // a save of the slot is there before
+        char const* step;    // the writer's step the system refuses, with refusal (null: the folder goes instead)
+        int refusal;
+        char const* cause;   // as the system words it
+        bool kept;           // a previous save is still there afterwards
+    };
+    Case const cases[] = {
+        {"a read-only disk over a save", true, "open", EROFS, "Read-only file system", true},
+        {"a read-only disk, no save before", false, "open", EROFS, "Read-only file system", false},
+        {"a full disk over a save", true, "write", ENOSPC, "No space left on device", true},
+        {"the save's folder removed under the game", true, nullptr, 0, "No such file or directory", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        game->CurrentProfile = NHashedString("slot1");
+        std::string before;
+        if (c.previous) {
+            ASSERT_TRUE(game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true));
+            before = ReadFileBytes(path);
+        }
+        ThreeSlotNotices::Forget();
+        sFolderToRemove = folder;
+        sRefusal = c.refusal;
+        sRefusedStep = c.step;
+        SetAtomicFileFaultHook([](char const* step) {
+            if (sRefusedStep == nullptr) {
+                // The folder goes between the game's look at it and its write, as a player's clean-up would.
+                if (std::string(step) == "open") std::filesystem::remove_all(sFolderToRemove);
+                return true;
+            }
+            if (std::string(step) != sRefusedStep) return true;
+            errno = sRefusal;
+            return false;
+        });
+        testing::internal::CaptureStderr();
+        bool const saved = game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true);
+        std::string const logged = testing::internal::GetCapturedStderr();
+        SetAtomicFileFaultHook(nullptr);
+        EXPECT_FALSE(saved);
+
+        std::vector<std::string> const told = Waiting();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("slot 1 (" + std::string(c.cause) + ")"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("disk may be full"), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("previous save is kept") != std::string::npos, c.kept) << told[0];
+        EXPECT_EQ(told[0].find("Nothing was written") != std::string::npos, !c.kept) << told[0];
+
+        std::string const line = "Save file " + path + " could not be written (" + c.cause + "); " +
+                                 (c.kept ? "the previous save is kept" : "nothing was saved there");
+        EXPECT_NE(logged.find(line), std::string::npos) << logged;
+        EXPECT_EQ(PathExists(path), c.kept);
+        if (c.kept) EXPECT_EQ(ReadFileBytes(path), before);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A read-only disk under the slot's folder (a read-only bind mount, in a mount namespace the test makes for a
+// process of its own): the folder the save needs cannot be made, and the player is told the disk is
+// read-only, not that a folder is missing. Skipped where the test may not make a mount namespace.
+TEST_F(FrontendThreeSlotNotices, ASaveOnAReadOnlyDiskSaysTheDiskIsReadOnly) {
+    ASSERT_TRUE(texts) << "the notices' words come from Quenor.npk beside the tests";
+    std::string const path = SavePath("slot1");
+    std::string const slotFolder = std::filesystem::path(path).parent_path().parent_path().string();
+    std::filesystem::remove_all(slotFolder);
+    ASSERT_TRUE(std::filesystem::create_directories(slotFolder));
+    game->CurrentProfile = NHashedString("slot1");
+    TempFolder out("vork_read_only_save");
+    std::string const told = out.Join("told");
+    testing::internal::CaptureStderr();
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Private mounts first, so that nothing of this reaches the rest of the machine.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(slotFolder.c_str(), slotFolder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, slotFolder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            _exit(77);
+        }
+        bool const saved = game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true);
+        std::vector<std::string> const waiting = Waiting();
+        WriteFileBytes(told, std::string(saved ? "saved" : "refused") + "\n" + (waiting.size() == 1 ? waiting[0] : std::string("notices: ") + std::to_string(waiting.size())));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string const logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace may be made here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string const notice = ReadFileBytes(told);
+    EXPECT_EQ(notice.rfind("refused\n", 0), 0u) << notice;
+    EXPECT_NE(notice.find("slot 1 (Read-only file system)"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Nothing was written"), std::string::npos) << notice;
+    EXPECT_NE(logged.find("Save file " + path + " could not be written (Read-only file system); nothing was saved there"), std::string::npos) << logged;
+    std::filesystem::remove_all(slotFolder);
 }
 
 // A slot's save that is not a regular file (a link to a device or a folder, a folder) or a link that leads
