@@ -1,8 +1,8 @@
 #pragma once
 // The credits: text read from "Credits.ndd" that scrolls up the screen at 64 menu units a second, rising
 // into view above Back's panel, and closes itself once its last line has left the top; Back (Accept, a
-// click anywhere) or Cancel closes it at once. Section headings draw in a bold font, every other line in a regular one, each font with its own
-// material in the menu render group. Closing stops the cutscene tune.
+// click anywhere) or Cancel closes it at once. Section headings draw in a bold font, every other line in a
+// regular one, each font with its own material in the menu render group. Closing stops the cutscene tune.
 //
 // "Credits.ndd": a root child "Credits" holding "Section" nodes in order (key "Text": the heading), each
 // holding "Credit" lines, "TwoColumn" blocks of "Left" and "Right" lines, and "Footer" lines (which

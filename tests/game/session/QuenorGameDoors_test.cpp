@@ -7,8 +7,11 @@
 // view; a tap of Up goes through it, and no ladder is taken hold of on the way. On the other side, from the
 // first frame the prompt is drawn it sits over the side room's door, where the hero arrives (in each land's
 // first side room he walks out of it and back in by the keys), and Up brings him back to the street door,
-// where the prompt sits over that door from the first frame again. The prompt is read from the pixel font's queue, in the 256 by 240 console
-// picture that every window size scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
+// where the prompt sits over that door from the first frame again. A challenge room is shut while its foes
+// live: over its door stands "Barred" and Up opens nothing; the walk then fells its foes by blows dealt in
+// code (the walk's claim is the doors; QuenorGameChallengeRoom below beats them by the keys) and goes on.
+// The prompt is read from the pixel font's queue, in the 256 by 240 console picture that every window size
+// scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
 // At 1280 by 720 the hero goes back into the City's first side rooms holding a shop's keeper, a treasure
 // chest and a challenge room's reward chest: they stand where they stood; the treasure chest he then takes
 // by walking into it, and the reward chest by Interact (E) in front of it, which gives him the axe, and a
