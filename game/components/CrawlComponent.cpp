@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "GameServices.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
 #include "NCollisionPoint.h"
 #include "NCollisionSpace.h"
+#include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
 #include "NPhysicsComponent.h"
@@ -296,11 +298,7 @@ void CrawlComponent::OnCollision(NCollisionResult const& result) {
             break;
         case PM_XTT_NoClimb:
         case PM_XTT_VoidSolid:
-            // Back along the same face.
-            MyDirection = (MyDirection + 1) % 2;
-            if (NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr) {
-                spatial->Game_Curr.Velocity = -spatial->Game_Curr.Velocity;
-            }
+            Reverse();
             break;
         default:
             break;
@@ -318,5 +316,54 @@ void CrawlComponent::IntegrateCrawl(float step) {
     NBasingComponent const* const basing = owner->GetComponent<NBasingComponent>();
     if (basing != nullptr && basing->BaseParent != nullptr && basing->bHardAttached) return;
     NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(owner->GetComponent<NHealthComponent>());
-    spatial->Integrate(health != nullptr && health->IsIncapacitated() ? 0.0f : step);
+    float const dt = health != nullptr && health->IsIncapacitated() ? 0.0f : step;
+    if (LeavesRoomArea(spatial->Game_Curr.Position + spatial->Game_Curr.Velocity * dt, spatial->Game_Curr.Velocity)) Reverse();
+    spatial->Integrate(dt);
+}
+
+bool CrawlComponent::RoomArea(float area[4], NVec3& half) const {
+    GameServices const& services = GetGameServices();
+    if (services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return false;
+    NCollisionComponent* const collision = owner != nullptr ? owner->GetComponent<NCollisionComponent>() : nullptr;
+    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+    half = box != nullptr ? box->halfExtents : NVec3();
+    return true;
+}
+
+bool CrawlComponent::LeavesRoomArea(NVec3 const& next, NVec3 const& velocity) const {
+    float area[4];  // top, bottom, left, right
+    NVec3 half;
+    if (!RoomArea(area, half)) return false;
+    return (next.y - half.y < area[0] && velocity.y < 0.0f) || (next.y + half.y > area[1] && velocity.y > 0.0f) ||
+           (next.x - half.x < area[2] && velocity.x < 0.0f) || (next.x + half.x > area[3] && velocity.x > 0.0f);
+}
+
+void CrawlComponent::KeepFallInRoomArea() {
+    NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
+    float area[4];  // top, bottom, left, right
+    NVec3 half;
+    if (spatial == nullptr || bCrawling || !RoomArea(area, half)) return;
+    NVec3& at = spatial->Game_Curr.Position;
+    NVec3& velocity = spatial->Game_Curr.Velocity;
+    float const previous = spatial->Game_Prev.Position.x;
+    // The sides stop it as a wall would: where the step crossed into the side's reach, or where it was.
+    float const left = area[2] + half.x + NCollisionSpace::kMargin, right = area[3] - half.x - NCollisionSpace::kMargin;
+    if (at.x > right && velocity.x >= 0.0f) {
+        at.x = std::fmax(right, std::fmin(previous, at.x));
+        velocity.x = 0.0f;
+    } else if (at.x < left && velocity.x <= 0.0f) {
+        at.x = std::fmin(left, std::fmax(previous, at.x));
+        velocity.x = 0.0f;
+    }
+    // Through the bottom it falls out of the rooms it lives in, out of the hero's sight and reach for good.
+    if (at.y > area[1]) {
+        if (NDeleteComponent* const deletion = owner->GetComponent<NDeleteComponent>()) deletion->MarkDeleted(true);
+    }
+}
+
+void CrawlComponent::Reverse() {
+    MyDirection = (MyDirection + 1) % 2;
+    if (NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr) {
+        spatial->Game_Curr.Velocity = -spatial->Game_Curr.Velocity;
+    }
 }

@@ -41,7 +41,13 @@ public:
     void WriteSerialData(NDefFileNode& block) override;
 
     void UpdateCrawl(float step);     // fixed-step tick: the velocity along the face and the outer-corner probe
-    void IntegrateCrawl(float step);  // fixed-step post-tick: the move (held while incapacitated or hard-attached)
+    // Fixed-step post-tick: the move (held while incapacitated or hard-attached). A move that would take the
+    // crawler's body out across an edge of the room area turns it back along its face: the faces it clings
+    // to go on into the rooms beyond, but the camera stays in the area and so does the hero's sword.
+    void IntegrateCrawl(float step);
+    // After a detached crawler's physics step: the area's sides stop its fall as walls would, and one that
+    // falls through the area's bottom has left its rooms and is deleted for good.
+    void KeepFallInRoomArea();
     // Attaches again: with searchSides each side is tried in turn, from 1, until one finds a face.
     void StartCrawling(bool resetSide, bool searchSides);
     void StopCrawling();                      // detached: physics on, side 1, no animation
@@ -53,6 +59,10 @@ public:
     void FinishTurn(int newSide);
     NVec3 GetHeading();  // the velocity, or the last step's when the entity is all but still
     void OnCollision(NCollisionResult const& result);
+    void Reverse();  // back along the same face: the other sense, the velocity turned round
+    // Whether a move to next with that velocity takes the body out across an edge of the room area, or
+    // farther out; false when the game gives no area.
+    bool LeavesRoomArea(NVec3 const& next, NVec3 const& velocity) const;
 
     static void ContactCallback(NEntity* owner, NCollisionResult const& result);  // to the owner's crawler
     static NVec3 SurfaceDirection(int side);  // from the crawler toward its face
@@ -61,4 +71,6 @@ public:
 
 private:
     void AdjustForTurn(NVec3 const& turnDirection, bool inner);
+    // The room area (top, bottom, left, right) and the body's half extents; false when the game gives no area.
+    bool RoomArea(float area[4], NVec3& half) const;
 };

@@ -65,6 +65,7 @@ void QuenorEntity::PostTick(uint8_t group, float dt) {
         // The knockback runs out whatever the health: a blow that kills still throws the body.
         if (NHealthComponent* const health = NHealthComponent::ResolveWeakPoint(Linked<NHealthComponent>(healthLink))) health->UpdateKnockback(dt);
         physics->IntegrateSpatial(dt);
+        if (crawl != nullptr) crawl->KeepFallInRoomArea();
         physics->ApplyTerminalVelocity();
         physics->UpdateTimers(dt);
         return;

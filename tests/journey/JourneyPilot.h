@@ -81,6 +81,12 @@ struct TileGrid {
         return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)) && RegionAt(gx, gy + 1) == RegionAt(gx, gy - 1);
     }
 
+    // Makes a step into cell (gx, gy) dearer by `cost` in a per-cell table of the grid (a planner's penalty).
+    void AddCost(std::vector<int>& penalty, int gx, int gy, int cost) const {
+        int const x = gx - minX, y = gy - minY;
+        if (x >= 0 && y >= 0 && x < width && y < height) penalty[static_cast<size_t>(y) * width + x] += cost;
+    }
+
     void Build(World const& world) {
         int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
         auto each = [&](auto&& f) {
@@ -299,6 +305,113 @@ private:
 
     TileGrid const& grid;
     std::vector<std::vector<Edge>> edges;
+};
+
+// The arrow and jump keys that follow a planned way's next step, pass by pass, from where the hero is: a
+// walk or a fall is the arrow toward the step; a jump, the arrow to the take-off cell, then the jump held
+// with the arrow toward the step once clear of the floor's edge; a ladder, the arrow to its foot, then Up or
+// Down; a ledge, Down with the jump tapped. On a ladder the hero first climbs to the row the step leaves it
+// at. `slow` is how many times slower than on land he moves (2 in water): each key is held that much longer.
+struct WayFollower {
+    struct Keys {
+        bool left = false, right = false, up = false, down = false, jump = false;
+    };
+
+    static float Center(int cell) { return static_cast<float>(cell * kTile) + kTile * 0.5f; }
+
+    // The way from the hero's cell (cx, cy) to a goal cell, planned afresh: from that cell, or from one
+    // beside it where his feet sink into a ledge or a ladder's top; empty when there is none.
+    template <typename Goal>
+    std::vector<Step> PlanFrom(Planner const& planner, int cx, int cy, Goal isGoal, std::vector<int> const& penalty) {
+        static int const tries[][2] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}};
+        std::vector<Step> way;
+        for (auto const& t : tries) {
+            way = planner.Plan(cx + t[0], cy + t[1], isGoal, penalty);
+            planX = cx + t[0];
+            planY = cy + t[1];
+            if (!way.empty()) break;
+        }
+        jumpHeld = 0;
+        return way;
+    }
+
+    // The keys for this pass toward step s, the hero's middle at world x `wx`, his feet in row `cy`.
+    Keys Follow(Step const& s, float wx, int cy, bool grounded, bool climbing, int slow, int pass) {
+        Keys k;
+        float const dx = Center(s.x) - wx;
+        if (climbing && s.move == kJump && !jumpUnderway) {
+            // A jump off the ladder: along it to the take-off row, then the jump toward the step.
+            k.up = planY < cy;
+            k.down = planY > cy;
+            if (!k.up && !k.down) {
+                jumpUnderway = true;
+                jumpHeld = 0;
+            }
+        }
+        if (climbing && s.move != kClimbUp && s.move != kClimbDown && s.move != kJump) {
+            // Still on the ladder: along it to the step's row, then off it toward the step.
+            k.up = s.y < cy;
+            k.down = s.y > cy;
+            k.right = !k.up && !k.down && dx > 1.5f;
+            k.left = !k.up && !k.down && dx < -1.5f;
+            return k;
+        }
+        switch (s.move) {
+            case kWalk:
+            case kFall:
+                k.right = dx > 1.5f;
+                k.left = dx < -1.5f;
+                break;
+            case kJump:
+                if (!jumpUnderway) {
+                    float const from = Center(planX) - wx;
+                    if (std::fabs(from) > 2.0f && grounded) {
+                        k.right = from > 0.0f;
+                        k.left = from < 0.0f;
+                    } else if (grounded) {
+                        jumpUnderway = true;
+                        jumpHeld = 0;
+                    }
+                }
+                if (jumpUnderway) {
+                    ++jumpHeld;
+                    k.jump = jumpHeld < 20 * slow;
+                    // Up first, then across once clear of the take-off floor's edge.
+                    bool const across = s.y >= planY || jumpHeld > 6 * slow || std::fabs(dx) > 16.0f;
+                    k.right = across && dx > 1.5f;
+                    k.left = across && dx < -1.5f;
+                    if (jumpHeld > 4 * slow && grounded) jumpUnderway = false;
+                    if (jumpHeld > 240 * slow) jumpUnderway = false;
+                }
+                break;
+            case kClimbUp:
+            case kClimbDown:
+                if (!climbing && std::fabs(Center(planX) - wx) > 1.5f) {
+                    k.right = Center(planX) - wx > 0.0f;
+                    k.left = !k.right;
+                } else {
+                    k.up = s.move == kClimbUp;
+                    k.down = !k.up;
+                }
+                break;
+            case kDrop:
+                if (grounded && cy == planY) {
+                    k.down = true;
+                    k.jump = pass % 20 < 6;
+                } else {
+                    k.right = dx > 1.5f;
+                    k.left = dx < -1.5f;
+                }
+                break;
+            default:
+                break;
+        }
+        return k;
+    }
+
+    int planX = 0, planY = 0;  // the cell the way was planned from: a jump takes off there
+    bool jumpUnderway = false;
+    int jumpHeld = 0;  // passes the jump under way has lasted
 };
 
 }  // namespace journey

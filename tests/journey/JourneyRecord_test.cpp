@@ -62,7 +62,6 @@ protected:
         NFacingComponent const* const facing = ThePlayer()->GetComponent<NFacingComponent>();
         return facing != nullptr && facing->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
     }
-    static float Center(int cell) { return static_cast<float>(cell * kTile) + kTile * 0.5f; }
 
     MapRegion const* Region(int kind) const {
         for (uint32_t i = 0; i < game->world.activeRegions.count; ++i)
@@ -139,6 +138,8 @@ protected:
         for (Foe const& f : foes) {
             float const dx = f.x - WX(), dy = f.y - WY();
             if (std::fabs(dy) > f.halfY + 12.0f) continue;
+            // One under the floor he stands on (a crawler on the wall of a drop) is out of the blade's reach.
+            if (dy - f.halfY > 8.0f) continue;
             float const reach = f.halfX + 5.0f + 14.0f + ahead;
             if (std::fabs(dx) > reach) continue;
             if (std::fabs(dx) < bestD) {
@@ -175,6 +176,55 @@ protected:
         return false;
     }
 
+    // The flyers (the Hive's drones) keep to their own level, bobbing twelve pixels about it as they swing
+    // after the hero: one near the ladder with its level in the stretch he is about to climb into, or at
+    // his own, would meet him where he cannot strike, so he climbs back down to the floor and fights it
+    // from there. Returns that flyer, or null.
+    Foe const* FlyerOverTheClimb(std::vector<Foe> const& foes, bool upward) const {
+        for (Foe const& f : foes) {
+            if (f.e->GetComponent<NPhysicsComponent>() != nullptr) continue;
+            float const sx = f.x - WX(), sy = f.y - WY();
+            bool const ahead = upward ? (sy < 18.0f && sy > -52.0f) : (sy > -18.0f && sy < 52.0f);
+            if (ahead && std::fabs(sx) < 48.0f) return &f;
+        }
+        return nullptr;
+    }
+
+    // A flyer over the hero's floor within a jump's reach of it (the jump rises 34 pixels; the high
+    // swing's blade reaches a few above his middle), near enough to come at him. Returns it, or null.
+    Foe const* FlyerOverhead(std::vector<Foe> const& foes) const {
+        for (Foe const& f : foes) {
+            if (f.e->GetComponent<NPhysicsComponent>() != nullptr) continue;
+            float const sx = f.x - WX(), sy = f.y - WY();
+            if (sy < 14.0f && sy > -60.0f && std::fabs(sx) < 56.0f) return &f;
+        }
+        return nullptr;
+    }
+
+    // This pass in the trace's last second: the hero, his keys and the foes and shots near him.
+    void KeepRecent() {
+        if (trace == nullptr) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "   pass %d hero %.1f %.1f health %.0f keys %s%s%s%s%s%s%s\n", passes, WX(), WY(), ThePlayer()->GetComponent<NHealthComponent>()->Health,
+                      held[SDL_SCANCODE_LEFT] ? "L" : "", held[SDL_SCANCODE_RIGHT] ? "R" : "", held[SDL_SCANCODE_UP] ? "U" : "", held[SDL_SCANCODE_DOWN] ? "D" : "",
+                      held[SDL_SCANCODE_X] ? "J" : "", held[SDL_SCANCODE_E] ? "S" : "", Climbing() ? " climbing" : "");
+        std::string entry = line;
+        for (Foe const& f : Foes()) {
+            if (std::fabs(f.x - WX()) > 64.0f || std::fabs(f.y - WY()) > 64.0f) continue;
+            std::snprintf(line, sizeof line, "     foe at %+.1f %+.1f\n", f.x - WX(), f.y - WY());
+            entry += line;
+        }
+        NVec3 const p = At();
+        for (NEntity* shot : Shots()) {
+            NVec3 const sp = shot->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+            if (std::fabs(sp.x - p.x) > 64.0f || std::fabs(sp.y - p.y) > 64.0f) continue;
+            std::snprintf(line, sizeof line, "     shot at %+.1f %+.1f\n", sp.x - p.x, sp.y - p.y);
+            entry += line;
+        }
+        recent.push_back(entry);
+        if (recent.size() > 60) recent.erase(recent.begin());
+    }
+
     // One pass of the pilot on the way to the exit.
     void Travel() {
         // A conversation opened by a swing beside a keeper or a narrator: closed again at once.
@@ -200,6 +250,8 @@ protected:
             if (grounded || nearer) sinceProgress = 0;
         }
 
+        int const crouched = crouchedFor;
+        crouchedFor = 0;
         // A foe in reach on the hero's floor: turn to it and strike.
         Foe const* const foe = (grounded && !climbing) ? InReach(foes) : nullptr;
         // A foe struck at for three seconds without a blow landing is out of the sword's reach (behind a
@@ -230,6 +282,21 @@ protected:
             }
             committed = false;
             sinceProgress = 0;
+        } else if (Foe const* const flyer = (!climbing && flyerFightUntil > passes) ? FlyerOverhead(foes) : nullptr) {
+            // Back down from a ladder a flyer hovered over: under it, turned to it, a jump and a swing
+            // at the top of the rise, where the blade meets its level.
+            float const dx = flyer->x - WX(), dy = flyer->y - WY();
+            if (!Facing(dx) || (std::fabs(dx) > 12.0f && grounded)) {
+                right = dx > 0.0f;
+                left = dx < 0.0f;
+            }
+            if (grounded && dy < -14.0f && std::fabs(dx) < 16.0f && passes - jumpedAt > 40 * slow) jumpedAt = passes;
+            jump = passes - jumpedAt < 20 * slow;
+            swing = Facing(dx) && std::fabs(dy) < 10.0f && std::fabs(dx) < flyer->halfX + 16.0f && passes - swungAt >= 8;
+            if (swing) swungAt = passes;
+            sinceProgress = 0;
+            stillSince = passes;
+            committed = false;
         } else if (foe != nullptr && !futile) {
             // Turned to it and close enough that the blade's tip reaches into its body: a swing.
             float const dx = foe->x - WX();
@@ -238,100 +305,47 @@ protected:
                 right = dx > 0.0f;
                 left = dx < 0.0f;
             }
-            swing = Facing(dx) && passes % 10 < 2;
             // A foe low on the floor (a crawler) is struck crouching: the low swing's blade runs along it.
-            down = close && Facing(dx) && foe->y - WY() > 4.0f;
+            // The crouch is taken a few passes before the swing, since a swing started in the pass the
+            // crouch begins is a standing one, over the crawler's back.
+            bool const low = foe->y - WY() > 4.0f;
+            down = close && Facing(dx) && low;
+            crouchedFor = down ? crouched + 1 : 0;
+            swing = Facing(dx) && (!low || crouchedFor > 2) && passes % 10 < 2;
             sinceProgress = 0;
             committed = false;
         } else {
-            bool const settled = (grounded || climbing) && !jumpUnderway;
-            if (settled && (!committed || cx != planX || cy != planY || passes >= replanAt)) {
-                // From the hero's cell, or one beside it where his feet sink into a ledge or a ladder's top.
-                static int const tries[][2] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}};
-                way.clear();
-                for (auto const& t : tries) {
-                    way = planner.Plan(cx + t[0], cy + t[1], [this](int x, int y) { return IsGoal(x, y); }, penalty);
-                    planX = cx + t[0];
-                    planY = cy + t[1];
-                    if (!way.empty()) break;
-                }
+            bool const settled = (grounded || climbing) && !follower.jumpUnderway;
+            if (settled && (!committed || cx != follower.planX || cy != follower.planY || passes >= replanAt)) {
+                way = follower.PlanFrom(planner, cx, cy, [this](int x, int y) { return IsGoal(x, y); }, penalty);
                 replanAt = passes + 30;
                 committed = !way.empty();
-                jumpHeld = 0;
                 if (way.empty() && passes % 60 == 0) Trace("no way");
             }
             if (IsGoal(cx, cy)) {
                 right = true;
             } else if (committed && !way.empty()) {
-                journey::Step const& s = way.front();
-                float const tx = Center(s.x);
-                float const dx = tx - WX();
-                if (climbing && s.move == journey::kJump && !jumpUnderway) {
-                    // A jump off the ladder: along it to the take-off row, then the jump toward the step.
-                    up = planY < cy;
-                    down = planY > cy;
-                    if (!up && !down) {
-                        jumpUnderway = true;
-                        jumpHeld = 0;
-                    }
-                }
-                if (climbing && s.move != journey::kClimbUp && s.move != journey::kClimbDown && s.move != journey::kJump) {
-                    // Still on the ladder: along it to the step's row, then off it toward the step.
-                    up = s.y < cy;
-                    down = s.y > cy;
-                    right = !up && !down && dx > 1.5f;
-                    left = !up && !down && dx < -1.5f;
-                } else switch (s.move) {
-                    case journey::kWalk:
-                    case journey::kFall:
-                        right = dx > 1.5f;
-                        left = dx < -1.5f;
-                        break;
-                    case journey::kJump:
-                        if (!jumpUnderway) {
-                            float const from = Center(planX) - WX();
-                            if (std::fabs(from) > 2.0f && grounded) {
-                                right = from > 0.0f;
-                                left = from < 0.0f;
-                            } else if (grounded) {
-                                jumpUnderway = true;
-                                jumpHeld = 0;
-                            }
-                        }
-                        if (jumpUnderway) {
-                            ++jumpHeld;
-                            jump = jumpHeld < 20 * slow;
-                            // Up first, then across once clear of the take-off floor's edge.
-                            bool const across = s.y >= planY || jumpHeld > 6 * slow || std::fabs(dx) > 16.0f;
-                            right = across && dx > 1.5f;
-                            left = across && dx < -1.5f;
-                            if (jumpHeld > 4 * slow && grounded) jumpUnderway = false;
-                            if (jumpHeld > 240 * slow) jumpUnderway = false;
-                        }
-                        break;
-                    case journey::kClimbUp:
-                    case journey::kClimbDown:
-                        if (!climbing && std::fabs(Center(planX) - WX()) > 1.5f) {
-                            right = Center(planX) - WX() > 0.0f;
-                            left = !right;
-                        } else {
-                            up = s.move == journey::kClimbUp;
-                            down = !up;
-                        }
-                        break;
-                    case journey::kDrop:
-                        if (grounded && cy == planY) {
-                            down = true;
-                            jump = passes % 20 < 6;
-                        } else {
-                            right = dx > 1.5f;
-                            left = dx < -1.5f;
-                        }
-                        break;
-                    default:
-                        break;
-                }
+                journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), cy, grounded, climbing, slow, passes);
+                left = k.left;
+                right = k.right;
+                up = k.up;
+                down = k.down;
+                jump = k.jump;
             }
+        }
+        // A flyer over the rungs ahead: back down to the floor to fight it there (for fifteen seconds at
+        // most at one ladder; after that the climb goes on past it).
+        bool const flyerAhead = climbing && up && FlyerOverTheClimb(foes, true) != nullptr;
+        if (flyerAhead && cx != flyerLadderX) {
+            flyerLadderX = cx;
+            flyerWaitSince = passes;
+        }
+        if (flyerAhead && passes - flyerWaitSince < 900) {
+            up = false;
+            down = true;
+            flyerFightUntil = passes + 180 * slow;
+            sinceProgress = 0;
+            stillSince = passes;
         }
         // On a ladder, where he cannot swing, he waits for a shot flying at the rungs ahead of him to pass
         // rather than climbing into its line.
@@ -351,17 +365,13 @@ protected:
         // No way forward for a while: the place is made dearer and the way planned again.
         if (sinceProgress > 150 * slow || still) {
             Trace("stuck");
-            if (!way.empty()) {
-                int const x = way.front().x - grid.minX, y = way.front().y - grid.minY;
-                if (x >= 0 && y >= 0 && x < grid.width && y < grid.height) penalty[static_cast<size_t>(y) * grid.width + x] += 40;
-            }
+            if (!way.empty()) grid.AddCost(penalty, way.front().x, way.front().y, 40);
             // Held still: the place he is held in too (a ladder's rung he cannot climb on from).
-            int const hx = cx - grid.minX, hy = cy - grid.minY;
-            if (still && hx >= 0 && hy >= 0 && hx < grid.width && hy < grid.height) penalty[static_cast<size_t>(hy) * grid.width + hx] += 40;
+            if (still) grid.AddCost(penalty, cx, cy, 40);
             sinceProgress = 0;
             stillSince = passes;
             committed = false;
-            jumpUnderway = false;
+            follower.jumpUnderway = false;
         }
         Hold(SDL_SCANCODE_LEFT, left);
         Hold(SDL_SCANCODE_RIGHT, right);
@@ -408,6 +418,13 @@ protected:
             if (foeHealth != nullptr && foeHealth->Health > 0.0f) {
                 Pilot(foe, i);
                 if (i % 60 == 0) Trace("fight");
+                float const health = ThePlayer()->GetComponent<NHealthComponent>()->Health;
+                if (health < lastHealth && trace != nullptr) {
+                    for (std::string const& line : recent) std::fputs(line.c_str(), trace);
+                    Trace("hit in the fight");
+                }
+                lastHealth = health;
+                KeepRecent();
                 Pass();
                 committed = false;
                 continue;
@@ -415,6 +432,8 @@ protected:
             Travel();
             float const health = ThePlayer()->GetComponent<NHealthComponent>()->Health;
             if (health < lastHealth && trace != nullptr) {
+                // The last second before the blow, pass by pass: the hero, his keys and the foes near him.
+                for (std::string const& line : recent) std::fputs(line.c_str(), trace);
                 Trace(Climbing() ? "hit on a ladder" : "hit");
                 for (Foe const& f : Foes()) {
                     NNameComponent* const name = f.e->GetComponent<NNameComponent>();
@@ -428,6 +447,7 @@ protected:
                 }
             }
             lastHealth = health;
+            KeepRecent();
             if (Room() != lastRoom) {
                 lastRoom = Room();
                 Trace("room");
@@ -435,9 +455,9 @@ protected:
             if (i % (std::getenv("QUENOR_JOURNEY_TRACE_ALL") != nullptr ? 10 : 120) == 0) {
                 Trace("at");
                 if (trace != nullptr && !way.empty())
-                    std::fprintf(trace, "   step %d %d move %d from %d %d, keys %s%s%s%s%s%s, jump under way %d held %d since %d\n", way.front().x, way.front().y, way.front().move, planX, planY,
+                    std::fprintf(trace, "   step %d %d move %d from %d %d, keys %s%s%s%s%s%s, jump under way %d held %d since %d\n", way.front().x, way.front().y, way.front().move, follower.planX, follower.planY,
                                  held[SDL_SCANCODE_LEFT] ? "L" : "", held[SDL_SCANCODE_RIGHT] ? "R" : "", held[SDL_SCANCODE_UP] ? "U" : "", held[SDL_SCANCODE_DOWN] ? "D" : "",
-                                 held[SDL_SCANCODE_X] ? "J" : "", held[SDL_SCANCODE_E] ? "S" : "", jumpUnderway ? 1 : 0, jumpHeld, sinceProgress);
+                                 held[SDL_SCANCODE_X] ? "J" : "", held[SDL_SCANCODE_E] ? "S" : "", follower.jumpUnderway ? 1 : 0, follower.jumpHeld, sinceProgress);
             }
             Pass();
         }
@@ -471,9 +491,9 @@ protected:
     std::vector<int> penalty;
     std::vector<journey::Step> way;
     int exitX = 0, exitTop = 0, exitBottom = 0;
-    int planX = 0, planY = 0, replanAt = 0;
-    bool committed = false, jumpUnderway = false;
-    int jumpHeld = 0;
+    journey::WayFollower follower;
+    int replanAt = 0;
+    bool committed = false;
     int sinceProgress = 0, lastCellX = 0, lastCellY = 0;
     float stillX = 0.0f, stillY = 0.0f;
     int stillSince = 0;
@@ -483,7 +503,10 @@ protected:
     float swingHealth = 0.0f;
     int swingSince = 0;
     int waitSince = 0;
+    int crouchedFor = 0, swungAt = -100;
+    int flyerLadderX = 0, flyerWaitSince = 0, flyerFightUntil = 0, jumpedAt = -1000;
     float lastHealth = 0.0f;
+    std::vector<std::string> recent;  // the trace's last passes, written out when a blow lands on the hero
 };
 
 TEST_F(JourneyRecord, DISABLED_City) { RecordLand(0); }

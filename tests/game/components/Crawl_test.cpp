@@ -1,6 +1,6 @@
 // Crawlers in rooms of the world's tiles: round the outside of a block, round the inside of a room, back
-// from a face they may not climb, off when no face is in reach and on again by the "anywhere" search;
-// their four saved fields over a save and a rebuild. The crawler is stepped as the actor entity steps
+// from a face they may not climb and from the room area's edges, off when no face is in reach and on again
+// by the "anywhere" search; their four saved fields over a save and a rebuild. The crawler is stepped as the actor entity steps
 // it: UpdateCrawl in the fixed-step tick, IntegrateCrawl in the post-tick.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include "MoverTestSupport.h"
 #include "NCollisionBox.h"
 #include "NCollisionComponent.h"
+#include "NCollisionSpace.h"
+#include "NDeleteComponent.h"
 #include "NPhysicsComponent.h"
 
 namespace {
@@ -136,6 +138,72 @@ TEST_F(Crawlers, ACrawlerWithNoFaceInReachFallsAndTheAnywhereSearchKeepsTheFirst
     Crawl(lost)->StartCrawling(false, true);
     EXPECT_FALSE(Crawl(lost)->bCrawling);
     EXPECT_EQ(Crawl(lost)->MySide, 1);
+}
+
+// The room area a test sets: top, bottom, left, right.
+float gArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+bool AreaLink(float bounds[4]) {
+    for (int i = 0; i < 4; ++i) bounds[i] = gArea[i];
+    return true;
+}
+
+// The faces a crawler clings to go on past the room area's edges into the rooms beyond, where the camera,
+// held to the area, never shows it: it turns back at an edge along the face it is on, and a crawler that
+// has lost its hold is stopped at the area's sides and is gone once it falls through the bottom.
+TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    rows[20] = std::string(32, '#');                 // a floor from side to side: its top at y = 160
+    for (int y = 4; y < 20; ++y) rows[y][16] = '#';  // a wall on it: its faces at x = 128 and 136
+    Tiles(rows);
+    GameServices services = GetGameServices();
+    services.getRoomAreaBounds = &AreaLink;
+    SetGameServices(services);
+    struct Case {
+        char const* name;
+        NVec3 start;
+        char const* keys;
+        float area[4];
+    } const cases[] = {
+        {"along the floor to the right side", NVec3(180.0f, 160.0f - kHalf - 1.0f, 0.0f), "", {0.0f, 208.0f, 0.0f, 216.0f}},
+        {"along the floor to the left side", NVec3(60.0f, 160.0f - kHalf - 1.0f, 0.0f), "Direction=\"counterclockwise\"", {0.0f, 208.0f, 24.0f, 256.0f}},
+        {"up the wall to the top", NVec3(140.0f, 160.0f - kHalf - 1.0f, 0.0f), "Direction=\"counterclockwise\"", {80.0f, 208.0f, 0.0f, 256.0f}},
+        {"down the wall to the bottom", NVec3(124.0f, 100.0f, 0.0f), "Direction=\"counterclockwise\"", {0.0f, 120.0f, 0.0f, 256.0f}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i) gArea[i] = c.area[i];
+        NEntity* const crawler = Crawler(c.start.x, c.start.y, c.keys);
+        if (!Crawl(crawler)->bCrawling) Crawl(crawler)->StartCrawling(false, true);
+        ASSERT_TRUE(Crawl(crawler)->bCrawling);
+        int const sense = Crawl(crawler)->MyDirection;
+        bool turned = false;
+        for (int k = 0; k < 60 * 6; ++k) {
+            CrawlStep(crawler);
+            NVec3 const p = Position(crawler);
+            ASSERT_TRUE(p.x - kHalf >= gArea[2] - 0.01f && p.x + kHalf <= gArea[3] + 0.01f && p.y - kHalf >= gArea[0] - 0.01f && p.y + kHalf <= gArea[1] + 0.01f)
+                << "out of the area at (" << p.x << ", " << p.y << ") after " << k + 1 << " steps";
+            turned = turned || Crawl(crawler)->MyDirection != sense;
+        }
+        EXPECT_TRUE(turned) << "turned back at the edge";
+        EXPECT_TRUE(Crawl(crawler)->bCrawling);
+        NEntityFactory::DestroyEntity(crawler);
+    }
+
+    // Off its face, falling as its physics moves it: stopped at the side, deleted once through the bottom.
+    float const small[4] = {0.0f, 120.0f, 0.0f, 100.0f};
+    for (int i = 0; i < 4; ++i) gArea[i] = small[i];
+    NEntity* const falling = Crawler(90.0f, 100.0f, "", "<Delete/>");
+    ASSERT_FALSE(Crawl(falling)->bCrawling);
+    Spatial(falling)->Game_Prev.Position = NVec3(90.0f, 100.0f, 0.0f);
+    Spatial(falling)->Game_Curr.Position = NVec3(99.0f, 110.0f, 0.0f);
+    Spatial(falling)->Game_Curr.Velocity = NVec3(32.0f, 60.0f, 0.0f);
+    Crawl(falling)->KeepFallInRoomArea();
+    EXPECT_NEAR(Position(falling).x, 100.0f - kHalf - NCollisionSpace::kMargin, 1e-3f) << "the side stops it";
+    EXPECT_EQ(Velocity(falling).x, 0.0f);
+    EXPECT_FALSE(falling->GetComponent<NDeleteComponent>()->IsDead());
+    Spatial(falling)->Game_Curr.Position.y = 121.0f;
+    Crawl(falling)->KeepFallInRoomArea();
+    EXPECT_TRUE(falling->GetComponent<NDeleteComponent>()->IsDead()) << "fallen out through the bottom";
 }
 
 TEST_F(Crawlers, SidesWrapAndTheSideTableGivesTheFaceAndTheTravel) {
