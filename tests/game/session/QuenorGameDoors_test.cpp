@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -57,6 +58,7 @@
 #include "TileTypes.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
+#include "journey/JourneyPilot.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
 #include "support/MenuBoxes.h"
@@ -765,13 +767,26 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
 // A challenge room of the City as a player meets it, at 1280 by 720. Entered by its door, it holds its foes
 // and each of them holds one of the world's locks; Up at its door is answered that the door is barred while
 // one lives. Saved there and continued by a fresh program, the locks are those of the foes alive, the door
-// barred while any is. The hero beats them by the keys, goes out through the door and walks on along the
-// street, out through the right edge of its group of rooms into the next, which no lock holds shut. The
-// ways a locked foe leaves the world unbeaten (its room unloaded, a map change, a load, a level's end) are
-// then taken from a shut challenge room of the next land: its end reached there, the land after it opens
-// with no lock, and the hero walks out of its first group of rooms.
+// barred while any is. The hero beats them by the keys, goes out through the door and, by the keys alone,
+// makes his way along the street and out through a side of its group of rooms into the next, which no lock
+// holds shut. The ways a locked foe leaves the world unbeaten (its room unloaded, a map change, a load, a
+// level's end) are then taken from a shut challenge room of the next land: its end reached there, the land
+// after it opens with no lock, and the hero makes his way out of its first group of rooms from where the
+// land sets him down.
 class QuenorGameChallengeRoom : public QuenorGameDoors {
 protected:
+    // How long the way out of a group of rooms may take, in passes of 1/60 s: time enough to cross a few
+    // rooms and strike a watchman or two on the way, short enough that a pilot that cannot get out ends the
+    // test. Pushing against the group's side for a second without crossing it is being held there.
+    static constexpr int kWayOutPasses = 60 * 60;
+    static constexpr int kHeldAtTheSide = 60;
+    static constexpr float kNearTheSide = 12.0f;  // pixels from the side to the hero's middle
+    // What a planned step costs that leaves the group's rows of rooms: a way out through its top or bottom
+    // is no way out through a side.
+    static constexpr int kOffTheRows = 1 << 20;
+    // A place the hero was held still at on the way: dearer to plan through again.
+    static constexpr int kStuckCost = 40;
+
     // The first door pair of the land leading into a challenge room, or null.
     DoorPair const* ChallengePair() const {
         for (uint32_t i = 0; i < game->world.doorPairs.count; ++i) {
@@ -780,60 +795,178 @@ protected:
         return nullptr;
     }
 
-    // Out through a side of the current group of rooms by the keys (the sides are what a lock holds shut):
-    // set down in its last room on that side, a few steps before the edge on a floor whose tiles run on,
-    // open, into the room beyond (the right side first, the lowest such floor of each row of rooms first),
-    // then the arrow key held, with a jump now and then, until he has crossed into the room beyond and its
-    // scroll has played out; whether he did. A lock left on holds him at every edge.
-    bool WalkOutOfTheGroupOfRooms() {
-        RoomRect const group = game->world.currentRect;
-        for (int const side : {1, -1}) {
-            int32_t const x = side > 0 ? group.maxX - 1 : group.minX;
-            int32_t const beyond = x + side;
-            int const edgeTile = side > 0 ? WorldRoom::kWidth - 1 : 0, beyondTile = side > 0 ? 0 : WorldRoom::kWidth - 1;
-            auto open = [&](int32_t y, int row) {
-                RoomRect const both(std::min(x, beyond), y, std::max(x, beyond) + 1, y + 1);
-                bool clear = game->world.HasRoom(MakeRoomCoord(beyond, y));
-                for (int r = row - 3; r <= row && clear; ++r) {
-                    clear = game->world.GetTileTypeAt(x, y, edgeTile, r, both) != PM_XTT_Solid && game->world.GetTileTypeAt(beyond, y, beyondTile, r, both) != PM_XTT_Solid;
-                }
-                int const floor = game->world.GetTileTypeAt(x, y, edgeTile - 2 * side, row + 1, both);
-                return clear && (floor == PM_XTT_Solid || floor == PM_XTT_Ledge);
-            };
-            for (int32_t y = group.maxY - 1; y >= group.minY; --y) {
-                for (int row = WorldRoom::kHeight - 2; row >= 3; --row) {
-                    if (!open(y, row)) continue;
-                    MoveToRoom(RoomCell{x, y});
-                    if (::testing::Test::HasFatalFailure()) return false;
-                    NSpatialComponent* const spatial = game->PlayerEntity->GetComponent<NSpatialComponent>();
-                    spatial->Game_Curr.Position = NVec3(side > 0 ? WorldRoom::kWidth * 8.0f - 20.0f : 20.0f, row * 8.0f - 8.0f, 0.0f);
-                    spatial->Game_Curr.Velocity = NVec3();
-                    spatial->ResetInterpolation();
-                    Cast<Player>(game->PlayerEntity)->SnapToFloor(4.0f, 40.0f);
-                    Passes(4);
-                    RoomCoord const before = Place()->CurLoc.Room();
-                    SDL_Scancode const key = side > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
-                    Hold(key, true);
-                    bool crossed = false;
-                    for (int pass = 0; pass < 240 && !crossed; ++pass) {
-                        Hold(SDL_SCANCODE_X, pass % 40 >= 20 && pass % 40 < 36);
-                        game->RunPass();
-                        crossed = Place()->CurLoc.Room() != before;
-                    }
-                    LetGoOfTheKeys();
-                    RunUntil([] { return !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Room Transition")); }, 200);
-                    if (crossed) return true;
-                    ADD_FAILURE() << "held at (" << HeroAt().x << ", " << HeroAt().y << ") of room (" << x << ", " << y << "), on the edge of the rooms " << group.minX << ".."
-                                  << group.maxX - 1 << " by " << group.minY << ".." << group.maxY - 1 << ", with " << LockCounter() << " locks";
-                    watched->keepAs = "challenge_held";
-                    game->RunPass();
-                    return false;
-                }
+    // The hero's middle in the world's pixels (his place counts from the current room's corner), and the
+    // tile cell his feet stand in, as the planner counts cells.
+    float WorldX() const { return static_cast<float>(RoomCoordX(Place()->CurLoc.Room())) * journey::kRoomW + HeroAt().x; }
+    float WorldY() const { return static_cast<float>(RoomCoordY(Place()->CurLoc.Room())) * journey::kRoomH + HeroAt().y; }
+    int CellX() const { return static_cast<int>(std::floor(WorldX() / journey::kTile)); }
+    int CellY() const { return static_cast<int>(std::floor((WorldY() + BodyOf(game->PlayerEntity).half.y - 0.5f) / journey::kTile)); }
+    static int32_t RoomOf(int cell, int size) { return static_cast<int32_t>(std::floor(static_cast<float>(cell) / static_cast<float>(size))); }
+
+    // A cell beyond a side of the group of rooms: in a room of the map left or right of it, in its rows.
+    bool Beyond(int x, int y) const {
+        if ((x >= sideLeft && x < sideRight) || y < rowsTop || y >= rowsBottom) return false;
+        return game->world.HasRoom(MakeRoomCoord(RoomOf(x, journey::kRoomTilesX), RoomOf(y, journey::kRoomTilesY)));
+    }
+
+    // The foe in the rooms in view within a sword's reach of the hero, level with him (one under his floor is
+    // out of the blade's reach), the nearest; or null.
+    NEntity* FoeInReach() const {
+        NVec3 const p = HeroAt();
+        float const* const view = game->world.viewBounds;
+        NEntity* nearest = nullptr;
+        float best = 0.0f;
+        for (NEntity* const foe : FoesAlive()) {
+            Body const b = BodyOf(foe);
+            if (b.at.x < view[2] || b.at.x > view[3] || b.at.y < view[0] || b.at.y > view[1]) continue;
+            float const dx = std::fabs(b.at.x - p.x), dy = b.at.y - p.y;
+            // The blade reaches 14 pixels past the hero's body (5 pixels either side of his middle).
+            if (std::fabs(dy) > b.half.y + 12.0f || dy - b.half.y > 8.0f || dx > b.half.x + 19.0f) continue;
+            if (nearest == nullptr || dx < best) {
+                nearest = foe;
+                best = dx;
             }
         }
-        ADD_FAILURE() << "no floor runs open through a side of the rooms " << group.minX << ".." << group.maxX - 1 << " by " << group.minY << ".." << group.maxY - 1;
+        return nearest;
+    }
+
+    // One pass of the keys on the way out: a foe in reach is turned to and struck (for three seconds at most
+    // without a blow landing: one that cannot be hit is passed by); otherwise the planned way's next step is
+    // followed, the way planned again from each cell the hero settles in. Held still for a second and a
+    // half, the place is made dearer and the way planned again.
+    void FollowTheWayOut(int pass) {
+        bool const grounded = Grounded(), climbing = Climbing();
+        int const cx = CellX(), cy = CellY();
+        float const wx = WorldX(), wy = WorldY();
+        bool left = false, right = false, up = false, down = false, jump = false, swing = false;
+        NEntity* const foe = grounded && !climbing ? FoeInReach() : nullptr;
+        if (foe != nullptr) {
+            float const health = foe->GetComponent<NHealthComponent>()->Health;
+            if (foe->GetHandle() != struck || health < struckHealth) {
+                struck = foe->GetHandle();
+                struckHealth = health;
+                struckSince = pass;
+            }
+        }
+        if (foe != nullptr && pass - struckSince < 180) {
+            float const dx = BodyOf(foe).at.x - HeroAt().x;
+            if (!FacingToward(dx)) {
+                right = dx > 0.0f;
+                left = !right;
+            }
+            swing = FacingToward(dx) && pass - swungAt >= 8;
+            if (swing) swungAt = pass;
+            committed = false;
+        } else {
+            bool const settled = (grounded || climbing) && !follower.jumpUnderway;
+            if (settled && (!committed || cx != follower.planX || cy != follower.planY || pass >= replanAt)) {
+                way = follower.PlanFrom(planner, cx, cy, [this](int x, int y) { return Beyond(x, y); }, penalty);
+                replanAt = pass + 30;
+                committed = !way.empty();
+                everPlanned = everPlanned || committed;
+            }
+            if (committed && !way.empty()) {
+                journey::WayFollower::Keys const k = follower.Follow(way.front(), wx, cy, grounded, climbing, 1, pass);
+                left = k.left;
+                right = k.right;
+                up = k.up;
+                down = k.down;
+                jump = k.jump;
+            }
+        }
+        if (std::fabs(wx - stillX) > 4.0f || std::fabs(wy - stillY) > 4.0f || swing || (!left && !right && !up && !down && !jump)) {
+            stillX = wx;
+            stillY = wy;
+            stillSince = pass;
+        }
+        if (pass - stillSince > 90) {
+            if (!way.empty()) grid.AddCost(penalty, way.front().x, way.front().y, kStuckCost);
+            grid.AddCost(penalty, cx, cy, kStuckCost);
+            stillSince = pass;
+            committed = false;
+            follower.jumpUnderway = false;
+        }
+        Hold(SDL_SCANCODE_LEFT, left);
+        Hold(SDL_SCANCODE_RIGHT, right);
+        Hold(SDL_SCANCODE_UP, up);
+        Hold(SDL_SCANCODE_DOWN, down);
+        Hold(SDL_SCANCODE_X, jump);
+        Hold(SDL_SCANCODE_E, swing);
+    }
+
+    // Out through a side of the current group of rooms by the keys alone (the sides are what a lock holds
+    // shut), from wherever the hero stands: a way planned over the map's tiles to a floor beyond the group's
+    // left or right side, in a room of the map there, and followed until he has crossed into that room and its
+    // scroll has played out; whether he did. A lock left on holds him at the side he makes for.
+    bool WalkOutOfTheGroupOfRooms() {
+        RunUntil([&] { return Grounded() || Climbing(); }, 300);
+        RoomRect const group = game->world.currentRect;
+        sideLeft = group.minX * journey::kRoomTilesX;
+        sideRight = group.maxX * journey::kRoomTilesX;
+        rowsTop = group.minY * journey::kRoomTilesY;
+        rowsBottom = group.maxY * journey::kRoomTilesY;
+        grid.Build(game->world);
+        planner.Prepare();
+        penalty.assign(static_cast<size_t>(grid.width) * grid.height, 0);
+        for (int y = grid.minY; y < grid.minY + grid.height; ++y) {
+            if (y >= rowsTop && y < rowsBottom) continue;
+            std::fill_n(penalty.begin() + static_cast<long>(y - grid.minY) * grid.width, grid.width, kOffTheRows);
+        }
+        way.clear();
+        committed = everPlanned = false;
+        follower = journey::WayFollower();
+        stillX = WorldX();
+        stillY = WorldY();
+        stillSince = 0;
+        struckSince = swungAt = -1000;
+        struck = NHandle();
+        bool crossed = false;
+        int pushing = 0;  // passes the hero has pushed against the side he stands at
+        for (int pass = 0; pass < kWayOutPasses && !crossed && pushing < kHeldAtTheSide; ++pass) {
+            if (Cast<Player>(game->PlayerEntity)->IsDying()) break;
+            FollowTheWayOut(pass);
+            game->RunPass();
+            int32_t const roomX = RoomCoordX(Place()->CurLoc.Room());
+            crossed = !group.ContainsX(roomX);
+            float const wx = WorldX();
+            bool const atRight = held[SDL_SCANCODE_RIGHT] && wx > static_cast<float>(group.maxX) * journey::kRoomW - kNearTheSide;
+            bool const atLeft = held[SDL_SCANCODE_LEFT] && wx < static_cast<float>(group.minX) * journey::kRoomW + kNearTheSide;
+            pushing = atRight || atLeft ? pushing + 1 : 0;
+        }
+        LetGoOfTheKeys();
+        RunUntil([] { return !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Room Transition")); }, 200);
+        if (crossed) return true;
+        std::ostringstream rooms;
+        rooms << group.minX << ".." << group.maxX - 1 << " by " << group.minY << ".." << group.maxY - 1;
+        if (!everPlanned) {
+            ADD_FAILURE() << "no way runs from the hero's place out through a side of the rooms " << rooms.str();
+            return false;
+        }
+        // Where he stands in the room he is in (his place counts from the current room's corner, which may
+        // be another room of the group).
+        float const wx = WorldX(), wy = WorldY();
+        int32_t const roomX = static_cast<int32_t>(std::floor(wx / journey::kRoomW)), roomY = static_cast<int32_t>(std::floor(wy / journey::kRoomH));
+        ADD_FAILURE() << "held at (" << wx - static_cast<float>(roomX) * journey::kRoomW << ", " << wy - static_cast<float>(roomY) * journey::kRoomH << ") of room (" << roomX << ", "
+                      << roomY << "), " << (pushing >= kHeldAtTheSide ? "on the edge of the rooms " : "short of a side of the rooms ") << rooms.str() << ", with " << LockCounter() << " locks"
+                      << (Cast<Player>(game->PlayerEntity)->IsDying() ? ", the hero fallen" : "");
+        watched->keepAs = "challenge_held";
+        game->RunPass();
         return false;
     }
+
+    journey::TileGrid grid;
+    journey::Planner planner{grid};
+    std::vector<int> penalty;  // per cell of the grid: what a step into it costs on top of the move
+    std::vector<journey::Step> way;
+    int sideLeft = 0, sideRight = 0, rowsTop = 0, rowsBottom = 0;  // the group's tile columns and rows
+    journey::WayFollower follower;
+    int replanAt = 0;
+    bool committed = false, everPlanned = false;
+    float stillX = 0.0f, stillY = 0.0f;
+    int stillSince = 0;
+    NHandle struck;  // the foe last struck at, its health then and since when
+    float struckHealth = 0.0f;
+    int struckSince = -1000, swungAt = -1000;
 };
 
 TEST_P(QuenorGameChallengeRoom, ItsDoorIsBarredUntilItsLastFoeFallsAndTheLandBeyondStaysOpen) {
@@ -887,6 +1020,8 @@ TEST_P(QuenorGameChallengeRoom, ItsDoorIsBarredUntilItsLastFoeFallsAndTheLandBey
     ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
     EXPECT_EQ(LockCounter(), 0) << "the land's end takes the locks of its foes with them";
     ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "the hero walks out of the new land's first group of rooms";
+    watched->keepAs = "challenge_next_beyond";
+    game->RunPass();
 }
 
 INSTANTIATE_TEST_SUITE_P(At720, QuenorGameChallengeRoom, ::testing::Values(WindowSize{1280, 720, true}),
