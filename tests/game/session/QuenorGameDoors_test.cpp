@@ -663,15 +663,21 @@ protected:
         return DoorTarget() == door->GetHandle();
     }
 
-    // In a challenge room with its foes alive: every one of them holds one lock and its door is barred. The
-    // walk's claim is the doors, and the room's own test (QuenorGameChallengeRoom) beats its foes by the keys:
-    // here they fall to blows dealt in code while the hero stands in the door, and the lock opens with the
-    // last of them.
-    void ClearTheChallengeRoom(NEntity* door) {
+    // In a challenge room with its foes alive: every one of them holds one lock and its door is barred.
+    // `byKeys`: the hero beats them by the keys, as a player must (a flyer among them comes down to his
+    // height to fight), and walks back into the door; else, where the walk's claim is how the doors look,
+    // they fall to blows dealt in code while he stands in it. The lock opens with the last of them.
+    void ClearTheChallengeRoom(NEntity* door, bool byKeys) {
         std::vector<NEntity*> const foes = FoesAlive();
         ASSERT_FALSE(foes.empty()) << "the challenge room holds its foes";
         EXPECT_EQ(LockCounter(), static_cast<int32_t>(foes.size())) << "each foe of the room holds one lock";
         ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(door));
+        if (byKeys) {
+            ASSERT_TRUE(BeatTheRoomsFoes()) << "the hero beats the room's foes by the keys";
+            EXPECT_EQ(LockCounter(), 0) << "the last foe's fall opens the room";
+            ASSERT_TRUE(BackToTheDoor(door)) << "the hero walks back into the room's door";
+            return;
+        }
         for (NEntity* const foe : foes) {
             DamageInstance blow;
             blow.Causer = game->PlayerEntity->GetHandle();
@@ -718,8 +724,10 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
             ASSERT_NE(side, nullptr);
             std::vector<Kept> const held = KeepersAndChests();
             // A challenge room is shut while its foes live: its door is barred until the hero has beaten them.
+            // The City's are fought by the keys at the size that walks every door (his hearts last through
+            // those; with no healing between rooms, not through every land's).
             if (pair.sideB == NHashedString(kChallengeSide) && !FoesAlive().empty()) {
-                ASSERT_NO_FATAL_FAILURE(ClearTheChallengeRoom(side));
+                ASSERT_NO_FATAL_FAILURE(ClearTheChallengeRoom(side, GetParam().everyPair && land == 0));
             }
             if (i == 0) {
                 ASSERT_TRUE(WalkOutOf(side)) << "the hero walks out of the side room's door";
