@@ -138,8 +138,9 @@ protected:
         for (Foe const& f : foes) {
             float const dx = f.x - WX(), dy = f.y - WY();
             if (std::fabs(dy) > f.halfY + 12.0f) continue;
-            // One under the floor he stands on (a crawler on the wall of a drop) is out of the blade's reach.
-            if (dy - f.halfY > 8.0f) continue;
+            // A crawler on a wall (of a drop beside him) or a ceiling is out of the blade's reach.
+            CrawlComponent const* const crawl = f.e->GetComponent<CrawlComponent>();
+            if (crawl != nullptr && crawl->MySide != CrawlComponent::kSideUp) continue;
             float const reach = f.halfX + 5.0f + 14.0f + ahead;
             if (std::fabs(dx) > reach) continue;
             if (std::fabs(dx) < bestD) {
@@ -311,7 +312,7 @@ protected:
             bool const low = foe->y - WY() > 4.0f;
             down = close && Facing(dx) && low;
             crouchedFor = down ? crouched + 1 : 0;
-            swing = Facing(dx) && (!low || crouchedFor > 2) && passes % 10 < 2;
+            swing = Facing(dx) && (!low || crouchedFor > 2) && (passes + phase) % 10 < 2;
             sinceProgress = 0;
             committed = false;
         } else {
@@ -416,7 +417,7 @@ protected:
             NEntity* const foe = CastRelated<NEntity>(arenaFoe.GetObject());
             NHealthComponent* const foeHealth = foe != nullptr ? foe->GetComponent<NHealthComponent>() : nullptr;
             if (foeHealth != nullptr && foeHealth->Health > 0.0f) {
-                Pilot(foe, i);
+                Pilot(foe, i + phase);
                 if (i % 60 == 0) Trace("fight");
                 float const health = ThePlayer()->GetComponent<NHealthComponent>()->Health;
                 if (health < lastHealth && trace != nullptr) {
@@ -469,6 +470,10 @@ protected:
 
     void RecordLand(int land) {
         waterWise = true;
+        // A fight is a close thing, decided by a pass's difference in when a swing comes: a land the pilot
+        // lost is played again with its swings a few passes later (scripts/record-journey tries again).
+        char const* const attempt = std::getenv("QUENOR_JOURNEY_ATTEMPT");
+        phase = attempt != nullptr ? 3 * std::atoi(attempt) : 0;
         trace = std::fopen(("/tmp/journey_" + std::to_string(land + 1) + ".txt").c_str(), "w");
         ASSERT_NO_FATAL_FAILURE(StartLand(land));
         ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));
@@ -503,6 +508,7 @@ protected:
     float swingHealth = 0.0f;
     int swingSince = 0;
     int waitSince = 0;
+    int phase = 0;  // passes the swings' rhythm is shifted by
     int crouchedFor = 0, swungAt = -100;
     int flyerLadderX = 0, flyerWaitSince = 0, flyerFightUntil = 0, jumpedAt = -1000;
     float lastHealth = 0.0f;
