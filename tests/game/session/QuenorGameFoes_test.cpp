@@ -14,8 +14,10 @@
 #include "NEntity.h"
 #include "NHealthComponent.h"
 #include "NNameComponent.h"
+#include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "RoadTravel.h"
+#include "support/FrameReadBack.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ void QuenorGameFoes::EveryRegionsFoesStayInside(int land) {
                               << area[2] << ".." << area[3] << ", " << area[0] << ".." << area[1] << ")";
             }
         }
+        // For a person to look at where the region's foes ended up.
+        std::string const shot = "foes_" + std::to_string(land) + "_region_" + std::to_string(r);
+        test_support::SaveFrameForViewing(shot.c_str(), NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
         foesSeen += static_cast<int>(seen.size());
         outside += static_cast<int>(reported.size());
     }
