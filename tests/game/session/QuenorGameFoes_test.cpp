@@ -68,7 +68,9 @@ void QuenorGameFoes::EveryRegionsFoesStayInside(int land) {
             body->Game_Curr.Position = stand;
             body->Game_Curr.Velocity = NVec3();
             game->PlayerEntity->GetComponent<NHealthComponent>()->RemInvTime = 1.0f;
-            game->RunPass();
+            // The world's fixed step alone: where the foes go is the simulation's, and a frame drawn each
+            // step would only slow the walk.
+            game->FixedUpdate();
             float const* const area = game->world.viewBounds;  // top, bottom, left, right
             for (NEntity* const e : Foes()) {
                 seen.insert(e);
@@ -80,6 +82,7 @@ void QuenorGameFoes::EveryRegionsFoesStayInside(int land) {
             }
         }
         // For a person to look at where the region's foes ended up.
+        game->RunPass();
         std::string const shot = "foes_" + std::to_string(land) + "_region_" + std::to_string(r);
         test_support::SaveFrameForViewing(shot.c_str(), NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
         foesSeen += static_cast<int>(seen.size());
