@@ -181,12 +181,11 @@ protected:
     // after the hero: one near the ladder with its level in the stretch he is about to climb into, or at
     // his own, would meet him where he cannot strike, so he climbs back down to the floor and fights it
     // from there. Returns that flyer, or null.
-    Foe const* FlyerOverTheClimb(std::vector<Foe> const& foes, bool upward) const {
+    Foe const* FlyerOverTheClimb(std::vector<Foe> const& foes) const {
         for (Foe const& f : foes) {
             if (f.e->GetComponent<NPhysicsComponent>() != nullptr) continue;
             float const sx = f.x - WX(), sy = f.y - WY();
-            bool const ahead = upward ? (sy < 18.0f && sy > -52.0f) : (sy > -18.0f && sy < 52.0f);
-            if (ahead && std::fabs(sx) < 48.0f) return &f;
+            if (sy < 18.0f && sy > -52.0f && std::fabs(sx) < 48.0f) return &f;
         }
         return nullptr;
     }
@@ -336,7 +335,7 @@ protected:
         }
         // A flyer over the rungs ahead: back down to the floor to fight it there (for fifteen seconds at
         // most at one ladder; after that the climb goes on past it).
-        bool const flyerAhead = climbing && up && FlyerOverTheClimb(foes, true) != nullptr;
+        bool const flyerAhead = climbing && up && FlyerOverTheClimb(foes) != nullptr;
         if (flyerAhead && cx != flyerLadderX) {
             flyerLadderX = cx;
             flyerWaitSince = passes;

@@ -8,8 +8,9 @@
 // first frame the prompt is drawn it sits over the side room's door, where the hero arrives (in each land's
 // first side room he walks out of it and back in by the keys), and Up brings him back to the street door,
 // where the prompt sits over that door from the first frame again. A challenge room is shut while its foes
-// live: over its door stands "Barred" and Up opens nothing; the walk then fells its foes by blows dealt in
-// code (the walk's claim is the doors; QuenorGameChallengeRoom below beats them by the keys) and goes on.
+// live: over its door stands "Barred" and Up opens nothing. At 1280 by 720 the hero beats the City's
+// challenge foes by the keys and walks back into the door; elsewhere they fall to blows dealt in code (the
+// walk's claim there is the doors; QuenorGameChallengeRoom below fights by the keys), and the walk goes on.
 // The prompt is read from the pixel font's queue, in the 256 by 240 console picture that every window size
 // scales (the HUD band in its top 32 rows, the 256 by 208 room view below).
 // At 1280 by 720 the hero goes back into the City's first side rooms holding a shop's keeper, a treasure
