@@ -166,6 +166,7 @@ void Player::SetUpComponentHooks() {
         Install(physics->CanDownJumpHooks.functions, &CanDownJumpFloor);
         Install(physics->CanAirControlHooks.functions, &IsClimbingQuery);
         Install(physics->IsDownJumpingHooks.functions, &IsClimbingQuery);
+        Install(physics->OnHitWallHooks.functions, &PlayerBase::OnHitWall);
     }
     if (NCollisionComponent* const collision = GetComponent<NCollisionComponent>()) {
         Install(collision->touchHooks, &PlayerBase::OnCollisionTouch);

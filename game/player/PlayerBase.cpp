@@ -11,6 +11,7 @@
 #include "CollisionDynamic.h"
 #include "CombatComponent.h"
 #include "ContactComponent.h"
+#include "NAllegianceComponent.h"
 #include "NAttachmentComponent.h"
 #include "NAudioComponent.h"
 #include "NBaseGame.h"
@@ -22,10 +23,12 @@
 #include "NCollisionInterface.h"
 #include "NCollisionInterfaceController.h"
 #include "NCollisionPoint.h"
+#include "NCollisionSpace.h"
 #include "NCollectComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NDialogConsumerComponent.h"
+#include "NFacingComponent.h"
 #include "NFrobComponent.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
@@ -197,13 +200,18 @@ void PlayerBase::OnSpatialContact(NEntity* entity, NCollisionResult const& conta
     player->OnTileContact(contact.element.surface, contact);
 }
 
-void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) {
-    NCollisionInterfaceController* const controller = other != nullptr ? other->GetController() : nullptr;
+namespace {
+
+// The entity a collision shape belongs to: the owner of the component that moves it, or the entity itself.
+NEntity* ShapeOwner(NCollisionInterface* shape) {
+    NCollisionInterfaceController* const controller = shape != nullptr ? shape->GetController() : nullptr;
     NRTTIBase* const owner = controller != nullptr ? controller->GetCollisionOwner() : nullptr;
     NComponent* const component = Cast<NComponent>(owner);
-    NEntity* const toucher = component != nullptr ? component->owner : Cast<NEntity>(owner);
-    if (player == nullptr || toucher == nullptr) return;
-    if (TakePickup(player, toucher)) return;
+    return component != nullptr ? component->owner : Cast<NEntity>(owner);
+}
+
+// The health that makes a toucher's touch hurt, or null when its touch hurts no one.
+NHealthComponent* TouchingHealth(NEntity* toucher) {
     NHealthComponent* health = toucher->GetComponent<NHealthComponent>();
     if (health == nullptr) {
         // A body without health of its own (a shell, a mount) hurts as long as the first attachment it
@@ -215,12 +223,53 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
             health = child->GetComponent<NHealthComponent>();
             break;
         }
-        if (health == nullptr) return;
+        if (health == nullptr) return nullptr;
     }
     // A dying toucher, or one used up, hurts no one.
-    if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return;
+    if (health->MyHurtState == NHealthComponent::kBossDying || (health->Health + health->Shield <= 0.0f && health->MaxHealth >= 0.0f)) return nullptr;
     // Nor does one whose contact damage is switched off.
-    if (ContactComponent* const contact = toucher->GetComponent<ContactComponent>(); contact != nullptr && contact->SuppressDamage) return;
+    if (ContactComponent* const contact = toucher->GetComponent<ContactComponent>(); contact != nullptr && contact->SuppressDamage) return nullptr;
+    return health;
+}
+
+// Whether a foe whose touch hurts the player stands in his body, or against it, on the side the normal
+// points to (a foe that walked up to it stands exactly against it).
+bool FoeAgainst(NEntity* player, NVec3 const& normal) {
+    constexpr float kAgainst = 1.0f;  // pixels
+    NCollisionComponent* const collision = player->GetComponent<NCollisionComponent>();
+    NCollisionInterface* const body = collision != nullptr ? collision->GetPrimaryPrimitive() : nullptr;
+    NSpatialComponent* const spatial = player->GetComponent<NSpatialComponent>();
+    NAllegianceComponent* const side = player->GetComponent<NAllegianceComponent>();
+    if (body == nullptr || spatial == nullptr || side == nullptr) return false;
+    NUtilVector<NCollisionResult> contacts;
+    uint64_t const flags = 0;
+    NCollisionSpace::GetInstance()->OverlapTest(contacts, body, spatial->Game_Curr.Position + NVec3(normal.x, 0.0f, 0.0f) * kAgainst, &flags, &collision->sweepMask);
+    for (uint32_t i = 0; i < contacts.count; ++i) {
+        NEntity* const other = ShapeOwner(Cast<NCollisionInterface>(contacts[i].other.GetObject()));
+        NAllegianceComponent* const theirs = other != nullptr && other != player ? other->GetComponent<NAllegianceComponent>() : nullptr;
+        if (theirs != nullptr && side->IsEnemyOf(theirs) && TouchingHealth(other) != nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PlayerBase::OnHitWall(NEntity* player, NCollisionResult const& contact) {
+    NHealthComponent* const health = player != nullptr ? NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>()) : nullptr;
+    if (health == nullptr || !health->IsKnockedBack() || contact.normal.x == 0.0f) return;
+    // Thrown against a wall with a foe at his side, the wall would leave him standing in it, to be struck
+    // again as each safe second ends: while the blow's safe time lasts he is thrown back through it, to land
+    // clear of it on the other side. With no foe there, the wall stops him as walls stop any push.
+    if (health->RemInvTime <= 0.0f || !FoeAgainst(player, contact.normal)) return;
+    // The wall faces against the push as a held side does, its normal opposite to the way he overshoots it.
+    ThrowBackFromSide(*health, -contact.normal.x);
+}
+
+void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) {
+    NEntity* const toucher = ShapeOwner(other);
+    if (player == nullptr || toucher == nullptr) return;
+    if (TakePickup(player, toucher)) return;
+    if (TouchingHealth(toucher) == nullptr) return;
     NHealthComponent* const mine = NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>());
     NSpatialComponent* const at = player->GetComponent<NSpatialComponent>();
     NSpatialComponent* const them = toucher->GetComponent<NSpatialComponent>();
@@ -229,6 +278,11 @@ void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollis
     if (at != nullptr && them != nullptr) {
         float const px = at->Game_Curr.Position.x, tx = them->Game_Curr.Position.x;
         direction = tx < px ? 1.0f : (tx > px ? -1.0f : 0.0f);
+        // A toucher on his very spot (both pressed into one wall) gives no side to be pushed from: he is pushed
+        // back from the way he faces, as from a foe met face to face, and a wall behind him throws him back off
+        // it. Left unpushed, he would stand in it to be struck each time his safe second ends.
+        NFacingComponent* const facing = direction == 0.0f ? player->GetComponent<NFacingComponent>() : nullptr;
+        if (facing != nullptr) direction = -facing->GetFacingDirection().x;
     }
     DamageInstance damage;
     damage.Instigator = CombatComponent::ResolveInstigator(toucher->GetHandle());

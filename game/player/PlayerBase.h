@@ -15,6 +15,7 @@
 
 class NCollisionInterface;
 class NDataComponent;
+class NHealthComponent;
 class NPhysicsComponent;
 class NSpatialComponent;
 
@@ -76,6 +77,12 @@ public:
     static bool TakePickup(NEntity* player, NEntity* pickup);
     static void ClampResourceDatum(NDataComponent* data, NHashedString name, GenericData& value);
     static void ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value);  // the data component's hook form
+
+    // A living player thrown against a side that holds him or a wall (overshoot: past it, signed like the
+    // push) is thrown back the other way with at least a touch's whole push; nothing otherwise.
+    static void ThrowBackFromSide(NHealthComponent& health, float overshoot);
+    // The player's physics meets a wall: thrown against it while his safe time lasts, he is thrown back off it.
+    static void OnHitWall(NEntity* player, NCollisionResult const& contact);
 
     // Room edges and moves between rooms: after each fixed-step move, a crossing of the current room area's
     // bounds keeps the player inside or moves it to the room beyond, by the crossed edge's link.

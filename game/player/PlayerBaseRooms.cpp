@@ -52,19 +52,18 @@ void Interpolate(NVec3& pos, NVec3& vel, NVec3 const& prevPos, NVec3 const& prev
 
 int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 
-// A living player thrown against a side that holds him (overshoot: how far past it the step took him, signed
-// like the push) is thrown back the other way with at least a touch's whole push. Left pressed against the
-// side, he would stand in the foe that pushed him there, which walks on up to the side (no foe crosses it)
-// and strikes again as each safe second ends: thrown back, he passes through it while the blow's safe
-// second lasts and lands clear of it on the other side, as a touch leaves him anywhere else.
-void ThrowBackFromSide(NHealthComponent& health, float overshoot) {
+}  // namespace
+
+// Left pressed against the side, he would stand in the foe that pushed him there, which walks on up to the
+// side (no foe crosses it) and strikes again as each safe second ends: thrown back, he passes through it
+// while the blow's safe second lasts and lands clear of it on the other side, as a touch leaves him
+// anywhere else.
+void PlayerBase::ThrowBackFromSide(NHealthComponent& health, float overshoot) {
     if (overshoot == 0.0f || !health.IsKnockedBack() || health.Health + health.Shield <= 0.0f) return;
     if ((overshoot > 0.0f) != (health.KnockbackSpeed > 0.0f)) return;
-    float const speed = std::fmax(std::fabs(health.KnockbackSpeed), PlayerBase::kContactKnockback);
+    float const speed = std::fmax(std::fabs(health.KnockbackSpeed), kContactKnockback);
     health.KnockbackSpeed = overshoot > 0.0f ? -speed : speed;
 }
-
-}  // namespace
 
 void PlayerBase::UpdateRoomExit() {
     if (Running("Door Transition") || Running("Level Complete Outro")) return;

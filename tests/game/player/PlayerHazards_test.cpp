@@ -10,6 +10,7 @@
 #include "ClimbComponent.h"
 #include "NBasingComponent.h"
 #include "NDataComponent.h"
+#include "NFacingComponent.h"
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NSubroutine.h"
@@ -380,6 +381,61 @@ TEST_F(PlayerContact, ABodyWithoutHealthHurtsThroughItsFirstAttachment) {
     first->GetComponent<NHealthComponent>()->Health = 0.0f;
     touch();
     EXPECT_EQ(Health()->Health, full - 1.0f) << "the first attachment is used up, whatever the second's health";
+}
+
+// A foe's touch at a wall, where the wall stops the push: the player standing against the room's left wall
+// (its face at x 8) is touched by a foe that never moves. A foe at his side on the room's side, or on his
+// very spot whichever way he faces, would leave him standing in it, pressed into the wall, to be struck
+// again as each safe second ends: he is thrown back off the wall through it and lands clear of it. A push
+// into the wall with no foe at his side (the foe that struck stands far off) is stopped there as before.
+TEST_F(PlayerContact, AFoesTouchAtAWallThrowsThePlayerBackThroughTheFoeAndClearOfIt) {
+    constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face
+    struct Case {
+        char const* name;
+        float foeX;
+        int facing;
+        bool thrownBack;
+    } const cases[] = {
+        {"a foe against his side", kAgainstTheWall + 10.0f, NFacingComponent::kLeft, true},
+        {"a foe on his very spot, he facing the room", kAgainstTheWall, NFacingComponent::kRight, true},
+        {"a foe on his very spot, he facing the wall", kAgainstTheWall, NFacingComponent::kLeft, true},
+        {"a foe far off", kAgainstTheWall + 60.0f, NFacingComponent::kLeft, false},
+    };
+    Tiles(OpenRoom());
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Spawn(kAgainstTheWall, 150.0f), nullptr);
+        Steps(10);
+        ASSERT_NEAR(Position().x, kAgainstTheWall, 0.1f);
+        player->GetComponent<NFacingComponent>()->facing = c.facing;
+        std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(c.foeX) + "\" Y=\"" + std::to_string(Position().y + 2.0f) +
+                                "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
+                                "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"5\" Y=\"8\"/></Extents></Primitive></Collision>";
+        EntityTest::AddDefinition("Still.ndd", xml.c_str());
+        NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"Still.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        ASSERT_NE(foe, nullptr);
+        float const full = Health()->Health;
+        NCollisionResult contact;
+        PlayerBase::OnCollisionTouch(player, player->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), foe->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), contact);
+        ASSERT_EQ(Health()->Health, full - 1.0f);
+        float least = Position().x;
+        for (int i = 0; i < 90; ++i) {
+            Step();
+            least = std::fmin(least, Position().x);
+        }
+        EXPECT_GE(least, kAgainstTheWall - 0.1f) << "never into the wall";
+        EXPECT_FALSE(Health()->IsKnockedBack()) << "the push has run out";
+        if (c.thrownBack) {
+            EXPECT_GT(std::fabs(Position().x - c.foeX) - 10.0f, 8.0f) << "clear of the foe at " << c.foeX << ", at " << Position().x;
+            EXPECT_EQ(Health()->Health, full - 1.0f) << "one point";
+        } else {
+            EXPECT_NEAR(Position().x, kAgainstTheWall, 0.1f) << "stopped by the wall";
+        }
+        NEntityFactory::DestroyEntity(foe);
+        NEntityFactory::DestroyEntity(player);
+        player = nullptr;
+        ThePlayer() = nullptr;
+    }
 }
 
 // A demonstration replays recorded controls; the player's outright death ends the replay, so that the

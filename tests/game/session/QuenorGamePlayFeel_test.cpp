@@ -20,6 +20,7 @@
 
 #include "ClimbComponent.h"
 #include "NConfigFile.h"
+#include "NDeleteComponent.h"
 #include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NGameMenu.h"
@@ -227,6 +228,36 @@ protected:
         return foe;
     }
     int LiveCoins() const { return ::LiveCoins(*game); }
+
+    // What a foe's touches did to the hero standing with no key pressed, watched for that long after every
+    // fixed step on the game's clock: the blows he took, and how many of them found him not yet parted from
+    // the foe since the blow before (their bodies, each 10 wide, never 8 pixels apart in between): struck
+    // again as his safe second ends while he still stands in it.
+    struct Touches {
+        int blows = 0;
+        int unparted = 0;
+        bool partedAfterFirst = false;
+    };
+    Touches WatchTouches(NEntity* foe, double seconds) {
+        NHealthComponent* const health = HeroHealth();
+        NHandle const handle = foe->GetHandle();
+        Touches touches;
+        float last = health->Health;
+        bool parted = true;
+        StepWatch const watch([&] {
+            if (health->Health < last) {
+                ++touches.blows;
+                if (!parted) ++touches.unparted;
+                parted = false;
+            }
+            last = health->Health;
+            NEntity* const still = Cast<NEntity>(handle.GetObject());
+            if (still == nullptr || std::fabs(Body(still)->Game_Curr.Position.x - HeroAt().x) - 10.0f > 8.0f) parted = true;
+            if (touches.blows == 1 && parted) touches.partedAfterFirst = true;
+        });
+        Run(kPaces[0].frame, seconds);
+        return touches;
+    }
 
     // The jump one press makes (pressIt makes it, and the passes meanwhile), from the hero standing still
     // on the ground, measured at every fixed step on the game's own clock until he lands (frame: the frames
@@ -475,48 +506,62 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafe
     }
 }
 
-// At the side of the room area, where the hero is held while he is thrown back, a watchman's touch costs
-// him one point as it does anywhere: the hero, standing idle just inside the start area's right side with
-// no key pressed, is touched by a watchman walking into him from the left; thrown against the side, he is
-// not left standing inside the foe to be struck again each time his safe second ends.
-TEST_F(QuenorGamePlayFeel, AFoesTouchAtTheSideOfTheRoomAreaCostsOnePointAndPartsTheHeroFromTheFoe) {
+// Where a push is stopped, a watchman's touch costs the hero one point as it does anywhere and parts him
+// from it: at the start room's left wall (a solid tile column) and at the start area's right side, where
+// the hero is held while he is thrown. Walked there by the arrow keys, he stands with no key pressed and a
+// watchman walks into him from the room's side: thrown against the wall or the side, he is not left there
+// in the foe (which would walk on onto his very spot) to be struck again each time his safe second ends,
+// but thrown back through it while that second lasts. The watchman turns back at the wall or the side and
+// may walk into him again: each touch is a point, and each finds him parted from it since the last.
+TEST_F(QuenorGamePlayFeel, AFoesTouchAtAWallOrTheSideOfTheRoomAreaCostsOnePointAndPartsTheHeroFromTheFoe) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     World const* const world = GetPlayerWorld();
     ASSERT_NE(world, nullptr);
-    float const right = world->viewBounds[3];
-    // Walked by the arrow key to just inside the area's right side (his body's 5 pixels and a few more):
-    // held most of the way, then tapped, each tap one step of the walk.
-    Play({{0.0, SDL_SCANCODE_RIGHT, true}});
-    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x >= right - 32.0f; })) << "the hero walks to the area's right side";
-    Play({{0.0, SDL_SCANCODE_RIGHT, false}});
-    ASSERT_TRUE(Settle(kPaces[0].frame));
-    for (int tap = 0; tap < 40 && HeroAt().x < right - 9.0f; ++tap) Press(SDL_SCANCODE_RIGHT, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
-    ASSERT_TRUE(Settle(kPaces[0].frame));
-    ASSERT_EQ(world->viewBounds[3], right) << "still in the start area";
-    ASSERT_GE(HeroAt().x, right - 12.0f);
-
     NHealthComponent* const health = HeroHealth();
-    ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return health->RemInvTime <= 0.0f; }));
-    NEntity* const foe = AddFoe(HeroAt().x - 20.0f);
-    ASSERT_NE(foe, nullptr);
-    NHandle const foeHandle = foe->GetHandle();
-    float const full = health->Health;
-    ASSERT_GE(full, 3.0f);
-    // Six seconds of play with no key pressed, counted step by step on the game's clock.
-    int blows = 0;
-    float last = full;
-    StepWatch const watch([&] {
-        if (health->Health < last) ++blows;
-        last = health->Health;
-    });
-    Run(kPaces[0].frame, 6.0);
-    EXPECT_EQ(blows, 1) << "blows in six seconds of one watchman's touch at the area's side";
-    EXPECT_EQ(health->Health, full - 1.0f);
-    NEntity* const still = Cast<NEntity>(foeHandle.GetObject());
-    ASSERT_NE(still, nullptr);
-    float const gap = std::fabs(Body(still)->Game_Curr.Position.x - HeroAt().x) - 10.0f;  // each body 10 wide
-    EXPECT_GT(gap, 8.0f) << "the hero at " << HeroAt().x << " and the watchman at " << Body(still)->Game_Curr.Position.x << " are parted";
-    EXPECT_EQ(world->viewBounds[3], right) << "the hero was kept in the area";
+    // The watchman walks into him from the room's side; four seconds of play with no key pressed (one
+    // walking after him costs a point each 1.3 s or so: he lives through them).
+    auto const touchedThere = [&](float toTheRoom) {
+        ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return health->RemInvTime <= 0.0f; }));
+        health->Refill(NHandle());  // each place met on full health
+        NEntity* const foe = AddFoe(HeroAt().x + 20.0f * toTheRoom);
+        ASSERT_NE(foe, nullptr);
+        float const full = health->Health;
+        Touches const touches = WatchTouches(foe, 4.0);
+        EXPECT_GE(touches.blows, 1) << "the watchman's touch";
+        EXPECT_EQ(touches.unparted, 0) << "blows of " << touches.blows << " that found the hero still in the watchman";
+        EXPECT_TRUE(touches.partedAfterFirst) << "the first touch parts the hero from the watchman";
+        EXPECT_EQ(health->Health, full - static_cast<float>(touches.blows)) << "each touch costs one point";
+        foe->GetComponent<NDeleteComponent>()->MarkDeleted(true);
+    };
+
+    {
+        SCOPED_TRACE("at the start room's left wall");
+        constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face at x 8
+        ASSERT_EQ(world->GetTileTypeAt(0, 0, 0, 22, world->currentRect), PM_XTT_Solid) << "the start room's left wall by its floor";
+        Play({{0.0, SDL_SCANCODE_LEFT, true}});
+        ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x <= kAgainstTheWall + 0.1f; })) << "the hero walks up to the wall";
+        Play({{0.0, SDL_SCANCODE_LEFT, false}});
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        ASSERT_NEAR(HeroAt().x, kAgainstTheWall, 0.1f);
+        ASSERT_NO_FATAL_FAILURE(touchedThere(1.0f));
+        EXPECT_GE(HeroAt().x, kAgainstTheWall - 0.1f) << "never into the wall";
+    }
+    {
+        SCOPED_TRACE("at the start area's right side");
+        float const right = world->viewBounds[3];
+        // Walked by the arrow key to just inside the area's right side (his body's 5 pixels and a few more):
+        // held most of the way, then tapped, each tap one step of the walk.
+        Play({{0.0, SDL_SCANCODE_RIGHT, true}});
+        ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x >= right - 32.0f; })) << "the hero walks to the area's right side";
+        Play({{0.0, SDL_SCANCODE_RIGHT, false}});
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        for (int tap = 0; tap < 40 && HeroAt().x < right - 9.0f; ++tap) Press(SDL_SCANCODE_RIGHT, kSameInstant, kPaces[0].frame, 0.1, [](double) {});
+        ASSERT_TRUE(Settle(kPaces[0].frame));
+        ASSERT_EQ(world->viewBounds[3], right) << "still in the start area";
+        ASSERT_GE(HeroAt().x, right - 12.0f);
+        ASSERT_NO_FATAL_FAILURE(touchedThere(-1.0f));
+        EXPECT_EQ(world->viewBounds[3], right) << "the hero was kept in the area";
+    }
 }
 
 // The start room's first ladder climbs from its floor through a one-way ledge; Up grabs it from anywhere the
