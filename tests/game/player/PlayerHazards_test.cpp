@@ -266,7 +266,19 @@ TEST(PlayerResources, CountersAreKeptWithinZeroAndTheirCaps) {
 
 namespace {
 
-class PlayerContact : public PlayerHazards {};
+class PlayerContact : public PlayerHazards {
+protected:
+    // An enemy body standing at (x, y), half as wide as given and 16 tall, with health of its own; it has no
+    // physics and never moves.
+    static NEntity* StillFoe(char const* name, float x, float y, float halfWidth) {
+        std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) +
+                                "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
+                                "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" +
+                                std::to_string(halfWidth) + "\" Y=\"8\"/></Extents></Primitive></Collision>";
+        EntityTest::AddDefinition(name, xml.c_str());
+        return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    }
+};
 
 TEST_F(PlayerContact, TouchingAnEnemyCostsOnePointAndPushesThePlayerAway) {
     Tiles(OpenRoom());
@@ -308,12 +320,8 @@ TEST_F(PlayerContact, AFoeThePlayerStandsInHurtsHimAtOnceAndAgainEachTimeHisInvu
     ASSERT_TRUE(Grounded());
     float const x = Position().x, y = Position().y;
     // Wide enough to reach past the room's left wall, so that the pushes pin the player against the wall
-    // inside it; it has no physics and never moves.
-    std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(x + 8.0f) + "\" Y=\"" + std::to_string(y) +
-                            "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
-                            "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"120\" Y=\"8\"/></Extents></Primitive></Collision>";
-    EntityTest::AddDefinition("Slab.ndd", xml.c_str());
-    NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"Slab.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    // inside it.
+    NEntity* const foe = StillFoe("Slab.ndd", x + 8.0f, y, 120.0f);
     ASSERT_NE(foe, nullptr);
     float const full = Health()->Health;
     float const window = Health()->MyInvDuration;
@@ -408,11 +416,7 @@ TEST_F(PlayerContact, AFoesTouchAtAWallThrowsThePlayerBackThroughTheFoeAndClearO
         Steps(10);
         ASSERT_NEAR(Position().x, kAgainstTheWall, 0.1f);
         player->GetComponent<NFacingComponent>()->facing = c.facing;
-        std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(c.foeX) + "\" Y=\"" + std::to_string(Position().y + 2.0f) +
-                                "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
-                                "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"5\" Y=\"8\"/></Extents></Primitive></Collision>";
-        EntityTest::AddDefinition("Still.ndd", xml.c_str());
-        NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"Still.ndd"}), NHashedString("NEntity"), NHandle(), kNoGUID);
+        NEntity* const foe = StillFoe("Still.ndd", c.foeX, Position().y + 2.0f, 5.0f);
         ASSERT_NE(foe, nullptr);
         float const full = Health()->Health;
         NCollisionResult contact;
