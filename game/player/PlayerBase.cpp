@@ -32,6 +32,7 @@
 #include "NFrobComponent.h"
 #include "NHandlerComponent.h"
 #include "NHealthComponent.h"
+#include "NLifetimeComponent.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
@@ -233,7 +234,8 @@ NHealthComponent* TouchingHealth(NEntity* toucher) {
 }
 
 // Whether a foe whose touch hurts the player stands in his body, or against it, on the side the normal
-// points to (a foe that walked up to it stands exactly against it).
+// points to (a foe that walked up to it stands exactly against it). A shot, which lives a set time, passes
+// on through him and goes: it is no foe that stays.
 bool FoeAgainst(NEntity* player, NVec3 const& normal) {
     constexpr float kAgainst = 1.0f;  // pixels
     NCollisionComponent* const collision = player->GetComponent<NCollisionComponent>();
@@ -247,7 +249,8 @@ bool FoeAgainst(NEntity* player, NVec3 const& normal) {
     for (uint32_t i = 0; i < contacts.count; ++i) {
         NEntity* const other = ShapeOwner(Cast<NCollisionInterface>(contacts[i].other.GetObject()));
         NAllegianceComponent* const theirs = other != nullptr && other != player ? other->GetComponent<NAllegianceComponent>() : nullptr;
-        if (theirs != nullptr && side->IsEnemyOf(theirs) && TouchingHealth(other) != nullptr) return true;
+        if (theirs == nullptr || other->GetComponent<NLifetimeComponent>() != nullptr) continue;
+        if (side->IsEnemyOf(theirs) && TouchingHealth(other) != nullptr) return true;
     }
     return false;
 }

@@ -268,13 +268,13 @@ namespace {
 
 class PlayerContact : public PlayerHazards {
 protected:
-    // An enemy body standing at (x, y), half as wide as given and 16 tall, with health of its own; it has no
-    // physics and never moves.
-    static NEntity* StillFoe(char const* name, float x, float y, float halfWidth) {
+    // An enemy body standing at (x, y), half as wide as given and 16 tall, with health of its own and the
+    // extra components' text; it has no physics and never moves.
+    static NEntity* StillFoe(char const* name, float x, float y, float halfWidth, char const* extra = "") {
         std::string const xml = "<Spatial><Position><Vector X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) +
                                 "\"/></Position></Spatial><Sprite/><Allegiance Name=\"Enemy\"/><Health Default=\"2\" Max=\"2\"/>"
                                 "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" +
-                                std::to_string(halfWidth) + "\" Y=\"8\"/></Extents></Primitive></Collision>";
+                                std::to_string(halfWidth) + "\" Y=\"8\"/></Extents></Primitive></Collision>" + extra;
         EntityTest::AddDefinition(name, xml.c_str());
         return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID);
     }
@@ -395,19 +395,22 @@ TEST_F(PlayerContact, ABodyWithoutHealthHurtsThroughItsFirstAttachment) {
 // (its face at x 8) is touched by a foe that never moves. A foe at his side on the room's side, or on his
 // very spot whichever way he faces, would leave him standing in it, pressed into the wall, to be struck
 // again as each safe second ends: he is thrown back off the wall through it and lands clear of it. A push
-// into the wall with no foe at his side (the foe that struck stands far off) is stopped there as before.
+// into the wall with no foe at his side (the foe that struck stands far off), or with only a shot there
+// (which flies on and goes), is stopped there as before.
 TEST_F(PlayerContact, AFoesTouchAtAWallThrowsThePlayerBackThroughTheFoeAndClearOfIt) {
     constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face
     struct Case {
         char const* name;
-        float foeX;
+        float foeX, halfWidth;
         int facing;
+        char const* extra;
         bool thrownBack;
     } const cases[] = {
-        {"a foe against his side", kAgainstTheWall + 10.0f, NFacingComponent::kLeft, true},
-        {"a foe on his very spot, he facing the room", kAgainstTheWall, NFacingComponent::kRight, true},
-        {"a foe on his very spot, he facing the wall", kAgainstTheWall, NFacingComponent::kLeft, true},
-        {"a foe far off", kAgainstTheWall + 60.0f, NFacingComponent::kLeft, false},
+        {"a foe against his side", kAgainstTheWall + 10.0f, 5.0f, NFacingComponent::kLeft, "", true},
+        {"a foe on his very spot, he facing the room", kAgainstTheWall, 5.0f, NFacingComponent::kRight, "", true},
+        {"a foe on his very spot, he facing the wall", kAgainstTheWall, 5.0f, NFacingComponent::kLeft, "", true},
+        {"a foe far off", kAgainstTheWall + 60.0f, 5.0f, NFacingComponent::kLeft, "", false},
+        {"a shot against his side", kAgainstTheWall + 7.0f, 2.0f, NFacingComponent::kLeft, "<Lifetime Lifetime=\"10\"/>", false},
     };
     Tiles(OpenRoom());
     for (Case const& c : cases) {
@@ -416,7 +419,7 @@ TEST_F(PlayerContact, AFoesTouchAtAWallThrowsThePlayerBackThroughTheFoeAndClearO
         Steps(10);
         ASSERT_NEAR(Position().x, kAgainstTheWall, 0.1f);
         player->GetComponent<NFacingComponent>()->facing = c.facing;
-        NEntity* const foe = StillFoe("Still.ndd", c.foeX, Position().y + 2.0f, 5.0f);
+        NEntity* const foe = StillFoe("Still.ndd", c.foeX, Position().y + 2.0f, c.halfWidth, c.extra);
         ASSERT_NE(foe, nullptr);
         float const full = Health()->Health;
         NCollisionResult contact;
