@@ -17,11 +17,11 @@
 
 #include "FlyingComponent.h"
 #include "LayoutRegion.h"
+#include "MeetingPlaces.h"
 #include "NDefMgr.h"
 #include "NStringMgr.h"
 #include "OpportunitySpawn.h"
 #include "PlayerMoves.h"
-#include "SpawnFooting.h"
 #include "World.h"
 
 namespace GenTest {
@@ -124,28 +124,6 @@ private:
         return NDefMgr::GetInstance()->GetDefFile(NHashedString(file.c_str()));
     }
 
-    // Where the spawn's point puts it in the map: its point's place in its instance file, from its cell's
-    // anchor, moved by the spawn's offset (as the room loader builds it).
-    bool PointOf(MapRegion const& region, OpportunitySpawn const& spawn, float& x, float& y) const {
-        static NHashedString const spatial("Spatial"), position("Position"), vector("Vector"), xKey("X"), yKey("Y");
-        for (int32_t rx = region.bounds.minX; rx < region.bounds.maxX; ++rx)
-            for (int32_t ry = region.bounds.minY; ry < region.bounds.maxY; ++ry) {
-                WorldRoom const* const room = world.FindRoomOrNull(rx, ry);
-                for (uint32_t i = 0; room != nullptr && i < room->instances.count; ++i) {
-                    RoomEntityInstance const& instance = room->instances[i];
-                    if (instance.guid != spawn.SpawnPointGUID) continue;
-                    NString const name = FormatString("%sEntInst_%08x.ndd", prefix, instance.instanceID);
-                    NDefFileNode const* const at = NDefMgr::GetInstance()->GetDefFile(NHashedString(name.text))->GetChildByName(spatial)->GetChildByName(position)->GetChildByName(vector);
-                    if (at->dummy) return false;
-                    bool const right = (instance.cell.x & 1) != 0, lower = (instance.cell.y & 1) != 0;
-                    x = static_cast<float>(rx * WorldRoom::kPixelWidth) + (right ? SpawnFooting::kRightCellAnchor : 0.0f) + at->GetKeyValue(xKey).ToFloat() + spawn.OffsetX;
-                    y = static_cast<float>(ry * WorldRoom::kPixelHeight) + (lower ? SpawnFooting::kLowerCellAnchor : 0.0f) + at->GetKeyValue(yKey).ToFloat() + spawn.OffsetY;
-                    return true;
-                }
-            }
-        return false;
-    }
-
     // The spawn as a locking foe where it will be some seconds after the hero comes in; false when it holds
     // no lock. A foe whose point is missing is placed at the region's corner, out of every reach, so that it
     // shows.
@@ -169,7 +147,7 @@ private:
         if (!locks) return false;
         foe.motion = walks ? kWalks : flies ? (down ? kComesDown : kFlies) : kFixed;
         float x = static_cast<float>(region.bounds.minX * WorldRoom::kPixelWidth), y = static_cast<float>(region.bounds.minY * WorldRoom::kPixelHeight);
-        if (!PointOf(region, spawn, x, y)) {
+        if (!SpawnPlace(world, prefix, region, spawn, x, y)) {
             foe.x = x - 1000.0f;
             foe.y = y - 1000.0f;
             return true;
