@@ -2,8 +2,10 @@
 # Starts the real program against hostile and careless user folders and data folders, one fresh user
 # folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
 # version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
-# written, values no renderer, scroll or music thread can use, a second running copy, and quit signals. Each case checks the exit status, the one-line reason on
-# standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
+# after the user folder was removed under the first), something else where the single-copy lock belongs,
+# and quit signals. Each case checks the exit status, the one-line reason on standard error, and the
+# player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR [LSAN-SUPPRESSIONS]
 set -uo pipefail
 program=$1
@@ -20,6 +22,7 @@ cleanup() {
     for pid in "${started[@]:-}"; do
         [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     done
+    chmod -R u+w "$work" 2>/dev/null
     rm -rf "$work"
 }
 started=()
@@ -72,6 +75,16 @@ run_program_with_data_folder() {
     status=0
     VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
+}
+
+# The case's data folder with the given packages of the program in it: hard links where the two folders
+# share a file system (the program only reads its packages), else copies.
+data_folder_with() {
+    local package
+    mkdir -p "$work/$name/data"
+    for package in "$@"; do
+        ln "$(dirname "$program")/$package" "$work/$name/data/" 2>/dev/null || cp "$(dirname "$program")/$package" "$work/$name/data/"
+    done
 }
 
 # Starts the program for this case in the background, running until it is ended (output to the two files
@@ -373,6 +386,94 @@ check_sanitizers
 expect_status 0
 grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
 grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal ended the run"
+
+# ---- The user folder removed while a copy runs, and made again (as that copy's next save does): the lock
+# ---- file the first copy locked went with it, yet a second start is refused, naming the first, and leaves
+# ---- the log the first one writes on as it was; SIGTERM then ends the first one through its shutdown,
+# ---- which writes into the folder made again.
+begin_case user_folder_removed_under_running_copy
+printf 'DoLogging: true\r\n' >"$config"
+start_running "$work/$name/first.out" "$work/$name/first.err"
+wait_for_start || fail "the first copy did not finish its start"
+rm -rf "$user"
+mkdir -p "$product/Logs"
+printf '00005.0000: a line of the first copy, after its folder was made again\r\n' >>"$log"
+cp "$log" "$work/$name/log.before"
+run_program
+expect_status nonzero
+expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
+[ -e "$config" ] && fail "the second copy wrote Config.ini"
+cmp -s -n "$(stat -c %s "$work/$name/log.before")" "$work/$name/log.before" "$log" ||
+    fail "the second copy changed the first one's Log.txt (it now starts: $(head -c 200 "$log" | tr '\r\n' '  '))"
+end_with_signal TERM 600
+err=$work/$name/first.err
+out=$work/$name/first.out
+check_sanitizers
+expect_status 0
+grep -q $'^\\[Video\\]\r$' "$config" || fail "the first copy's shutdown did not write Config.ini into the folder made again"
+grep -q "Quitting on signal 15" "$log" || fail "the first copy did not log on into the folder made again"
+
+# ---- Something other than a file where the single-copy lock belongs: a folder, or a link (never followed).
+# ---- Running beside it, a copy could not tell whether another one runs: the start is refused as a second
+# ---- copy is, naming what is there, and leaves the log there (a running copy's, maybe) as it was.
+# Runs the program with what the case put at "Instance.lock" ($1: what that is) and checks the refusal.
+expect_lock_refused() {
+    printf '00001.0000: the log of the copy that runs\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    run_program
+    expect_status nonzero
+    expect_reason "Error: The lock file \"$product/Instance.lock\" is $1" "the game cannot start"
+    expect_same_bytes "$work/$name/log.before" "$log"
+    [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+}
+
+begin_case folder_at_lock
+mkdir "$product/Instance.lock"
+expect_lock_refused "a folder"
+[ -d "$product/Instance.lock" ] || fail "the folder at Instance.lock was touched"
+
+begin_case link_at_lock
+printf 'not the lock' >"$work/$name/elsewhere"
+ln -s "$work/$name/elsewhere" "$product/Instance.lock"
+expect_lock_refused "a symbolic link"
+[ -L "$product/Instance.lock" ] || fail "the link at Instance.lock was replaced"
+[ "$(cat "$work/$name/elsewhere")" = "not the lock" ] || fail "the link at Instance.lock was followed"
+
+# ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
+# ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
+# ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
+# ---- root: as root, the start runs as a user without rights to the case's files.
+begin_case read_only_user_folder
+printf '00001.0000: the log of the copy that runs\r\n' >"$log"
+cp "$log" "$work/$name/log.before"
+chmod -R a-w "$product"
+chmod a+w "$product/Logs" "$log"
+as_player=() player_program=$program display_key=${XAUTHORITY:-}
+if [ "$(id -u)" -eq 0 ]; then
+    as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod a+x "$work"
+    chmod a+rx "$work/$name" "$user" "$user/Halvane"
+    if ! "${as_player[@]}" test -x "$program"; then
+        # The program where that user may run it, beside its packages, as the game looks for them.
+        data_folder_with "$(basename "$program")" Engine.npk Quenor.npk QuenorVersion.npk
+        chmod a+rx "$work/$name/data"
+        player_program=$work/$name/data/$(basename "$program")
+    fi
+    if [ -n "$display_key" ]; then
+        cp "$display_key" "$work/$name/display-key"
+        chmod a+r "$work/$name/display-key"
+        display_key=$work/$name/display-key
+    fi
+fi
+status=0
+XAUTHORITY=$display_key VORK_USER_DIR=$user timeout "$limit_seconds" "${as_player[@]}" "${preload[@]}" "$player_program" QuitAfterFrames "$frames" \
+    >"$out" 2>"$err" || status=$?
+check_sanitizers
+expect_status nonzero
+expect_reason "Warning: This copy runs without a log file" "\"$product/Instance.lock\" cannot be made: Permission denied"
+[ "$(grep -c "without a log file" "$err")" -eq 1 ] || fail "running without a log file was not said once"
+expect_reason "Config.ini" "could not be written"
+expect_same_bytes "$work/$name/log.before" "$log"
 
 # ---- Killed while a modal box is up: a start-up warning (no sound device) shown as a box, since a person
 # ---- could answer it (no VORK_HEADLESS, no CI, a display). SDL shows it from a child process it forks; that
