@@ -179,25 +179,23 @@ expect_same_bytes() {
     cmp -s "$1" "$2" || fail "$2 is not byte for byte $1"
 }
 
-# ---- A FIFO where "Config.ini" belongs: no hang; it is set aside and a regular file takes its place.
-case_fifo_config() {
-    mkfifo "$config"
+# ---- A FIFO where "Config.ini", or "ControlBindings.bnd", belongs: no hang; it is set aside and a regular
+# ---- file takes its place.
+# Puts a FIFO at the path given, runs the program and checks that.
+expect_fifo_set_aside() {
+    local file=$1 base
+    base=$(basename "$1")
+    mkfifo "$file"
     run_program
     expect_status 0
-    expect_reason "Config.ini" "not a regular file"
-    [ -p "$config.damaged" ] || fail "the FIFO was not kept as Config.ini.damaged"
-    [ -f "$config" ] && [ ! -p "$config" ] || fail "no regular Config.ini was written"
+    expect_reason "$base" "not a regular file"
+    [ -p "$file.damaged" ] || fail "the FIFO was not kept as $base.damaged"
+    [ -f "$file" ] && [ ! -p "$file" ] || fail "no regular $base was written"
 }
 
-# ---- A FIFO where "ControlBindings.bnd" belongs.
-case_fifo_bindings() {
-    mkfifo "$bindings"
-    run_program
-    expect_status 0
-    expect_reason "ControlBindings.bnd" "not a regular file"
-    [ -p "$bindings.damaged" ] || fail "the FIFO was not kept as ControlBindings.bnd.damaged"
-    [ -f "$bindings" ] && [ ! -p "$bindings" ] || fail "no regular ControlBindings.bnd was written"
-}
+case_fifo_config() { expect_fifo_set_aside "$config"; }
+
+case_fifo_bindings() { expect_fifo_set_aside "$bindings"; }
 
 # ---- A FIFO, then a folder, where a save belongs: not listed, not read, left alone.
 case_fifo_save() {
@@ -390,32 +388,48 @@ case_damaged_map_quick_start() {
     expect_reason "Play cannot start"
 }
 
-# ---- A second copy while the first runs: it says so, naming the first, and writes nothing, not even to
-# ---- "Log.txt" (its first line used to empty the first copy's log); SIGTERM ends the first one through
-# ---- its shutdown (exit status 0, the configuration written).
-case_second_copy_and_sigterm() {
+# Starts the case's first copy with logging on, waits for its start and stops it: stopped, it holds the
+# user folder all the same, draws no frames while a second copy starts, and logs nothing meanwhile (so its
+# log must stay as it was, byte for byte).
+start_and_stop_first_copy() {
     printf 'DoLogging: true\r\n' >"$config"
     start_running "$work/$name/first.out" "$work/$name/first.err"
     wait_for_start || fail "the first copy did not finish its start"
-    # Stopped, the first copy holds the folder all the same, and draws no frames while the second starts;
-    # nor does it log meanwhile: its log must stay as it was, byte for byte.
     kill -STOP "$first"
-    cp "$config" "$work/$name/config.before"
-    cp "$log" "$work/$name/log.before"
+}
+
+# Runs a second copy beside the first: it is refused, naming the first.
+expect_second_copy_refused() {
     run_program
     expect_status nonzero
     expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
-    expect_same_bytes "$work/$name/config.before" "$config"
-    expect_same_bytes "$work/$name/log.before" "$log"
-    grep -q "Another copy" "$log" && fail "the second copy wrote its refusal into the first one's Log.txt"
+}
+
+# Lets the first copy go on and ends it with SIGTERM, through its shutdown (exit status 0), which writes
+# the configuration and logs why the run ended.
+end_first_copy() {
     kill -CONT "$first"
     end_with_signal TERM 600
     err=$work/$name/first.err
     out=$work/$name/first.out
     check_sanitizers
     expect_status 0
-    grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
-    grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal ended the run"
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "the first copy's shutdown after SIGTERM did not write Config.ini"
+    grep -q "Quitting on signal 15" "$log" || fail "the first copy's log does not say the signal ended the run"
+}
+
+# ---- A second copy while the first runs: it says so, naming the first, and writes nothing, not even to
+# ---- "Log.txt" (its first line used to empty the first copy's log); SIGTERM ends the first one through
+# ---- its shutdown (exit status 0, the configuration written).
+case_second_copy_and_sigterm() {
+    start_and_stop_first_copy
+    cp "$config" "$work/$name/config.before"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/config.before" "$config"
+    expect_same_bytes "$work/$name/log.before" "$log"
+    grep -q "Another copy" "$log" && fail "the second copy wrote its refusal into the first one's Log.txt"
+    end_first_copy
 }
 
 # ---- The user folder removed while a copy runs, and made again (as that copy's next save does): the lock
@@ -423,27 +437,15 @@ case_second_copy_and_sigterm() {
 # ---- the log the first one writes on as it was; SIGTERM then ends the first one through its shutdown,
 # ---- which writes into the folder made again.
 case_user_folder_removed_under_running_copy() {
-    printf 'DoLogging: true\r\n' >"$config"
-    start_running "$work/$name/first.out" "$work/$name/first.err"
-    wait_for_start || fail "the first copy did not finish its start"
-    kill -STOP "$first"  # as in the case above
+    start_and_stop_first_copy
     rm -rf "$user"
     mkdir -p "$product/Logs"
     printf '00005.0000: a line of the first copy, after its folder was made again\r\n' >"$log"
     cp "$log" "$work/$name/log.before"
-    run_program
-    expect_status nonzero
-    expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
+    expect_second_copy_refused
     [ -e "$config" ] && fail "the second copy wrote Config.ini"
     expect_same_bytes "$work/$name/log.before" "$log"
-    kill -CONT "$first"
-    end_with_signal TERM 600
-    err=$work/$name/first.err
-    out=$work/$name/first.out
-    check_sanitizers
-    expect_status 0
-    grep -q $'^\\[Video\\]\r$' "$config" || fail "the first copy's shutdown did not write Config.ini into the folder made again"
-    grep -q "Quitting on signal 15" "$log" || fail "the first copy did not log on into the folder made again"
+    end_first_copy
 }
 
 # ---- Something other than a file where the single-copy lock belongs: a folder, or a link (never followed).
