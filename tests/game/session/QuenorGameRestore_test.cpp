@@ -28,8 +28,10 @@
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
+#include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorTitleScreenMenu.h"
+#include "SelectionMenus.h"
 #include "WorldComponent.h"
 
 // Under a name of its own: the test files are compiled a few at a time in one unit, where helpers of
@@ -175,6 +177,62 @@ protected:
         ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
     }
 
+    // The developer start as the title's Debug entry leads through it, by keys: the campaign file and the
+    // land chosen in their menus, then the first character, and play begins.
+    void DeveloperStart(char const* campaignFile, char const* land) {
+        game->EnterTitleScreen();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        menus->DeleteAllMenus();
+        test_support::StartPushingKeys();
+        CampaignMenu* const campaigns = new CampaignMenu();
+        menus->OpenOrDelete(campaigns, kMenuNavUp);
+        ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() == campaigns && menus->IsIdle(); }, 300));
+        int campaign = -1;
+        for (uint32_t i = 0; i < campaigns->entries.count; ++i) {
+            if (std::string(campaigns->entries[i].fileName.text) == campaignFile) campaign = static_cast<int>(i);
+        }
+        ASSERT_GE(campaign, 0) << campaignFile << " is offered";
+        for (int i = 0; i < campaign; ++i) Tap(SDL_SCANCODE_DOWN);
+        Tap(SDL_SCANCODE_RETURN);
+        MapSelectMenu* maps = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (maps = dynamic_cast<MapSelectMenu*>(menus->GetTopMenu())) != nullptr && menus->IsIdle(); }, 300));
+        int map = -1;
+        for (uint32_t i = 0; i < maps->entries.count; ++i) {
+            if (std::string(maps->entries[i].mapName.text) == land) map = static_cast<int>(i);
+        }
+        ASSERT_GT(map, 0) << land << " is a later land";
+        for (int i = 0; i < map; ++i) Tap(SDL_SCANCODE_DOWN);
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CharSelMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 300));
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return menus->IsEmpty() && game->PlayerEntity != nullptr; }, 300)) << "play starts";
+        ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString(land));
+        game->stepLength = 1.0f / 60.0f;
+        Frames(30);
+    }
+
+    // Right held, with a full jump now and then to get up the steps on the way, until the hero has walked
+    // out of his region into the next and its room scroll has ended; whether he did.
+    bool WalkRightIntoTheNextRegion() {
+        constexpr int kStride = 40;    // frames from one jump to the next
+        constexpr int kJumpHeld = 16;  // frames the jump is held
+        int32_t const from = game->world.currentRegion;
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+        bool arrived = false;
+        for (int frame = 0; frame < 1200 && !arrived; ++frame) {
+            if (frame % kStride == kStride / 2 || frame % kStride == kStride / 2 + kJumpHeld) {
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, frame % kStride == kStride / 2)) << SDL_GetError();
+            }
+            StepFrame();
+            arrived = game->world.currentRegion != from && !PlayerBase::IsTransitionRunning();
+        }
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, false)) << SDL_GetError();
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+        Frames(30);
+        return arrived;
+    }
+
     // Into the second land's start room as the land before it hands over, and its region built.
     void IntoTheSecondLand() {
         ASSERT_TRUE(TravelToMap(*game, 1));
@@ -264,6 +322,27 @@ TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAnd
                 Frames(10);
             }
         }
+    }
+}
+
+// A session begun by the developer start in a later land (the Wilderness of the fixed seed), the hero walked
+// by the keys out of the start into the region of foes after it, is saved there and brought back by
+// "forcerebuild" and by a fresh program continuing it: the land's rooms, regions and spawn points, the
+// hero's room and place, the region's entities and its foes are the saved ones (before, the start drew the
+// land from wherever the level generator's stream stood after the campaign's maps, and every restore drew
+// it from the seed: another layout, other spawn points, the foes rebuilt on points it no longer had).
+TEST_F(QuenorGameRestore, ADeveloperStartIntoALaterLandIsRestoredAsTheSavedLand) {
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+        SCOPED_TRACE(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save");
+        ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+        ASSERT_TRUE(WalkRightIntoTheNextRegion()) << "the hero walks on out of the start";
+        std::vector<std::string> const foes = Foes(*game);
+        ASSERT_FALSE(foes.empty()) << "foes live in the region the hero walked into";
+        SessionPrint const saved = PrintOf(*game);
+        ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+        ExpectSame(saved, PrintOf(*game));
+        EXPECT_EQ(Foes(*game), foes) << "the foes where they stood";
     }
 }
 
