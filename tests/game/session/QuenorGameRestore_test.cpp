@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "AttractMode.h"
+#include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NGUIDComponent.h"
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
+#include "NNameComponent.h"
+#include "NFacingComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
@@ -459,6 +462,134 @@ TEST_F(QuenorGameRestore, TheTitlesDemonstrationStandsOnTheSameMapAfterAGameWasP
     EXPECT_EQ(after.rooms, fresh.rooms);
     EXPECT_EQ(after.regions, fresh.regions);
     EXPECT_EQ(after.hero, fresh.hero);
+}
+
+// ---- A coin dropped by a beaten foe ----
+
+class DroppedCoinRestore : public QuenorGameRestore {
+protected:
+    NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    static NVec3 Where(NEntity* e) { return e->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    // A key pushed only when its state changes.
+    void Hold(SDL_Scancode key, bool down) {
+        if (held[key] == down) return;
+        held[key] = down;
+        EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
+    }
+    void LetGoOfTheKeys() {
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_E}) Hold(key, false);
+    }
+
+    // The foe nearest the hero, a floor up or down counting for much more than a stride, fought at the keys
+    // as a player fights one on his floor: walked up to until the blade's tip reaches into its body, turned
+    // to and struck every few passes, crouching for a foe low on the floor (a crawler, along which the low
+    // swing's blade runs; the crouch is taken a few passes before the swing, since a swing begun as the
+    // crouch begins is a standing one, over its back). Then a second for its coin to come down. Whether it
+    // fell.
+    bool BeatTheNearestFoe() {
+        auto const distance = [&](NEntity* e) { return std::fabs(Where(e).x - HeroAt().x) + 10.0f * std::fabs(Where(e).y - HeroAt().y); };
+        NEntity* foe = nullptr;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (e == game->PlayerEntity || e->GetComponent<NHealthComponent>() == nullptr || (deletion != nullptr && deletion->IsDead())) continue;
+            if (foe == nullptr || distance(e) < distance(foe)) foe = e;
+        }
+        if (foe == nullptr) return false;
+        NHandle const handle = foe->GetHandle();
+        float const halfWidth = 4.0f;
+        int crouched = 0;
+        for (int pass = 0; pass < 60 * 20; ++pass) {
+            NEntity* const fighting = Cast<NEntity>(handle.GetObject());
+            NDeleteComponent const* const deletion = fighting != nullptr ? fighting->GetComponent<NDeleteComponent>() : nullptr;
+            if (fighting == nullptr || (deletion != nullptr && deletion->IsDead())) break;
+            float const dx = Where(fighting).x - HeroAt().x;
+            bool const facing = game->PlayerEntity->GetComponent<NFacingComponent>()->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
+            bool const close = std::fabs(dx) < halfWidth + 12.0f;
+            bool const walk = !facing || !close;
+            bool const low = Where(fighting).y - HeroAt().y > 4.0f;
+            bool const down = close && facing && low;
+            crouched = down ? crouched + 1 : 0;
+            Hold(SDL_SCANCODE_RIGHT, walk && dx > 0.0f);
+            Hold(SDL_SCANCODE_LEFT, walk && dx < 0.0f);
+            Hold(SDL_SCANCODE_DOWN, down);
+            Hold(SDL_SCANCODE_E, facing && close && (!low || crouched > 2) && pass % 10 < 2);
+            StepFrame();
+        }
+        LetGoOfTheKeys();
+        Frames(60);
+        return Cast<NEntity>(handle.GetObject()) == nullptr;
+    }
+
+    // Where the coins lying in the world are.
+    std::vector<std::string> Coins() const {
+        std::vector<std::string> coins;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent const* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (name == nullptr || name->name != NHashedString("Coin") || (deletion != nullptr && deletion->IsDead())) continue;
+            coins.push_back(At(e->GetComponent<NSpatialComponent>()->Game_Curr.Position));
+        }
+        return coins;
+    }
+    int Purse() const {
+        GenericData value;
+        game->PlayerEntity->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), value);
+        return value.GetInt();
+    }
+
+    // The hero walks by the arrow key to the coin lying on his floor until he has taken it; whether he did.
+    bool WalkOntoTheCoin() {
+        NEntity* coin = nullptr;
+        for (uint32_t i = 0; i < game->gameEntities.count && coin == nullptr; ++i) {
+            NNameComponent const* const name = game->gameEntities[i]->GetComponent<NNameComponent>();
+            if (name != nullptr && name->name == NHashedString("Coin")) coin = game->gameEntities[i];
+        }
+        if (coin == nullptr) return false;
+        NHandle const handle = coin->GetHandle();
+        SDL_Scancode const toward = Where(coin).x < HeroAt().x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        Hold(toward, true);
+        for (int frame = 0; frame < 240 && LiveCoins(*game) > 0; ++frame) StepFrame();
+        LetGoOfTheKeys();
+        Frames(10);
+        return Cast<NEntity>(handle.GetObject()) == nullptr;
+    }
+
+    bool held[SDL_NUM_SCANCODES] = {};
+};
+
+// From the developer start in the Wilderness of the fixed seed the hero walks by the keys into the region of
+// crawlers after the start and beats the nearest with the sword. Its coin, lying where it fell, is saved with
+// the session: "forcerebuild" and a fresh program continuing the save bring it back where it lay, once, and
+// the beaten crawler not at all; taken by the hero before a save, it is not made again and his purse keeps
+// it (before, every restore lost the coin).
+TEST_F(DroppedCoinRestore, ACoinDroppedByABeatenFoeIsKeptByASaveAsTheFoesAre) {
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+    ASSERT_TRUE(WalkRightIntoTheNextRegion()) << "the hero walks on out of the start";
+    ASSERT_TRUE(BeatTheNearestFoe()) << "the sword beats a foe";
+    std::vector<std::string> const coins = Coins();
+    ASSERT_EQ(coins.size(), 1u) << "the beaten foe's coin lies on the floor";
+    for (bool const taken : {false, true}) {
+        if (taken) {
+            int const purse = Purse();
+            ASSERT_TRUE(WalkOntoTheCoin()) << "the hero takes the coin";
+            ASSERT_EQ(Purse(), purse + 1);
+        }
+        for (restore_test::Way const way : {restore_test::Way::ForceRebuild, restore_test::Way::FreshProgram}) {
+            SCOPED_TRACE(std::string(way == restore_test::Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save") + (taken ? " after the coin was taken" : " with the coin on the floor"));
+            SessionPrint const saved = PrintOf(*game);
+            int const purse = Purse();
+            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+            EXPECT_EQ(Coins(), taken ? std::vector<std::string>() : coins) << "the coins lying about";
+            EXPECT_EQ(Purse(), purse) << "the hero's purse";
+            SessionPrint const restored = PrintOf(*game);
+            EXPECT_EQ(restored.hero, saved.hero) << "the hero";
+            EXPECT_EQ(restored.counts, saved.counts) << "the region's live entities by definition: none made twice, the beaten foe not again";
+            Frames(10);
+        }
+    }
 }
 
 // ---- The title's demonstration, as an unattended machine shows it ----
