@@ -2,9 +2,10 @@
 // spawn points, the hero's place and every live entity of the region he stands in (its foes among them)
 // are read before a save and again after each way of bringing the save back: a quick load, the console's
 // "forcerebuild" and "attract play", and a fresh program continuing the save, in the first land and in the
-// second. A recording made among foes replays with them, as they were when it began. A region
-// visited and left before the save holds on return what it holds in the same program, and the
-// title's demonstration stands on the same map after a game was played as on a fresh start.
+// second, and of a session the developer start began in a later land. A coin a beaten foe left lying comes
+// back with the save that saw it. A recording made among foes replays with them, as they were when it
+// began. A region visited and left before the save holds on return what it holds in the same program, and
+// the title's demonstration stands on the same map after a game was played as on a fresh start.
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NFacingComponent.h"
 #include "NGUIDComponent.h"
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
-#include "NFacingComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
@@ -180,40 +181,52 @@ protected:
         ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
     }
 
-    // The developer start as the title's Debug entry leads through it, by keys: the campaign file and the
-    // land chosen in their menus, then the first character, and play begins.
+    // The developer start as the title's Debug entry leads through it: the campaign file, the land and the
+    // first character each accepted on its row of its menu, as Enter accepts the row selected (the keys
+    // that select them are the front end's test's), and play begins.
     void DeveloperStart(char const* campaignFile, char const* land) {
         game->EnterTitleScreen();
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NMenuMgr* const menus = NMenuMgr::GetInstance();
         menus->DeleteAllMenus();
-        test_support::StartPushingKeys();
+        // The row of the first entry that answers true, accepted in the menu; -1 when none answers.
+        auto const choose = [](NGameMenu* top, auto const& entries, auto named) {
+            int row = -1;
+            for (uint32_t i = 0; i < entries.count && row < 0; ++i) row = named(entries[i]) ? static_cast<int>(i) : -1;
+            if (top == nullptr || row < 0) return -1;
+            top->SelectButton(PagedSelectionMenu::kFirstRow + row);
+            MenuMessageType accept = kMenuMsgAccept;
+            top->HandleMessage(&accept, nullptr);
+            return row;
+        };
+        // The manager's queue carried out and its fades played out, on a clock of their own moved on
+        // without frames.
+        auto const settle = [&] {
+            menuClock = std::max(menuClock, game->engineTime);
+            for (int i = 0; i < 100 && (menus->IsOpenMenuPending() || !menus->IsIdle()); ++i) menus->Update(menuClock += 0.1f);
+        };
         CampaignMenu* const campaigns = new CampaignMenu();
         menus->OpenOrDelete(campaigns, kMenuNavUp);
-        ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() == campaigns && menus->IsIdle(); }, 300));
-        int campaign = -1;
-        for (uint32_t i = 0; i < campaigns->entries.count; ++i) {
-            if (std::string(campaigns->entries[i].fileName.text) == campaignFile) campaign = static_cast<int>(i);
-        }
-        ASSERT_GE(campaign, 0) << campaignFile << " is offered";
-        for (int i = 0; i < campaign; ++i) Tap(SDL_SCANCODE_DOWN);
-        Tap(SDL_SCANCODE_RETURN);
-        MapSelectMenu* maps = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (maps = dynamic_cast<MapSelectMenu*>(menus->GetTopMenu())) != nullptr && menus->IsIdle(); }, 300));
-        int map = -1;
-        for (uint32_t i = 0; i < maps->entries.count; ++i) {
-            if (std::string(maps->entries[i].mapName.text) == land) map = static_cast<int>(i);
-        }
-        ASSERT_GT(map, 0) << land << " is a later land";
-        for (int i = 0; i < map; ++i) Tap(SDL_SCANCODE_DOWN);
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CharSelMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 300));
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil([&] { return menus->IsEmpty() && game->PlayerEntity != nullptr; }, 300)) << "play starts";
+        settle();
+        ASSERT_GE(choose(campaigns, campaigns->entries, [&](CampaignCatalogEntry const& e) { return std::string(e.fileName.text) == campaignFile; }), 0)
+            << campaignFile << " is offered";
+        settle();
+        MapSelectMenu* const maps = dynamic_cast<MapSelectMenu*>(menus->GetTopMenu());
+        ASSERT_NE(maps, nullptr) << "the campaign's lands are offered";
+        ASSERT_GT(choose(maps, maps->entries, [&](MapCatalogEntry const& e) { return std::string(e.mapName.text) == land; }), 0) << land << " is a later land";
+        settle();
+        CharSelMenu* const heroes = dynamic_cast<CharSelMenu*>(menus->GetTopMenu());
+        ASSERT_NE(heroes, nullptr) << "the heroes are offered";
+        ASSERT_EQ(choose(heroes, heroes->entries, [](CharacterEntry const&) { return true; }), 0);
+        menus->DeleteAllMenus();
+        ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
         ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString(land));
+        test_support::StartPushingKeys();
         game->stepLength = 1.0f / 60.0f;
         Frames(30);
     }
+
+    float menuClock = 0.0f;  // the menus' clock while the developer start is chosen
 
     // Right held, with a full jump now and then to get up the steps on the way, until the hero has walked
     // out of his region into the next and its room scroll has ended; whether he did.
@@ -497,7 +510,7 @@ protected:
         }
         if (foe == nullptr) return false;
         NHandle const handle = foe->GetHandle();
-        float const halfWidth = 4.0f;
+        constexpr float kReach = 16.0f;  // from the hero's middle to where the blade's tip is in a crawler's body
         int crouched = 0;
         for (int pass = 0; pass < 60 * 20; ++pass) {
             NEntity* const fighting = Cast<NEntity>(handle.GetObject());
@@ -505,7 +518,7 @@ protected:
             if (fighting == nullptr || (deletion != nullptr && deletion->IsDead())) break;
             float const dx = Where(fighting).x - HeroAt().x;
             bool const facing = game->PlayerEntity->GetComponent<NFacingComponent>()->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
-            bool const close = std::fabs(dx) < halfWidth + 12.0f;
+            bool const close = std::fabs(dx) < kReach;
             bool const walk = !facing || !close;
             bool const low = Where(fighting).y - HeroAt().y > 4.0f;
             bool const down = close && facing && low;
@@ -577,13 +590,15 @@ TEST_F(DroppedCoinRestore, ACoinDroppedByABeatenFoeIsKeptByASaveAsTheFoesAre) {
             ASSERT_TRUE(WalkOntoTheCoin()) << "the hero takes the coin";
             ASSERT_EQ(Purse(), purse + 1);
         }
-        for (restore_test::Way const way : {restore_test::Way::ForceRebuild, restore_test::Way::FreshProgram}) {
-            SCOPED_TRACE(std::string(way == restore_test::Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save") + (taken ? " after the coin was taken" : " with the coin on the floor"));
+        for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+            SCOPED_TRACE(std::string(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save") + (taken ? " after the coin was taken" : " with the coin on the floor"));
             SessionPrint const saved = PrintOf(*game);
             int const purse = Purse();
             ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
             EXPECT_EQ(Coins(), taken ? std::vector<std::string>() : coins) << "the coins lying about";
             EXPECT_EQ(Purse(), purse) << "the hero's purse";
+            // The other entities by definition, not by place: a crawler saved as it turns a corner comes back
+            // snapped to the surface it crawls on.
             SessionPrint const restored = PrintOf(*game);
             EXPECT_EQ(restored.hero, saved.hero) << "the hero";
             EXPECT_EQ(restored.counts, saved.counts) << "the region's live entities by definition: none made twice, the beaten foe not again";
