@@ -53,7 +53,8 @@ public:
     static constexpr float kFoeFromLanding = 96.0f;  // a few strides
     static constexpr int kArrivalFloorTiles = 8;     // a shorter ledge he walks off
 
-    MeetingPlaces(World const& world, CampaignMap const& map, char const* prefix) : world(world), map(map), moves(world, 32), prefix(prefix) {}
+    // moves: the hero's moves over the same world (only where he stands and passes is read, not his jump).
+    MeetingPlaces(World const& world, CampaignMap const& map, PlayerMoves const& moves, char const* prefix) : world(world), map(map), moves(moves), prefix(prefix) {}
 
     // Every speaker of the map.
     void ExpectSpeakersStandClear() const {
@@ -193,7 +194,7 @@ private:
 
     World const& world;
     CampaignMap const& map;
-    PlayerMoves const moves;
+    PlayerMoves const& moves;
     char const* prefix;
 };
 

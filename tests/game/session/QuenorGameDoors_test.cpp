@@ -90,14 +90,32 @@ class DoorWatchedGame : public QuenorGame {
 public:
     std::vector<Box> texts;
     std::string keepAs;  // the picture's name, for this frame only
+    // Whether every pass draws its frame. When not, a pass draws only a frame kept for viewing or looked at
+    // (Look): the software renderer draws no frame that no one reads. The simulation does not read the
+    // picture, and the prompts are queued before a frame is drawn.
+    bool drawEveryPass = true;
+
     void Render() override {
         texts = test_support::QueuedTextBoxes(GameInGameFont);
+        drawn = false;
+        if (drawEveryPass || !keepAs.empty()) Draw();
+    }
+    // The last pass's frame drawn, if it was not, as the window shows it: the frame a test looks at.
+    void Look() {
+        if (!drawn) Draw();
+    }
+
+private:
+    void Draw() {
         QuenorGame::Render();
+        drawn = true;
         if (keepAs.empty()) return;
         NRenderer const* const renderer = NRenderer::GetInstance();
         test_support::SaveFrameForViewing(keepAs.c_str(), renderer->backBufferWidth, renderer->backBufferHeight);
         keepAs.clear();
     }
+
+    bool drawn = false;  // this pass's frame
 };
 
 // A keeper or a chest where it stands.
@@ -282,6 +300,7 @@ protected:
     // What is wrong with this frame's prompt over the door; empty when it sits over the door in the room view.
     // With none drawn, none is wrong only where none may be (allowNone).
     std::string PromptProblem(NEntity* door, bool allowNone) const {
+        watched->Look();
         std::vector<Box> prompts;
         for (Box const& text : watched->texts) {
             if (text.what == ExpectedPrompt()) prompts.push_back(text);
@@ -706,6 +725,9 @@ protected:
 
 TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThroughItBothWays) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
+    // The frames the walk looks at, where it reads a prompt or keeps the picture, are drawn; the thousands
+    // it walks, fights and fades through unread are not.
+    watched->drawEveryPass = false;
     int const width = GetParam().width;
     int pairsWalked = 0;
     std::set<std::string> keptNames;  // the keepers and chests of the City's side rooms gone back to
