@@ -267,7 +267,8 @@ public:
     bool startStopped = false;
     void StopStart(NString const& reason);  // logs the reason as a failure, shows it, sets startStopped and quits
     // Takes the user folder's single-copy lock, then lets the held log lines into "Log.txt" and removes the
-    // temporary files an earlier run left; false, with the start stopped, when another copy holds it.
+    // temporary files an earlier run left; false, with the start stopped, when another copy holds it or
+    // something else stands where the lock file belongs. A copy that cannot take it runs without Log.txt.
     bool TakeUserFolder();
 
     // Pause, quitting, reset and the game flow.

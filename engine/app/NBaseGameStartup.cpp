@@ -345,19 +345,23 @@ void NBaseGame::preinit() {
 bool NBaseGame::TakeUserFolder() {
     // One running copy per user folder; a second one stops here, before it reads or writes anything.
     NString const productFolder = GetUserDataPath(GetLocalAppDataPathName(), "", true);
-    NString lockProblem;
-    bool heldByAnother = false;
-    bool const locked = productFolder.length == 0 || NInstanceLock::Acquire(productFolder, &lockProblem, &heldByAnother);
-    if (!locked && heldByAnother) {
-        StopStart(lockProblem);
+    NString why("there is no user folder (none of VORK_USER_DIR, XDG_DATA_HOME and HOME is set)");
+    NInstanceLock::Result const lock = productFolder.length == 0 ? NInstanceLock::kUnavailable : NInstanceLock::Acquire(productFolder, &why);
+    if (lock == NInstanceLock::kRefused) {
+        StopStart(why);
         return false;
     }
+    if (lock == NInstanceLock::kUnavailable) {
+        // Another copy may run here unseen: its log, and the temporary files of its writes, are left alone.
+        NLogger::DropFileLines();
+        LogWarning(FormatString("This copy runs without a log file, since it cannot tell whether another copy runs with its user folder: %s", why.text));
+        return true;
+    }
     NLogger::ReleaseFileLines();
-    if (!locked) LogWarning(FormatString("A second running copy cannot be detected: %s", lockProblem.text));
     // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the
     // middle of. The deepest folder written is a saved game's backup (Saves/<profile>/<game>/backup).
     constexpr int kUserFolderDepth = 4;
-    if (productFolder.length > 0) RemoveStrayAtomicTempFiles(productFolder.text, kUserFolderDepth);
+    RemoveStrayAtomicTempFiles(productFolder.text, kUserFolderDepth);
     return true;
 }
 

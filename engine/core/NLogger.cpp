@@ -25,10 +25,11 @@ char const* const kLineEnd = "\r\n";
 // Failures since the process started: the program's exit status reports them.
 std::atomic<int> sFailureCount{0};
 
-// The lines held back from Log.txt (see HoldFileLines), whole with their line ends, and how many more
-// there were than the bound lets in.
+// Where the lines for Log.txt go (see HoldFileLines and DropFileLines); the lines held back, whole with
+// their line ends, and how many more there were than the bound lets in.
+enum FileLines { kWriteLines, kHoldLines, kDropLines };
 NMutex sHeldMutex;
-bool sHolding = false;
+FileLines sFileLines = kWriteLines;
 std::string sHeldText;
 int sHeldDropped = 0;
 
@@ -111,7 +112,8 @@ bool NLogger::LogToFile(char const* text) {
     line += kLineEnd;
     {
         NScopedLock held(sHeldMutex);
-        if (sHolding) {
+        if (sFileLines == kDropLines) return true;
+        if (sFileLines == kHoldLines) {
             if (sHeldText.size() + static_cast<size_t>(line.length) <= kMaxHeldBytes) sHeldText.append(line.text, static_cast<size_t>(line.length));
             else ++sHeldDropped;
             return true;
@@ -123,7 +125,14 @@ bool NLogger::LogToFile(char const* text) {
 
 void NLogger::HoldFileLines() {
     NScopedLock held(sHeldMutex);
-    sHolding = true;
+    sFileLines = kHoldLines;
+}
+
+void NLogger::DropFileLines() {
+    NScopedLock held(sHeldMutex);
+    sFileLines = kDropLines;
+    std::string().swap(sHeldText);
+    sHeldDropped = 0;
 }
 
 void NLogger::ReleaseFileLines() {
@@ -134,8 +143,8 @@ void NLogger::ReleaseFileLines() {
     int dropped = 0;
     {
         NScopedLock held(sHeldMutex);
-        if (!sHolding) return;
-        sHolding = false;
+        if (sFileLines == kWriteLines) return;
+        sFileLines = kWriteLines;
         text.swap(sHeldText);
         dropped = sHeldDropped;
         sHeldDropped = 0;

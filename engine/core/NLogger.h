@@ -3,7 +3,8 @@
 // opens, writes and closes the file, so nothing is lost in a crash and nothing stays open. The first
 // line a logger instance writes truncates the file (a new run); later lines append. While the file
 // lines are held (a program's start, until it knows the user folder is its own), they wait in memory
-// instead: a second running copy must not empty the first one's log.
+// instead: a second running copy must not empty the first one's log. A copy that cannot make the user
+// folder its own drops them and writes no file at all.
 //
 // Callers test NCore::GetInstance()->DoLogging() first, format with FormatTempString and pass the text
 // here. The text is written as it is: a percent sign in it is never taken as a format. Log.txt is
@@ -30,8 +31,13 @@ public:
     // a logger made anew meanwhile holds them too.
     static void HoldFileLines();
     // Ends the holding: the kept lines go to Log.txt in their order (the first of them starting the run's
-    // file, as a first line does). A process that never ends it (a second copy) never touches the file.
+    // file, as a first line does), and so do later lines. A process that never ends it (a second copy)
+    // never touches the file. Also ends DropFileLines.
     static void ReleaseFileLines();
+    // Ends the holding without writing: the kept lines are dropped, and no later line of the process
+    // reaches Log.txt (a copy that cannot tell whether another one runs with its user folder leaves that
+    // one's log alone); standard output and standard error get theirs as ever. HoldFileLines starts over.
+    static void DropFileLines();
     // A start logs a few kilobytes before it may write; the bound only keeps a runaway from growing.
     static constexpr size_t kMaxHeldBytes = 1024 * 1024;
     bool LogToConsole(char const* text);  // writes "<time>: text\r\n" to standard output; returns true

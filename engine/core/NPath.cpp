@@ -200,7 +200,11 @@ int MakeDirectory(char const* path) {
     return mkdir(path, kFolderMode);
 }
 
-NString GetApplicationSupportPath(char const* publisher, char const* product) {
+namespace {
+
+// The publisher's product folder under the user root, ending in "/"; its folders made along it only when
+// asked. Empty without a user root, publisher or product.
+NString ProductFolder(char const* publisher, char const* product, bool create) {
     if (publisher == nullptr || publisher[0] == 0 || product == nullptr || product[0] == 0) return NString();
     NString const root = GetUserRoot();
     if (root.length == 0) return NString();
@@ -209,22 +213,30 @@ NString GetApplicationSupportPath(char const* publisher, char const* product) {
     path += publisher;
     path += "/";
     path += product;
-    MakeFoldersAlong(path, kPrivateFolderMode);
+    if (create) MakeFoldersAlong(path, kPrivateFolderMode);
     path += "/";
     return path;
 }
 
-NString GetUserDataPath(char const* product, char const* subFolder, bool create) {
+NString UserDataPath(char const* product, char const* subFolder, bool createProduct, bool createSubFolder) {
     NCore* core = NCore::GetInstance();
     if (core == nullptr) return NString();
-    NString path = GetApplicationSupportPath(core->GetPublisherName(), product);
+    NString path = ProductFolder(core->GetPublisherName(), product, createProduct);
     if (path.length == 0) return path;
     if (subFolder != nullptr && subFolder[0] != 0) {
         path += subFolder;
-        if (create) MakeDirectory(path.text);
+        if (createSubFolder) MakeDirectory(path.text);
     }
     return path;
 }
+
+}  // namespace
+
+NString GetApplicationSupportPath(char const* publisher, char const* product) { return ProductFolder(publisher, product, true); }
+
+NString GetUserDataPath(char const* product, char const* subFolder, bool create) { return UserDataPath(product, subFolder, true, create); }
+
+NString FindUserDataPath(char const* product, char const* subFolder) { return UserDataPath(product, subFolder, false, false); }
 
 NString GetUserDataFilePath(NString const& relativePath, int trailingMode) {
     NCore* core = NCore::GetInstance();

@@ -46,6 +46,8 @@ NString GetApplicationSupportPath(char const* publisher, char const* product);
 // GetApplicationSupportPath with the core's publisher, followed by subFolder; when subFolder is non-empty and
 // create is set, that last folder is created (0777). Empty when there is no user folder.
 NString GetUserDataPath(char const* product, char const* subFolder, bool create);
+// The same path with nothing made on the disk, for a look that must leave the user's folders as they are.
+NString FindUserDataPath(char const* product, char const* subFolder);
 // The user-data folder (the core's product, no sub-folder) combined with the relative path, creating folders.
 NString GetUserDataFilePath(NString const& relativePath, int trailingMode);
 // The resources folder (no trailing "/"); empty when it cannot be found.

@@ -279,14 +279,17 @@ bool NSerialResource::WriteSaveData(std::vector<uint8_t>& out) const {
     return true;
 }
 
-bool NSerialResource::SaveToFile(char const* path) {
+bool NSerialResource::SaveToFile(char const* path, int* error) {
+    if (error != nullptr) *error = 0;
     if (path == nullptr || path[0] == '\0') return false;
     std::vector<uint8_t> bytes;
     if (!WriteSaveData(bytes)) {
         LogFailure(FormatString("Save file %s is not written: a package is too large for the format", path));
         return false;
     }
-    return WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (WriteFileAtomically(path, bytes.data(), bytes.size())) return true;
+    if (error != nullptr) *error = GetLastAtomicWriteError();
+    return false;
 }
 
 namespace {

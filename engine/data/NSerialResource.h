@@ -119,7 +119,10 @@ public:
     // Clear, then, when a file exists at the path, reads the whole file into the store. True when a file
     // was read; false when it is missing or damaged (logged), and then the store stays cleared.
     virtual bool LoadFromFile(char const* path, NSerialChangelists* changelists);
-    virtual bool SaveToFile(char const* path);  // writes the whole store (atomically); false, file untouched, on failure
+    // Writes the whole store (atomically); false, file untouched, on failure. error, when given, is set to what
+    // refused the write (an errno value), or 0 when none did: the store could not be encoded (a package too
+    // large for the format) and nothing was written, or no system call refused it.
+    virtual bool SaveToFile(char const* path, int* error = nullptr);
     // When no profile is known: adds "slot1", "slot2", "slot3" and "etc", then creates every profile's folder.
     virtual void EnsureDefaultProfiles();
     virtual void ScanSavedGames(NPlayerProfile const& profile);  // rebuilds the profile's list from the disk

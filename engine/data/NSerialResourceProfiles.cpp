@@ -227,9 +227,12 @@ bool NSerialResource::Save(NPlayerProfile const& profile, NSavedGame const& save
             LogWarning(FormatString("Save file %s is damaged (%s); it is kept as %s and a new save takes its place", path.text, why.text, keptDamaged.text));
         }
     }
-    if (!SaveToFile(path.text)) {
+    // The cause is the failed write's own: the store may be refused before anything is written, and the
+    // thread's last atomic write (the backup's, above) may have failed for a cause of its own.
+    int error = 0;
+    if (!SaveToFile(path.text, &error)) {
         // Said as it is: what the system gave as the cause, and what the slot holds now.
-        lastSaveError = GetLastAtomicWriteError();
+        lastSaveError = error;
         // A missing folder is only what the write met: the folder could not be made, or was taken away.
         if (lastSaveError == ENOENT) lastSaveError = FolderRefusal(path);
         NString const cause = lastSaveError != 0 ? FormatString(" (%s)", strerror(lastSaveError)) : NString();

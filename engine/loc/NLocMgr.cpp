@@ -158,11 +158,11 @@ bool NLocMgr::IsKnownLanguage(char const* name) const {
     if (name == nullptr || name[0] == '\0') return true;
     if (strcasecmp(name, kTestLanguage) == 0 || strcasecmp(name, kDefaultLanguageName) == 0) return true;
     if (!IsSafeLanguageName(name)) return false;
-    // Compared as text, so that a name that is no language never joins the hashed-name table.
+    // Compared as text, in any case: the list is keyed by each name as it was added.
     for (NUtilMap<KnownLanguageEntry, NHashedString>::Iter it(knownLanguages); it.valid(); it.next()) {
         if (it.node->value.name.EqualsNoCase(name)) return true;
     }
-    NString const folder = GetUserLocalizationFolder();
+    NString const folder = FindUserLocalizationFolder();
     return folder.length > 0 && IsDirectory((folder + name).text);
 }
 
@@ -181,6 +181,12 @@ NString NLocMgr::GetUserLocalizationFolder() {
     NCore* const core = NCore::GetInstance();
     if (core == nullptr) return NString();
     return GetUserDataPath(core->GetLocalAppDataPathName(), core->GetLocalizationFolderName(), true);
+}
+
+NString NLocMgr::FindUserLocalizationFolder() {
+    NCore* const core = NCore::GetInstance();
+    if (core == nullptr) return NString();
+    return FindUserDataPath(core->GetLocalAppDataPathName(), core->GetLocalizationFolderName());
 }
 
 // ---- Loading --------------------------------------------------------------------------------------
@@ -220,7 +226,7 @@ NINIFile* NLocMgr::LoadStringFile(NString const& language, TOCEntry const& entry
         // A user's language folder holds plain file names only; a path would lead out of it.
         LogLine(FormatString("Localization: the string file \"%s\" is not looked for in the user's language folder", entry.path.text));
     } else {
-        NString const folder = GetUserLocalizationFolder();
+        NString const folder = FindUserLocalizationFolder();
         if (folder.length > 0) {
             NString const path = folder + language + "/" + entry.path;
             file->Load(path.text, true, false, false);
@@ -357,7 +363,7 @@ NUtilVector<NString> NLocMgr::GetStringsForLanguage(NString const& language, NUt
 void NLocMgr::GetLanguageList(NUtilVector<NString>& out) const {
     out.setSize(0);
     for (NUtilMap<KnownLanguageEntry, NHashedString>::Iter it(knownLanguages); it.valid(); it.next()) out.push(it.node->value.name);
-    NString const folder = GetUserLocalizationFolder();
+    NString const folder = FindUserLocalizationFolder();
     if (folder.length <= 0) return;
     // Only the folder's own sub-folders: a nested folder's name holds "/", which no language name may.
     NUtilVector<NString> folders;

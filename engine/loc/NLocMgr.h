@@ -104,7 +104,9 @@ public:
     NString BuildExportCSV() const;  // the whole table text that ExportCSV writes
     void ImportCSV();                // translations are installed as language folders; nothing to import
 
-    // The user's localisation folder ("<user data>/Localization/", created when missing); empty without one.
+    // The user's localisation folder ("<user data>/Localization/", created when missing), for what is
+    // written there or shown to the player as the place of the translations; empty without one. Looking
+    // for languages (IsKnownLanguage, the list, loading one) only reads it, and makes no folder.
     static NString GetUserLocalizationFolder();
     static bool IsSafeLanguageName(char const* name);  // no "/", "\" or ".."; the empty name is safe
     static bool IsPlainFileName(char const* name);     // one file name: no folder part, not "." or ".."
@@ -118,4 +120,6 @@ private:
     // Loads one file of the table of contents in a language, recording its completion counts when asked; the
     // caller owns the result (empty when the file is missing).
     NINIFile* LoadStringFile(NString const& language, TOCEntry const& entry, bool recordCompletion);
+    // The user's localisation folder's path, nothing made on the disk; empty without a user folder.
+    static NString FindUserLocalizationFolder();
 };

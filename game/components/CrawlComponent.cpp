@@ -35,16 +35,23 @@ NHashedString const& SuppressKey() {
     return key;
 }
 
-// One sweep through the collision space against the tiles; true when it met something, the first
-// contact then in the list's first record. The list is kept, so a warm crawler allocates nothing.
-bool SweepSurface(NCollisionInterface* shape, NVec3 const& from, NVec3 const& to, NCollisionResult& first) {
+// One sweep through the collision space against the tiles: the records it made (its contacts in the
+// order met, then where the move ended), or null when it met nothing. The list is kept, so a warm crawler
+// allocates nothing; it holds until the next sweep.
+NUtilVector<NCollisionResult> const* SweepTiles(NCollisionInterface* shape, NVec3 const& from, NVec3 const& to) {
     static NUtilVector<NCollisionResult> results;
     results.setSize(0);
     results.checkDeallocate();
     uint64_t const flags = 0, mask = CrawlComponent::kSurfaceMask;
-    if (NCollisionSpace::GetInstance()->Sweep(results, shape, from, to, &flags, &mask)) return false;
-    if (results.count == 0) return false;
-    first = results[0];
+    if (NCollisionSpace::GetInstance()->Sweep(results, shape, from, to, &flags, &mask) || results.count == 0) return nullptr;
+    return &results;
+}
+
+// True when the sweep met something, the first contact then in first.
+bool SweepSurface(NCollisionInterface* shape, NVec3 const& from, NVec3 const& to, NCollisionResult& first) {
+    NUtilVector<NCollisionResult> const* const results = SweepTiles(shape, from, to);
+    if (results == nullptr) return false;
+    first = (*results)[0];
     return true;
 }
 
@@ -155,12 +162,22 @@ void CrawlComponent::UpdateCrawl(float) {
     NVec3 const from = spatial->Game_Curr.Position;
     NCollisionResult first;
     if (!SweepSurface(probe, from, from + d * (2.0f * reach), first)) {
-        TurnOuterCorner();
+        TurnOuterCornerInRoomArea(from, travel, box->halfExtents);
         return;
     }
     // Hint tiles ask for a turn where the face itself goes on.
     int const type = TileTypeOfSurface(first.element.surface);
-    if (type == PM_XTT_HintEdge || type == PM_XTT_HintWall) TurnOuterCorner();
+    if (type == PM_XTT_HintEdge || type == PM_XTT_HintWall) TurnOuterCornerInRoomArea(from, travel, box->halfExtents);
+}
+
+void CrawlComponent::TurnOuterCornerInRoomArea(NVec3 const& at, NVec3 const& travel, NVec3 const& half) {
+    // Round the corner its body lies on the new face, from about where its centre is now to its whole
+    // length further along the way it went.
+    if (LeavesRoomArea(at + travel * std::fabs(half.Dot(travel)), travel)) {
+        Reverse();
+    } else {
+        TurnOuterCorner();
+    }
 }
 
 void CrawlComponent::AdjustForTurn(NVec3 const& turnDirectionUnscaled, bool inner) {
@@ -173,15 +190,25 @@ void CrawlComponent::AdjustForTurn(NVec3 const& turnDirectionUnscaled, bool inne
     if (!std::isfinite(n)) n = 0.0f;
     NVec3 const u = h * n, e = turnDirectionUnscaled * n;
     NVec3 const half = box->halfExtents;
+    NVec3& position = spatial->Game_Curr.Position;
+    NVec3 const before = position;
     if (inner) {
         float const t = std::fabs(half.Dot(u)) - std::fabs(half.Dot(e));
-        spatial->Game_Curr.Position += u * t + e * t;
+        position += u * t + e * t;
+        // A body longer the way it went than across steps on along its new way as it turns (into the face
+        // it met, too, which the snap undoes). Where the face it turns onto is shorter than that step, in a
+        // notch of the rock, the face across its new way stops it: carried into that tile, it would find no
+        // face from inside it, let go and fall through the rock.
+        if (t > 0.0f) {
+            if (NUtilVector<NCollisionResult> const* const met = SweepTiles(box, before, before + e * t)) position = (*met)[met->count - 1].point + u * t;
+        }
     } else {
         float const t = std::fabs(half.Dot(e));
-        spatial->Game_Curr.Position += u * t + e * t;
+        position += u * t + e * t;
         // Just past the corner, clear of the face it leaves.
-        spatial->Game_Curr.Position += e * (2.0f * NCollisionSpace::kMargin);
+        position += e * (2.0f * NCollisionSpace::kMargin);
     }
+    HoldStepInRoomArea(before, position);
     spatial->ResetInterpolation();
 }
 
@@ -238,7 +265,10 @@ void CrawlComponent::SnapToSurface(float backOff, float reach) {
     bool found = false;
     if (primitive != nullptr) {
         NCollisionResult first;
-        if (SweepSurface(primitive, position, position + d * reach, first)) {
+        // Once it has let go, a face it could hold only with its body further out across an edge of the
+        // room area than it stood is none of its rooms' faces.
+        if (SweepSurface(primitive, position, position + d * reach, first) &&
+            (bCrawling || OutsideRoomArea(first.point) <= std::fmax(OutsideRoomArea(position + d * backOff), 0.0f) + NCollisionSpace::kMargin)) {
             position = first.point;
             found = true;
         } else {
@@ -336,6 +366,25 @@ bool CrawlComponent::LeavesRoomArea(NVec3 const& next, NVec3 const& velocity) co
     if (!RoomArea(area, half)) return false;
     return (next.y - half.y < area[0] && velocity.y < 0.0f) || (next.y + half.y > area[1] && velocity.y > 0.0f) ||
            (next.x - half.x < area[2] && velocity.x < 0.0f) || (next.x + half.x > area[3] && velocity.x > 0.0f);
+}
+
+float CrawlComponent::OutsideRoomArea(NVec3 const& at) const {
+    float area[4];  // top, bottom, left, right
+    NVec3 half;
+    if (!RoomArea(area, half)) return 0.0f;
+    float const across = std::fmax(area[0] - (at.y - half.y), (at.y + half.y) - area[1]);
+    return std::fmax(0.0f, std::fmax(across, std::fmax(area[2] - (at.x - half.x), (at.x + half.x) - area[3])));
+}
+
+void CrawlComponent::HoldStepInRoomArea(NVec3 const& from, NVec3& to) const {
+    float area[4];  // top, bottom, left, right
+    NVec3 half;
+    if (!RoomArea(area, half)) return;
+    float const left = area[2] + half.x, right = area[3] - half.x, top = area[0] + half.y, bottom = area[1] - half.y;
+    if (to.x > right && to.x > from.x) to.x = std::fmax(right, from.x);
+    if (to.x < left && to.x < from.x) to.x = std::fmin(left, from.x);
+    if (to.y > bottom && to.y > from.y) to.y = std::fmax(bottom, from.y);
+    if (to.y < top && to.y < from.y) to.y = std::fmin(top, from.y);
 }
 
 void CrawlComponent::KeepFallInRoomArea() {

@@ -53,7 +53,12 @@ public:
     void StopCrawling();                      // detached: physics on, side 1, no animation
     void SetSide(int side);                   // its animation, then a snap onto its face
     void SetDirection(int direction) { MyDirection = direction; }
+    // Onto the face of its side, searched from backOff off it to reach toward it. Crawls again on a face
+    // found, lets go when there is none; once it has let go, a face it could hold only with its body
+    // further out across an edge of the room area than it stood is none.
     void SnapToSurface(float backOff = kSnapBackOff, float reach = kSnapReach);
+    // The turns step the body round the corner (never further out across an edge of the room area, nor, at
+    // an inner turn, through the face across its new way) and end in FinishTurn.
     void TurnOuterCorner();
     void TurnInnerCorner();
     void FinishTurn(int newSide);
@@ -63,6 +68,12 @@ public:
     // Whether a move to next with that velocity takes the body out across an edge of the room area, or
     // farther out; false when the game gives no area.
     bool LeavesRoomArea(NVec3 const& next, NVec3 const& velocity) const;
+    // How far the body at `at` stands out across the edge of the room area it crosses farthest; 0 inside it
+    // or when the game gives no area.
+    float OutsideRoomArea(NVec3 const& at) const;
+    // A turn's step from `from` to `to` cut where it would take the body further out across an edge of the
+    // room area: the edges stop it as walls would.
+    void HoldStepInRoomArea(NVec3 const& from, NVec3& to) const;
 
     static void ContactCallback(NEntity* owner, NCollisionResult const& result);  // to the owner's crawler
     static NVec3 SurfaceDirection(int side);  // from the crawler toward its face
@@ -70,6 +81,9 @@ public:
     static NHashedString const& OuterTestName();  // "OuterTest"
 
 private:
+    // The outer turn the probe asks for, or, where the body past the corner would stand across an edge of
+    // the room area, back along its face as at the edge itself.
+    void TurnOuterCornerInRoomArea(NVec3 const& at, NVec3 const& travel, NVec3 const& half);
     void AdjustForTurn(NVec3 const& turnDirection, bool inner);
     // The room area (top, bottom, left, right) and the body's half extents; false when the game gives no area.
     bool RoomArea(float area[4], NVec3& half) const;

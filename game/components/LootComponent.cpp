@@ -12,6 +12,7 @@
 #include "NFacingComponent.h"
 #include "NLogger.h"
 #include "NRNGComponent.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "NTableSine.h"
@@ -194,9 +195,14 @@ bool InPostPass() {
 }
 
 // Builds the drop of that definition at target, swept there from `from` (passing through `ignore`), and
-// launches it at velocity; null when nothing was built.
+// launches it at velocity; null when nothing was built. A drop whose definition names no GUID of its own
+// takes a drop GUID, so that a save made while it lies about can keep it.
 NEntity* BuildDrop(NString const& path, NVec2 from, NVec2 target, NVec2 velocity, NHandle ignore) {
-    NEntity* const drop = NEntityFactory::BuildEntity<NEntity>(NHashedString(path.text), NHandle(), kNoGUID);
+    static NHashedString const guidBlock("GUID");
+    NUtilVector<NHashedString> definitions;
+    definitions.push(NHashedString(path.text));
+    unsigned int const guid = NEntityFactory::HasTag(definitions, guidBlock) ? kNoGUID : LootComponent::NextDropGUID();
+    NEntity* const drop = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), guid);
     if (drop == nullptr) return nullptr;
     if (NBaseGame* const game = dynamic_cast<NBaseGame*>(NCore::PeekInstance())) game->gameEntities.push(drop);
     NSpatialComponent* const spatial = drop->GetComponent<NSpatialComponent>();
@@ -246,6 +252,19 @@ NEntity* LootComponent::SpawnDrop(NString const& dropName, NVec2 position) {
         return nullptr;
     }
     return BuildDrop(path, position, target, velocity, GetHandle());
+}
+
+bool LootComponent::IsDropGUID(unsigned int guid) { return guid >= kFirstDropGUID && guid <= kLastDropGUID; }
+
+unsigned int LootComponent::NextDropGUID() {
+    // The lowest free one: a drop of a restored session never shares its GUID with one it brought back, and
+    // a replay from a saved state hands out the same GUIDs as the play it recorded.
+    NSerialResource* const store = NSerialResource::GetInstance();
+    for (unsigned int guid = kFirstDropGUID; guid <= kLastDropGUID; ++guid) {
+        if (NEntityFactory::FindEntityByGUID(guid) == nullptr && !store->HasPackage(guid, NHashedString())) return guid;
+    }
+    LogWarning("Every drop GUID is in use; the drop is built without one, and no save keeps it");
+    return kNoGUID;
 }
 
 uint32_t LootComponent::BuildPendingDrops() {

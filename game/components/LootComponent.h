@@ -56,6 +56,16 @@ public:
     NHashedString GetSerialDataTag() override;        // "Loot"
     void WriteSerialData(NDefFileNode&) override {}  // nothing
 
+    // The GUIDs drops are built with, one a drop (a drop whose definition names a GUID keeps its own):
+    // run-time GUIDs below the ones the store hands out. A drop goes with its region unrecorded, as a foe
+    // does; a save made while it lies about keeps it, and its load builds it again where it lay.
+    static constexpr unsigned int kFirstDropGUID = 0xA2000000u;
+    static constexpr unsigned int kLastDropGUID = 0xA2FFFFFFu;
+    static bool IsDropGUID(unsigned int guid);
+    // The first drop GUID that no live entity holds and the store keeps no state of; kNoGUID (logged) when
+    // every one is taken.
+    static unsigned int NextDropGUID();
+
     static char const* FallbackDrop();  // "Big Heart (RLFW)"
     // Index of the first candidate whose weight interval [start, start + weight) holds value, or -1 when
     // none does (no candidates, weights summing to nothing or not numbers).

@@ -92,10 +92,11 @@ public:
 };
 
 // On a foe that keeps its room shut while it lives: it takes one of the world entity's event locks when
-// built, fresh or restored, and gives it back when the foe falls ("OnDeleted") or leaves the world any
-// other way (its room or region unloaded, a map change, a load, a level's end: the component is destroyed
-// with it). Taking and giving back are idempotent, so the mix-in's "eventlock" actions and the foe's own
-// life never count one lock twice.
+// built, fresh or restored, and gives it back when it is destroyed with the foe (its room or region
+// unloaded, a map change, a load, a level's end). A foe that falls goes only at the end of the fixed step:
+// the mix-in's "eventlock false" action, run by its "OnDeleted" event, gives the lock back through this
+// holder as it falls. Taking and giving back are idempotent, so the mix-in's "eventlock" actions and the
+// foe's destruction never count one lock twice.
 class EventLockHolderComponent : public NSerialComponent {
     N_DECLARE_RTTI(EventLockHolderComponent, NSerialComponent)
 public:

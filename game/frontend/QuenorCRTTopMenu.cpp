@@ -58,16 +58,15 @@ QuenorCRTTopMenu::QuenorCRTTopMenu() : editButton(nullptr), modeSpinner(nullptr)
     presetSpinner = AddMenuButton(this, NString(), kZoneCentreX, 192.0f, "SpinnerButton_CRT_Preset", NMenuButton::kClickHorizontal);
     editButton = AddMenuButton(this, GameOptionsText("Edit"), kZoneCentreX, 256.0f, "EditButton");
 
-    // The rows at the one size of the monitor pages' lists, at which the widest text either spinner can
-    // show fits the zone beside the test picture.
-    float const scale = ListScale(editButton);
+    // The rows laid out as every list of the monitor pages is: at their one size, at which the widest text
+    // either spinner can show fits the zone beside the test picture, and one row spacing.
     RebuildModeText();
     RebuildPresetText();
     NUtilVector<NMenuButton*> group;
     group.push(modeSpinner);
     group.push(presetSpinner);
     group.push(editButton);
-    NMenuPageLayout::SetListScale(group, scale);
+    FitZoneColumn(group);
     AddZonePanel(this, group);
     NMenuPageLayout::AddBackPanel(this, back);
     NMenuPageLayout::AddHeading(this, OptionsEntryText("CRT"));

@@ -93,7 +93,7 @@ public:
     void DrawPrompts();  // the prompt lines (ThreeSlotPanel.cpp)
     // Whether the pause menu stands over the screen (the pages opened from it and its question above it).
     static bool IsCovered();
-    void ShowEntities(bool show);  // the slots' pictures and the preview character shown or hidden
+    void ShowEntities(bool show);  // the preview character shown or hidden (the slots' entities only mark places; they draw nothing)
     void ToggleLegacy(); // the selected slot's legacy switch inverted and written (ThreeSlotSaves.cpp)
     void DeleteSlot();   // the selected slot's saves deleted (ThreeSlotSaves.cpp)
     // Play begins in the selected slot (ThreeSlotSaves.cpp); false (nothing written, the session abandoned)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CampaignMap.h"
+#include "NDefMgr.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
 #include "OpportunitySpawn.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr float kSearchStep = 4.0f;
 // The walk into an arena gives up after this many floors (a loop of ledges cannot hold it).
 constexpr int kMostFloorsWalked = 64;
+// The half size of a body whose definitions give it no box.
+constexpr float kDefaultHalfSize = 8.0f;
 // A speaker's side entry counts when the hero comes over that side at most this many rows above its floor
 // (he drops the rest of the way down beside the side).
 constexpr int kSideDropRows = 12;
@@ -126,11 +129,12 @@ bool TakenByAnother(MapRegion const& region, uint32_t spawnIndex, uint32_t guid)
     return false;
 }
 
-void StandAt(OpportunitySpawn& spawn, Point const& point, float x, int feetRow) {
+// underPoint: how far under its point the spawner puts the body's lowest point, by the spawn's kind.
+void StandAt(OpportunitySpawn& spawn, Point const& point, float x, int feetRow, float underPoint = kPointAboveFeet) {
     spawn.SpawnPointGUID = point.instance.guid;
     spawn.OffsetX = x - point.x;
-    // The spawner puts the body's feet this far under the point: the feet end on the floor's top.
-    spawn.OffsetY = static_cast<float>(feetRow + 1) * kTile - kPointAboveFeet - point.y;
+    // The body's lowest point ends on the floor's top.
+    spawn.OffsetY = static_cast<float>(feetRow + 1) * kTile - underPoint - point.y;
 }
 
 // ---- Speakers ------------------------------------------------------------------------------------------
@@ -354,6 +358,163 @@ bool StandFoe(World const& world, NUtilVector<LayoutRegion> const& regions, Layo
     return true;
 }
 
+// ---- A challenge room's unmoving foes ------------------------------------------------------------------
+
+// Where the hero's feet come to rest in an area as he moves about it from its doors: walking, falling, on the
+// ladders, dropping through ledges and jumping straight up through a ledge onto it. He has more ways (a jump
+// across a gap or onto a floor beside him), so every place found is one he surely reaches.
+class HeroFooting {
+public:
+    explicit HeroFooting(AreaTiles const& tiles) : tiles(tiles) {
+        RoomRect const& rect = tiles.rect;
+        left = rect.minX * WorldRoom::kWidth;
+        top = rect.minY * WorldRoom::kHeight;
+        width = (rect.maxX - rect.minX) * WorldRoom::kWidth;
+        height = (rect.maxY - rect.minY) * WorldRoom::kHeight;
+        reached.setSize(static_cast<uint32_t>(width * height));
+        for (uint32_t i = 0; i < reached.count; ++i) reached[i] = 0;
+        NUtilVector<int> todo;
+        for (int mx = left; mx < left + width; ++mx) {
+            for (int my = top; my < top + height; ++my) {
+                int f = my;
+                if (tiles.Door(mx, my) && tiles.Fall(mx, f)) Visit(mx, f, todo);
+            }
+        }
+        while (todo.count > 0) {
+            int const i = todo[todo.count - 1];
+            todo.setSize(todo.count - 1);
+            int const mx = left + i / height, f = top + i % height;
+            bool const onGround = tiles.Rests(mx, f, true);
+            // Along the floor, falling off its end.
+            for (int d = -1; d <= 1 && onGround; d += 2) Land(mx + d, f, todo);
+            // Up and down a ladder, or off it by letting go.
+            if (tiles.Ladder(mx, f) || tiles.Ladder(mx, f - 1)) Visit(mx, f - 1, todo);
+            if (tiles.Ladder(mx, f + 1)) Visit(mx, f + 1, todo);
+            if (tiles.Ladder(mx, f)) Land(mx, f, todo);
+            // Down through a ledge.
+            if (tiles.Type(mx, f + 1) == PM_XTT_Ledge) Land(mx, f + 1, todo);
+            // Up through a ledge over him, onto it.
+            for (int h = 1; h <= kHeroJumpRows && tiles.Fits(mx, f - h, kHeroRows); ++h) {
+                if (tiles.Type(mx, f - h + 1) == PM_XTT_Ledge) Visit(mx, f - h, todo);
+            }
+        }
+    }
+
+    bool Reached(int mx, int f) const { return Inside(mx, f) && reached[Index(mx, f)] != 0; }
+
+private:
+    bool Inside(int mx, int f) const { return mx >= left && mx < left + width && f >= top && f < top + height; }
+    uint32_t Index(int mx, int f) const { return static_cast<uint32_t>((mx - left) * height + (f - top)); }
+    void Visit(int mx, int f, NUtilVector<int>& todo) {
+        if (!Inside(mx, f) || !tiles.Passable(mx, f) || reached[Index(mx, f)] != 0) return;
+        reached[Index(mx, f)] = 1;
+        todo.push(static_cast<int>(Index(mx, f)));
+    }
+    // Stepped or dropped into the tile: where the fall from there ends.
+    void Land(int mx, int f, NUtilVector<int>& todo) {
+        if (tiles.Fits(mx, f, kHeroRows) && tiles.Fall(mx, f)) Visit(mx, f, todo);
+    }
+
+    AreaTiles const& tiles;
+    int left = 0, top = 0, width = 0, height = 0;
+    NUtilVector<uint8_t> reached;  // per tile of the area, by column then row
+};
+
+// What the spawn is built from says it holds a lock (an "EventLockHolder") and neither walks ("Physics")
+// nor flies ("Flying"); its body's half size, from the first box a definition gives.
+bool HoldsLockUnmoving(OpportunitySpawn const& spawn, float& halfWidth, float& halfHeight) {
+    static NHashedString const holder("EventLockHolder"), physics("Physics"), flying("Flying"), collision("Collision"), primitive("Primitive"),
+        extents("Extents"), vector("Vector"), xKey("X"), yKey("Y");
+    bool locks = false, moves = false, sized = false;
+    for (uint32_t i = 0; i < spawn.Templates.count; ++i) {
+        NDefFileNode const* const root = NDefMgr::GetInstance()->GetDefFile(spawn.Templates[i]);
+        locks = locks || root->GetChildByName(holder)->dummy == 0;
+        moves = moves || root->GetChildByName(physics)->dummy == 0 || root->GetChildByName(flying)->dummy == 0;
+        NDefFileNode const* const box = root->GetChildByName(collision)->GetChildByName(primitive)->GetChildByName(extents)->GetChildByName(vector);
+        if (!sized && box->dummy == 0) {
+            halfWidth = std::fabs(box->GetKeyValue(xKey).ToFloat());
+            halfHeight = std::fabs(box->GetKeyValue(yKey).ToFloat());
+            sized = true;
+        }
+    }
+    return locks && !moves;
+}
+
+// The foe rests on the floor under its point when the hero reaches that floor there, else on the reached
+// floor nearest to its point; either way on ground under all of its body and clear of the room's doors.
+bool RestWithinReach(World const& world, LayoutRegion const& layout, MapRegion& region, uint32_t s, float halfWidth, float halfHeight, SpawnPointFiles& files) {
+    OpportunitySpawn& spawn = region.spawns[s];
+    NUtilVector<Point> const points = PointsFor(world, layout, spawn, files);
+    Point const* own = nullptr;
+    for (uint32_t i = 0; i < points.count && own == nullptr; ++i) own = points[i].instance.guid == spawn.SpawnPointGUID ? &points[i] : nullptr;
+    if (own == nullptr) return false;
+    AreaTiles const tiles(world, layout.bounds);
+    HeroFooting const footing(tiles);
+    RoomRect const& rect = layout.bounds;
+    // The doors' tiles, and the cells they stand in: the hero comes in there, and the room loader makes no
+    // foe whose point is in the cell he has come into.
+    struct Spot {
+        float x, y;
+    };
+    NUtilVector<Spot> doors;
+    NUtilVector<RoomCell> doorCells;
+    auto const inDoorCell = [&](RoomCell cell) {
+        for (uint32_t i = 0; i < doorCells.count; ++i) {
+            if (doorCells[i].x == cell.x && doorCells[i].y == cell.y) return true;
+        }
+        return false;
+    };
+    for (int mx = rect.minX * WorldRoom::kWidth; mx < rect.maxX * WorldRoom::kWidth; ++mx) {
+        for (int my = rect.minY * WorldRoom::kHeight; my < rect.maxY * WorldRoom::kHeight; ++my) {
+            if (!tiles.Door(mx, my)) continue;
+            doors.push(Spot{MiddleOf(mx), MiddleOf(my)});
+            RoomCell const cell{FloorDiv(mx, WorldRoom::kWidth / 2), FloorDiv(my, WorldRoom::kHeight / 2)};
+            if (!inDoorCell(cell)) doorCells.push(cell);
+        }
+    }
+    int const rows = static_cast<int>(std::ceil(2.0f * halfHeight / kTile));
+    auto const suits = [&](float x, int f) {
+        if (!tiles.StandsOnGround(x, halfWidth, f, rows)) return false;
+        for (int c = TileOf(x - halfWidth); c <= TileOf(x + halfWidth - 1.0f); ++c) {
+            if (!footing.Reached(c, f)) return false;
+        }
+        float const y = static_cast<float>(f + 1) * kTile - halfHeight;
+        for (uint32_t i = 0; i < doors.count; ++i) {
+            if (std::hypot(x - doors[i].x, y - doors[i].y) < kFoeClearOfDoor) return false;
+        }
+        return true;
+    };
+    float x = own->x;
+    int f = TileOf(own->y);
+    bool found = tiles.Fits(TileOf(x), f, 1) && tiles.Fall(TileOf(x), f) && suits(x, f);
+    if (!found) {
+        float best = 0.0f;
+        for (int mx = rect.minX * WorldRoom::kWidth; mx < rect.maxX * WorldRoom::kWidth; ++mx) {
+            for (int my = rect.minY * WorldRoom::kHeight; my < rect.maxY * WorldRoom::kHeight; ++my) {
+                float const cx = MiddleOf(mx), d = std::hypot(cx - own->x, static_cast<float>(my + 1) * kTile - own->y);
+                if ((found && d >= best) || !footing.Reached(mx, my) || !suits(cx, my)) continue;
+                x = cx;
+                f = my;
+                best = d;
+                found = true;
+            }
+        }
+    }
+    if (!found) return false;
+    // The nearest free point of its kind outside the doors' cells holds it (its own is one).
+    float const y = static_cast<float>(f + 1) * kTile - kPointAboveHanging;
+    Point const* anchor = nullptr;
+    for (uint32_t i = 0; i < points.count; ++i) {
+        Point const& p = points[i];
+        if (TakenByAnother(region, s, p.instance.guid) || inDoorCell(p.instance.cell)) continue;
+        if (anchor == nullptr || std::hypot(p.x - x, p.y - y) < std::hypot(anchor->x - x, anchor->y - y)) anchor = &p;
+    }
+    if (anchor == nullptr) return false;
+    bool const hanging = spawn.Tags.count > 0 && spawn.Tags[0] == NHashedString("Hanging");
+    StandAt(spawn, *anchor, x, f, hanging ? kPointAboveHanging : kPointAboveFeet);
+    return true;
+}
+
 bool IsKind(OpportunitySpawn const& spawn, char const* kind) { return spawn.Tags.count > 0 && spawn.Tags[0] == NHashedString(kind); }
 
 }  // namespace
@@ -364,11 +525,14 @@ void StandSpawnsWhereTheyAreMet(World& world, NUtilVector<LayoutRegion> const& r
         LayoutRegion const& layout = regions[r];
         MapRegion& region = world.activeRegions[r];
         bool const arena = layout.kind == RegionKind::Boss || layout.kind == RegionKind::Miniboss;
+        bool const challenge = layout.kind == RegionKind::Challenge;
         for (uint32_t s = 0; s < region.spawns.count; ++s) {
             OpportunitySpawn const& spawn = region.spawns[s];
             bool placed = true;
+            float halfWidth = kDefaultHalfSize, halfHeight = kDefaultHalfSize;
             if (IsKind(spawn, "NPC")) placed = StandSpeaker(world, regions, layout, map, region, s, files);
             else if (arena && (IsKind(spawn, "Boss") || IsKind(spawn, "Miniboss"))) placed = StandFoe(world, regions, layout, region, s, files);
+            else if (challenge && HoldsLockUnmoving(spawn, halfWidth, halfHeight)) placed = RestWithinReach(world, layout, region, s, halfWidth, halfHeight, files);
             if (!placed) {
                 LogLine(FormatTempString("Level generator: the %s of the region at room (%d, %d) found no place to stand; it stays on its point.",
                                          spawn.Tags[0].GetString(), layout.bounds.minX, layout.bounds.minY));

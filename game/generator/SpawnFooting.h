@@ -4,7 +4,10 @@
 // hero comes onto that floor (a ladder's top or foot, a door, a side of the region he walks in by, the
 // map's start), with floor beside it for the hero to talk from, so that the two pictures never merge. An
 // arena's foe stands on the floor the hero comes to rest on as he walks into the arena (over any ledge
-// too short to stand on), a few strides in from the arena's side and within the first screen of it.
+// too short to stand on), a few strides in from the arena's side and within the first screen of it. A foe
+// that holds a challenge room shut while it lives and neither walks nor flies (a skull set in a vault's
+// ceiling) does not hang there, where the hero's sword could never reach it and the room would shut him in
+// for good: it rests on a floor he reaches from the room's door, under its point when he reaches that one.
 //
 // A spawn keeps a spawn point of its kind (the one nearest to where it stands, so that the room loader
 // counts it in the right cell) and is given the offset from that point to its place. Nothing is drawn
@@ -29,8 +32,10 @@ constexpr float kLowerCellAnchor = 96.0f;
 // Where the player is set down in a start room that has no start point (the player's own default entry).
 constexpr float kStartEntryX = 128.0f;
 constexpr float kStartEntryY = 120.0f;
-// A standing spawn's feet are this far below its point (the spawner stands it so).
+// A standing spawn's feet are this far below its point (the spawner stands it so), a hanging spawn's
+// lowest point this far.
 constexpr float kPointAboveFeet = 8.0f;
+constexpr float kPointAboveHanging = 2.0f;
 
 constexpr float kSpeakerHalfWidth = 8.0f;  // half a speaker's 16-pixel picture
 // A speaker's middle stays this far from where the hero comes onto its floor: his 16-pixel picture and
@@ -57,8 +62,14 @@ constexpr float kFoeLeastFromHero = 96.0f;
 // shorter ledge (a stub left where two regions meet) and falls on.
 constexpr int kArrivalFloorTiles = 8;
 
+// The hero's 34-pixel jump lifts his feet through four rows of tiles (onto a ledge over him).
+constexpr int kHeroJumpRows = 4;
+// A challenge room's foe set down on a floor stays this far from its door, where the hero comes in.
+constexpr float kFoeClearOfDoor = 40.0f;
+
 }  // namespace SpawnFooting
 
-// Moves the speakers and arena foes of the map's regions (the World's active regions, made from regions
-// in the same order) to where the player meets them well. Run once the map's tiles are final.
+// Moves the speakers, arena foes and challenge rooms' unmoving locking foes of the map's regions (the
+// World's active regions, made from regions in the same order) to where the player meets them well. Run
+// once the map's tiles are final.
 void StandSpawnsWhereTheyAreMet(World& world, NUtilVector<LayoutRegion> const& regions, CampaignMap const& map);

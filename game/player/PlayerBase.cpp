@@ -138,8 +138,10 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
             dialog->UpdateDialogBox();
         }
         // The prompts name the key that acts on what is in reach; a scroll between rooms moves everything under
-        // them, and an open conversation takes the keys for itself.
-        if (InteractPromptsOn() && !IsTransitionRunning() && (dialog == nullptr || !dialog->IsShown())) {
+        // them, and an open conversation takes the keys for itself. A staged sequence (a death, a card that
+        // hides the room) takes play away: what was in reach when it began stays the target, and its prompt
+        // would stand over the card.
+        if (InteractPromptsOn() && !IsTransitionRunning() && !IsStagingRunning() && (dialog == nullptr || !dialog->IsShown())) {
             if (NFrobComponent* const frob = GetComponent<NFrobComponent>()) frob->DrawFrobPrompt();
             if (DoorComponent* const door = GetComponent<DoorComponent>()) door->DrawPrompt();
         }

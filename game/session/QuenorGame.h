@@ -273,7 +273,7 @@ public:
     // build also spawns the region's opportunities once per map load, never in the player's own cell. A
     // keeper or a chest is made once a map: later it comes back from its room's record, or stays taken.
     void SpawnPendingEntityInstances(bool earlyOnly);
-    void EnterSelectedCampaign();  // the developer start: the chosen campaign, at the chosen map's entry when one was chosen
+    void EnterSelectedCampaign();  // the developer start: the chosen campaign, in the chosen map (drawn from the seed) when one was chosen
     // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
     // step builds it once the player stands clear of its point, as long as that point's room is built.
     void SpawnHeldOpportunities();
@@ -423,6 +423,7 @@ public:
     void ClearGameState(bool full) override;  // full: the player and the room-load state too
     bool StartGame() override; // forgets the campaign's dynamic-entity records, hides the tuner; true
     void TearDownSession();    // every session entity and the world's campaign data, before a save is loaded into place
+    void ForgetCampaignMaps();  // the generated lands and their layouts' starts: the next travel draws them from the seed
     // The slot's summary from its "defaultsave"; the empty summary when the save is missing, damaged or too old.
     void GetSaveSlotSummary(SaveSlotSummary& out, NHashedString profile);
     // Fills out from the packages of the named set of the profile's "defaultsave"; what is absent stays empty.

@@ -11,8 +11,6 @@
 #include "QuenorAudioMenu.h"
 #include "QuenorGameOptionsMenu.h"
 #include "QuenorIntroSequence.h"
-#include "NDefFileNode.h"
-#include "NDefMgr.h"
 #include "NEntity.h"
 #include "NSerialDataSet.h"
 #include "NSerialResource.h"
@@ -21,34 +19,12 @@
 #include "Staging_LevelTitleCard.h"
 #include "ThreeSlot.h"
 
-namespace {
-
-// The chunk of the campaign's map named by its entry data ("Campaign"/"Maps"/"Map"/"Metadata"/"Entry",
-// "MapX" and "MapY"); (0, 0) when the file, the map or its entry data is missing.
-void MapEntryChunk(NString const& campaignFile, NString const& mapName, int32_t& chunkX, int32_t& chunkY) {
-    static NHashedString const campaignName("Campaign"), mapsName("Maps"), mapNodeName("Map"), nameKey("Name"), metadataName("Metadata"),
-        entryName("Entry"), xKey("MapX"), yKey("MapY");
-    chunkX = chunkY = 0;
-    NDefFileNode* const root = NDefMgr::GetInstance()->GetDefFile(NHashedString(campaignFile.text));
-    NDefFileNode const* const maps = root->GetChildByName(campaignName)->GetChildByName(mapsName);
-    for (NDefFileNodeIter it(maps, mapNodeName); it.IsValid(); it.Next()) {
-        NDefFileNode const* const map = it.Get();
-        if (!map->keys.contains(nameKey) || !map->GetKeyValue(nameKey).EqualsNoCase(mapName)) continue;
-        NDefFileNode const* const entry = map->GetChildByName(metadataName)->GetChildByName(entryName);
-        if (entry->keys.contains(xKey) && entry->keys.contains(yKey)) {
-            chunkX = entry->GetKeyValue(xKey).ToInt();
-            chunkY = entry->GetKeyValue(yKey).ToInt();
-        }
-        return;
-    }
-}
-
-}  // namespace
-
 // The developer start's last step: the chosen campaign entered the way a new game enters one (its maps
-// generated from the session's seed, the map's start room), in the chosen map when one was chosen, its
-// layout generated round the map's entry chunk, which becomes the start room. The pending instances are
-// built, and the hero set at the entry with full health. The choice of map is used once.
+// generated from the session's seed, the map's start room), in the chosen land when one was chosen. That
+// land is drawn as a new game draws it and as every save of it is drawn again: the campaign's maps from the
+// seed, the land's layout from where the seed puts the land's start. (Its start room is the top-left chunk
+// of its intro area, the entry the campaign names for it.) The pending instances are built, and the hero set
+// at the entry with full health. The choice of map is used once.
 void QuenorGame::EnterSelectedCampaign() {
     WorldComponent* const place = GetWorldComponent();
     if (place == nullptr) return;
@@ -56,12 +32,14 @@ void QuenorGame::EnterSelectedCampaign() {
     TravelRequest travel;
     travel.bEarlyBuildOnly = true;
     travel.bToStartRoom = true;
-    travel.bRegenerateMaps = true;
     if (SelectedMapName.length > 0) {
-        travel.bSelectMap = true;
-        travel.MapName = NHashedString(SelectedMapName.text);
-        MapEntryChunk(PrefabFileName, SelectedMapName, travel.RoomX, travel.RoomY);
-        place->NextLoc.Map = travel.MapName;
+        // The travel draws the campaign's maps as it loads the chosen one, the way a continued save has them
+        // drawn. Drawn for a requested chunk instead, they and the land would follow from wherever the
+        // generator's stream stood, and any save of the session would come back as another land.
+        ForgetCampaignMaps();
+        place->NextLoc.Map = NHashedString(SelectedMapName.text);
+    } else {
+        travel.bRegenerateMaps = true;
     }
     SelectedMapName = NString();
     place->CommitTravel(NString("CharSelMenu"), travel);

@@ -10,6 +10,7 @@
 
 #include "DynEntRecComponent.h"
 #include "LayoutRegion.h"
+#include "LootComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
@@ -73,8 +74,9 @@ void QuenorGame::OnPreSerializeEntity(NEntity* entity, bool saving) {
     WorldComponent* const world = GetWorldComponent();
     if (IsRunTimeGUID(guid)) {
         // Recorded in the room it is saved in, where it is built again the next time that room loads. A
-        // foe goes with its region unrecorded; saved while it lives, it is recorded for that save alone.
-        bool const recorded = saving || !IsFoeSpawnGUID(guid);
+        // foe goes with its region unrecorded, and so does a beaten foe's drop; saved while it lives (or
+        // lies about), either is recorded for that save alone.
+        bool const recorded = saving || !(IsFoeSpawnGUID(guid) || LootComponent::IsDropGUID(guid));
         if (recorded && world != nullptr && worldEntity != nullptr) {
             if (DynEntRecComponent* const records = worldEntity->GetComponent<DynEntRecComponent>()) {
                 DynEntRecEntry entry;

@@ -219,9 +219,7 @@ void QuenorGame::TearDownSession() {
     // The campaign's maps go too: the save that takes the session's place draws them again from its own
     // seed, as a fresh program does, rather than laying its land out from wherever this session left the
     // level generator's stream.
-    world.maps.free();
-    world.currentMapIndex = 0;
-    for (bool& kept : bLandStreamStartKept) kept = false;
+    ForgetCampaignMaps();
     if (PlayerEntity != nullptr) {
         NEntity* const player = PlayerEntity;
         PlayerEntity = nullptr;
@@ -233,6 +231,12 @@ void QuenorGame::TearDownSession() {
         component->NextLoc = WorldLocation();
         component->DestRec.clear();
     }
+}
+
+void QuenorGame::ForgetCampaignMaps() {
+    world.maps.free();
+    world.currentMapIndex = 0;
+    for (bool& kept : bLandStreamStartKept) kept = false;
 }
 
 // ---- Saved games ----------------------------------------------------------------------------------

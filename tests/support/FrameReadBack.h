@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "NRenderPassInterface.h"
 #include "NRenderTarget.h"
 #include "NRenderer.h"
 
@@ -70,6 +71,14 @@ inline std::vector<uint32_t> ReadRenderTargetTopDown(NRenderTarget* target) {
         }
     }
     return frame;
+}
+
+// The game's console picture (256 by 240) of the last frame as the player sees it, through the palette's
+// fade: the television fades it in its NTSC pass and leaves the fade pass out. Empty without the target.
+inline std::vector<uint32_t> ReadSeenConsolePicture() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    auto const* const fadePass = renderer != nullptr ? renderer->GetRenderPass<NRenderPassInterface>(NHashedString("Fade Setter")) : nullptr;
+    return ReadRenderTargetTopDown(FindRenderTarget(fadePass != nullptr && fadePass->visible ? "Fade Frame" : "NTSC Frame"));
 }
 
 // A top-down 0xRRGGBB picture written as a binary PPM file, to be looked at; false when it cannot be.

@@ -35,7 +35,9 @@ check_package() {
     case "$name" in
       *.ndd|*.qdd)
         "$vorkpack" compile "$sources/$name.xml" "$work/again" >/dev/null
-        if ! cmp -s <("$vorkpack" dump "$out/$name") <("$vorkpack" dump "$work/again"); then
+        # The same bytes dump the same; only files that differ are dumped (each dump is a sanitized
+        # program's start, most of this check's time).
+        if ! cmp -s "$out/$name" "$work/again" && ! cmp -s <("$vorkpack" dump "$out/$name") <("$vorkpack" dump "$work/again"); then
           echo "FAIL: $package: $name does not dump like its source"
           exit 1
         fi ;;

@@ -2,8 +2,10 @@
 # Starts the real program against hostile and careless user folders and data folders, one fresh user
 # folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
 # version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
-# written, values no renderer, scroll or music thread can use, a second running copy, and quit signals. Each case checks the exit status, the one-line reason on
-# standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
+# after the user folder was removed under the first), something else where the single-copy lock belongs,
+# and quit signals. Each case checks the exit status, the one-line reason on standard error, and the
+# player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR [LSAN-SUPPRESSIONS]
 set -uo pipefail
 program=$1
@@ -16,13 +18,17 @@ fi
 
 work=$(mktemp -d)
 cleanup() {
-    # A program left running by a failed case is ended here, by its own process id.
-    for pid in "${started[@]:-}"; do
-        [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    done
+    # A case, or a program it left running, still there when the script ends is ended here, by its own
+    # process id.
+    local pid
+    for pid in "${!running_cases[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+    if [ -f "$work/started" ]; then
+        while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$work/started"
+    fi
+    chmod -R u+w "$work" 2>/dev/null
     rm -rf "$work"
 }
-started=()
+declare -A running_cases=()
 trap cleanup EXIT
 failures=0
 cases=0
@@ -41,14 +47,17 @@ if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
 fi
 unset VORK_DATA_DIR
 source "$(dirname "$0")/gl_preload.sh"
-frames=30
+# What the cases check happens in the start and the shutdown (the files read, set aside and written back,
+# the reasons given); a few frames between them draw the first screen with what the case gave.
+frames=3
 # Every case ends well within this: a run that reaches it hung (a FIFO opened for reading blocks for ever).
 limit_seconds=90
+# Each case has a user folder of its own: two run at once.
+parallel=2
 
 # Sets the paths of one case: its own user folder and the product's folders in it.
 begin_case() {
     name=$1
-    cases=$((cases + 1))
     user=$work/$name/user
     product=$user/Halvane/Ferrowyn
     config=$product/Config/Config.ini
@@ -58,6 +67,7 @@ begin_case() {
     mkdir -p "$product/Config" "$product/Logs" "$save_folder"
     out=$work/$name/stdout
     err=$work/$name/stderr
+    started=()
 }
 
 # Runs the program for this case; the status goes to $status.
@@ -74,12 +84,28 @@ run_program_with_data_folder() {
     check_sanitizers
 }
 
+# The case's data folder with the given packages of the program in it: hard links where the two folders
+# share a file system (the program only reads its packages), else copies.
+data_folder_with() {
+    local package
+    mkdir -p "$work/$name/data"
+    for package in "$@"; do
+        ln "$(dirname "$program")/$package" "$work/$name/data/" 2>/dev/null || cp "$(dirname "$program")/$package" "$work/$name/data/"
+    done
+}
+
+# Notes a program started in the background, for the case and for the script's end.
+remember_started() {
+    started+=("$1")
+    echo "$1" >>"$work/started"
+}
+
 # Starts the program for this case in the background, running until it is ended (output to the two files
 # given); its process id goes to $first.
 start_running() {
     VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$1" 2>"$2" &
     first=$!
-    started+=("$first")
+    remember_started "$first"
 }
 
 # Waits until the running program has finished its start (or has ended); whether it finished it.
@@ -153,312 +179,476 @@ expect_same_bytes() {
     cmp -s "$1" "$2" || fail "$2 is not byte for byte $1"
 }
 
-# ---- A FIFO where "Config.ini" belongs: no hang; it is set aside and a regular file takes its place.
-begin_case fifo_config
-mkfifo "$config"
-run_program
-expect_status 0
-expect_reason "Config.ini" "not a regular file"
-[ -p "$config.damaged" ] || fail "the FIFO was not kept as Config.ini.damaged"
-[ -f "$config" ] && [ ! -p "$config" ] || fail "no regular Config.ini was written"
+# ---- A FIFO where "Config.ini", or "ControlBindings.bnd", belongs: no hang; it is set aside and a regular
+# ---- file takes its place.
+# Puts a FIFO at the path given, runs the program and checks that.
+expect_fifo_set_aside() {
+    local file=$1 base
+    base=$(basename "$1")
+    mkfifo "$file"
+    run_program
+    expect_status 0
+    expect_reason "$base" "not a regular file"
+    [ -p "$file.damaged" ] || fail "the FIFO was not kept as $base.damaged"
+    [ -f "$file" ] && [ ! -p "$file" ] || fail "no regular $base was written"
+}
 
-# ---- A FIFO where "ControlBindings.bnd" belongs.
-begin_case fifo_bindings
-mkfifo "$bindings"
-run_program
-expect_status 0
-expect_reason "ControlBindings.bnd" "not a regular file"
-[ -p "$bindings.damaged" ] || fail "the FIFO was not kept as ControlBindings.bnd.damaged"
-[ -f "$bindings" ] && [ ! -p "$bindings" ] || fail "no regular ControlBindings.bnd was written"
+case_fifo_config() { expect_fifo_set_aside "$config"; }
+
+case_fifo_bindings() { expect_fifo_set_aside "$bindings"; }
 
 # ---- A FIFO, then a folder, where a save belongs: not listed, not read, left alone.
-begin_case fifo_save
-mkfifo "$save_folder/packages.nsd"
-run_program
-expect_status 0
-[ -p "$save_folder/packages.nsd" ] || fail "the FIFO in the save folder was replaced"
+case_fifo_save() {
+    mkfifo "$save_folder/packages.nsd"
+    run_program
+    expect_status 0
+    [ -p "$save_folder/packages.nsd" ] || fail "the FIFO in the save folder was replaced"
+}
 
-begin_case folder_save
-mkdir -p "$save_folder/packages.nsd/inside"
-run_program
-expect_status 0
-[ -d "$save_folder/packages.nsd/inside" ] || fail "the folder named like a save was touched"
+case_folder_save() {
+    mkdir -p "$save_folder/packages.nsd/inside"
+    run_program
+    expect_status 0
+    [ -d "$save_folder/packages.nsd/inside" ] || fail "the folder named like a save was touched"
+}
 
 # ---- No engine package: the start stops with the file and the folder named, and writes nothing.
-begin_case no_engine_package
-mkdir -p "$work/$name/data"
-run_program_with_data_folder
-expect_status nonzero
-expect_reason "Engine.npk" "$work/$name/data" "cannot start"
-[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+case_no_engine_package() {
+    data_folder_with
+    run_program_with_data_folder
+    expect_status nonzero
+    expect_reason "Engine.npk" "$work/$name/data" "cannot start"
+    [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+}
 
 # ---- The engine package but not the game's: the start stops too, naming the game's package.
-begin_case no_game_package
-mkdir -p "$work/$name/data"
-cp "$(dirname "$program")/Engine.npk" "$work/$name/data/"
-run_program_with_data_folder
-expect_status nonzero
-expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
-[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+case_no_game_package() {
+    data_folder_with Engine.npk
+    run_program_with_data_folder
+    expect_status nonzero
+    expect_reason "Quenor.npk" "$work/$name/data" "cannot start"
+    [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+}
 
 # ---- The game's packages but not its version package: every save would be stamped with version 0 (and
 # ---- later taken for one too old to continue), so the start stops, naming it, and writes nothing.
-begin_case no_version_package
-mkdir -p "$work/$name/data"
-cp "$(dirname "$program")/Engine.npk" "$(dirname "$program")/Quenor.npk" "$work/$name/data/"
-run_program_with_data_folder
-expect_status nonzero
-expect_reason "QuenorVersion.npk" "$work/$name/data" "cannot start"
-[ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+case_no_version_package() {
+    data_folder_with Engine.npk Quenor.npk
+    run_program_with_data_folder
+    expect_status nonzero
+    expect_reason "QuenorVersion.npk" "$work/$name/data" "cannot start"
+    [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+}
 
 # ---- An engine package that is a FIFO: refused without blocking.
-begin_case fifo_engine_package
-mkdir -p "$work/$name/data"
-mkfifo "$work/$name/data/Engine.npk"
-run_program_with_data_folder
-expect_status nonzero
-expect_reason "Engine.npk" "cannot start"
+case_fifo_engine_package() {
+    data_folder_with
+    mkfifo "$work/$name/data/Engine.npk"
+    run_program_with_data_folder
+    expect_status nonzero
+    expect_reason "Engine.npk" "cannot start"
+}
 
 # ---- A renderer that cannot start (an X display that is not there; SDL would otherwise fall back to a
 # ---- display-less driver): a failure, said, with a non-zero status.
-begin_case no_renderer
-status=0
-SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-check_sanitizers
-expect_status nonzero
-expect_reason "renderer could not start"
+case_no_renderer() {
+    status=0
+    SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+    expect_status nonzero
+    expect_reason "renderer could not start"
+}
 
 # ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
-begin_case unwritable_user_folder
-rmdir "$product/Config"
-printf 'not a folder' >"$product/Config"
-run_program
-expect_status nonzero
-expect_reason "Config.ini" "could not be written"
-grep -q "could not be written" "$log" || fail "the failure did not reach Log.txt"
+case_unwritable_user_folder() {
+    rmdir "$product/Config"
+    printf 'not a folder' >"$product/Config"
+    run_program
+    expect_status nonzero
+    expect_reason "Config.ini" "could not be written"
+    grep -q "could not be written" "$log" || fail "the failure did not reach Log.txt"
+}
 
 # ---- "Config.ini" of garbage, and one valid but over the size cap: kept as ".damaged", byte for byte.
-begin_case garbage_config
-head -c 4096 /dev/urandom >"$config"
-printf '\0' >>"$config"
-cp "$config" "$work/$name/config.before"
-run_program
-expect_status 0
-expect_reason "Config.ini" "damaged"
-expect_same_bytes "$work/$name/config.before" "$config.damaged"
-grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
-# A second damaged "Config.ini" in a later run: the copy kept before stays, the new one gets the next name.
-head -c 4096 /dev/urandom >"$config"
-printf '\0' >>"$config"
-cp "$config" "$work/$name/config.second"
-run_program
-expect_status 0
-expect_reason "Config.ini" "is kept as" "Config.ini.damaged.2"
-expect_same_bytes "$work/$name/config.before" "$config.damaged"
-expect_same_bytes "$work/$name/config.second" "$config.damaged.2"
+case_garbage_config() {
+    head -c 4096 /dev/urandom >"$config"
+    printf '\0' >>"$config"
+    cp "$config" "$work/$name/config.before"
+    run_program
+    expect_status 0
+    expect_reason "Config.ini" "damaged"
+    expect_same_bytes "$work/$name/config.before" "$config.damaged"
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+    # A second damaged "Config.ini" in a later run: the copy kept before stays, the new one gets the next name.
+    head -c 4096 /dev/urandom >"$config"
+    printf '\0' >>"$config"
+    cp "$config" "$work/$name/config.second"
+    run_program
+    expect_status 0
+    expect_reason "Config.ini" "is kept as" "Config.ini.damaged.2"
+    expect_same_bytes "$work/$name/config.before" "$config.damaged"
+    expect_same_bytes "$work/$name/config.second" "$config.damaged.2"
+}
 
 # ---- A device name of 200,000 bytes in "ControlBindings.bnd" (group and control names have a bound):
 # ---- skipped with a warning and never written back, the rest of the file taken.
-begin_case overlong_device_name
-{
-    printf 'xbnd\x05\x00\x00\x00zltm'
-    printf '\x01\x00\x00\x00\x8e\x02\x5e\x04\x40\x0d\x03\x00'  # one device: its word, a name of 200,000 bytes
-    head -c 200000 /dev/zero | tr '\0' 'd'
-    printf '\x00\x00\x00\x00\x00\x00\x00\x00'  # no translations; no groups
-} >"$bindings"
-run_program
-expect_status 0
-expect_reason "ControlBindings.bnd" "device name" "200000 bytes" "too long"
-[ "$(stat -c %s "$bindings")" -lt 10000 ] || fail "the bindings written back hold the name ($(stat -c %s "$bindings") bytes)"
-grep -q dddddddddddddddd "$bindings" && fail "the bindings written back hold part of the name"
+case_overlong_device_name() {
+    {
+        printf 'xbnd\x05\x00\x00\x00zltm'
+        printf '\x01\x00\x00\x00\x8e\x02\x5e\x04\x40\x0d\x03\x00'  # one device: its word, a name of 200,000 bytes
+        head -c 200000 /dev/zero | tr '\0' 'd'
+        printf '\x00\x00\x00\x00\x00\x00\x00\x00'  # no translations; no groups
+    } >"$bindings"
+    run_program
+    expect_status 0
+    expect_reason "ControlBindings.bnd" "device name" "200000 bytes" "too long"
+    [ "$(stat -c %s "$bindings")" -lt 10000 ] || fail "the bindings written back hold the name ($(stat -c %s "$bindings") bytes)"
+    grep -q dddddddddddddddd "$bindings" && fail "the bindings written back hold part of the name"
+}
 
 # ---- A language that is no language ("%s%n%x"): warned of, the language in use kept and written back.
-begin_case unknown_language
-printf 'DoLogging: false\r\nLanguage: %%s%%n%%x\r\n' >"$config"
-run_program
-expect_status 0
-expect_reason 'Setting Language = "%s%n%x" is refused: there is no language of that name; the default language stays'
-grep -qF '%s%n%x' "$config" && fail "the unknown language was written back: $(grep -F Language "$config")"
+case_unknown_language() {
+    printf 'DoLogging: false\r\nLanguage: %%s%%n%%x\r\n' >"$config"
+    run_program
+    expect_status 0
+    expect_reason 'Setting Language = "%s%n%x" is refused: there is no language of that name; the default language stays'
+    grep -qF '%s%n%x' "$config" && fail "the unknown language was written back: $(grep -F Language "$config")"
+}
 
-begin_case oversized_config
-{
-    printf 'DoLogging: false\r\n'
-    for _ in $(seq 1 30000); do printf '; a comment line to pass the size cap\r\n'; done
-} >"$config"
-cp "$config" "$work/$name/config.before"
-run_program
-expect_status 0
-expect_reason "Config.ini" "too large"
-expect_same_bytes "$work/$name/config.before" "$config.damaged"
-grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+case_oversized_config() {
+    {
+        printf 'DoLogging: false\r\n'
+        for _ in $(seq 1 30000); do printf '; a comment line to pass the size cap\r\n'; done
+    } >"$config"
+    cp "$config" "$work/$name/config.before"
+    run_program
+    expect_status 0
+    expect_reason "Config.ini" "too large"
+    expect_same_bytes "$work/$name/config.before" "$config.damaged"
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "Config.ini was not written anew"
+}
 
 # ---- Values no renderer or loop can use: clamped with a warning, and the clamped values written back.
-begin_case bad_video_values
-printf 'DoLogging: false\r\nFixedGameFPS: -30\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 100000\r\nHeightWindowed: 240\r\nFixedAspectRatio: -2\r\n' >"$config"
-run_program
-expect_status 0
-expect_reason "WidthWindowed" "outside"
-grep -q $'^WidthWindowed: 16384\r$' "$config" || fail "the clamped window width was not written back: $(grep WidthWindowed "$config")"
-grep -q "100000" "$config" && fail "the unusable window width was written back"
-# A rate of 0 or below is no rate the game plays at: it is given its fixed step's 60.
-grep -qE $'^FixedGameFPS: 60(\\.0+)?\r$' "$config" || fail "the negative frame rate was not replaced by the game's: $(grep FixedGameFPS "$config")"
-grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspect was not clamped: $(grep FixedAspectRatio "$config")"
+case_bad_video_values() {
+    printf 'DoLogging: false\r\nFixedGameFPS: -30\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 100000\r\nHeightWindowed: 240\r\nFixedAspectRatio: -2\r\n' >"$config"
+    run_program
+    expect_status 0
+    expect_reason "WidthWindowed" "outside"
+    grep -q $'^WidthWindowed: 16384\r$' "$config" || fail "the clamped window width was not written back: $(grep WidthWindowed "$config")"
+    grep -q "100000" "$config" && fail "the unusable window width was written back"
+    # A rate of 0 or below is no rate the game plays at: it is given its fixed step's 60.
+    grep -qE $'^FixedGameFPS: 60(\\.0+)?\r$' "$config" || fail "the negative frame rate was not replaced by the game's: $(grep FixedGameFPS "$config")"
+    grep -qE $'^FixedAspectRatio: 0(\\.0+)?\r$' "$config" || fail "the negative aspect was not clamped: $(grep FixedAspectRatio "$config")"
+}
 
 # ---- The game's own settings out of all reason (a scroll of 10^30 seconds froze the hero at the first
 # ---- room's edge), a colour of 10^38, a yes-or-no setting given a number and a language that is a path:
 # ---- each said, naming the setting, and nothing of it used or written back.
-begin_case hostile_game_values
-printf 'DoLogging: false\r\nTransitionSpeed: 1e30\r\nLanguage: ../../../../etc\r\n\r\n[Lighting]\r\nShowBorder: 17\r\n\r\n[CRT]\r\nPersColor: 1e38,1e38,1e38,1e38\r\n' >"$config"
-run_program
-expect_status 0
-expect_reason "TransitionSpeed = 1e+30" "outside"
-expect_reason "CRT.PersColor" "outside"
-expect_reason "Lighting.ShowBorder" "17"
-expect_reason "Language" "../../../../etc" "refused"
-grep -q "NULL" "$err" && fail "a setting without a section was named NULL"
-grep -q $'^TransitionSpeed: 4.000000\r$' "$config" || fail "the scroll time was not held to its range: $(grep TransitionSpeed "$config")"
-grep -q $'^PersColor: 1.000000, 1.000000, 1.000000, 1.000000\r$' "$config" || fail "the colour was not held to its range: $(grep PersColor "$config")"
-grep -q "e+" "$config" && fail "a value out of all reason was written back"
-grep -q "\.\./" "$config" && fail "the language path was written back"
+case_hostile_game_values() {
+    printf 'DoLogging: false\r\nTransitionSpeed: 1e30\r\nLanguage: ../../../../etc\r\n\r\n[Lighting]\r\nShowBorder: 17\r\n\r\n[CRT]\r\nPersColor: 1e38,1e38,1e38,1e38\r\n' >"$config"
+    run_program
+    expect_status 0
+    expect_reason "TransitionSpeed = 1e+30" "outside"
+    expect_reason "CRT.PersColor" "outside"
+    expect_reason "Lighting.ShowBorder" "17"
+    expect_reason "Language" "../../../../etc" "refused"
+    grep -q "NULL" "$err" && fail "a setting without a section was named NULL"
+    grep -q $'^TransitionSpeed: 4.000000\r$' "$config" || fail "the scroll time was not held to its range: $(grep TransitionSpeed "$config")"
+    grep -q $'^PersColor: 1.000000, 1.000000, 1.000000, 1.000000\r$' "$config" || fail "the colour was not held to its range: $(grep PersColor "$config")"
+    grep -q "e+" "$config" && fail "a value out of all reason was written back"
+    grep -q "\.\./" "$config" && fail "the language path was written back"
+}
 
 # ---- A stream length of 100,000 seconds made the music thread sleep for hours: SIGTERM then waited for it.
 # ---- The period is bounded, and a stop wakes the thread: the run ends at once, through its shutdown.
-begin_case long_music_sleep_and_sigterm
-printf 'DoLogging: true\r\n\r\n[Audio]\r\nStreamLength: 100000\r\nStreamUpdatePercent: 1\r\n' >"$config"
-start_running "$out" "$err"
-wait_for_start || fail "the program did not finish its start"
-sleep 1
-# Well under the old period's sleep; the shutdown itself takes a few seconds at most.
-end_with_signal TERM 150
-check_sanitizers
-expect_status 0
-expect_reason "Audio.StreamLength = 100000" "outside"
+case_long_music_sleep_and_sigterm() {
+    printf 'DoLogging: true\r\n\r\n[Audio]\r\nStreamLength: 100000\r\nStreamUpdatePercent: 1\r\n' >"$config"
+    start_running "$out" "$err"
+    wait_for_start || fail "the program did not finish its start"
+    sleep 1
+    # Well under the old period's sleep; the shutdown itself takes a few seconds at most.
+    end_with_signal TERM 150
+    check_sanitizers
+    expect_status 0
+    expect_reason "Audio.StreamLength = 100000" "outside"
+}
 
 # ---- The first land's map damaged in the data folder (a loose file the game reads before its packages):
 # ---- the quick start into it is refused naming the file, and the title opens instead of an empty room.
-begin_case damaged_map_quick_start
-mkdir -p "$work/$name/data"
-for package in Engine.npk Quenor.npk QuenorVersion.npk; do cp "$(dirname "$program")/$package" "$work/$name/data/"; done
-head -c 4096 /dev/urandom >"$work/$name/data/City.map"
-printf 'DoLogging: false\r\n' >"$config"
-status=0
-VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" \
-    QuickStart "QP_Quenor Prefabs.qdd" City 0 0 >"$out" 2>"$err" || status=$?
-check_sanitizers
-expect_status 0
-expect_reason "City.map" "refused"
-expect_reason "Play cannot start"
+case_damaged_map_quick_start() {
+    data_folder_with Engine.npk Quenor.npk QuenorVersion.npk
+    head -c 4096 /dev/urandom >"$work/$name/data/City.map"
+    printf 'DoLogging: false\r\n' >"$config"
+    status=0
+    VORK_DATA_DIR=$work/$name/data VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" \
+        QuickStart "QP_Quenor Prefabs.qdd" City 0 0 >"$out" 2>"$err" || status=$?
+    check_sanitizers
+    expect_status 0
+    expect_reason "City.map" "refused"
+    expect_reason "Play cannot start"
+}
+
+# Starts the case's first copy with logging on, waits for its start and stops it: stopped, it holds the
+# user folder all the same, draws no frames while a second copy starts, and logs nothing meanwhile (so its
+# log must stay as it was, byte for byte).
+start_and_stop_first_copy() {
+    printf 'DoLogging: true\r\n' >"$config"
+    start_running "$work/$name/first.out" "$work/$name/first.err"
+    wait_for_start || fail "the first copy did not finish its start"
+    kill -STOP "$first"
+}
+
+# Runs a second copy beside the first: it is refused, naming the first.
+expect_second_copy_refused() {
+    run_program
+    expect_status nonzero
+    expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
+}
+
+# Lets the first copy go on and ends it with SIGTERM, through its shutdown (exit status 0), which writes
+# the configuration and logs why the run ended.
+end_first_copy() {
+    kill -CONT "$first"
+    end_with_signal TERM 600
+    err=$work/$name/first.err
+    out=$work/$name/first.out
+    check_sanitizers
+    expect_status 0
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "the first copy's shutdown after SIGTERM did not write Config.ini"
+    grep -q "Quitting on signal 15" "$log" || fail "the first copy's log does not say the signal ended the run"
+}
 
 # ---- A second copy while the first runs: it says so, naming the first, and writes nothing, not even to
 # ---- "Log.txt" (its first line used to empty the first copy's log); SIGTERM ends the first one through
 # ---- its shutdown (exit status 0, the configuration written).
-begin_case second_copy_and_sigterm
-printf 'DoLogging: true\r\n' >"$config"
-start_running "$work/$name/first.out" "$work/$name/first.err"
-wait_for_start || fail "the first copy did not finish its start"
-cp "$config" "$work/$name/config.before"
-cp "$log" "$work/$name/log.before"
-run_program
-expect_status nonzero
-expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
-expect_same_bytes "$work/$name/config.before" "$config"
-# The first copy may have logged more meanwhile, but what its log held is still there, as it was.
-cmp -s -n "$(stat -c %s "$work/$name/log.before")" "$work/$name/log.before" "$log" ||
-    fail "the second copy changed the first one's Log.txt (it now starts: $(head -c 200 "$log" | tr '\r\n' '  '))"
-grep -q "Another copy" "$log" && fail "the second copy wrote its refusal into the first one's Log.txt"
-end_with_signal TERM 600
-err=$work/$name/first.err
-out=$work/$name/first.out
-check_sanitizers
-expect_status 0
-grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
-grep -q "Quitting on signal 15" "$log" || fail "the log does not say the signal ended the run"
+case_second_copy_and_sigterm() {
+    start_and_stop_first_copy
+    cp "$config" "$work/$name/config.before"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/config.before" "$config"
+    expect_same_bytes "$work/$name/log.before" "$log"
+    grep -q "Another copy" "$log" && fail "the second copy wrote its refusal into the first one's Log.txt"
+    end_first_copy
+}
+
+# ---- The user folder removed while a copy runs, and made again (as that copy's next save does): the lock
+# ---- file the first copy locked went with it, yet a second start is refused, naming the first, and leaves
+# ---- the log the first one writes on as it was; SIGTERM then ends the first one through its shutdown,
+# ---- which writes into the folder made again.
+case_user_folder_removed_under_running_copy() {
+    start_and_stop_first_copy
+    rm -rf "$user"
+    mkdir -p "$product/Logs"
+    printf '00005.0000: a line of the first copy, after its folder was made again\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    [ -e "$config" ] && fail "the second copy wrote Config.ini"
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
+# ---- Something other than a file where the single-copy lock belongs: a folder, or a link (never followed).
+# ---- Running beside it, a copy could not tell whether another one runs: the start is refused as a second
+# ---- copy is, naming what is there, and leaves the log there (a running copy's, maybe) as it was.
+# Runs the program with what the case put at "Instance.lock" ($1: what that is) and checks the refusal.
+expect_lock_refused() {
+    printf '00001.0000: the log of the copy that runs\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    run_program
+    expect_status nonzero
+    expect_reason "Error: The lock file \"$product/Instance.lock\" is $1" "the game cannot start"
+    expect_same_bytes "$work/$name/log.before" "$log"
+    [ -e "$config" ] && fail "Config.ini was written by a start that stopped"
+}
+
+case_folder_at_lock() {
+    mkdir "$product/Instance.lock"
+    expect_lock_refused "a folder"
+    [ -d "$product/Instance.lock" ] || fail "the folder at Instance.lock was touched"
+}
+
+case_link_at_lock() {
+    printf 'not the lock' >"$work/$name/elsewhere"
+    ln -s "$work/$name/elsewhere" "$product/Instance.lock"
+    expect_lock_refused "a symbolic link"
+    [ -L "$product/Instance.lock" ] || fail "the link at Instance.lock was replaced"
+    [ "$(cat "$work/$name/elsewhere")" = "not the lock" ] || fail "the link at Instance.lock was followed"
+}
+
+# ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
+# ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
+# ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
+# ---- root: as root, the start runs as a user without rights to the case's files.
+case_read_only_user_folder() {
+    printf '00001.0000: the log of the copy that runs\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    chmod -R a-w "$product"
+    chmod a+w "$product/Logs" "$log"
+    local as_player=() player_program=$program display_key=${XAUTHORITY:-}
+    if [ "$(id -u)" -eq 0 ]; then
+        as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chmod a+x "$work"
+        chmod a+rx "$work/$name" "$user" "$user/Halvane"
+        if ! "${as_player[@]}" test -x "$program"; then
+            # The program where that user may run it, beside its packages, as the game looks for them.
+            data_folder_with "$(basename "$program")" Engine.npk Quenor.npk QuenorVersion.npk
+            chmod a+rx "$work/$name/data"
+            player_program=$work/$name/data/$(basename "$program")
+        fi
+        if [ -n "$display_key" ]; then
+            cp "$display_key" "$work/$name/display-key"
+            chmod a+r "$work/$name/display-key"
+            display_key=$work/$name/display-key
+        fi
+    fi
+    status=0
+    XAUTHORITY=$display_key VORK_USER_DIR=$user timeout "$limit_seconds" "${as_player[@]}" "${preload[@]}" "$player_program" QuitAfterFrames "$frames" \
+        >"$out" 2>"$err" || status=$?
+    check_sanitizers
+    expect_status nonzero
+    expect_reason "Warning: This copy runs without a log file" "\"$product/Instance.lock\" cannot be made: Permission denied"
+    [ "$(grep -c "without a log file" "$err")" -eq 1 ] || fail "running without a log file was not said once"
+    expect_reason "Config.ini" "could not be written"
+    expect_same_bytes "$work/$name/log.before" "$log"
+}
 
 # ---- Killed while a modal box is up: a start-up warning (no sound device) shown as a box, since a person
 # ---- could answer it (no VORK_HEADLESS, no CI, a display). SDL shows it from a child process it forks; that
 # ---- child kept the single-copy lock and outlived the game, and the next starts were refused as "another
 # ---- copy". The child now ends with the game, the lock is free at once, and the next start goes ahead.
-begin_case kill_during_message_box
-printf 'DoLogging: true\r\n' >"$config"
-env -u VORK_HEADLESS -u CI SDL_AUDIODRIVER=vork-no-such-driver VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 \
-    >"$work/$name/first.out" 2>"$work/$name/first.err" &
-first=$!
-started+=("$first")
-# The box's process: a child of the game that is the game's own program (forked, not started anew).
-box=""
-for _ in $(seq 1 600); do
-    for child in $(pgrep -P "$first"); do
-        [ "$(ps -o comm= -p "$child")" = "$(ps -o comm= -p "$first")" ] && box=$child
-    done
-    [ -n "$box" ] && break
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$box" ]; then
-    fail "no message box came up (the game's standard error follows)"
-    sed 's/^/    /' "$work/$name/first.err" | tail -20 >&2
-fi
-kill -KILL "$first"
-wait "$first" 2>/dev/null
-started=()
-if [ -n "$box" ]; then
-    for _ in $(seq 1 20); do
-        running "$box" || break
+case_kill_during_message_box() {
+    printf 'DoLogging: true\r\n' >"$config"
+    env -u VORK_HEADLESS -u CI SDL_AUDIODRIVER=vork-no-such-driver VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 \
+        >"$work/$name/first.out" 2>"$work/$name/first.err" &
+    first=$!
+    remember_started "$first"
+    # The box's process: a child of the game that is the game's own program (forked, not started anew).
+    box=""
+    for _ in $(seq 1 600); do
+        for child in $(pgrep -P "$first"); do
+            [ "$(ps -o comm= -p "$child")" = "$(ps -o comm= -p "$first")" ] && box=$child
+        done
+        [ -n "$box" ] && break
+        kill -0 "$first" 2>/dev/null || break
         sleep 0.1
     done
-    running "$box" && fail "the message box's process outlived the killed game"
-fi
-# At once, while such a process may still be there: the next start goes ahead.
-run_program
-[ -n "$box" ] && kill -KILL "$box" 2>/dev/null
-expect_status 0
-grep -q "another copy" "$err" && fail "the next start was refused: $(grep "another copy" "$err")"
+    if [ -z "$box" ]; then
+        fail "no message box came up (the game's standard error follows)"
+        sed 's/^/    /' "$work/$name/first.err" | tail -20 >&2
+    fi
+    kill -KILL "$first"
+    wait "$first" 2>/dev/null
+    started=()
+    if [ -n "$box" ]; then
+        for _ in $(seq 1 20); do
+            running "$box" || break
+            sleep 0.1
+        done
+        running "$box" && fail "the message box's process outlived the killed game"
+    fi
+    # At once, while such a process may still be there: the next start goes ahead.
+    run_program
+    [ -n "$box" ] && kill -KILL "$box" 2>/dev/null
+    expect_status 0
+    grep -q "another copy" "$err" && fail "the next start was refused: $(grep "another copy" "$err")"
+}
 
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
-begin_case sigint_during_start
-printf 'DoLogging: true\r\n' >"$config"
-start_running "$out" "$err"
-for _ in $(seq 1 3000); do
-    [ -s "$log" ] && break
-    sleep 0.01
-done
-end_with_signal INT 600
-check_sanitizers
-expect_status 0
-grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGINT did not write Config.ini"
+case_sigint_during_start() {
+    printf 'DoLogging: true\r\n' >"$config"
+    start_running "$out" "$err"
+    for _ in $(seq 1 3000); do
+        [ -s "$log" ] && break
+        sleep 0.01
+    done
+    end_with_signal INT 600
+    check_sanitizers
+    expect_status 0
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGINT did not write Config.ini"
+}
 
 # ---- SIGHUP (the terminal closed, the player logged out) while running: a request to quit like SIGTERM,
 # ---- ended through the shutdown (exit status 0, the configuration written), not by the default action.
-begin_case sighup_while_running
-printf 'DoLogging: true\r\n' >"$config"
-start_running "$out" "$err"
-wait_for_start || fail "the program did not finish its start"
-end_with_signal HUP 600
-check_sanitizers
-expect_status 0
-grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGHUP did not write Config.ini"
-grep -qE $'Quitting on signal 1\r?$' "$log" || fail "the log does not say the hang-up ended the run"
+case_sighup_while_running() {
+    printf 'DoLogging: true\r\n' >"$config"
+    start_running "$out" "$err"
+    wait_for_start || fail "the program did not finish its start"
+    end_with_signal HUP 600
+    check_sanitizers
+    expect_status 0
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGHUP did not write Config.ini"
+    grep -qE $'Quitting on signal 1\r?$' "$log" || fail "the log does not say the hang-up ended the run"
+}
 
 # ---- Two SIGTERMs 50 ms apart: the second may end the program in the middle of writing a file. No
 # ---- temporary file of that write is left, and one an earlier run left is removed at the start.
-begin_case two_sigterms_leave_no_temporary_file
-printf 'DoLogging: true\r\n' >"$config"
-printf 'half a bindings file' >"$product/Config/ControlBindings.bnd.tmp-Xy12Zw"
-start_running "$out" "$err"
-wait_for_start || fail "the program did not finish its start"
-kill -TERM "$first"
-sleep 0.05
-kill -TERM "$first" 2>/dev/null
-for _ in $(seq 1 600); do
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
+case_two_sigterms_leave_no_temporary_file() {
+    printf 'DoLogging: true\r\n' >"$config"
+    printf 'half a bindings file' >"$product/Config/ControlBindings.bnd.tmp-Xy12Zw"
+    start_running "$out" "$err"
+    wait_for_start || fail "the program did not finish its start"
+    kill -TERM "$first"
+    sleep 0.05
+    kill -TERM "$first" 2>/dev/null
+    for _ in $(seq 1 600); do
+        kill -0 "$first" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$first" 2>/dev/null && { fail "two SIGTERMs did not end the running program"; kill -KILL "$first"; }
+    wait "$first" 2>/dev/null
+    started=()
+    check_sanitizers
+    stray=$(find "$user" -name '*.tmp-*' | head -5)
+    [ -n "$stray" ] && fail "temporary files were left: $stray"
+}
+
+
+# ---- The runner: each case in a subshell of its own, $parallel at a time (every case has its own user
+# ---- folder). A case's failures are its exit status; what it reported is printed, whole, when it ends.
+end_case() {
+    local pid
+    for pid in "${started[@]:-}"; do
+        [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    done
+}
+
+run_case() {
+    while [ "${#running_cases[@]}" -ge "$parallel" ]; do reap_case; done
+    cases=$((cases + 1))
+    (
+        failures=0
+        trap end_case EXIT
+        begin_case "$1"
+        "case_$1"
+        exit "$failures"
+    ) >"$work/$1.report" 2>&1 &
+    running_cases[$!]=$1
+}
+
+# Waits for a running case to end and counts its failures.
+reap_case() {
+    local pid="" status=0
+    wait -n -p pid "${!running_cases[@]}" || status=$?
+    if [ -z "$pid" ]; then
+        echo "FAIL: the cases ${running_cases[*]} were lost" >&2
+        failures=$((failures + ${#running_cases[@]}))
+        running_cases=()
+        return
+    fi
+    cat "$work/${running_cases[$pid]}.report" >&2
+    failures=$((failures + status))
+    unset "running_cases[$pid]"
+}
+
+for case_name in fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package \
+    fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name \
+    unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm \
+    damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock \
+    kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file; do
+    run_case "$case_name"
 done
-kill -0 "$first" 2>/dev/null && { fail "two SIGTERMs did not end the running program"; kill -KILL "$first"; }
-wait "$first" 2>/dev/null
-started=()
-check_sanitizers
-stray=$(find "$user" -name '*.tmp-*' | head -5)
-[ -n "$stray" ] && fail "temporary files were left: $stray"
+while [ "${#running_cases[@]}" -gt 0 ]; do reap_case; done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed in $cases cases"

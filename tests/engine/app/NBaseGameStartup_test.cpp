@@ -3,9 +3,14 @@
 // logging and language that the player's configuration file leaves after pre-initialisation.
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NHandleTable.h"
+#include "NInstanceLock.h"
 #include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NInputTranslator.h"
@@ -248,6 +254,100 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         NCore::SetInstance(previous);
         NCore::SetQuitting(false);
         ASSERT_EQ(chdir(folder), 0);
+    }
+}
+
+// A user with no rights to the test's files, for a start in a read-only folder where the test runs as root.
+constexpr uid_t kNobody = 65534;
+
+// The lock's part of a start, in a child process of its own (the lock and the logger's holding of lines
+// are the process's): a line of the start held, the user folder taken, a line after it. Its standard
+// error goes to errPath. Returns 0 when the start went on, 1 when it stopped, anything else when the child
+// could not do its part.
+int TakeUserFolderInChild(std::string const& errPath, bool asNobody, bool withoutUserFolder) {
+    pid_t const pid = fork();
+    if (pid == 0) {
+        int const err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int const null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (err < 0 || null < 0 || dup2(err, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(2);
+        if (asNobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+        if (withoutUserFolder) {
+            for (char const* name : {"VORK_USER_DIR", "XDG_DATA_HOME", "HOME"}) unsetenv(name);
+        }
+        NLogger::DestroyInstance();
+        NBaseGame* const game = new NBaseGame();
+        NCore::SetInstance(game);
+        NLogger::HoldFileLines();
+        LogLine("a line of the start");
+        bool const started = game->TakeUserFolder();
+        LogLine("a line after it");
+        _exit(started ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A start that does not hold the user folder's lock never writes "Log.txt", whose lines may be those of a
+// copy that runs there. Something other than a lock file where it belongs stops the start as a second copy
+// would, naming it; a lock file that cannot be made (a read-only or missing user folder) leaves the start
+// running without a log file, which it says once on standard error.
+TEST(BaseGameUserFolder, AStartThatDoesNotHoldTheLockNeverWritesTheLog) {
+    ScopedEnvVar const headless("VORK_HEADLESS", "1");
+    std::string const earlierLog = "00001.0000: the log of the copy that runs\r\n";
+    enum Setup { kFolderAtLock, kLinkAtLock, kReadOnlyFolder, kNoUserFolder };
+    struct Case {
+        char const* label;
+        Setup setup;
+        int exitCode;  // 0 the start went on, 1 it stopped
+        std::vector<std::string> reason;  // texts one line of standard error holds
+    };
+    Case const cases[] = {
+        {"a folder at the lock", kFolderAtLock, 1, {"Instance.lock\" is a folder", "the game cannot start"}},
+        {"a link at the lock", kLinkAtLock, 1, {"Instance.lock\" is a symbolic link", "the game cannot start"}},
+        {"a read-only user folder", kReadOnlyFolder, 0, {"runs without a log file", "Instance.lock\" cannot be made: Permission denied"}},
+        {"no user folder", kNoUserFolder, 0, {"runs without a log file", "there is no user folder"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScopedUserDir userDir("vork_user_folder");
+        std::string const product = userDir.Join("Halvane/VORK Base Game/");
+        std::string const logPath = product + "Logs/Log.txt";
+        ASSERT_TRUE(WriteFileBytes(logPath, earlierLog));
+        std::string const lockPath = product + NInstanceLock::kFileName;
+        if (c.setup == kFolderAtLock) {
+            ASSERT_EQ(mkdir(lockPath.c_str(), 0700), 0);
+        }
+        if (c.setup == kLinkAtLock) {
+            ASSERT_EQ(symlink((product + "elsewhere").c_str(), lockPath.c_str()), 0);
+        }
+        if (c.setup == kReadOnlyFolder) {
+            // The folder read-only to the one who starts, its log folder and log writable by them.
+            for (std::string const& folder : {userDir.Path(), userDir.Join("Halvane")}) ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+            ASSERT_EQ(chmod(product.c_str(), 0555), 0);
+            ASSERT_EQ(chmod((product + "Logs").c_str(), 0777), 0);
+            ASSERT_EQ(chmod(logPath.c_str(), 0666), 0);
+        }
+        std::string const errPath = userDir.Join("stderr");
+        EXPECT_EQ(TakeUserFolderInChild(errPath, c.setup == kReadOnlyFolder, c.setup == kNoUserFolder), c.exitCode);
+        chmod(product.c_str(), 0755);
+        EXPECT_EQ(ReadFileBytes(logPath), earlierLog);
+        EXPECT_FALSE(PathExists(product + "elsewhere")) << "the link was followed";
+        std::string const err = ReadFileBytes(errPath);
+        int holding = 0;
+        int withoutLog = 0;
+        size_t start = 0;
+        while (start < err.size()) {
+            size_t const end = std::min(err.find('\n', start), err.size());
+            std::string const line = err.substr(start, end - start);
+            bool all = true;
+            for (std::string const& text : c.reason) all = all && line.find(text) != std::string::npos;
+            holding += all ? 1 : 0;
+            withoutLog += line.find("without a log file") != std::string::npos ? 1 : 0;
+            start = end + 1;
+        }
+        EXPECT_EQ(holding, 1) << err;
+        EXPECT_LE(withoutLog, 1) << "said once: " << err;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/TestFiles.h"
@@ -41,28 +42,47 @@ constexpr int kHeldByAnother = 1;
 constexpr int kOtherFailure = 2;
 
 int TryTake(NString const& folder) {
+    switch (NInstanceLock::Acquire(folder, nullptr)) {
+        case NInstanceLock::kHeld: return kTook;
+        case NInstanceLock::kRefused: return kHeldByAnother;
+        default: return kOtherFailure;
+    }
+}
+
+// In a child: 0 when it is refused with a reason that names the parent as the copy that runs.
+int RefusedNamingTheParent(NString const& folder) {
     NString why;
-    bool held = false;
-    if (NInstanceLock::Acquire(folder, &why, &held)) return kTook;
-    return held ? kHeldByAnother : kOtherFailure;
+    if (NInstanceLock::Acquire(folder, &why) != NInstanceLock::kRefused) return 1;
+    std::string const expected = "Another copy of the game (process " + std::to_string(getppid()) + ") is running with the user folder";
+    return std::string(why.text).find(expected) != std::string::npos ? 0 : 2;
 }
 
 TEST_F(InstanceLockTest, ASecondProcessIsToldAnotherCopyRunsUntilTheFirstLetsGo) {
     NString why;
-    bool held = true;
-    ASSERT_TRUE(NInstanceLock::Acquire(folder, &why, &held));
-    EXPECT_FALSE(held);
-    EXPECT_TRUE(NInstanceLock::Acquire(folder, &why, &held)) << "holding it already counts";
+    ASSERT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeld) << why.text;
+    EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeld) << "holding it already counts";
     EXPECT_EQ(InChild([&] { return TryTake(folder); }), kHeldByAnother);
-    // The message names the holder's process.
-    EXPECT_EQ(InChild([&] {
-                  NString text;
-                  bool taken = false;
-                  NInstanceLock::Acquire(folder, &text, &taken);
-                  std::string const expected = "Another copy of the game (process " + std::to_string(getppid()) + ") is running with the user folder";
-                  return std::string(text.text).find(expected) != std::string::npos ? 0 : 1;
-              }),
-              0);
+    EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+    NInstanceLock::Release();
+    EXPECT_EQ(InChild([&] { return TryTake(folder); }), kTook);
+}
+
+// The user folder removed while the game runs, and made again (by the game's next save, or by the next
+// start itself): the lock file the holder locked is gone with it, and a new one is there to be locked.
+// The second copy is still refused, named, until the first lets go; a way to the folder through a link
+// is the same folder.
+TEST_F(InstanceLockTest, TheUserFolderRemovedUnderTheHolderLetsNoSecondCopyIn) {
+    NString why;
+    ASSERT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeld) << why.text;
+    std::error_code error;
+    std::filesystem::remove_all(temp.Path(), error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(mkdir(temp.Path().c_str(), 0700), 0);
+    EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+    TempFolder other("vork_lock_link");
+    std::string const link = other.Join("user");
+    ASSERT_EQ(symlink(temp.Path().c_str(), link.c_str()), 0);
+    EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(NString((link + "/").c_str())); }), 0);
     NInstanceLock::Release();
     EXPECT_EQ(InChild([&] { return TryTake(folder); }), kTook);
 }
@@ -95,29 +115,42 @@ TEST_F(InstanceLockTest, AKilledHoldersForkedChildDoesNotKeepTheLock) {
     ASSERT_EQ(kill(lingering, 0), 0) << "the child still lives";
 
     NString why;
-    bool held = false;
-    EXPECT_TRUE(NInstanceLock::Acquire(folder, &why, &held)) << why.text;
-    EXPECT_FALSE(held);
+    EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeld) << why.text;
     kill(lingering, SIGKILL);  // reaped by init: its parent is gone
 }
 
-TEST_F(InstanceLockTest, ALockFileThatIsNoRegularFileIsNotFollowedAndSaysSo) {
+// Anything but a regular file where the lock file belongs is never followed, opened or changed, and the
+// start is refused as a second copy would be, saying what stands there: running beside it, the copy could
+// not tell whether another one runs.
+TEST_F(InstanceLockTest, SomethingOtherThanAFileAtTheLockIsRefusedNamingIt) {
     std::string const path = temp.Join(NInstanceLock::kFileName);
+    std::string const target = temp.Join("elsewhere");
     struct Case {
         char const* label;
-        bool link;
+        int (*make)(std::string const& path, std::string const& target);
+        char const* kind;
     };
-    for (Case const c : {Case{"FIFO", false}, Case{"link", true}}) {
+    Case const cases[] = {
+        {"folder", [](std::string const& p, std::string const&) { return mkdir(p.c_str(), 0700); }, "a folder"},
+        {"link to nothing", [](std::string const& p, std::string const& t) { return symlink(t.c_str(), p.c_str()); }, "a symbolic link"},
+        {"link to a file",
+         [](std::string const& p, std::string const& t) { return WriteFileBytes(t, "kept") ? symlink(t.c_str(), p.c_str()) : -1; }, "a symbolic link"},
+        {"FIFO", [](std::string const& p, std::string const&) { return mkfifo(p.c_str(), 0600); }, "a named pipe"},
+    };
+    for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
-        unlink(path.c_str());
-        if (c.link) ASSERT_EQ(symlink(temp.Join("elsewhere").c_str(), path.c_str()), 0);
-        else ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove(target, ignored);
+        ASSERT_EQ(c.make(path, target), 0);
+        bool const targetWasThere = PathExists(target);
         NString why;
-        bool held = true;
-        EXPECT_FALSE(NInstanceLock::Acquire(folder, &why, &held));
-        EXPECT_FALSE(held);
-        EXPECT_NE(std::string(why.text).find(NInstanceLock::kFileName), std::string::npos) << why.text;
-        EXPECT_FALSE(PathExists(temp.Join("elsewhere")));
+        EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kRefused);
+        EXPECT_NE(std::string(why.text).find("\"" + path + "\" is " + c.kind), std::string::npos) << why.text;
+        EXPECT_EQ(PathExists(target), targetWasThere) << "the link was followed";
+        if (targetWasThere) {
+            EXPECT_EQ(ReadFileBytes(target), "kept");
+        }
     }
 }
 

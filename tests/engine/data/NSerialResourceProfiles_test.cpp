@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -347,6 +348,37 @@ TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
     ASSERT_TRUE(store->Load(slot1, quick));
     EXPECT_EQ(Marker(), "B");
     EXPECT_FALSE(PathExists(SavePath(slot1, quick, true)));
+}
+
+// The store as a package too large for the format leaves it: its whole-file write is refused before
+// anything is written, by no system call.
+class UnencodableStore : public NSerialResource {
+public:
+    bool SaveToFile(char const*, int*) override { return false; }
+};
+
+// A save refused before its file is written gives no system's cause, not the cause an earlier write of the
+// thread failed with (here the save's own backup copy, refused for want of space): the player would be
+// told to free space that would not help. The previous save stays.
+TEST_F(SavedGameTest, ASaveRefusedBeforeItsWriteGivesNoCauseOfAnEarlierWrite) {
+    MarkStore("A");
+    ASSERT_TRUE(store->Save(slot1, quick));
+    std::string const path = SavePath(slot1, quick, false);
+    std::string const saveA = ReadFileBytes(path);
+    UnencodableStore unencodable;
+    SetAtomicFileFaultHook([](char const* step) {
+        if (std::string(step) != "write") return true;
+        errno = ENOSPC;
+        return false;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(unencodable.Save(slot1, quick));
+    std::string const logged = testing::internal::GetCapturedStderr();
+    SetAtomicFileFaultHook(nullptr);
+    ASSERT_EQ(GetLastAtomicWriteError(), ENOSPC) << "the backup copy's write was refused for want of space:\n" << logged;
+    EXPECT_EQ(unencodable.lastSaveError, 0) << strerror(unencodable.lastSaveError);
+    EXPECT_NE(logged.find("Save file " + path + " could not be written; the previous save is kept"), std::string::npos) << logged;
+    EXPECT_EQ(ReadFileBytes(path), saveA);
 }
 
 TEST_F(SavedGameTest, ADamagedSaveNeverReplacesASoundBackup) {

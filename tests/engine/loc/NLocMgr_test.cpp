@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,48 @@ TEST_F(LocMgrTest, TheLanguageListHoldsKnownLanguagesThenUserFoldersButNeverEngl
     EXPECT_EQ(names[2], "Elvish");
     EXPECT_EQ(names[3], "Piglatin");
     EXPECT_TRUE((names[0] == "deutsch" && names[1] == "Francais") || (names[0] == "Francais" && names[1] == "deutsch"));
+}
+
+// Looking for a language reads the user's folder and writes nothing into it: asking whether a name is a
+// language, applying a setting that names none, listing the languages and reading the texts of a language
+// no folder holds leave a user folder without a localisation folder as it was; and a language folder the
+// player made is still found there.
+TEST(LocMgrUserFolder, LookingForALanguageLeavesTheUserFolderAsItWas) {
+    TempFolder temp{"vork_loc_look"};
+    ASSERT_TRUE(temp.IsValid());
+    ScopedEnvVar userDir{"VORK_USER_DIR", temp.Join("user").c_str()};
+    std::filesystem::path const user(temp.Join("user"));
+    ASSERT_TRUE(std::filesystem::create_directories(user));
+    auto const contents = [&user] {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(user)) names.push_back(entry.path().string());
+        return names;
+    };
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    loc->AddKnownLanguage("Deutsch", "Lang/Deutsch/");
+    loc->AddStringFile("Menus.txt");
+    NUtilVector<NLocKey> keys;
+    keys.push(NLocKey(NHashedString("Menus"), NHashedString("VideoMenu"), NHashedString("Back")));
+
+    EXPECT_FALSE(loc->IsKnownLanguage("Klingon"));
+    EXPECT_TRUE(loc->IsKnownLanguage("deutsch"));
+    EXPECT_FALSE(loc->ApplyLanguageSetting("Klingon"));
+    NUtilVector<NString> list;
+    loc->GetLanguageList(list);
+    EXPECT_EQ(list.count, 1u);
+    EXPECT_EQ(loc->GetStringsForLanguage(NString("Klingon"), keys).count, 1u);
+    EXPECT_TRUE(contents().empty()) << "made in the user folder: " << contents().front();
+
+    // The player's own language folder.
+    std::string const elvish = NLocMgr::GetUserLocalizationFolder().text + std::string("Elvish");
+    ASSERT_TRUE(std::filesystem::create_directories(elvish));
+    std::vector<std::string> const before = contents();
+    EXPECT_TRUE(loc->IsKnownLanguage("Elvish"));
+    EXPECT_FALSE(loc->IsKnownLanguage("Klingon"));
+    loc->GetLanguageList(list);
+    EXPECT_EQ(list.count, 2u);
+    EXPECT_EQ(contents(), before);
+    NLocMgr::DestroyInstance();
 }
 
 // ---- Export -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "NCollisionSpace.h"
 #include "NDeleteComponent.h"
 #include "NPhysicsComponent.h"
+#include "TileTypes.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ constexpr float kHalf = 4.0f;  // the crawler's square box
 
 class Crawlers : public TileRooms {
 protected:
-    // A crawler whose box centre is at (x, y), with the definition's extra keys on its "Crawl" block.
-    NEntity* Crawler(float x, float y, std::string const& keys = "", std::string const& more = "", unsigned int guid = kNoGUID, char const* name = nullptr) {
-        std::string const box = "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" + std::to_string(kHalf) +
-                                "\" Y=\"" + std::to_string(kHalf) + "\"/></Extents></Primitive></Collision>";
+    // A crawler whose box centre is at (x, y), with the definition's extra keys on its "Crawl" block; its box
+    // square unless half extents are given.
+    NEntity* Crawler(float x, float y, std::string const& keys = "", std::string const& more = "", unsigned int guid = kNoGUID, char const* name = nullptr,
+                     NVec3 half = NVec3(kHalf, kHalf, 0.0f)) {
+        std::string const box = "<Collision><Primitive Name=\"Body\" Type=\"Box\" Default=\"true\"><Extents><Vector X=\"" + std::to_string(half.x) +
+                                "\" Y=\"" + std::to_string(half.y) + "\"/></Extents></Primitive></Collision>";
         return Build(At(x, y) + box + "<Physics/>" + more + "<Crawl " + keys + "/>", NHandle(), guid, name);
     }
 
@@ -147,32 +150,68 @@ bool AreaLink(float bounds[4]) {
     return true;
 }
 
-// The faces a crawler clings to go on past the room area's edges into the rooms beyond, where the camera,
-// held to the area, never shows it: it turns back at an edge along the face it is on, and a crawler that
-// has lost its hold is stopped at the area's sides and is gone once it falls through the bottom.
-TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
+// A floor from side to side, its top at y = 160, and a wall on it, its faces at x = 128 and 136.
+std::vector<std::string> FloorAndWall() {
     std::vector<std::string> rows(26, std::string(32, '.'));
-    rows[20] = std::string(32, '#');                 // a floor from side to side: its top at y = 160
-    for (int y = 4; y < 20; ++y) rows[y][16] = '#';  // a wall on it: its faces at x = 128 and 136
-    Tiles(rows);
+    rows[20] = std::string(32, '#');
+    for (int y = 4; y < 20; ++y) rows[y][16] = '#';
+    return rows;
+}
+
+// A floor from the left side that ends at x = 120, a tile short of a room area's edge at x = 128.
+std::vector<std::string> FloorShortOfSide() {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    for (int x = 0; x < 15; ++x) rows[20][x] = '#';
+    return rows;
+}
+
+// Rock as the Wilderness has it by the right side of a room area whose edge is at x = 200: under a ceiling
+// (its underside at y = 104) a notch one tile square at tile (23, 13), closed by the wall at the area's
+// edge (tile column 24) and floored by a ledge two tiles deep; past the edge, in the next room, more rock
+// with its face at x = 208 over a gap a tile wide. A floor under it all at y = 176, a wall on the left.
+std::vector<std::string> NotchBySide() {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    for (int x = 13; x < 32; ++x) rows[12][x] = rows[22][x] = '#';
+    for (int y = 12; y <= 22; ++y) rows[y][13] = rows[y][24] = '#';
+    for (int y = 13; y <= 21; ++y)
+        for (int x = 26; x < 32; ++x) rows[y][x] = '#';
+    for (int y = 13; y <= 15; ++y) rows[y][25] = '#';
+    rows[14][23] = rows[15][23] = '#';
+    return rows;
+}
+
+// The faces a crawler clings to go on past the room area's edges into the rooms beyond, where the camera,
+// held to the area, never shows it: it turns back at an edge along the face it is on, or at a corner where
+// its body would stand across the edge once round it. A body wider than tall turning in a notch by the
+// area's side stays clinging to the notch's faces: stepped into the rock there, it found no face from
+// inside, let go and fell through the rock. A crawler that has lost its hold is stopped at the area's
+// sides, whatever turns its landings make, takes no hold it could keep only with its body across an
+// edge, and is gone once it falls through the bottom.
+TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
     GameServices services = GetGameServices();
     services.getRoomAreaBounds = &AreaLink;
     SetGameServices(services);
+    NVec3 const square(kHalf, kHalf, 0.0f), wide(6.0f, 3.0f, 0.0f);  // the Bramblecrawler's and the Grub's body
     struct Case {
         char const* name;
-        NVec3 start;
+        std::vector<std::string> (*rock)();
+        NVec3 start, half;
         char const* keys;
         float area[4];
+        bool turnsBack;
     } const cases[] = {
-        {"along the floor to the right side", NVec3(180.0f, 160.0f - kHalf - 1.0f, 0.0f), "", {0.0f, 208.0f, 0.0f, 216.0f}},
-        {"along the floor to the left side", NVec3(60.0f, 160.0f - kHalf - 1.0f, 0.0f), "Direction=\"counterclockwise\"", {0.0f, 208.0f, 24.0f, 256.0f}},
-        {"up the wall to the top", NVec3(140.0f, 160.0f - kHalf - 1.0f, 0.0f), "Direction=\"counterclockwise\"", {80.0f, 208.0f, 0.0f, 256.0f}},
-        {"down the wall to the bottom", NVec3(124.0f, 100.0f, 0.0f), "Direction=\"counterclockwise\"", {0.0f, 120.0f, 0.0f, 256.0f}},
+        {"along the floor to the right side", &FloorAndWall, NVec3(180.0f, 160.0f - kHalf - 1.0f, 0.0f), square, "", {0.0f, 208.0f, 0.0f, 216.0f}, true},
+        {"along the floor to the left side", &FloorAndWall, NVec3(60.0f, 160.0f - kHalf - 1.0f, 0.0f), square, "Direction=\"counterclockwise\"", {0.0f, 208.0f, 24.0f, 256.0f}, true},
+        {"up the wall to the top", &FloorAndWall, NVec3(140.0f, 160.0f - kHalf - 1.0f, 0.0f), square, "Direction=\"counterclockwise\"", {80.0f, 208.0f, 0.0f, 256.0f}, true},
+        {"down the wall to the bottom", &FloorAndWall, NVec3(124.0f, 100.0f, 0.0f), square, "Direction=\"counterclockwise\"", {0.0f, 120.0f, 0.0f, 256.0f}, true},
+        {"a wide body under a ceiling into a notch by the side", &NotchBySide, NVec3(150.0f, 108.0f, 0.0f), wide, "Direction=\"counterclockwise\"", {0.0f, 208.0f, 0.0f, 200.0f}, false},
+        {"a wide body along a floor ending a tile short of the side", &FloorShortOfSide, NVec3(90.0f, 160.0f - 4.0f, 0.0f), wide, "", {0.0f, 208.0f, 0.0f, 128.0f}, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
+        Tiles(c.rock());
         for (int i = 0; i < 4; ++i) gArea[i] = c.area[i];
-        NEntity* const crawler = Crawler(c.start.x, c.start.y, c.keys);
+        NEntity* const crawler = Crawler(c.start.x, c.start.y, c.keys, "", kNoGUID, nullptr, c.half);
         if (!Crawl(crawler)->bCrawling) Crawl(crawler)->StartCrawling(false, true);
         ASSERT_TRUE(Crawl(crawler)->bCrawling);
         int const sense = Crawl(crawler)->MyDirection;
@@ -180,14 +219,23 @@ TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
         for (int k = 0; k < 60 * 6; ++k) {
             CrawlStep(crawler);
             NVec3 const p = Position(crawler);
-            ASSERT_TRUE(p.x - kHalf >= gArea[2] - 0.01f && p.x + kHalf <= gArea[3] + 0.01f && p.y - kHalf >= gArea[0] - 0.01f && p.y + kHalf <= gArea[1] + 0.01f)
-                << "out of the area at (" << p.x << ", " << p.y << ") after " << k + 1 << " steps";
+            int const x = static_cast<int>(std::floor(p.x / kTile)), y = static_cast<int>(std::floor(p.y / kTile));
+            char const* const fault = !(p.x - c.half.x >= gArea[2] - 0.01f && p.x + c.half.x <= gArea[3] + 0.01f && p.y - c.half.y >= gArea[0] - 0.01f &&
+                                        p.y + c.half.y <= gArea[1] + 0.01f)
+                                          ? "out of the area"
+                                      : world.GetTileTypeAt(0, 0, x, y, world.currentRect) != PM_XTT_None ? "inside the rock"
+                                      : !Crawl(crawler)->bCrawling                                          ? "let go"
+                                                                                                            : nullptr;
+            if (fault != nullptr) {
+                ADD_FAILURE() << fault << " at (" << p.x << ", " << p.y << ") after " << k + 1 << " steps";
+                break;
+            }
             turned = turned || Crawl(crawler)->MyDirection != sense;
         }
-        EXPECT_TRUE(turned) << "turned back at the edge";
-        EXPECT_TRUE(Crawl(crawler)->bCrawling);
+        EXPECT_EQ(turned, c.turnsBack) << "turned back at the edge";
         NEntityFactory::DestroyEntity(crawler);
     }
+    Tiles(FloorAndWall());
 
     // Off its face, falling as its physics moves it: stopped at the side, deleted once through the bottom.
     float const small[4] = {0.0f, 120.0f, 0.0f, 100.0f};
@@ -204,6 +252,30 @@ TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
     Spatial(falling)->Game_Curr.Position.y = 121.0f;
     Crawl(falling)->KeepFallInRoomArea();
     EXPECT_TRUE(falling->GetComponent<NDeleteComponent>()->IsDead()) << "fallen out through the bottom";
+
+    // Off its face on the floor by the side, the wall beyond the side 4 pixels past it: each landing's
+    // contact turns it a side on (and steps its body round), until a side's face holds it. No step takes
+    // its body across the side, and the wall beyond, which holds it only with its body across, is no face.
+    float const bySide[4] = {0.0f, 208.0f, 0.0f, 124.0f};
+    for (int i = 0; i < 4; ++i) gArea[i] = bySide[i];
+    NEntity* const landing = Crawler(124.0f - 6.0f - NCollisionSpace::kMargin, 160.0f - 4.0f, "Direction=\"counterclockwise\"", "", kNoGUID, nullptr, NVec3(6.0f, 3.0f, 0.0f));
+    ASSERT_TRUE(Crawl(landing)->bCrawling);
+    Crawl(landing)->StopCrawling();
+    NCollisionResult floor;
+    floor.element.surface = GetTileTypeName(PM_XTT_Solid);
+    for (int contact = 1; contact <= 4 && !Crawl(landing)->bCrawling; ++contact) {
+        // Come down on the floor again, as its physics brings it.
+        Spatial(landing)->Game_Curr.Position.y = 160.0f - 3.0f - NCollisionSpace::kMargin;
+        Spatial(landing)->Game_Curr.Velocity = NVec3(0.0f, 60.0f, 0.0f);
+        Crawl(landing)->OnCollision(floor);
+        EXPECT_LE(Position(landing).x + 6.0f, 124.0f + 0.01f) << "across the side after landing " << contact << ", on side " << Crawl(landing)->MySide;
+    }
+    EXPECT_TRUE(Crawl(landing)->bCrawling) << "held by the floor at last";
+    EXPECT_EQ(Crawl(landing)->MySide, 1);
+    Spatial(landing)->Game_Curr.Position = NVec3(124.0f - 6.0f - NCollisionSpace::kMargin, 160.0f - 3.0f - NCollisionSpace::kMargin, 0.0f);
+    Crawl(landing)->StopCrawling();
+    Crawl(landing)->SetSide(4);
+    EXPECT_FALSE(Crawl(landing)->bCrawling) << "held by the wall beyond the side at (" << Position(landing).x << ", " << Position(landing).y << ")";
 }
 
 TEST_F(Crawlers, SidesWrapAndTheSideTableGivesTheFaceAndTheTravel) {

@@ -14,7 +14,9 @@
 
 #include "GameServices.h"
 #include "NFacingComponent.h"
+#include "NGUIDComponent.h"
 #include "NRNGComponent.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NTableSine.h"
 #include "NTagComponent.h"
@@ -309,6 +311,42 @@ public:
     }
     void PostTick(uint8_t, float) override {}
 };
+
+// Each drop takes the lowest drop GUID (from 0xA2000000) that no live entity holds and the store keeps no
+// state of, so that a save can keep it and a drop of a restored session never takes the GUID of one the
+// save brought back; a drop whose definition names a GUID keeps that one.
+TEST_F(LootTest, EachDropTakesAFreeDropGUIDUnlessItsDefinitionNamesOne) {
+    AddDefinition("hoard.ndd", "<Spatial/><Loot><Opportunity Rolls=\"3\"><Roll Drop=\"A\" Weight=\"1\"/></Opportunity></Loot>");
+    AddDefinition("Gem.ndd", "<GUID GUID=\"assign\"/><Spatial/><Tag><Tag Name=\"Drop\"/><Tag Name=\"Gem\"/></Tag>");
+    AddDefinition("rock.ndd", "<Spatial/><Loot><Opportunity><Roll Drop=\"Gem\" Weight=\"1\"/></Opportunity></Loot>");
+    auto const guids = [] {
+        NUtilVector<NHandle> handles;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Drop"), handles);
+        std::vector<unsigned int> found;
+        for (uint32_t i = 0; i < handles.count; ++i) found.push_back(NGUIDComponent::GetGUIDOf(Cast<NEntity>(handles[i].GetObject())->GetComponent<NGUIDComponent>()));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    LootComponent* const hoard = Loot("hoard.ndd");
+    hoard->SpawnLoot();
+    EXPECT_EQ(guids(), (std::vector<unsigned int>{0xA2000000u, 0xA2000001u, 0xA2000002u})) << "three drops, three GUIDs";
+    // Gone with their room, they leave their state in the store: the next drops take other GUIDs.
+    TakeDrops();
+    hoard->SpawnLoot();
+    EXPECT_EQ(guids(), (std::vector<unsigned int>{0xA2000003u, 0xA2000004u, 0xA2000005u}));
+    TakeDrops();
+    // A store emptied (a new game) hands them out again from the first.
+    NSerialResource::GetInstance()->Clear();
+    hoard->SpawnLoot();
+    EXPECT_EQ(guids(), (std::vector<unsigned int>{0xA2000000u, 0xA2000001u, 0xA2000002u}));
+    TakeDrops();
+
+    Loot("rock.ndd")->SpawnLoot();
+    std::vector<unsigned int> const gem = guids();
+    ASSERT_EQ(gem.size(), 1u);
+    EXPECT_GE(gem[0], 0xC0000000u) << "the gem keeps the GUID its definition asks the store for";
+    TakeDrops();
+}
 
 TEST_F(LootTest, LootDroppedInThePostPassIsBuiltWhenTheGameAsksForTheHeldDrops) {
     AddDefinition("imp.ndd",

@@ -3,9 +3,14 @@
 #include "SessionCounters.h"
 
 #include "ComponentTestSupport.h"
+#include "DamageInstance.h"
+#include "GameActions.h"
+#include "NDefMgr.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NHealthComponent.h"
+#include "NLogicCore.h"
 #include "World.h"
 
 #include <string>
@@ -21,6 +26,10 @@ protected:
         ComponentTest::AddWord<StreakComponent>("Streak");
         ComponentTest::AddWord<NewGamePlusComponent>("NewGamePlus");
         ComponentTest::AddWord<EventLockComponent>("EventLock");
+    }
+    void TearDown() override {
+        NLogicCore::ClearHandlers();  // a test may run the game's own commands
+        ComponentTest::Fixture::TearDown();
     }
 };
 
@@ -84,8 +93,9 @@ TEST_F(Counters, OnlyACrossingBetweenLockedAndUnlockedAsksTheWorldToRebuild) {
 }
 
 // A foe that keeps its room shut holds one lock for as long as it is in the world: built fresh or restored
-// it takes one; beaten, unloaded with its room, or restored dead it holds none. So the counter always equals
-// the holders alive and no way out of the world leaves the land's rooms shut behind a foe that is gone.
+// it takes one; unloaded with its room, or restored dead it holds none (a beaten one: the next test). So the
+// counter always equals the holders alive and no way out of the world leaves the land's rooms shut behind a
+// foe that is gone.
 TEST_F(Counters, EachLockingFoeHoldsOneLockForAsLongAsItIsInTheWorld) {
     World world;
     ComponentTest::Current().world = &world;
@@ -99,25 +109,18 @@ TEST_F(Counters, EachLockingFoeHoldsOneLockForAsLongAsItIsInTheWorld) {
     auto build = [](char const* name) { return NEntityFactory::BuildEntity(EntityTest::Defs({name}), NHashedString("NEntity"), NHandle(), kNoGUID); };
     auto holder = [](NEntity* foe) { return foe->GetComponent<EventLockHolderComponent>(); };
 
-    NEntity* const beaten = build("Foe.ndd");
     NEntity* const unloaded = build("Foe.ndd");
-    ASSERT_NE(beaten, nullptr);
+    NEntity* const other = build("Foe.ndd");
     ASSERT_NE(unloaded, nullptr);
+    ASSERT_NE(other, nullptr);
     EXPECT_EQ(lock->LockCounter, 2);
     EXPECT_TRUE(world.rebuildRequested) << "the room shows shut as its first foe is built";
 
-    // Beaten: the mix-in's "eventlock false" gives back the foe's one lock, however often it runs, and the
-    // fallen foe takes none again; its later destruction changes nothing.
-    beaten->GetComponent<NDeleteComponent>()->MarkDeleted(true);
-    holder(beaten)->ReleaseLock();
-    holder(beaten)->ReleaseLock();
-    holder(beaten)->TakeLock();
-    EXPECT_EQ(lock->LockCounter, 1);
-    NEntityFactory::DestroyEntity(beaten);
-    EXPECT_EQ(lock->LockCounter, 1);
     // Unloaded with its room (a door, a map change, a load, a level's end): destroyed unbeaten, its lock goes.
-    world.rebuildRequested = false;
     NEntityFactory::DestroyEntity(unloaded);
+    EXPECT_EQ(lock->LockCounter, 1);
+    world.rebuildRequested = false;
+    NEntityFactory::DestroyEntity(other);
     EXPECT_EQ(lock->LockCounter, 0);
     EXPECT_TRUE(world.rebuildRequested) << "the room opens as its last foe goes";
 
@@ -165,6 +168,62 @@ TEST_F(Counters, EachLockingFoeHoldsOneLockForAsLongAsItIsInTheWorld) {
     ComponentTest::Current().worldEntity = nullptr;
     NEntityFactory::DestroyEntity(worldEntity);
     NEntityFactory::DestroyEntity(last);
+}
+
+// A foe of a challenge room beaten as play beats it: built from its own definition and the mix-in every
+// such foe carries (the game's "QK_Event Lock Enemy.ndd" as the build packs it), it holds one lock, the
+// mix-in's script taking none more. Blows through its health's damage path empty it; as its stun runs out
+// it falls, and the mix-in's "OnDeleted" action, run by the game's own command, gives the lock back then,
+// before the foe goes at the end of the step; its destruction then changes nothing.
+TEST_F(Counters, AFoeBeatenThroughItsDefinitionGivesItsLockBackAsItFalls) {
+    World world;
+    ComponentTest::Current().world = &world;
+    ComponentTest::AddWord<EventLockHolderComponent>("EventLockHolder");
+    NLogicCore::ClearHandlers();
+    NLogicCore::RegisterActionHandler(&DispatchGameAction);
+    NLogicCore::InstallEntityHooks();
+    NEntity* const worldEntity = Build("World.ndd", "<EventLock/>");
+    ASSERT_NE(worldEntity, nullptr);
+    ComponentTest::Current().worldEntity = worldEntity;
+    EventLockComponent const* const lock = worldEntity->GetComponent<EventLockComponent>();
+    char const* const mixIn = "QK_Event Lock Enemy.ndd";
+    NDefFile mixInFile;
+    ASSERT_TRUE(mixInFile.LoadXML((std::string(VORK_ENGINE_DATA_DIR) + "/../game/" + mixIn + ".xml").c_str(), true));
+    NDefMgr::GetInstance()->existenceCache.insert(true, NHashedString(mixIn));
+    NDefMgr::GetInstance()->files.insert(mixInFile, NHashedString(mixIn));
+    EntityTest::AddDefinition("Challenge Foe.ndd", "<Allegiance Name=\"Enemy\"/><Health Max=\"2\" Default=\"2\" InvTime=\"0.5\" StunTime=\"0.25\"/>"
+                                                   "<Spatial/><Renderable/><Sprite/><Delete/>");
+    NEntity* const foe = NEntityFactory::BuildEntity(EntityTest::Defs({"Challenge Foe.ndd", mixIn}), NHashedString("NEntity"), NHandle(), kNoGUID);
+    ASSERT_NE(foe, nullptr);
+    EventLockHolderComponent const* const holder = foe->GetComponent<EventLockHolderComponent>();
+    ASSERT_NE(holder, nullptr) << "the mix-in makes it a holder";
+    EXPECT_EQ(lock->LockCounter, 1);
+    EXPECT_TRUE(holder->HoldsLock());
+
+    NEntity* const hero = Build("Hero.ndd", "<Allegiance Name=\"Player\"/>");
+    ASSERT_NE(hero, nullptr);
+    NHealthComponent* const health = foe->GetComponent<NHealthComponent>();
+    NDeleteComponent const* const deletion = foe->GetComponent<NDeleteComponent>();
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(deletion, nullptr);
+    constexpr float kStep = 1.0f / 60.0f;
+    // Two blows, each once the last one's invulnerability has run out; then the stun runs out.
+    for (int blows = 0; blows < 2; ++blows) {
+        for (int step = 0; step < 120 && health->RemInvTime > 0.0f; ++step) health->Tick(kTickGroupFixedStep, kStep);
+        DamageInstance blow;
+        blow.Instigator = hero->GetHandle();
+        blow.Causer = blow.Instigator;
+        blow.Damage = 1.0f;
+        health->ApplyDamage(blow);
+        EXPECT_TRUE(blow.Applied) << "blow " << blows;
+    }
+    EXPECT_EQ(lock->LockCounter, 1) << "a depleted foe still stands until its stun runs out";
+    for (int step = 0; step < 120 && !deletion->IsDead(); ++step) health->Tick(kTickGroupFixedStep, kStep);
+    ASSERT_TRUE(deletion->IsDead()) << "the foe fell";
+    EXPECT_EQ(lock->LockCounter, 0) << "its lock is given back as it falls";
+    EXPECT_FALSE(holder->HoldsLock());
+    NEntityFactory::DestroyEntity(foe);
+    EXPECT_EQ(lock->LockCounter, 0);
 }
 
 TEST_F(Counters, PlayTimeRunsWithTheRealFrameTimeOnlyWhileAPlayerPlaysFreely) {

@@ -13,6 +13,7 @@
 #include "NMenuButton.h"
 #include "NMenuMgr.h"
 #include "NMenuPageLayout.h"
+#include "NMenuUnderlay.h"
 #include "NStreamMgr.h"
 #include "support/TestFiles.h"
 
@@ -174,11 +175,50 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheGamesPartsAndTheFreeSoftwareWithLine
     for (auto const& e : expected) EXPECT_EQ(pairs[e.first], e.second) << e.first;
 }
 
-// The roll starts with its first line just under the end of the roll, above Back's panel on every
-// screen (Back stands on the layout), and ends above the screen by its shape.
-TEST_F(CreditsTest, TheScrollStartsAtTheRollsEndAboveBackAndEndsAboveTheScreenByItsShape) {
-    EXPECT_FLOAT_EQ(CreditsMenu::StartY(), 580.0f);
-    EXPECT_FLOAT_EQ(CreditsMenu::StartY() + CreditsMenu::kLineHeight, NMenuPageLayout::kBackPanelTop - NMenuPageLayout::kPanelGap);
+// The roll as a player meets it on opening the credits: nothing shows in the first frame, and in the next,
+// as the roll first moves, its first line begins to show, rising out of the gap straight above Back's panel
+// (as the page lays that panel out): no empty wait, and no line appearing anywhere higher. The roll ends
+// above the screen by its shape.
+TEST_F(CreditsTest, TheRollShowsAtOnceRisingOutOfBacksPanelAndEndsAboveTheScreenByItsShape) {
+    if (!mounted) GTEST_SKIP() << "Quenor.npk is not built";
+    CreditsMenu menu(false);
+    GiveFonts(menu);
+    ASSERT_GT(menu.sections.count, 0u);
+    ASSERT_GT(menu.buttons.count, 0u);
+    NMenuButton const* const back = menu.buttons[0];
+    ASSERT_EQ(back->id, NHashedString("Back"));
+    float panelTop = -1.0f;
+    for (uint32_t i = 0; i < menu.underlays.count; ++i) {
+        NMenuUnderlay const* const u = menu.underlays[i];
+        if (back->top >= u->top && back->top + back->height <= u->top + u->height) panelTop = u->top;
+    }
+    ASSERT_GT(panelTop, 0.0f) << "Back stands in its panel";
+    // The lines a frame queues, the shadows left out, each with the share of its colour shown.
+    struct Shown {
+        std::string text;
+        float y, alpha;
+    };
+    auto const frame = [&menu](float dt) {
+        menu.regular->queue.setSize(0);
+        menu.bold->queue.setSize(0);
+        menu.DrawAndScroll(dt, -1.0e9f);
+        std::vector<Shown> shown;
+        for (NFont const* font : {static_cast<NFont const*>(menu.regular), static_cast<NFont const*>(menu.bold)}) {
+            for (uint32_t i = 1; i < font->queue.count; i += 2) {
+                NFont::QueuedString const& line = font->queue[i];
+                if (line.topColor.a > 0) shown.push_back(Shown{line.text, line.y, static_cast<float>(line.topColor.a) / 255.0f});
+            }
+        }
+        return shown;
+    };
+    EXPECT_TRUE(frame(1.0f / 60.0f).empty()) << "a line shows before the roll has moved";
+    std::vector<Shown> const next = frame(0.0f);
+    ASSERT_EQ(next.size(), 1u) << "one line begins to show as the roll first moves";
+    EXPECT_EQ(next[0].text, menu.sections[0].heading.text) << "the roll's first line";
+    float const bottom = next[0].y + CreditsMenu::kLineHeight;
+    EXPECT_LT(bottom, panelTop) << "it rises clear of Back's panel";
+    EXPECT_GE(bottom, panelTop - NMenuPageLayout::kPanelGap - 2.0f) << "straight above Back's panel, not higher up";
+
     EXPECT_FLOAT_EQ(CreditsMenu::TopEdge(4.0f / 3.0f), 0.0f);
     EXPECT_FLOAT_EQ(CreditsMenu::TopEdge(16.0f / 9.0f), 0.0f);
     EXPECT_NEAR(CreditsMenu::TopEdge(1.25f), -25.6f, 1e-3f);

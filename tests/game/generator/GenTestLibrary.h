@@ -66,11 +66,73 @@ inline bool RoomHasDoor(World const& world, Room r) {
     return false;
 }
 
+// The tiles of a world's rooms, a block of tiles a room (column by column), each map tile finding its place
+// through a table of the rooms' bounds: a generated map's rooms are sparse in their bounds, which hold some
+// hundred times as many rooms as the map.
+class RoomBlocks {
+public:
+    static constexpr size_t kRoomTiles = static_cast<size_t>(WorldRoom::kWidth) * WorldRoom::kHeight;
+
+    explicit RoomBlocks(World const& world) {
+        bool any = false;
+        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+                int const x = column.node->key, y = entry.node->key;
+                if (!any || x < minX) minX = x;
+                if (!any || y < minY) minY = y;
+                if (!any || x + 1 > endX) endX = x + 1;
+                if (!any || y + 1 > endY) endY = y + 1;
+                any = true;
+            }
+        slots.assign(static_cast<size_t>(endX - minX) * static_cast<size_t>(endY - minY), -1);
+        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
+            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
+                slots[SlotOf(column.node->key, entry.node->key)] = static_cast<int32_t>(rooms.size());
+                rooms.push_back(Room(column.node->key, entry.node->key));
+            }
+    }
+
+    size_t Tiles() const { return rooms.size() * kRoomTiles; }
+    // The place of the map tile (room x 32 + x, room y 26 + y) among the blocks; -1 outside every room.
+    long Find(int mapX, int mapY) const {
+        int const rx = FloorDiv(mapX, WorldRoom::kWidth), ry = FloorDiv(mapY, WorldRoom::kHeight);
+        if (rx < minX || ry < minY || rx >= endX || ry >= endY) return -1;
+        int32_t const slot = slots[SlotOf(rx, ry)];
+        if (slot < 0) return -1;
+        return static_cast<long>(static_cast<size_t>(slot) * kRoomTiles) + (mapX - rx * WorldRoom::kWidth) * WorldRoom::kHeight + (mapY - ry * WorldRoom::kHeight);
+    }
+    // The room of a place, and its map tile.
+    Room RoomAt(size_t place) const { return rooms[place / kRoomTiles]; }
+    std::pair<int, int> TileAt(size_t place) const {
+        Room const r = RoomAt(place);
+        int const within = static_cast<int>(place % kRoomTiles);
+        return std::make_pair(r.first * WorldRoom::kWidth + within / WorldRoom::kHeight, r.second * WorldRoom::kHeight + within % WorldRoom::kHeight);
+    }
+    static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+    std::vector<Room> rooms;  // the block of each room, in block order
+
+private:
+    size_t SlotOf(int rx, int ry) const { return static_cast<size_t>(rx - minX) * static_cast<size_t>(endY - minY) + static_cast<size_t>(ry - minY); }
+
+    int minX = 0, minY = 0, endX = 0, endY = 0;  // the rooms' bounds
+    std::vector<int32_t> slots;                   // per room of the bounds, its block; -1 for a missing room
+};
+
 // The rooms a walker reaches from the start room through the stamped tiles (ignoring gravity: ledges and
 // gaps pass both ways), going through a door pair from either of its rooms once that room is reached.
 inline std::set<Room> ReachableRooms(World const& world, Room start) {
-    std::map<Room, std::vector<bool> > seen;  // per room, by tile index x * 26 + y
-    std::vector<std::pair<Room, int> > todo;
+    // Each room's tiles read once: open (not a wall), then reached.
+    RoomBlocks const blocks(world);
+    std::vector<uint8_t> open(blocks.Tiles(), 0);
+    for (size_t b = 0; b < blocks.rooms.size(); ++b) {
+        WorldRoom const* const room = world.FindRoomOrNull(blocks.rooms[b].first, blocks.rooms[b].second);
+        for (int x = 0; x < WorldRoom::kWidth; ++x)
+            for (int y = 0; y < WorldRoom::kHeight; ++y)
+                open[b * RoomBlocks::kRoomTiles + static_cast<size_t>(x * WorldRoom::kHeight + y)] = IsWall(room->Tile(WorldRoom::kCollisionLayer, x, y)) ? 0 : 1;
+    }
+    std::vector<uint8_t> seen(open.size(), 0), roomSeen(blocks.rooms.size(), 0);
+    std::vector<size_t> todo;
     std::set<Room> rooms;
     // A room is entered through its door tiles (the start room through its first open tile).
     auto enter = [&](Room r, bool byDoor) {
@@ -80,39 +142,33 @@ inline std::set<Room> ReachableRooms(World const& world, Room start) {
             for (int y = 0; y < WorldRoom::kHeight; ++y) {
                 WorldTile const& t = room->Tile(WorldRoom::kCollisionLayer, x, y);
                 if (byDoor ? IsDoor(t) : !IsWall(t)) {
-                    todo.push_back(std::make_pair(r, x * WorldRoom::kHeight + y));
+                    todo.push_back(static_cast<size_t>(blocks.Find(r.first * WorldRoom::kWidth + x, r.second * WorldRoom::kHeight + y)));
                     if (!byDoor) return;
                 }
             }
     };
     enter(start, false);
     while (!todo.empty()) {
-        std::pair<Room, int> const at = todo.back();
+        size_t const at = todo.back();
         todo.pop_back();
-        std::vector<bool>& tiles = seen[at.first];
-        if (tiles.empty()) tiles.resize(WorldRoom::kWidth * WorldRoom::kHeight, false);
-        if (tiles[static_cast<size_t>(at.second)]) continue;
-        tiles[static_cast<size_t>(at.second)] = true;
-        Room const r = at.first;
-        if (rooms.insert(r).second) {
+        if (seen[at] != 0) continue;
+        seen[at] = 1;
+        if (roomSeen[at / RoomBlocks::kRoomTiles] == 0) {
+            roomSeen[at / RoomBlocks::kRoomTiles] = 1;
+            Room const r = blocks.RoomAt(at);
+            rooms.insert(r);
             for (uint32_t i = 0; i < world.doorPairs.count; ++i) {
                 DoorPair const& d = world.doorPairs[i];
                 if (Room(d.roomA.x, d.roomA.y) == r) enter(Room(d.roomB.x, d.roomB.y), true);
                 if (Room(d.roomB.x, d.roomB.y) == r) enter(Room(d.roomA.x, d.roomA.y), true);
             }
         }
-        int const x = at.second / WorldRoom::kHeight, y = at.second % WorldRoom::kHeight;
+        // The four tiles beside it, across a room's edge too.
+        std::pair<int, int> const t = blocks.TileAt(at);
         int const steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto const& s : steps) {
-            int nx = x + s[0], ny = y + s[1];
-            Room nr = r;
-            if (nx < 0) nx += WorldRoom::kWidth, nr.first -= 1;
-            if (nx >= WorldRoom::kWidth) nx -= WorldRoom::kWidth, nr.first += 1;
-            if (ny < 0) ny += WorldRoom::kHeight, nr.second -= 1;
-            if (ny >= WorldRoom::kHeight) ny -= WorldRoom::kHeight, nr.second += 1;
-            WorldRoom const* room = world.FindRoomOrNull(nr.first, nr.second);
-            if (room == nullptr || IsWall(room->Tile(WorldRoom::kCollisionLayer, nx, ny))) continue;
-            todo.push_back(std::make_pair(nr, nx * WorldRoom::kHeight + ny));
+            long const next = blocks.Find(t.first + s[0], t.second + s[1]);
+            if (next >= 0 && open[static_cast<size_t>(next)] != 0) todo.push_back(static_cast<size_t>(next));
         }
     }
     return rooms;

@@ -19,6 +19,29 @@
 
 namespace GenTest {
 
+// Where the spawn stands in the map: its point's place in its instance file (prefix: the campaign's), from
+// its cell's anchor (the room's corner, 128 right for a right cell, 96 down for a lower one), moved by the
+// spawn's offset. False when the region holds no such point or its file places it nowhere.
+inline bool SpawnPlace(World const& world, char const* prefix, MapRegion const& region, OpportunitySpawn const& spawn, float& x, float& y) {
+    static NHashedString const spatial("Spatial"), position("Position"), vector("Vector"), xKey("X"), yKey("Y");
+    for (int32_t rx = region.bounds.minX; rx < region.bounds.maxX; ++rx)
+        for (int32_t ry = region.bounds.minY; ry < region.bounds.maxY; ++ry) {
+            WorldRoom const* const room = world.FindRoomOrNull(rx, ry);
+            for (uint32_t i = 0; room != nullptr && i < room->instances.count; ++i) {
+                RoomEntityInstance const& instance = room->instances[i];
+                if (instance.guid != spawn.SpawnPointGUID) continue;
+                NString const name = FormatString("%sEntInst_%08x.ndd", prefix, instance.instanceID);
+                NDefFileNode const* const at = NDefMgr::GetInstance()->GetDefFile(NHashedString(name.text))->GetChildByName(spatial)->GetChildByName(position)->GetChildByName(vector);
+                if (at->dummy) return false;
+                bool const right = (instance.cell.x & 1) != 0, lower = (instance.cell.y & 1) != 0;
+                x = static_cast<float>(rx * WorldRoom::kPixelWidth) + (right ? 128.0f : 0.0f) + at->GetKeyValue(xKey).ToFloat() + spawn.OffsetX;
+                y = static_cast<float>(ry * WorldRoom::kPixelHeight) + (lower ? 96.0f : 0.0f) + at->GetKeyValue(yKey).ToFloat() + spawn.OffsetY;
+                return true;
+            }
+        }
+    return false;
+}
+
 class MeetingPlaces {
 public:
     // Pixels. The hero's picture is 16 wide, his body 10 wide and 20 tall; he reaches 20 ahead of it.
@@ -30,7 +53,8 @@ public:
     static constexpr float kFoeFromLanding = 96.0f;  // a few strides
     static constexpr int kArrivalFloorTiles = 8;     // a shorter ledge he walks off
 
-    MeetingPlaces(World const& world, CampaignMap const& map, char const* prefix) : world(world), map(map), moves(world, 32), prefix(prefix) {}
+    // moves: the hero's moves over the same world (only where he stands and passes is read, not his jump).
+    MeetingPlaces(World const& world, CampaignMap const& map, PlayerMoves const& moves, char const* prefix) : world(world), map(map), moves(moves), prefix(prefix) {}
 
     // Every speaker of the map.
     void ExpectSpeakersStandClear() const {
@@ -64,27 +88,7 @@ public:
 private:
     typedef PlayerMoves::Tile Tile;
 
-    // Where the spawn stands in the map: its point's place in its instance file, from its cell's anchor
-    // (the room's corner, 128 right for a right cell, 96 down for a lower one), moved by the spawn's offset.
-    bool Where(MapRegion const& region, OpportunitySpawn const& spawn, float& x, float& y) const {
-        static NHashedString const spatial("Spatial"), position("Position"), vector("Vector"), xKey("X"), yKey("Y");
-        for (int32_t rx = region.bounds.minX; rx < region.bounds.maxX; ++rx)
-            for (int32_t ry = region.bounds.minY; ry < region.bounds.maxY; ++ry) {
-                WorldRoom const* const room = world.FindRoomOrNull(rx, ry);
-                for (uint32_t i = 0; room != nullptr && i < room->instances.count; ++i) {
-                    RoomEntityInstance const& instance = room->instances[i];
-                    if (instance.guid != spawn.SpawnPointGUID) continue;
-                    NString const name = FormatString("%sEntInst_%08x.ndd", prefix, instance.instanceID);
-                    NDefFileNode const* const at = NDefMgr::GetInstance()->GetDefFile(NHashedString(name.text))->GetChildByName(spatial)->GetChildByName(position)->GetChildByName(vector);
-                    if (at->dummy) return false;
-                    bool const right = (instance.cell.x & 1) != 0, lower = (instance.cell.y & 1) != 0;
-                    x = static_cast<float>(rx * WorldRoom::kPixelWidth) + (right ? 128.0f : 0.0f) + at->GetKeyValue(xKey).ToFloat() + spawn.OffsetX;
-                    y = static_cast<float>(ry * WorldRoom::kPixelHeight) + (lower ? 96.0f : 0.0f) + at->GetKeyValue(yKey).ToFloat() + spawn.OffsetY;
-                    return true;
-                }
-            }
-        return false;
-    }
+    bool Where(MapRegion const& region, OpportunitySpawn const& spawn, float& x, float& y) const { return SpawnPlace(world, prefix, region, spawn, x, y); }
 
     static int TileOf(float pixel) { return static_cast<int>(std::floor(pixel / kTile)); }
     static float Middle(int column) { return static_cast<float>(column * kTile + kTile / 2); }
@@ -190,7 +194,7 @@ private:
 
     World const& world;
     CampaignMap const& map;
-    PlayerMoves const moves;
+    PlayerMoves const& moves;
     char const* prefix;
 };
 

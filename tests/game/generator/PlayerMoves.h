@@ -22,39 +22,26 @@ class PlayerMoves {
 public:
     // jumpPixels: the hero's full jump; the hero's feet rise that far above the floor it stood on.
     // The collision types of every room are read once, a block of tiles per room.
-    PlayerMoves(World const& world, int jumpPixels) : world(world), jumpTiles(jumpPixels / WorldRoom::kTileSize) {
-        bool any = false;
-        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
-            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
-                int const x = column.node->key, y = entry.node->key;
-                if (!any || x < minRoomX) minRoomX = x;
-                if (!any || y < minRoomY) minRoomY = y;
-                if (!any || x + 1 > endRoomX) endRoomX = x + 1;
-                if (!any || y + 1 > endRoomY) endRoomY = y + 1;
-                any = true;
-            }
-        slots.assign(static_cast<size_t>(endRoomX - minRoomX) * static_cast<size_t>(endRoomY - minRoomY), -1);
-        for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> column(world.rooms); column.valid(); column.next())
-            for (NUtilMapIter<WorldRoom, int> entry(column.node->value); entry.valid(); entry.next()) {
-                slots[SlotOf(Room(column.node->key, entry.node->key))] = static_cast<int32_t>(types.size() / kRoomTiles);
-                types.resize(types.size() + kRoomTiles, PM_XTT_Solid);
-                doors.resize(types.size(), false);
-                fallKnown.resize(types.size(), false);
-                fallEnd.resize(types.size());
-                for (int x = 0; x < WorldRoom::kWidth; ++x)
-                    for (int y = 0; y < WorldRoom::kHeight; ++y) {
-                        WorldTile const& tile = entry.node->value.Tile(WorldRoom::kCollisionLayer, x, y);
-                        size_t const i = Index(ToMap(column.node->key, entry.node->key, x, y));
-                        doors[i] = IsDoor(tile);
-                        types[i] = doors[i] ? static_cast<uint8_t>(PM_XTT_None) : world.ResolveTileType(tile, TileFound);
-                    }
-            }
+    PlayerMoves(World const& world, int jumpPixels) : world(world), jumpTiles(jumpPixels / WorldRoom::kTileSize), blocks(world) {
+        types.assign(blocks.Tiles(), PM_XTT_Solid);
+        doors.assign(types.size(), 0);
+        fallEnd.assign(types.size(), -1);
+        for (size_t b = 0; b < blocks.rooms.size(); ++b) {
+            WorldRoom const* const room = world.FindRoomOrNull(blocks.rooms[b].first, blocks.rooms[b].second);
+            for (int x = 0; x < WorldRoom::kWidth; ++x)
+                for (int y = 0; y < WorldRoom::kHeight; ++y) {
+                    WorldTile const& tile = room->Tile(WorldRoom::kCollisionLayer, x, y);
+                    size_t const i = b * RoomBlocks::kRoomTiles + static_cast<size_t>(x * WorldRoom::kHeight + y);
+                    doors[i] = IsDoor(tile) ? 1 : 0;
+                    types[i] = doors[i] != 0 ? static_cast<uint8_t>(PM_XTT_None) : world.ResolveTileType(tile, TileFound);
+                }
+        }
     }
 
     typedef std::pair<int, int> Tile;  // map tile coordinates: room x 32 + x, room y 26 + y
 
     static Tile ToMap(int roomX, int roomY, int x, int y) { return Tile(roomX * WorldRoom::kWidth + x, roomY * WorldRoom::kHeight + y); }
-    static Room RoomOf(Tile t) { return Room(FloorDiv(t.first, WorldRoom::kWidth), FloorDiv(t.second, WorldRoom::kHeight)); }
+    static Room RoomOf(Tile t) { return Room(RoomBlocks::FloorDiv(t.first, WorldRoom::kWidth), RoomBlocks::FloorDiv(t.second, WorldRoom::kHeight)); }
 
     // The collision type at a map tile; a tile of a missing room is solid rock. Doors are passages.
     int Type(Tile t) const {
@@ -63,7 +50,7 @@ public:
     }
     bool IsDoorTile(Tile t) const {
         long const i = Find(t);
-        return i >= 0 && doors[static_cast<size_t>(i)];
+        return i >= 0 && doors[static_cast<size_t>(i)] != 0;
     }
     static bool Blocks(int type) {
         return type == PM_XTT_Solid || type == PM_XTT_Ice || type == PM_XTT_Soft || type == PM_XTT_Hard || type == PM_XTT_Crumbling;
@@ -85,12 +72,13 @@ public:
     // tile of a fall is remembered with where it ends.
     Tile Fall(Tile t) const {
         if (!Inside(t)) return t;
-        std::vector<size_t> path;
+        std::vector<size_t>& path = fallPath;
+        path.clear();
         Tile end = t;
         for (;;) {
             size_t const i = Index(end);
-            if (fallKnown[i]) {
-                end = fallEnd[i];
+            if (fallEnd[i] >= 0) {
+                end = blocks.TileAt(static_cast<size_t>(fallEnd[i]));
                 break;
             }
             path.push_back(i);
@@ -98,17 +86,13 @@ public:
             if (Rests(end) || !Passable(next)) break;
             end = next;
         }
-        for (size_t i : path) {
-            fallKnown[i] = true;
-            fallEnd[i] = end;
-        }
+        int32_t const ends = static_cast<int32_t>(Find(end));
+        for (size_t i : path) fallEnd[i] = ends;
         return end;
     }
 
-    // Every resting place one move takes the hero from a resting place at t.
-    std::vector<Tile> Moves(Tile t) const {
-        std::vector<Tile> out;
-        out.reserve(64);
+    // Every resting place one move takes the hero from a resting place at t, added to out.
+    void Moves(Tile t, std::vector<Tile>& out) const {
         auto land = [&](Tile at) {
             if (Passable(at)) out.push_back(Fall(at));
         };
@@ -135,13 +119,12 @@ public:
             }
             out.push_back(Fall(up));
         }
-        return out;
     }
 
-    // Moves, and from a door tile the door tiles of the room its pair leads to.
-    std::vector<Tile> Edges(Tile t) const {
-        std::vector<Tile> out = Moves(t);
-        if (!IsDoorTile(t)) return out;
+    // Moves, and from a door tile the door tiles of the room its pair leads to; added to out.
+    void Edges(Tile t, std::vector<Tile>& out) const {
+        Moves(t, out);
+        if (!IsDoorTile(t)) return;
         Room const r = RoomOf(t);
         for (uint32_t i = 0; i < world.doorPairs.count; ++i) {
             DoorPair const& d = world.doorPairs[i];
@@ -151,11 +134,10 @@ public:
             else continue;
             for (Tile const& door : DoorTiles(other)) out.push_back(Fall(door));
         }
-        return out;
     }
 
-    // Every resting place the hero reaches from the given ones, and the moves between them (indices into
-    // the places, from and to).
+    // Every resting place the hero reaches from the given ones, in the order they are found, and the moves
+    // between them (indices into the places, from and to), each once.
     struct Walk {
         std::vector<Tile> places;
         std::vector<std::pair<uint32_t, uint32_t> > moves;
@@ -163,50 +145,65 @@ public:
     Walk Reach(std::vector<Tile> const& from) const {
         Walk walk;
         std::vector<int32_t> place(types.size(), -1);
-        auto visit = [&](Tile t) {
-            int32_t& p = place[Index(t)];
-            if (p < 0) {
-                p = static_cast<int32_t>(walk.places.size());
+        std::vector<uint32_t> listedBy;  // per place, 1 + the place whose moves listed it last
+        auto visit = [&](size_t i, Tile t) {
+            if (place[i] < 0) {
+                place[i] = static_cast<int32_t>(walk.places.size());
                 walk.places.push_back(t);
+                listedBy.push_back(0);
             }
-            return static_cast<uint32_t>(p);
+            return static_cast<uint32_t>(place[i]);
         };
-        for (Tile const& t : from) visit(t);
-        std::vector<uint32_t> to;
+        for (Tile const& t : from) visit(Index(t), t);
+        // A generated map's moves number some two and a half times its tiles (a resting place to every eight
+        // tiles or so, some twenty moves from each).
+        walk.moves.reserve(types.size() * 5 / 2);
+        std::vector<Tile> next;
         for (size_t i = 0; i < walk.places.size(); ++i) {
-            to.clear();
-            for (Tile const& n : Edges(walk.places[i])) {
-                if (Inside(n)) to.push_back(visit(n));
+            next.clear();
+            Edges(walk.places[i], next);
+            for (Tile const& n : next) {
+                long const at = Find(n);
+                if (at < 0) continue;
+                uint32_t const to = visit(static_cast<size_t>(at), n);
+                if (listedBy[to] == i + 1) continue;
+                listedBy[to] = static_cast<uint32_t>(i + 1);
+                walk.moves.push_back(std::make_pair(static_cast<uint32_t>(i), to));
             }
-            std::sort(to.begin(), to.end());
-            to.erase(std::unique(to.begin(), to.end()), to.end());
-            for (uint32_t n : to) walk.moves.push_back(std::make_pair(static_cast<uint32_t>(i), n));
         }
         return walk;
     }
 
     // The places of a walk from which no moves lead back to its first place: where the hero, having
-    // dropped or climbed in, is shut in.
+    // dropped or climbed in, is shut in. In the walk's order.
     static std::vector<Tile> ShutIn(Walk const& walk) {
-        std::vector<std::pair<uint32_t, uint32_t> > back;  // (to, from), sorted by to
-        back.reserve(walk.moves.size());
-        for (auto const& m : walk.moves) back.push_back(std::make_pair(m.second, m.first));
-        std::sort(back.begin(), back.end());
-        std::vector<bool> home(walk.places.size(), false);
+        size_t const count = walk.places.size();
+        // The moves turned round, grouped by where they lead: the places with a move to p are
+        // back[into[p]] to back[into[p + 1] - 1].
+        std::vector<uint32_t> into(count + 1, 0);
+        for (auto const& m : walk.moves) ++into[m.second + 1];
+        for (size_t p = 0; p < count; ++p) into[p + 1] += into[p];
+        std::vector<uint32_t> back(walk.moves.size());
+        std::vector<uint32_t> filled(into.begin(), into.end() - 1);
+        for (auto const& m : walk.moves) back[filled[m.second]++] = m.first;
+        std::vector<uint8_t> home(count, 0);
         std::vector<uint32_t> todo;
-        if (!walk.places.empty()) todo.push_back(0);
+        if (count > 0) {
+            home[0] = 1;
+            todo.push_back(0);
+        }
         while (!todo.empty()) {
             uint32_t const t = todo.back();
             todo.pop_back();
-            if (home[t]) continue;
-            home[t] = true;
-            for (auto it = std::lower_bound(back.begin(), back.end(), std::make_pair(t, 0u)); it != back.end() && it->first == t; ++it) {
-                if (!home[it->second]) todo.push_back(it->second);
+            for (uint32_t k = into[t]; k < into[t + 1]; ++k) {
+                if (home[back[k]] != 0) continue;
+                home[back[k]] = 1;
+                todo.push_back(back[k]);
             }
         }
         std::vector<Tile> shut;
-        for (size_t i = 0; i < walk.places.size(); ++i) {
-            if (!home[i]) shut.push_back(walk.places[i]);
+        for (size_t i = 0; i < count; ++i) {
+            if (home[i] == 0) shut.push_back(walk.places[i]);
         }
         return shut;
     }
@@ -269,29 +266,18 @@ public:
 
 private:
     static constexpr int kDriftTiles = 6;  // about what a full jump carries the hero sideways at its foot speed
-    static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-    static constexpr size_t kRoomTiles = static_cast<size_t>(WorldRoom::kWidth) * WorldRoom::kHeight;
-    size_t SlotOf(Room r) const { return static_cast<size_t>(r.first - minRoomX) * static_cast<size_t>(endRoomY - minRoomY) + static_cast<size_t>(r.second - minRoomY); }
-    // The tile's place in the blocks; -1 outside every room.
-    long Find(Tile t) const {
-        int const rx = FloorDiv(t.first, WorldRoom::kWidth), ry = FloorDiv(t.second, WorldRoom::kHeight);
-        if (rx < minRoomX || ry < minRoomY || rx >= endRoomX || ry >= endRoomY) return -1;
-        int32_t const slot = slots[SlotOf(Room(rx, ry))];
-        if (slot < 0) return -1;
-        return static_cast<long>(static_cast<size_t>(slot) * kRoomTiles) + (t.first - rx * WorldRoom::kWidth) * WorldRoom::kHeight + (t.second - ry * WorldRoom::kHeight);
-    }
-    bool Inside(Tile t) const { return Find(t) >= 0; }                      // in a room of the map
+    long Find(Tile t) const { return blocks.Find(t.first, t.second); }  // the tile's place; -1 outside every room
+    bool Inside(Tile t) const { return Find(t) >= 0; }                   // in a room of the map
     size_t Index(Tile t) const { return static_cast<size_t>(Find(t)); }  // of a tile Inside
 
     World const& world;
     int jumpTiles;
-    int minRoomX = 0, minRoomY = 0, endRoomX = 0, endRoomY = 0;  // the rooms' bounds
-    std::vector<int32_t> slots;  // per room of the bounds, its block of tiles; -1 for a missing room (rock)
-    std::vector<uint8_t> types;  // the blocks: collision types
-    std::vector<bool> doors;
-    mutable std::vector<bool> fallKnown;  // per tile, whether a fall through it was followed to its end
-    mutable std::vector<Tile> fallEnd;
+    RoomBlocks blocks;
+    std::vector<uint8_t> types;  // per place: the collision type
+    std::vector<uint8_t> doors;
+    mutable std::vector<int32_t> fallEnd;  // per place, where a fall through it ends (a place); -1 not yet followed
+    mutable std::vector<size_t> fallPath;  // the places of the fall being followed
 };
 
 }  // namespace GenTest

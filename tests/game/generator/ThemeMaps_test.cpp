@@ -160,8 +160,7 @@ void ExpectDoorsClearOfLadders(World const& world, GenTest::PlayerMoves const& m
 }
 
 // The hero's moves over a whole generated map: he gets everywhere, and every door stands clear of the ladders.
-void ExpectPlayableMap(World const& world, CampaignMap const& map, int jumpPixels) {
-    GenTest::PlayerMoves const moves(world, jumpPixels);
+void ExpectPlayableMap(World const& world, CampaignMap const& map, GenTest::PlayerMoves const& moves) {
     ExpectHeroGetsEverywhere(world, map, moves);
     ExpectDoorsClearOfLadders(world, moves);
 }
@@ -370,8 +369,9 @@ TEST_P(ThemeMaps, ThePlaythroughsMapsLeaveNoLadderShortOfALanding) {
         ASSERT_TRUE(GenerateMapLayout(world, maps[t], generator, nullptr, nullptr)) << maps[t].campaignName.GetString();
         if (maps[t].campaignName != NHashedString(land().name)) continue;
         GenTest::ExpectWholeMap(world, maps[t]);
-        ExpectPlayableMap(world, maps[t], jump);
-        GenTest::MeetingPlaces const places(world, maps[t], "QP_");
+        GenTest::PlayerMoves const moves(world, jump);
+        ExpectPlayableMap(world, maps[t], moves);
+        GenTest::MeetingPlaces const places(world, maps[t], moves, "QP_");
         places.ExpectSpeakersStandClear();
         places.ExpectArenaFoesOnTheFloorWalkedInBy();
         return;
@@ -398,10 +398,11 @@ TEST_P(ThemeSeeds, EverySeedGivesAWholeMapInTheLandsOwnLookAndEnemies) {
         NMersenne generator(seed);
         ASSERT_TRUE(GenerateMapLayout(world, map, generator, nullptr, nullptr));
         GenTest::ExpectWholeMap(world, map);
-        ExpectPlayableMap(world, map, jump);
+        GenTest::PlayerMoves const moves(world, jump);
+        ExpectPlayableMap(world, map, moves);
         // Its narrators and keepers stand clear of where the hero comes in, its arenas' foes on the floor
         // he walks in by.
-        GenTest::MeetingPlaces const places(world, map, "QP_");
+        GenTest::MeetingPlaces const places(world, map, moves, "QP_");
         places.ExpectSpeakersStandClear();
         places.ExpectArenaFoesOnTheFloorWalkedInBy();
         // Every enemy the regions will spawn is built from one of the land's own templates and has its

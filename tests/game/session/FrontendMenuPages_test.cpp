@@ -4,7 +4,8 @@
 // page, its save page, each tuner page, the selection menus with one page and with more) and the settings
 // pages the game builds from the engine's (options, video, brightness, accessibility, language and its
 // help, controls, bindings with each group shown, mouse, controllers and the controller set-up, the pause
-// menu and its question before the title). The bindings of every group keep one text size and one frame.
+// menu and its question before the title). The bindings of every group keep one text size and one frame;
+// the monitor's lists keep one text size and are drawn at one row spacing.
 // On every page each item lies on the screen and inside one of the page's panels, no two items overlap,
 // the panels lie on the screen apart and no raw string key shows. On every settings page besides: a
 // heading stands above the panels; each panel keeps a margin from the screen's edge; no text is crammed
@@ -25,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CRTTunerMenu.h"
@@ -93,6 +95,7 @@ struct PageMaker {
     bool tuner = false;         // shown over the monitor's test picture
     std::string family;         // pages of one family (a page showing each of its choices) keep one text size and one frame
     std::string rowFamily;      // pages whose rows keep one text size (the monitor's lists; a question with and without its warning)
+    std::string spacingFamily;  // pages whose lists keep one row spacing as drawn (the monitor's lists)
 };
 
 // The drawn border of the game's menu panels, in menu units, and the least air between it and a text in
@@ -103,6 +106,8 @@ constexpr float kPanelAir = 12.0f;
 // share of a text's box that may fall short of it (the anti-aliased edges of the picture behind).
 constexpr double kReadableContrast = 3.0;
 constexpr double kUnreadableShare = 0.05;
+// Window pixels by which two lists' row spacings may differ: the layout floors each row to whole units.
+constexpr float kSameSpacing = 1.5f;
 
 Box Shrunk(Box const& b, float by) { return Box{b.left + by, b.top + by, b.right - by, b.bottom - by, b.what}; }
 
@@ -346,15 +351,19 @@ std::vector<PageMaker> GamePages() {
         maker.rowFamily = family;
         return maker;
     };
+    auto list = [&rows](PageMaker maker, char const* family) {
+        maker.spacingFamily = family;
+        return rows(std::move(maker), family);
+    };
     PageMaker audio = page("audio", [] { return static_cast<NGameMenu*>(new QuenorAudioMenu()); });
     audio.centred = {0, 1};  // Back and the Reverb spinner
     std::vector<PageMaker> pages = {
         page("game_options", [] { return static_cast<NGameMenu*>(new QuenorGameOptionsMenu()); }),
         audio,
-        rows(page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true), "monitor"),
-        rows(page("monitor_settings", [] { return DetailedMenu(false); }, true), "monitor"),
-        rows(page("monitor_settings_dev", [] { return DetailedMenu(true); }, true), "monitor"),
-        rows(page("monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }, true), "monitor"),
+        list(page("monitor", [] { return static_cast<NGameMenu*>(new QuenorCRTTopMenu()); }, true), "monitor"),
+        list(page("monitor_settings", [] { return DetailedMenu(false); }, true), "monitor"),
+        list(page("monitor_settings_dev", [] { return DetailedMenu(true); }, true), "monitor"),
+        list(page("monitor_save", [] { return static_cast<NGameMenu*>(new QuenorCRTSaveMenu()); }, true), "monitor"),
         page("tuner_shape", [] { return TunerPage<CRTTunerMenu_Shape>(); }, true),
         page("tuner_color", [] { return TunerPage<CRTTunerMenu_Color>(); }, true),
         page("tuner_post", [] { return TunerPage<CRTTunerMenu_Post>(); }, true),
@@ -487,6 +496,36 @@ protected:
         return problems;
     }
 
+    // How far apart the rows of the page's list are drawn, in window pixels: the distances between the tops
+    // of the successive lines the menu font drew in the last frame inside the list's panel (the panel round
+    // the page's first row below Back).
+    std::vector<float> DrawnRowSpacings(NGameMenu const* page) const {
+        NMenuButton const* const back = FindBack(page);
+        NMenuButton const* first = nullptr;
+        for (uint32_t i = 0; i < page->buttons.count && first == nullptr; ++i) {
+            if (page->buttons[i] != back && page->buttons[i]->Selectable() && ShowsText(page->buttons[i])) first = page->buttons[i];
+        }
+        std::vector<float> spacings;
+        if (first == nullptr) return spacings;
+        for (uint32_t i = 0; i < page->underlays.count; ++i) {
+            NMenuUnderlay const* const u = page->underlays[i];
+            Box const panel{u->left, u->top, u->left + u->width, u->top + u->height, "panel"};
+            if (!Inside(ItemBox(first), panel)) continue;
+            std::vector<float> tops;
+            for (Box const& text : queuedBoxes) {
+                if (text.right > text.left && Inside(text, panel)) tops.push_back(text.top);
+            }
+            std::sort(tops.begin(), tops.end());
+            // A line drawn twice (its shadow) is one row.
+            for (size_t t = 1; t < tops.size(); ++t) {
+                if (tops[t] - tops[t - 1] > kSameRow) spacings.push_back((tops[t] - tops[t - 1]) / game->PixelToLayoutY);
+            }
+            break;
+        }
+        return spacings;
+    }
+    static constexpr float kSameRow = 4.0f;  // menu units: lines whose tops are nearer stand in one row
+
     // The grey of a panel's frame as drawn: the brightest pixel (the mean of its channels) across the panel's
     // top edge at its middle, from a pixel above the edge to well inside the frame.
     int FrameGrey(std::vector<uint32_t> const& frame, NMenuUnderlay const* panel) const {
@@ -565,6 +604,7 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
     std::string standardPage;
     std::map<std::string, PageFrame> familyFrames;  // the first page of each family
     std::map<std::string, PageFrame> rowFrames;     // the first page of each family of one row size
+    std::map<std::string, std::pair<std::string, float>> rowSpacings;  // the first page of each family of one row spacing, and its spacing
     int standardFrameGrey = -1;  // of Back's panel on the first settings page
     std::string frameGreyPage;
     for (PageMaker const& maker : GamePages()) {
@@ -622,6 +662,18 @@ TEST_P(FrontendMenuPagesRun, EveryGamePageFitsTheScreenAndItsPanelsWithoutOverla
         game->SetTunerScreenVisible(maker.tuner);
         ASSERT_TRUE(mgr->OpenMenu(page, kMenuNavUp)) << maker.name;
         std::vector<uint32_t> const frame = Draw(mgr, 4);
+        // The monitor's lists keep one row spacing from page to page, as drawn.
+        if (!maker.spacingFamily.empty()) {
+            std::vector<float> const spacings = DrawnRowSpacings(page);
+            if (spacings.empty()) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": no two rows of its list were drawn";
+            for (float const spacing : spacings) {
+                auto const first = rowSpacings.emplace(maker.spacingFamily, std::make_pair(maker.name, spacing));
+                if (std::fabs(spacing - first.first->second.second) > kSameSpacing) {
+                    ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": its rows are drawn " << spacing << " pixels apart, on "
+                                  << first.first->second.first << " " << first.first->second.second;
+                }
+            }
+        }
         if (maker.settings) {
             for (std::string const& problem : TextsOutsidePanels(page)) ADD_FAILURE() << w << "x" << h << ", " << maker.name << ": " << problem;
             // One frame on every settings page: Back's panel, which every page has at one place, drawn in

@@ -387,6 +387,48 @@ TEST_F(FrontendThreeSlotNotices, ADamagedSlotSaveIsToldOnceWithTheFileThatIsKept
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "not a save at all");
 }
 
+// What the notice of a damaged save says a new game does with the file is what the new game's save then
+// does: it moves the file to the first free of its names ending in ".damaged", ".damaged.2" and on, and
+// with every one of them taken leaves it where it is and saves nothing in the slot.
+TEST_F(FrontendThreeSlotNotices, ANewGameDoesWithADamagedSaveWhatItsNoticeSays) {
+    ASSERT_TRUE(texts) << "the notices' words come from Quenor.npk beside the tests";
+    std::string const path = SavePath("slot2");
+    std::string const damaged = path + NSerialResource::kDamagedSuffix;
+    auto const numbered = [&damaged](int n) { return n == 1 ? damaged : damaged + "." + std::to_string(n); };
+    struct Case {
+        char const* what;
+        int taken;         // the numbered names already taken, from the first
+        char const* told;  // what the notice says of it
+    };
+    Case const cases[] = {
+        {"its name free", 0, "\".damaged\""},
+        {"its first name taken", 1, "\".damaged.2\""},
+        {"every name taken", kMaxKeptAside, "slot 2 cannot be saved"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(WriteFileBytes(path, "a save cut short by a crash"));
+        for (int n = 1; n <= c.taken; ++n) ASSERT_TRUE(WriteFileBytes(numbered(n), "kept before"));
+        ThreeSlotNotices::Forget();
+        ThreeSlotNotices::SaveUnreadable(NHashedString("slot2"), NString(path.c_str()));
+        std::vector<std::string> const told = Waiting();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+
+        game->CurrentProfile = NHashedString("slot2");
+        bool const saved = game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true);
+        EXPECT_EQ(saved, c.taken < kMaxKeptAside);
+        if (c.taken < kMaxKeptAside) {
+            EXPECT_EQ(ReadFileBytes(numbered(c.taken + 1)), "a save cut short by a crash") << "moved to the first free name";
+        } else {
+            EXPECT_EQ(ReadFileBytes(path), "a save cut short by a crash") << "left where it is";
+        }
+        for (int n = 1; n <= c.taken; ++n) EXPECT_EQ(ReadFileBytes(numbered(n)), "kept before");
+    }
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
 TEST_F(FrontendThreeSlotNotices, ASlotSaveThatCannotBeWrittenIsToldOnceUntilASaveGoesThrough) {
     game->CurrentProfile = NHashedString("slot3");
     std::string const path = SavePath("slot3");

@@ -138,9 +138,7 @@ public:
             NRenderer const* const renderer = NRenderer::GetInstance();
             window = test_support::ReadBackFrameTopDown(renderer->backBufferWidth, renderer->backBufferHeight);
         }
-        // The television fades the picture in its NTSC pass, and leaves the fade pass out.
-        auto const* const fadePass = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Fade Setter"));
-        faded = test_support::ReadRenderTargetTopDown(test_support::FindRenderTarget(fadePass != nullptr && fadePass->visible ? "Fade Frame" : "NTSC Frame"));
+        faded = test_support::ReadSeenConsolePicture();
     }
 };
 
@@ -158,15 +156,7 @@ protected:
     void StartAtSize() {
         WindowSize const size = GetParam();
         watched = new ReadBackGame();
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(size.width) +
-                                          "\r\nHeightWindowed: " + std::to_string(size.height) + "\r\nDelayPresentation: true\r\n",
-                                      watched));
-        ASSERT_EQ(game->GameWidth, size.width);
-        ASSERT_EQ(game->GameHeight, size.height);
-        // The picture as play shows it on the window: the screen groups of the game, the final pass open.
-        game->fadeOutLevel = 1.0f;
-        game->SetUpScreenGroups();
-        game->ApplyHighPerfMode();
+        ASSERT_NO_FATAL_FAILURE(StartInWindow(size.width, size.height, "FixedSeed: 20261213\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n", watched));
     }
     void NewGame() {
         ASSERT_NO_FATAL_FAILURE(StartAtSize());

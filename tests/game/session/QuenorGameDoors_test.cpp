@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,14 +90,32 @@ class DoorWatchedGame : public QuenorGame {
 public:
     std::vector<Box> texts;
     std::string keepAs;  // the picture's name, for this frame only
+    // Whether every pass draws its frame. When not, a pass draws only a frame kept for viewing or looked at
+    // (Look): the software renderer draws no frame that no one reads. The simulation does not read the
+    // picture, and the prompts are queued before a frame is drawn.
+    bool drawEveryPass = true;
+
     void Render() override {
         texts = test_support::QueuedTextBoxes(GameInGameFont);
+        drawn = false;
+        if (drawEveryPass || !keepAs.empty()) Draw();
+    }
+    // The last pass's frame drawn, if it was not, as the window shows it: the frame a test looks at.
+    void Look() {
+        if (!drawn) Draw();
+    }
+
+private:
+    void Draw() {
         QuenorGame::Render();
+        drawn = true;
         if (keepAs.empty()) return;
         NRenderer const* const renderer = NRenderer::GetInstance();
         test_support::SaveFrameForViewing(keepAs.c_str(), renderer->backBufferWidth, renderer->backBufferHeight);
         keepAs.clear();
     }
+
+    bool drawn = false;  // this pass's frame
 };
 
 // A keeper or a chest where it stands.
@@ -116,6 +135,10 @@ struct WindowSize {
 // How long the fight for a challenge room may take, in passes of 1/60 s: time enough for a careful player to
 // beat its foes one after another, short enough that a pilot that cannot win ends the test.
 constexpr int kRoomFightPasses = 60 * 120;
+// A flyer this near the hero (pixels, across and up or down) is fought before the foes that walk; one he
+// fights already until it is this far off.
+constexpr float kFlyerUpon = 40.0f;
+constexpr float kFlyerHeldOff = 72.0f;
 constexpr char kChallengeSide[] = "DoorFromChallenge";  // the door placed in a challenge room
 
 class QuenorGameDoors : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize>, protected ArenaPilot<QuenorGameDoors> {
@@ -277,6 +300,7 @@ protected:
     // What is wrong with this frame's prompt over the door; empty when it sits over the door in the room view.
     // With none drawn, none is wrong only where none may be (allowNone).
     std::string PromptProblem(NEntity* door, bool allowNone) const {
+        watched->Look();
         std::vector<Box> prompts;
         for (Box const& text : watched->texts) {
             if (text.what == ExpectedPrompt()) prompts.push_back(text);
@@ -534,10 +558,12 @@ protected:
             std::vector<NEntity*> const foes = FoesAlive();
             if (foes.empty() || Cast<Player>(game->PlayerEntity)->IsDying()) break;
             // The nearest first, those that walk before those that fly (a flyer follows the hero about, and
-            // comes within his reach on the way).
+            // comes within his reach on the way), unless a flyer is upon him: left alone while he goes after a
+            // crawler on another floor, a Drone wears his hearts down. One fought is kept a little further.
             auto cost = [&](NEntity* e) {
-                float const flies = e->GetComponent<NPhysicsComponent>() == nullptr ? 1000.0f : 0.0f;
-                return flies + std::fabs(BodyOf(e).at.x - HeroAt().x) + std::fabs(BodyOf(e).at.y - HeroAt().y);
+                float const distance = std::fabs(BodyOf(e).at.x - HeroAt().x) + std::fabs(BodyOf(e).at.y - HeroAt().y);
+                bool const upon = distance < (e->GetHandle() == fighting ? kFlyerHeldOff : kFlyerUpon);
+                return (e->GetComponent<NPhysicsComponent>() == nullptr && !upon ? 1000.0f : 0.0f) + distance;
             };
             NEntity* foe = foes[0];
             for (NEntity* const other : foes) {
@@ -564,6 +590,10 @@ protected:
                 Hold(SDL_SCANCODE_DOWN, false);
                 Hold(SDL_SCANCODE_X, shaking > 6);
             }
+            // Interact (E) swings only where nothing is in reach to interact with: at the room's reward chest it
+            // would open the chest, and the fight is the starting sword's, not the axe's inside it.
+            NFrobComponent const* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
+            if (frob != nullptr && frob->FrobTarget.GetObject() != nullptr) Hold(SDL_SCANCODE_E, false);
             game->RunPass();
         }
         LetGoOfTheKeys();
@@ -695,6 +725,9 @@ protected:
 
 TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThroughItBothWays) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
+    // The frames the walk looks at, where it reads a prompt or keeps the picture, are drawn; the thousands
+    // it walks, fights and fades through unread are not.
+    watched->drawEveryPass = false;
     int const width = GetParam().width;
     int pairsWalked = 0;
     std::set<std::string> keptNames;  // the keepers and chests of the City's side rooms gone back to
@@ -773,15 +806,17 @@ TEST_P(QuenorGameDoors, EveryDoorOfEveryLandShowsItsPromptOverItAndUpGoesThrough
     }
 }
 
-// A challenge room of the City as a player meets it, at 1280 by 720. Entered by its door, it holds its foes
-// and each of them holds one of the world's locks; Up at its door is answered that the door is barred while
-// one lives. Saved there and continued by a fresh program, the locks are those of the foes alive, the door
-// barred while any is. The hero beats them by the keys, goes out through the door and, by the keys alone,
-// makes his way along the street and out through a side of its group of rooms into the next, which no lock
-// holds shut. The ways a locked foe leaves the world unbeaten (its room unloaded, a map change, a load, a
-// level's end) are then taken from a shut challenge room of the next land: its end reached there, the land
-// after it opens with no lock, and the hero makes his way out of its first group of rooms from where the
-// land sets him down.
+// The challenge rooms of the four lands as a player meets them, at 1280 by 720, in one started game on the
+// fixed seed. In each land (his hearts filled as he comes to it) the hero comes in by a challenge room's
+// door: it holds its foes and each of them holds one of the world's locks; Up at its door is answered that
+// the door is barred while one lives. He beats them by the keys (the pilot: in the Catacombs a room holding
+// a Skull Spitter, in the Hive one holding a Drone), the last one's fall opens the door, he goes out through
+// it and, by the keys alone, makes his way along the street and out through a side of its group of rooms
+// into the next, which no lock holds shut. In the City the game is saved in the shut room first and
+// continued by a fresh program: the same foes stand there, each holding its lock, and the door is barred.
+// The ways a locked foe leaves the world unbeaten (its room unloaded, a map change, a load, a level's end)
+// are taken from another, still shut challenge room of the Catacombs: its end reached there, the Hive opens
+// with no lock, and the hero makes his way out of its first group of rooms from where the land sets him down.
 class QuenorGameChallengeRoom : public QuenorGameDoors {
 protected:
     // How long the way out of a group of rooms may take, in passes of 1/60 s: time enough to cross a few
@@ -796,12 +831,95 @@ protected:
     // A place the hero was held still at on the way: dearer to plan through again.
     static constexpr int kStuckCost = 40;
 
-    // The first door pair of the land leading into a challenge room, or null.
-    DoorPair const* ChallengePair() const {
+    // The first door pair of the land leading into a challenge room whose foes will include one of that
+    // name (any, for null), other than the pair `besides`; or null.
+    DoorPair const* ChallengePair(char const* holding = nullptr, DoorPair const* besides = nullptr) const {
         for (uint32_t i = 0; i < game->world.doorPairs.count; ++i) {
-            if (game->world.doorPairs[i].sideB == NHashedString(kChallengeSide)) return &game->world.doorPairs[i];
+            DoorPair const& pair = game->world.doorPairs[i];
+            if (pair.sideB != NHashedString(kChallengeSide) || &pair == besides) continue;
+            if (holding == nullptr || RoomSpawns(pair.roomB, holding)) return &pair;
         }
         return nullptr;
+    }
+
+    // Whether the level generator has a foe built from a definition of that name spawn in the room's region.
+    bool RoomSpawns(RoomCell room, char const* foe) const {
+        for (uint32_t r = 0; r < game->world.activeRegions.count; ++r) {
+            MapRegion const& region = game->world.activeRegions[r];
+            if (!region.bounds.Contains(room.x, room.y)) continue;
+            for (uint32_t s = 0; s < region.spawns.count; ++s) {
+                char const* const name = region.spawns[s].Templates.count > 0 ? region.spawns[s].Templates[0].GetString() : nullptr;
+                if (name != nullptr && std::strstr(name, foe) != nullptr) return true;
+            }
+        }
+        return false;
+    }
+
+    // The foes alive, each as its name and where it stands, in the order the game lists them.
+    std::vector<Kept> FoesStanding() const {
+        std::vector<Kept> standing;
+        for (NEntity* const foe : FoesAlive()) {
+            NNameComponent const* const name = foe->GetComponent<NNameComponent>();
+            NVec3 const at = foe->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+            standing.push_back(Kept{name != nullptr && name->name.GetString() != nullptr ? name->name.GetString() : "?", at.x, at.y});
+        }
+        return standing;
+    }
+
+    // What is wrong with the foes alive now, against those that stood before: each there once, within
+    // `moved` pixels of where it stood.
+    std::string FoesProblem(std::vector<Kept> const& before, float moved) const {
+        std::vector<Kept> const now = FoesStanding();
+        std::ostringstream problem;
+        for (Kept const& foe : before) {
+            int found = 0;
+            for (Kept const& k : now) {
+                if (k.name == foe.name && std::fabs(k.x - foe.x) <= moved && std::fabs(k.y - foe.y) <= moved) ++found;
+            }
+            if (found != 1) problem << foe.name << " at (" << foe.x << ", " << foe.y << ") stands there " << found << " times; ";
+        }
+        if (now.size() != before.size()) problem << now.size() << " foes stand, not " << before.size() << "; ";
+        return problem.str();
+    }
+
+    // On into the next land, the hero's hearts filled there: the claim is each land's room fought by the
+    // keys, as a player comes to it with his hearts (from an inn, say), not four rooms in a row without one.
+    void OnToTheNextLandWithHeartsFull() {
+        ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
+        NHealthComponent* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
+        ASSERT_NE(health, nullptr);
+        health->Refill(NHandle());
+    }
+
+    // In through the pair's door: the room holds its foes, one of them built from a definition of that
+    // name (any, for null), each holding one lock, and Up at its door is answered that it is barred.
+    void IntoTheShutChallengeRoom(DoorPair const& pair, char const* holding, std::string const& shot) {
+        std::string const number = std::to_string(&pair - &game->world.doorPairs[0]);
+        ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(pair, number, shot));
+        std::vector<Kept> const foes = FoesStanding();
+        ASSERT_FALSE(foes.empty()) << "the challenge room holds its foes";
+        bool found = holding == nullptr;
+        for (Kept const& foe : foes) found = found || foe.name.find(holding) != std::string::npos;
+        EXPECT_TRUE(found) << "a " << holding << " is among the room's foes";
+        EXPECT_EQ(LockCounter(), static_cast<int32_t>(foes.size())) << "each foe of the room holds one lock";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(Named("_AUTO_DOOR_" + number + "_SideB")));
+    }
+
+    // Standing in the pair's shut challenge room: its foes beaten by the keys, the last one's fall opens the
+    // door, the hero walks back into it and out through it, and walks on out of the street's group of rooms.
+    void BeatTheRoomAndWalkOn(DoorPair const& pair, std::string const& shot) {
+        std::string const number = std::to_string(&pair - &game->world.doorPairs[0]);
+        NEntity* const door = Named("_AUTO_DOOR_" + number + "_SideB");
+        ASSERT_NE(door, nullptr);
+        ASSERT_TRUE(BeatTheRoomsFoes()) << "the hero beats the room's foes by the keys";
+        EXPECT_FALSE(HoldsTheReward()) << "with the starting sword: the reward chest's axe is not his";
+        EXPECT_EQ(LockCounter(), 0) << "the last foe's fall opens the room";
+        ASSERT_TRUE(BackToTheDoor(door)) << "the hero walks back into the room's door";
+        ASSERT_NO_FATAL_FAILURE(UpThrough(door, "_AUTO_DOOR_" + number + "_SideA", pair.roomA, shot + "_out"));
+        EXPECT_EQ(LockCounter(), 0);
+        ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "from the street the hero walks on into the next group of rooms";
+        watched->keepAs = shot + "_beyond";
+        game->RunPass();
     }
 
     // The hero's middle in the world's pixels (his place counts from the current room's corner), and the
@@ -980,57 +1098,67 @@ protected:
 
 TEST_P(QuenorGameChallengeRoom, ItsDoorIsBarredUntilItsLastFoeFallsAndTheLandBeyondStaysOpen) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
-    DoorPair const* const found = ChallengePair();
-    ASSERT_NE(found, nullptr) << "the City has a challenge room";
-    DoorPair const pair = *found;
-    std::string const number = std::to_string(found - &game->world.doorPairs[0]);
-    std::string const sideName = "_AUTO_DOOR_" + number + "_SideB", streetName = "_AUTO_DOOR_" + number + "_SideA";
-    ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(pair, number, "challenge_in"));
-    std::vector<NEntity*> const foes = FoesAlive();
-    ASSERT_FALSE(foes.empty()) << "the challenge room holds its foes";
-    EXPECT_EQ(LockCounter(), static_cast<int32_t>(foes.size())) << "each foe of the room holds one lock";
-    ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(Named(sideName)));
-    watched->keepAs = "challenge_barred";
-    game->RunPass();
-
+    // The pilot minds the Hive's water, where the hero moves at half speed.
+    waterWise = true;
     {
+        SCOPED_TRACE("City");
+        DoorPair const* const found = ChallengePair();
+        ASSERT_NE(found, nullptr) << "the City has a challenge room";
+        std::string const sideName = "_AUTO_DOOR_" + std::to_string(found - &game->world.doorPairs[0]) + "_SideB";
+        ASSERT_NO_FATAL_FAILURE(IntoTheShutChallengeRoom(*found, nullptr, "challenge_in"));
+        watched->keepAs = "challenge_barred";
+        game->RunPass();
+
         SCOPED_TRACE("saved in the shut room and continued by a fresh program");
+        std::vector<Kept> const before = FoesStanding();
         ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
-        EXPECT_EQ(LockCounter(), static_cast<int32_t>(FoesAlive().size())) << "the locks are those of the foes alive after the load";
+        // A few passes have gone by since the save: a foe has moved a few pixels at most.
+        EXPECT_EQ(FoesProblem(before, 12.0f), "") << "the foes after the load are those of the save";
+        EXPECT_EQ(LockCounter(), static_cast<int32_t>(before.size())) << "the locks are those of the foes alive after the load";
         NEntity* const door = Named(sideName);
         ASSERT_NE(door, nullptr);
         game->RunPass();
-        if (!FoesAlive().empty() && DoorTarget() == door->GetHandle()) {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(door));
-        }
+        ASSERT_EQ(DoorTarget(), door->GetHandle()) << "the hero stands in the door he was saved in";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheDoorBarred(door));
+        // The load made the map again: the pair is found in it anew.
+        DoorPair const* const again = ChallengePair();
+        ASSERT_NE(again, nullptr) << "the City made again has its challenge room";
+        ASSERT_NO_FATAL_FAILURE(BeatTheRoomAndWalkOn(*again, "challenge"));
     }
-
-    NEntity* const door = Named(sideName);
-    ASSERT_NE(door, nullptr);
-    if (!FoesAlive().empty()) {
-        ASSERT_TRUE(BeatTheRoomsFoes()) << "the hero beats the room's foes";
+    {
+        SCOPED_TRACE("Wilderness");
+        ASSERT_NO_FATAL_FAILURE(OnToTheNextLandWithHeartsFull());
+        DoorPair const* const pair = ChallengePair();
+        ASSERT_NE(pair, nullptr) << "the Wilderness has a challenge room";
+        ASSERT_NO_FATAL_FAILURE(IntoTheShutChallengeRoom(*pair, nullptr, "challenge_wilderness"));
+        ASSERT_NO_FATAL_FAILURE(BeatTheRoomAndWalkOn(*pair, "challenge_wilderness"));
     }
-    EXPECT_EQ(LockCounter(), 0) << "the last foe's fall opens the room";
-    ASSERT_TRUE(BackToTheDoor(door)) << "the hero walks back into the room's door";
-    ASSERT_NO_FATAL_FAILURE(UpThrough(door, streetName, pair.roomA, "challenge_out"));
-    EXPECT_EQ(LockCounter(), 0);
-    ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "from the street the hero walks on into the next group of rooms";
-    watched->keepAs = "challenge_beyond";
-    game->RunPass();
+    {
+        SCOPED_TRACE("Catacombs");
+        ASSERT_NO_FATAL_FAILURE(OnToTheNextLandWithHeartsFull());
+        DoorPair const* const pair = ChallengePair("Skull Spitter");
+        ASSERT_NE(pair, nullptr) << "the Catacombs have a challenge room holding a Skull Spitter";
+        ASSERT_NO_FATAL_FAILURE(IntoTheShutChallengeRoom(*pair, "Skull Spitter", "challenge_catacombs"));
+        ASSERT_NO_FATAL_FAILURE(BeatTheRoomAndWalkOn(*pair, "challenge_catacombs"));
 
-    // The next land's challenge room, left shut by the land's end.
-    ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
-    DoorPair const* const next = ChallengePair();
-    if (next == nullptr) return;
-    std::string const nextNumber = std::to_string(next - &game->world.doorPairs[0]);
-    ASSERT_NO_FATAL_FAILURE(IntoTheSideRoom(*next, nextNumber, "challenge_next"));
-    EXPECT_GT(LockCounter(), 0) << "the next land's challenge room is shut";
-    EXPECT_EQ(LockCounter(), static_cast<int32_t>(FoesAlive().size()));
-    ASSERT_NO_FATAL_FAILURE(OnToTheNextLand());
-    EXPECT_EQ(LockCounter(), 0) << "the land's end takes the locks of its foes with them";
-    ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "the hero walks out of the new land's first group of rooms";
-    watched->keepAs = "challenge_next_beyond";
-    game->RunPass();
+        // Another challenge room of the land, left shut by the land's end.
+        DoorPair const* const shut = ChallengePair(nullptr, pair);
+        ASSERT_NE(shut, nullptr) << "the Catacombs have a second challenge room";
+        ASSERT_NO_FATAL_FAILURE(IntoTheShutChallengeRoom(*shut, nullptr, "challenge_left_shut"));
+        EXPECT_GT(LockCounter(), 0) << "the room is shut";
+    }
+    {
+        SCOPED_TRACE("Hive");
+        ASSERT_NO_FATAL_FAILURE(OnToTheNextLandWithHeartsFull());
+        EXPECT_EQ(LockCounter(), 0) << "the land's end takes the locks of its foes with them";
+        ASSERT_TRUE(WalkOutOfTheGroupOfRooms()) << "the hero walks out of the new land's first group of rooms";
+        watched->keepAs = "challenge_next_beyond";
+        game->RunPass();
+        DoorPair const* const pair = ChallengePair("Drone");
+        ASSERT_NE(pair, nullptr) << "the Hive has a challenge room holding a Drone";
+        ASSERT_NO_FATAL_FAILURE(IntoTheShutChallengeRoom(*pair, "Drone", "challenge_hive"));
+        ASSERT_NO_FATAL_FAILURE(BeatTheRoomAndWalkOn(*pair, "challenge_hive"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(At720, QuenorGameChallengeRoom, ::testing::Values(WindowSize{1280, 720, true}),

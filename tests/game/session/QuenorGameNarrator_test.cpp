@@ -1,7 +1,8 @@
 // A new game's narrator as the player meets it in the start room: drawn through the game's camera at the
 // size of its picture's frame (16 by 16 console pixels), standing on the floor where the generator stood
 // it (clear of the ladders and of the hero's start), and talking when the hero, who walked up beside it,
-// presses Interact.
+// presses Interact; and the game-over card of a hero who loses his one life standing beside it, which
+// shows its line alone at the common window sizes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FontWatchedGame.h"
 #include "MapRegion.h"
@@ -18,12 +20,15 @@
 #include "NDialogProviderComponent.h"
 #include "NEntityFactory.h"
 #include "NFrobComponent.h"
+#include "NHealthComponent.h"
 #include "NLocMgr.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
+#include "NSubroutine.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
@@ -32,6 +37,9 @@
 #include "QuenorGameRunFixture.h"
 #include "SpawnFooting.h"
 #include "World.h"
+#include "WorldComponent.h"
+#include "support/FontQueue.h"
+#include "support/FrameReadBack.h"
 #include "support/PushedKeys.h"
 
 namespace {
@@ -190,5 +198,128 @@ TEST_F(QuenorGameNarrator, InteractBesideTheNarratorOpensItsTalkWhoseFirstLineIs
     EXPECT_FALSE(drawn()) << "and its line is gone from the screen";
     EXPECT_TRUE(NMenuMgr::GetInstance()->NoMenusOpen()) << "the back key went to the conversation, not to the pause menu";
 }
+
+// The console picture every window size scales, in pixels.
+constexpr int kConsoleWidth = 256;
+constexpr int kConsoleHeight = 240;
+// The spike cell of the kernel's stone sheet (TrialTiles.sheet.txt, row 0).
+constexpr int32_t kSpikeColumn = 4;
+// The game-over card holds its line fully shown from 0.65 s to 2.15 s; it is read inside that.
+constexpr float kCardHeld = 0.8f;
+
+// The game, keeping the rectangles its pixel font was asked to draw each frame (console pixels, named by
+// their texts) and, while asked to, the console picture as the player sees it, through the palette's fade.
+class CardWatchedGame : public QuenorGame {
+public:
+    std::vector<test_support::MenuBox> texts;
+    std::vector<uint32_t> seen;
+    bool readBack = false;
+    void Render() override {
+        texts = test_support::QueuedTextBoxes(GameInGameFont);
+        QuenorGame::Render();
+        if (readBack) seen = test_support::ReadSeenConsolePicture();
+    }
+};
+
+struct WindowSize {
+    int width, height;
+};
+
+class QuenorGameNarratorCard : public QuenorGameNarrator, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    NSubroutine* Running(char const* name) const { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
+};
+
+// A hero who walked up to the start room's narrator by keys, its prompt showing over it, loses his one life
+// there (the floor under his feet turns to spikes). The death and the game-over card follow, the narrator
+// still in his reach as play stopped; the card shows its line alone: nothing of the world, the narrator's
+// prompt neither, is queued in the font or lit in the picture the player sees.
+TEST_P(QuenorGameNarratorCard, TheGameOverCardOfAHeroWhoFellBesideTheNarratorShowsItsLineAlone) {
+    WindowSize const size = GetParam();
+    CardWatchedGame* const watched = new CardWatchedGame();
+    // The fixed City whose narrator stands on the floor the hero starts on.
+    ASSERT_NO_FATAL_FAILURE(StartInWindow(size.width, size.height, "FixedSeed: 20261213\r\n", watched));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    test_support::WatchPushedKeys();
+    for (int i = 0; i < 30; ++i) StepFrame();
+    NEntity* const narrator = Named("City Lamplighter");
+    ASSERT_NE(narrator, nullptr) << "the start room's narrator is spawned";
+    NHandle const talker = narrator->GetHandle();
+    NFrobComponent const* const reach = game->PlayerEntity->GetComponent<NFrobComponent>();
+    ASSERT_NE(reach, nullptr);
+    NSpatialComponent const* const hero = game->PlayerEntity->GetComponent<NSpatialComponent>();
+    SDL_Scancode const toward = narrator->GetComponent<NSpatialComponent>()->Game_Curr.Position.x < hero->Game_Curr.Position.x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+    // Walked as the player walks, frame by frame: the way there may pass from room to room.
+    ASSERT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
+    RunUntil([&] { return talker.GetObject() == nullptr || reach->FrobTarget == talker; }, 900);
+    ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) game->RunPass();
+    ASSERT_NE(talker.GetObject(), nullptr) << "the hero walked out of the area the narrator stands in";
+    ASSERT_EQ(reach->FrobTarget, talker) << "the hero walked up to the narrator";
+    game->RunPass();
+    NString const prompt = game->PlayerEntity->GetComponent<NFrobComponent>()->PromptControl.GetString(nullptr);
+    ASSERT_GT(prompt.length, 0);
+    bool prompted = false;
+    for (test_support::MenuBox const& text : watched->texts) prompted = prompted || text.what == prompt.text;
+    ASSERT_TRUE(prompted) << "Interact's prompt \"" << prompt.text << "\" shows over the narrator in play";
+
+    // The floor under his feet turns to spikes, and he hops where he stands: landing on them ends his one life.
+    NVec3 const at = hero->Game_Curr.Position;
+    WorldComponent const* const place = game->GetWorldComponent();
+    int32_t const footRow = static_cast<int32_t>(at.y + 11.0f) / 8;
+    for (int32_t column = static_cast<int32_t>(at.x - 8.0f) / 8; column <= static_cast<int32_t>(at.x + 8.0f) / 8; ++column) {
+        int32_t roomX = place->CurLoc.RoomX, roomY = place->CurLoc.RoomY, tileX = column, tileY = footRow;
+        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
+        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
+    }
+    game->RebuildWorldLayers();
+    NHealthComponent const* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
+    ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_X));
+    // Play and the death need no picture: fixed steps alone.
+    for (int i = 0; i < 180 && health->Health > 0.0f; ++i) StepFrame();
+    ASSERT_LE(health->Health, 0.0f) << "the spikes ended his life";
+    for (int i = 0; i < 300 && Running("Game Over Card") == nullptr; ++i) StepFrame();
+    ASSERT_NE(Running("Game Over Card"), nullptr) << "the death ends in the game-over card";
+    EXPECT_EQ(reach->FrobTarget, talker) << "the narrator was still in his reach as play stopped";
+
+    // The card, drawn as the player sees it once its line is fully shown.
+    for (int i = 0; i < 3000 && Running("Game Over Card") != nullptr && Running("Game Over Card")->GetElapsedTime() < kCardHeld; ++i) {
+        game->RunPass();
+        SDL_Delay(1);
+    }
+    ASSERT_NE(Running("Game Over Card"), nullptr);
+    float const t = Running("Game Over Card")->GetElapsedTime();
+    watched->readBack = true;
+    game->RunPass();
+    watched->readBack = false;
+    NRenderer const* const renderer = NRenderer::GetInstance();
+    test_support::SaveFrameForViewing(("narrator_game_over_" + std::to_string(size.width)).c_str(), renderer->backBufferWidth, renderer->backBufferHeight);
+    std::string const line = NLocMgr::GetInstance()->GetString(NHashedString("QuenorGame"), NHashedString("GameOver"), NHashedString("GameOver")).text;
+    std::string others;
+    for (test_support::MenuBox const& text : watched->texts) {
+        if (text.what != line) others += " " + test_support::Describe(text);
+    }
+    EXPECT_TRUE(others.empty()) << "the card at " << t << " s shows besides its line:" << others;
+    ASSERT_EQ(watched->seen.size(), static_cast<size_t>(kConsoleWidth) * kConsoleHeight) << "the picture was read back";
+    int lit = 0, stray = 0;
+    for (int y = 0; y < kConsoleHeight; ++y) {
+        for (int x = 0; x < kConsoleWidth; ++x) {
+            if ((watched->seen[static_cast<size_t>(y) * kConsoleWidth + x] & 0xFFFFFFu) == 0) continue;
+            ++lit;
+            bool onLine = false;
+            for (test_support::MenuBox const& text : watched->texts) {
+                onLine = onLine || (text.what == line && x >= text.left - 1 && x < text.right + 1 && y >= text.top - 1 && y < text.bottom + 1);
+            }
+            if (!onLine) ++stray;
+        }
+    }
+    EXPECT_GT(lit, 0) << "the card's line shows at " << t << " s";
+    EXPECT_EQ(stray, 0) << "pixels lit away from the card's line at " << t << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonSizes, QuenorGameNarratorCard, ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
+                         [](::testing::TestParamInfo<WindowSize> const& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

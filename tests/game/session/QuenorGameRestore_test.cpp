@@ -2,9 +2,10 @@
 // spawn points, the hero's place and every live entity of the region he stands in (its foes among them)
 // are read before a save and again after each way of bringing the save back: a quick load, the console's
 // "forcerebuild" and "attract play", and a fresh program continuing the save, in the first land and in the
-// second. A recording made among foes replays with them, as they were when it began. A region
-// visited and left before the save holds on return what it holds in the same program, and the
-// title's demonstration stands on the same map after a game was played as on a fresh start.
+// second, and of a session the developer start began in a later land. A coin a beaten foe left lying comes
+// back with the save that saw it. A recording made among foes replays with them, as they were when it
+// began. A region visited and left before the save holds on return what it holds in the same program, and
+// the title's demonstration stands on the same map after a game was played as on a fresh start.
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,24 @@
 #include <vector>
 
 #include "AttractMode.h"
+#include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NFacingComponent.h"
 #include "NGUIDComponent.h"
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
+#include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
+#include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorTitleScreenMenu.h"
+#include "SelectionMenus.h"
 #include "WorldComponent.h"
 
 // Under a name of its own: the test files are compiled a few at a time in one unit, where helpers of
@@ -175,6 +181,74 @@ protected:
         ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
     }
 
+    // The developer start as the title's Debug entry leads through it: the campaign file, the land and the
+    // first character each accepted on its row of its menu, as Enter accepts the row selected (the keys
+    // that select them are the front end's test's), and play begins.
+    void DeveloperStart(char const* campaignFile, char const* land) {
+        game->EnterTitleScreen();
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        menus->DeleteAllMenus();
+        // The row of the first entry that answers true, accepted in the menu; -1 when none answers.
+        auto const choose = [](NGameMenu* top, auto const& entries, auto named) {
+            int row = -1;
+            for (uint32_t i = 0; i < entries.count && row < 0; ++i) row = named(entries[i]) ? static_cast<int>(i) : -1;
+            if (top == nullptr || row < 0) return -1;
+            top->SelectButton(PagedSelectionMenu::kFirstRow + row);
+            MenuMessageType accept = kMenuMsgAccept;
+            top->HandleMessage(&accept, nullptr);
+            return row;
+        };
+        // The manager's queue carried out and its fades played out, on a clock of their own moved on
+        // without frames.
+        auto const settle = [&] {
+            menuClock = std::max(menuClock, game->engineTime);
+            for (int i = 0; i < 100 && (menus->IsOpenMenuPending() || !menus->IsIdle()); ++i) menus->Update(menuClock += 0.1f);
+        };
+        CampaignMenu* const campaigns = new CampaignMenu();
+        menus->OpenOrDelete(campaigns, kMenuNavUp);
+        settle();
+        ASSERT_GE(choose(campaigns, campaigns->entries, [&](CampaignCatalogEntry const& e) { return std::string(e.fileName.text) == campaignFile; }), 0)
+            << campaignFile << " is offered";
+        settle();
+        MapSelectMenu* const maps = dynamic_cast<MapSelectMenu*>(menus->GetTopMenu());
+        ASSERT_NE(maps, nullptr) << "the campaign's lands are offered";
+        ASSERT_GT(choose(maps, maps->entries, [&](MapCatalogEntry const& e) { return std::string(e.mapName.text) == land; }), 0) << land << " is a later land";
+        settle();
+        CharSelMenu* const heroes = dynamic_cast<CharSelMenu*>(menus->GetTopMenu());
+        ASSERT_NE(heroes, nullptr) << "the heroes are offered";
+        ASSERT_EQ(choose(heroes, heroes->entries, [](CharacterEntry const&) { return true; }), 0);
+        menus->DeleteAllMenus();
+        ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
+        ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString(land));
+        test_support::StartPushingKeys();
+        game->stepLength = 1.0f / 60.0f;
+        Frames(30);
+    }
+
+    float menuClock = 0.0f;  // the menus' clock while the developer start is chosen
+
+    // Right held, with a full jump now and then to get up the steps on the way, until the hero has walked
+    // out of his region into the next and its room scroll has ended; whether he did.
+    bool WalkRightIntoTheNextRegion() {
+        constexpr int kStride = 40;    // frames from one jump to the next
+        constexpr int kJumpHeld = 16;  // frames the jump is held
+        int32_t const from = game->world.currentRegion;
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
+        bool arrived = false;
+        for (int frame = 0; frame < 1200 && !arrived; ++frame) {
+            if (frame % kStride == kStride / 2 || frame % kStride == kStride / 2 + kJumpHeld) {
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, frame % kStride == kStride / 2)) << SDL_GetError();
+            }
+            StepFrame();
+            arrived = game->world.currentRegion != from && !PlayerBase::IsTransitionRunning();
+        }
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, false)) << SDL_GetError();
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
+        Frames(30);
+        return arrived;
+    }
+
     // Into the second land's start room as the land before it hands over, and its region built.
     void IntoTheSecondLand() {
         ASSERT_TRUE(TravelToMap(*game, 1));
@@ -264,6 +338,27 @@ TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAnd
                 Frames(10);
             }
         }
+    }
+}
+
+// A session begun by the developer start in a later land (the Wilderness of the fixed seed), the hero walked
+// by the keys out of the start into the region of foes after it, is saved there and brought back by
+// "forcerebuild" and by a fresh program continuing it: the land's rooms, regions and spawn points, the
+// hero's room and place, the region's entities and its foes are the saved ones (before, the start drew the
+// land from wherever the level generator's stream stood after the campaign's maps, and every restore drew
+// it from the seed: another layout, other spawn points, the foes rebuilt on points it no longer had).
+TEST_F(QuenorGameRestore, ADeveloperStartIntoALaterLandIsRestoredAsTheSavedLand) {
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+        SCOPED_TRACE(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save");
+        ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+        ASSERT_TRUE(WalkRightIntoTheNextRegion()) << "the hero walks on out of the start";
+        std::vector<std::string> const foes = Foes(*game);
+        ASSERT_FALSE(foes.empty()) << "foes live in the region the hero walked into";
+        SessionPrint const saved = PrintOf(*game);
+        ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+        ExpectSame(saved, PrintOf(*game));
+        EXPECT_EQ(Foes(*game), foes) << "the foes where they stood";
     }
 }
 
@@ -380,6 +475,136 @@ TEST_F(QuenorGameRestore, TheTitlesDemonstrationStandsOnTheSameMapAfterAGameWasP
     EXPECT_EQ(after.rooms, fresh.rooms);
     EXPECT_EQ(after.regions, fresh.regions);
     EXPECT_EQ(after.hero, fresh.hero);
+}
+
+// ---- A coin dropped by a beaten foe ----
+
+class DroppedCoinRestore : public QuenorGameRestore {
+protected:
+    NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    static NVec3 Where(NEntity* e) { return e->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    // A key pushed only when its state changes.
+    void Hold(SDL_Scancode key, bool down) {
+        if (held[key] == down) return;
+        held[key] = down;
+        EXPECT_TRUE(test_support::PushKey(key, down)) << SDL_GetError();
+    }
+    void LetGoOfTheKeys() {
+        for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_E}) Hold(key, false);
+    }
+
+    // The foe nearest the hero, a floor up or down counting for much more than a stride, fought at the keys
+    // as a player fights one on his floor: walked up to until the blade's tip reaches into its body, turned
+    // to and struck every few passes, crouching for a foe low on the floor (a crawler, along which the low
+    // swing's blade runs; the crouch is taken a few passes before the swing, since a swing begun as the
+    // crouch begins is a standing one, over its back). Then a second for its coin to come down. Whether it
+    // fell.
+    bool BeatTheNearestFoe() {
+        auto const distance = [&](NEntity* e) { return std::fabs(Where(e).x - HeroAt().x) + 10.0f * std::fabs(Where(e).y - HeroAt().y); };
+        NEntity* foe = nullptr;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (e == game->PlayerEntity || e->GetComponent<NHealthComponent>() == nullptr || (deletion != nullptr && deletion->IsDead())) continue;
+            if (foe == nullptr || distance(e) < distance(foe)) foe = e;
+        }
+        if (foe == nullptr) return false;
+        NHandle const handle = foe->GetHandle();
+        constexpr float kReach = 16.0f;  // from the hero's middle to where the blade's tip is in a crawler's body
+        int crouched = 0;
+        for (int pass = 0; pass < 60 * 20; ++pass) {
+            NEntity* const fighting = Cast<NEntity>(handle.GetObject());
+            NDeleteComponent const* const deletion = fighting != nullptr ? fighting->GetComponent<NDeleteComponent>() : nullptr;
+            if (fighting == nullptr || (deletion != nullptr && deletion->IsDead())) break;
+            float const dx = Where(fighting).x - HeroAt().x;
+            bool const facing = game->PlayerEntity->GetComponent<NFacingComponent>()->facing == (dx > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft);
+            bool const close = std::fabs(dx) < kReach;
+            bool const walk = !facing || !close;
+            bool const low = Where(fighting).y - HeroAt().y > 4.0f;
+            bool const down = close && facing && low;
+            crouched = down ? crouched + 1 : 0;
+            Hold(SDL_SCANCODE_RIGHT, walk && dx > 0.0f);
+            Hold(SDL_SCANCODE_LEFT, walk && dx < 0.0f);
+            Hold(SDL_SCANCODE_DOWN, down);
+            Hold(SDL_SCANCODE_E, facing && close && (!low || crouched > 2) && pass % 10 < 2);
+            StepFrame();
+        }
+        LetGoOfTheKeys();
+        Frames(60);
+        return Cast<NEntity>(handle.GetObject()) == nullptr;
+    }
+
+    // Where the coins lying in the world are.
+    std::vector<std::string> Coins() const {
+        std::vector<std::string> coins;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NNameComponent const* const name = e->GetComponent<NNameComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (name == nullptr || name->name != NHashedString("Coin") || (deletion != nullptr && deletion->IsDead())) continue;
+            coins.push_back(At(e->GetComponent<NSpatialComponent>()->Game_Curr.Position));
+        }
+        return coins;
+    }
+    int Purse() const {
+        GenericData value;
+        game->PlayerEntity->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), value);
+        return value.GetInt();
+    }
+
+    // The hero walks by the arrow key to the coin lying on his floor until he has taken it; whether he did.
+    bool WalkOntoTheCoin() {
+        NEntity* coin = nullptr;
+        for (uint32_t i = 0; i < game->gameEntities.count && coin == nullptr; ++i) {
+            NNameComponent const* const name = game->gameEntities[i]->GetComponent<NNameComponent>();
+            if (name != nullptr && name->name == NHashedString("Coin")) coin = game->gameEntities[i];
+        }
+        if (coin == nullptr) return false;
+        NHandle const handle = coin->GetHandle();
+        SDL_Scancode const toward = Where(coin).x < HeroAt().x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        Hold(toward, true);
+        for (int frame = 0; frame < 240 && LiveCoins(*game) > 0; ++frame) StepFrame();
+        LetGoOfTheKeys();
+        Frames(10);
+        return Cast<NEntity>(handle.GetObject()) == nullptr;
+    }
+
+    bool held[SDL_NUM_SCANCODES] = {};
+};
+
+// From the developer start in the Wilderness of the fixed seed the hero walks by the keys into the region of
+// crawlers after the start and beats the nearest with the sword. Its coin, lying where it fell, is saved with
+// the session: "forcerebuild" and a fresh program continuing the save bring it back where it lay, once, and
+// the beaten crawler not at all; taken by the hero before a save, it is not made again and his purse keeps
+// it (before, every restore lost the coin).
+TEST_F(DroppedCoinRestore, ACoinDroppedByABeatenFoeIsKeptByASaveAsTheFoesAre) {
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+    ASSERT_TRUE(WalkRightIntoTheNextRegion()) << "the hero walks on out of the start";
+    ASSERT_TRUE(BeatTheNearestFoe()) << "the sword beats a foe";
+    std::vector<std::string> const coins = Coins();
+    ASSERT_EQ(coins.size(), 1u) << "the beaten foe's coin lies on the floor";
+    for (bool const taken : {false, true}) {
+        if (taken) {
+            int const purse = Purse();
+            ASSERT_TRUE(WalkOntoTheCoin()) << "the hero takes the coin";
+            ASSERT_EQ(Purse(), purse + 1);
+        }
+        for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+            SCOPED_TRACE(std::string(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save") + (taken ? " after the coin was taken" : " with the coin on the floor"));
+            SessionPrint const saved = PrintOf(*game);
+            int const purse = Purse();
+            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+            EXPECT_EQ(Coins(), taken ? std::vector<std::string>() : coins) << "the coins lying about";
+            EXPECT_EQ(Purse(), purse) << "the hero's purse";
+            // The other entities by definition, not by place: a crawler saved as it turns a corner comes back
+            // snapped to the surface it crawls on.
+            SessionPrint const restored = PrintOf(*game);
+            EXPECT_EQ(restored.hero, saved.hero) << "the hero";
+            EXPECT_EQ(restored.counts, saved.counts) << "the region's live entities by definition: none made twice, the beaten foe not again";
+            Frames(10);
+        }
+    }
 }
 
 // ---- The title's demonstration, as an unattended machine shows it ----

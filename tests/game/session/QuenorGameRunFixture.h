@@ -54,6 +54,19 @@ protected:
         test_support::KeepLoadedLibraries();
     }
 
+    // Start in a window of that size, whose last frame stays on the back buffer, with the settings before the
+    // window's; then the picture as play shows it on the window: the game's screen groups, the final pass open.
+    void StartInWindow(int width, int height, std::string const& settings, QuenorGame* made) {
+        ASSERT_NO_FATAL_FAILURE(Start(settings + "\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(width) + "\r\nHeightWindowed: " +
+                                          std::to_string(height) + "\r\nDelayPresentation: true\r\n",
+                                      made));
+        ASSERT_EQ(game->GameWidth, width);
+        ASSERT_EQ(game->GameHeight, height);
+        game->fadeOutLevel = 1.0f;
+        game->SetUpScreenGroups();
+        game->ApplyHighPerfMode();
+    }
+
     void Stop() {
         if (game == nullptr) return;
         game->Exit();

@@ -137,6 +137,40 @@ TEST_F(SaveHooksTest, ARunTimeEntityIsRecordedInTheRoomItIsSavedInAndLeavesTheHo
     EXPECT_FALSE(again[0].writeOnce);
 }
 
+// A foe a region spawned and a coin a beaten foe dropped go with their region when it is left (destroyed,
+// no record), and are recorded, for that save alone, by a save made while they live or lie about; anything
+// else made while playing is recorded either way.
+TEST_F(SaveHooksTest, AFoeAndADropAreRecordedOnlyByASaveMadeWhileTheyAreAbout) {
+    struct Case {
+        char const* what;
+        unsigned int guid;
+        bool recordedWhenLeft;
+    };
+    Case const cases[] = {{"a foe on spawn point 0x123", 0xA1000123u, false},
+                          {"the first drop", 0xA2000000u, false},
+                          {"the last drop", 0xA2FFFFFFu, false},
+                          {"a spark", 0x80020000u, true},
+                          {"an entity of the store's GUIDs", 0xC0000004u, true}};
+    int32_t roomX = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRoom(++roomX, 3);
+        NEntity* const left = Body(c.guid, 40.0f, 50.0f);
+        NEntityFactory::DestroyEntity(left);
+        EXPECT_EQ(records->GetRoom(NHashedString("Quest"), NHashedString("Caves"), roomX, 3).count, c.recordedWhenLeft ? 1u : 0u) << "its region left";
+        NUtilVector<DynEntRecEntry> taken;
+        records->TakeRoomRecords(NHashedString("Quest"), NHashedString("Caves"), roomX, 3, game->SavedRoomCells, taken);
+
+        NEntity* const saved = Body(c.guid, 40.0f, 50.0f);
+        NEntityFactory::SaveEntityWithHooks(saved);
+        DynEntRecComponent::Entries const& room = records->GetRoom(NHashedString("Quest"), NHashedString("Caves"), roomX, 3);
+        ASSERT_EQ(room.count, 1u) << "saved while about";
+        EXPECT_EQ(room[0].guid, c.guid);
+        EXPECT_TRUE(room[0].writeOnce) << "for that save alone";
+        NEntityFactory::DestroyEntity(saved);
+    }
+}
+
 TEST_F(SaveHooksTest, AnEntityBelowTheRunTimeRangeIsNotRecorded) {
     SetRoom(1, 1);
     for (unsigned int guid : {0x80000000u, 0x8000FFFFu}) {
