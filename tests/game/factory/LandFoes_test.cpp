@@ -209,13 +209,13 @@ TEST_F(LandFoe, EveryPacingFoeWalksAtItsFootSpeed) {
     }
 }
 
-// The City's watchmen pace their floors and turn back at walls. In a room drawn as text (walls at its sides,
-// a floor along its bottom, a ledge above it), two walk into the left wall, one already against it and one
-// some strides off (as two of a side room did, to stand there on one spot for over a minute), with the hero
-// on the ledge 38 pixels beyond the second: neither stays pressed against the wall, the two never stand on
-// one spot but for a moment, and each turns to the hero as its choices say, one choice in four, drawn from
-// a stream of its own (seeded by its GUID, which the generator's spawns all carry).
-TEST_F(LandFoe, WatchmenTurnBackAtAWallAndTurnToTheHeroAsTheirChoicesSay) {
+// The lands' walkers pace their floors and turn back at walls. In a room drawn as text (walls at its sides,
+// a floor along its bottom, a ledge above it), two of one kind walk into the left wall, one already against
+// it and one some strides off (as two of a side room did, to stand there on one spot for over a minute),
+// with the hero on the ledge 38 pixels beyond the second: neither stays pressed against the wall, the two
+// never stand on one spot but for a moment, and each turns to the hero as its choices say, one choice in
+// four, drawn from a stream of its own (seeded by its GUID, which the generator's spawns all carry).
+TEST_F(LandFoe, WalkersTurnBackAtAWallAndTurnToTheHeroAsTheirChoicesSay) {
     constexpr float kAtTheWall = 13.0f;  // the middle of a body 10 wide against the wall's face at x 8
     constexpr int kSeconds = 20, kSecond = 60;
     std::vector<std::string> rows(24, "#..............................#");
@@ -226,60 +226,64 @@ TEST_F(LandFoe, WatchmenTurnBackAtAWallAndTurnToTheHeroAsTheirChoicesSay) {
     Tiles(rows);
     ASSERT_NE(Spawn(78.0f, 100.0f), nullptr);
     Steps(30);
-    std::string const xml = WorldTest::ReadDataFile("game/City Watchman.ndd.xml");
-    ASSERT_FALSE(xml.empty());
-    NEntity* const pair[2] = {Build(xml + "<GUID GUID=\"7001\"/>", kAtTheWall, 180.0f), Build(xml + "<GUID GUID=\"7002\"/>", 40.0f, 180.0f)};
-    ASSERT_TRUE(pair[0] != nullptr && pair[1] != nullptr);
-    int turnIndex = -1;
-    NAIComponent* ai[2];
-    for (int i = 0; i < 2; ++i) {
-        pair[i]->GetComponent<NFacingComponent>()->facing = NFacingComponent::kLeft;
-        ai[i] = pair[i]->GetComponent<NAIComponent>();
-        ASSERT_NE(ai[i], nullptr);
-        for (uint32_t b = 0; b < ai[i]->ActiveSet.behaviors.count; ++b) {
-            if (ai[i]->ActiveSet.behaviors[b].node.GetKeyValue(NHashedString("Name")).EqualsNoCase("Turn")) turnIndex = static_cast<int>(b);
-        }
-    }
-    ASSERT_GE(turnIndex, 0) << "it has a choice that turns it to the hero";
-
-    int atWall[2] = {0, 0}, longestAtWall[2] = {0, 0}, together = 0, longestTogether = 0;
-    int turnedToHero = 0, turnedAway = 0;  // steps into a choice of turning to the hero, facing him or not
-    for (int step = 0; step < kSeconds * kSecond; ++step) {
-        Step();
+    for (char const* name : {"City Watchman", "Catacombs Skeleton"}) {
+        SCOPED_TRACE(name);
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        NEntity* const pair[2] = {Build(xml + "<GUID GUID=\"7001\"/>", kAtTheWall, 180.0f), Build(xml + "<GUID GUID=\"7002\"/>", 40.0f, 180.0f)};
+        ASSERT_TRUE(pair[0] != nullptr && pair[1] != nullptr);
+        int turnIndex = -1;
+        NAIComponent* ai[2];
         for (int i = 0; i < 2; ++i) {
-            atWall[i] = At(pair[i]).x < kAtTheWall + 1.0f ? atWall[i] + 1 : 0;
-            longestAtWall[i] = std::max(longestAtWall[i], atWall[i]);
-            if (ai[i]->ActiveSet.MyBehaviorIndex != turnIndex || ai[i]->ActiveSet.MyBehaviorTagIndex < 1) continue;
-            bool const facesHero = (Position().x > At(pair[i]).x) == (pair[i]->GetComponent<NFacingComponent>()->facing == NFacingComponent::kRight);
-            ++(facesHero ? turnedToHero : turnedAway);
+            pair[i]->GetComponent<NFacingComponent>()->facing = NFacingComponent::kLeft;
+            ai[i] = pair[i]->GetComponent<NAIComponent>();
+            ASSERT_NE(ai[i], nullptr);
+            for (uint32_t b = 0; b < ai[i]->ActiveSet.behaviors.count; ++b) {
+                if (ai[i]->ActiveSet.behaviors[b].node.GetKeyValue(NHashedString("Name")).EqualsNoCase("Turn")) turnIndex = static_cast<int>(b);
+            }
         }
-        NVec3 const apart = At(pair[0]) - At(pair[1]);
-        together = std::fabs(apart.x) < 1.0f && std::fabs(apart.y) < 1.0f ? together + 1 : 0;
-        longestTogether = std::max(longestTogether, together);
-    }
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_LT(longestAtWall[i], kSecond) << (i == 0 ? "the one starting at the wall" : "the one starting off it") << " stood against it for " << longestAtWall[i] << " steps";
-    }
-    EXPECT_LT(longestTogether, kSecond / 2) << "the two stood on one spot for " << longestTogether << " steps";
-    EXPECT_GT(turnedToHero, 0) << "neither turned to the hero in " << kSeconds << " seconds";
-    EXPECT_EQ(turnedAway, 0) << "steps of a turn to the hero spent facing away from him";
+        ASSERT_GE(turnIndex, 0) << "it has a choice that turns it to the hero";
 
-    // The choices themselves, drawn many times over: about one in four turns to the hero, and the two
-    // draw differently.
-    constexpr int kDraws = 400;
-    int turns[2] = {0, 0}, same = 0;
-    for (int d = 0; d < kDraws; ++d) {
-        for (int i = 0; i < 2; ++i) {
-            ai[i]->ChooseBehavior();
-            turns[i] += ai[i]->ActiveSet.MyBehaviorIndex == turnIndex ? 1 : 0;
+        int atWall[2] = {0, 0}, longestAtWall[2] = {0, 0}, together = 0, longestTogether = 0;
+        int turnedToHero = 0, turnedAway = 0;  // steps into a choice of turning to the hero, facing him or not
+        for (int step = 0; step < kSeconds * kSecond; ++step) {
+            Step();
+            for (int i = 0; i < 2; ++i) {
+                atWall[i] = At(pair[i]).x < kAtTheWall + 1.0f ? atWall[i] + 1 : 0;
+                longestAtWall[i] = std::max(longestAtWall[i], atWall[i]);
+                if (ai[i]->ActiveSet.MyBehaviorIndex != turnIndex || ai[i]->ActiveSet.MyBehaviorTagIndex < 1) continue;
+                bool const facesHero = (Position().x > At(pair[i]).x) == (pair[i]->GetComponent<NFacingComponent>()->facing == NFacingComponent::kRight);
+                ++(facesHero ? turnedToHero : turnedAway);
+            }
+            NVec3 const apart = At(pair[0]) - At(pair[1]);
+            together = std::fabs(apart.x) < 1.0f && std::fabs(apart.y) < 1.0f ? together + 1 : 0;
+            longestTogether = std::max(longestTogether, together);
         }
-        same += ai[0]->ActiveSet.MyBehaviorIndex == ai[1]->ActiveSet.MyBehaviorIndex ? 1 : 0;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_LT(longestAtWall[i], kSecond) << (i == 0 ? "the one starting at the wall" : "the one starting off it") << " stood against it for " << longestAtWall[i] << " steps";
+        }
+        EXPECT_LT(longestTogether, kSecond / 2) << "the two stood on one spot for " << longestTogether << " steps";
+        EXPECT_GT(turnedToHero, 0) << "neither turned to the hero in " << kSeconds << " seconds";
+        EXPECT_EQ(turnedAway, 0) << "steps of a turn to the hero spent facing away from him";
+
+        // The choices themselves, drawn many times over: about one in four turns to the hero, and the two
+        // draw differently.
+        constexpr int kDraws = 400;
+        int turns[2] = {0, 0}, same = 0;
+        for (int d = 0; d < kDraws; ++d) {
+            for (int i = 0; i < 2; ++i) {
+                ai[i]->ChooseBehavior();
+                turns[i] += ai[i]->ActiveSet.MyBehaviorIndex == turnIndex ? 1 : 0;
+            }
+            same += ai[0]->ActiveSet.MyBehaviorIndex == ai[1]->ActiveSet.MyBehaviorIndex ? 1 : 0;
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_GT(turns[i], kDraws / 8) << "turns to the hero in " << kDraws << " choices";
+            EXPECT_LT(turns[i], kDraws * 3 / 8) << "turns to the hero in " << kDraws << " choices";
+        }
+        EXPECT_LT(same, kDraws * 3 / 4) << "the two choose alike " << same << " times in " << kDraws;
+        for (NEntity* const foe : pair) NEntityFactory::DestroyEntity(foe);
     }
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_GT(turns[i], kDraws / 8) << "turns to the hero in " << kDraws << " choices";
-        EXPECT_LT(turns[i], kDraws * 3 / 8) << "turns to the hero in " << kDraws << " choices";
-    }
-    EXPECT_LT(same, kDraws * 3 / 4) << "the two choose alike " << same << " times in " << kDraws;
 }
 
 // The chest a treasure room holds opens to the player's touch: its coins go into the purse and the chest
