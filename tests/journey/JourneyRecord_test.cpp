@@ -201,6 +201,16 @@ protected:
         return nullptr;
     }
 
+    // A walking foe (no shot: shots have no name) on the floor a jump's step lands on, near where he lands.
+    bool FoeAtLanding(std::vector<Foe> const& foes, journey::Step const& s) const {
+        float const x = journey::WayFollower::Center(s.x), feet = static_cast<float>((s.y + 1) * kTile);
+        for (Foe const& f : foes) {
+            if (f.e->GetComponent<NNameComponent>() == nullptr || f.e->GetComponent<NPhysicsComponent>() == nullptr) continue;
+            if (std::fabs(f.y + f.halfY - feet) < 12.0f && std::fabs(f.x - x) < f.halfX + 40.0f) return true;
+        }
+        return false;
+    }
+
     // This pass in the trace's last second: the hero, his keys and the foes and shots near him.
     void KeepRecent() {
         if (trace == nullptr) return;
@@ -325,12 +335,21 @@ protected:
             if (IsGoal(cx, cy)) {
                 right = true;
             } else if (committed && !way.empty()) {
-                journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), cy, grounded, climbing, slow, passes);
-                left = k.left;
-                right = k.right;
-                up = k.up;
-                down = k.down;
-                jump = k.jump;
+                // A foe walking the floor a jump lands on meets the hero as he rises past its edge, where
+                // he cannot strike: he waits below until it has paced away (for six seconds at most).
+                bool const landingTaken = way.front().move == journey::kJump && !follower.jumpUnderway && FoeAtLanding(foes, way.front());
+                if (!landingTaken) landingWaitSince = passes;
+                if (landingTaken && passes - landingWaitSince < 360 * slow) {
+                    sinceProgress = 0;
+                    stillSince = passes;
+                } else {
+                    journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), cy, grounded, climbing, slow, passes);
+                    left = k.left;
+                    right = k.right;
+                    up = k.up;
+                    down = k.down;
+                    jump = k.jump;
+                }
             }
         }
         // A flyer over the rungs ahead: back down to the floor to fight it there (for fifteen seconds at
@@ -473,7 +492,8 @@ protected:
         // lost is played again with its swings a few passes later (scripts/record-journey tries again).
         char const* const attempt = std::getenv("QUENOR_JOURNEY_ATTEMPT");
         phase = attempt != nullptr ? 3 * std::atoi(attempt) : 0;
-        trace = std::fopen(("/tmp/journey_" + std::to_string(land + 1) + ".txt").c_str(), "w");
+        char const* const traceDir = std::getenv("QUENOR_JOURNEY_TRACE_DIR");
+        trace = std::fopen((std::string(traceDir != nullptr ? traceDir : "/tmp") + "/journey_" + std::to_string(land + 1) + ".txt").c_str(), "w");
         ASSERT_NO_FATAL_FAILURE(StartLand(land));
         ASSERT_NO_FATAL_FAILURE(StartRecorder(nullptr));
         ASSERT_NO_FATAL_FAILURE(PlayToExit(land));
@@ -507,6 +527,7 @@ protected:
     float swingHealth = 0.0f;
     int swingSince = 0;
     int waitSince = 0;
+    int landingWaitSince = 0;
     int phase = 0;  // passes the swings' rhythm is shifted by
     int crouchedFor = 0, swungAt = -100;
     int flyerLadderX = 0, flyerWaitSince = 0, flyerFightUntil = 0, jumpedAt = -1000;
