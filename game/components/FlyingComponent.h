@@ -3,7 +3,8 @@
 // its horizontal speed capped, its facing turned with its travel, while it bobs 12 pixels up and down
 // with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
-// knockback first). The phase is drawn once per entity and saved. Main thread only.
+// knockback first), then has this component hold the owner inside the room area. The phase is drawn once
+// per entity and saved. Main thread only.
 
 #include "NHashedString.h"
 #include "NSerialComponent.h"
@@ -43,5 +44,8 @@ public:
 
     // Draws the bob phase and moves the owner onto its bob (the action "initflying" too).
     void InitPhaseShift();
+    // After the owner's step: a step that carried its body out through an edge of the room area is held
+    // at that edge (one already outside may only come back in); held at a side, it turns back.
+    void HoldInRoomArea();
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
 };

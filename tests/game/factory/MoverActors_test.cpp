@@ -1,14 +1,21 @@
 // The game's generic actor hands crawlers and flyers to their movers in the trial room: a crawler creeps
 // along the floor with its physics off and falls as a body when no face is near until it
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
-// "fly" and "initflying" switch and re-phase it.
+// "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
+// inside the room area where no wall marks its edge.
 #include "game/factory/GameTestBed.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "CrawlComponent.h"
 #include "FlyingComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRenderer.h"
+#include "NTexMgr.h"
 #include "QuenorEntity.h"
 
 namespace {
@@ -122,6 +129,87 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
     EXPECT_NE(flying->PhaseShift, phase);  // the next draw of its stream
     float const t = NFixedStepClock::GameTime();
     EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
+}
+
+// The lands' flyers from their own definitions (sprites and all), with the room area the game hands its
+// components.
+class LandFlyers : public MoverActors {
+protected:
+    void SetUp() override {
+        MoverActors::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GameServices services = GetGameServices();
+        services.getRoomAreaBounds = [](float bounds[4]) {
+            World const* const w = GameTest::WorldService();
+            if (w == nullptr) return false;
+            for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
+            return true;
+        };
+        SetGameServices(services);
+    }
+    void TearDown() override {
+        MoverActors::TearDown();
+        NRenderer::DestroyInstance();
+        NTexMgr::DestroyInstance();
+    }
+    NEntity* LandFlyer(char const* name, float x, float y) {
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        EXPECT_FALSE(xml.empty()) << name;
+        return xml.empty() ? nullptr : Build(xml, x, y);
+    }
+    static NVec3 Half(NEntity* e) {
+        NCollisionBox const* const box = Cast<NCollisionBox>(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive());
+        return box != nullptr ? box->halfExtents : NVec3();
+    }
+};
+
+// Where an edge of the room area opens onto the next rooms (a shaft, a passage) no tile stops a flyer, and
+// the camera, held to the area, would lose it there: not by its bob over the top or the bottom, not by the
+// swing that carries it past the hero toward a side, not by a blow that throws it. Held at the edge, it goes
+// on: back down or up with its bob, back toward the hero at a side.
+TEST_F(LandFlyers, AFlyerKeepsInsideTheRoomAreaWhereNoWallMarksItsEdge) {
+    Spawn(86.0f, 150.0f);  // standing on the floor, in the open half of the room
+    Steps(30);
+    struct Case {
+        char const* what;
+        char const* flyer;
+        float x, y;
+        float area[4];  // top, bottom, left, right; each edge in open air
+        float knock;    // a blow's throw to the right, pixels per second
+    } const cases[] = {
+        {"its bob over the top", "Wilderness Crow", 200.0f, 48.0f, {40.0f, 208.0f, 0.0f, 256.0f}, 0.0f},
+        {"its bob under the bottom", "Hive Drone", 200.0f, 92.0f, {0.0f, 100.0f, 0.0f, 256.0f}, 0.0f},
+        {"its swing past the hero to the right", "City Lampmoth", 30.0f, 60.0f, {0.0f, 208.0f, 0.0f, 110.0f}, 0.0f},
+        {"its swing past the hero to the left", "Wilderness Crow", 200.0f, 60.0f, {0.0f, 208.0f, 40.0f, 256.0f}, 0.0f},
+        {"a blow", "City Lampmoth", 140.0f, 60.0f, {0.0f, 208.0f, 0.0f, 150.0f}, 96.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area(c.area[0], c.area[1], c.area[2], c.area[3]);
+        NEntity* const flyer = LandFlyer(c.flyer, c.x, c.y);
+        ASSERT_NE(flyer, nullptr);
+        if (c.knock != 0.0f) {
+            NHealthComponent* const health = flyer->GetComponent<NHealthComponent>();
+            health->KnockbackSpeed = c.knock;
+            health->KnockbackFalloff = 4.0f;
+        }
+        NVec3 const half = Half(flyer);
+        float farthestOut = -1e9f, deepestAfterward = 0.0f;
+        bool reached = false;
+        for (int i = 0; i < 300; ++i) {
+            Steps(1);
+            NVec3 const at = At(flyer);
+            // How far the body lies beyond the nearest edge (negative: that far inside all four).
+            float const out = std::max({c.area[0] - (at.y - half.y), (at.y + half.y) - c.area[1], c.area[2] - (at.x - half.x), (at.x + half.x) - c.area[3]});
+            farthestOut = std::max(farthestOut, out);
+            reached = reached || out > -0.5f;
+            if (reached) deepestAfterward = std::max(deepestAfterward, -out);
+        }
+        EXPECT_TRUE(reached) << "the flyer came to the edge";
+        EXPECT_LE(farthestOut, 1e-3f) << "pixels of its body beyond the edge";
+        EXPECT_GE(deepestAfterward, 12.0f) << "and went on, away from the edge";
+        NEntityFactory::DestroyEntity(flyer);
+    }
 }
 
 }  // namespace
