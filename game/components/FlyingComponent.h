@@ -10,6 +10,8 @@
 #include "NSerialComponent.h"
 #include "NTickableBase.h"
 
+class NSpatialComponent;
+
 class FlyingComponent : public NSerialComponent, public NTickableGameFixed {
     N_DECLARE_RTTI(FlyingComponent, NSerialComponent)
 public:
@@ -30,6 +32,14 @@ public:
     bool bComesToPlayerHeight = false;
     static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
     static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
+    // Two flyers nearer than this on both axes, their horizontal speeds this close and their bobs in step
+    // this near, move as one and would be drawn as one for as long as they meet.
+    static constexpr float kOneSpot = 1.0f;         // pixels
+    static constexpr float kOneSpeed = 1.0f;        // pixels per second
+    static constexpr float kInStep = 0.1f;          // radians of phase
+    // The least |cos| of the bob's angle at which a flyer turns its bob back: nearer the bob's top or
+    // bottom the turned bob would still run almost in step with the other's (a third of a turn apart at least).
+    static constexpr float kLeastTurnCosine = 0.5f;
 
     explicit FlyingComponent(EEnforcement enforcement = kEnforce);
     ~FlyingComponent() override;
@@ -48,4 +58,8 @@ public:
     // at that edge (one already outside may only come back in); held at a side, it turns back.
     void HoldInRoomArea();
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
+
+private:
+    // Another active flyer stands on the owner's spot, moving with it and bobbing in step.
+    bool MovesAsOneWithAnother(NSpatialComponent const& spatial) const;
 };

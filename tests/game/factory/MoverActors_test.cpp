@@ -2,7 +2,7 @@
 // along the floor with its physics off and falls as a body when no face is near until it
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
 // "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
-// inside the room area where no wall marks its edge.
+// inside the room area where no wall marks its edge, and two that come to one spot in step part.
 #include "game/factory/GameTestBed.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
 }
 
 // The lands' flyers from their own definitions (sprites and all), with the room area the game hands its
-// components.
+// components and, where a case asks, a quarry of their own in place of the player.
 class LandFlyers : public MoverActors {
 protected:
     void SetUp() override {
@@ -148,6 +148,7 @@ protected:
         SetGameServices(services);
     }
     void TearDown() override {
+        Quarry() = NHandle();
         MoverActors::TearDown();
         NRenderer::DestroyInstance();
         NTexMgr::DestroyInstance();
@@ -157,9 +158,22 @@ protected:
         EXPECT_FALSE(xml.empty()) << name;
         return xml.empty() ? nullptr : Build(xml, x, y);
     }
+    // What the flyers hunt instead of the player: a plain body standing where it is put.
+    void HuntQuarryAt(float x, float y) {
+        NEntity* const quarry = Build("<Spatial/>", x, y);
+        ASSERT_NE(quarry, nullptr);
+        Quarry() = quarry->GetHandle();
+        GameServices services = GetGameServices();
+        services.getPlayerEntity = [] { return Quarry(); };
+        SetGameServices(services);
+    }
     static NVec3 Half(NEntity* e) {
         NCollisionBox const* const box = Cast<NCollisionBox>(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive());
         return box != nullptr ? box->halfExtents : NVec3();
+    }
+    static NHandle& Quarry() {
+        static NHandle quarry;
+        return quarry;
     }
 };
 
@@ -210,6 +224,32 @@ TEST_F(LandFlyers, AFlyerKeepsInsideTheRoomAreaWhereNoWallMarksItsEdge) {
         EXPECT_GE(deepestAfterward, 12.0f) << "and went on, away from the edge";
         NEntityFactory::DestroyEntity(flyer);
     }
+}
+
+// Two flyers of one height and one bob, hunting a hero beyond a wall, come to rest against it on one spot
+// and would be drawn as one for as long as he stays there. They part, each still bobbing about its own line.
+TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
+    HuntQuarryAt(-100.0f, 60.0f);  // beyond the room's left wall
+    NEntity* const flyers[2] = {LandFlyer("City Lampmoth", 100.0f, 60.0f), LandFlyer("City Lampmoth", 160.0f, 60.0f)};
+    ASSERT_TRUE(flyers[0] != nullptr && flyers[1] != nullptr);
+    float top[2] = {1e9f, 1e9f}, bottom[2] = {-1e9f, -1e9f};
+    bool met = false;
+    int together = 0, longestTogether = 0;
+    for (int i = 0; i < 480; ++i) {
+        Steps(1);
+        NVec3 const a = At(flyers[0]), b = At(flyers[1]);
+        bool const oneSpot = std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f;
+        met = met || oneSpot;
+        together = oneSpot ? together + 1 : 0;
+        longestTogether = std::max(longestTogether, together);
+        for (int k = 0; k < 2; ++k) {
+            top[k] = std::min(top[k], At(flyers[k]).y);
+            bottom[k] = std::max(bottom[k], At(flyers[k]).y);
+        }
+    }
+    EXPECT_TRUE(met) << "the two came to the wall together";
+    EXPECT_LT(longestTogether, 60) << "steps the two stood on one spot";
+    for (int k = 0; k < 2; ++k) EXPECT_LE(bottom[k] - top[k], 2.0f * FlyingComponent::kBobHeight + 0.1f) << "flyer " << k << " bobs about its line";
 }
 
 }  // namespace
