@@ -134,7 +134,14 @@ void CrawlComponent::PostBuildComponent(NHandle context, bool restored) {
         probe->SetCollisionFilterType(0);  // nothing else's sweep ever meets the probe
     }
     if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) physics->bSuppressPhysics = bCrawling;
-    SetSide(MySide);
+    if (!restored) {
+        SetSide(MySide);
+        return;
+    }
+    // A crawler built again from its saved state is where it was saved, clinging as it clung, or falling as
+    // it fell: the snap that sets a new crawler on its face would search again from 4 pixels off, and could
+    // catch a falling one on a floor it had not reached or move one its face had not held flush.
+    if (bCrawling) PlaySideAnimation(MySide);
 }
 
 NVec3 CrawlComponent::GetHeading() {
@@ -241,13 +248,16 @@ void CrawlComponent::FinishTurn(int newSide) {
 void CrawlComponent::SetSide(int side) {
     MySide = side;
     if (owner == nullptr) return;
-    NAnimComponent* const anim = owner->GetComponent<NAnimComponent>();
-    if (anim != nullptr && side >= kSideUp && side <= kSideLeft) {
-        static NHashedString const names[4] = {NHashedString("Up"), NHashedString("Right"), NHashedString("Down"), NHashedString("Left")};
-        anim->StopAll(true);
-        anim->Play(names[side - 1], false, -1.0f);
-    }
+    PlaySideAnimation(side);
     SnapToSurface(kSnapBackOff, kSnapReach);
+}
+
+void CrawlComponent::PlaySideAnimation(int side) {
+    NAnimComponent* const anim = owner != nullptr ? owner->GetComponent<NAnimComponent>() : nullptr;
+    if (anim == nullptr || side < kSideUp || side > kSideLeft) return;
+    static NHashedString const names[4] = {NHashedString("Up"), NHashedString("Right"), NHashedString("Down"), NHashedString("Left")};
+    anim->StopAll(true);
+    anim->Play(names[side - 1], false, -1.0f);
 }
 
 void CrawlComponent::SnapToSurface(float backOff, float reach) {

@@ -35,7 +35,8 @@ public:
 
     // "Direction" ("clockwise", "counterclockwise"), then the saved fields each when present.
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
-    // The contact handler, the "OuterTest" probe point, the physics switched by bCrawling, then SetSide.
+    // The contact handler, the "OuterTest" probe point, the physics switched by bCrawling, then SetSide; a
+    // crawler restored from a save keeps its saved place and hold, and only plays its side's animation.
     void PostBuildComponent(NHandle context, bool restored) override;
     NHashedString GetSerialDataTag() override;  // "Crawl"
     void WriteSerialData(NDefFileNode& block) override;
@@ -85,6 +86,7 @@ private:
     // the room area, back along its face as at the edge itself.
     void TurnOuterCornerInRoomArea(NVec3 const& at, NVec3 const& travel, NVec3 const& half);
     void AdjustForTurn(NVec3 const& turnDirection, bool inner);
+    void PlaySideAnimation(int side);  // "Up", "Right", "Down" or "Left" for sides 1 to 4; nothing for another
     // The room area (top, bottom, left, right) and the body's half extents; false when the game gives no area.
     bool RoomArea(float area[4], NVec3& half) const;
 };

@@ -4,15 +4,26 @@
 #include <cmath>
 
 #include "GameServices.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NEntity.h"
 #include "NFacingComponent.h"
 #include "NFixedStepClock.h"
 #include "NRNGComponent.h"
 #include "NSpatialComponent.h"
+#include "NUtilVector.h"
 
-FlyingComponent::FlyingComponent(EEnforcement enforcement) : NSerialComponent(enforcement) {}
+namespace {
+// Every flyer alive, for a flyer to find another that moves as one with it.
+NUtilVector<FlyingComponent*>& LiveFlyers() {
+    static NUtilVector<FlyingComponent*> flyers;
+    return flyers;
+}
+}  // namespace
 
-FlyingComponent::~FlyingComponent() = default;
+FlyingComponent::FlyingComponent(EEnforcement enforcement) : NSerialComponent(enforcement) { LiveFlyers().push(this); }
+
+FlyingComponent::~FlyingComponent() { LiveFlyers().eraseElement(this); }
 
 NHashedString FlyingComponent::GetSerialDataTag() {
     static NHashedString const tag("Flying");
@@ -104,7 +115,16 @@ void FlyingComponent::Tick(uint8_t group, float) {
             FireEvent(onSetFacing, GetHandle(), NHandle());
         }
     }
-    double const angle = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime()) + static_cast<double>(PhaseShift);
+    double const time = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime());
+    double angle = time + static_cast<double>(PhaseShift);
+    if (std::fabs(std::cos(angle)) >= kLeastTurnCosine && MovesAsOneWithAnother(*spatial)) {
+        // Two flyers pressed into one wall at one height, in step, would stay drawn as one for as long as
+        // the hero keeps them there. This one turns its bob back through the point it is at: where it is
+        // and the line it bobs about stay, only its way up or down turns, and the two part.
+        angle = static_cast<double>(kTwoPi) / 2.0 - angle;
+        PhaseShift = static_cast<float>(std::fmod(angle - time, static_cast<double>(kTwoPi)));
+        if (PhaseShift < 0.0f) PhaseShift += kTwoPi;
+    }
     velocity.y = static_cast<float>(std::cos(angle) * kBobRate * kBobHeight);
     acceleration.y = static_cast<float>(std::sin(angle) * -kBobRate * kBobRate * kBobHeight);
     if (bComesToPlayerHeight) {
@@ -113,4 +133,50 @@ void FlyingComponent::Tick(uint8_t group, float) {
         float const off = playerSpatial->Game_Curr.Position.y - kHeightAim - line;
         if (std::fabs(off) > 1.0f) velocity.y += off > 0.0f ? kHeightFollowSpeed : -kHeightFollowSpeed;
     }
+}
+
+bool FlyingComponent::MovesAsOneWithAnother(NSpatialComponent const& spatial) const {
+    NVec3 const& at = spatial.Game_Curr.Position;
+    for (uint32_t i = 0; i < LiveFlyers().count; ++i) {
+        FlyingComponent const* const other = LiveFlyers()[i];
+        if (other == this || !other->bActive || other->owner == nullptr) continue;
+        NSpatialComponent const* const theirs = other->owner->GetComponent<NSpatialComponent>();
+        if (theirs == nullptr) continue;
+        NVec3 const& there = theirs->Game_Curr.Position;
+        if (std::fabs(there.x - at.x) >= kOneSpot || std::fabs(there.y - at.y) >= kOneSpot) continue;
+        if (std::fabs(theirs->Game_Curr.Velocity.x - spatial.Game_Curr.Velocity.x) >= kOneSpeed) continue;
+        float apart = std::fmod(std::fabs(other->PhaseShift - PhaseShift), kTwoPi);
+        if (std::fmin(apart, kTwoPi - apart) < kInStep) return true;
+    }
+    return false;
+}
+
+void FlyingComponent::HoldInRoomArea() {
+    if (!bActive || owner == nullptr) return;
+    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    GameServices const& services = GetGameServices();
+    float area[4];  // top, bottom, left, right
+    if (spatial == nullptr || services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return;
+    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
+    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+    NVec3 const half = box != nullptr ? box->halfExtents : NVec3();
+    float const top = area[0] + half.y, bottom = area[1] - half.y, left = area[2] + half.x, right = area[3] - half.x;
+    NVec3 const from = spatial->Game_Prev.Position, to = spatial->Game_Curr.Position;
+    NVec3 held = to;
+    if (held.y < top && held.y < from.y) held.y = std::fmin(top, from.y);
+    if (held.y > bottom && held.y > from.y) held.y = std::fmax(bottom, from.y);
+    // At a side it turns back as it does at the far end of its swing, rather than press on against an edge
+    // no wall marks while the hero stands within its reach.
+    NVec3& velocity = spatial->Game_Curr.Velocity;
+    NVec3& acceleration = spatial->Game_Curr.Acceleration;
+    if (held.x < left && held.x < from.x) {
+        held.x = std::fmin(left, from.x);
+        velocity.x = std::fmax(velocity.x, 0.0f);
+        acceleration.x = AccRate;
+    } else if (held.x > right && held.x > from.x) {
+        held.x = std::fmax(right, from.x);
+        velocity.x = std::fmin(velocity.x, 0.0f);
+        acceleration.x = -AccRate;
+    }
+    if (held.x != to.x || held.y != to.y) spatial->TranslateWithChildren(held - to);
 }

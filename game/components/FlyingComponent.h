@@ -3,11 +3,14 @@
 // its horizontal speed capped, its facing turned with its travel, while it bobs 12 pixels up and down
 // with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
-// knockback first). The phase is drawn once per entity and saved. Main thread only.
+// knockback first), then has this component hold the owner inside the room area. The phase is drawn once
+// per entity and saved. Main thread only.
 
 #include "NHashedString.h"
 #include "NSerialComponent.h"
 #include "NTickableBase.h"
+
+class NSpatialComponent;
 
 class FlyingComponent : public NSerialComponent, public NTickableGameFixed {
     N_DECLARE_RTTI(FlyingComponent, NSerialComponent)
@@ -29,6 +32,14 @@ public:
     bool bComesToPlayerHeight = false;
     static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
     static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
+    // Two flyers nearer than this on both axes, their horizontal speeds this close and their bobs in step
+    // this near, move as one and would be drawn as one for as long as they meet.
+    static constexpr float kOneSpot = 1.0f;         // pixels
+    static constexpr float kOneSpeed = 1.0f;        // pixels per second
+    static constexpr float kInStep = 0.1f;          // radians of phase
+    // The least |cos| of the bob's angle at which a flyer turns its bob back: nearer the bob's top or
+    // bottom the turned bob would still run almost in step with the other's (a third of a turn apart at least).
+    static constexpr float kLeastTurnCosine = 0.5f;
 
     explicit FlyingComponent(EEnforcement enforcement = kEnforce);
     ~FlyingComponent() override;
@@ -43,5 +54,12 @@ public:
 
     // Draws the bob phase and moves the owner onto its bob (the action "initflying" too).
     void InitPhaseShift();
+    // After the owner's step: a step that carried its body out through an edge of the room area is held
+    // at that edge (one already outside may only come back in); held at a side, it turns back.
+    void HoldInRoomArea();
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
+
+private:
+    // Another active flyer stands on the owner's spot, moving with it and bobbing in step.
+    bool MovesAsOneWithAnother(NSpatialComponent const& spatial) const;
 };

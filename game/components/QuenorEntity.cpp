@@ -55,7 +55,7 @@ void QuenorEntity::PostTick(uint8_t group, float dt) {
         crawl->IntegrateCrawl(dt);
         return;
     }
-    FlyingComponent const* const flying = Linked<FlyingComponent>(flyingLink);
+    FlyingComponent* const flying = Linked<FlyingComponent>(flyingLink);
     if (flying != nullptr && !physicsActive) {
         // A flyer takes its knockback only while it hunts and its health lasts, then moves plainly.
         NHealthComponent* const health = flying->bActive ? NHealthComponent::ResolveWeakPoint(Linked<NHealthComponent>(healthLink)) : nullptr;
@@ -71,6 +71,7 @@ void QuenorEntity::PostTick(uint8_t group, float dt) {
         return;
     }
     if (NSpatialComponent* const spatial = Linked<NSpatialComponent>(spatialLink)) spatial->Integrate(dt);
+    if (flying != nullptr && !physicsActive) flying->HoldInRoomArea();
 }
 
 bool QuenorEntity::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

@@ -274,6 +274,9 @@ public:
     // keeper or a chest is made once a map: later it comes back from its room's record, or stays taken.
     void SpawnPendingEntityInstances(bool earlyOnly);
     void EnterSelectedCampaign();  // the developer start: the chosen campaign, in the chosen map (drawn from the seed) when one was chosen
+    // The travel of a start into NextLoc's campaign: into the named land, laid out from the seed and the land
+    // alone as a new game and every save of it lay it out; without a land, into the campaign's first.
+    void TravelIntoLand(WorldComponent& place, NString const& reason, NHashedString land);
     // A boss or mini-boss whose point lay in the arriving player's cell is held back, not dropped: each
     // step builds it once the player stands clear of its point, as long as that point's room is built.
     void SpawnHeldOpportunities();

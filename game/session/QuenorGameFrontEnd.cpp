@@ -19,6 +19,24 @@
 #include "Staging_LevelTitleCard.h"
 #include "ThreeSlot.h"
 
+void QuenorGame::TravelIntoLand(WorldComponent& place, NString const& reason, NHashedString land) {
+    TravelRequest travel;
+    travel.bEarlyBuildOnly = true;
+    travel.bToStartRoom = true;
+    if (land != NHashedString()) {
+        // The travel draws the campaign's maps as it loads the land, the way a continued save has them
+        // drawn. Drawn for a requested chunk instead, they and the land would follow from wherever the
+        // generator's stream stood, and any save of the session would come back as another land. The land
+        // is loaded even when the world already stood in it: its maps are gone.
+        ForgetCampaignMaps();
+        place.NextLoc.Map = land;
+        travel.bForceMapReload = true;
+    } else {
+        travel.bRegenerateMaps = true;
+    }
+    place.CommitTravel(reason, travel);
+}
+
 // The developer start's last step: the chosen campaign entered the way a new game enters one (its maps
 // generated from the session's seed, the map's start room), in the chosen land when one was chosen. That
 // land is drawn as a new game draws it and as every save of it is drawn again: the campaign's maps from the
@@ -29,20 +47,9 @@ void QuenorGame::EnterSelectedCampaign() {
     WorldComponent* const place = GetWorldComponent();
     if (place == nullptr) return;
     place->NextLoc.Campaign = NHashedString(PrefabFileName.text);
-    TravelRequest travel;
-    travel.bEarlyBuildOnly = true;
-    travel.bToStartRoom = true;
-    if (SelectedMapName.length > 0) {
-        // The travel draws the campaign's maps as it loads the chosen one, the way a continued save has them
-        // drawn. Drawn for a requested chunk instead, they and the land would follow from wherever the
-        // generator's stream stood, and any save of the session would come back as another land.
-        ForgetCampaignMaps();
-        place->NextLoc.Map = NHashedString(SelectedMapName.text);
-    } else {
-        travel.bRegenerateMaps = true;
-    }
+    NHashedString const land = SelectedMapName.length > 0 ? NHashedString(SelectedMapName.text) : NHashedString();
     SelectedMapName = NString();
-    place->CommitTravel(NString("CharSelMenu"), travel);
+    TravelIntoLand(*place, NString("CharSelMenu"), land);
     SpawnPendingEntityInstances(false);
     PlayerBase::PlaceAtEntryPoint(PlayerEntity, EntryCandidates, NHashedString());
     if (PlayerBase* const player = Cast<PlayerBase>(PlayerEntity)) player->Respawn(true, -1.0f);

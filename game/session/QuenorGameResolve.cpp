@@ -73,15 +73,11 @@ void QuenorGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) 
         }
         WorldComponent* const place = GetWorldComponent();
         if (place == nullptr) continue;
-        TravelRequest travel;
-        travel.bEarlyBuildOnly = true;
-        travel.bToStartRoom = true;
-        travel.bRegenerateMaps = true;
-        travel.bSelectMap = request.usePrefab;
-        travel.RoomX = request.roomX;
-        travel.MapName = request.map;
         BeginSessionBuild();
-        place->CommitTravel(NString("QuickStart"), travel);
+        // "useprefab" starts in the named land, at its start room as a new game lays the land out: a layout
+        // drawn round the requested chunk would not follow from the seed, and no save of it would come back.
+        // Without it, play starts in the campaign's first land.
+        TravelIntoLand(*place, NString("QuickStart"), request.usePrefab ? request.map : NHashedString());
         NString const unplayable = CheckSessionBuilt();
         if (unplayable.length > 0) {
             // The title opens instead, as after any start that could not be played.

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <queue>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,30 +163,48 @@ public:
         int const w = grid.width, h = grid.height;
         size_t const n = static_cast<size_t>(w) * h;
         if (sx < grid.minX || sy < grid.minY || sx >= grid.minX + w || sy >= grid.minY + h || edges.size() != n) return {};
-        std::vector<int> cost(n, 1 << 30);
-        std::vector<int> from(n, -1);
-        std::vector<uint8_t> how(n, kStart);
+        // A cell's cost, the cell it is reached from and how hold only for the plan that last reached it.
+        if (reachedBy.size() != n) {
+            cost.assign(n, 0);
+            from.assign(n, -1);
+            how.assign(n, kStart);
+            reachedBy.assign(n, 0);
+            plan = 0;
+        }
+        if (++plan == 0) {
+            std::fill(reachedBy.begin(), reachedBy.end(), 0u);
+            plan = 1;
+        }
+        auto costOf = [&](int at) { return reachedBy[at] == plan ? cost[at] : 1 << 30; };
+        auto reach = [&](int at, int total, int before, uint8_t move) {
+            reachedBy[at] = plan;
+            cost[at] = total;
+            from[at] = before;
+            how[at] = move;
+        };
+        // The heap of a std::priority_queue, kept between plans: the same order, without its allocation.
         using Item = std::pair<int, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        std::greater<Item> const later;
+        open.clear();
         int const start = Index(sx, sy);
-        cost[start] = 0;
-        open.push({0, start});
+        reach(start, 0, -1, kStart);
+        open.push_back({0, start});
         int found = -1;
         while (!open.empty()) {
-            auto const [c, at] = open.top();
-            open.pop();
-            if (c != cost[at]) continue;
+            std::pop_heap(open.begin(), open.end(), later);
+            auto const [c, at] = open.back();
+            open.pop_back();
+            if (c != costOf(at)) continue;
             if (isGoal(at % w + grid.minX, at / w + grid.minY)) {
                 found = at;
                 break;
             }
             for (Edge const& e : edges[at]) {
                 int const total = c + e.cost + (penalty.empty() ? 0 : penalty[e.to]);
-                if (total < cost[e.to]) {
-                    cost[e.to] = total;
-                    from[e.to] = at;
-                    how[e.to] = e.move;
-                    open.push({total, e.to});
+                if (total < costOf(e.to)) {
+                    reach(e.to, total, at, e.move);
+                    open.push_back({total, e.to});
+                    std::push_heap(open.begin(), open.end(), later);
                 }
             }
         }
@@ -305,6 +323,15 @@ private:
 
     TileGrid const& grid;
     std::vector<std::vector<Edge>> edges;
+    // The search's tables over the grid, kept from plan to plan: a pilot plans afresh many times a second
+    // over the whole map, and filling (and, under the sanitizers, mapping) them anew each time cost more
+    // than the search. A cell's entries hold only where reachedBy is this plan's number. Plan is therefore
+    // not to be called from two threads at once, nor from inside its own goal.
+    mutable std::vector<int> cost, from;
+    mutable std::vector<uint8_t> how;
+    mutable std::vector<uint32_t> reachedBy;
+    mutable uint32_t plan = 0;
+    mutable std::vector<std::pair<int, int>> open;
 };
 
 // The arrow and jump keys that follow a planned way's next step, pass by pass, from where the hero is: a

@@ -355,4 +355,31 @@ TEST_F(Crawlers, ARestoredCrawlerKeepsItsFourFields) {
     EXPECT_EQ(crawl->MySide, 4);
 }
 
+// A crawler saved as it falls, having let go, comes back where it was and falling on: a few pixels over a
+// floor, the snap that sets a new crawler on its face caught it on that floor, crawling (in play, a
+// Bramblecrawler came back 2 pixels lower than it was saved).
+TEST_F(Crawlers, ARestoredFallingCrawlerComesBackWhereItFell) {
+    NVec3 const wide(6.0f, 3.0f, 0.0f);  // the Bramblecrawler's body
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    for (int x = 0; x < 32; ++x) rows[24][x] = '#';  // a floor, its face at y = 192
+    Tiles(rows);
+    for (int const over : {2, 5}) {
+        SCOPED_TRACE(std::to_string(over) + " pixels over the floor");
+        unsigned int const guid = 0x100u + static_cast<unsigned int>(over);
+        std::string const name = "falling" + std::to_string(guid) + ".ndd";
+        // Let go in the open, then brought by its fall to just over the floor.
+        NEntity* crawler = Crawler(40.0f, 150.0f, "", "<GUID/>", guid, name.c_str(), wide);
+        ASSERT_FALSE(Crawl(crawler)->bCrawling);
+        Spatial(crawler)->Game_Curr.Position.y = 24 * kTile - wide.y - static_cast<float>(over);
+        NVec3 const at = Position(crawler);
+        NEntityFactory::DestroyEntity(crawler);  // which saves it
+        crawler = Crawler(0.0f, 0.0f, "", "<GUID/>", guid, name.c_str(), wide);
+        EXPECT_NEAR(Position(crawler).x, at.x, 0.05f);
+        EXPECT_NEAR(Position(crawler).y, at.y, 0.05f);
+        EXPECT_FALSE(Crawl(crawler)->bCrawling);
+        EXPECT_FALSE(crawler->GetComponent<NPhysicsComponent>()->bSuppressPhysics) << "it falls on";
+        NEntityFactory::DestroyEntity(crawler);
+    }
+}
+
 }  // namespace

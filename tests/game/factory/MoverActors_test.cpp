@@ -1,14 +1,21 @@
 // The game's generic actor hands crawlers and flyers to their movers in the trial room: a crawler creeps
 // along the floor with its physics off and falls as a body when no face is near until it
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
-// "fly" and "initflying" switch and re-phase it.
+// "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
+// inside the room area where no wall marks its edge, and two that come to one spot in step part.
 #include "game/factory/GameTestBed.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "CrawlComponent.h"
 #include "FlyingComponent.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NPhysicsComponent.h"
+#include "NRenderer.h"
+#include "NTexMgr.h"
 #include "QuenorEntity.h"
 
 namespace {
@@ -122,6 +129,127 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
     EXPECT_NE(flying->PhaseShift, phase);  // the next draw of its stream
     float const t = NFixedStepClock::GameTime();
     EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
+}
+
+// The lands' flyers from their own definitions (sprites and all), with the room area the game hands its
+// components and, where a case asks, a quarry of their own in place of the player.
+class LandFlyers : public MoverActors {
+protected:
+    void SetUp() override {
+        MoverActors::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        GameServices services = GetGameServices();
+        services.getRoomAreaBounds = [](float bounds[4]) {
+            World const* const w = GameTest::WorldService();
+            if (w == nullptr) return false;
+            for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
+            return true;
+        };
+        SetGameServices(services);
+    }
+    void TearDown() override {
+        Quarry() = NHandle();
+        MoverActors::TearDown();
+        NRenderer::DestroyInstance();
+        NTexMgr::DestroyInstance();
+    }
+    NEntity* LandFlyer(char const* name, float x, float y) {
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        EXPECT_FALSE(xml.empty()) << name;
+        return xml.empty() ? nullptr : Build(xml, x, y);
+    }
+    // What the flyers hunt instead of the player: a plain body standing where it is put.
+    void HuntQuarryAt(float x, float y) {
+        NEntity* const quarry = Build("<Spatial/>", x, y);
+        ASSERT_NE(quarry, nullptr);
+        Quarry() = quarry->GetHandle();
+        GameServices services = GetGameServices();
+        services.getPlayerEntity = [] { return Quarry(); };
+        SetGameServices(services);
+    }
+    static NVec3 Half(NEntity* e) {
+        NCollisionBox const* const box = Cast<NCollisionBox>(e->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive());
+        return box != nullptr ? box->halfExtents : NVec3();
+    }
+    static NHandle& Quarry() {
+        static NHandle quarry;
+        return quarry;
+    }
+};
+
+// Where an edge of the room area opens onto the next rooms (a shaft, a passage) no tile stops a flyer, and
+// the camera, held to the area, would lose it there: not by its bob over the top or the bottom, not by the
+// swing that carries it past the hero toward a side, not by a blow that throws it. Held at the edge, it goes
+// on: back down or up with its bob, back toward the hero at a side.
+TEST_F(LandFlyers, AFlyerKeepsInsideTheRoomAreaWhereNoWallMarksItsEdge) {
+    Spawn(86.0f, 150.0f);  // standing on the floor, in the open half of the room
+    Steps(30);
+    struct Case {
+        char const* what;
+        char const* flyer;
+        float x, y;
+        float area[4];  // top, bottom, left, right; each edge in open air
+        float knock;    // a blow's throw to the right, pixels per second
+    } const cases[] = {
+        {"its bob over the top", "Wilderness Crow", 200.0f, 48.0f, {40.0f, 208.0f, 0.0f, 256.0f}, 0.0f},
+        {"its bob under the bottom", "Hive Drone", 200.0f, 92.0f, {0.0f, 100.0f, 0.0f, 256.0f}, 0.0f},
+        {"its swing past the hero to the right", "City Lampmoth", 30.0f, 60.0f, {0.0f, 208.0f, 0.0f, 110.0f}, 0.0f},
+        {"its swing past the hero to the left", "Wilderness Crow", 200.0f, 60.0f, {0.0f, 208.0f, 40.0f, 256.0f}, 0.0f},
+        {"a blow", "City Lampmoth", 140.0f, 60.0f, {0.0f, 208.0f, 0.0f, 150.0f}, 96.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area(c.area[0], c.area[1], c.area[2], c.area[3]);
+        NEntity* const flyer = LandFlyer(c.flyer, c.x, c.y);
+        ASSERT_NE(flyer, nullptr);
+        if (c.knock != 0.0f) {
+            NHealthComponent* const health = flyer->GetComponent<NHealthComponent>();
+            health->KnockbackSpeed = c.knock;
+            health->KnockbackFalloff = 4.0f;
+        }
+        NVec3 const half = Half(flyer);
+        float farthestOut = -1e9f, deepestAfterward = 0.0f;
+        bool reached = false;
+        for (int i = 0; i < 300; ++i) {
+            Steps(1);
+            NVec3 const at = At(flyer);
+            // How far the body lies beyond the nearest edge (negative: that far inside all four).
+            float const out = std::max({c.area[0] - (at.y - half.y), (at.y + half.y) - c.area[1], c.area[2] - (at.x - half.x), (at.x + half.x) - c.area[3]});
+            farthestOut = std::max(farthestOut, out);
+            reached = reached || out > -0.5f;
+            if (reached) deepestAfterward = std::max(deepestAfterward, -out);
+        }
+        EXPECT_TRUE(reached) << "the flyer came to the edge";
+        EXPECT_LE(farthestOut, 1e-3f) << "pixels of its body beyond the edge";
+        EXPECT_GE(deepestAfterward, 12.0f) << "and went on, away from the edge";
+        NEntityFactory::DestroyEntity(flyer);
+    }
+}
+
+// Two flyers of one height and one bob, hunting a hero beyond a wall, come to rest against it on one spot
+// and would be drawn as one for as long as he stays there. They part, each still bobbing about its own line.
+TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
+    HuntQuarryAt(-100.0f, 60.0f);  // beyond the room's left wall
+    NEntity* const flyers[2] = {LandFlyer("City Lampmoth", 100.0f, 60.0f), LandFlyer("City Lampmoth", 160.0f, 60.0f)};
+    ASSERT_TRUE(flyers[0] != nullptr && flyers[1] != nullptr);
+    float top[2] = {1e9f, 1e9f}, bottom[2] = {-1e9f, -1e9f};
+    bool met = false;
+    int together = 0, longestTogether = 0;
+    for (int i = 0; i < 480; ++i) {
+        Steps(1);
+        NVec3 const a = At(flyers[0]), b = At(flyers[1]);
+        bool const oneSpot = std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f;
+        met = met || oneSpot;
+        together = oneSpot ? together + 1 : 0;
+        longestTogether = std::max(longestTogether, together);
+        for (int k = 0; k < 2; ++k) {
+            top[k] = std::min(top[k], At(flyers[k]).y);
+            bottom[k] = std::max(bottom[k], At(flyers[k]).y);
+        }
+    }
+    EXPECT_TRUE(met) << "the two came to the wall together";
+    EXPECT_LT(longestTogether, 60) << "steps the two stood on one spot";
+    for (int k = 0; k < 2; ++k) EXPECT_LE(bottom[k] - top[k], 2.0f * FlyingComponent::kBobHeight + 0.1f) << "flyer " << k << " bobs about its line";
 }
 
 }  // namespace

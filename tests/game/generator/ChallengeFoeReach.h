@@ -102,11 +102,13 @@ private:
                 for (Tile const& door : moves.DoorTiles(Room(x, y))) places.push_back(moves.Fall(door));
         std::sort(places.begin(), places.end());
         places.erase(std::unique(places.begin(), places.end()), places.end());
-        std::vector<Tile> todo = places;
+        std::vector<Tile> todo = places, next;
         while (!todo.empty()) {
             Tile const t = todo.back();
             todo.pop_back();
-            for (Tile const& n : moves.Moves(t)) {
+            next.clear();
+            moves.Moves(t, next);
+            for (Tile const& n : next) {
                 if (!InRooms(rect, n)) continue;
                 auto const at = std::lower_bound(places.begin(), places.end(), n);
                 if (at != places.end() && *at == n) continue;

@@ -305,7 +305,9 @@ TEST_P(ThemeMaps, EveryDoorStandsOnSolidFloorClearOfTheLadders) {
                         bool const floor = ty == top + 2;
                         char const* const where = beside ? ", beside the door" : floor ? ", under the door" : ty < top ? ", over the door" : ", in the door";
                         EXPECT_NE(t, PM_XTT_Ladder) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": a ladder at tile " << tx << "," << ty << where;
-                        if (floor) EXPECT_EQ(t, PM_XTT_Solid) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": the door's floor at tile " << tx;
+                        if (floor) {
+                            EXPECT_EQ(t, PM_XTT_Solid) << land().name << " chunk " << column.node->key << "," << entry.node->key << ": the door's floor at tile " << tx;
+                        }
                     }
                 }
             }

@@ -1098,6 +1098,9 @@ protected:
 
 TEST_P(QuenorGameChallengeRoom, ItsDoorIsBarredUntilItsLastFoeFallsAndTheLandBeyondStaysOpen) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
+    // The frames the test looks at, where it reads a prompt or keeps the picture, are drawn; the thousands
+    // it fights, walks and fades through unread are not (the fights and the ways out go as when all are).
+    watched->drawEveryPass = false;
     // The pilot minds the Hive's water, where the hero moves at half speed.
     waterWise = true;
     {

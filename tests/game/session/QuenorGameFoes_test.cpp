@@ -162,7 +162,9 @@ void QuenorGameFoes::EveryRegionsFoesStayInsideAndMove(int land) {
             body->Game_Curr.Velocity = NVec3();
             game->PlayerEntity->GetComponent<NHealthComponent>()->RemInvTime = 1.0f;
             // The world's fixed step alone: where the foes go is the simulation's, and a frame drawn each
-            // step would only slow the walk.
+            // step would only slow the walk. The step's clock moves on with it as the loop moves it: a
+            // flyer's bob follows it.
+            game->simulationTime += game->stepLength;
             game->FixedUpdate();
             float const* const area = game->world.viewBounds;  // top, bottom, left, right
             std::vector<NEntity*> const foes = Foes();

@@ -2,7 +2,8 @@
 // spawn points, the hero's place and every live entity of the region he stands in (its foes among them)
 // are read before a save and again after each way of bringing the save back: a quick load, the console's
 // "forcerebuild" and "attract play", and a fresh program continuing the save, in the first land and in the
-// second, and of a session the developer start began in a later land. A coin a beaten foe left lying comes
+// second, and of a session a developer start (the title's, or the command line's quick start) began in a
+// later land; its foes each where they stood. A coin a beaten foe left lying comes
 // back with the save that saw it. A recording made among foes replays with them, as they were when it
 // began. A region visited and left before the save holds on return what it holds in the same program, and
 // the title's demonstration stands on the same map after a game was played as on a fresh start.
@@ -129,6 +130,44 @@ std::vector<std::string> Foes(QuenorGame& game) {
     }
     std::sort(foes.begin(), foes.end());
     return foes;
+}
+
+// How far a restored foe may stand from where it was saved: a fraction of a pixel.
+constexpr float kPlaceTolerance = 0.1f;
+
+struct FoePlace {
+    std::string definition;
+    NVec3 at;
+};
+
+// The foes as Foes() finds them, each at its exact place.
+std::vector<FoePlace> FoePlaces(QuenorGame& game) {
+    std::vector<FoePlace> foes;
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) {
+        NEntity* const e = game.gameEntities[i];
+        NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+        if (e == game.PlayerEntity || e->GetComponent<NHealthComponent>() == nullptr || (deletion != nullptr && deletion->IsDead())) continue;
+        foes.push_back({NString(e->defFiles[e->defFiles.count - 1]).text, e->GetComponent<NSpatialComponent>()->Game_Curr.Position});
+    }
+    return foes;
+}
+
+// Every saved foe has a restored one of its definition within the tolerance of its place, and no restored
+// foe is left over.
+void ExpectFoesWhereTheyWere(std::vector<FoePlace> const& saved, std::vector<FoePlace> restored) {
+    EXPECT_EQ(restored.size(), saved.size()) << "the foes";
+    for (FoePlace const& foe : saved) {
+        auto const near = std::find_if(restored.begin(), restored.end(), [&](FoePlace const& r) {
+            return r.definition == foe.definition && std::fabs(r.at.x - foe.at.x) <= kPlaceTolerance && std::fabs(r.at.y - foe.at.y) <= kPlaceTolerance;
+        });
+        if (near != restored.end()) {
+            restored.erase(near);
+            continue;
+        }
+        std::string seen;
+        for (FoePlace const& r : restored) seen += " " + r.definition + " " + std::to_string(r.at.x) + "," + std::to_string(r.at.y);
+        ADD_FAILURE() << foe.definition << " saved at " << foe.at.x << "," << foe.at.y << " is not where it was; the restored foes left:" << seen;
+    }
 }
 
 // The ways a save is brought back into play.
@@ -341,24 +380,44 @@ TEST_F(QuenorGameRestore, EveryWayOfRestoringBringsBackTheSavedLandRegionHeroAnd
     }
 }
 
-// A session begun by the developer start in a later land (the Wilderness of the fixed seed), the hero walked
-// by the keys out of the start into the region of foes after it, is saved there and brought back by
-// "forcerebuild" and by a fresh program continuing it: the land's rooms, regions and spawn points, the
-// hero's room and place, the region's entities and its foes are the saved ones (before, the start drew the
-// land from wherever the level generator's stream stood after the campaign's maps, and every restore drew
-// it from the seed: another layout, other spawn points, the foes rebuilt on points it no longer had).
+// A session begun in a later land (the Wilderness of the fixed seed), by each way a developer begins one: the
+// command line's quick start with "useprefab" as the program starts, and the title's developer start. The
+// hero walks by the keys out of the start into the region of foes after it; the session is saved there and
+// brought back by "forcerebuild" and by a fresh program continuing it: the land's rooms, regions and spawn
+// points, the hero's room and place, the region's entities and its foes are the saved ones (before, each
+// start drew the land for a requested chunk from wherever the level generator's stream stood, and every
+// restore drew it from the seed: another layout, other spawn points, the foes rebuilt on points it no longer had).
 TEST_F(QuenorGameRestore, ADeveloperStartIntoALaterLandIsRestoredAsTheSavedLand) {
-    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
-    for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
-        SCOPED_TRACE(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save");
-        ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+    QuenorGame* const made = new QuenorGame();
+    made->commandLine = NString("QuickStart \"QP_Quenor Prefabs.qdd\" Wilderness 20 0 useprefab");
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\nFixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo), made));
+    for (bool const fromTheTitle : {false, true}) {
+        SCOPED_TRACE(fromTheTitle ? "the title's developer start" : "the command line's quick start");
+        if (fromTheTitle) {
+            ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Wilderness"));
+        } else {
+            ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
+            ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString("Wilderness"));
+            test_support::StartPushingKeys();
+            game->stepLength = 1.0f / 60.0f;
+            Frames(30);
+        }
         ASSERT_TRUE(WalkRightIntoTheNextRegion()) << "the hero walks on out of the start";
-        std::vector<std::string> const foes = Foes(*game);
+        std::vector<FoePlace> const foes = FoePlaces(*game);
         ASSERT_FALSE(foes.empty()) << "foes live in the region the hero walked into";
         SessionPrint const saved = PrintOf(*game);
-        ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
-        ExpectSame(saved, PrintOf(*game));
-        EXPECT_EQ(Foes(*game), foes) << "the foes where they stood";
+        // One moment saved twice: the quick save is continued by a fresh program after the forced rebuild.
+        ASSERT_TRUE(game->QuickSave());
+        for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+            SCOPED_TRACE(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save");
+            if (way == Way::ForceRebuild) {
+                ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
+            }
+            ExpectSame(saved, PrintOf(*game));
+            ExpectFoesWhereTheyWere(foes, FoePlaces(*game));
+        }
     }
 }
 
@@ -593,15 +652,15 @@ TEST_F(DroppedCoinRestore, ACoinDroppedByABeatenFoeIsKeptByASaveAsTheFoesAre) {
         for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
             SCOPED_TRACE(std::string(way == Way::ForceRebuild ? "forcerebuild" : "a fresh program continuing the save") + (taken ? " after the coin was taken" : " with the coin on the floor"));
             SessionPrint const saved = PrintOf(*game);
+            std::vector<FoePlace> const foes = FoePlaces(*game);
             int const purse = Purse();
             ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
             EXPECT_EQ(Coins(), taken ? std::vector<std::string>() : coins) << "the coins lying about";
             EXPECT_EQ(Purse(), purse) << "the hero's purse";
-            // The other entities by definition, not by place: a crawler saved as it turns a corner comes back
-            // snapped to the surface it crawls on.
             SessionPrint const restored = PrintOf(*game);
             EXPECT_EQ(restored.hero, saved.hero) << "the hero";
             EXPECT_EQ(restored.counts, saved.counts) << "the region's live entities by definition: none made twice, the beaten foe not again";
+            ExpectFoesWhereTheyWere(foes, FoePlaces(*game));
             Frames(10);
         }
     }
