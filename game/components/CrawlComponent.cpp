@@ -361,14 +361,7 @@ void CrawlComponent::IntegrateCrawl(float step) {
     spatial->Integrate(dt);
 }
 
-bool CrawlComponent::RoomArea(float area[4], NVec3& half) const {
-    GameServices const& services = GetGameServices();
-    if (services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return false;
-    NCollisionComponent* const collision = owner != nullptr ? owner->GetComponent<NCollisionComponent>() : nullptr;
-    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
-    half = box != nullptr ? box->halfExtents : NVec3();
-    return true;
-}
+bool CrawlComponent::RoomArea(float area[4], NVec3& half) const { return GetRoomAreaOfBody(owner, area, half); }
 
 bool CrawlComponent::LeavesRoomArea(NVec3 const& next, NVec3 const& velocity) const {
     float area[4];  // top, bottom, left, right
@@ -389,12 +382,7 @@ float CrawlComponent::OutsideRoomArea(NVec3 const& at) const {
 void CrawlComponent::HoldStepInRoomArea(NVec3 const& from, NVec3& to) const {
     float area[4];  // top, bottom, left, right
     NVec3 half;
-    if (!RoomArea(area, half)) return;
-    float const left = area[2] + half.x, right = area[3] - half.x, top = area[0] + half.y, bottom = area[1] - half.y;
-    if (to.x > right && to.x > from.x) to.x = std::fmax(right, from.x);
-    if (to.x < left && to.x < from.x) to.x = std::fmin(left, from.x);
-    if (to.y > bottom && to.y > from.y) to.y = std::fmax(bottom, from.y);
-    if (to.y < top && to.y < from.y) to.y = std::fmin(top, from.y);
+    if (RoomArea(area, half)) ::HoldStepInRoomArea(area, half, from, to);
 }
 
 void CrawlComponent::KeepFallInRoomArea() {

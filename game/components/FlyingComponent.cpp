@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "GameServices.h"
-#include "NCollisionBox.h"
-#include "NCollisionComponent.h"
 #include "NEntity.h"
 #include "NFacingComponent.h"
 #include "NFixedStepClock.h"
@@ -154,27 +152,20 @@ bool FlyingComponent::MovesAsOneWithAnother(NSpatialComponent const& spatial) co
 void FlyingComponent::HoldInRoomArea() {
     if (!bActive || owner == nullptr) return;
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
-    GameServices const& services = GetGameServices();
     float area[4];  // top, bottom, left, right
-    if (spatial == nullptr || services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return;
-    NCollisionComponent* const collision = owner->GetComponent<NCollisionComponent>();
-    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
-    NVec3 const half = box != nullptr ? box->halfExtents : NVec3();
-    float const top = area[0] + half.y, bottom = area[1] - half.y, left = area[2] + half.x, right = area[3] - half.x;
+    NVec3 half;
+    if (spatial == nullptr || !GetRoomAreaOfBody(owner, area, half)) return;
     NVec3 const from = spatial->Game_Prev.Position, to = spatial->Game_Curr.Position;
     NVec3 held = to;
-    if (held.y < top && held.y < from.y) held.y = std::fmin(top, from.y);
-    if (held.y > bottom && held.y > from.y) held.y = std::fmax(bottom, from.y);
-    // At a side it turns back as it does at the far end of its swing, rather than press on against an edge
-    // no wall marks while the hero stands within its reach.
+    HoldStepInRoomArea(area, half, from, held);
+    // Held at a side it turns back as it does at the far end of its swing, rather than press on against an
+    // edge no wall marks while the hero stands within its reach.
     NVec3& velocity = spatial->Game_Curr.Velocity;
     NVec3& acceleration = spatial->Game_Curr.Acceleration;
-    if (held.x < left && held.x < from.x) {
-        held.x = std::fmin(left, from.x);
+    if (held.x > to.x) {
         velocity.x = std::fmax(velocity.x, 0.0f);
         acceleration.x = AccRate;
-    } else if (held.x > right && held.x > from.x) {
-        held.x = std::fmax(right, from.x);
+    } else if (held.x < to.x) {
         velocity.x = std::fmin(velocity.x, 0.0f);
         acceleration.x = -AccRate;
     }

@@ -51,3 +51,10 @@ GameServices const& GetGameServices();
 NEntity* GetGamePlayerEntity();
 NEntity* GetGameWorldEntity();
 NEntity* GetGameSessionEventEntity();
+
+// The current room's area (top, bottom, left, right) and the half extents of the body's first collision box
+// (none: zero); false when the game gives no area.
+bool GetRoomAreaOfBody(NEntity* body, float area[4], NVec3& half);
+// A step of a body of those half extents from `from` to `to`, cut where it would take the body further out
+// across an edge of the area: the edges stop it as walls would (one already outside may only come back).
+void HoldStepInRoomArea(float const area[4], NVec3 const& half, NVec3 const& from, NVec3& to);
