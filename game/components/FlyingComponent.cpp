@@ -81,38 +81,16 @@ void FlyingComponent::InitPhaseShift() {
     if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
         float const angle = BobAngle(NFixedStepClock::GameTime(), PhaseShift);
         spatial->Game_Curr.Position.y += static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+        bLineKnown = false;  // taken again at the next step, from the place on the new bob
     }
 }
 
-void FlyingComponent::Tick(uint8_t group, float) {
+void FlyingComponent::Tick(uint8_t group, float step) {
     if (group != kTickGroupFixedStep || !bActive || owner == nullptr) return;
     NEntity* const player = GetGamePlayerEntity();
     NSpatialComponent* const playerSpatial = player != nullptr ? player->GetComponent<NSpatialComponent>() : nullptr;
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
     if (playerSpatial == nullptr || spatial == nullptr) return;
-    NVec3& velocity = spatial->Game_Curr.Velocity;
-    NVec3& acceleration = spatial->Game_Curr.Acceleration;
-    float const dx = playerSpatial->Game_Curr.Position.x - spatial->Game_Curr.Position.x;
-    // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
-    // A flyer that has no pull yet there (one that starts beside the player) would hang still for ever:
-    // it takes up a course instead, on along its travel, else toward the player, else the way it faces.
-    if (std::fabs(dx) > MinDist) {
-        acceleration.x = dx > 0.0f ? AccRate : -AccRate;
-    } else if (acceleration.x == 0.0f) {
-        NFacingComponent const* const facing = owner->GetComponent<NFacingComponent>();
-        bool const right = velocity.x != 0.0f ? velocity.x > 0.0f : (dx != 0.0f ? dx > 0.0f : facing != nullptr && facing->facing == NFacingComponent::kRight);
-        acceleration.x = right ? AccRate : -AccRate;
-    }
-    float const sign = velocity.x > 0.0f ? 1.0f : (velocity.x < 0.0f ? -1.0f : 0.0f);
-    velocity.x = sign * std::min(std::fabs(velocity.x), VelCap);
-    if (NFacingComponent* const facing = owner->GetComponent<NFacingComponent>()) {
-        int const wanted = velocity.x > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft;
-        if (facing->facing != wanted) {
-            facing->facing = wanted;
-            static NHashedString const onSetFacing("OnSetFacing");
-            FireEvent(onSetFacing, GetHandle(), NHandle());
-        }
-    }
     double const time = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime());
     double angle = time + static_cast<double>(PhaseShift);
     if (std::fabs(std::cos(angle)) >= kLeastTurnCosine && MovesAsOneWithAnother(*spatial)) {
@@ -123,13 +101,66 @@ void FlyingComponent::Tick(uint8_t group, float) {
         PhaseShift = static_cast<float>(std::fmod(angle - time, static_cast<double>(kTwoPi)));
         if (PhaseShift < 0.0f) PhaseShift += kTwoPi;
     }
+    NFacingComponent* const facing = owner->GetComponent<NFacingComponent>();
+    bool const facesRight = facing != nullptr && facing->facing == NFacingComponent::kRight;
+    Steer(spatial->Game_Curr, playerSpatial->Game_Curr.Position, facesRight, angle, step);
+    if (facing != nullptr) {
+        int const wanted = spatial->Game_Curr.Velocity.x > 0.0f ? NFacingComponent::kRight : NFacingComponent::kLeft;
+        if (facing->facing != wanted) {
+            facing->facing = wanted;
+            static NHashedString const onSetFacing("OnSetFacing");
+            FireEvent(onSetFacing, GetHandle(), NHandle());
+        }
+    }
+}
+
+void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool facesRight, double angle, float step) {
+    NVec3& velocity = state.Velocity;
+    NVec3& acceleration = state.Acceleration;
+    NVec3 const& at = state.Position;
+    float const dx = quarry.x - at.x;
+    // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
+    // A flyer that has no pull yet there (one that starts beside the player) would hang still for ever:
+    // it takes up a course instead, on along its travel, else toward the player, else the way it faces.
+    if (std::fabs(dx) > MinDist) {
+        acceleration.x = dx > 0.0f ? AccRate : -AccRate;
+    } else if (acceleration.x == 0.0f) {
+        bool const right = velocity.x != 0.0f ? velocity.x > 0.0f : (dx != 0.0f ? dx > 0.0f : facesRight);
+        acceleration.x = right ? AccRate : -AccRate;
+    }
+    float const sign = velocity.x > 0.0f ? 1.0f : (velocity.x < 0.0f ? -1.0f : 0.0f);
+    velocity.x = sign * std::min(std::fabs(velocity.x), VelCap);
     velocity.y = static_cast<float>(std::cos(angle) * kBobRate * kBobHeight);
     acceleration.y = static_cast<float>(std::sin(angle) * -kBobRate * kBobRate * kBobHeight);
+    // The flyer keeps its own level, the line its bob swings about, taken where it first flies. A bob cut
+    // short by a tile leaves it off its bob; it comes back to it rather than carry the cut on as a new
+    // level (a drone under a ceiling drifted for good above every floor the hero could swing from).
+    float const bob = static_cast<float>(std::sin(angle)) * kBobHeight;
+    if (!bLineKnown) {
+        Line = at.y - bob;
+        bLineKnown = true;
+    }
+    float lineSpeed = 0.0f;
     if (bComesToPlayerHeight) {
-        // The line the bob swings about is where the flyer is less the bob's share.
-        float const line = spatial->Game_Curr.Position.y - static_cast<float>(std::sin(angle)) * kBobHeight;
-        float const off = playerSpatial->Game_Curr.Position.y - kHeightAim - line;
-        if (std::fabs(off) > 1.0f) velocity.y += off > 0.0f ? kHeightFollowSpeed : -kHeightFollowSpeed;
+        float const off = quarry.y - kHeightAim - Line;
+        if (std::fabs(off) > 1.0f) lineSpeed = off > 0.0f ? kHeightFollowSpeed : -kHeightFollowSpeed;
+        Line += lineSpeed * step;
+    }
+    float const back = std::clamp((Line + bob - at.y) * kLineReturnRate, -kLineReturnSpeed, kLineReturnSpeed);
+    velocity.y += lineSpeed + back;
+}
+
+void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const {
+    // Held short of its step's end by a wall or the room area's edge, it turns back as it does at the far
+    // end of its swing, rather than press on there while the hero stands within its reach. A slide along a
+    // floor or a ceiling keeps its way across: only a step cut by more than half counts.
+    float const plannedMove = planned - from, madeMove = made - from;
+    if (plannedMove < 0.0f && madeMove > 0.5f * plannedMove) {
+        velocity.x = std::fmax(velocity.x, 0.0f);
+        acceleration.x = AccRate;
+    } else if (plannedMove > 0.0f && madeMove < 0.5f * plannedMove) {
+        velocity.x = std::fmin(velocity.x, 0.0f);
+        acceleration.x = -AccRate;
     }
 }
 
@@ -149,25 +180,17 @@ bool FlyingComponent::MovesAsOneWithAnother(NSpatialComponent const& spatial) co
     return false;
 }
 
-void FlyingComponent::HoldInRoomArea() {
+void FlyingComponent::Fly(NSpatialComponent& spatial, float dt) {
+    // Where the spatial component's step would carry the owner in open air (its own sum, old velocity and
+    // old acceleration), to tell a step that a wall cut short.
+    NVec3 const planned = spatial.Game_Curr.Position + (spatial.Game_Curr.Velocity * dt + spatial.Game_Prev.Acceleration * (dt * dt * 0.5f));
+    spatial.Integrate(dt);
     if (!bActive || owner == nullptr) return;
-    NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
+    NVec3 const from = spatial.Game_Prev.Position, to = spatial.Game_Curr.Position;
+    NVec3 held = to;
     float area[4];  // top, bottom, left, right
     NVec3 half;
-    if (spatial == nullptr || !GetRoomAreaOfBody(owner, area, half)) return;
-    NVec3 const from = spatial->Game_Prev.Position, to = spatial->Game_Curr.Position;
-    NVec3 held = to;
-    HoldStepInRoomArea(area, half, from, held);
-    // Held at a side it turns back as it does at the far end of its swing, rather than press on against an
-    // edge no wall marks while the hero stands within its reach.
-    NVec3& velocity = spatial->Game_Curr.Velocity;
-    NVec3& acceleration = spatial->Game_Curr.Acceleration;
-    if (held.x > to.x) {
-        velocity.x = std::fmax(velocity.x, 0.0f);
-        acceleration.x = AccRate;
-    } else if (held.x < to.x) {
-        velocity.x = std::fmin(velocity.x, 0.0f);
-        acceleration.x = -AccRate;
-    }
-    if (held.x != to.x || held.y != to.y) spatial->TranslateWithChildren(held - to);
+    if (GetRoomAreaOfBody(owner, area, half)) HoldStepInRoomArea(area, half, from, held);
+    TurnBackIfCut(from.x, planned.x, held.x, spatial.Game_Curr.Velocity, spatial.Game_Curr.Acceleration);
+    if (held.x != to.x || held.y != to.y) spatial.TranslateWithChildren(held - to);
 }

@@ -3,14 +3,17 @@
 // its horizontal speed capped, its facing turned with its travel, while it bobs 12 pixels up and down
 // with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
-// knockback first), then has this component hold the owner inside the room area. The phase is drawn once
-// per entity and saved. Main thread only.
+// knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
+// or the area's edge cuts its swing short. The phase is drawn once per entity and saved; the line the bob
+// swings about is taken where the flyer first flies, and a bob cut short by a tile comes back to it. Main
+// thread only.
 
 #include "NHashedString.h"
 #include "NSerialComponent.h"
 #include "NTickableBase.h"
 
 class NSpatialComponent;
+struct SpatialState;
 
 class FlyingComponent : public NSerialComponent, public NTickableGameFixed {
     N_DECLARE_RTTI(FlyingComponent, NSerialComponent)
@@ -32,13 +35,22 @@ public:
     bool bComesToPlayerHeight = false;
     static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
     static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
+    // Not saved: the line the bob swings about, taken from the flyer's place at its first step (a restored
+    // flyer takes it again from its saved place, which lies on its bob).
+    float Line = 0.0f;
+    bool bLineKnown = false;
+    // A flyer off its bob (a tile cut it short) comes back at this rate per pixel off, and no faster than
+    // its bob at its quickest, so that it eases back rather than jump.
+    static constexpr float kLineReturnRate = 3.0f;    // per second
+    static constexpr float kLineReturnSpeed = 36.0f;  // pixels per second
     // Two flyers nearer than this on both axes, their horizontal speeds this close and their bobs in step
     // this near, move as one and would be drawn as one for as long as they meet.
     static constexpr float kOneSpot = 1.0f;         // pixels
     static constexpr float kOneSpeed = 1.0f;        // pixels per second
     static constexpr float kInStep = 0.1f;          // radians of phase
     // The least |cos| of the bob's angle at which a flyer turns its bob back: nearer the bob's top or
-    // bottom the turned bob would still run almost in step with the other's (a third of a turn apart at least).
+    // bottom the turned bob would still run almost in step with the other's (with |cos| at least 0.5 the angle
+    // lies at least a twelfth of a turn from the top or bottom, so the two are a sixth of a turn apart at least).
     static constexpr float kLeastTurnCosine = 0.5f;
 
     explicit FlyingComponent(EEnforcement enforcement = kEnforce);
@@ -54,9 +66,17 @@ public:
 
     // Draws the bob phase and moves the owner onto its bob (the action "initflying" too).
     void InitPhaseShift();
-    // After the owner's step: a step that carried its body out through an edge of the room area is held
-    // at that edge (one already outside may only come back in); held at a side, it turns back.
-    void HoldInRoomArea();
+    // The owner's step (the spatial component's integration), then, while active: a step that carried its
+    // body out through an edge of the room area is held at that edge (one already outside may only come
+    // back in); one cut short at a side, by that edge or by a wall, turns back.
+    void Fly(NSpatialComponent& spatial, float dt);
+    // One step's steering of a flyer in `state` after a quarry at `quarry`: the pursuit's pull and the
+    // speed's cap across, the bob about its line (which comes to the quarry's height where the flyer comes
+    // down) up and down. facesRight: the way it takes a course when nothing else gives one.
+    void Steer(SpatialState& state, NVec3 const& quarry, bool facesRight, double angle, float step);
+    // A step across from `from`, planned to end at `planned`, ended at `made`: cut short by more than half,
+    // the flyer turns back as at the far end of its swing.
+    void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const;
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
 
 private:

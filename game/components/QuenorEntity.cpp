@@ -70,8 +70,13 @@ void QuenorEntity::PostTick(uint8_t group, float dt) {
         physics->UpdateTimers(dt);
         return;
     }
-    if (NSpatialComponent* const spatial = Linked<NSpatialComponent>(spatialLink)) spatial->Integrate(dt);
-    if (flying != nullptr && !physicsActive) flying->HoldInRoomArea();
+    NSpatialComponent* const spatial = Linked<NSpatialComponent>(spatialLink);
+    if (spatial == nullptr) return;
+    if (flying != nullptr && !physicsActive) {
+        flying->Fly(*spatial, dt);
+    } else {
+        spatial->Integrate(dt);
+    }
 }
 
 bool QuenorEntity::InformShaderParam(NShaderParamMapping* mapping, NHashedString passName, NShaderParamInformant* asker) {

@@ -2,12 +2,15 @@
 // along the floor with its physics off and falls as a body when no face is near until it
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
 // "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
-// inside the room area where no wall marks its edge, and two that come to one spot in step part.
+// inside the room area where no wall marks its edge, and two that come to one spot in step part; a flyer
+// stopped by a wall turns back though the hero is near, two of a kind bob out of step, and a bob cut
+// short by a tile comes back to its level.
 #include "game/factory/GameTestBed.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "CrawlComponent.h"
 #include "FlyingComponent.h"
@@ -209,16 +212,19 @@ TEST_F(LandFlyers, AFlyerKeepsInsideTheRoomAreaWhereNoWallMarksItsEdge) {
         }
         NVec3 const half = Half(flyer);
         float farthestOut = -1e9f, deepestAfterward = 0.0f;
-        bool reached = false;
+        bool reached = false, inside = false;
         for (int i = 0; i < 300; ++i) {
             Steps(1);
             NVec3 const at = At(flyer);
             // How far the body lies beyond the nearest edge (negative: that far inside all four).
             float const out = std::max({c.area[0] - (at.y - half.y), (at.y + half.y) - c.area[1], c.area[2] - (at.x - half.x), (at.x + half.x) - c.area[3]});
-            farthestOut = std::max(farthestOut, out);
+            // Its phase may start it beyond the edge; from there it may only come in, and once in stays in.
+            inside = inside || out <= 1e-3f;
+            if (inside) farthestOut = std::max(farthestOut, out);
             reached = reached || out > -0.5f;
             if (reached) deepestAfterward = std::max(deepestAfterward, -out);
         }
+        EXPECT_TRUE(inside) << "the flyer came inside the area";
         EXPECT_TRUE(reached) << "the flyer came to the edge";
         EXPECT_LE(farthestOut, 1e-3f) << "pixels of its body beyond the edge";
         EXPECT_GE(deepestAfterward, 12.0f) << "and went on, away from the edge";
@@ -250,6 +256,115 @@ TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
     EXPECT_TRUE(met) << "the two came to the wall together";
     EXPECT_LT(longestTogether, 60) << "steps the two stood on one spot";
     for (int k = 0; k < 2; ++k) EXPECT_LE(bottom[k] - top[k], 2.0f * FlyingComponent::kBobHeight + 0.1f) << "flyer " << k << " bobs about its line";
+}
+
+// A flyer that swings past the hero into a wall, with him standing nearer the wall than its pull's reach,
+// goes on: back toward him as at the far end of its swing, rather than stay pressed against the wall for
+// as long as he stands there (a crow and a drone of side rooms did so for a minute, the Hive's warden at
+// its arena's side while struck). Walls to the left and to the right, the hero 20.5 pixels off the face.
+TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackThoughTheHeroIsWithinItsReach) {
+    constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeroOff = 20.5f, kHeight = 100.0f;
+    constexpr int kSecond = 60, kSeconds = 20;
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    Tiles(rows);
+    struct Case {
+        char const* flyer;
+        float side;  // -1: the left wall, +1: the right
+    } const cases[] = {{"Wilderness Crow", -1.0f}, {"Hive Drone", -1.0f}, {"City Lampmoth", 1.0f}, {"Hive Warden", -1.0f}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.flyer) + (c.side < 0.0f ? " at the left wall" : " at the right wall"));
+        NEntity* const flyer = LandFlyer(c.flyer, 128.0f, kHeight);
+        ASSERT_NE(flyer, nullptr);
+        float const half = Half(flyer).x;
+        float const atWall = c.side < 0.0f ? kLeftFace + half : kRightFace - half;  // its middle against the face
+        HuntQuarryAt(atWall - c.side * kHeroOff, kHeight);
+        int pressed = 0, longestPressed = 0, met = 0;
+        for (int i = 0; i < kSeconds * kSecond; ++i) {
+            Steps(1);
+            bool const against = std::fabs(At(flyer).x - atWall) < 1.0f;
+            met += against ? 1 : 0;
+            pressed = against ? pressed + 1 : 0;
+            longestPressed = std::max(longestPressed, pressed);
+        }
+        EXPECT_GT(met, 0) << "it swung past the hero into the wall";
+        EXPECT_LT(longestPressed, kSecond) << "steps it stayed pressed against the wall";
+        NEntityFactory::DestroyEntity(flyer);
+        NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
+    }
+}
+
+// Two flyers of one kind bob out of step: each draws its phase from a stream of its own, seeded by its GUID
+// as the generator's spawns carry one. Without a stream every flyer of a kind had the phase 0.
+TEST_F(LandFlyers, TwoFlyersOfOneKindBobOutOfStep) {
+    HuntQuarryAt(128.0f, 150.0f);
+    for (char const* name : {"Wilderness Crow", "City Lampmoth", "Hive Drone", "Hive Warden", "Hive Queen"}) {
+        SCOPED_TRACE(name);
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        NEntity* const pair[2] = {Build(xml + "<GUID GUID=\"7001\"/>", 60.0f, 60.0f), Build(xml + "<GUID GUID=\"7002\"/>", 180.0f, 60.0f)};
+        ASSERT_TRUE(pair[0] != nullptr && pair[1] != nullptr);
+        float const phases[2] = {pair[0]->GetComponent<FlyingComponent>()->PhaseShift, pair[1]->GetComponent<FlyingComponent>()->PhaseShift};
+        float const apart = std::fmod(std::fabs(phases[0] - phases[1]), FlyingComponent::kTwoPi);
+        EXPECT_GT(std::fmin(apart, FlyingComponent::kTwoPi - apart), 0.1f) << "phases " << phases[0] << " and " << phases[1];
+        int sameSpeed = 0;
+        for (int i = 0; i < 30; ++i) {
+            Steps(1);
+            sameSpeed += std::fabs(Spatial(pair[0])->Game_Curr.Velocity.y - Spatial(pair[1])->Game_Curr.Velocity.y) < 0.5f ? 1 : 0;
+        }
+        EXPECT_LT(sameSpeed, 5) << "steps of the 30 at which the two rose or fell alike";
+        for (NEntity* const flyer : pair) NEntityFactory::DestroyEntity(flyer);
+    }
+}
+
+// A bob cut short by a tile moves the flyer off its bob for a while, not its level for good: under a
+// ceiling laid low for a few seconds it bobs cut short, and once the ceiling is gone it bobs over the band
+// it bobbed over before (a crow went from 84-108 to 108-132 for good, a drone out of every jump's reach).
+TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
+    constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    Tiles(rows);
+    HuntQuarryAt(128.0f, 180.0f);  // under the flyer, so that it swings to and fro below the ceiling
+    for (char const* name : {"Wilderness Crow", "Hive Drone"}) {
+        SCOPED_TRACE(name);
+        NEntity* const flyer = LandFlyer(name, 128.0f, 100.0f);
+        ASSERT_NE(flyer, nullptr);
+        float const half = Half(flyer).y;
+        auto band = [&](int steps, float& top, float& bottom) {
+            top = 1e9f;
+            bottom = -1e9f;
+            for (int i = 0; i < steps; ++i) {
+                Steps(1);
+                top = std::min(top, At(flyer).y);
+                bottom = std::max(bottom, At(flyer).y);
+            }
+        };
+        float top = 0.0f, bottom = 0.0f;
+        band(2 * kPeriod, top, bottom);
+        ASSERT_NEAR(bottom - top, 2.0f * FlyingComponent::kBobHeight, 0.5f) << "it bobs freely at first";
+        // At the bottom of its bob, a ceiling comes down to cut the top half of its bob off.
+        for (int i = 0; i < 2 * kPeriod && !(Spatial(flyer)->Game_Curr.Velocity.y > -1.0f && Spatial(flyer)->Game_Curr.Velocity.y < 1.0f && At(flyer).y > top + 20.0f); ++i) Steps(1);
+        int const ceilingRow = static_cast<int>(std::floor((top + FlyingComponent::kBobHeight - half) / 8.0f));  // its bottom at or above the middle of the band
+        ASSERT_LT(static_cast<float>(ceilingRow + 1) * 8.0f, At(flyer).y - half) << "the ceiling clears the flyer";
+        std::vector<std::string> low = rows;
+        for (int r = 1; r <= ceilingRow; ++r) low[r] = std::string(32, '#');
+        Tiles(low);
+        float cutTop = 0.0f, cutBottom = 0.0f;
+        band(3 * kPeriod, cutTop, cutBottom);
+        EXPECT_GT(cutTop, top + 4.0f) << "the ceiling cut its bob";
+        Tiles(rows);
+        float afterTop = 0.0f, afterBottom = 0.0f;
+        band(3 * kPeriod, afterTop, afterBottom);  // the first bob out from under it to come back
+        band(2 * kPeriod, afterTop, afterBottom);
+        EXPECT_NEAR(afterTop, top, 1.0f) << "the top of its bob";
+        EXPECT_NEAR(afterBottom, bottom, 1.0f) << "the bottom of its bob";
+        NEntityFactory::DestroyEntity(flyer);
+    }
 }
 
 }  // namespace
