@@ -2,11 +2,14 @@
 // stamped tiles and the foes' definitions as the game builds them: the hero comes in by the room's door and
 // goes wherever his own moves take him inside it (PlayerMoves: walking, falling, ladders, ledges, jumps);
 // each foe holding the room's lock (a definition with "EventLockHolder") is where it will be some seconds
-// later: a walker on the floor under its spawn point, a flyer that the lock brings down ("FlyerComesDown")
-// bobbing about the hero's height, a free flyer about the height it started at, and a foe that neither walks
-// nor flies where the spawner stood it. It counts as reached when, from some place of the hero's, a swing
-// standing or at any height of a straight jump from there lays the blade on its body. Shared by the tests
-// of the four lands.
+// later: a walker on the floor under its spawn point, and a foe that neither walks nor flies where the
+// spawner stood it. A flyer is flown from its spawn point by the game's own steering (FlyingComponent: its
+// pursuit, its bob, its line brought down to the hero where the lock says "FlyerComesDown", its turn where
+// a wall cuts its swing), its steps stopped by the rock as the tiles' collision stops them, with the hero
+// waiting at one of his resting places. A foe counts as reached when, from some place of the hero's, a swing
+// standing or at any height of a straight jump from there lays the blade on its body (a flyer's, at some
+// step of its flight within a few seconds, for each of two bobs half a turn apart). Shared by the tests of
+// the four lands.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "LayoutRegion.h"
 #include "MeetingPlaces.h"
 #include "NDefMgr.h"
+#include "NSpatialComponent.h"
 #include "NStringMgr.h"
 #include "OpportunitySpawn.h"
 #include "PlayerMoves.h"
@@ -52,6 +56,8 @@ public:
         Motion motion = kFixed;
         float x = 0.0f, y = 0.0f;  // its middle in the map's pixels (a flyer's: the line it bobs about)
         NVec3 half = NVec3(4.0f, 4.0f, 0.0f);  // its body's half extents
+        NDefFileNode const* flight = nullptr;  // a flyer's "Flying" block
+        RoomRect rooms;                        // the challenge region's rooms
         bool reached = false;
         std::string Describe() const {
             static char const* const motions[] = {"fixed", "walking", "flying", "flying down to the hero"};
@@ -140,13 +146,17 @@ private:
                 locks = true;
                 down = down || lock->GetKeyValue(comesDown).ToBool();
             }
-            flies = flies || !root->GetChildByName(flying)->dummy;
+            if (!root->GetChildByName(flying)->dummy) {
+                flies = true;
+                foe.flight = root->GetChildByName(flying);
+            }
             walks = walks || !root->GetChildByName(physics)->dummy;
             NDefFileNode const* const box = root->GetChildByName(collision)->GetChildByName(primitive)->GetChildByName(extents)->GetChildByName(vector);
             if (!box->dummy) foe.half = NVec3(box->GetKeyValue(xKey).ToFloat(), box->GetKeyValue(yKey).ToFloat(), 0.0f);
             if (foe.name.empty() && spawn.Templates[i].GetString() != nullptr) foe.name = spawn.Templates[i].GetString();
         }
         if (!locks) return false;
+        foe.rooms = region.bounds;
         foe.motion = walks ? kWalks : flies ? (down ? kComesDown : kFlies) : kFixed;
         float x = static_cast<float>(region.bounds.minX * WorldRoom::kPixelWidth), y = static_cast<float>(region.bounds.minY * WorldRoom::kPixelHeight);
         if (!SpawnPlace(world, prefix, region, spawn, x, y)) {
@@ -167,43 +177,98 @@ private:
         return true;
     }
 
-    // Whether a swing from some place of the hero's lays the blade on the foe: standing, crouched on the
-    // ground, or at any height of a straight jump from there (his head stopped by the rock over him; ledges
-    // are jumped through), facing either way, his middle anywhere over the tile.
+    // Whether the sword reaches the foe from some place of the hero's: a walker or a fixed foe where it
+    // stands; a flyer somewhere on its flight after the hero waiting there, whichever way its bob starts.
     bool Reached(Foe const& foe, std::vector<Tile> const& places) const {
-        bool const flies = foe.motion == kFlies || foe.motion == kComesDown;
-        for (Tile const& t : places) {
-            float const left = static_cast<float>(t.first) * kTile;
-            float const standing = static_cast<float>(t.second + 1) * kTile - kHeroHalfHeight;
-            float rise = jump;
-            for (int row = t.second - 1; row >= t.second - 3 - TileOf(jump); --row) {
-                if (!PlayerMoves::Blocks(moves.Type(Tile(t.first, row)))) continue;
-                rise = std::min(rise, std::max(0.0f, standing - kHeroHalfHeight - static_cast<float>(row + 1) * kTile));
-                break;
+        if (foe.flight == nullptr || (foe.motion != kFlies && foe.motion != kComesDown)) {
+            for (Tile const& t : places)
+                if (SwingLands(t, foe.x, foe.y, foe.half)) return true;
+            return false;
+        }
+        // The places nearest the flyer first: the hero goes to meet it.
+        std::vector<Tile> nearest = places;
+        auto const distance = [&foe](Tile const& t) { return std::fabs(static_cast<float>(t.first) * kTile - foe.x) + std::fabs(static_cast<float>(t.second) * kTile - foe.y); };
+        std::stable_sort(nearest.begin(), nearest.end(), [&](Tile const& a, Tile const& b) { return distance(a) < distance(b); });
+        for (float const phase : {0.0f, FlyingComponent::kTwoPi / 2.0f}) {
+            bool met = false;
+            for (size_t i = 0; i < nearest.size() && !met; ++i) met = FlightMeets(foe, nearest[i], phase);
+            if (!met) return false;
+        }
+        return true;
+    }
+
+    // The flyer flown from its spawn point with the hero waiting at t, as the game flies it: steered by the
+    // game's own flying component, moved by the spatial step (old velocity, old acceleration), held by the
+    // rock and the region's edges, turned back where its swing is cut. True when a swing from t lands on it
+    // at some step.
+    bool FlightMeets(Foe const& foe, Tile t, float phase) const {
+        static constexpr float kStep = 1.0f / 60.0f;
+        static constexpr int kFlightSteps = 12 * 60;
+        FlyingComponent flight;
+        flight.ReadDefinition(*foe.flight, false);
+        flight.bComesToPlayerHeight = foe.motion == kComesDown;
+        SpatialState state;
+        state.Position = NVec3(foe.x, foe.y + FlyingComponent::kBobHeight * std::sin(phase), 0.0f);
+        state.Velocity = state.Acceleration = NVec3();
+        NVec3 const hero(static_cast<float>(t.first) * kTile + kTile / 2.0f, static_cast<float>(t.second + 1) * kTile - kHeroHalfHeight, 0.0f);
+        NVec3 previousAcceleration;
+        for (int i = 0; i < kFlightSteps; ++i) {
+            flight.Steer(state, hero, false, static_cast<double>(FlyingComponent::BobAngle(static_cast<float>(i) * kStep, phase)), kStep);
+            NVec3 const from = state.Position;
+            NVec3 const planned = from + (state.Velocity * kStep + previousAcceleration * (kStep * kStep * 0.5f));
+            NVec3 made(Blocked(foe.rooms, planned.x, from.y, foe.half) ? from.x : planned.x, from.y, 0.0f);
+            if (Blocked(foe.rooms, made.x, planned.y, foe.half)) {
+                state.Velocity.y = 0.0f;
+            } else {
+                made.y = planned.y;
             }
-            // The band the foe's middle keeps to: a flyer passes to and fro over the hero, bobbing about its line.
-            float low = foe.y, high = foe.y;
-            if (flies) {
-                float const line = foe.motion == kComesDown ? standing - FlyingComponent::kHeightAim : foe.y;
-                low = line - FlyingComponent::kBobHeight;
-                high = line + FlyingComponent::kBobHeight;
-            }
-            struct Swing {
-                float blade, lowest, highest;  // the blade's height from his middle; his middle's heights
-            };
-            Swing const swings[] = {{kBladeHigh, standing - rise, standing}, {kBladeLow, standing, moves.OnGround(t) ? standing : -1.0e9f}};
-            for (Swing const& swing : swings) {
-                // The heights of his middle from which the blade overlaps the band.
-                float const top = low - foe.half.y - swing.blade - kBladeHalfHeight + kOverlap;
-                float const bottom = high + foe.half.y - swing.blade + kBladeHalfHeight - kOverlap;
-                if (bottom <= swing.lowest || top >= swing.highest) continue;
-                if (flies) return true;
-                for (float side : {1.0f, -1.0f}) {
-                    float const nearEnd = side * (kBladeAhead - kBladeHalfWidth), farEnd = side * (kBladeAhead + kBladeHalfWidth);
-                    float const leastMiddle = foe.x - foe.half.x - std::max(nearEnd, farEnd) + kOverlap;
-                    float const mostMiddle = foe.x + foe.half.x - std::min(nearEnd, farEnd) - kOverlap;
-                    if (mostMiddle > left && leastMiddle < left + kTile) return true;
-                }
+            state.Velocity += (previousAcceleration + state.Acceleration) * (kStep * 0.5f);
+            if (made.x != planned.x) state.Velocity.x = 0.0f;
+            if (made.y != planned.y) state.Velocity.y = 0.0f;
+            previousAcceleration = state.Acceleration;
+            state.Position = made;
+            flight.TurnBackIfCut(from.x, planned.x, made.x, state.Velocity, state.Acceleration);
+            if (SwingLands(t, made.x, made.y, foe.half)) return true;
+        }
+        return false;
+    }
+
+    // Whether a body of the half extents moved to (x, y) would overlap rock (the region's edges count as
+    // rock too, as the room area holds a flyer). A blocked step is taken not at all: the flyer's steps are a
+    // fraction of a pixel, and a step later its turn or its bob moves it on.
+    bool Blocked(RoomRect const& rooms, float x, float y, NVec3 const& half) const {
+        for (int tx = TileOf(x - half.x); tx <= TileOf(x + half.x - 0.01f); ++tx)
+            for (int ty = TileOf(y - half.y); ty <= TileOf(y + half.y - 0.01f); ++ty)
+                if (PlayerMoves::Blocks(moves.Type(Tile(tx, ty))) || !InRooms(rooms, Tile(tx, ty))) return true;
+        return false;
+    }
+
+    // Whether a swing from the place t lays the blade on a body at (x, y): standing, crouched on the ground,
+    // or at any height of a straight jump from there (his head stopped by the rock over him; ledges are
+    // jumped through), facing either way, his middle anywhere over the tile.
+    bool SwingLands(Tile const& t, float x, float y, NVec3 const& half) const {
+        float const left = static_cast<float>(t.first) * kTile;
+        float const standing = static_cast<float>(t.second + 1) * kTile - kHeroHalfHeight;
+        float rise = jump;
+        for (int row = t.second - 1; row >= t.second - 3 - TileOf(jump); --row) {
+            if (!PlayerMoves::Blocks(moves.Type(Tile(t.first, row)))) continue;
+            rise = std::min(rise, std::max(0.0f, standing - kHeroHalfHeight - static_cast<float>(row + 1) * kTile));
+            break;
+        }
+        struct Swing {
+            float blade, lowest, highest;  // the blade's height from his middle; his middle's heights
+        };
+        Swing const swings[] = {{kBladeHigh, standing - rise, standing}, {kBladeLow, standing, moves.OnGround(t) ? standing : -1.0e9f}};
+        for (Swing const& swing : swings) {
+            // The heights of his middle from which the blade overlaps the body.
+            float const top = y - half.y - swing.blade - kBladeHalfHeight + kOverlap;
+            float const bottom = y + half.y - swing.blade + kBladeHalfHeight - kOverlap;
+            if (bottom <= swing.lowest || top >= swing.highest) continue;
+            for (float side : {1.0f, -1.0f}) {
+                float const nearEnd = side * (kBladeAhead - kBladeHalfWidth), farEnd = side * (kBladeAhead + kBladeHalfWidth);
+                float const leastMiddle = x - half.x - std::max(nearEnd, farEnd) + kOverlap;
+                float const mostMiddle = x + half.x - std::min(nearEnd, farEnd) - kOverlap;
+                if (mostMiddle > left && leastMiddle < left + kTile) return true;
             }
         }
         return false;
