@@ -133,7 +133,10 @@ void CrawlComponent::PostBuildComponent(NHandle context, bool restored) {
         probe->SetController(spatial);
         probe->SetCollisionFilterType(0);  // nothing else's sweep ever meets the probe
     }
-    if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) physics->bSuppressPhysics = bCrawling;
+    if (NPhysicsComponent* const physics = owner->GetComponent<NPhysicsComponent>()) {
+        physics->bSuppressPhysics = bCrawling;
+        physics->IsDownJumpingHooks.functions.pushUniqueElement(&PassesLedges);
+    }
     if (!restored) {
         SetSide(MySide);
         return;
@@ -343,6 +346,14 @@ void CrawlComponent::OnCollision(NCollisionResult const& result) {
         default:
             break;
     }
+}
+
+bool CrawlComponent::PassesLedges(NEntity* owner) {
+    // A one-way ledge holds what comes down onto its top, and its top is no face of the wall the crawler
+    // clings to: stopped there on the way down, it made no turn and stood on the face for good. Up or down
+    // a wall's face it goes through the ledge, the way the ledge lets everything through from below.
+    CrawlComponent const* const crawl = owner != nullptr ? owner->GetComponent<CrawlComponent>() : nullptr;
+    return crawl != nullptr && crawl->bCrawling && (crawl->MySide == kSideRight || crawl->MySide == kSideLeft);
 }
 
 void CrawlComponent::ContactCallback(NEntity* owner, NCollisionResult const& result) {

@@ -35,8 +35,9 @@ public:
 
     // "Direction" ("clockwise", "counterclockwise"), then the saved fields each when present.
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;
-    // The contact handler, the "OuterTest" probe point, the physics switched by bCrawling, then SetSide; a
-    // crawler restored from a save keeps its saved place and hold, and only plays its side's animation.
+    // The contact handler, the "OuterTest" probe point, the physics switched by bCrawling and given
+    // PassesLedges, then SetSide; a crawler restored from a save keeps its saved place and hold, and only
+    // plays its side's animation.
     void PostBuildComponent(NHandle context, bool restored) override;
     NHashedString GetSerialDataTag() override;  // "Crawl"
     void WriteSerialData(NDefFileNode& block) override;
@@ -77,6 +78,9 @@ public:
     void HoldStepInRoomArea(NVec3 const& from, NVec3& to) const;
 
     static void ContactCallback(NEntity* owner, NCollisionResult const& result);  // to the owner's crawler
+    // The physics' drop-through question: true while the owner crawls on a wall's face, which passes the
+    // one-way ledges beside it down as well as up.
+    static bool PassesLedges(NEntity* owner);
     static NVec3 SurfaceDirection(int side);  // from the crawler toward its face
     static NVec3 TravelDirection(int side, int direction);
     static NHashedString const& OuterTestName();  // "OuterTest"

@@ -278,6 +278,66 @@ TEST_F(Crawlers, ACrawlerTurnsBackAtTheEdgeOfTheRoomAreaAndNeverLeavesIt) {
     EXPECT_FALSE(Crawl(landing)->bCrawling) << "held by the wall beyond the side at (" << Position(landing).x << ", " << Position(landing).y << ")";
 }
 
+// A wall on a floor (its faces at x = 128 and 136, the floor's top at y = 160) and a one-way ledge at the
+// wall's foot: one jutting from a face, its top at y = 88, or one the wall stands on, reaching out past
+// both faces.
+std::vector<std::string> WallAndLedge(int ledgeFrom, int ledgeTo, int wallBottom) {
+    std::vector<std::string> rows(26, std::string(32, '.'));
+    rows[20] = std::string(32, '#');
+    for (int y = 4; y <= wallBottom; ++y) rows[y][16] = '#';
+    for (int x = ledgeFrom; x <= ledgeTo; ++x) rows[11][x] = '=';
+    return rows;
+}
+
+// A crawler going down a wall's face meets the top of a one-way ledge at the wall's foot: the ledge stopped
+// its move, but being no face it clings to, it made no turn there either, and it stood still on the face
+// for good (a Hive Grub stood so for over 40 s). It keeps moving and keeps to the faces it clings to.
+TEST_F(Crawlers, ACrawlerGoingDownAWallKeepsMovingPastAOneWayLedgeAtItsFoot) {
+    NVec3 const grub(6.0f, 3.0f, 0.0f);
+    struct Case {
+        char const* name;
+        int ledgeFrom, ledgeTo, wallBottom;
+        NVec3 start;
+        char const* keys;
+    } const cases[] = {
+        {"down the right face, a ledge jutting from it", 17, 19, 19, NVec3(136.0f + 6.0f, 60.0f, 0.0f), ""},
+        {"down the left face, a ledge jutting from it", 13, 15, 19, NVec3(128.0f - 6.0f, 60.0f, 0.0f), "Direction=\"counterclockwise\""},
+        {"down the right face of a wall standing on a ledge", 14, 19, 10, NVec3(136.0f + 6.0f, 60.0f, 0.0f), ""},
+    };
+    constexpr int kStillSteps = 30;  // half a second without moving a pixel is a stall
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tiles(WallAndLedge(c.ledgeFrom, c.ledgeTo, c.wallBottom));
+        NEntity* const crawler = Crawler(c.start.x, c.start.y, c.keys, "", kNoGUID, nullptr, grub);
+        Crawl(crawler)->StartCrawling(false, true);  // onto the wall beside it
+        ASSERT_TRUE(Crawl(crawler)->bCrawling);
+        NCollisionInterface* const body = crawler->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive();
+        NVec3 spot = Position(crawler);
+        int still = 0, longest = 0;
+        for (int k = 0; k < 60 * 8; ++k) {
+            CrawlStep(crawler);
+            NVec3 const p = Position(crawler);
+            if (std::fabs(p.x - spot.x) > 1.0f || std::fabs(p.y - spot.y) > 1.0f) {
+                spot = p;
+                still = 0;
+            }
+            longest = std::max(longest, ++still);
+            // Clinging: its face lies within a pixel the way of its side.
+            NVec3 const d = CrawlComponent::SurfaceDirection(Crawl(crawler)->MySide);
+            NUtilVector<NCollisionResult> met;
+            uint64_t const flags = 0, mask = CrawlComponent::kSurfaceMask;
+            bool const clings = !NCollisionSpace::GetInstance()->Sweep(met, body, p, p + d, &flags, &mask) && met.count > 0 && (met[0].point - p).Length() < 1.0f;
+            if (!Crawl(crawler)->bCrawling || !clings) {
+                ADD_FAILURE() << (Crawl(crawler)->bCrawling ? "off its face" : "let go") << " at (" << p.x << ", " << p.y << ") on side " << Crawl(crawler)->MySide
+                              << " after " << k + 1 << " steps";
+                break;
+            }
+        }
+        EXPECT_LT(longest, kStillSteps) << "stood still at (" << spot.x << ", " << spot.y << ") for " << longest << " steps";
+        NEntityFactory::DestroyEntity(crawler);
+    }
+}
+
 TEST_F(Crawlers, SidesWrapAndTheSideTableGivesTheFaceAndTheTravel) {
     struct Case {
         int side;
