@@ -113,7 +113,6 @@ QuenorGame::QuenorGame()
       playTimeLabelFetched(false) {
     for (NGlyphSet*& set : GameGlyphSets) set = nullptr;
     for (NWander*& wander : ShakeWanders) wander = nullptr;
-    for (bool& kept : bLandStreamStartKept) kept = false;
     CurrentProfile = NHashedString("etc");
     ResetDefinitionFileNames();
 }

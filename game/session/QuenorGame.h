@@ -138,13 +138,13 @@ public:
     NUtilVector<NString> SessionBuildProblems;
     bool bSeedRerollPending;           // a reroll of the fixed-time seed waits for the "Session Entity"
     bool bSeedRerollArgument;
-    // Where the level generator's stream stands when a land's layout begins, so that each land follows from
-    // the session's seed and the land alone, however play reached it (played on, reloaded, continued by a
-    // fresh program): the first land starts where the campaign's maps left the stream, every later land
-    // where the first land's layout left it (QuenorGameWorld.cpp). Forgotten with the maps.
-    enum ELandStreamStart { kFirstLandStart, kLaterLandStart, kLandStreamStartCount };
-    NMersenne LandStreamStarts[kLandStreamStartCount];
-    bool bLandStreamStartKept[kLandStreamStartCount];
+    // Where the level generator's stream stands when each land's layout begins, so that each land follows
+    // from the session's seed and the land alone, however play reached it (played on, reloaded, continued
+    // by a fresh program): the first land starts where the campaign's maps left the stream, every later land
+    // where the layout of the land before it left it, as a new game that travels through the lands draws
+    // them (QuenorGameWorld.cpp). Entry N is the start of land N; the known starts are always the first
+    // ones. Empty while no start is known; forgotten with the maps.
+    NUtilVector<NMersenne> LandStreamStarts;
     GroupManager* GroupManagerEntity;  // holds the entity groups' shared values; built at scene set-up
     ThreeSlot* ActiveThreeSlot;        // the save-select screen while it runs
     // Receives the parsed reply of a daily-challenge request, on the main thread.

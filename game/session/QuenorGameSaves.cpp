@@ -236,7 +236,7 @@ void QuenorGame::TearDownSession() {
 void QuenorGame::ForgetCampaignMaps() {
     world.maps.free();
     world.currentMapIndex = 0;
-    for (bool& kept : bLandStreamStartKept) kept = false;
+    LandStreamStarts.free();
 }
 
 // ---- Saved games ----------------------------------------------------------------------------------

@@ -211,11 +211,10 @@ bool GenerateCampaignMapsLink(MapGenRequest const* request) {
     GenerationTarget const target = request != nullptr ? TargetOf(*request) : GenerationTarget();
     bool const generated = GenerateCampaignMaps(game->world, game->world.maps, request != nullptr ? &target : nullptr, *generator, &LoadThemeLink);
     if (!generated) game->NoteSessionBuildProblem(NString("the campaign's lands could not be drawn from their data"));
-    // The lands' layouts start from here. Maps drawn for a requested chunk do not follow from the seed
-    // alone, and their lands keep drawing on from the stream as it goes.
-    game->LandStreamStarts[QuenorGame::kFirstLandStart] = *generator;
-    game->bLandStreamStartKept[QuenorGame::kFirstLandStart] = generated && request == nullptr;
-    game->bLandStreamStartKept[QuenorGame::kLaterLandStart] = false;
+    // The first land's layout starts from here. Maps drawn for a requested chunk do not follow from the
+    // seed alone, and their lands keep drawing on from the stream as it goes.
+    game->LandStreamStarts.free();
+    if (generated && request == nullptr) game->LandStreamStarts.push(*generator);
     return generated;
 }
 
@@ -227,19 +226,24 @@ int32_t CampaignMapIndex(World const& world, CampaignMap const& map) {
     return -1;
 }
 
-// Lays the first land out in the game's World from where the campaign's maps left the stream, as a new
-// game does, to learn where every later land starts; the World is left with the current map loaded again
-// and no rooms. Reached only when a later land is laid out before the first was in this session (a save
-// continued by a fresh program, or after a reload).
-bool LayOutFirstLandForItsStreamEnd(QuenorGame& game, NMersenne& generator) {
+// Lays out, in the game's World, each land before the given one whose layout's end is not known yet,
+// each from where the land before it left the stream, as a new game that travels through them does, to
+// learn where the given land starts; the World is left with the current map loaded again and no rooms.
+// Reached only when a land is laid out before the lands ahead of it were in this session (a save continued
+// by a fresh program, a reload, a start straight into a later land). False when one of them failed.
+bool LayOutLandsBefore(QuenorGame& game, NMersenne& generator, uint32_t land) {
     World& world = game.world;
+    NUtilVector<NMersenne>& starts = game.LandStreamStarts;
     NString const current(world.GetCurrentMap().campaignName);
-    world.ClearMap();
-    game.LoadCampaign(NString(world.maps[0].campaignName));
-    generator = game.LandStreamStarts[QuenorGame::kFirstLandStart];
-    bool const laid = GenerateMapLayout(world.maps[0], nullptr, nullptr);
-    game.LandStreamStarts[QuenorGame::kLaterLandStart] = generator;
-    game.bLandStreamStartKept[QuenorGame::kLaterLandStart] = laid;
+    bool laid = true;
+    while (laid && starts.count <= land) {
+        CampaignMap& before = world.maps[starts.count - 1];
+        world.ClearMap();
+        game.LoadCampaign(NString(before.campaignName));
+        generator = starts[starts.count - 1];
+        laid = GenerateMapLayout(before, nullptr, nullptr);
+        if (laid) starts.push(generator);
+    }
     world.ClearMap();
     game.LoadCampaign(current);
     return laid;
@@ -249,13 +253,10 @@ bool LayOutFirstLandForItsStreamEnd(QuenorGame& game, NMersenne& generator) {
 bool RewindToLandStart(QuenorGame& game, CampaignMap const& map) {
     NMersenne* const generator = ProcGenGenerator();
     int32_t const index = CampaignMapIndex(game.world, map);
-    if (generator == nullptr || index < 0 || !game.bLandStreamStartKept[QuenorGame::kFirstLandStart]) return false;
-    if (index == 0) {
-        *generator = game.LandStreamStarts[QuenorGame::kFirstLandStart];
-        return true;
-    }
-    if (!game.bLandStreamStartKept[QuenorGame::kLaterLandStart] && !LayOutFirstLandForItsStreamEnd(game, *generator)) return false;
-    *generator = game.LandStreamStarts[QuenorGame::kLaterLandStart];
+    if (generator == nullptr || index < 0 || game.LandStreamStarts.count == 0) return false;
+    uint32_t const land = static_cast<uint32_t>(index);
+    if (game.LandStreamStarts.count <= land && !LayOutLandsBefore(game, *generator, land)) return false;
+    *generator = game.LandStreamStarts[land];
     return true;
 }
 
@@ -267,10 +268,10 @@ bool GenerateMapLayoutLink(CampaignMap& map, MapGenRequest* request) {
         bool const rewound = game != nullptr && RewindToLandStart(*game, map);
         bool const laid = GenerateMapLayout(map, nullptr, nullptr);
         if (!laid && game != nullptr) game->NoteSessionBuildProblem(NString("the level generator could not lay out the land's rooms"));
-        // Where the first land's layout leaves the stream is where every later land's begins.
-        if (rewound && laid && CampaignMapIndex(game->world, map) == 0) {
-            if (NMersenne* const generator = ProcGenGenerator()) game->LandStreamStarts[QuenorGame::kLaterLandStart] = *generator;
-            game->bLandStreamStartKept[QuenorGame::kLaterLandStart] = true;
+        // Where a land's layout leaves the stream is where the next land's begins.
+        NMersenne* const generator = ProcGenGenerator();
+        if (rewound && laid && generator != nullptr && game->LandStreamStarts.count == static_cast<uint32_t>(CampaignMapIndex(game->world, map)) + 1) {
+            game->LandStreamStarts.push(*generator);
         }
         return laid;
     }

@@ -455,11 +455,17 @@ TEST_F(Movers, AFlyerBobsWithTheGameTimeAndTurnsItsFacingOnceEachChange) {
     FlyingComponent* const flying = flyer->GetComponent<FlyingComponent>();
     EXPECT_EQ(flying->PhaseShift, 0.0f);  // no random stream: phase 0
     EXPECT_FALSE(flying->bNeedsPhaseShiftInit);
-    NEntity* const bobber = Build(At(0.0f, 90.0f) + "<Flying/>");  // not integrated: what each step sets
+    // In open air a flyer rides its bob about the level it took at its first step: its vertical speed is
+    // the bob's, and its height the bob's above that level, but for what a step's integration loses (the
+    // pull back to its bob makes up for that).
+    NEntity* const bobber = Mover(At(0.0f, 90.0f) + "<Flying/>");
+    Step();
+    float const level = Position(bobber).y - std::sin(3.0f * Now()) * 12.0f;
     for (float t : {0.1f, 0.5f, 1.0f, 2.0f}) {
         StepTo(t);
-        EXPECT_NEAR(Velocity(bobber).y, std::cos(3.0f * Now()) * 36.0f, 1e-3f);
-        EXPECT_NEAR(Acceleration(bobber).y, -std::sin(3.0f * Now()) * 108.0f, 1e-3f);
+        EXPECT_NEAR(Velocity(bobber).y, std::cos(3.0f * Now()) * 36.0f, 4.0f) << t;
+        EXPECT_NEAR(Acceleration(bobber).y, -std::sin(3.0f * Now()) * 108.0f, 1e-3f) << t;
+        EXPECT_NEAR(Position(bobber).y, level + std::sin(3.0f * Now()) * 12.0f, 1.5f) << t;
     }
     int turns = 0;
     for (std::string const& s : EntityTest::Ran()) turns += s == "turned" ? 1 : 0;

@@ -193,7 +193,7 @@ TEST_P(QuenorGameRegionSeams, TheLadderShaftAcrossTheTopOfARegionTakesAClimberUp
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_DOWN, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lands, QuenorGameRegionSeams, ::testing::Values(Seam{2, 14, 6}, Seam{3, 4, 1}), [](auto const& info) {
+INSTANTIATE_TEST_SUITE_P(Lands, QuenorGameRegionSeams, ::testing::Values(Seam{2, 7, -1}, Seam{3, 4, 0}), [](auto const& info) {
     return info.param.land == 2 ? std::string("Catacombs") : std::string("Hive");
 });
 

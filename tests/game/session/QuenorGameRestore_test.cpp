@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,94 @@ TEST_F(QuenorGameRestore, ADeveloperStartIntoALaterLandIsRestoredAsTheSavedLand)
         }
     }
 }
+
+// Each room of the land in play by its place, with a checksum of its tiles' shapes (the swatch left out:
+// the lands draw the same shapes in their own colours).
+std::map<std::pair<int, int>, uint32_t> RoomShapes(World const& world) {
+    std::map<std::pair<int, int>, uint32_t> shapes;
+    for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> x(world.rooms); x.valid(); x.next()) {
+        for (NUtilMapIter<WorldRoom, int> y(x.node->value); y.valid(); y.next()) {
+            WorldRoom const& room = y.node->value;
+            uint32_t sum = 2166136261u;
+            for (int layer = 0; layer < WorldRoom::kLayers; ++layer)
+                for (int tx = 0; tx < WorldRoom::kWidth; ++tx)
+                    for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
+                        WorldTile const& t = room.Tile(layer, tx, ty);
+                        for (int32_t v : {t.column, t.row, t.kind}) sum = (sum ^ static_cast<uint32_t>(v)) * 16777619u;
+                    }
+            shapes[{x.node->key, y.node->key}] = sum;
+        }
+    }
+    return shapes;
+}
+
+// The rooms two lands share: at one place, of one shape.
+int SharedRooms(std::map<std::pair<int, int>, uint32_t> const& a, std::map<std::pair<int, int>, uint32_t> const& b) {
+    int shared = 0;
+    for (auto const& [place, shape] : a) {
+        auto const other = b.find(place);
+        shared += other != b.end() && other->second == shape ? 1 : 0;
+    }
+    return shared;
+}
+
+// The four lands of one seed are four maps: a new game that travels through them lays each land out from
+// where the land before it left the level generator's stream, so no two lie on the same rooms (before, every
+// land after the first was laid out from where the first land's layout ended: the three later lands lay on
+// one map, room for room, in three colours). Each is drawn alike however it is reached: a save made in the
+// last land comes back as that land by "forcerebuild" and by a fresh program continuing it, and the title's
+// developer start into a later land draws the land the travel drew.
+class LandsOfASeed : public QuenorGameRestore, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LandsOfASeed, AreFourMapsEachDrawnAlikeByEveryWayIntoIt) {
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nFixedSeed: " + std::to_string(GetParam()) + "\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    Frames(30);
+    constexpr int kLands = 4;
+    ASSERT_EQ(game->world.maps.count, static_cast<uint32_t>(kLands));
+    std::map<std::pair<int, int>, uint32_t> shapes[kLands];
+    SessionPrint prints[kLands];
+    for (int land = 0; land < kLands; ++land) {
+        if (land > 0) {
+            ASSERT_TRUE(TravelToMap(*game, land)) << "into land " << land + 1;
+            game->SpawnPendingEntityInstances(false);
+            Frames(2);
+        }
+        shapes[land] = RoomShapes(game->world);
+        prints[land] = PrintOf(*game);
+        ASSERT_GE(shapes[land].size(), 20u) << prints[land].map;
+    }
+    // Two layouts drawn apart may share a plain room at one place now and then; one map drawn twice shares them all.
+    for (int a = 0; a < kLands; ++a) {
+        for (int b = a + 1; b < kLands; ++b) {
+            int const fewer = static_cast<int>(std::min(shapes[a].size(), shapes[b].size()));
+            EXPECT_LT(SharedRooms(shapes[a], shapes[b]) * 4, fewer) << prints[a].map << " and " << prints[b].map << " share "
+                                                                   << SharedRooms(shapes[a], shapes[b]) << " rooms";
+            EXPECT_NE(prints[a].regions, prints[b].regions) << prints[a].map << " and " << prints[b].map << " have the same regions";
+        }
+    }
+    ASSERT_TRUE(game->QuickSave());
+    for (Way const way : {Way::ForceRebuild, Way::FreshProgram}) {
+        SCOPED_TRACE(way == Way::ForceRebuild ? "forcerebuild in the last land" : "a fresh program continuing a save in the last land");
+        if (way == Way::ForceRebuild) {
+            ASSERT_NO_FATAL_FAILURE(SaveAndRestore(way));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
+        }
+        SessionPrint const restored = PrintOf(*game);
+        EXPECT_EQ(restored.map, prints[kLands - 1].map);
+        EXPECT_EQ(restored.rooms, prints[kLands - 1].rooms);
+        EXPECT_EQ(restored.regions, prints[kLands - 1].regions);
+    }
+    ASSERT_NO_FATAL_FAILURE(DeveloperStart("QP_Quenor Prefabs.qdd", "Catacombs"));
+    SessionPrint const started = PrintOf(*game);
+    EXPECT_EQ(started.map, prints[2].map) << "the developer start into the third land";
+    EXPECT_EQ(RoomShapes(game->world), shapes[2]) << "the developer start into the third land";
+    EXPECT_EQ(started.regions, prints[2].regions) << "the developer start into the third land";
+}
+
+// Seeds seen to lay the three later lands on one map before.
+INSTANTIATE_TEST_SUITE_P(Seeds, LandsOfASeed, ::testing::Values(7, 11, 29));
 
 // A region's foes are made once a map, on their spawn points, and a foe without a record of its own does
 // not outlive the region: walked back into, the region holds what it held when left, in the same program
