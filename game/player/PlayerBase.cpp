@@ -3,6 +3,7 @@
 #include "PlayerBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "Cam2DComponent.h"
@@ -235,26 +236,47 @@ NHealthComponent* TouchingHealth(NEntity* toucher) {
     return health;
 }
 
-// Whether a foe whose touch hurts the player stands in his body, or against it, on the side the normal
-// points to (a foe that walked up to it stands exactly against it). A shot, which lives a set time, passes
-// on through him and goes: it is no foe that stays.
-bool FoeAgainst(NEntity* player, NVec3 const& normal) {
-    constexpr float kAgainst = 1.0f;  // pixels
+// How far the player's body must move the way the normal points to stand clear past every foe whose touch
+// hurts him that stands in his body, or on that side less than parted from it; 0 when there is none. A foe
+// that walked up to him stands exactly against him; one that touched him a hair off a wall stands where
+// the push left it, as far off as the push carried him before the wall stopped it, and walks on onto his
+// spot. A shot, which lives a set time, passes on through him and goes: it is no foe that stays.
+float DistancePastFoes(NEntity* player, NVec3 const& normal) {
+    constexpr float kAgainst = 1.0f;  // pixels: whatever stands in his body or exactly against it
+    // Pixels between two bodies that part them: a push stopped short of leaving this much between him and
+    // the foe has not parted them.
+    constexpr float kParted = 8.0f;
+    // How far past the foe's far side he is to land, at least: a body's width, more than parts them, as a
+    // touch's whole push throws him past a foe against his side.
+    constexpr float kThrownClear = 10.0f;
     NCollisionComponent* const collision = player->GetComponent<NCollisionComponent>();
     NCollisionInterface* const body = collision != nullptr ? collision->GetPrimaryPrimitive() : nullptr;
     NSpatialComponent* const spatial = player->GetComponent<NSpatialComponent>();
     NAllegianceComponent* const side = player->GetComponent<NAllegianceComponent>();
-    if (body == nullptr || spatial == nullptr || side == nullptr) return false;
+    if (body == nullptr || spatial == nullptr || side == nullptr || normal.x == 0.0f) return 0.0f;
+    float const way = normal.x > 0.0f ? 1.0f : -1.0f;
+    // The body placed a pixel and a parting distance off: between them they overlap every foe in it or
+    // less than parted from it on that side.
     NUtilVector<NCollisionResult> contacts;
     uint64_t const flags = 0;
-    NCollisionSpace::GetInstance()->OverlapTest(contacts, body, spatial->Game_Curr.Position + NVec3(normal.x, 0.0f, 0.0f) * kAgainst, &flags, &collision->sweepMask);
+    for (float const off : {kAgainst, kParted}) {
+        NCollisionSpace::GetInstance()->OverlapTest(contacts, body, spatial->Game_Curr.Position + NVec3(way * off, 0.0f, 0.0f), &flags, &collision->sweepMask);
+    }
+    // Sides measured along the way: his trailing side, and the far side of the farthest foe.
+    NAABB const mine = body->GetLocalBounds();
+    float const trailing = way * body->GetWorldPosition().x + (way > 0.0f ? mine.min.x : -mine.max.x);
+    float distance = 0.0f;
     for (uint32_t i = 0; i < contacts.count; ++i) {
-        NEntity* const other = ShapeOwner(Cast<NCollisionInterface>(contacts[i].other.GetObject()));
+        NCollisionInterface* const shape = Cast<NCollisionInterface>(contacts[i].other.GetObject());
+        NEntity* const other = ShapeOwner(shape);
         NAllegianceComponent* const theirs = other != nullptr && other != player ? other->GetComponent<NAllegianceComponent>() : nullptr;
         if (theirs == nullptr || other->GetComponent<NLifetimeComponent>() != nullptr) continue;
-        if (side->IsEnemyOf(theirs) && TouchingHealth(other) != nullptr) return true;
+        if (!side->IsEnemyOf(theirs) || TouchingHealth(other) == nullptr) continue;
+        NAABB const bounds = shape->GetLocalBounds();
+        float const farSide = way * shape->GetWorldPosition().x + (way > 0.0f ? bounds.max.x : -bounds.min.x);
+        distance = std::fmax(distance, farSide - trailing + kThrownClear);
     }
-    return false;
+    return distance;
 }
 
 }  // namespace
@@ -262,12 +284,15 @@ bool FoeAgainst(NEntity* player, NVec3 const& normal) {
 void PlayerBase::OnHitWall(NEntity* player, NCollisionResult const& contact) {
     NHealthComponent* const health = player != nullptr ? NHealthComponent::ResolveWeakPoint(player->GetComponent<NHealthComponent>()) : nullptr;
     if (health == nullptr || !health->IsKnockedBack() || contact.normal.x == 0.0f) return;
-    // Thrown against a wall with a foe at his side, the wall would leave him standing in it, to be struck
-    // again as each safe second ends: while the blow's safe time lasts he is thrown back through it, to land
-    // clear of it on the other side. With no foe there, the wall stops him as walls stop any push.
-    if (health->RemInvTime <= 0.0f || !FoeAgainst(player, contact.normal)) return;
+    // Thrown against a wall with a foe at his side, the wall would leave him standing in it, or so near it
+    // that it walks on onto his spot, to be struck again as each safe second ends: while the blow's safe time
+    // lasts he is thrown back through it, to land clear of it on the other side. With no foe there, the wall
+    // stops him as walls stop any push.
+    if (health->RemInvTime <= 0.0f) return;
+    float const distance = DistancePastFoes(player, contact.normal);
+    if (distance <= 0.0f) return;
     // The wall faces against the push as a held side does, its normal opposite to the way he overshoots it.
-    ThrowBackFromSide(*health, -contact.normal.x);
+    ThrowBackFromSide(*health, -contact.normal.x, distance);
 }
 
 void PlayerBase::OnCollisionTouch(NEntity* player, NCollisionInterface*, NCollisionInterface* other, NCollisionResult const&) {

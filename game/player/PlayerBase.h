@@ -79,8 +79,9 @@ public:
     static void ClampResourceHook(NEntity* owner, NHashedString name, GenericData& value);  // the data component's hook form
 
     // A living player thrown against a side that holds him or a wall (overshoot: past it, signed like the
-    // push) is thrown back the other way with at least a touch's whole push; nothing otherwise.
-    static void ThrowBackFromSide(NHealthComponent& health, float overshoot);
+    // push) is thrown back the other way with at least a touch's whole push, and one that carries him at
+    // least that distance; nothing otherwise.
+    static void ThrowBackFromSide(NHealthComponent& health, float overshoot, float distance = 0.0f);
     // The player's physics meets a wall: thrown against it while his safe time lasts, he is thrown back off it.
     static void OnHitWall(NEntity* player, NCollisionResult const& contact);
 

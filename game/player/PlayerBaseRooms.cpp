@@ -58,10 +58,13 @@ int32_t Floor(float v) { return static_cast<int32_t>(std::floor(v)); }
 // side (no foe crosses it) and strikes again as each safe second ends: thrown back, he passes through it
 // while the blow's safe second lasts and lands clear of it on the other side, as a touch leaves him
 // anywhere else.
-void PlayerBase::ThrowBackFromSide(NHealthComponent& health, float overshoot) {
+void PlayerBase::ThrowBackFromSide(NHealthComponent& health, float overshoot, float distance) {
     if (overshoot == 0.0f || !health.IsKnockedBack() || health.Health + health.Shield <= 0.0f) return;
     if ((overshoot > 0.0f) != (health.KnockbackSpeed > 0.0f)) return;
-    float const speed = std::fmax(std::fabs(health.KnockbackSpeed), kContactKnockback);
+    // A push moves him while it is above the moving speed and loses its falloff's share of itself each
+    // second: in all it carries him at least (speed - moving speed) / falloff.
+    float const farEnough = health.KnockbackFalloff * distance + NHealthComponent::kKnockbackMoveSpeed;
+    float const speed = std::fmax(std::fmax(std::fabs(health.KnockbackSpeed), kContactKnockback), farEnough);
     health.KnockbackSpeed = overshoot > 0.0f ? -speed : speed;
 }
 

@@ -391,57 +391,83 @@ TEST_F(PlayerContact, ABodyWithoutHealthHurtsThroughItsFirstAttachment) {
     EXPECT_EQ(Health()->Health, full - 1.0f) << "the first attachment is used up, whatever the second's health";
 }
 
-// A foe's touch at a wall, where the wall stops the push: the player standing against the room's left wall
-// (its face at x 8) is touched by a foe that never moves. A foe at his side on the room's side, or on his
-// very spot whichever way he faces, would leave him standing in it, pressed into the wall, to be struck
-// again as each safe second ends: he is thrown back off the wall through it and lands clear of it. A push
-// into the wall with no foe at his side (the foe that struck stands far off), or with only a shot there
-// (which flies on and goes), is stopped there as before.
+// A foe's touch at a wall, where the wall stops the push: the player standing with his back to the room's
+// left or right wall, against it or a hair off it (a short tap of a key away from it leaves him a pixel or
+// two off), is touched by a foe at his side. A foe at his side on the room's side, or on his very spot
+// whichever way he faces, would leave him standing in it, pressed into the wall, to be struck again as each
+// safe second ends; a watchman walking on into him would come to stand on his spot: he is thrown back off
+// the wall through it, however far the push carried him before the wall stopped it, and lands clear of it.
+// A push into the wall with no foe at his side (the foe that struck stands far off), or with only a shot
+// there (which flies on and goes), is stopped there as before.
 TEST_F(PlayerContact, AFoesTouchAtAWallThrowsThePlayerBackThroughTheFoeAndClearOfIt) {
-    constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face
+    constexpr float kWalkSpeed = 24.0f;  // a watchman's foot speed, in pixels a second
     struct Case {
         char const* name;
-        float foeX, halfWidth;
-        int facing;
+        float foeOff, halfWidth;  // the foe's middle from his, toward the room, and its half width
+        bool facesWall;
         char const* extra;
+        bool walks;  // on toward the wall at a watchman's foot speed, up to its face
         bool thrownBack;
     } const cases[] = {
-        {"a foe against his side", kAgainstTheWall + 10.0f, 5.0f, NFacingComponent::kLeft, "", true},
-        {"a foe on his very spot, he facing the room", kAgainstTheWall, 5.0f, NFacingComponent::kRight, "", true},
-        {"a foe on his very spot, he facing the wall", kAgainstTheWall, 5.0f, NFacingComponent::kLeft, "", true},
-        {"a foe far off", kAgainstTheWall + 60.0f, 5.0f, NFacingComponent::kLeft, "", false},
-        {"a shot against his side", kAgainstTheWall + 7.0f, 2.0f, NFacingComponent::kLeft, "<Lifetime Lifetime=\"10\"/>", false},
+        {"a foe against his side", 10.0f, 5.0f, true, "", false, true},
+        {"a watchman walking into his side", 10.0f, 5.0f, true, "", true, true},
+        {"a watchman walking into his side, he facing it", 10.0f, 5.0f, false, "", true, true},
+        {"a foe on his very spot, he facing the room", 0.0f, 5.0f, false, "", false, true},
+        {"a foe on his very spot, he facing the wall", 0.0f, 5.0f, true, "", false, true},
+        {"a foe far off", 60.0f, 5.0f, true, "", false, false},
+        {"a shot against his side", 7.0f, 2.0f, true, "<Lifetime Lifetime=\"10\"/>", false, false},
     };
+    struct Wall {
+        char const* name;
+        float face, toRoom;  // the wall's face, and the way from it into the room
+    } const walls[] = {{"the left wall", 8.0f, 1.0f}, {"the right wall", 248.0f, -1.0f}};
+    float const offsets[] = {0.0f, 1.0f, 1.3f, 2.0f, 2.7f, 4.0f};  // pixels between his back and the wall
     Tiles(OpenRoom());
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(Spawn(kAgainstTheWall, 150.0f), nullptr);
-        Steps(10);
-        ASSERT_NEAR(Position().x, kAgainstTheWall, 0.1f);
-        player->GetComponent<NFacingComponent>()->facing = c.facing;
-        NEntity* const foe = StillFoe("Still.ndd", c.foeX, Position().y + 2.0f, c.halfWidth, c.extra);
-        ASSERT_NE(foe, nullptr);
-        float const full = Health()->Health;
-        NCollisionResult contact;
-        PlayerBase::OnCollisionTouch(player, player->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), foe->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), contact);
-        ASSERT_EQ(Health()->Health, full - 1.0f);
-        float least = Position().x;
-        for (int i = 0; i < 90; ++i) {
-            Step();
-            least = std::fmin(least, Position().x);
+    for (Wall const& wall : walls) {
+        for (float const off : offsets) {
+            for (Case const& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << off << " px off " << wall.name);
+                float const atWall = wall.face + wall.toRoom * 5.0f;  // the middle of his body 10 wide against the wall
+                float const start = atWall + wall.toRoom * off;
+                ASSERT_NE(Spawn(start, 150.0f), nullptr);
+                Steps(10);
+                ASSERT_NEAR(Position().x, start, 0.1f);
+                player->GetComponent<NFacingComponent>()->facing = (wall.toRoom > 0.0f) == c.facesWall ? NFacingComponent::kLeft : NFacingComponent::kRight;
+                float foeX = start + wall.toRoom * c.foeOff;
+                NEntity* const foe = StillFoe("Still.ndd", foeX, Position().y + 2.0f, c.halfWidth, c.extra);
+                ASSERT_NE(foe, nullptr);
+                NSpatialComponent* const them = foe->GetComponent<NSpatialComponent>();
+                float const full = Health()->Health;
+                NCollisionResult contact;
+                PlayerBase::OnCollisionTouch(player, player->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), foe->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive(), contact);
+                ASSERT_EQ(Health()->Health, full - 1.0f);
+                float deepest = 0.0f;  // how far past his place against the wall he went
+                for (int i = 0; i < 90; ++i) {
+                    Step();
+                    deepest = std::fmax(deepest, (atWall - Position().x) * wall.toRoom);
+                    if (!c.walks) continue;
+                    // It walked into him in the step before his; from here on it walks on toward the wall,
+                    // through him, until it stands against the wall's face.
+                    float const stop = wall.face + wall.toRoom * c.halfWidth;
+                    foeX = (foeX - stop) * wall.toRoom > kWalkSpeed * kStep ? foeX - wall.toRoom * kWalkSpeed * kStep : stop;
+                    them->Game_Curr.Position.x = foeX;
+                    them->ResetInterpolation();
+                    them->NotifyPrimitivesMoved();
+                }
+                EXPECT_LE(deepest, 0.1f) << "never into the wall";
+                EXPECT_FALSE(Health()->IsKnockedBack()) << "the push has run out";
+                if (c.thrownBack) {
+                    EXPECT_GT(std::fabs(Position().x - foeX) - 5.0f - c.halfWidth, 8.0f) << "clear of the foe at " << foeX << ", at " << Position().x;
+                    EXPECT_EQ(Health()->Health, full - 1.0f) << "one point: not struck again as the safe second ends";
+                } else {
+                    EXPECT_NEAR(Position().x, atWall, 0.1f) << "stopped by the wall";
+                }
+                NEntityFactory::DestroyEntity(foe);
+                NEntityFactory::DestroyEntity(player);
+                player = nullptr;
+                ThePlayer() = nullptr;
+            }
         }
-        EXPECT_GE(least, kAgainstTheWall - 0.1f) << "never into the wall";
-        EXPECT_FALSE(Health()->IsKnockedBack()) << "the push has run out";
-        if (c.thrownBack) {
-            EXPECT_GT(std::fabs(Position().x - c.foeX) - 10.0f, 8.0f) << "clear of the foe at " << c.foeX << ", at " << Position().x;
-            EXPECT_EQ(Health()->Health, full - 1.0f) << "one point";
-        } else {
-            EXPECT_NEAR(Position().x, kAgainstTheWall, 0.1f) << "stopped by the wall";
-        }
-        NEntityFactory::DestroyEntity(foe);
-        NEntityFactory::DestroyEntity(player);
-        player = nullptr;
-        ThePlayer() = nullptr;
     }
 }
 

@@ -232,11 +232,12 @@ protected:
     // What a foe's touches did to the hero standing with no key pressed, watched for that long after every
     // fixed step on the game's clock: the blows he took, and how many of them found him not yet parted from
     // the foe since the blow before (their bodies, each 10 wide, never 8 pixels apart in between): struck
-    // again as his safe second ends while he still stands in it.
+    // again as his safe second ends while he still stands in it; and whether the first blow parted them
+    // before his safe second after it ran out, as its push is to.
     struct Touches {
         int blows = 0;
         int unparted = 0;
-        bool partedAfterFirst = false;
+        bool partedInFirstSafeSecond = false;
     };
     Touches WatchTouches(NEntity* foe, double seconds) {
         NHealthComponent* const health = HeroHealth();
@@ -253,7 +254,7 @@ protected:
             last = health->Health;
             NEntity* const still = Cast<NEntity>(handle.GetObject());
             if (still == nullptr || std::fabs(Body(still)->Game_Curr.Position.x - HeroAt().x) - 10.0f > 8.0f) parted = true;
-            if (touches.blows == 1 && parted) touches.partedAfterFirst = true;
+            if (touches.blows == 1 && parted && health->RemInvTime > 0.0f) touches.partedInFirstSafeSecond = true;
         });
         Run(kPaces[0].frame, seconds);
         return touches;
@@ -507,12 +508,13 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchHurtsOncePushesTheHeroClearAndGivesHimASafe
 }
 
 // Where a push is stopped, a watchman's touch costs the hero one point as it does anywhere and parts him
-// from it: at the start room's left wall (a solid tile column) and at the start area's right side, where
-// the hero is held while he is thrown. Walked there by the arrow keys, he stands with no key pressed and a
-// watchman walks into him from the room's side: thrown against the wall or the side, he is not left there
-// in the foe (which would walk on onto his very spot) to be struck again each time his safe second ends,
-// but thrown back through it while that second lasts. The watchman turns back at the wall or the side and
-// may walk into him again: each touch is a point, and each finds him parted from it since the last.
+// from it: at the start room's left wall (a solid tile column), against it and a tap of the key off it, and
+// at the start area's right side, where the hero is held while he is thrown. Walked there by the arrow
+// keys, he stands with no key pressed and a watchman walks into him from the room's side: thrown against
+// the wall or the side, he is not left there in the foe (which would walk on onto his very spot) to be
+// struck again each time his safe second ends, but thrown back through it while that second lasts. The
+// watchman turns back at the wall or the side and may walk into him again: each touch is a point, and each
+// finds him parted from it since the last.
 TEST_F(QuenorGamePlayFeel, AFoesTouchAtAWallOrTheSideOfTheRoomAreaCostsOnePointAndPartsTheHeroFromTheFoe) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     World const* const world = GetPlayerWorld();
@@ -529,20 +531,28 @@ TEST_F(QuenorGamePlayFeel, AFoesTouchAtAWallOrTheSideOfTheRoomAreaCostsOnePointA
         Touches const touches = WatchTouches(foe, 4.0);
         EXPECT_GE(touches.blows, 1) << "the watchman's touch";
         EXPECT_EQ(touches.unparted, 0) << "blows of " << touches.blows << " that found the hero still in the watchman";
-        EXPECT_TRUE(touches.partedAfterFirst) << "the first touch parts the hero from the watchman";
+        EXPECT_TRUE(touches.partedInFirstSafeSecond) << "the first touch parts the hero from the watchman while his safe second lasts";
         EXPECT_EQ(health->Health, full - static_cast<float>(touches.blows)) << "each touch costs one point";
         foe->GetComponent<NDeleteComponent>()->MarkDeleted(true);
     };
 
-    {
-        SCOPED_TRACE("at the start room's left wall");
-        constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face at x 8
-        ASSERT_EQ(world->GetTileTypeAt(0, 0, 0, 22, world->currentRect), PM_XTT_Solid) << "the start room's left wall by its floor";
+    // Against the wall, and a hair off it: a tap of 40 ms of the key away from it leaves him a pixel or two
+    // off, and the push then carries him that far before the wall stops it.
+    constexpr float kAgainstTheWall = 13.0f;  // the middle of his body 10 wide against the wall's face at x 8
+    ASSERT_EQ(world->GetTileTypeAt(0, 0, 0, 22, world->currentRect), PM_XTT_Solid) << "the start room's left wall by its floor";
+    for (bool const tappedAway : {false, true}) {
+        SCOPED_TRACE(tappedAway ? "a hair off the start room's left wall" : "at the start room's left wall");
         Play({{0.0, SDL_SCANCODE_LEFT, true}});
         ASSERT_TRUE(RunUntil(kPaces[0].frame, kPatience, [&] { return HeroAt().x <= kAgainstTheWall + 0.1f; })) << "the hero walks up to the wall";
         Play({{0.0, SDL_SCANCODE_LEFT, false}});
         ASSERT_TRUE(Settle(kPaces[0].frame));
         ASSERT_NEAR(HeroAt().x, kAgainstTheWall, 0.1f);
+        if (tappedAway) {
+            Press(SDL_SCANCODE_RIGHT, kTap, kPaces[0].frame, 0.2, [](double) {});
+            ASSERT_TRUE(Settle(kPaces[0].frame));
+            ASSERT_GT(HeroAt().x, kAgainstTheWall + 1.0f) << "the tap took him off the wall";
+            ASSERT_LT(HeroAt().x, kAgainstTheWall + 4.0f) << "by a hair";
+        }
         ASSERT_NO_FATAL_FAILURE(touchedThere(1.0f));
         EXPECT_GE(HeroAt().x, kAgainstTheWall - 0.1f) << "never into the wall";
     }
