@@ -21,7 +21,9 @@ namespace {
 int sLockFd = -1;
 int sNameFd = -1;  // the socket bound to the folder's name
 NString sLockPath;
-pid_t sLockOwner = 0;  // the process that took it: a forked child copies these, but holds no lock
+pid_t sLockOwner = 0;  // the process that took them: a forked child copies these, but holds no lock
+NInstanceLock::Result sResult = NInstanceLock::kHeld;  // what holding them came to
+NString sWhy;                                           // and which lock is missing, why
 
 // A refused start connects to learn the holder's process. A connection nobody accepts may stay queued
 // until the holder ends, so the queue only bounds how many refused starts learn the holder's number;
@@ -88,7 +90,13 @@ pid_t HolderOfName(sockaddr_un const& address, socklen_t length) {
     return holder;
 }
 
-// Binds the folder's name: kHeld with the socket in *fd, or why not.
+// The abstract address as the system's tools show it, '@' for its leading zero byte.
+NString ShownName(sockaddr_un const& address, socklen_t length) {
+    return FormatString("@%.*s", static_cast<int>(length - offsetof(sockaddr_un, sun_path) - 1), address.sun_path + 1);
+}
+
+// Binds the folder's address: kHeld with the socket in *fd; kRefused when another copy holds it; else
+// kUnavailable, with why.
 NInstanceLock::Result TakeName(NString const& folder, int* fd, NString* why) {
     sockaddr_un address;
     socklen_t length = 0;
@@ -100,69 +108,96 @@ NInstanceLock::Result TakeName(NString const& folder, int* fd, NString* why) {
     }
     int const error = errno;
     if (socketFd >= 0) close(socketFd);
-    if (error == EADDRINUSE) {
-        if (why != nullptr) *why = AnotherCopy(HolderOfName(address, length), folder);
+    if (error != EADDRINUSE) {
+        *why = FormatString("the lock socket \"%s\" for the user folder \"%s\" cannot be made: %s", ShownName(address, length).text, folder.text, strerror(error));
+        return NInstanceLock::kUnavailable;
+    }
+    *why = AnotherCopy(HolderOfName(address, length), folder);
+    return NInstanceLock::kRefused;
+}
+
+// Opens and locks the lock file: kHeld with it in *fd, kRefused (another copy, or no regular file there),
+// or kUnavailable, with why.
+NInstanceLock::Result TakeFile(NString const& folder, NString const& path, int* fd, NString* why) {
+    // Whatever stands there that is no regular file is left as it is: never followed, never opened.
+    struct stat info;
+    bool const existed = lstat(path.text, &info) == 0;
+    if (existed && !S_ISREG(info.st_mode)) {
+        *why = NotALockFile(path, KindOf(info.st_mode));
         return NInstanceLock::kRefused;
     }
-    if (why != nullptr) *why = FormatString("the lock of the user folder \"%s\" cannot be taken: %s", folder.text, strerror(error));
-    return NInstanceLock::kUnavailable;
+    // Never follows a link put there meanwhile and never blocks on a FIFO.
+    int const fileFd = open(path.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fileFd < 0) {
+        int const error = errno;
+        if (error == ELOOP || error == EISDIR) {
+            *why = NotALockFile(path, error == ELOOP ? "a symbolic link" : "a folder");
+            return NInstanceLock::kRefused;
+        }
+        *why = FormatString("the lock file \"%s\" cannot be %s: %s", path.text, existed ? "opened" : "made", strerror(error));
+        return NInstanceLock::kUnavailable;
+    }
+    bool const known = fstat(fileFd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        close(fileFd);
+        *why = NotALockFile(path, known ? KindOf(info.st_mode) : "something else");
+        return NInstanceLock::kRefused;
+    }
+    struct flock whole;
+    std::memset(&whole, 0, sizeof(whole));
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from the start, length 0: the whole file, however long
+    if (fcntl(fileFd, F_SETLK, &whole) != 0) {
+        int const error = errno;
+        bool const taken = error == EACCES || error == EAGAIN;
+        // Who holds it, for the message: a record lock knows its process.
+        struct flock holder = whole;
+        pid_t const holderPid = taken && fcntl(fileFd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
+        close(fileFd);
+        *why = taken ? AnotherCopy(holderPid, folder) : FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
+        return taken ? NInstanceLock::kRefused : NInstanceLock::kUnavailable;
+    }
+    *fd = fileFd;
+    return NInstanceLock::kHeld;
 }
 
 }  // namespace
 
 NInstanceLock::Result NInstanceLock::Acquire(NString const& folder, NString* why) {
     NString const path = folder + kFileName;
-    if (sLockFd >= 0 && sLockPath == path && sLockOwner == getpid()) return kHeld;
+    if (sLockPath == path && sLockOwner == getpid()) {
+        if (why != nullptr && sResult != kHeld) *why = sWhy;
+        return sResult;
+    }
     Release();
     pthread_once(&sForkHandlerOnce, &InstallForkHandler);
-    // Whatever stands there that is no regular file is left as it is: never followed, never opened.
-    struct stat info;
-    if (lstat(path.text, &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (why != nullptr) *why = NotALockFile(path, KindOf(info.st_mode));
+    // Each lock is tried whatever became of the other: a copy holds what it can take.
+    NString fileWhy;
+    int fileFd = -1;
+    Result const file = TakeFile(folder, path, &fileFd, &fileWhy);
+    if (file == kRefused) {
+        if (why != nullptr) *why = fileWhy;
         return kRefused;
     }
-    // Never follows a link put there meanwhile and never blocks on a FIFO.
-    int const fd = open(path.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        int const error = errno;
-        if (error == ELOOP || error == EISDIR) {
-            if (why != nullptr) *why = NotALockFile(path, error == ELOOP ? "a symbolic link" : "a folder");
-            return kRefused;
-        }
-        if (why != nullptr) *why = FormatString("the lock file \"%s\" cannot be made: %s", path.text, strerror(error));
-        return kUnavailable;
-    }
-    bool const known = fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        close(fd);
-        if (why != nullptr) *why = NotALockFile(path, known ? KindOf(info.st_mode) : "something else");
-        return kRefused;
-    }
-    struct flock whole;
-    std::memset(&whole, 0, sizeof(whole));
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;  // from the start, length 0: the whole file, however long
-    if (fcntl(fd, F_SETLK, &whole) != 0) {
-        int const error = errno;
-        bool const taken = error == EACCES || error == EAGAIN;
-        // Who holds it, for the message: a record lock knows its process.
-        struct flock holder = whole;
-        pid_t const holderPid = taken && fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
-        close(fd);
-        if (why != nullptr) *why = taken ? AnotherCopy(holderPid, folder) : FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
-        return taken ? kRefused : kUnavailable;
-    }
+    NString nameWhy;
     int nameFd = -1;
-    Result const named = TakeName(folder, &nameFd, why);
-    if (named != kHeld) {
-        close(fd);
-        return named;
+    Result const name = TakeName(folder, &nameFd, &nameWhy);
+    if (name == kRefused) {
+        if (fileFd >= 0) close(fileFd);
+        if (why != nullptr) *why = nameWhy;
+        return kRefused;
     }
-    sLockFd = fd;
+    Result const result = file != kHeld ? kUnavailable : name != kHeld ? kHeldWithoutName : kHeld;
+    NString const missing = file != kHeld && name != kHeld ? FormatString("%s; and %s", fileWhy.text, nameWhy.text) : file != kHeld ? fileWhy : nameWhy;
+    if (why != nullptr && result != kHeld) *why = missing;
+    if (fileFd < 0 && nameFd < 0) return result;  // nothing held: the next call tries again
+    sLockFd = fileFd;
     sNameFd = nameFd;
     sLockPath = path;
     sLockOwner = getpid();
-    return kHeld;
+    sResult = result;
+    sWhy = missing;
+    return result;
 }
 
 void NInstanceLock::Release() {
@@ -171,4 +206,5 @@ void NInstanceLock::Release() {
     sLockFd = -1;
     sNameFd = -1;
     sLockPath = NString();
+    sWhy = NString();
 }

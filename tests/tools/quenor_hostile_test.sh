@@ -4,8 +4,9 @@
 # version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
 # written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
 # after the user folder was removed under the first), something else where the single-copy lock belongs,
-# and quit signals. Each case checks the exit status, the one-line reason on standard error, and the
-# player's files byte for byte afterwards (or their ".damaged" copies).
+# one of its two locks out of reach (a sandbox without abstract socket names, a lock file of another
+# user), and quit signals. Each case checks the exit status, the one-line reason on standard
+# error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
 #   NAME-REFUSAL-LIBRARY   tests/support/AbstractNameRefusal.cpp, built
@@ -520,6 +521,41 @@ case_link_at_lock() {
     [ "$(cat "$work/$name/elsewhere")" = "not the lock" ] || fail "the link at Instance.lock was followed"
 }
 
+# ---- A sandbox that refuses abstract socket names (a preloaded library stands for it): the copy there cannot
+# ---- make its lock socket, and says so; it keeps its lock file all the same and writes its log. A second
+# ---- copy, started outside the sandbox, is refused by that file, naming the first, and leaves the log as
+# ---- it was.
+case_no_lock_socket() {
+    start_and_stop_first_copy env "LD_PRELOAD=${preloaded:+$preloaded }$name_refusal_library"
+    expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
+        "for the user folder \"$product/\" cannot be made: Permission denied"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
+# ---- A lock file the copy cannot open (read-only, of another user): it says why, runs without a log file,
+# ---- and takes the lock socket all the same. A second copy is refused by that socket, naming the first.
+case_lock_file_cannot_be_opened() {
+    printf '00001.0000: the log of a copy that ran before\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    : >"$product/Instance.lock"
+    if [ "$(id -u)" -eq 0 ]; then
+        play_as_other_user_when_root
+        chown -R "$other_user:$other_user" "$product"
+        chown root:root "$product/Instance.lock"
+    fi
+    chmod 0444 "$product/Instance.lock"
+    start_and_stop_first_copy
+    expect_line_in "$work/$name/first.err" "Warning: This copy runs without a log file" \
+        "the lock file \"$product/Instance.lock\" cannot be opened: Permission denied"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy without_log
+    expect_same_bytes "$work/$name/log.before" "$log"
+}
+
 # ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
 # ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
 # ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
@@ -670,6 +706,7 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
+    no_lock_socket lock_file_cannot_be_opened
     kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -152,6 +154,42 @@ TEST_F(InstanceLockTest, SomethingOtherThanAFileAtTheLockIsRefusedNamingIt) {
             EXPECT_EQ(ReadFileBytes(target), "kept");
         }
     }
+}
+
+// A user with no rights to the test's files: the one another user's files are kept from, when the test
+// runs as root (whom no file mode stops).
+constexpr uid_t kOtherUser = 65534;
+
+// In a child: becomes kOtherUser when root; false when it cannot.
+bool BecomeOtherUserWhenRoot() {
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0);
+}
+
+// A lock file the player cannot open (read-only, of another user): the start cannot tell by the file
+// whether another copy runs, and says why, naming the file as one that cannot be opened, not made. It
+// takes the socket all the same, so a second copy is refused, naming the first.
+TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedStillTakesTheSocket) {
+    std::string const path = temp.Join(NInstanceLock::kFileName);
+    ASSERT_TRUE(WriteFileBytes(path, ""));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        // The folder the player's, the lock file root's.
+        ASSERT_EQ(chown(temp.Path().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    enum { kRanAsPlayer = 0, kNotPlayer = 10, kNotUnavailable, kSecondNotRefused, kSaidOtherwise };
+    int const outcome = InChild([&] {
+        if (!BecomeOtherUserWhenRoot()) return static_cast<int>(kNotPlayer);
+        NString why;
+        if (NInstanceLock::Acquire(folder, &why) != NInstanceLock::kUnavailable) return static_cast<int>(kNotUnavailable);
+        if (InChild([&] { return RefusedNamingTheParent(folder); }) != 0) return static_cast<int>(kSecondNotRefused);
+        std::string const expected = "the lock file \"" + path + "\" cannot be opened: Permission denied";
+        if (std::string(why.text).find(expected) == std::string::npos) {
+            std::fprintf(stderr, "said: %s\n", why.text);
+            return static_cast<int>(kSaidOtherwise);
+        }
+        return static_cast<int>(kRanAsPlayer);
+    });
+    EXPECT_EQ(outcome, kRanAsPlayer) << "10 not the player, 11 not told the lock file is missing, 12 a second copy was not refused, 13 said otherwise";
 }
 
 }  // namespace
