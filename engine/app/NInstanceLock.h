@@ -23,7 +23,8 @@
 // after the user and the folder's resolved path: no file at all, nothing anyone can remove or replace
 // under the holder, a second bind of it fails while it is held, and the kernel frees it with the holder's
 // last descriptor of it. A forked child closes its copy at once (a fork handler), so it too goes when the
-// game ends.
+// game ends. Anyone can bind an abstract address, so a holder counts as a copy only when it runs as the
+// same user (its credentials, from a connection or from the kernel's table of sockets).
 
 #include "NString.h"
 

@@ -4,8 +4,8 @@
 # version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
 # written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
 # after the user folder was removed under the first), something else where the single-copy lock belongs,
-# one of its two locks out of reach (a sandbox without abstract socket names, a lock file of another
-# user), and quit signals. Each case checks the exit status, the one-line reason on standard
+# one of its two locks out of reach (a sandbox without abstract socket names, a lock file or lock socket
+# of another user), and quit signals. Each case checks the exit status, the one-line reason on standard
 # error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
@@ -556,6 +556,31 @@ case_lock_file_cannot_be_opened() {
     expect_same_bytes "$work/$name/log.before" "$log"
 }
 
+# ---- Another user's process holding the lock socket named after the player's folder (anyone may bind an
+# ---- abstract name): no copy of the game, so the player's lone copy runs, holding its lock file, and says
+# ---- who holds the socket. A second copy of the player's is still refused, naming the first.
+case_lock_socket_of_another_user() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: [$name] holding the lock socket as another user needs root" >&2
+        return
+    fi
+    "$name_holder" "$product/" listening "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
+    local holder=$!
+    remember_started "$holder"
+    for _ in $(seq 1 100); do
+        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q holding "$work/$name/holder.out" || fail "the lock socket was not taken as another user: $(cat "$work/$name/holder.err")"
+    start_and_stop_first_copy
+    expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
+        "is held by process $holder of another user (user $other_user)"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
 # ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
 # ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
 # ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
@@ -706,7 +731,7 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
-    no_lock_socket lock_file_cannot_be_opened
+    no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user
     kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do

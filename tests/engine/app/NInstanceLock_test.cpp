@@ -192,4 +192,44 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedStillTakesTheSocket) {
     EXPECT_EQ(outcome, kRanAsPlayer) << "10 not the player, 11 not told the lock file is missing, 12 a second copy was not refused, 13 said otherwise";
 }
 
+// Anyone may bind an abstract socket name, the one named after the player's folder too. A holder of
+// another user is no copy of the game, whether it listens (its credentials come with a connection) or is
+// merely bound (they come from the kernel's table): the lone copy runs with its lock file, saying who holds
+// the socket, and a second copy of the player's is still refused by that file, naming the first.
+TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
+    if (geteuid() != 0) GTEST_SKIP() << "holding the socket as another user needs root";
+    std::string const holderProgram = ProgramFolder() + "/vork_instance_name_holder";
+    ASSERT_EQ(access(holderProgram.c_str(), X_OK), 0) << holderProgram;
+    for (char const* mode : {"listening", "bound"}) {
+        SCOPED_TRACE(mode);
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        std::string const user = std::to_string(kOtherUser);
+        pid_t const holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            close(output[0]);
+            close(output[1]);
+            execl(holderProgram.c_str(), holderProgram.c_str(), folder.text, mode, user.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(output[1]);
+        char said[16] = {};
+        ssize_t const read = ::read(output[0], said, sizeof(said) - 1);
+        close(output[0]);
+        EXPECT_GT(read, 0);
+        EXPECT_STREQ(said, "holding\n");
+
+        NString why;
+        EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeldWithoutName) << why.text;
+        std::string const heldBy = std::string(mode) == "listening" ? "process " + std::to_string(holder) : "a process";
+        EXPECT_NE(std::string(why.text).find("is held by " + heldBy + " of another user (user " + user + ")"), std::string::npos) << why.text;
+        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+        NInstanceLock::Release();
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+}
+
 }  // namespace
