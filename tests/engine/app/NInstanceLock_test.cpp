@@ -101,9 +101,13 @@ TEST_F(InstanceLockTest, AKilledHoldersForkedChildDoesNotKeepTheLock) {
         if (TryTake(folder) != kTook) _exit(kOtherFailure);
         pid_t const lingering = fork();
         if (lingering == 0) {
+            // Told from the child itself: by the time fork returns here, its fork handlers have run (the
+            // game itself may be killed sooner, in the instant before they have).
+            pid_t const self = getpid();
+            if (write(ready[1], &self, sizeof(self)) != static_cast<ssize_t>(sizeof(self))) _exit(kOtherFailure);
             for (;;) pause();  // a box nobody answers
         }
-        if (lingering < 0 || write(ready[1], &lingering, sizeof(lingering)) != static_cast<ssize_t>(sizeof(lingering))) _exit(kOtherFailure);
+        if (lingering < 0) _exit(kOtherFailure);
         for (;;) pause();  // until killed
     }
     close(ready[1]);
