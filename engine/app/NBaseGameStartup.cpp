@@ -343,7 +343,8 @@ void NBaseGame::preinit() {
 }
 
 bool NBaseGame::TakeUserFolder() {
-    // One running copy per user folder; a second one stops here, before it reads or writes anything.
+    // One running copy per user folder; a second one stops here, before it reads or writes the player's
+    // files, leaving only the folders made on the way and the lock file.
     NString const productFolder = GetUserDataPath(GetLocalAppDataPathName(), "", true);
     NString why("there is no user folder (none of VORK_USER_DIR, XDG_DATA_HOME and HOME is set)");
     NInstanceLock::Result const lock = productFolder.length == 0 ? NInstanceLock::kUnavailable : NInstanceLock::Acquire(productFolder, &why);
@@ -356,6 +357,9 @@ bool NBaseGame::TakeUserFolder() {
         NLogger::DropFileLines();
         LogWarning(FormatString("This copy runs without a log file, since it cannot tell whether another copy runs with its user folder: %s", why.text));
         return true;
+    }
+    if (lock == NInstanceLock::kHeldWithoutName) {
+        LogWarning(FormatString("A second copy is kept out by the lock file alone, since %s", why.text));
     }
     NLogger::ReleaseFileLines();
     // Now that no other copy writes here: the temporary files of writes an earlier run was killed in the

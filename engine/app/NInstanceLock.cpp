@@ -1,6 +1,11 @@
 #include "NInstanceLock.h"
 
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -21,11 +26,13 @@ namespace {
 int sLockFd = -1;
 int sNameFd = -1;  // the socket bound to the folder's name
 NString sLockPath;
-pid_t sLockOwner = 0;  // the process that took it: a forked child copies these, but holds no lock
+pid_t sLockOwner = 0;  // the process that took them: a forked child copies these, but holds no lock
+NInstanceLock::Result sResult = NInstanceLock::kHeld;  // what holding them came to
+NString sWhy;                                           // and which lock is missing, why
 
-// A refused start connects to learn the holder's process. A connection nobody accepts may stay queued
-// until the holder ends, so the queue only bounds how many refused starts learn the holder's number;
-// later ones are refused all the same.
+// A start that finds the socket taken connects to learn the holder's user and process. A connection nobody
+// accepts may stay queued until the holder ends, so the queue only bounds how many starts learn the
+// holder's number; later ones learn its user from the kernel's table of sockets.
 constexpr int kNameBacklog = 8;
 
 pthread_once_t sForkHandlerOnce = PTHREAD_ONCE_INIT;
@@ -76,19 +83,90 @@ void NameFor(NString const& folder, sockaddr_un& address, socklen_t& length) {
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + written);
 }
 
-// The process that listens on the address, from its credentials; 0 when it cannot be told.
-pid_t HolderOfName(sockaddr_un const& address, socklen_t length) {
+// Who holds the address: known only when the holder's user could be learnt; the process is 0 when only the
+// user could.
+struct NameHolder {
+    bool known = false;
+    uid_t user = 0;
+    pid_t process = 0;
+};
+
+// The user of the socket bound to the address, from the kernel's table of unix sockets: for a holder that
+// a connection does not reach (one that binds without listening, or whose queue of connections is full).
+// Only bound and listening sockets are asked for: a connection's own socket carries the address too, with
+// the credentials of whoever made it.
+bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
+    int const fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return false;
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } query;
+    std::memset(&query, 0, sizeof(query));
+    query.header.nlmsg_len = sizeof(query);
+    query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.request.sdiag_family = AF_UNIX;
+    query.request.udiag_states = (1u << TCP_CLOSE) | (1u << TCP_LISTEN);
+    query.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
+    size_t const nameLength = length - offsetof(sockaddr_un, sun_path);
+    bool found = false;
+    bool done = send(fd, &query, sizeof(query), 0) != static_cast<ssize_t>(sizeof(query));
+    alignas(nlmsghdr) char buffer[16384];
+    while (!done) {
+        ssize_t const received = recv(fd, buffer, sizeof(buffer), 0);
+        if (received <= 0) break;
+        int left = static_cast<int>(received);
+        for (nlmsghdr const* message = reinterpret_cast<nlmsghdr const*>(buffer); !done && NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+            done = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
+            if (done || message->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) continue;
+            int attributesLeft = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof(unix_diag_msg)));
+            rtattr const* attribute = reinterpret_cast<rtattr const*>(static_cast<char const*>(NLMSG_DATA(message)) + NLMSG_ALIGN(sizeof(unix_diag_msg)));
+            bool named = false;
+            bool hasUser = false;
+            uint32_t owner = 0;
+            for (; RTA_OK(attribute, attributesLeft); attribute = RTA_NEXT(attribute, attributesLeft)) {
+                if (attribute->rta_type == UNIX_DIAG_NAME) {
+                    named = RTA_PAYLOAD(attribute) == nameLength && std::memcmp(RTA_DATA(attribute), address.sun_path, nameLength) == 0;
+                }
+                if (attribute->rta_type == UNIX_DIAG_UID && RTA_PAYLOAD(attribute) >= sizeof(owner)) {
+                    std::memcpy(&owner, RTA_DATA(attribute), sizeof(owner));
+                    hasUser = true;
+                }
+            }
+            if (named && hasUser) {
+                *user = static_cast<uid_t>(owner);
+                found = true;
+                done = true;
+            }
+        }
+    }
+    close(fd);
+    return found;
+}
+
+// The holder of the address, from the credentials of a connection to it (its user and process), else
+// from the kernel's table (its user).
+NameHolder HolderOfName(sockaddr_un const& address, socklen_t length) {
+    NameHolder holder;
     int const fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return 0;
-    pid_t holder = 0;
     ucred peer;
     socklen_t size = sizeof(peer);
-    if (connect(fd, reinterpret_cast<sockaddr const*>(&address), length) == 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) holder = peer.pid;
-    close(fd);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr const*>(&address), length) == 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
+        holder = {true, peer.uid, peer.pid};
+    }
+    if (fd >= 0) close(fd);
+    if (!holder.known) holder.known = UserOfName(address, length, &holder.user);
     return holder;
 }
 
-// Binds the folder's name: kHeld with the socket in *fd, or why not.
+// The abstract address as the system's tools show it, '@' for its leading zero byte.
+NString ShownName(sockaddr_un const& address, socklen_t length) {
+    return FormatString("@%.*s", static_cast<int>(length - offsetof(sockaddr_un, sun_path) - 1), address.sun_path + 1);
+}
+
+// Binds the folder's address: kHeld with the socket in *fd; kRefused when a process of this user holds it
+// (a copy of the game); else kUnavailable, with why.
 NInstanceLock::Result TakeName(NString const& folder, int* fd, NString* why) {
     sockaddr_un address;
     socklen_t length = 0;
@@ -100,69 +178,105 @@ NInstanceLock::Result TakeName(NString const& folder, int* fd, NString* why) {
     }
     int const error = errno;
     if (socketFd >= 0) close(socketFd);
-    if (error == EADDRINUSE) {
-        if (why != nullptr) *why = AnotherCopy(HolderOfName(address, length), folder);
+    NString const socketName = ShownName(address, length);
+    if (error != EADDRINUSE) {
+        *why = FormatString("the lock socket \"%s\" for the user folder \"%s\" cannot be made: %s", socketName.text, folder.text, strerror(error));
+        return NInstanceLock::kUnavailable;
+    }
+    NameHolder const holder = HolderOfName(address, length);
+    // A holder whose user cannot be told is taken for a copy, as the name carries this user's number.
+    if (!holder.known || holder.user == getuid()) {
+        *why = AnotherCopy(holder.process, folder);
         return NInstanceLock::kRefused;
     }
-    if (why != nullptr) *why = FormatString("the lock of the user folder \"%s\" cannot be taken: %s", folder.text, strerror(error));
+    NString const process = holder.process > 0 ? FormatString("process %d", static_cast<int>(holder.process)) : NString("a process");
+    *why = FormatString("the lock socket \"%s\" for the user folder \"%s\" is held by %s of another user (user %u), which is no copy of this game", socketName.text,
+                        folder.text, process.text, static_cast<unsigned>(holder.user));
     return NInstanceLock::kUnavailable;
+}
+
+// Opens and locks the lock file: kHeld with it in *fd, kRefused (another copy, or no regular file there),
+// or kUnavailable, with why.
+NInstanceLock::Result TakeFile(NString const& folder, NString const& path, int* fd, NString* why) {
+    // Whatever stands there that is no regular file is left as it is: never followed, never opened.
+    struct stat info;
+    bool const existed = lstat(path.text, &info) == 0;
+    if (existed && !S_ISREG(info.st_mode)) {
+        *why = NotALockFile(path, KindOf(info.st_mode));
+        return NInstanceLock::kRefused;
+    }
+    // Never follows a link put there meanwhile and never blocks on a FIFO.
+    int const fileFd = open(path.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fileFd < 0) {
+        int const error = errno;
+        if (error == ELOOP || error == EISDIR) {
+            *why = NotALockFile(path, error == ELOOP ? "a symbolic link" : "a folder");
+            return NInstanceLock::kRefused;
+        }
+        *why = FormatString("the lock file \"%s\" cannot be %s: %s", path.text, existed ? "opened" : "made", strerror(error));
+        return NInstanceLock::kUnavailable;
+    }
+    bool const known = fstat(fileFd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        close(fileFd);
+        *why = NotALockFile(path, known ? KindOf(info.st_mode) : "something else");
+        return NInstanceLock::kRefused;
+    }
+    struct flock whole;
+    std::memset(&whole, 0, sizeof(whole));
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from the start, length 0: the whole file, however long
+    if (fcntl(fileFd, F_SETLK, &whole) != 0) {
+        int const error = errno;
+        bool const taken = error == EACCES || error == EAGAIN;
+        // Who holds it, for the message: a record lock knows its process.
+        struct flock holder = whole;
+        pid_t const holderPid = taken && fcntl(fileFd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
+        close(fileFd);
+        *why = taken ? AnotherCopy(holderPid, folder) : FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
+        return taken ? NInstanceLock::kRefused : NInstanceLock::kUnavailable;
+    }
+    *fd = fileFd;
+    return NInstanceLock::kHeld;
 }
 
 }  // namespace
 
 NInstanceLock::Result NInstanceLock::Acquire(NString const& folder, NString* why) {
     NString const path = folder + kFileName;
-    if (sLockFd >= 0 && sLockPath == path && sLockOwner == getpid()) return kHeld;
+    if (sLockPath == path && sLockOwner == getpid()) {
+        if (why != nullptr && sResult != kHeld) *why = sWhy;
+        return sResult;
+    }
     Release();
     pthread_once(&sForkHandlerOnce, &InstallForkHandler);
-    // Whatever stands there that is no regular file is left as it is: never followed, never opened.
-    struct stat info;
-    if (lstat(path.text, &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (why != nullptr) *why = NotALockFile(path, KindOf(info.st_mode));
+    // Each lock is tried whatever became of the other: a copy holds what it can take.
+    NString fileWhy;
+    int fileFd = -1;
+    Result const file = TakeFile(folder, path, &fileFd, &fileWhy);
+    if (file == kRefused) {
+        if (why != nullptr) *why = fileWhy;
         return kRefused;
     }
-    // Never follows a link put there meanwhile and never blocks on a FIFO.
-    int const fd = open(path.text, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        int const error = errno;
-        if (error == ELOOP || error == EISDIR) {
-            if (why != nullptr) *why = NotALockFile(path, error == ELOOP ? "a symbolic link" : "a folder");
-            return kRefused;
-        }
-        if (why != nullptr) *why = FormatString("the lock file \"%s\" cannot be made: %s", path.text, strerror(error));
-        return kUnavailable;
-    }
-    bool const known = fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        close(fd);
-        if (why != nullptr) *why = NotALockFile(path, known ? KindOf(info.st_mode) : "something else");
-        return kRefused;
-    }
-    struct flock whole;
-    std::memset(&whole, 0, sizeof(whole));
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;  // from the start, length 0: the whole file, however long
-    if (fcntl(fd, F_SETLK, &whole) != 0) {
-        int const error = errno;
-        bool const taken = error == EACCES || error == EAGAIN;
-        // Who holds it, for the message: a record lock knows its process.
-        struct flock holder = whole;
-        pid_t const holderPid = taken && fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
-        close(fd);
-        if (why != nullptr) *why = taken ? AnotherCopy(holderPid, folder) : FormatString("the lock file \"%s\" cannot be locked: %s", path.text, strerror(error));
-        return taken ? kRefused : kUnavailable;
-    }
+    NString nameWhy;
     int nameFd = -1;
-    Result const named = TakeName(folder, &nameFd, why);
-    if (named != kHeld) {
-        close(fd);
-        return named;
+    Result const name = TakeName(folder, &nameFd, &nameWhy);
+    if (name == kRefused) {
+        if (fileFd >= 0) close(fileFd);
+        if (why != nullptr) *why = nameWhy;
+        return kRefused;
     }
-    sLockFd = fd;
+    Result const result = file != kHeld ? kUnavailable : name != kHeld ? kHeldWithoutName : kHeld;
+    NString const missing = file != kHeld && name != kHeld ? FormatString("%s; and %s", fileWhy.text, nameWhy.text) : file != kHeld ? fileWhy : nameWhy;
+    if (why != nullptr && result != kHeld) *why = missing;
+    if (fileFd < 0 && nameFd < 0) return result;  // nothing held: the next call tries again
+    sLockFd = fileFd;
     sNameFd = nameFd;
     sLockPath = path;
     sLockOwner = getpid();
-    return kHeld;
+    sResult = result;
+    sWhy = missing;
+    return result;
 }
 
 void NInstanceLock::Release() {
@@ -171,4 +285,5 @@ void NInstanceLock::Release() {
     sLockFd = -1;
     sNameFd = -1;
     sLockPath = NString();
+    sWhy = NString();
 }

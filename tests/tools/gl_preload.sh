@@ -1,5 +1,6 @@
 # Sourced by the scripts that start the real program under the sanitizers. Sets the array `preload` to a
-# command prefix (empty when there is no software driver to load).
+# command prefix (empty when there is no software driver to load), and `preloaded` to what it lists in
+# LD_PRELOAD (the sanitizer's runtime alone when there is no driver), for a script that preloads more.
 #
 # SDL closes the display at exit and Mesa then unloads its driver, leaving what the driver keeps for the
 # life of the process (the executable heap of its run-time vertex translators) with no reference the leak
@@ -7,8 +8,10 @@
 # mapped to the end. The sanitizer's runtime has to come first among preloaded libraries.
 # Needs: $program, the path of the program.
 preload=()
+sanitizer_runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
+preloaded=$sanitizer_runtime
 gl_driver=${LIBGL_DRIVERS_PATH:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri}/swrast_dri.so
 if [ -f "$gl_driver" ]; then
-    sanitizer_runtime=$(ldd "$program" | awk '$1 ~ /^libasan/ {print $3}')
-    preload=(env "LD_PRELOAD=${sanitizer_runtime:+$sanitizer_runtime }$gl_driver")
+    preloaded="${sanitizer_runtime:+$sanitizer_runtime }$gl_driver"
+    preload=(env "LD_PRELOAD=$preloaded")
 fi

@@ -4,12 +4,19 @@
 # version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
 # written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
 # after the user folder was removed under the first), something else where the single-copy lock belongs,
-# and quit signals. Each case checks the exit status, the one-line reason on standard error, and the
-# player's files byte for byte afterwards (or their ".damaged" copies).
-# Usage: quenor_hostile_test.sh PATH-TO-QUENOR [LSAN-SUPPRESSIONS]
+# one of its two locks out of reach (a sandbox without abstract socket names, a lock file or lock socket
+# of another user), and quit signals. Each case checks the exit status, the one-line reason on standard
+# error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
+#   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
+#   NAME-REFUSAL-LIBRARY   tests/support/AbstractNameRefusal.cpp, built
+#   CASE                   the cases to run (the names after "case_"), all of them when none is given
 set -uo pipefail
 program=$1
 suppressions=${2:-}
+name_holder=${3:-}
+name_refusal_library=${4:-}
+selected_cases=("${@:5}")
 
 # Signals must reach the program itself, not a wrapper: one virtual display for the whole script.
 if [ -z "${DISPLAY:-}" ]; then
@@ -47,6 +54,9 @@ if [ -n "$suppressions" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
 fi
 unset VORK_DATA_DIR
 source "$(dirname "$0")/gl_preload.sh"
+# A user without rights to the case's files, for the cases that need the player to be someone else than
+# root where the script runs as root.
+other_user=65534
 # What the cases check happens in the start and the shutdown (the files read, set aside and written back,
 # the reasons given); a few frames between them draw the first screen with what the case gave.
 frames=3
@@ -68,12 +78,36 @@ begin_case() {
     out=$work/$name/stdout
     err=$work/$name/stderr
     started=()
+    # Who plays, and with what program: the script's user unless the case says otherwise.
+    as_player=()
+    player_program=$program
+}
+
+# A file or folder that as root would not stop root: as root, the case's copies run as a user without rights
+# to the case's files, with read access to what they must read, the program where that user may run it,
+# and a display key of their own (each case runs in a shell of its own).
+play_as_other_user_when_root() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    as_player=(setpriv "--reuid=$other_user" "--regid=$other_user" --clear-groups)
+    chmod a+x "$work"
+    chmod a+rx "$work/$name" "$user" "$user/Halvane"
+    if ! "${as_player[@]}" test -x "$program"; then
+        # The program where that user may run it, beside its packages, as the game looks for them.
+        data_folder_with "$(basename "$program")" Engine.npk Quenor.npk QuenorVersion.npk
+        chmod a+rx "$work/$name/data"
+        player_program=$work/$name/data/$(basename "$program")
+    fi
+    if [ -n "${XAUTHORITY:-}" ]; then
+        cp "$XAUTHORITY" "$work/$name/display-key"
+        chmod a+r "$work/$name/display-key"
+        export XAUTHORITY=$work/$name/display-key
+    fi
 }
 
 # Runs the program for this case; the status goes to $status.
 run_program() {
     status=0
-    VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    VORK_USER_DIR=$user timeout "$limit_seconds" "${as_player[@]}" "${preload[@]}" "$player_program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
 }
 
@@ -101,17 +135,21 @@ remember_started() {
 }
 
 # Starts the program for this case in the background, running until it is ended (output to the two files
-# given); its process id goes to $first.
+# given; a third argument is a prefix in place of the usual preload); its process id goes to $first.
 start_running() {
-    VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames 100000000 >"$1" 2>"$2" &
+    local launch=("${preload[@]}")
+    [ $# -gt 2 ] && launch=("${@:3}")
+    VORK_USER_DIR=$user "${as_player[@]}" "${launch[@]}" "$player_program" QuitAfterFrames 100000000 >"$1" 2>"$2" &
     first=$!
     remember_started "$first"
 }
 
-# Waits until the running program has finished its start (or has ended); whether it finished it.
+# Waits until the running program has finished its start (or has ended), as its lines in the given file
+# ("Log.txt" when none is given) tell; whether it finished it.
 wait_for_start() {
+    local lines=${1:-$log}
     for _ in $(seq 1 600); do
-        grep -q "Running command line arguments (second pass)" "$log" 2>/dev/null && return 0
+        grep -q "Running command line arguments (second pass)" "$lines" 2>/dev/null && return 0
         kill -0 "$first" 2>/dev/null || return 1
         sleep 0.1
     done
@@ -162,17 +200,21 @@ expect_status() {
 }
 
 # One line of standard error holds every given text.
-expect_reason() {
-    local line
+expect_reason() { expect_line_in "$err" "$@"; }
+
+# One line of the file given first holds every text given after it.
+expect_line_in() {
+    local file=$1 line
+    shift
     while IFS= read -r line; do
         local all=1
         for text in "$@"; do
             [[ "$line" == *"$text"* ]] || all=0
         done
         [ "$all" -eq 1 ] && return 0
-    done <"$err"
-    fail "no line on standard error holds: $*"
-    sed 's/^/    /' "$err" | head -20 >&2
+    done <"$file"
+    fail "no line of $(basename "$file") holds: $*"
+    sed 's/^/    /' "$file" | head -20 >&2
 }
 
 expect_same_bytes() {
@@ -388,13 +430,14 @@ case_damaged_map_quick_start() {
     expect_reason "Play cannot start"
 }
 
-# Starts the case's first copy with logging on, waits for its start and stops it: stopped, it holds the
-# user folder all the same, draws no frames while a second copy starts, and logs nothing meanwhile (so its
-# log must stay as it was, byte for byte).
+# Starts the case's first copy with logging on (any arguments: a prefix in place of the usual preload),
+# waits for its start (told by the lines it copies to standard output, whether or not it has a log file)
+# and stops it: stopped, it holds the user folder all the same, draws no frames while a second copy
+# starts, and logs nothing meanwhile (so its log must stay as it was, byte for byte).
 start_and_stop_first_copy() {
     printf 'DoLogging: true\r\n' >"$config"
-    start_running "$work/$name/first.out" "$work/$name/first.err"
-    wait_for_start || fail "the first copy did not finish its start"
+    start_running "$work/$name/first.out" "$work/$name/first.err" "$@"
+    wait_for_start "$work/$name/first.out" || fail "the first copy did not finish its start"
     kill -STOP "$first"
 }
 
@@ -406,7 +449,7 @@ expect_second_copy_refused() {
 }
 
 # Lets the first copy go on and ends it with SIGTERM, through its shutdown (exit status 0), which writes
-# the configuration and logs why the run ended.
+# the configuration and logs why the run ended (unless told "without_log": it ran without a log file).
 end_first_copy() {
     kill -CONT "$first"
     end_with_signal TERM 600
@@ -415,7 +458,9 @@ end_first_copy() {
     check_sanitizers
     expect_status 0
     grep -q $'^\\[Video\\]\r$' "$config" || fail "the first copy's shutdown after SIGTERM did not write Config.ini"
-    grep -q "Quitting on signal 15" "$log" || fail "the first copy's log does not say the signal ended the run"
+    if [ "${1:-}" != without_log ]; then
+        grep -q "Quitting on signal 15" "$log" || fail "the first copy's log does not say the signal ended the run"
+    fi
 }
 
 # ---- A second copy while the first runs: it says so, naming the first, and writes nothing, not even to
@@ -476,6 +521,66 @@ case_link_at_lock() {
     [ "$(cat "$work/$name/elsewhere")" = "not the lock" ] || fail "the link at Instance.lock was followed"
 }
 
+# ---- A sandbox that refuses abstract socket names (a preloaded library stands for it): the copy there cannot
+# ---- make its lock socket, and says so; it keeps its lock file all the same and writes its log. A second
+# ---- copy, started outside the sandbox, is refused by that file, naming the first, and leaves the log as
+# ---- it was.
+case_no_lock_socket() {
+    start_and_stop_first_copy env "LD_PRELOAD=${preloaded:+$preloaded }$name_refusal_library"
+    expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
+        "for the user folder \"$product/\" cannot be made: Permission denied"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
+# ---- A lock file the copy cannot open (read-only, of another user): it says why, runs without a log file,
+# ---- and takes the lock socket all the same. A second copy is refused by that socket, naming the first.
+case_lock_file_cannot_be_opened() {
+    printf '00001.0000: the log of a copy that ran before\r\n' >"$log"
+    cp "$log" "$work/$name/log.before"
+    : >"$product/Instance.lock"
+    if [ "$(id -u)" -eq 0 ]; then
+        play_as_other_user_when_root
+        chown -R "$other_user:$other_user" "$product"
+        chown root:root "$product/Instance.lock"
+    fi
+    chmod 0444 "$product/Instance.lock"
+    start_and_stop_first_copy
+    expect_line_in "$work/$name/first.err" "Warning: This copy runs without a log file" \
+        "the lock file \"$product/Instance.lock\" cannot be opened: Permission denied"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy without_log
+    expect_same_bytes "$work/$name/log.before" "$log"
+}
+
+# ---- Another user's process holding the lock socket named after the player's folder (anyone may bind an
+# ---- abstract name): no copy of the game, so the player's lone copy runs, holding its lock file, and says
+# ---- who holds the socket. A second copy of the player's is still refused, naming the first.
+case_lock_socket_of_another_user() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: [$name] holding the lock socket as another user needs root" >&2
+        return
+    fi
+    "$name_holder" "$product/" listening "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
+    local holder=$!
+    remember_started "$holder"
+    for _ in $(seq 1 100); do
+        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q holding "$work/$name/holder.out" || fail "the lock socket was not taken as another user: $(cat "$work/$name/holder.err")"
+    start_and_stop_first_copy
+    expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
+        "is held by process $holder of another user (user $other_user)"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
 # ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
 # ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
 # ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
@@ -485,27 +590,8 @@ case_read_only_user_folder() {
     cp "$log" "$work/$name/log.before"
     chmod -R a-w "$product"
     chmod a+w "$product/Logs" "$log"
-    local as_player=() player_program=$program display_key=${XAUTHORITY:-}
-    if [ "$(id -u)" -eq 0 ]; then
-        as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-        chmod a+x "$work"
-        chmod a+rx "$work/$name" "$user" "$user/Halvane"
-        if ! "${as_player[@]}" test -x "$program"; then
-            # The program where that user may run it, beside its packages, as the game looks for them.
-            data_folder_with "$(basename "$program")" Engine.npk Quenor.npk QuenorVersion.npk
-            chmod a+rx "$work/$name/data"
-            player_program=$work/$name/data/$(basename "$program")
-        fi
-        if [ -n "$display_key" ]; then
-            cp "$display_key" "$work/$name/display-key"
-            chmod a+r "$work/$name/display-key"
-            display_key=$work/$name/display-key
-        fi
-    fi
-    status=0
-    XAUTHORITY=$display_key VORK_USER_DIR=$user timeout "$limit_seconds" "${as_player[@]}" "${preload[@]}" "$player_program" QuitAfterFrames "$frames" \
-        >"$out" 2>"$err" || status=$?
-    check_sanitizers
+    play_as_other_user_when_root
+    run_program
     expect_status nonzero
     expect_reason "Warning: This copy runs without a log file" "\"$product/Instance.lock\" cannot be made: Permission denied"
     [ "$(grep -c "without a log file" "$err")" -eq 1 ] || fail "running without a log file was not said once"
@@ -641,11 +727,19 @@ reap_case() {
     unset "running_cases[$pid]"
 }
 
-for case_name in fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package \
-    fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name \
-    unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm \
-    damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock \
-    kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file; do
+all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package
+    fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
+    unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
+    damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
+    no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user
+    kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
+[ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
+for case_name in "${selected_cases[@]}"; do
+    if ! declare -F "case_$case_name" >/dev/null; then
+        echo "FAIL: there is no case $case_name" >&2
+        failures=$((failures + 1))
+        continue
+    fi
     run_case "$case_name"
 done
 while [ "${#running_cases[@]}" -gt 0 ]; do reap_case; done

@@ -290,12 +290,12 @@ int TakeUserFolderInChild(std::string const& errPath, bool asNobody, bool withou
 
 // A start that does not hold the user folder's lock never writes "Log.txt", whose lines may be those of a
 // copy that runs there. Something other than a lock file where it belongs stops the start as a second copy
-// would, naming it; a lock file that cannot be made (a read-only or missing user folder) leaves the start
-// running without a log file, which it says once on standard error.
+// would, naming it; a lock file that cannot be made (a read-only or missing user folder) or opened (one of
+// another user) leaves the start running without a log file, which it says once on standard error.
 TEST(BaseGameUserFolder, AStartThatDoesNotHoldTheLockNeverWritesTheLog) {
     ScopedEnvVar const headless("VORK_HEADLESS", "1");
     std::string const earlierLog = "00001.0000: the log of the copy that runs\r\n";
-    enum Setup { kFolderAtLock, kLinkAtLock, kReadOnlyFolder, kNoUserFolder };
+    enum Setup { kFolderAtLock, kLinkAtLock, kReadOnlyFolder, kLockOfAnotherUser, kNoUserFolder };
     struct Case {
         char const* label;
         Setup setup;
@@ -306,6 +306,7 @@ TEST(BaseGameUserFolder, AStartThatDoesNotHoldTheLockNeverWritesTheLog) {
         {"a folder at the lock", kFolderAtLock, 1, {"Instance.lock\" is a folder", "the game cannot start"}},
         {"a link at the lock", kLinkAtLock, 1, {"Instance.lock\" is a symbolic link", "the game cannot start"}},
         {"a read-only user folder", kReadOnlyFolder, 0, {"runs without a log file", "Instance.lock\" cannot be made: Permission denied"}},
+        {"a lock file of another user", kLockOfAnotherUser, 0, {"runs without a log file", "Instance.lock\" cannot be opened: Permission denied"}},
         {"no user folder", kNoUserFolder, 0, {"runs without a log file", "there is no user folder"}},
     };
     for (Case const& c : cases) {
@@ -321,7 +322,13 @@ TEST(BaseGameUserFolder, AStartThatDoesNotHoldTheLockNeverWritesTheLog) {
         if (c.setup == kLinkAtLock) {
             ASSERT_EQ(symlink((product + "elsewhere").c_str(), lockPath.c_str()), 0);
         }
-        if (c.setup == kReadOnlyFolder) {
+        if (c.setup == kLockOfAnotherUser) {
+            // Read-only, and as root another user's: no one who starts may open it to lock it.
+            ASSERT_TRUE(WriteFileBytes(lockPath, ""));
+            ASSERT_EQ(chmod(lockPath.c_str(), 0444), 0);
+        }
+        bool const asNobody = c.setup == kReadOnlyFolder || c.setup == kLockOfAnotherUser;
+        if (asNobody) {
             // The folder read-only to the one who starts, its log folder and log writable by them.
             for (std::string const& folder : {userDir.Path(), userDir.Join("Halvane")}) ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
             ASSERT_EQ(chmod(product.c_str(), 0555), 0);
@@ -329,7 +336,7 @@ TEST(BaseGameUserFolder, AStartThatDoesNotHoldTheLockNeverWritesTheLog) {
             ASSERT_EQ(chmod(logPath.c_str(), 0666), 0);
         }
         std::string const errPath = userDir.Join("stderr");
-        EXPECT_EQ(TakeUserFolderInChild(errPath, c.setup == kReadOnlyFolder, c.setup == kNoUserFolder), c.exitCode);
+        EXPECT_EQ(TakeUserFolderInChild(errPath, asNobody, c.setup == kNoUserFolder), c.exitCode);
         chmod(product.c_str(), 0755);
         EXPECT_EQ(ReadFileBytes(logPath), earlierLog);
         EXPECT_FALSE(PathExists(product + "elsewhere")) << "the link was followed";

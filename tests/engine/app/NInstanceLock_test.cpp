@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -99,9 +101,13 @@ TEST_F(InstanceLockTest, AKilledHoldersForkedChildDoesNotKeepTheLock) {
         if (TryTake(folder) != kTook) _exit(kOtherFailure);
         pid_t const lingering = fork();
         if (lingering == 0) {
+            // Told from the child itself: by the time fork returns here, its fork handlers have run (the
+            // game itself may be killed sooner, in the instant before they have).
+            pid_t const self = getpid();
+            if (write(ready[1], &self, sizeof(self)) != static_cast<ssize_t>(sizeof(self))) _exit(kOtherFailure);
             for (;;) pause();  // a box nobody answers
         }
-        if (lingering < 0 || write(ready[1], &lingering, sizeof(lingering)) != static_cast<ssize_t>(sizeof(lingering))) _exit(kOtherFailure);
+        if (lingering < 0) _exit(kOtherFailure);
         for (;;) pause();  // until killed
     }
     close(ready[1]);
@@ -151,6 +157,82 @@ TEST_F(InstanceLockTest, SomethingOtherThanAFileAtTheLockIsRefusedNamingIt) {
         if (targetWasThere) {
             EXPECT_EQ(ReadFileBytes(target), "kept");
         }
+    }
+}
+
+// A user with no rights to the test's files: the one another user's files are kept from, when the test
+// runs as root (whom no file mode stops).
+constexpr uid_t kOtherUser = 65534;
+
+// In a child: becomes kOtherUser when root; false when it cannot.
+bool BecomeOtherUserWhenRoot() {
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0);
+}
+
+// A lock file the player cannot open (read-only, of another user): the start cannot tell by the file
+// whether another copy runs, and says why, naming the file as one that cannot be opened, not made. It
+// takes the socket all the same, so a second copy is refused, naming the first.
+TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedStillTakesTheSocket) {
+    std::string const path = temp.Join(NInstanceLock::kFileName);
+    ASSERT_TRUE(WriteFileBytes(path, ""));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        // The folder the player's, the lock file root's.
+        ASSERT_EQ(chown(temp.Path().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    enum { kRanAsPlayer = 0, kNotPlayer = 10, kNotUnavailable, kSecondNotRefused, kSaidOtherwise };
+    int const outcome = InChild([&] {
+        if (!BecomeOtherUserWhenRoot()) return static_cast<int>(kNotPlayer);
+        NString why;
+        if (NInstanceLock::Acquire(folder, &why) != NInstanceLock::kUnavailable) return static_cast<int>(kNotUnavailable);
+        if (InChild([&] { return RefusedNamingTheParent(folder); }) != 0) return static_cast<int>(kSecondNotRefused);
+        std::string const expected = "the lock file \"" + path + "\" cannot be opened: Permission denied";
+        if (std::string(why.text).find(expected) == std::string::npos) {
+            std::fprintf(stderr, "said: %s\n", why.text);
+            return static_cast<int>(kSaidOtherwise);
+        }
+        return static_cast<int>(kRanAsPlayer);
+    });
+    EXPECT_EQ(outcome, kRanAsPlayer) << "10 not the player, 11 not told the lock file is missing, 12 a second copy was not refused, 13 said otherwise";
+}
+
+// Anyone may bind an abstract socket name, the one named after the player's folder too. A holder of
+// another user is no copy of the game, whether it listens (its credentials come with a connection) or is
+// merely bound (they come from the kernel's table): the lone copy runs with its lock file, saying who holds
+// the socket, and a second copy of the player's is still refused by that file, naming the first.
+TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
+    if (geteuid() != 0) GTEST_SKIP() << "holding the socket as another user needs root";
+    std::string const holderProgram = ProgramFolder() + "/vork_instance_name_holder";
+    ASSERT_EQ(access(holderProgram.c_str(), X_OK), 0) << holderProgram;
+    for (char const* mode : {"listening", "bound"}) {
+        SCOPED_TRACE(mode);
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        std::string const user = std::to_string(kOtherUser);
+        pid_t const holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            close(output[0]);
+            close(output[1]);
+            execl(holderProgram.c_str(), holderProgram.c_str(), folder.text, mode, user.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(output[1]);
+        char said[16] = {};
+        ssize_t const read = ::read(output[0], said, sizeof(said) - 1);
+        close(output[0]);
+        EXPECT_GT(read, 0);
+        EXPECT_STREQ(said, "holding\n");
+
+        NString why;
+        EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeldWithoutName) << why.text;
+        std::string const heldBy = std::string(mode) == "listening" ? "process " + std::to_string(holder) : "a process";
+        EXPECT_NE(std::string(why.text).find("is held by " + heldBy + " of another user (user " + user + ")"), std::string::npos) << why.text;
+        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+        NInstanceLock::Release();
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
     }
 }
 
