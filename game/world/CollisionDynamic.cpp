@@ -225,8 +225,8 @@ bool CollisionDynamic::TestOverlapAt(NCollisionInterface* other, NVec3 const& po
     return added;
 }
 
-bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionResult const& contact, Answer answer) const {
-    switch (TileTypeOfSurface(contact.element.surface)) {
+bool CollisionDynamic::IsSolidTileType(int type) {
+    switch (type) {
         case PM_XTT_Solid:
         case PM_XTT_Ice:
         case PM_XTT_NoClimb:
@@ -234,6 +234,17 @@ bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionR
         case PM_XTT_Soft:
         case PM_XTT_Hard:
         case PM_XTT_VoidSolid:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CollisionDynamic::AnswerTileContact(NCollisionInterface* other, NCollisionResult const& contact, Answer answer) const {
+    int const type = TileTypeOfSurface(contact.element.surface);
+    // Rock stops everything, and so does a crumbling tile until it falls.
+    if (IsSolidTileType(type)) return true;
+    switch (type) {
         case PM_XTT_Crumbling:
             return true;
         case PM_XTT_Water:

@@ -56,6 +56,9 @@ public:
     TileCellFaces const& CellFaces(int32_t x, int32_t y);
 
     static bool OnOtherHitMeFalse(NCollisionInterface* self, NCollisionInterface* other, NCollisionResult const& contact);
+    // True for a tile collision type of solid rock, whatever its surface: it stops every mover, for good.
+    // A crumbling tile stops movers too, but falls away, and is not counted.
+    static bool IsSolidTileType(int type);
 
 private:
     enum Answer { kPing, kBlock, kBlockResult };

@@ -18,9 +18,12 @@ name_holder=${3:-}
 name_refusal_library=${4:-}
 selected_cases=("${@:5}")
 
-# Signals must reach the program itself, not a wrapper: one virtual display for the whole script.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+# Signals must reach the program itself, not a wrapper: one virtual display for the whole script, its own
+# even under a display of the caller's. An X server that resets whenever its last client leaves refuses
+# the connections made while it resets, and a program starting then runs on SDL's offscreen video with no
+# window at all: the server here never resets.
+if [ -z "${VORK_HOSTILE_DISPLAY:-}" ]; then
+    VORK_HOSTILE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -389,44 +390,76 @@ TEST_F(FrontendThreeSlotNotices, ADamagedSlotSaveIsToldOnceWithTheFileThatIsKept
 
 // What the notice of a damaged save says a new game does with the file is what the new game's save then
 // does: it moves the file to the first free of its names ending in ".damaged", ".damaged.2" and on, and
-// with every one of them taken leaves it where it is and saves nothing in the slot.
+// with every one of them taken leaves it where it is and saves nothing in the slot. The notice is one text
+// whatever names are taken; the cases differ in the files the save leaves and in what the slot then holds.
 TEST_F(FrontendThreeSlotNotices, ANewGameDoesWithADamagedSaveWhatItsNoticeSays) {
     ASSERT_TRUE(texts) << "the notices' words come from Quenor.npk beside the tests";
     std::string const path = SavePath("slot2");
+    std::filesystem::path const folder = std::filesystem::path(path).parent_path();
     std::string const damaged = path + NSerialResource::kDamagedSuffix;
     auto const numbered = [&damaged](int n) { return n == 1 ? damaged : damaged + "." + std::to_string(n); };
+    auto const nameOf = [](std::string const& file) { return std::filesystem::path(file).filename().string(); };
+    std::string const crashed = "a save cut short by a crash";
+    std::string notice;  // the first case's: every case is told the same
     struct Case {
         char const* what;
-        int taken;         // the numbered names already taken, from the first
-        char const* told;  // what the notice says of it
+        int taken;   // the numbered names already taken, from the first
+        int keptAs;  // the number of the name the damaged save is moved to; 0 where it cannot be moved
     };
     Case const cases[] = {
-        {"its name free", 0, "\".damaged\""},
-        {"its first name taken", 1, "\".damaged.2\""},
-        {"every name taken", kMaxKeptAside, "slot 2 cannot be saved"},
+        {"its name free", 0, 1},
+        {"its first name taken", 1, 2},
+        {"every name taken", kMaxKeptAside, 0},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(WriteFileBytes(path, "a save cut short by a crash"));
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(WriteFileBytes(path, crashed));
         for (int n = 1; n <= c.taken; ++n) ASSERT_TRUE(WriteFileBytes(numbered(n), "kept before"));
         ThreeSlotNotices::Forget();
         ThreeSlotNotices::SaveUnreadable(NHashedString("slot2"), NString(path.c_str()));
-        std::vector<std::string> const told = Waiting();
+        std::vector<std::string> told = Waiting();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        if (notice.empty()) {
+            notice = told[0];
+            for (char const* part : {"slot 2", path.c_str(), "\".damaged\"", "\".damaged.2\"", "slot 2 cannot be saved"}) {
+                EXPECT_NE(notice.find(part), std::string::npos) << part << " in " << notice;
+            }
+        }
+        EXPECT_EQ(told[0], notice) << "one notice, whatever names are taken";
 
         game->CurrentProfile = NHashedString("slot2");
         bool const saved = game->WriteSavedGame(NHashedString(QuenorGame::kDefaultSaveName), true);
-        EXPECT_EQ(saved, c.taken < kMaxKeptAside);
-        if (c.taken < kMaxKeptAside) {
-            EXPECT_EQ(ReadFileBytes(numbered(c.taken + 1)), "a save cut short by a crash") << "moved to the first free name";
-        } else {
-            EXPECT_EQ(ReadFileBytes(path), "a save cut short by a crash") << "left where it is";
+        EXPECT_EQ(saved, c.keptAs != 0);
+        // The files under the slot's folder afterwards: what was kept before, untouched, and besides it only
+        // the slot's save and the name the damaged file went to (no backup copy of a damaged save is kept).
+        std::set<std::string> added;
+        std::error_code error;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+            if (!entry.is_directory(error)) added.insert(entry.path().lexically_relative(folder).string());
         }
-        for (int n = 1; n <= c.taken; ++n) EXPECT_EQ(ReadFileBytes(numbered(n)), "kept before");
+        for (int n = 1; n <= c.taken; ++n) {
+            EXPECT_EQ(added.erase(nameOf(numbered(n))), 1u) << numbered(n);
+            EXPECT_EQ(ReadFileBytes(numbered(n)), "kept before");
+        }
+        std::set<std::string> wanted = {nameOf(path)};
+        if (c.keptAs != 0) wanted.insert(nameOf(numbered(c.keptAs)));
+        EXPECT_EQ(added, wanted);
+        // The slot: the new game's save, which reads, or the damaged file left where it is, and the player
+        // told that the game could not be saved.
+        told = Waiting();
+        if (c.keptAs != 0) {
+            EXPECT_EQ(ReadFileBytes(numbered(c.keptAs)), crashed) << "moved to the first free name";
+            EXPECT_EQ(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot2")).length, 0) << "the slot holds a save that reads";
+            EXPECT_EQ(told.size(), 1u);
+        } else {
+            EXPECT_EQ(ReadFileBytes(path), crashed) << "left where it is";
+            EXPECT_EQ(std::string(ThreeSlotNotices::UnreadableSaveFile(NHashedString("slot2")).text), path);
+            ASSERT_EQ(told.size(), 2u);
+            EXPECT_NE(told[1].find("could not be saved in slot 2"), std::string::npos) << told[1];
+        }
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(FrontendThreeSlotNotices, ASlotSaveThatCannotBeWrittenIsToldOnceUntilASaveGoesThrough) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "CollisionDynamic.h"
 #include "CrawlComponent.h"
 #include "NAIComponent.h"
 #include "NAllegianceComponent.h"
@@ -33,7 +34,6 @@
 #include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "RoadTravel.h"
-#include "TileTypes.h"
 #include "support/FrameReadBack.h"
 
 namespace {
@@ -111,23 +111,6 @@ protected:
     }
 };
 
-// Tiles nothing may stand inside: whole rock, whatever its surface (a crumbling tile comes back where it
-// was, around whatever stands there, and is left out).
-bool IsGround(uint8_t type) {
-    switch (type) {
-        case PM_XTT_Solid:
-        case PM_XTT_Ice:
-        case PM_XTT_NoClimb:
-        case PM_XTT_NoEffects:
-        case PM_XTT_Soft:
-        case PM_XTT_Hard:
-        case PM_XTT_VoidSolid:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // What the walk keeps of a foe from step to step: where it last moved to, and since when it stands there.
 struct Standing {
     NVec3 spot;
@@ -176,7 +159,9 @@ void QuenorGameFoes::EveryRegionsFoesStayInsideAndMove(int land) {
                     ADD_FAILURE() << NameOf(e) << where.str() << " stands at (" << at.x << ", " << at.y << ") after " << step << " steps, outside the area ("
                                   << area[2] << ".." << area[3] << ", " << area[0] << ".." << area[1] << ")";
                 }
-                if (IsGround(TileUnder(e)) && inGround.insert(e).second) {
+                // Nothing may stand inside rock, as the collision counts it (a crumbling tile comes back where
+                // it was, around whatever stands there, and is left out).
+                if (CollisionDynamic::IsSolidTileType(TileUnder(e)) && inGround.insert(e).second) {
                     ADD_FAILURE() << NameOf(e) << where.str() << " stands inside a solid tile at (" << at.x << ", " << at.y << ") after " << step << " steps";
                 }
                 Standing& still = standing[e];

@@ -148,18 +148,23 @@ TEST_F(TileGrid, AnswersFollowTheSurfaceAndWhoIsAsking) {
     EXPECT_FALSE(grid.PingsOther(&loose, &spike)) << "no controller";
     EXPECT_TRUE(grid.BlocksOtherResult(&heroBox, spike));
     EXPECT_TRUE(grid.BlocksOther(&heroBox, nullptr));
+    // Solid rock is what nothing may stand inside: a crumbling tile blocks but falls away, a ledge only
+    // carries from above.
     struct Case {
         int type;
-        bool pings, blocks;
-    } const cases[] = {{PM_XTT_Solid, true, true},     {PM_XTT_VoidSolid, true, true}, {PM_XTT_Crumbling, true, true}, {PM_XTT_Water, true, false},
-                       {PM_XTT_Water_Exit, true, false}, {PM_XTT_VKill, true, false},    {PM_XTT_None, false, false},     {PM_XTT_Quantum, false, false},
-                       {PM_XTT_Ledge, true, true},     {PM_XTT_HintEdge, false, false}, {PM_XTT_HintWall, false, false}};
+        bool pings, blocks, solid;
+    } const cases[] = {{PM_XTT_Solid, true, true, true},        {PM_XTT_VoidSolid, true, true, true}, {PM_XTT_Ice, true, true, true},
+                       {PM_XTT_Hard, true, true, true},         {PM_XTT_Crumbling, true, true, false}, {PM_XTT_Water, true, false, false},
+                       {PM_XTT_Water_Exit, true, false, false}, {PM_XTT_VKill, true, false, false},    {PM_XTT_None, false, false, false},
+                       {PM_XTT_Quantum, false, false, false},   {PM_XTT_Ledge, true, true, false},     {PM_XTT_HintEdge, false, false, false},
+                       {PM_XTT_HintWall, false, false, false}};
     for (Case const& k : cases) {
         NCollisionResult contact;
         contact.element.surface = GetTileTypeName(k.type);
         EXPECT_EQ(grid.PingsOther(&heroBox, &contact), k.pings) << k.type;
         EXPECT_EQ(grid.BlocksOther(&heroBox, &contact), k.blocks) << k.type;
         EXPECT_EQ(grid.RetestNonBlocking(contact), k.type == PM_XTT_Water || k.type == PM_XTT_Water_Exit) << k.type;
+        EXPECT_EQ(CollisionDynamic::IsSolidTileType(k.type), k.solid) << k.type;
     }
     // A walking enemy (AI and physics) is held by hint edges while grounded, and by hint walls.
     enemy.AddComponent<NAIComponent>();
