@@ -304,6 +304,17 @@ case_no_renderer() {
     expect_reason "renderer could not start"
 }
 
+# ---- No display to be reached, no video driver named: SDL's fallback that shows nothing is no renderer,
+# and the start fails rather than run unseen to a success.
+case_no_display() {
+    status=0
+    env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+    expect_status nonzero
+    expect_reason "renderer could not start"
+    grep -q "no display could be reached" "$out" "$err" "$log" 2>/dev/null || fail "the missing display was not said"
+}
+
 # ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
 case_unwritable_user_folder() {
     rmdir "$product/Config"
@@ -731,7 +742,7 @@ reap_case() {
 }
 
 all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package
-    fifo_engine_package no_renderer unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
+    fifo_engine_package no_renderer no_display unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user

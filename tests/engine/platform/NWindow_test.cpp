@@ -95,3 +95,21 @@ TEST_F(NWindowTest, AWindowThePlatformCannotMakeHasANullHandle) {
     std::unique_ptr<NWindow> window(NWindow::CreateMainWindow(Desc("No GL")));
     EXPECT_EQ(window->GetSDLWindow(), nullptr);
 }
+
+TEST_F(NWindowTest, AVideoThatShowsNothingMakesAWindowOnlyWhenItWasAskedForByName) {
+    // SDL falls back to such a video where no display can be reached: a window there is seen by no one, and
+    // the game must fail to start rather than run unseen.
+    struct Case {
+        char const* asked;  // SDL_VIDEODRIVER when the window is made; nullptr: not set
+        bool made;
+    } const cases[] = {{nullptr, false}, {"x11", false}, {"dummy", true}, {"DUMMY", true}};
+    for (Case const& c : cases) {
+        if (!StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+        videoDriver.Set(c.asked);
+        std::unique_ptr<NWindow> window(NWindow::CreateSplashWindow(Desc("Splash")));
+        EXPECT_EQ(window->GetSDLWindow() != nullptr, c.made) << (c.asked != nullptr ? c.asked : "not set");
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        started = false;
+    }
+}
