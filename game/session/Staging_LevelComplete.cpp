@@ -42,6 +42,12 @@ void Staging_LevelComplete::Deinit(bool stopped) {
     Staging::SetFade(1.0f);
     if (stopped || game == nullptr) return;
 
+    // The level's entities are put away first, as the travel would put them away, each writing its last
+    // state into the store on its way out; dropped only after that, their state goes with the level. Dropped
+    // before, a foe still standing in the rooms at the exit kept its state, and the next land's foe that
+    // shares its GUID (a foe's GUID comes from its spawn point's place in the map) was built from it: a
+    // Hive grub came back as a Catacombs skeleton that crawled the walls.
+    game->DestroyGameEntities(false);
     NUtilVector<unsigned int> keep;
     for (unsigned int guid : kPersistentGUIDs) keep.push(guid);
     NSerialResource::GetInstance()->KeepOnlyPackages(keep, NHashedString());

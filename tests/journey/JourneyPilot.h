@@ -305,6 +305,12 @@ private:
             int top = grid.Ladder(x, y) ? y : y - 1;
             while (grid.Ladder(x, top - 1)) --top;
             if (top <= y && grid.Stand(x, top - 1)) relax(x, top - 1, 2 + (y - top), kClimbUp);
+            // Or up to a floor it passes on its way, to step off there beside it: a ladder that runs on up
+            // through a ledge into the room above is left at the ledge, not climbed to its top and jumped
+            // back down from.
+            for (int row = y - 1; row >= top; --row) {
+                if (grid.Stand(x - 1, row) || grid.Stand(x + 1, row)) relax(x, row, 2 + (y - row), kClimbUp);
+            }
         }
         if (grid.Ladder(x, y + 1) || grid.Ladder(x, y)) {
             int bottom = grid.Ladder(x, y + 1) ? y + 1 : y;

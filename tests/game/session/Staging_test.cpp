@@ -481,6 +481,29 @@ TEST_F(StagingTest, TheLevelCompleteOutroFadesOutKeepsThePersistentStateAndStart
     EXPECT_FALSE(player->respawns[0].refill);
 }
 
+// A foe still standing in the rooms at the exit is put away as the world travels on, and writes its state
+// into the store on its way out. That state goes with the level: the next land's foe whose spawn point has
+// the same place in its map (and so the same GUID) is built afresh, not from the one left behind.
+TEST_F(StagingTest, TheLevelCompleteOutroDropsTheStateOfTheFoesLeftStandingInTheLevel) {
+    MakePlayer();
+    World::Links const saved = World::GetLinks();
+    World::Links links = saved;
+    // The travel puts the level's entities away, as the game's own link does.
+    links.destroyGameEntities = [] { QuenorGame::GetInstance()->DestroyGameEntities(false); };
+    World::SetLinks(links);
+    unsigned int const guid = QuenorGame::FoeSpawnGUID(0x000102u);
+    game->gameEntities.push(Body(guid, 40.0f, 60.0f));
+
+    Mgr()->AddSubroutine(new Staging_LevelComplete(NHashedString("Caves2"), false), NHashedString(), -1);
+    Step(NSubroutine::kGroupFixedStep, 42);
+    World::SetLinks(saved);
+    ASSERT_FALSE(Running("Level Complete Outro"));
+    EXPECT_EQ(game->gameEntities.count, 0u) << "the level's entities are gone";
+    EXPECT_FALSE(NSerialResource::GetInstance()->HasPackage(guid, NHashedString())) << "the foe's state is dropped with its level";
+    NEntity* const next = Build("NEntity", guid);
+    EXPECT_EQ(next->GetComponent<NSpatialComponent>(), nullptr) << "the next land's foe of that GUID is built with none of the old one's state";
+}
+
 TEST_F(StagingTest, TheLastLevelsOutroStartsNoTitleCardAndAStoppedOneDoesNotTravel) {
     RecordingPlayer* const player = MakePlayer();
     Mgr()->AddSubroutine(new Staging_LevelComplete(NHashedString(), true), NHashedString(), -1);
