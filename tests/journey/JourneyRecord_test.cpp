@@ -343,7 +343,7 @@ protected:
                     sinceProgress = 0;
                     stillSince = passes;
                 } else {
-                    journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), cy, grounded, climbing, slow, passes);
+                    journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), Feet(), cy, grounded, climbing, slow, passes);
                     left = k.left;
                     right = k.right;
                     up = k.up;
