@@ -74,12 +74,14 @@ struct TileGrid {
         if (Blocks(t) || t == PM_XTT_Ledge) return true;
         return t == PM_XTT_Ladder && !Ladder(gx, gy - 1);
     }
-    // The hero (20 pixels tall, three rows) stands in cell (gx, gy): his feet on the tile below. A floor in
-    // the top row of another region's room than the one his middle is in does not hold him: the game counts
-    // him in the room above, whose region ends at that edge, and he drops on into the room below.
-    bool Stand(int gx, int gy) const {
-        return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)) && RegionAt(gx, gy + 1) == RegionAt(gx, gy - 1);
-    }
+    // The hero (20 pixels tall, three rows) could stand in cell (gx, gy): his feet on the tile below.
+    bool Fits(int gx, int gy) const { return Floor(gx, gy + 1) && !Hurts(At(gx, gy + 1)) && Free(gx, gy) && Free(gx, gy - 1) && !Blocks(At(gx, gy - 2)); }
+    // A cell a way may plan to stand in. Not one on a floor in the top row of another region's room than
+    // the one his middle is in: coming up onto it (a jump through a ledge there from the shaft beside it)
+    // he is taken into the room above before his feet clear the floor's top, and drops back through it.
+    // One who comes to stand there all the same (falling onto it from above) is planned from where he
+    // stands (Planner::Plan).
+    bool Stand(int gx, int gy) const { return Fits(gx, gy) && RegionAt(gx, gy + 1) == RegionAt(gx, gy - 1); }
 
     // Makes a step into cell (gx, gy) dearer by `cost` in a per-cell table of the grid (a planner's penalty).
     void AddCost(std::vector<int>& penalty, int gx, int gy, int cost) const {
@@ -148,13 +150,7 @@ public:
         edges.assign(static_cast<size_t>(w) * h, {});
         for (int y = grid.minY; y < grid.minY + h; ++y)
             for (int x = grid.minX; x < grid.minX + w; ++x) {
-                if (!grid.Stand(x, y) && !grid.Ladder(x, y) && !grid.Ladder(x, y - 1)) continue;
-                std::vector<Edge>& out = edges[Index(x, y)];
-                auto relax = [&](int nx, int ny, int cost, Move move) {
-                    if (nx < grid.minX || ny < grid.minY || nx >= grid.minX + w || ny >= grid.minY + h) return;
-                    out.push_back({Index(nx, ny), cost, move});
-                };
-                Expand(x, y, relax);
+                if (grid.Stand(x, y) || grid.Ladder(x, y) || grid.Ladder(x, y - 1)) EdgesOf(x, y, edges[Index(x, y)]);
             }
     }
 
@@ -187,6 +183,10 @@ public:
         std::greater<Item> const later;
         open.clear();
         int const start = Index(sx, sy);
+        // A start no way plans to stand in (a floor at a region's top edge, where he came to stand all the
+        // same): its moves worked out now.
+        std::vector<Edge> fromStart;
+        if (edges[start].empty() && grid.Fits(sx, sy)) EdgesOf(sx, sy, fromStart);
         reach(start, 0, -1, kStart);
         open.push_back({0, start});
         int found = -1;
@@ -199,7 +199,7 @@ public:
                 found = at;
                 break;
             }
-            for (Edge const& e : edges[at]) {
+            for (Edge const& e : at == start && !fromStart.empty() ? fromStart : edges[at]) {
                 int const total = c + e.cost + (penalty.empty() ? 0 : penalty[e.to]);
                 if (total < costOf(e.to)) {
                     reach(e.to, total, at, e.move);
@@ -325,6 +325,14 @@ private:
         int cost;
         Move move;
     };
+    // The moves out of cell (x, y) into the grid.
+    void EdgesOf(int x, int y, std::vector<Edge>& out) const {
+        auto relax = [&](int nx, int ny, int cost, Move move) {
+            if (nx < grid.minX || ny < grid.minY || nx >= grid.minX + grid.width || ny >= grid.minY + grid.height) return;
+            out.push_back({Index(nx, ny), cost, move});
+        };
+        Expand(x, y, relax);
+    }
     int Index(int x, int y) const { return (y - grid.minY) * grid.width + (x - grid.minX); }
 
     TileGrid const& grid;
@@ -368,8 +376,9 @@ struct WayFollower {
         return way;
     }
 
-    // The keys for this pass toward step s, the hero's middle at world x `wx`, his feet in row `cy`.
-    Keys Follow(Step const& s, float wx, int cy, bool grounded, bool climbing, int slow, int pass) {
+    // The keys for this pass toward step s, the hero's middle at world x `wx`, his feet at world y `feet`
+    // in row `cy`.
+    Keys Follow(Step const& s, float wx, float feet, int cy, bool grounded, bool climbing, int slow, int pass) {
         Keys k;
         float const dx = Center(s.x) - wx;
         if (climbing && s.move == kJump && !jumpUnderway) {
@@ -382,8 +391,10 @@ struct WayFollower {
             }
         }
         if (climbing && s.move != kClimbUp && s.move != kClimbDown && s.move != kJump) {
-            // Still on the ladder: along it to the step's row, then off it toward the step.
-            k.up = s.y < cy;
+            // Still on the ladder: along it to the step's row, then off it toward the step. Upward he
+            // climbs on until his feet are clear of the step's floor: his row counts feet a hair below its
+            // top as on it, and stepping aside from there he would drop through a ledge.
+            k.up = s.y < cy || (s.y == cy && feet > static_cast<float>((s.y + 1) * kTile));
             k.down = s.y > cy;
             k.right = !k.up && !k.down && dx > 1.5f;
             k.left = !k.up && !k.down && dx < -1.5f;

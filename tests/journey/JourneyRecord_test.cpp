@@ -343,7 +343,7 @@ protected:
                     sinceProgress = 0;
                     stillSince = passes;
                 } else {
-                    journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), cy, grounded, climbing, slow, passes);
+                    journey::WayFollower::Keys const k = follower.Follow(way.front(), WX(), Feet(), cy, grounded, climbing, slow, passes);
                     left = k.left;
                     right = k.right;
                     up = k.up;
@@ -427,7 +427,14 @@ protected:
                     lastFoeHealth = foe != nullptr && foe->GetComponent<NHealthComponent>() != nullptr ? foe->GetComponent<NHealthComponent>()->Health : 0.0f;
                 }
                 if (intro->seen) {
-                    ReleaseAll();
+                    // The intro slows the play but does not stop it: a foe that walks on into the hero
+                    // strikes him, so he steps back from one come near.
+                    NEntity* const boss = CastRelated<NEntity>(arenaFoe.GetObject());
+                    float const dx = boss != nullptr ? boss->GetComponent<NSpatialComponent>()->Game_Curr.Position.x - At().x : 1e9f;
+                    bool const near = std::fabs(dx) < 40.0f;
+                    for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_X, SDL_SCANCODE_E}) Hold(key, false);
+                    Hold(SDL_SCANCODE_LEFT, near && dx > 0.0f);
+                    Hold(SDL_SCANCODE_RIGHT, near && dx <= 0.0f);
                     Pass();
                     continue;
                 }

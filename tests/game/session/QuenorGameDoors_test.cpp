@@ -993,7 +993,7 @@ protected:
                 everPlanned = everPlanned || committed;
             }
             if (committed && !way.empty()) {
-                journey::WayFollower::Keys const k = follower.Follow(way.front(), wx, cy, grounded, climbing, 1, pass);
+                journey::WayFollower::Keys const k = follower.Follow(way.front(), wx, wy + BodyOf(game->PlayerEntity).half.y, cy, grounded, climbing, 1, pass);
                 left = k.left;
                 right = k.right;
                 up = k.up;

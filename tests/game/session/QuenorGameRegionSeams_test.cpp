@@ -2,9 +2,9 @@
 // lies below a room of another region, a floor in that room's top tile rows holds the hero like any other
 // floor, though his body's centre stands above the region's top edge. The hero is set down at the seam of a
 // fresh land (the journey's replay reaches these lands by keys; here only the seam is under test); from
-// there the keys alone drive him. He stands there, counted in that room, hops on it and lands on it again,
-// and climbs down the ladder shaft beside it without being taken up into the room above. The shaft takes a
-// climber up into the room above and back down.
+// there the keys alone drive him. He stands there, counted in that room (and the journey's pilot plans its
+// way on from there), hops on it and lands on it again, and climbs down the ladder shaft beside it without
+// being taken up into the room above. The shaft takes a climber up into the room above and back down.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "ClimbComponent.h"
 #include "NPhysicsComponent.h"
 #include "RoadTravel.h"
+#include "journey/JourneyPilot.h"
 
 namespace {
 
@@ -111,6 +112,15 @@ TEST_P(QuenorGameRegionSeams, AFloorInTheTopRowOfARegionHoldsTheHeroStandingHopp
     for (int pass = 0; pass < 60; ++pass) game->RunPass();
     EXPECT_EQ(Place()->CurLoc.Room(), room) << "standing on the floor moved him into the room above";
     EXPECT_NEAR(Body()->Game_Curr.Position.y, standing, 0.5f) << "standing on the floor he fell";
+    // The journey's pilot, with a hero come to stand there, plans its way on from there.
+    journey::TileGrid grid;
+    grid.Build(game->world);
+    journey::Planner planner(grid);
+    planner.Prepare();
+    int const cellX = static_cast<int>(std::floor((static_cast<float>(Place()->CurLoc.RoomX) * 256.0f + Body()->Game_Curr.Position.x) / journey::kTile));
+    int const cellY = static_cast<int>(std::floor((static_cast<float>(Place()->CurLoc.RoomY) * 208.0f + Body()->Game_Curr.Position.y + 10.0f - 0.5f) / journey::kTile));
+    std::vector<journey::Step> const way = planner.Plan(cellX, cellY, [&](int cx, int cy) { return cx != cellX || cy != cellY; }, {});
+    EXPECT_FALSE(way.empty()) << "the pilot finds no way on from the floor's cell (" << cellX << ", " << cellY << ")";
 
     // A hop on the floor: his feet leave the region, so he goes up into the room above, and comes down onto
     // the same floor without ever sinking below it. He then stands in the room above, where his body's
