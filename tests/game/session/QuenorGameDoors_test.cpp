@@ -139,6 +139,9 @@ constexpr int kRoomFightPasses = 60 * 120;
 // fights already until it is this far off.
 constexpr float kFlyerUpon = 40.0f;
 constexpr float kFlyerHeldOff = 72.0f;
+// Pixels, across and up or down, from a chest within which the hero in a fight does not swing: the chest's
+// reach with a few steps' walk to spare.
+constexpr float kNearAChest = 40.0f;
 constexpr char kChallengeSide[] = "DoorFromChallenge";  // the door placed in a challenge room
 
 class QuenorGameDoors : public QuenorGameRunTest, public ::testing::WithParamInterface<WindowSize>, protected ArenaPilot<QuenorGameDoors> {
@@ -592,8 +595,16 @@ protected:
             }
             // Interact (E) swings only where nothing is in reach to interact with: at the room's reward chest it
             // would open the chest, and the fight is the starting sword's, not the axe's inside it.
+            // A slow frame runs several fixed steps in one pass, and the hero can walk into the chest's reach
+            // and swing there within it, before the pass ahead sees the chest in reach: near a chest he does not
+            // swing at all.
             NFrobComponent const* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
-            if (frob != nullptr && frob->FrobTarget.GetObject() != nullptr) Hold(SDL_SCANCODE_E, false);
+            bool nearAChest = false;
+            for (Kept const& kept : KeepersAndChests()) {
+                bool const chest = kept.name == kRewardChest || kept.name == kTreasureChest;
+                nearAChest = nearAChest || (chest && std::fabs(kept.x - at.x) < kNearAChest && std::fabs(kept.y - at.y) < kNearAChest);
+            }
+            if (nearAChest || (frob != nullptr && frob->FrobTarget.GetObject() != nullptr)) Hold(SDL_SCANCODE_E, false);
             game->RunPass();
         }
         LetGoOfTheKeys();
