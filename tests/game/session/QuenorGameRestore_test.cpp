@@ -61,6 +61,18 @@ struct SessionPrint {
     std::map<std::string, int> counts;   // how many of them each definition has
 };
 
+// A checksum (FNV-1a) of every tile of the room: its shape (column, row, kind), and its swatch when asked.
+uint32_t RoomChecksum(WorldRoom const& room, bool withSwatch) {
+    uint32_t sum = 2166136261u;
+    for (int layer = 0; layer < WorldRoom::kLayers; ++layer)
+        for (int tx = 0; tx < WorldRoom::kWidth; ++tx)
+            for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
+                WorldTile const& t = room.Tile(layer, tx, ty);
+                for (int32_t v : {t.column, t.row, t.kind, withSwatch ? t.swatch : 0}) sum = (sum ^ static_cast<uint32_t>(v)) * 16777619u;
+            }
+    return sum;
+}
+
 SessionPrint PrintOf(QuenorGame& game) {
     SessionPrint print;
     World const& world = game.world;
@@ -69,13 +81,7 @@ SessionPrint PrintOf(QuenorGame& game) {
     for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> x(world.rooms); x.valid(); x.next()) {
         for (NUtilMapIter<WorldRoom, int> y(x.node->value); y.valid(); y.next()) {
             WorldRoom const& room = y.node->value;
-            uint32_t sum = 2166136261u;
-            for (int layer = 0; layer < WorldRoom::kLayers; ++layer)
-                for (int tx = 0; tx < WorldRoom::kWidth; ++tx)
-                    for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                        WorldTile const& t = room.Tile(layer, tx, ty);
-                        for (int32_t v : {t.column, t.row, t.kind, t.swatch}) sum = (sum ^ static_cast<uint32_t>(v)) * 16777619u;
-                    }
+            uint32_t const sum = RoomChecksum(room, true);
             char text[64];
             std::snprintf(text, sizeof(text), "[%d,%d %08x", x.node->key, y.node->key, sum);
             print.rooms += text;
@@ -428,15 +434,7 @@ std::map<std::pair<int, int>, uint32_t> RoomShapes(World const& world) {
     std::map<std::pair<int, int>, uint32_t> shapes;
     for (NUtilMapIter<NUtilMap<WorldRoom, int>, int> x(world.rooms); x.valid(); x.next()) {
         for (NUtilMapIter<WorldRoom, int> y(x.node->value); y.valid(); y.next()) {
-            WorldRoom const& room = y.node->value;
-            uint32_t sum = 2166136261u;
-            for (int layer = 0; layer < WorldRoom::kLayers; ++layer)
-                for (int tx = 0; tx < WorldRoom::kWidth; ++tx)
-                    for (int ty = 0; ty < WorldRoom::kHeight; ++ty) {
-                        WorldTile const& t = room.Tile(layer, tx, ty);
-                        for (int32_t v : {t.column, t.row, t.kind}) sum = (sum ^ static_cast<uint32_t>(v)) * 16777619u;
-                    }
-            shapes[{x.node->key, y.node->key}] = sum;
+            shapes[{x.node->key, y.node->key}] = RoomChecksum(y.node->value, false);
         }
     }
     return shapes;
