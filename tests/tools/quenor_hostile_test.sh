@@ -493,8 +493,10 @@ case_second_copy_and_sigterm() {
 
 # ---- The user folder removed while a copy runs, and made again (as that copy's next save does): the lock
 # ---- file the first copy locked went with it, yet a second start is refused, naming the first, and leaves
-# ---- the log the first one writes on as it was; SIGTERM then ends the first one through its shutdown,
-# ---- which writes into the folder made again.
+# ---- the log the first one writes on as it was. So is one after another user has bound a datagram and a
+# ---- seqpacket socket to the name of the first copy's lock socket (names of their own to the kernel) and
+# ---- filled its queue, so that no start can connect to it. SIGTERM then ends the first one through its
+# ---- shutdown, which writes into the folder made again.
 case_user_folder_removed_under_running_copy() {
     start_and_stop_first_copy
     rm -rf "$user"
@@ -504,6 +506,22 @@ case_user_folder_removed_under_running_copy() {
     expect_second_copy_refused
     [ -e "$config" ] && fail "the second copy wrote Config.ini"
     expect_same_bytes "$work/$name/log.before" "$log"
+    if [ "$(id -u)" -eq 0 ]; then
+        "$name_holder" "$product/" queue,datagram,seqpacket "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
+        remember_started "$!"
+        for _ in $(seq 1 100); do
+            grep -q holding "$work/$name/holder.out" 2>/dev/null && break
+            sleep 0.05
+        done
+        grep -q holding "$work/$name/holder.out" || fail "the sockets were not held as another user: $(cat "$work/$name/holder.err")"
+        run_program
+        expect_status nonzero
+        expect_reason "Error: Another copy of the game is running with the user folder \"$product/\"" "the game cannot start"
+        [ -e "$config" ] && fail "the second copy wrote Config.ini beside the other user's sockets"
+        expect_same_bytes "$work/$name/log.before" "$log"
+    else
+        echo "SKIP: [$name] holding sockets as another user needs root" >&2
+    fi
     end_first_copy
 }
 
