@@ -4,10 +4,10 @@
 # version package, damaged campaign data, a renderer that cannot start (no display, a video driver SDL
 # does not have), a user folder that cannot be written or is read-only, values no renderer, scroll or
 # music thread can use, a second running copy (also after the user folder was removed under the first,
-# then beside another user's sockets on the lock socket's name), something else where the single-copy lock
-# belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or lock
-# socket of another user), and quit signals. Each case checks the exit status, the one-line reason on standard
-# error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# then beside another user's sockets on the lock socket's name), something else where the single-copy
+# lock belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or
+# lock socket of another user), and quit signals. Each case checks the exit status, the one-line reason
+# on standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
 #   NAME-REFUSAL-LIBRARY   tests/support/AbstractNameRefusal.cpp, built
@@ -479,6 +479,19 @@ start_and_stop_first_copy() {
     kill -STOP "$first"
 }
 
+# Runs the name holder as the other user (root only), holding the name of the case's lock socket in the
+# ways given (see its usage); its process id goes to $holder.
+hold_name_as_other_user() {
+    "$name_holder" "$product/" "$1" "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
+    holder=$!
+    remember_started "$holder"
+    for _ in $(seq 1 100); do
+        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q holding "$work/$name/holder.out" || fail "the lock socket's name was not held as another user: $(cat "$work/$name/holder.err")"
+}
+
 # Runs a second copy beside the first: it is refused, naming the first.
 expect_second_copy_refused() {
     run_program
@@ -531,13 +544,7 @@ case_user_folder_removed_under_running_copy() {
     [ -e "$config" ] && fail "the second copy wrote Config.ini"
     expect_same_bytes "$work/$name/log.before" "$log"
     if [ "$(id -u)" -eq 0 ]; then
-        "$name_holder" "$product/" queue,datagram,seqpacket "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
-        remember_started "$!"
-        for _ in $(seq 1 100); do
-            grep -q holding "$work/$name/holder.out" 2>/dev/null && break
-            sleep 0.05
-        done
-        grep -q holding "$work/$name/holder.out" || fail "the sockets were not held as another user: $(cat "$work/$name/holder.err")"
+        hold_name_as_other_user queue,datagram,seqpacket
         run_program
         expect_status nonzero
         expect_reason "Error: Another copy of the game is running with the user folder \"$product/\"" "the game cannot start"
@@ -620,14 +627,7 @@ case_lock_socket_of_another_user() {
         echo "SKIP: [$name] holding the lock socket as another user needs root" >&2
         return
     fi
-    "$name_holder" "$product/" listening "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
-    local holder=$!
-    remember_started "$holder"
-    for _ in $(seq 1 100); do
-        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
-        sleep 0.05
-    done
-    grep -q holding "$work/$name/holder.out" || fail "the lock socket was not taken as another user: $(cat "$work/$name/holder.err")"
+    hold_name_as_other_user listening
     start_and_stop_first_copy
     expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
         "is held by process $holder of another user (user $other_user)"
