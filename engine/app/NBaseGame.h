@@ -262,8 +262,8 @@ public:
     // Set by Shutdown when a thread outlived the wait: the singletons were left alive, and the program
     // entry must not delete this object either.
     bool threadsOutlivedShutdown = false;
-    // Set when the start was stopped before the player's files were read (no engine package, another
-    // copy running): the remaining stages do nothing and the shutdown writes none of the player's files.
+    // Set when the start was stopped (no engine package, another copy running, no renderer): the remaining
+    // stages do nothing and the shutdown writes none of the player's files.
     bool startStopped = false;
     void StopStart(NString const& reason);  // logs the reason as a failure, shows it, sets startStopped and quits
     // Takes the user folder's single-copy lock, then lets the held log lines into "Log.txt" and removes the

@@ -103,20 +103,27 @@ char const* const kEnginePackageName = "Engine.npk";
 // The video variables that can keep the renderer from starting.
 char const* const kVideoSettingNames[] = {"Fullscreen", "WidthWindowed", "HeightWindowed", "WidthFullscreen", "HeightFullscreen",
                                           "FXAA", "VSync", "Tate", "FixedAspectRatio", "PixelSize"};
+constexpr size_t kVideoSettingCount = sizeof(kVideoSettingNames) / sizeof(kVideoSettingNames[0]);
+
+ConfigVariable* VideoSetting(size_t index) { return Config()->GetVariable(NHashedString("Video"), NHashedString(kVideoSettingNames[index])); }
 
 // Puts every video variable back to its default without notifying (the renderer is not up for the
-// callbacks); true when any of them held something else.
-bool UseDefaultVideoSettings() {
-    NConfigFile* const config = Config();
-    NHashedString const video("Video");
+// callbacks), keeping the values they held in kept; true when any of them held something else.
+bool UseDefaultVideoSettings(ConfigValue (&kept)[kVideoSettingCount]) {
     bool changed = false;
-    for (char const* name : kVideoSettingNames) {
-        ConfigVariable* const v = config->GetVariable(video, NHashedString(name));
+    for (size_t i = 0; i < kVideoSettingCount; ++i) {
+        ConfigVariable* const v = VideoSetting(i);
+        kept[i] = v->value;
         if (!v->Changed()) continue;
         v->value = v->defaultValue;
         changed = true;
     }
     return changed;
+}
+
+// Gives the video variables the values kept before the defaults were tried, again without notifying.
+void PutBackVideoSettings(ConfigValue const (&kept)[kVideoSettingCount]) {
+    for (size_t i = 0; i < kVideoSettingCount; ++i) VideoSetting(i)->value = kept[i];
 }
 
 // Colours that render-path files name by variable ("Video.BackgroundColor"): four-float variables only.
@@ -468,8 +475,10 @@ void NBaseGame::initSubSystems() {
     // Image textures are decoded by the render-assets library, which the renderer cannot reach by itself.
     NTextureImageDecoder::Install();
     bool rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
-    // Settings that broke the renderer would break every later start as well: once more with the defaults.
-    if (!rendererUp && UseDefaultVideoSettings()) {
+    // Settings that broke the renderer would break every later start as well: once more with the defaults,
+    // which are kept only when they work. Where nothing can be shown at all, no settings would help.
+    ConfigValue playersVideo[kVideoSettingCount];
+    if (!rendererUp && NWindow::WhyNothingIsShown(NStartup::VideoStartFailed()).length == 0 && UseDefaultVideoSettings(playersVideo)) {
         LogWarning("The renderer could not start with the configured video settings; trying the default video settings");
         SetCurrentScreenRes();
         setupWindow();
@@ -480,6 +489,7 @@ void NBaseGame::initSubSystems() {
         rendererWarnings.setSize(0);
         rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
         if (rendererUp) LogWarning("The renderer started with the default video settings; they are kept");
+        else PutBackVideoSettings(playersVideo);
     }
     if (vsync != vsyncBefore) {
         ConfigVariable* const v = config->GetVariable(video, NHashedString("VSync"));
@@ -489,7 +499,9 @@ void NBaseGame::initSubSystems() {
     renderer->AddPreResetHook(&PreResetRendererCallback);
     renderer->AddPostResetHook(&PostResetRendererCallback);
     renderer->AddDeviceLostHook(&LostDeviceCallback);
-    bool const warned = ShowInitWarnings("D3DInitWarnings", rendererWarnings);
+    // Where nothing can be shown, that is what the player is told, not the graphics device's warnings.
+    NString const nothingShown = rendererUp ? NString() : NWindow::WhyNothingIsShown(NStartup::VideoStartFailed());
+    bool const warned = nothingShown.length == 0 && ShowInitWarnings("D3DInitWarnings", rendererWarnings);
 
     if (rendererUp) {
         Milestone("Presenting a blank scene");
@@ -497,10 +509,14 @@ void NBaseGame::initSubSystems() {
         renderer->Clear(0xFF000000u);
         renderer->EndScene();
         renderer->Present();
+    } else if (nothingShown.length > 0) {
+        StopStart(FormatString("The renderer could not start: %s", nothingShown.text));
     } else {
-        // Nothing can be drawn without a context: the run ends through the normal shutdown.
+        // Nothing can be drawn without a context: the run ends through the normal shutdown, which writes
+        // none of the player's files, as after any start that stopped: it only tried their settings.
         LogFailure("The renderer could not start; quitting");
         if (!warned) ShowMessageBox("The renderer could not start.", GetProjectName(), kMessageBoxError);
+        startStopped = true;
         Exit();
     }
 

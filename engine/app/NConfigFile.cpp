@@ -664,9 +664,12 @@ void NConfigFile::LoadFileInto(NHashedString const& context, bool notify, char c
     } else if (read > 0) {
         used = LoadText(context, notify, bytes.data, static_cast<int>(bytes.count), path);
     }
-    if (read != 0 && !used && !KeepRefusedFile(path)) return;
+    // A file that was read stays as it is until the settings are saved: a start that fails before then
+    // leaves it byte for byte.
+    if (read > 0 && used) return;
+    if (read != 0 && !KeepRefusedFile(path)) return;
     bool const written = notify ? SaveToFile(path) : SaveContextToFile(context, path);
-    if (read != 0 && !used && written) LogWarning(FormatString("Config file \"%s\" written anew from the current settings", path));
+    if (read != 0 && written) LogWarning(FormatString("Config file \"%s\" written anew from the current settings", path));
 }
 
 void NConfigFile::LoadFromFile(char const* path) {

@@ -91,10 +91,14 @@ struct NameHolder {
     pid_t process = 0;
 };
 
-// The user of the socket bound to the address, from the kernel's table of unix sockets: for a holder that
-// a connection does not reach (one that binds without listening, or whose queue of connections is full).
-// Only bound and listening sockets are asked for: a connection's own socket carries the address too, with
-// the credentials of whoever made it.
+// The user of the stream socket bound to the address, from the kernel's table of unix sockets: for a
+// holder that a connection does not reach (one that binds without listening, or is connected elsewhere, or
+// whose queue of connections is full). A datagram or seqpacket socket of the same name is a name of its own
+// to the kernel and holds nothing of ours. Every state is asked for, since a bound socket may be connected
+// (one end of a socket pair, say); but a connection that a listener accepted carries the listener's
+// address too, with the user of whoever accepted it, and outlives the listener. So a listener on the
+// address is its holder, whatever else carries it; without one, the holder is this user's when any socket
+// carrying the address is (the game itself listens at once and accepts nothing).
 bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
     int const fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (fd < 0) return false;
@@ -107,21 +111,30 @@ bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
     query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     query.request.sdiag_family = AF_UNIX;
-    query.request.udiag_states = (1u << TCP_CLOSE) | (1u << TCP_LISTEN);
+    query.request.udiag_states = ~0u;
     query.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
     size_t const nameLength = length - offsetof(sockaddr_un, sun_path);
-    bool found = false;
-    bool done = send(fd, &query, sizeof(query), 0) != static_cast<ssize_t>(sizeof(query));
+    bool listenerFound = false;
+    bool ownFound = false;
+    bool otherFound = false;
+    uid_t otherUser = 0;
+    ssize_t sent = -1;
+    do sent = send(fd, &query, sizeof(query), 0);
+    while (sent < 0 && errno == EINTR);
+    bool done = sent != static_cast<ssize_t>(sizeof(query));
     alignas(nlmsghdr) char buffer[16384];
     while (!done) {
         ssize_t const received = recv(fd, buffer, sizeof(buffer), 0);
+        if (received < 0 && errno == EINTR) continue;
         if (received <= 0) break;
         int left = static_cast<int>(received);
         for (nlmsghdr const* message = reinterpret_cast<nlmsghdr const*>(buffer); !done && NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
             done = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
             if (done || message->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) continue;
+            unix_diag_msg const* const socketInfo = static_cast<unix_diag_msg const*>(NLMSG_DATA(message));
+            if (socketInfo->udiag_type != SOCK_STREAM) continue;
             int attributesLeft = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof(unix_diag_msg)));
-            rtattr const* attribute = reinterpret_cast<rtattr const*>(static_cast<char const*>(NLMSG_DATA(message)) + NLMSG_ALIGN(sizeof(unix_diag_msg)));
+            rtattr const* attribute = reinterpret_cast<rtattr const*>(reinterpret_cast<char const*>(socketInfo) + NLMSG_ALIGN(sizeof(unix_diag_msg)));
             bool named = false;
             bool hasUser = false;
             uint32_t owner = 0;
@@ -134,15 +147,24 @@ bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
                     hasUser = true;
                 }
             }
-            if (named && hasUser) {
+            if (!named || !hasUser) continue;
+            if (socketInfo->udiag_state == TCP_LISTEN) {
                 *user = static_cast<uid_t>(owner);
-                found = true;
+                listenerFound = true;
                 done = true;
+            } else if (static_cast<uid_t>(owner) == getuid()) {
+                ownFound = true;
+            } else if (!otherFound) {
+                otherFound = true;
+                otherUser = static_cast<uid_t>(owner);
             }
         }
     }
     close(fd);
-    return found;
+    if (listenerFound) return true;
+    if (ownFound) *user = getuid();
+    else if (otherFound) *user = otherUser;
+    return ownFound || otherFound;
 }
 
 // The holder of the address, from the credentials of a connection to it (its user and process), else

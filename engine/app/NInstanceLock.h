@@ -24,7 +24,10 @@
 // under the holder, a second bind of it fails while it is held, and the kernel frees it with the holder's
 // last descriptor of it. A forked child closes its copy at once (a fork handler), so it too goes when the
 // game ends. Anyone can bind an abstract address, so a holder counts as a copy only when it runs as the
-// same user (its credentials, from a connection or from the kernel's table of sockets).
+// same user (its credentials, from a connection or from the kernel's table of sockets). The holder is the
+// stream socket bound to the address, in whatever state: a datagram or seqpacket socket of the same name is
+// a name of its own to the kernel. An abstract address is seen only within its network namespace: a copy
+// started in a namespace of its own is kept out by the lock file alone.
 
 #include "NString.h"
 

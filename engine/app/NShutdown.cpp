@@ -130,7 +130,8 @@ void NBaseGame::Shutdown() {
     *controller = input != nullptr ? input->GetActiveDeviceKey() : gEmptyHashedString;
 
     NString const folder = GetUserDataPath(GetLocalAppDataPathName(), GetConfigFolderName(), true);
-    // A start stopped before the player's files were read has nothing of theirs to write.
+    // A start that stopped has nothing of the player's to write: it stopped before their files were read,
+    // or before they could play (no renderer), and left each file as it was.
     if (folder.length > 0 && !startStopped) {
         config->SaveToFile(FormatTempString("%s%s", folder.text, GetPreferencesFileName()));
         NControlConfig::GetInstance()->SaveBindings(FormatTempString("%s%s", folder.text, GetControlBindingsFileName()));

@@ -22,6 +22,7 @@ namespace {
 constexpr unsigned long kFolderBytes = 260;
 
 NWindow* sSplashWindow = nullptr;
+bool sVideoStartFailed = false;
 
 void LogStartup(char const* text) {
     NCore* const core = NCore::GetInstance();
@@ -68,6 +69,7 @@ bool NStartup::StartSDL() {
     // stops the ones it had started), so the devices a machine may lack start one by one.
     bool const started = SDL_Init(kRequiredSubsystems) == 0;
     if (!started) LogStartup(FormatTempString("SDL_Init failed: %s", SDL_GetError()));
+    sVideoStartFailed = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     static struct {
         unsigned int flag;
         char const* name;
@@ -82,6 +84,8 @@ bool NStartup::StartSDL() {
     }
     return started;
 }
+
+bool NStartup::VideoStartFailed() { return sVideoStartFailed; }
 
 // ---- Splash window --------------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@ public:
     static unsigned int const kRequiredSubsystems;
     static unsigned int const kOptionalSubsystems;
     static bool StartSDL();  // true when the required subsystems started
+    static bool VideoStartFailed();  // SDL's video was asked to start here and could not
 
 private:
     NStartup();

@@ -21,17 +21,92 @@ NWindow* NWindow::CreateSplashWindow(NWindowDesc const& desc) { return Create(de
 
 namespace {
 
+// SDL's videos that show nothing: its offscreen one, and its dummy one (with or without evdev input).
+bool ShowsNothing(char const* driver, size_t length) {
+    for (char const* nothing : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strlen(nothing) == length && SDL_strncasecmp(nothing, driver, length) == 0) return true;
+    }
+    return false;
+}
+
+bool SDLHasDriver(char const* driver, size_t length) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        char const* const name = SDL_GetVideoDriver(i);
+        if (name != nullptr && SDL_strlen(name) == length && SDL_strncasecmp(name, driver, length) == 0) return true;
+    }
+    return false;
+}
+
+// What SDL_VIDEODRIVER asks for: SDL takes a comma-separated list and tries its names in turn.
+char const* AskedDrivers() {
+    char const* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && asked[0] != '\0' ? asked : nullptr;
+}
+
+// Calls visit(name, length) for each name of the list until it answers true; whether one did.
+template <typename Visit>
+bool AnyAsked(char const* asked, Visit visit) {
+    for (char const* name = asked; name != nullptr;) {
+        char const* const comma = SDL_strchr(name, ',');
+        size_t const length = comma != nullptr ? static_cast<size_t>(comma - name) : SDL_strlen(name);
+        if (length > 0 && visit(name, length)) return true;
+        name = comma != nullptr ? comma + 1 : nullptr;
+    }
+    return false;
+}
+
+// Whether SDL_VIDEODRIVER asks for this video. A list that also names a video that shows windows (say
+// "x11,offscreen") asks for that one: one that shows nothing is only what SDL falls back to.
+bool AskedFor(char const* driver) {
+    char const* const asked = AskedDrivers();
+    if (asked == nullptr) return false;
+    size_t const driverLength = SDL_strlen(driver);
+    bool const named = AnyAsked(asked, [&](char const* name, size_t length) { return length == driverLength && SDL_strncasecmp(name, driver, length) == 0; });
+    if (!named || !ShowsNothing(driver, driverLength)) return named;
+    return !AnyAsked(asked, [](char const* name, size_t length) { return SDLHasDriver(name, length) && !ShowsNothing(name, length); });
+}
+
 // Where no display can be reached, SDL falls back to a video driver that shows nothing (its offscreen one),
 // and a window made there is seen by no one: the game would run to its end unseen and report success. Such
 // a driver makes no window unless it was asked for by name.
 bool VideoShowsNothingUnasked() {
     char const* const driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0)) return false;
-    char const* const asked = SDL_getenv("SDL_VIDEODRIVER");
-    return asked == nullptr || SDL_strcasecmp(asked, driver) != 0;
+    return driver != nullptr && ShowsNothing(driver, SDL_strlen(driver)) && !AskedFor(driver);
+}
+
+// The displays the environment names, for the player.
+NString DisplaysNamed() {
+    char const* const x11 = SDL_getenv("DISPLAY");
+    char const* const wayland = SDL_getenv("WAYLAND_DISPLAY");
+    bool const hasX11 = x11 != nullptr && x11[0] != '\0';
+    bool const hasWayland = wayland != nullptr && wayland[0] != '\0';
+    if (hasX11 && hasWayland) return FormatString("DISPLAY is \"%s\" and WAYLAND_DISPLAY is \"%s\"", x11, wayland);
+    if (hasX11) return FormatString("DISPLAY is \"%s\"", x11);
+    if (hasWayland) return FormatString("WAYLAND_DISPLAY is \"%s\"", wayland);
+    return NString("neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
 }  // namespace
+
+NString NWindow::WhyNothingIsShown(bool videoStartFailed) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        char const* const driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || !ShowsNothing(driver, SDL_strlen(driver))) return NString();
+        if (AskedFor(driver)) return FormatString("no display could be reached: SDL_VIDEODRIVER asks for SDL's \"%s\" video, which shows nothing", driver);
+        return FormatString("no display could be reached (%s)", DisplaysNamed().text);
+    }
+    if (!videoStartFailed) return NString();
+    char const* const asked = AskedDrivers();
+    if (asked != nullptr && !AnyAsked(asked, [](char const* name, size_t length) { return SDLHasDriver(name, length); })) {
+        NString known;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            if (known.length > 0) known += ", ";
+            known += SDL_GetVideoDriver(i);
+        }
+        return FormatString("the video driver named in SDL_VIDEODRIVER (\"%s\") is not available (SDL here has %s)", asked, known.text);
+    }
+    return FormatString("no display could be reached (%s)", DisplaysNamed().text);
+}
 
 NWindow* NWindow::Create(NWindowDesc const& desc, uint32_t flags) {
     if (VideoShowsNothingUnasked()) {

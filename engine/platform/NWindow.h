@@ -42,6 +42,12 @@ public:
     static NWindow* CreateMainWindow(NWindowDesc const& desc);
     static NWindow* CreateSplashWindow(NWindowDesc const& desc);
 
+    // Why the player can be shown nothing, in words for them: SDL's video runs on a driver that shows
+    // nothing (where no display could be reached, or as SDL_VIDEODRIVER asks), or it could not start
+    // (videoStartFailed) for want of a display or of the video driver SDL_VIDEODRIVER names. Empty when
+    // it shows windows, or was never asked to start.
+    static NString WhyNothingIsShown(bool videoStartFailed);
+
 private:
     static NWindow* Create(NWindowDesc const& desc, uint32_t flags);
 

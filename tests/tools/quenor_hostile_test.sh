@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program against hostile and careless user folders and data folders, one fresh user
 # folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
-# version package, damaged campaign data, a renderer that cannot start, a user folder that cannot be
-# written or is read-only, values no renderer, scroll or music thread can use, a second running copy (also
-# after the user folder was removed under the first), something else where the single-copy lock belongs,
-# one of its two locks out of reach (a sandbox without abstract socket names, a lock file or lock socket
-# of another user), and quit signals. Each case checks the exit status, the one-line reason on standard
-# error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# version package, damaged campaign data, a renderer that cannot start (no display, a video driver SDL
+# does not have), a user folder that cannot be written or is read-only, values no renderer, scroll or
+# music thread can use, a second running copy (also after the user folder was removed under the first,
+# then beside another user's sockets on the lock socket's name), something else where the single-copy
+# lock belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or
+# lock socket of another user), and quit signals. Each case checks the exit status, the one-line reason
+# on standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
 #   NAME-REFUSAL-LIBRARY   tests/support/AbstractNameRefusal.cpp, built
@@ -294,25 +295,48 @@ case_fifo_engine_package() {
     expect_reason "Engine.npk" "cannot start"
 }
 
-# ---- A renderer that cannot start (an X display that is not there; SDL would otherwise fall back to a
-# ---- display-less driver): a failure, said, with a non-zero status.
-case_no_renderer() {
+# ---- A start where nothing can be shown fails, says why where the player reads it (standard error; the
+# ---- box, which goes to the log in a headless run) and in the log, and writes none of the player's
+# ---- files: it tried their video settings (and no others), and Config.ini stays byte for byte as it was.
+# Runs the program with the environment given (env's arguments) and a windowed 1100 by 600 game in
+# Config.ini, and checks that the start failed, saying every text given after "--", and left Config.ini.
+expect_start_without_video() {
+    local environment=()
+    while [ "$1" != -- ]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    printf 'DoLogging: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1100\r\nHeightWindowed: 600\r\n' >"$config"
+    cp "$config" "$work/$name/config.before"
     status=0
-    SDL_VIDEODRIVER=x11 DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    env "${environment[@]}" VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
     check_sanitizers
     expect_status nonzero
-    expect_reason "renderer could not start"
+    expect_reason "Error: The renderer could not start" "$@" "the game cannot start"
+    expect_line_in "$log" "$@"
+    expect_same_bytes "$work/$name/config.before" "$config"
+    grep -q "OpenGL\\|graphics driver" "$err" && fail "the graphics driver was blamed: $(grep "OpenGL\\|graphics driver" "$err" | head -2)"
+    grep -q "graphics driver" "$log" && fail "the log blames the graphics driver"
+}
+
+# ---- An X display that is not there, asked for by name (SDL would otherwise fall back to a video that
+# ---- shows nothing), and one named in a list with such a video after it.
+case_no_renderer() {
+    expect_start_without_video SDL_VIDEODRIVER=x11 DISPLAY=:98765 -- 'no display could be reached (DISPLAY is ":98765")'
+    expect_start_without_video SDL_VIDEODRIVER=x11,offscreen DISPLAY=:98765 -- 'no display could be reached (DISPLAY is ":98765")'
 }
 
 # ---- No display to be reached, no video driver named: SDL's fallback that shows nothing is no renderer,
-# and the start fails rather than run unseen to a success.
+# ---- and the start fails rather than run unseen to a success; nor is SDL's dummy video, named.
 case_no_display() {
-    status=0
-    env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:98765 VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-    check_sanitizers
-    expect_status nonzero
-    expect_reason "renderer could not start"
-    grep -q "no display could be reached" "$out" "$err" "$log" 2>/dev/null || fail "the missing display was not said"
+    expect_start_without_video -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:98765 -- 'no display could be reached (DISPLAY is ":98765")'
+    expect_start_without_video SDL_VIDEODRIVER=dummy -- "no display could be reached" 'SDL_VIDEODRIVER asks for SDL'"'"'s "dummy" video, which shows nothing'
+}
+
+# ---- A video driver SDL does not have, named in SDL_VIDEODRIVER.
+case_no_such_video_driver() {
+    expect_start_without_video SDL_VIDEODRIVER=vork-no-such-video -- 'the video driver named in SDL_VIDEODRIVER ("vork-no-such-video") is not available'
 }
 
 # ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
@@ -455,6 +479,19 @@ start_and_stop_first_copy() {
     kill -STOP "$first"
 }
 
+# Runs the name holder as the other user (root only), holding the name of the case's lock socket in the
+# ways given (see its usage); its process id goes to $holder.
+hold_name_as_other_user() {
+    "$name_holder" "$product/" "$1" "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
+    holder=$!
+    remember_started "$holder"
+    for _ in $(seq 1 100); do
+        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q holding "$work/$name/holder.out" || fail "the lock socket's name was not held as another user: $(cat "$work/$name/holder.err")"
+}
+
 # Runs a second copy beside the first: it is refused, naming the first.
 expect_second_copy_refused() {
     run_program
@@ -493,8 +530,10 @@ case_second_copy_and_sigterm() {
 
 # ---- The user folder removed while a copy runs, and made again (as that copy's next save does): the lock
 # ---- file the first copy locked went with it, yet a second start is refused, naming the first, and leaves
-# ---- the log the first one writes on as it was; SIGTERM then ends the first one through its shutdown,
-# ---- which writes into the folder made again.
+# ---- the log the first one writes on as it was. So is one after another user has bound a datagram and a
+# ---- seqpacket socket to the name of the first copy's lock socket (names of their own to the kernel) and
+# ---- filled its queue, so that no start can connect to it. SIGTERM then ends the first one through its
+# ---- shutdown, which writes into the folder made again.
 case_user_folder_removed_under_running_copy() {
     start_and_stop_first_copy
     rm -rf "$user"
@@ -504,6 +543,16 @@ case_user_folder_removed_under_running_copy() {
     expect_second_copy_refused
     [ -e "$config" ] && fail "the second copy wrote Config.ini"
     expect_same_bytes "$work/$name/log.before" "$log"
+    if [ "$(id -u)" -eq 0 ]; then
+        hold_name_as_other_user queue,datagram,seqpacket
+        run_program
+        expect_status nonzero
+        expect_reason "Error: Another copy of the game is running with the user folder \"$product/\"" "the game cannot start"
+        [ -e "$config" ] && fail "the second copy wrote Config.ini beside the other user's sockets"
+        expect_same_bytes "$work/$name/log.before" "$log"
+    else
+        echo "SKIP: [$name] holding sockets as another user needs root" >&2
+    fi
     end_first_copy
 }
 
@@ -578,14 +627,7 @@ case_lock_socket_of_another_user() {
         echo "SKIP: [$name] holding the lock socket as another user needs root" >&2
         return
     fi
-    "$name_holder" "$product/" listening "$other_user" >"$work/$name/holder.out" 2>"$work/$name/holder.err" &
-    local holder=$!
-    remember_started "$holder"
-    for _ in $(seq 1 100); do
-        grep -q holding "$work/$name/holder.out" 2>/dev/null && break
-        sleep 0.05
-    done
-    grep -q holding "$work/$name/holder.out" || fail "the lock socket was not taken as another user: $(cat "$work/$name/holder.err")"
+    hold_name_as_other_user listening
     start_and_stop_first_copy
     expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
         "is held by process $holder of another user (user $other_user)"
@@ -742,7 +784,7 @@ reap_case() {
 }
 
 all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package
-    fifo_engine_package no_renderer no_display unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
+    fifo_engine_package no_renderer no_display no_such_video_driver unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user

@@ -111,13 +111,26 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartIsReportedAndEndsTheRun) {
     EXPECT_LT(rendererBox, audioBox);
 }
 
-// Video settings that keep the renderer from starting would keep every later start from it too: the
-// start tries once more with the default video settings, and those are what the shutdown writes back.
-TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesTheDefaults) {
-    bool const display = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+// Video settings of the player's, each other than its default.
+void SetPlayersVideo(NConfigFile* config) {
     ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "Fullscreen", "false"));
-    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "WidthWindowed", "333"));
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "WidthWindowed", "1100"));
+    ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "HeightWindowed", "600"));
     ASSERT_TRUE(config->SetVariableFromText(NHashedString("Video"), "FXAA", "3"));
+}
+
+void ExpectPlayersVideo(NConfigFile* config) {
+    EXPECT_FALSE(config->GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(config->GetInt("Video", "WidthWindowed"), 1100);
+    EXPECT_EQ(config->GetInt("Video", "HeightWindowed"), 600);
+    EXPECT_EQ(config->GetInt("Video", "FXAA"), 3);
+}
+
+// Video settings that keep the renderer from starting would keep every later start from it too: the
+// start tries once more with the default video settings, and keeps them when the renderer starts.
+TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesTheDefaults) {
+    if (getenv("DISPLAY") == nullptr || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    SetPlayersVideo(config);
     ASSERT_EQ(game->MainWindow, nullptr);  // the configured settings get no window: the first attempt fails
     game->initSubSystems();
 
@@ -126,15 +139,61 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesT
     EXPECT_EQ(config->GetInt("Video", "FXAA"), 0);
     std::string const log = Log();
     EXPECT_NE(log.find("trying the default video settings"), std::string::npos) << log;
-    if (display) {
-        EXPECT_TRUE(NRenderer::GetInstance()->initialised);
-        EXPECT_FALSE(NCore::IsQuitting());
-        EXPECT_NE(log.find("The renderer started with the default video settings; they are kept"), std::string::npos) << log;
-    }
+    EXPECT_TRUE(NRenderer::GetInstance()->initialised);
+    EXPECT_FALSE(NCore::IsQuitting());
+    EXPECT_NE(log.find("The renderer started with the default video settings; they are kept"), std::string::npos) << log;
     NRenderer::DestroyInstance();
     delete game->MainWindow;
     game->MainWindow = nullptr;
-    if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Defaults that do not start the renderer either are not kept: the player's settings are as they were, and
+// the start stops, so that the shutdown writes none of the player's files.
+TEST_F(BaseGameStartupTest, DefaultsThatDoNotStartTheRendererEitherLeaveThePlayersSettings) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL's video runs already: the defaults would get a window";
+    // SDL's video, which a window starts when it is not running, cannot start: neither attempt gets a window.
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "x11");
+    ScopedEnvVar const display("DISPLAY", ":98765");
+    SetPlayersVideo(config);
+    game->initSubSystems();
+
+    ExpectPlayersVideo(config);
+    EXPECT_TRUE(game->startStopped);
+    EXPECT_TRUE(NCore::IsQuitting());
+    std::string const log = Log();
+    EXPECT_NE(log.find("trying the default video settings"), std::string::npos) << log;
+    EXPECT_EQ(log.find("they are kept"), std::string::npos) << log;
+    EXPECT_NE(log.find("The renderer could not start; quitting"), std::string::npos) << log;
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+}
+
+// Where nothing can be shown (here SDL's dummy video, as SDL_VIDEODRIVER asks), no video settings would
+// help, and the graphics driver is not to blame: the start says what happened and stops, with the player's
+// settings as they were.
+TEST_F(BaseGameStartupTest, AStartWhereNothingCanBeShownSaysSoAndKeepsThePlayersSettings) {
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");  // later tests need the real display
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+    ResetLoggedFailureCount();
+    SetPlayersVideo(config);
+    game->initSubSystems();
+
+    ExpectPlayersVideo(config);
+    EXPECT_TRUE(game->startStopped);
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_EQ(GetLoggedFailureCount(), 1);
+    std::string const log = Log();
+    EXPECT_NE(log.find("Error: The renderer could not start: no display could be reached: SDL_VIDEODRIVER asks for SDL's \"dummy\" video, which shows "
+                       "nothing; the game cannot start"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("D3DInitWarnings"), std::string::npos) << log;
+    EXPECT_EQ(log.find("trying the default video settings"), std::string::npos) << log;
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ResetLoggedFailureCount();
 }
 
 // A start stopped before the player's files were read: the later stages and the shutdown leave them alone.
@@ -217,12 +276,10 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         EXPECT_EQ(NLocMgr::GetInstance()->testMode, c.testMode) << c.configFile;
         EXPECT_EQ(NConfigFile::GetInstance()->GetHashedString(NHashedString(), NHashedString("Language")), NHashedString(c.language)) << c.configFile;
         std::string const configPath = userDir.Join("Halvane/VORK Base Game/Config/Config.ini");
-        EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "a refused language is not written back";
+        // Reading the file writes nothing: it is the player's until the settings are saved.
+        EXPECT_EQ(ReadFileBytes(configPath), c.configFile);
         bool const refused = c.refused != nullptr;
         std::string const refusedName = refused ? c.refused : "";
-        if (refused) {
-            EXPECT_EQ(ReadFileBytes(configPath).find(refusedName), std::string::npos) << "a refused language is not written back";
-        }
         NLogger::GetInstance()->Close();
         std::string const log = ReadFileBytes(userDir.Join("Halvane/VORK Base Game/Logs/Log.txt"));
         // Logging is on until the file has been read, whatever the file says.
@@ -244,9 +301,9 @@ TEST(BaseGamePreinit, LoggingAndTheLanguageAfterPreinitAreTheConfigurationFilesO
         }
 
         game->Shutdown();
-        EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "nor at the end of the run";
+        EXPECT_EQ(ReadFileBytes(configPath).find(".."), std::string::npos) << "a refused language is not written back";
         if (refused) {
-            EXPECT_EQ(ReadFileBytes(configPath).find(refusedName), std::string::npos) << "nor at the end of the run";
+            EXPECT_EQ(ReadFileBytes(configPath).find(refusedName), std::string::npos) << "a refused language is not written back";
         }
         EXPECT_FALSE(game->threadsOutlivedShutdown);
         gHandleTableDestroyed = false;  // later tests in this process use handles again

@@ -417,6 +417,19 @@ TEST_F(ConfigFileTest, AMissingFileIsCreatedFromTheCurrentValues) {
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nW: 640\r\n");
 }
 
+// A file that is read is written only when the settings are saved: a start that fails after reading it
+// (no display, say) leaves it byte for byte, short, out of order and with values held to their ranges.
+TEST_F(ConfigFileTest, AFileThatIsReadIsNotWrittenBackByTheLoad) {
+    config->RegisterInt("S", "W", 640, nullptr);
+    config->RegisterBool("S", "B", false, nullptr);
+    config->SetVariableRange("S", "W", 1.0f, 1.0f, 4096.0f);
+    std::string const bytes = "[S]\nB: true\nW: 100000\n; the player's own note\n";
+    WriteFileBytes(path, bytes);
+    config->LoadFromFile(path.c_str());
+    EXPECT_TRUE(config->GetBool("S", "B"));
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
 TEST_F(ConfigFileTest, AFileThatIsNotTextIsRefusedWholeAndWrittenAnew) {
     config->RegisterInt("S", "W", 640, &CallbackA);
     config->RegisterBool("S", "B", false, nullptr);

@@ -2,17 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "support/TestFiles.h"
+
+namespace {
+
+// How many of the next receives on a netlink socket (the kernel's table of sockets) a signal interrupts.
+std::atomic<int> gInterruptedTableReads{0};
+
+}  // namespace
+
+// Stands in for the system's recv() in this program: as a signal may, interrupts the receives on a netlink
+// socket it is told to; every other receive goes on as ever.
+extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
+    using RecvFunction = ssize_t (*)(int, void*, size_t, int);
+    static RecvFunction const next = reinterpret_cast<RecvFunction>(dlsym(RTLD_NEXT, "recv"));
+    int domain = 0;
+    socklen_t size = sizeof(domain);
+    if (gInterruptedTableReads.load() > 0 && getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_NETLINK) {
+        gInterruptedTableReads.fetch_sub(1);
+        errno = EINTR;
+        return -1;
+    }
+    if (next == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next(fd, buffer, length, flags);
+}
 
 namespace {
 
@@ -196,43 +226,101 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedStillTakesTheSocket) {
     EXPECT_EQ(outcome, kRanAsPlayer) << "10 not the player, 11 not told the lock file is missing, 12 a second copy was not refused, 13 said otherwise";
 }
 
-// Anyone may bind an abstract socket name, the one named after the player's folder too. A holder of
-// another user is no copy of the game, whether it listens (its credentials come with a connection) or is
-// merely bound (they come from the kernel's table): the lone copy runs with its lock file, saying who holds
-// the socket, and a second copy of the player's is still refused by that file, naming the first.
+// Runs the name holder as kOtherUser, holding the name of folder in the given ways (see the holder's usage),
+// and gives its process once it holds them all (0 when it could not).
+pid_t HoldNameAsOtherUser(NString const& folder, char const* ways) {
+    std::string const holderProgram = ProgramFolder() + "/vork_instance_name_holder";
+    if (access(holderProgram.c_str(), X_OK) != 0) return 0;
+    int output[2];
+    if (pipe(output) != 0) return 0;
+    std::string const user = std::to_string(kOtherUser);
+    pid_t const holder = fork();
+    if (holder == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl(holderProgram.c_str(), holderProgram.c_str(), folder.text, ways, user.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    char said[16] = {};
+    ssize_t const read = holder > 0 ? ::read(output[0], said, sizeof(said) - 1) : -1;
+    close(output[0]);
+    if (read > 0 && std::string(said) == "holding\n") return holder;
+    if (holder > 0) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+    return 0;
+}
+
+void EndHolder(pid_t holder) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+
+// Anyone may bind an abstract socket name, the one named after the player's folder too. A stream socket of
+// another user bound to it is no copy of the game, whether it listens (its credentials come with a
+// connection), is merely bound, or is connected elsewhere (they come from the kernel's table, whatever the
+// socket's state): the lone copy runs with its lock file, saying who holds the socket, and a second copy of
+// the player's is still refused by that file, naming the first. A read of the table that a signal cuts
+// short is read again.
 TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
     if (geteuid() != 0) GTEST_SKIP() << "holding the socket as another user needs root";
-    std::string const holderProgram = ProgramFolder() + "/vork_instance_name_holder";
-    ASSERT_EQ(access(holderProgram.c_str(), X_OK), 0) << holderProgram;
-    for (char const* mode : {"listening", "bound"}) {
-        SCOPED_TRACE(mode);
-        int output[2];
-        ASSERT_EQ(pipe(output), 0);
-        std::string const user = std::to_string(kOtherUser);
-        pid_t const holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            execl(holderProgram.c_str(), holderProgram.c_str(), folder.text, mode, user.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(output[1]);
-        char said[16] = {};
-        ssize_t const read = ::read(output[0], said, sizeof(said) - 1);
-        close(output[0]);
-        EXPECT_GT(read, 0);
-        EXPECT_STREQ(said, "holding\n");
+    struct Case {
+        char const* way;
+        int interruptedReads;
+    } const cases[] = {{"listening", 0}, {"bound", 0}, {"connected", 0}, {"bound", 2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + (c.interruptedReads > 0 ? ", its table read interrupted" : ""));
+        pid_t const holder = HoldNameAsOtherUser(folder, c.way);
+        ASSERT_GT(holder, 0) << "the name was not held as another user";
 
         NString why;
+        gInterruptedTableReads = c.interruptedReads;
         EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeldWithoutName) << why.text;
-        std::string const heldBy = std::string(mode) == "listening" ? "process " + std::to_string(holder) : "a process";
+        EXPECT_EQ(gInterruptedTableReads.load(), 0) << "the table was not read";
+        gInterruptedTableReads = 0;
+        std::string const heldBy = std::string(c.way) == "listening" ? "process " + std::to_string(holder) : "a process";
+        std::string const user = std::to_string(kOtherUser);
         EXPECT_NE(std::string(why.text).find("is held by " + heldBy + " of another user (user " + user + ")"), std::string::npos) << why.text;
         EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
         NInstanceLock::Release();
-        kill(holder, SIGKILL);
-        waitpid(holder, nullptr, 0);
+        EndHolder(holder);
+    }
+}
+
+// Sockets of another kind on the name are names of their own to the kernel, and hold nothing: another user
+// who binds a datagram and a seqpacket socket there, and fills the running copy's queue so that no second
+// start can connect to learn who holds it, lets no second copy in, even with the lock file gone with the
+// user folder. The kernel's table lists the three sockets in an order that depends on the name, so several
+// folders are tried.
+TEST_F(InstanceLockTest, SocketsOfAnotherKindOnTheNameLetNoSecondCopyIn) {
+    if (geteuid() != 0) GTEST_SKIP() << "holding the sockets as another user needs root";
+    constexpr int kFolders = 4;
+    for (int i = 0; i < kFolders; ++i) {
+        std::string const path = temp.Join("user" + std::to_string(i));
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        NString const userFolder((path + "/").c_str());
+        SCOPED_TRACE(path);
+        NString why;
+        ASSERT_EQ(NInstanceLock::Acquire(userFolder, &why), NInstanceLock::kHeld) << why.text;
+        pid_t const holder = HoldNameAsOtherUser(userFolder, "queue,datagram,seqpacket");
+        ASSERT_GT(holder, 0) << "the sockets were not held as another user";
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+
+        int const outcome = InChild([&] {
+            NString said;
+            NInstanceLock::Result const result = NInstanceLock::Acquire(userFolder, &said);
+            if (result == NInstanceLock::kRefused && std::string(said.text).find("Another copy of the game is running") != std::string::npos) return 0;
+            std::fprintf(stderr, "result %d: %s\n", static_cast<int>(result), said.text);
+            return 1;
+        });
+        EXPECT_EQ(outcome, 0) << "the second copy was let in";
+        NInstanceLock::Release();
+        EndHolder(holder);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -102,7 +103,9 @@ TEST_F(NWindowTest, AVideoThatShowsNothingMakesAWindowOnlyWhenItWasAskedForByNam
     struct Case {
         char const* asked;  // SDL_VIDEODRIVER when the window is made; nullptr: not set
         bool made;
-    } const cases[] = {{nullptr, false}, {"x11", false}, {"dummy", true}, {"DUMMY", true}};
+    } const cases[] = {{nullptr, false}, {"x11", false}, {"dummy", true}, {"DUMMY", true},
+                       // SDL tries a list's names in turn: one that names a video that shows windows asks for that
+                       {"x11,dummy", false}, {"vork-no-such-video,dummy", true}, {"offscreen,dummy", true}};
     for (Case const& c : cases) {
         if (!StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
         videoDriver.Set(c.asked);
@@ -110,6 +113,42 @@ TEST_F(NWindowTest, AVideoThatShowsNothingMakesAWindowOnlyWhenItWasAskedForByNam
         EXPECT_EQ(window->GetSDLWindow() != nullptr, c.made) << (c.asked != nullptr ? c.asked : "not set");
         window.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        started = false;
+    }
+}
+
+// What the player is told when nothing can be shown: the display that could not be reached, or the video
+// driver SDL_VIDEODRIVER names that SDL does not have; nothing where SDL's video shows windows, or was never
+// asked to start.
+TEST_F(NWindowTest, WhyNothingIsShownNamesTheMissingDisplayOrTheUnknownDriver) {
+    ScopedEnvVar const display("DISPLAY", ":98765");
+    ScopedEnvVar const wayland("WAYLAND_DISPLAY", nullptr);
+    struct Case {
+        bool dummyRuns;     // SDL's dummy video runs; else no video runs
+        bool startFailed;   // the video was asked to start and could not
+        char const* asked;  // SDL_VIDEODRIVER; nullptr: not set
+        char const* said;   // "" for nothing
+    } const cases[] = {
+        {true, false, "dummy", "no display could be reached: SDL_VIDEODRIVER asks for SDL's \"dummy\" video, which shows nothing"},
+        {true, false, nullptr, "no display could be reached (DISPLAY is \":98765\")"},
+        {true, false, "x11,dummy", "no display could be reached (DISPLAY is \":98765\")"},
+        {false, true, "vork-no-such-video",
+         "the video driver named in SDL_VIDEODRIVER (\"vork-no-such-video\") is not available (SDL here has x11"},
+        {false, true, "vork-no-such-video,x11", "no display could be reached (DISPLAY is \":98765\")"},
+        {false, true, "X11", "no display could be reached (DISPLAY is \":98765\")"},
+        {false, true, nullptr, "no display could be reached (DISPLAY is \":98765\")"},
+        {false, false, "vork-no-such-video", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.asked != nullptr ? c.asked : "SDL_VIDEODRIVER not set");
+        if (c.dummyRuns && !StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
+        videoDriver.Set(c.asked);
+        std::string const said = NWindow::WhyNothingIsShown(c.startFailed).text;
+        EXPECT_EQ(said.substr(0, std::strlen(c.said)), c.said);
+        if (c.said[0] == '\0') {
+            EXPECT_EQ(said, "");
+        }
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         started = false;
     }
 }
