@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CollisionDynamic.h"
 #include "GameServices.h"
 #include "NEntity.h"
 #include "NFacingComponent.h"
@@ -10,6 +11,8 @@
 #include "NRNGComponent.h"
 #include "NSpatialComponent.h"
 #include "NUtilVector.h"
+#include "TileTypes.h"
+#include "World.h"
 
 namespace {
 // Every flyer alive, for a flyer to find another that moves as one with it.
@@ -17,6 +20,24 @@ NUtilVector<FlyingComponent*>& LiveFlyers() {
     static NUtilVector<FlyingComponent*> flyers;
     return flyers;
 }
+
+constexpr float kTile = static_cast<float>(WorldRoom::kTileSize);
+// Rows looked at above and below a flyer for its open span: a room's height; beyond that the air counts as open.
+constexpr int32_t kSpanRows = WorldRoom::kHeight;
+// A body's side lying exactly on a cell's edge does not reach into the next cell.
+constexpr float kEdgeInside = 1.0f / 64.0f;
+
+// The row or column of a coordinate, saturated far beyond any room.
+int32_t CellOf(float p) {
+    double const cell = std::floor(static_cast<double>(p) / kTile);
+    return static_cast<int32_t>(std::clamp(cell, -1048576.0, 1048576.0));
+}
+
+// Tiles a flyer's body cannot pass, whichever way it moves: rock, crumbling tiles until they fall, spikes.
+bool StopsFlyer(int type) { return CollisionDynamic::IsSolidTileType(type) || type == PM_XTT_Crumbling || type == PM_XTT_Deadly; }
+
+// Ledges and ladders carry what comes down onto their tops and let everything else through.
+bool CarriesFromAbove(int type) { return type == PM_XTT_Ledge || type == PM_XTT_Ladder; }
 }  // namespace
 
 FlyingComponent::FlyingComponent(EEnforcement enforcement) : NSerialComponent(enforcement) { LiveFlyers().push(this); }
@@ -41,6 +62,14 @@ NHashedString const& ActiveKey() {
     static NHashedString const key("bActive");
     return key;
 }
+NHashedString const& LineKey() {
+    static NHashedString const key("Line");
+    return key;
+}
+NHashedString const& LineKnownKey() {
+    static NHashedString const key("bLineKnown");
+    return key;
+}
 }  // namespace
 
 void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
@@ -56,12 +85,18 @@ void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     ReadEZBool(node, NeedsInitKey(), bNeedsPhaseShiftInit);
     ReadEZFloat(node, PhaseKey(), PhaseShift);
     ReadEZBool(node, ActiveKey(), bActive);
+    ReadEZFloat(node, LineKey(), Line);
+    ReadEZBool(node, LineKnownKey(), bLineKnown);
+    // A damaged save's line is taken anew rather than send the flyer off to it.
+    if (!std::isfinite(Line)) bLineKnown = false;
 }
 
 void FlyingComponent::WriteSerialData(NDefFileNode& block) {
     WriteEZBool(block, NeedsInitKey(), bNeedsPhaseShiftInit);
     WriteEZFloat(block, PhaseKey(), PhaseShift);
     WriteEZBool(block, ActiveKey(), bActive);
+    WriteEZFloat(block, LineKey(), Line);
+    WriteEZBool(block, LineKnownKey(), bLineKnown);
 }
 
 void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
@@ -134,20 +169,73 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     acceleration.y = static_cast<float>(std::sin(angle) * -kBobRate * kBobRate * kBobHeight);
     // The flyer keeps its own level, the line its bob swings about, taken where it first flies. A bob cut
     // short by a tile leaves it off its bob; it comes back to it rather than carry the cut on as a new
-    // level (a drone under a ceiling drifted for good above every floor the hero could swing from).
+    // level (a drone under a ceiling drifted for good above every floor the hero could swing from). Taken
+    // plainly, the line of a flyer that starts by a ceiling or a floor lay inside the tile, and the flyer
+    // lay flat against it for most of its bob (a boss flat on its arena's floor, below a standing swing): it
+    // is moved into the open air, clear of the tiles by the bob.
     float const bob = static_cast<float>(std::sin(angle)) * kBobHeight;
     if (!bLineKnown) {
-        Line = at.y - bob;
+        Line = LineInOpenAir(at.y - bob, at.x, at.y - bob);
         bLineKnown = true;
     }
     float lineSpeed = 0.0f;
     if (bComesToPlayerHeight) {
-        float const off = quarry.y - kHeightAim - Line;
+        float const off = LineInOpenAir(quarry.y - kHeightAim, at.x, Line) - Line;
         if (std::fabs(off) > 1.0f) lineSpeed = off > 0.0f ? kHeightFollowSpeed : -kHeightFollowSpeed;
         Line += lineSpeed * step;
     }
     float const back = std::clamp((Line + bob - at.y) * kLineReturnRate, -kLineReturnSpeed, kLineReturnSpeed);
     velocity.y += lineSpeed + back;
+}
+
+bool FlyingComponent::OpenSpan(float x, float about, NVec3 const& half, float& top, float& bottom) {
+    GameServices const& services = GetGameServices();
+    World* const world = services.getWorld != nullptr ? services.getWorld() : nullptr;
+    if (world == nullptr || !std::isfinite(x) || !std::isfinite(about)) return false;
+    RoomCoord const room = world->GetCurrentRoom();
+    int32_t const roomX = RoomCoordX(room), roomY = RoomCoordY(room);
+    int32_t const first = CellOf(x - half.x + kEdgeInside), last = std::max(first, CellOf(x + half.x - kEdgeInside));
+    auto const type = [&](int32_t column, int32_t row) { return static_cast<int>(world->GetTileTypeAt(roomX, roomY, column, row, world->currentRect)); };
+    // A row the body cannot be in; below the flyer, a row whose tops carry it as a floor too.
+    auto const stops = [&](int32_t row, bool below) {
+        for (int32_t column = first; column <= last; ++column) {
+            int const t = type(column, row);
+            if (StopsFlyer(t)) return true;
+            if (below && CarriesFromAbove(t) && type(column, row - 1) != t) return true;
+        }
+        return false;
+    };
+    int32_t const middle = CellOf(about);
+    int32_t open = middle;
+    if (stops(middle, false)) {
+        // Inside tiles: the nearest open row, the one above where the place lies in the upper half of its row.
+        bool const upperHalf = about - static_cast<float>(middle) * kTile < 0.5f * kTile;
+        bool found = false;
+        for (int32_t d = 1; d <= kSpanRows && !found; ++d) {
+            bool const up = !stops(middle - d, false), down = !stops(middle + d, false);
+            found = up || down;
+            open = up && (!down || upperHalf) ? middle - d : middle + d;
+        }
+        if (!found) return false;
+    }
+    int32_t topRow = open, bottomRow = open;
+    while (topRow > open - kSpanRows && !stops(topRow - 1, false)) --topRow;
+    while (bottomRow < open + kSpanRows && !stops(bottomRow + 1, true)) ++bottomRow;
+    top = static_cast<float>(topRow) * kTile;
+    bottom = static_cast<float>(bottomRow + 1) * kTile;
+    return true;
+}
+
+float FlyingComponent::LineInOpenSpan(float wanted, float top, float bottom, float halfY) {
+    float const highest = top + halfY + kBobHeight, lowest = bottom - halfY - kBobHeight;
+    if (highest > lowest) return 0.5f * (top + bottom);
+    return std::clamp(wanted, highest, lowest);
+}
+
+float FlyingComponent::LineInOpenAir(float wanted, float x, float about) const {
+    NVec3 const half = GetHalfExtentsOfBody(owner);
+    float top = 0.0f, bottom = 0.0f;
+    return OpenSpan(x, about, half, top, bottom) ? LineInOpenSpan(wanted, top, bottom, half.y) : wanted;
 }
 
 void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const {

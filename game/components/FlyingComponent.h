@@ -5,8 +5,8 @@
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
 // knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
 // or the area's edge cuts its swing short. The phase is drawn once per entity and saved; the line the bob
-// swings about is taken where the flyer first flies, and a bob cut short by a tile comes back to it. Main
-// thread only.
+// swings about is taken where the flyer first flies, in the open air of its column, saved, and a bob cut
+// short by a tile comes back to it. Main thread only.
 
 #include "NHashedString.h"
 #include "NSerialComponent.h"
@@ -30,13 +30,15 @@ public:
     float MinDist = 48.0f;             // "MinDist": within this of the player the acceleration is kept (one without any takes a course)
     bool bActive = true;               // saved: hunts and bobs
     // Not saved; set by a lock the flyer holds (EventLockHolderComponent): its line comes down (or up) to
-    // the player's height, so that a room it keeps shut can be cleared with a sword. A free flyer keeps the
-    // height it started at.
+    // the player's height, so that a room it keeps shut can be cleared with a sword, as far as its bob
+    // stays clear of the tiles above and below. A free flyer keeps the height it started at.
     bool bComesToPlayerHeight = false;
     static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
     static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
-    // Not saved: the line the bob swings about, taken from the flyer's place at its first step (a restored
-    // flyer takes it again from its saved place, which lies on its bob).
+    // Saved ("Line", "bLineKnown"): the line the bob swings about, taken at the flyer's first step (and
+    // again after a new phase) from its place on its bob and moved into the open air of its column (see
+    // LineInOpenSpan). A flyer off its bob when saved, held by a ceiling, would take a line off by as much
+    // again from its saved place. A save without the line takes it anew.
     float Line = 0.0f;
     bool bLineKnown = false;
     // A flyer off its bob (a tile cut it short) comes back at this rate per pixel off, and no faster than
@@ -80,6 +82,17 @@ public:
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
 
 private:
+    // The open span of rows (top and bottom, pixels) about the height `about` in the column a body of
+    // those half extents covers at x, in the current room's tiles: rows no tile stops the flyer in (rock,
+    // crumbling tiles, spikes), below it ending on a ledge's or a ladder's top too. A height inside tiles
+    // looks for the nearest open row. False with no world, or with no open row within a room's height.
+    static bool OpenSpan(float x, float about, NVec3 const& half, float& top, float& bottom);
+    // The line nearest `wanted` about which a body of half height halfY bobs clear of the span's top and
+    // bottom; the span's middle where the span is too short for the whole bob.
+    static float LineInOpenSpan(float wanted, float top, float bottom, float halfY);
+    // `wanted` placed in the open span about the height `about` of the owner's column at x (as it is
+    // where no span is found).
+    float LineInOpenAir(float wanted, float x, float about) const;
     // Another active flyer stands on the owner's spot, moving with it and bobbing in step.
     bool MovesAsOneWithAnother(NSpatialComponent const& spatial) const;
 };

@@ -21,11 +21,15 @@ NEntity* GetGameWorldEntity() { return services.getWorldEntity != nullptr ? serv
 
 NEntity* GetGameSessionEventEntity() { return services.getSessionEventEntity != nullptr ? services.getSessionEventEntity() : nullptr; }
 
-bool GetRoomAreaOfBody(NEntity* body, float area[4], NVec3& half) {
-    if (services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return false;
+NVec3 GetHalfExtentsOfBody(NEntity* body) {
     NCollisionComponent* const collision = body != nullptr ? body->GetComponent<NCollisionComponent>() : nullptr;
     NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
-    half = box != nullptr ? box->halfExtents : NVec3();
+    return box != nullptr ? box->halfExtents : NVec3();
+}
+
+bool GetRoomAreaOfBody(NEntity* body, float area[4], NVec3& half) {
+    if (services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return false;
+    half = GetHalfExtentsOfBody(body);
     return true;
 }
 

@@ -52,6 +52,8 @@ NEntity* GetGamePlayerEntity();
 NEntity* GetGameWorldEntity();
 NEntity* GetGameSessionEventEntity();
 
+// The half extents of the body's first collision box; zero when it has none.
+NVec3 GetHalfExtentsOfBody(NEntity* body);
 // The current room's area (top, bottom, left, right) and the half extents of the body's first collision box
 // (none: zero); false when the game gives no area.
 bool GetRoomAreaOfBody(NEntity* body, float area[4], NVec3& half);

@@ -4,7 +4,8 @@
 // "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
 // inside the room area where no wall marks its edge, and two that come to one spot in step part; a flyer
 // stopped by a wall turns back though the hero is near, two of a kind bob out of step, and a bob cut
-// short by a tile comes back to its level.
+// short by a tile comes back to its level. A flyer takes a level it bobs about clear of the tiles above and
+// below, and keeps it over a save.
 #include "game/factory/GameTestBed.h"
 
 #include <algorithm>
@@ -365,6 +366,115 @@ TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
         EXPECT_NEAR(afterBottom, bottom, 1.0f) << "the bottom of its bob";
         NEntityFactory::DestroyEntity(flyer);
     }
+}
+
+// A room for the flyers' levels: a ceiling (row 0, its underside at y 8) and a floor (from row 24, its top
+// at y 192) over open air, a ledge across columns 16 to 20 (its top at y 120), and on the right a passage
+// two rows high (y 88 to 104) between rock above and below.
+std::vector<std::string> LevelRoom() {
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    rows[15].replace(16, 5, "=====");
+    for (int r = 1; r < 24; ++r) {
+        if (r < 11 || r >= 13) rows[r].replace(22, 9, std::string(9, '#'));
+    }
+    return rows;
+}
+
+// A flyer's level is a line it can bob about in open air. Taken plainly where it first flew, the level of
+// one that started by a ceiling or a floor lay within its bob of the tile or inside it, and the flyer lay
+// flat against the tile for most of its bob (a crow against a ceiling, the Hive's warden and queen on their
+// arenas' floors, where a standing swing missed the warden). It takes the level nearest its start whose
+// bob clears the tiles above and below, a ledge's top among them, and the middle of the open span where
+// that span is too short for the whole bob; a start in open air keeps its level.
+TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
+    constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    Tiles(LevelRoom());
+    struct Case {
+        char const* what;
+        char const* flyer;
+        float x, y;   // where it starts
+        float level;  // the level it takes
+        bool bobs;    // the room lets it bob whole there: watched for two bobs
+    } const cases[] = {
+        {"a crow starting inside the ceiling", "Wilderness Crow", 64.0f, 6.76f, 8.0f + 4.0f + 12.0f, true},
+        {"a crow starting within its bob of the ceiling", "Wilderness Crow", 64.0f, 18.0f, 8.0f + 4.0f + 12.0f, true},
+        {"a drone starting within its bob of the floor", "Hive Drone", 64.0f, 180.0f, 192.0f - 4.0f - 12.0f, true},
+        {"the warden starting with its body in the floor", "Hive Warden", 64.0f, 190.0f, 192.0f - 4.0f - 12.0f, true},
+        {"the queen starting by the floor", "Hive Queen", 64.0f, 185.0f, 192.0f - 14.0f - 12.0f, true},
+        {"a lampmoth starting in open air", "City Lampmoth", 64.0f, 100.0f, 100.0f, true},
+        {"a drone starting within its bob of a ledge's top", "Hive Drone", 148.0f, 112.0f, 120.0f - 4.0f - 12.0f, false},
+        {"a crow starting in a passage too low for its bob", "Wilderness Crow", 212.0f, 92.0f, 96.0f, false},
+    };
+    int guid = 7100;  // one each: a flyer built again with a GUID comes back as saved when it went
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + c.flyer + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        NEntity* const flyer = Build(xml + "<GUID GUID=\"" + std::to_string(++guid) + "\"/>", c.x, c.y);
+        ASSERT_NE(flyer, nullptr);
+        HuntQuarryAt(c.x, c.y);  // beside it: it swings to and fro where it started
+        FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
+        Steps(1);
+        ASSERT_TRUE(flying->bLineKnown);
+        EXPECT_NEAR(flying->Line, c.level, 0.7f) << "its level";
+        if (c.bobs) {
+            Steps(2 * kPeriod);  // back onto its bob from where its phase put it
+            float const half = Half(flyer).y;
+            float top = 1e9f, bottom = -1e9f;
+            for (int i = 0; i < 2 * kPeriod; ++i) {
+                Steps(1);
+                top = std::min(top, At(flyer).y);
+                bottom = std::max(bottom, At(flyer).y);
+            }
+            EXPECT_GE(top - half, 8.0f - 0.1f) << "its body's highest";
+            EXPECT_LE(bottom + half, 192.0f + 0.1f) << "its body's lowest";
+            EXPECT_NEAR(bottom - top, 2.0f * FlyingComponent::kBobHeight, 0.5f) << "it bobs whole";
+        }
+        NEntityFactory::DestroyEntity(flyer);
+        NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
+    }
+}
+
+// A flyer's level is saved with it. Before, a restored flyer took its level again from its saved place,
+// which lies on its bob only while nothing holds it off: a crow saved while a ceiling held it 6.6 pixels
+// off its bob came back with its level 9.4 pixels lower and its swing twice as tall.
+TEST_F(LandFlyers, AFlyerSavedOffItsBobComesBackWithItsLevel) {
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    Tiles(rows);
+    HuntQuarryAt(128.0f, 180.0f);
+    std::string const xml = WorldTest::ReadDataFile("game/Wilderness Crow.ndd.xml");
+    ASSERT_FALSE(xml.empty());
+    NEntity* flyer = Build(xml + "<GUID GUID=\"7004\"/>", 128.0f, 100.0f);
+    ASSERT_NE(flyer, nullptr);
+    Steps(60);
+    float const level = flyer->GetComponent<FlyingComponent>()->Line;
+    // At the bottom of its bob a ceiling comes down to the middle of its bob, and holds it off its bob
+    // until it is saved.
+    for (int i = 0; i < 240 && At(flyer).y < level + 8.0f; ++i) Steps(1);
+    ASSERT_GE(At(flyer).y, level + 8.0f);
+    std::vector<std::string> low = rows;
+    for (int r = 1; r * 8 <= static_cast<int>(level) - 4; ++r) low[r] = std::string(32, '#');
+    Tiles(low);
+    float off = 0.0f;
+    for (int i = 0; i < 240 && off < 4.0f; ++i) {
+        Steps(1);
+        FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
+        off = At(flyer).y - (level + FlyingComponent::kBobHeight * std::sin(3.0f * NFixedStepClock::GameTime() + flying->PhaseShift));
+    }
+    ASSERT_GE(off, 4.0f) << "the ceiling holds it below its bob";
+    flyer = Restore(flyer);
+    ASSERT_NE(flyer, nullptr);
+    FlyingComponent const* const restored = flyer->GetComponent<FlyingComponent>();
+    Steps(1);
+    EXPECT_TRUE(restored->bLineKnown);
+    EXPECT_NEAR(restored->Line, level, 1e-3f) << "its level";
+    NEntityFactory::DestroyEntity(flyer);
 }
 
 }  // namespace

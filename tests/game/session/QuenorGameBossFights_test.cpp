@@ -6,7 +6,7 @@
 // reads where the hero, the foe and its shots are each pass, as a player reads the screen: it walks up to the
 // foe, climbs or drops to its floor, swings the sword when the foe is in reach, backs off out of its body's
 // way and jumps over the shots coming at the hero. The foe must fall to the hero's blows while the hero
-// lives, and the arena's lock must open. One test per land.
+// lives, and the arena's lock must open; a flying foe bobs clear of its arena's floor. One test per land.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include "ClimbComponent.h"
 #include "CombatComponent.h"
+#include "FlyingComponent.h"
 #include "LayoutRegion.h"
 #include "NCollisionBox.h"
 #include "NCamera.h"
@@ -114,6 +115,10 @@ protected:
         std::string const title = foe->GetComponent<TitleComponent>()->GetTitleText().text;
         std::set<std::string> shownWords;
         std::string hits;  // the hero's wounds, for the message of a lost fight
+        // A flying foe bobs about a level clear of its arena's floor, not flat on it under a standing swing:
+        // the passes its body lay on a floor.
+        bool const flyer = foe->GetComponent<FlyingComponent>() != nullptr;
+        int flyingPasses = 0, onTheFloor = 0;
         int pass = 0;
         for (; pass < kFightPasses; ++pass) {
             foe = CastRelated<NEntity>(foeHandle.GetObject());
@@ -132,6 +137,12 @@ protected:
             }
             shots.swap(now);
             NEntity* const still = CastRelated<NEntity>(foeHandle.GetObject());
+            if (flyer && still != nullptr) {
+                auto const body = BodyOf(still);
+                int const floorRow = FloorRowUnder(body.at.x, body.at.y);
+                ++flyingPasses;
+                onTheFloor += floorRow >= 0 && static_cast<float>(floorRow) * kTile - (body.at.y + body.half.y) < 0.5f ? 1 : 0;
+            }
             if (HeroHealth()->Health < before && still != nullptr) {
                 char line[160];
                 std::snprintf(line, sizeof line, "\n  at pass %d the hero at %.0f, %.0f lost %.0f, the foe at %.0f, %.0f", pass, Hero().x, Hero().y, before - HeroHealth()->Health,
@@ -144,6 +155,7 @@ protected:
         }
         ReleaseAll();
         game->RunPass();
+        if (flyer) EXPECT_LT(onTheFloor * 10, flyingPasses) << name << " lay on its floor in " << onTheFloor << " passes of " << flyingPasses;
         EXPECT_FALSE(ThePlayer()->IsDying()) << name << " killed the hero:" << hits;
         EXPECT_GT(HeroHealth()->Health, 0.0f) << name << hits;
         ASSERT_LT(pass, kFightPasses) << name << " still stands after " << kFightPasses / 60 << " s of the fight";

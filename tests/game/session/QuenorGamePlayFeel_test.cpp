@@ -5,7 +5,8 @@
 // are the times the program meets on any machine, however loaded. Measured: the hop and the full jump
 // (height and time in the air), the rows a menu key moves and when a held one repeats, the steps a slider
 // moves, the first press at the title and in play, and what a foe's touch does to the hero (health, push,
-// safe time) and his swings to the foe. Each pace must give the same answers.
+// safe time) and his swings to the foe, and where a flyer stands on its bob at each step. Each pace must
+// give the same answers.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "ClimbComponent.h"
+#include "FlyingComponent.h"
 #include "NConfigFile.h"
 #include "NDeleteComponent.h"
 #include "NEntityFactory.h"
@@ -649,6 +651,57 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
         Play({{0.0, SDL_SCANCODE_DOWN, false}});
         ASSERT_TRUE(Settle(kPaces[0].frame));
         ASSERT_NEAR(HeroAt().y, floorY, 0.5f) << "back on the floor";
+    }
+}
+
+// A flyer's bob runs on the game's own clock, step by step: a slow machine's frame runs several fixed steps,
+// and each one moves the flyer along its bob to that step's own time, so that frames of 60 ms move it as
+// frames of a sixtieth do, and play, replays and recordings do not hang on how the frames fall. A crow
+// hunting the still hero high above him, watched after every fixed step: at either pace each step's height
+// lies on its bob at the step's time, and the steps of one frame give it heights of their own.
+TEST_F(QuenorGamePlayFeel, EachFixedStepOfASlowFrameMovesAFlyerAlongItsBobToItsOwnTime) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    NEntity* const crow = NEntityFactory::BuildEntity<NEntity>(NHashedString("Wilderness Crow.ndd"), NHandle(), kNoGUID);
+    ASSERT_NE(crow, nullptr);
+    NGameplayHooks::AddGameEntity(crow);  // the game's own list destroys it
+    NSpatialComponent* const body = Body(crow);
+    body->Game_Curr.Position = NVec3(HeroAt().x + 40.0f, HeroAt().y - 64.0f, body->Game_Curr.Position.z);
+    body->ResetInterpolation();
+    body->NotifyPrimitivesMoved();
+    FlyingComponent const* const flying = crow->GetComponent<FlyingComponent>();
+    ASSERT_NE(flying, nullptr);
+    Run(kPaces[0].frame, 1.5);  // onto its bob
+    ASSERT_TRUE(flying->bLineKnown);
+    for (Pace const& pace : kPaces) {
+        SCOPED_TRACE(pace.name);
+        struct Height {
+            int frame;
+            double angle;  // of its bob at the step's time
+            float off;     // pixels from its bob there
+            float y;
+        };
+        std::vector<Height> heights;
+        int frame = 0;
+        StepWatch const watch([&] {
+            // A step steers by its bob at its time and carries the flyer on for the step's length.
+            double const angle = 3.0 * (static_cast<double>(game->simulationTime) + static_cast<double>(game->stepLength)) + static_cast<double>(flying->PhaseShift);
+            float const y = body->Game_Curr.Position.y;
+            heights.push_back({frame, angle, y - (flying->Line + FlyingComponent::kBobHeight * static_cast<float>(std::sin(angle))), y});
+        });
+        Run(pace.frame, 2.2, [&](double) { ++frame; });  // a whole bob
+        ASSERT_FALSE(heights.empty());
+        float worst = 0.0f;
+        for (Height const& h : heights) worst = std::fmax(worst, std::fabs(h.off));
+        EXPECT_LT(worst, 0.1f) << "pixels off its bob at a step's time";
+        int shared = 0, together = 0;
+        for (size_t i = 1; i < heights.size(); ++i) {
+            // Steps of one frame while the bob moves (away from its top and bottom, where it stands still).
+            if (heights[i].frame != heights[i - 1].frame || std::fabs(std::cos(heights[i].angle)) < 0.3) continue;
+            ++together;
+            shared += std::fabs(heights[i].y - heights[i - 1].y) < 0.05f ? 1 : 0;
+        }
+        if (pace.frame > kPaces[0].frame) EXPECT_GT(together, 30) << "steps run in one frame with another";
+        EXPECT_EQ(shared, 0) << "steps of one frame at one height";
     }
 }
 
