@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CollisionDynamic.h"
 #include "GameServices.h"
 #include "NAnimComponent.h"
 #include "NBasingComponent.h"
@@ -15,6 +16,7 @@
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "TileTypes.h"
+#include "World.h"
 
 namespace {
 
@@ -417,6 +419,39 @@ void CrawlComponent::KeepFallInRoomArea() {
     if (at.y > area[1]) {
         if (NDeleteComponent* const deletion = owner->GetComponent<NDeleteComponent>()) deletion->MarkDeleted(true);
     }
+}
+
+bool CrawlComponent::HoldOneWayFloorOverFall() {
+    NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
+    World const* const world = GetGameServices().getWorld != nullptr ? GetGameServices().getWorld() : nullptr;
+    float area[4];  // top, bottom, left, right
+    NVec3 half;
+    if (spatial == nullptr || world == nullptr || bCrawling || !RoomArea(area, half)) return false;
+    constexpr float kTile = static_cast<float>(WorldRoom::kTileSize);
+    constexpr float kFeetReach = 1.0f;  // feet resting on a tile's top stand this near it, less the margin
+    NVec3 const at = spatial->Game_Curr.Position;
+    int32_t const first = static_cast<int32_t>(std::floor((at.x - half.x) / kTile));
+    int32_t const last = static_cast<int32_t>(std::ceil((at.x + half.x) / kTile)) - 1;
+    int32_t const floorRow = static_cast<int32_t>(std::floor((at.y + half.y + kFeetReach) / kTile));
+    int32_t const bottomRow = static_cast<int32_t>(std::ceil(area[1] / kTile));
+    RoomCoord const room = world->GetCurrentRoom();
+    // Whether any tile of the row under the body's width is of a kind.
+    auto const rowHolds = [&](int32_t row, bool (*kind)(int)) {
+        for (int32_t column = first; column <= last; ++column) {
+            if (kind(world->GetTileTypeAt(RoomCoordX(room), RoomCoordY(room), column, row, world->currentRect))) return true;
+        }
+        return false;
+    };
+    // What stops a falling crawler for good: rock, a crumbling tile, spikes. It drops through the one-way
+    // floors below as well, and sinks through water.
+    auto const bears = [](int type) { return CollisionDynamic::IsSolidTileType(type) || type == PM_XTT_Crumbling || type == PM_XTT_Deadly; };
+    auto const oneWay = [](int type) { return type == PM_XTT_Ladder || type == PM_XTT_Ledge; };
+    if (!rowHolds(floorRow, oneWay) || rowHolds(floorRow, bears)) return false;
+    for (int32_t row = floorRow + 1; row < bottomRow; ++row) {
+        if (rowHolds(row, bears)) return false;
+    }
+    SetSide(kSideUp);
+    return bCrawling;
 }
 
 void CrawlComponent::Reverse() {

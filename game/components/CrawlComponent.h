@@ -50,6 +50,12 @@ public:
     // After a detached crawler's physics step: the area's sides stop its fall as walls would, and one that
     // falls through the area's bottom has left its rooms and is deleted for good.
     void KeepFallInRoomArea();
+    // A detached crawler lying on a floor its landing does not take it onto (a ladder's top, a ledge) drops
+    // on through it, so as not to lie for good in the hole the hero climbs through. Where nothing beneath
+    // it inside the room area would bear it, that fall would carry it out through the area's bottom: there
+    // it takes hold of the floor it lies on instead and crawls on along it. True when it took hold; false
+    // on any other floor, over ground it lands on, and when the game gives no area.
+    bool HoldOneWayFloorOverFall();
     // Attaches again: with searchSides each side is tried in turn, from 1, until one finds a face.
     void StartCrawling(bool resetSide, bool searchSides);
     void StopCrawling();                      // detached: physics on, side 1, no animation

@@ -23,8 +23,12 @@ void QuenorEntity::Tick(uint8_t group, float dt) {
     if (physics == nullptr) return;
     // A crawler that lost its face and came down on a floor it cannot cling to (a ladder's top, a ledge)
     // drops on through it: left lying there, it would sit for good in the hole the hero climbs through,
-    // where his sword cannot reach it. On solid ground the drop does nothing.
-    if (crawl != nullptr && physics->bGrounded) physics->ApplyMovementInput(NVec3(), false, false, true, false, dt);
+    // where his sword cannot reach it. Over a fall out of its rooms it takes hold of that floor instead and
+    // is stepped by its crawl from the next step. On solid ground the drop does nothing.
+    if (crawl != nullptr && physics->bGrounded) {
+        if (crawl->HoldOneWayFloorOverFall()) return;
+        physics->ApplyMovementInput(NVec3(), false, false, true, false, dt);
+    }
     // An actor never holds a jump from one step to the next: each jump is as high as its first press.
     physics->SetJumpHeld(false);
     NVec3 move(0.0f, 0.0f, 0.0f);

@@ -4,7 +4,10 @@
 // side, so that touching them hurts and the sword counts against them.
 #include "game/factory/GameTestBed.h"
 
+#include <cstdio>
+
 #include "CombatComponent.h"
+#include "CrawlComponent.h"
 #include "LootComponent.h"
 #include "NAIComponent.h"
 #include "NAllegianceComponent.h"
@@ -19,6 +22,7 @@
 #include "NStreamMgr.h"
 #include "NSpatialComponent.h"
 #include "NTexMgr.h"
+#include "OpportunityResolution.h"
 
 namespace {
 
@@ -339,6 +343,97 @@ TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
         ASSERT_NE(thing, nullptr) << name;
         EXPECT_NE(thing->GetComponent<NRenderableComponent>(), nullptr) << name << " has a picture";
         EXPECT_NE(thing->GetComponent<NCameraComponent>(), nullptr) << name << " is drawn without a camera";
+    }
+}
+
+// A crawler is built, then stood on its spawn point and set down on the floor under it, as a region's
+// spawns are made. Made on the floor of a hall over a ladder's top or a ledge, where the ladder's shaft runs
+// down out through the bottom of its rooms, it had nothing there it clings to, dropped on through and fell
+// down the shaft out of its rooms, and was gone (a Hive Grub was, a second and a half after the hero came
+// in). It takes hold of that floor and crawls on along it, inside its rooms. Over a shaft that ends on a
+// floor inside them, it still drops on through, out of the hole the hero climbs through, and crawls the
+// floor it lands on.
+TEST_F(LandFoe, ACrawlerMadeOverALadderShaftTakesHoldAndStaysInItsRooms) {
+    GameServices services = GetGameServices();
+    services.getRoomAreaBounds = [](float bounds[4]) {
+        World const* const w = GameTest::WorldService();
+        if (w == nullptr) return false;
+        for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
+        return true;
+    };
+    SetGameServices(services);
+    // A hall floored at rows 11 and 12 (its top at y = 88), a ladder two tiles wide through the floor at
+    // columns 14 and 15 (x 112 to 128) with ledges beside it, and under the floor a shaft open to both
+    // sides that runs on down into the room below, or ends on a floor at row 23 (its top at y = 184).
+    auto rooms = [](bool floorBelow) {
+        std::vector<std::string> rows(26, "#.............HH...............#");
+        rows[0] = std::string(32, '#');
+        for (int y = 1; y <= 10; ++y) rows[y] = "#..............................#";
+        rows[11] = rows[12] = "###########===HH===#############";
+        if (floorBelow) rows[23] = rows[24] = rows[25] = std::string(32, '#');
+        return rows;
+    };
+    std::string const grub = WorldTest::ReadDataFile("game/Hive Grub.ndd.xml");
+    ASSERT_FALSE(grub.empty());
+    EntityTest::AddDefinition("Hive Grub.ndd", grub.c_str());
+    constexpr float kHalfHeight = 3.0f;  // the Grub's body
+    struct Case {
+        char const* what;
+        float x;           // where the spawn point stands
+        bool floorBelow;
+        float heldAt;      // the top of the floor it takes hold of
+    } const cases[] = {
+        {"on the ladder's top, over a shaft out of its rooms", 120.0f, false, 88.0f},
+        {"on a ledge beside the ladder, over the shaft", 100.0f, false, 88.0f},
+        {"on the ladder's top, over a shaft ending on a floor", 120.0f, true, 184.0f},
+    };
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    unsigned int guid = 0x7100;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> below(26, "#.............HH...............#");
+        WorldTest::RoomFromText(world, 0, 1, below);
+        Tiles(rooms(c.floorBelow));
+        // The spawner stands a body's feet 8 pixels under its point, found by its GUID (written in hex).
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", ++guid);
+        NEntity* const point = Build(std::string("<Spatial/><Delete/><GUID GUID=\"") + hex + "\"/>", c.x, 80.0f);
+        ASSERT_NE(point, nullptr);
+        NUtilVector<OpportunitySpawn> spawns;
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString("Hive Grub.ndd"));
+        spawn.Tags.push(NHashedString("Enemy"));
+        spawn.SpawnPointGUID = guid;
+        spawns.push(spawn);
+        NUtilVector<NHandle> before;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Enemy"), before);
+        SpawnOpportunityEntities(spawns);
+        NUtilVector<NHandle> after;
+        NEntityFactory::FindEntitiesByTag(NHashedString("Enemy"), after);
+        ASSERT_EQ(after.count, before.count + 1);
+        NEntity* crawler = nullptr;
+        for (uint32_t i = 0; i < after.count && crawler == nullptr; ++i) {
+            NEntity* const e = Cast<NEntity>(after[i].GetObject());
+            if (e != nullptr && e->GetComponent<CrawlComponent>() != nullptr && !before.contains(after[i])) crawler = e;
+        }
+        ASSERT_NE(crawler, nullptr);
+        CrawlComponent* const crawl = crawler->GetComponent<CrawlComponent>();
+        float heldY = -1.0f;
+        float const start = At(crawler).x;
+        for (int step = 1; step <= 4 * 60; ++step) {
+            Step();
+            NVec3 const p = At(crawler);
+            if (crawler->GetComponent<NDeleteComponent>()->IsDead() || p.y + kHalfHeight > 208.0f) {
+                ADD_FAILURE() << "out through the bottom of its rooms at (" << p.x << ", " << p.y << ") after " << step << " steps";
+                break;
+            }
+            if (heldY < 0.0f && crawl->bCrawling) heldY = p.y;
+        }
+        EXPECT_NEAR(heldY + kHalfHeight, c.heldAt, 0.1f) << "the floor it took hold of";
+        EXPECT_TRUE(crawl->bCrawling) << "and clings on";
+        EXPECT_GT(std::fabs(At(crawler).x - start), 16.0f) << "crawling along its floor";
+        NEntityFactory::DestroyEntity(crawler);
     }
 }
 

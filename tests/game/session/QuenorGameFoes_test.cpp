@@ -4,8 +4,9 @@
 // walks, crawls or flies out of the region's rooms, where the camera, held to the region, never shows it
 // and the hero's sword never reaches it (a Wilderness crawler crept down a wall through the bottom of its
 // rooms, or fell out of them once it lost its hold; another, turned in a notch of the rock, lost its hold
-// and was carried into the next room). One that falls out through the bottom is gone. None stands inside
-// a solid tile, none that walks stalls pressed against the wall it faces (City watchmen stood so for
+// and was carried into the next room), and none falls out of them through the bottom, to be gone for good
+// (a Hive Grub made on a ladder's top over a shaft fell down it and out within two seconds). None stands
+// inside a solid tile, none that walks stalls pressed against the wall it faces (City watchmen stood so for
 // minutes), and no two stand on one spot, where they are drawn as one.
 
 #include <gtest/gtest.h>
@@ -133,6 +134,11 @@ void QuenorGameFoes::EveryRegionsFoesStayInsideAndMove(int land) {
         NVec3 const stand = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position;
         // Every foe alive in the region, those its arrival makes and any made or dropped later.
         std::set<NEntity*> seen, outside, inGround, stalled;
+        // The foes' bodies (what its physics moves; their shots end on a wall or with their lifetime) alive
+        // after the last step, by name and where they stood: one gone from the game's list by the next,
+        // unbeaten (no blow is struck here), has fallen out of the region's rooms.
+        std::map<NEntity*, std::pair<std::string, NVec3>> alive;
+        int gone = 0;
         std::map<NEntity*, Standing> standing;
         std::map<std::pair<NEntity*, NEntity*>, int> together;
         std::set<std::pair<NEntity*, NEntity*>> shared;
@@ -151,6 +157,18 @@ void QuenorGameFoes::EveryRegionsFoesStayInsideAndMove(int land) {
             game->FixedUpdate();
             float const* const area = game->world.viewBounds;  // top, bottom, left, right
             std::vector<NEntity*> const foes = Foes();
+            std::set<NEntity*> const listed(game->gameEntities.data, game->gameEntities.data + game->gameEntities.count);
+            for (auto const& [e, last] : alive) {
+                if (listed.count(e) == 0) {
+                    ++gone;
+                    ADD_FAILURE() << last.first << where.str() << " is gone after " << step << " steps, fallen out of its rooms from (" << last.second.x << ", "
+                                  << last.second.y << ")";
+                }
+            }
+            alive.clear();
+            for (NEntity* const e : foes) {
+                if (e->GetComponent<NPhysicsComponent>() != nullptr) alive[e] = {NameOf(e), At(e)};
+            }
             for (NEntity* const e : foes) {
                 seen.insert(e);
                 if (Walks(e) || e->GetComponent<CrawlComponent>() != nullptr) steps = kStepsPerRegionOfWalkers;
@@ -189,12 +207,12 @@ void QuenorGameFoes::EveryRegionsFoesStayInsideAndMove(int land) {
         std::string const shot = "foes_" + std::to_string(land) + "_region_" + std::to_string(r);
         test_support::SaveFrameForViewing(shot.c_str(), NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
         foesSeen += static_cast<int>(seen.size());
-        faults += static_cast<int>(outside.size() + inGround.size() + stalled.size() + shared.size());
+        faults += static_cast<int>(outside.size() + inGround.size() + stalled.size() + shared.size()) + gone;
     }
     EXPECT_GT(regions, 5) << "regions visited";
     EXPECT_GT(challengeRooms, 0) << "challenge rooms visited";
     EXPECT_GT(foesSeen, 5) << "foes made in them";
-    EXPECT_EQ(faults, 0) << "foes out of their region's rooms, in the ground, stalled at a wall or on one spot with another";
+    EXPECT_EQ(faults, 0) << "foes out of their region's rooms or fallen out of them, in the ground, stalled at a wall or on one spot with another";
 }
 
 TEST_F(QuenorGameFoes, TheCitysFoesStayInsideTheirRegionsRoomsAndMove) { EveryRegionsFoesStayInsideAndMove(0); }
