@@ -45,6 +45,13 @@ inline NString TrialPrefix() { return NString("Trial_"); }
 inline NEntity* WorldEntityService() { return PlayerTest::TheWorldEntity(); }
 inline World* WorldService() { return PlayerTest::TheWorld(); }
 inline NCamera* CameraService() { return PlayerTest::MainCam(); }
+// The room area a region's components are held in, as the game hands it: the world's view bounds.
+inline bool WorldViewAsRoomArea(float bounds[4]) {
+    World const* const w = WorldService();
+    if (w == nullptr) return false;
+    for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
+    return true;
+}
 
 class Bed : public PlayerTest::Rooms {
 protected:

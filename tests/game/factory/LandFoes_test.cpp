@@ -355,12 +355,7 @@ TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
 // floor it lands on.
 TEST_F(LandFoe, ACrawlerMadeOverALadderShaftTakesHoldAndStaysInItsRooms) {
     GameServices services = GetGameServices();
-    services.getRoomAreaBounds = [](float bounds[4]) {
-        World const* const w = GameTest::WorldService();
-        if (w == nullptr) return false;
-        for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
-        return true;
-    };
+    services.getRoomAreaBounds = &GameTest::WorldViewAsRoomArea;
     SetGameServices(services);
     // A hall floored at rows 11 and 12 (its top at y = 88), a ladder two tiles wide through the floor at
     // columns 14 and 15 (x 112 to 128) with ledges beside it, and under the floor a shaft open to both

@@ -143,12 +143,7 @@ protected:
         MoverActors::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         GameServices services = GetGameServices();
-        services.getRoomAreaBounds = [](float bounds[4]) {
-            World const* const w = GameTest::WorldService();
-            if (w == nullptr) return false;
-            for (int i = 0; i < 4; ++i) bounds[i] = w->viewBounds[i];
-            return true;
-        };
+        services.getRoomAreaBounds = &GameTest::WorldViewAsRoomArea;
         SetGameServices(services);
     }
     void TearDown() override {
