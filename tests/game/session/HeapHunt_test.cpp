@@ -10,7 +10,8 @@
 // fixed seed, 3), HUNT_ROOM ("x,y": a room of the region played first; none: a region with foes drawn by
 // the driver's seed), HUNT_MINUTES (wall-clock
 // minutes, 5), HUNT_RNG (the driver's own seed: a run is replayed by its seeds), HUNT_GATHER (1: now and
-// then the region's foes are set down around the hero, several on him at once).
+// then the region's foes are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps
+// real time, and passes slowed now and then run several fixed steps at once, as on a loaded machine).
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::string Env(char const* name, char const* otherwise) {
 
 // What one run did, printed as it goes.
 struct Tally {
-    long passes = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0;
+    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0;
 };
 
 class HeapHunt : public RoadTravelTest {
@@ -95,7 +96,7 @@ protected:
         RunUntil([] { return !road::Running("Room Transition"); }, 200);
     }
 
-    // One beat of the driver: keys held for a few dozen passes, chosen from what the hero sees.
+    // One beat of the driver: keys held for a few dozen fixed steps, chosen from what the hero sees.
     void ChooseBeat(std::mt19937& rng) {
         LetGo();
         std::vector<NEntity*> const foes = Foes();
@@ -159,11 +160,14 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     double const minutes = std::atof(Env("HUNT_MINUTES", "5").c_str());
     uint32_t const rngSeed = static_cast<uint32_t>(std::strtoul(Env("HUNT_RNG", "1").c_str(), nullptr, 10));
     bool const gather = Env("HUNT_GATHER", "1") == "1";
+    bool const slow = Env("HUNT_SLOW", "0") == "1";
     std::mt19937 rng(rngSeed);
 
     QuenorGame* const made = new QuenorGame();
     made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
-    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\nFixedSeed: " + std::to_string(seed) +
+    // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
+    std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
                                       "\r\n\r\n" + std::string(test_support::kSmallWindowVideo),
                                   made));
     ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
@@ -198,23 +202,28 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     long nextEvent = 300 + static_cast<long>(rng() % 600), nextReport = 1800, bare = 0;
     while (elapsed() < minutes) {
         ASSERT_NE(game->PlayerEntity, nullptr) << "the hero is in play";
-        if (--beatLeft <= 0) ChooseBeat(rng);
-        PlayBeat(static_cast<int>(tally.passes));
+        // Beats and events are counted in fixed steps, which a slowed pass runs several of.
+        if (beatLeft <= 0) ChooseBeat(rng);
+        PlayBeat(static_cast<int>(tally.steps));
+        if (slow && rng() % 8 == 0) SDL_Delay(10 + rng() % 90);
         game->RunPass();
         ++tally.passes;
+        int const steps = std::max(1, game->stepCount);
+        tally.steps += steps;
+        beatLeft -= steps;
         bool const knocked = HeroKnockedBack();
         tally.knockedPasses += knocked ? 1 : 0;
         // A region beaten bare, or one whose foes keep out of reach, is left for another.
-        bare = Foes().empty() ? bare + 1 : 0;
+        bare = Foes().empty() ? bare + steps : 0;
         if (bare > 300) {
             Hop(regions[rng() % regions.size()], rng);
             KeepGodMode();
             ++tally.hops;
             bare = 0;
-            std::printf("hunt: pass %ld: hop from a bare region, room %d,%d, %zu foes\n", tally.passes, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
+            std::printf("hunt: step %ld: hop from a bare region, room %d,%d, %zu foes\n", tally.steps, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
         }
         // Saves, restores and hops come while the hero is knocked back when they can, else a little later.
-        if (tally.passes >= nextEvent && (knocked || tally.passes >= nextEvent + 300)) {
+        if (tally.steps >= nextEvent && (knocked || tally.steps >= nextEvent + 300)) {
             uint32_t const what = rng() % 100;
             LetGo();
             char const* done = "";
@@ -245,23 +254,23 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             }
             KeepGodMode();
             WorldComponent const* const place = Place();
-            std::printf("hunt: pass %ld: %s%s, room %d,%d, %zu foes\n", tally.passes, done, knocked ? " (knocked back)" : "", place->CurLoc.RoomX, place->CurLoc.RoomY,
+            std::printf("hunt: step %ld: %s%s, room %d,%d, %zu foes\n", tally.steps, done, knocked ? " (knocked back)" : "", place->CurLoc.RoomX, place->CurLoc.RoomY,
                         Foes().size());
             std::fflush(stdout);
-            nextEvent = tally.passes + 300 + static_cast<long>(rng() % 900);
+            nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
         }
-        if (tally.passes >= nextReport) {
+        if (tally.steps >= nextReport) {
             NVec3 const hero = HeroAt();
             std::printf("hunt: hero at (%.0f,%.0f) in room %d,%d, %zu foes\n", hero.x, hero.y, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
-            std::printf("hunt: %.1f minutes, %ld passes (%ld knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
-                        tally.passes, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
+            std::printf("hunt: %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
+                        tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
             std::fflush(stdout);
             nextReport += 1800;
         }
     }
     LetGo();
-    std::printf("hunt: done, %.1f minutes, %ld passes (%ld knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
-                tally.passes, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
+    std::printf("hunt: done, %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
+                tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
 }
 
 }  // namespace heap_hunt
