@@ -41,7 +41,7 @@ std::string Env(char const* name, char const* otherwise) {
 
 // What one run did, printed as it goes.
 struct Tally {
-    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0;
+    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0, heroGone = 0;
 };
 
 class HeapHunt : public RoadTravelTest {
@@ -194,14 +194,28 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
                 first.maxX, first.maxY, regions.size(), rngSeed, minutes);
     MoveToRoom(roomX, roomY);
     RunUntil([] { return !road::Running("Room Transition"); }, 200);
-    std::printf("hunt: in room %d,%d with %zu foes among %u entities\n", Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size(), game->gameEntities.count);
+    std::printf("hunt: in room %d,%d with %zu foes among %u entities:", Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size(), game->gameEntities.count);
+    for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+        NEntity const* const e = game->gameEntities[i];
+        if (e != nullptr && e->defFiles.count > 0) std::printf(" [%s]", NString(e->defFiles[e->defFiles.count - 1]).text);
+    }
+    std::printf("\n");
 
     Tally tally;
     auto const began = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0; };
     long nextEvent = 300 + static_cast<long>(rng() % 600), nextReport = 1800, bare = 0;
     while (elapsed() < minutes) {
-        ASSERT_NE(game->PlayerEntity, nullptr) << "the hero is in play";
+        if (game->PlayerEntity == nullptr) {
+            // A kill god mode lets through (a hazard's, a fall out of the rooms) takes the hero out of play until
+            // his death has played out and he is back.
+            LetGo();
+            ++tally.heroGone;
+            std::printf("hunt: step %ld: the hero is out of play\n", tally.steps);
+            ASSERT_TRUE(RunUntil([&] { return game->PlayerEntity != nullptr; }, 3600)) << "the hero comes back into play";
+            KeepGodMode();
+            continue;
+        }
         // Beats and events are counted in fixed steps, which a slowed pass runs several of.
         if (beatLeft <= 0) ChooseBeat(rng);
         PlayBeat(static_cast<int>(tally.steps));
@@ -262,15 +276,17 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         if (tally.steps >= nextReport) {
             NVec3 const hero = HeroAt();
             std::printf("hunt: hero at (%.0f,%.0f) in room %d,%d, %zu foes\n", hero.x, hero.y, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
-            std::printf("hunt: %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
-                        tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
+            std::printf("hunt: %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
+                        elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
+                        tally.heroGone);
             std::fflush(stdout);
             nextReport += 1800;
         }
     }
     LetGo();
-    std::printf("hunt: done, %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers\n", elapsed(),
-                tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers);
+    std::printf("hunt: done, %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
+                elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
+                tally.heroGone);
 }
 
 }  // namespace heap_hunt
