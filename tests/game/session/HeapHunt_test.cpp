@@ -65,9 +65,10 @@ protected:
         NHealthComponent const* const health = game->PlayerEntity != nullptr ? game->PlayerEntity->GetComponent<NHealthComponent>() : nullptr;
         return health != nullptr && health->IsKnockedBack();
     }
-    // God mode on for the hero in play, whichever hero a restore made.
+    // God mode on for the hero in play, whichever hero a restore made, and his bombs and shots filled.
     void KeepGodMode() {
         if (game->PlayerEntity == nullptr) return;
+        game->ExecuteConsoleLine("refill");
         NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
         if (god == nullptr || !god->bEnabled) game->ExecuteConsoleLine("god");
         NGodModeComponent const* const lives = game->PlayerEntity->GetComponent<NGodModeComponent>();
@@ -127,7 +128,7 @@ protected:
         jumpEvery = rng() % 3 == 0 ? 0 : 8 + static_cast<int>(rng() % 40);
         // Swings are rarer than the rest: each crawler falls to one blow, and a region beaten bare knocks no one.
         swingEvery = rng() % 10 < 3 ? 6 + static_cast<int>(rng() % 20) : 0;
-        throwEvery = rng() % 6 == 0 ? 20 + static_cast<int>(rng() % 60) : 0;
+        throwEvery = rng() % 4 == 0 ? 20 + static_cast<int>(rng() % 60) : 0;
         beatLeft = 15 + static_cast<int>(rng() % 60);
     }
 
