@@ -11,7 +11,9 @@
 // the driver's seed), HUNT_MINUTES (wall-clock
 // minutes, 5), HUNT_RNG (the driver's own seed: a run is replayed by its seeds), HUNT_GATHER (1: now and
 // then the region's foes are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps
-// real time, and passes slowed now and then run several fixed steps at once, as on a loaded machine).
+// real time, and passes slowed now and then run several fixed steps at once, as on a loaded machine),
+// HUNT_START ("title": the land begun by the title's developer start, through its menus, rather than by the
+// command line's quick start).
 
 #include <gtest/gtest.h>
 
@@ -164,13 +166,16 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     bool const slow = Env("HUNT_SLOW", "0") == "1";
     std::mt19937 rng(rngSeed);
 
+    bool const fromTheTitle = Env("HUNT_START", "") == "title";
     QuenorGame* const made = new QuenorGame();
-    made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
+    if (!fromTheTitle) made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
     // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
     std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
                                       "\r\n\r\n" + std::string(test_support::kSmallWindowVideo),
                                   made));
+    float menuClock = 0.0f;
+    if (fromTheTitle) ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, "QP_Quenor Prefabs.qdd", land.c_str(), menuClock));
     ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
     ASSERT_EQ(Place()->CurLoc.Map, NHashedString(land.c_str())) << "the land asked for";
     test_support::StartPushingKeys();
@@ -191,7 +196,8 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             if (roomX >= b.minX && roomX < b.maxX && roomY >= b.minY && roomY < b.maxY) first = b;
         }
     }
-    std::printf("hunt: %s seed %d, first region [%d,%d)-[%d,%d), %zu regions with foes, driver seed %u, %.1f minutes\n", land.c_str(), seed, first.minX, first.minY,
+    std::printf("hunt: %s seed %d%s, first region [%d,%d)-[%d,%d), %zu regions with foes, driver seed %u, %.1f minutes\n", land.c_str(), seed,
+                fromTheTitle ? " from the title" : "", first.minX, first.minY,
                 first.maxX, first.maxY, regions.size(), rngSeed, minutes);
     MoveToRoom(roomX, roomY);
     RunUntil([] { return !road::Running("Room Transition"); }, 200);
