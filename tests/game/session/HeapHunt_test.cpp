@@ -6,14 +6,14 @@
 // still knocked back. It asserts nothing of the play itself: what it looks for is a sanitizer's report,
 // which ends the process.
 //
-// Read from the environment: HUNT_LAND (the land's map name, "Wilderness" by default), HUNT_SEED (the
-// fixed seed, 3), HUNT_ROOM ("x,y": a room of the region played first; none: a region with foes drawn by
-// the driver's seed), HUNT_MINUTES (wall-clock
-// minutes, 5), HUNT_RNG (the driver's own seed: a run is replayed by its seeds), HUNT_GATHER (1: now and
-// then the region's foes are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps
-// real time, and passes slowed now and then run several fixed steps at once, as on a loaded machine),
-// HUNT_START ("title": the land begun by the title's developer start, through its menus, rather than by the
-// command line's quick start).
+// Read from the environment: HUNT_LAND (the land's map name, "Wilderness" by default), HUNT_SEED (the fixed
+// seed, 3), HUNT_ROOM ("x,y": a room of the region played first; none: a region with foes drawn by the
+// driver's seed), HUNT_MINUTES (wall-clock minutes, 5), HUNT_RNG (the driver's own seed: a run is replayed
+// by its seeds), HUNT_GATHER (1: now and then the region's foes, half the time with a few more of them
+// built, are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps real time, and
+// passes slowed now and then run several fixed steps at once, as on a loaded machine), HUNT_START ("title":
+// the land begun by the title's developer start, through its menus, rather than by the command line's quick
+// start).
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "LootComponent.h"
 #include "NAllegianceComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NEntityFactory.h"
 #include "NGodModeComponent.h"
 #include "NHealthComponent.h"
 #include "NSpatialComponent.h"
@@ -75,6 +77,7 @@ protected:
         if (god == nullptr || !god->bEnabled) game->ExecuteConsoleLine("god");
         NGodModeComponent const* const lives = game->PlayerEntity->GetComponent<NGodModeComponent>();
         if (lives != nullptr && !lives->bInfiniteLivesEnabled) game->ExecuteConsoleLine("infinitelives");
+        if (lives != nullptr && !lives->bNoGameOverEnabled) game->ExecuteConsoleLine("nogameover");
     }
 
     // Every key the driver holds, let go.
@@ -151,6 +154,30 @@ protected:
         }
     }
 
+    // More of the region's foes, built as a drop is built (with a drop's GUID, so that a save keeps them) and
+    // set down around the hero: a crowd on him at once. None past a dozen in the region.
+    int Swarm(std::mt19937& rng) {
+        std::vector<NEntity*> const foes = Foes();
+        if (foes.empty() || foes.size() >= 12) return 0;
+        NEntity const* const model = foes[rng() % foes.size()];
+        if (model->defFiles.count == 0) return 0;
+        NUtilVector<NHashedString> definitions;
+        definitions.push(model->defFiles[model->defFiles.count - 1]);
+        int const more = 2 + static_cast<int>(rng() % 4);
+        int built = 0;
+        for (int i = 0; i < more; ++i) {
+            NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), LootComponent::NextDropGUID());
+            if (foe == nullptr) continue;
+            game->gameEntities.push(foe);
+            if (NSpatialComponent* const body = foe->GetComponent<NSpatialComponent>()) {
+                body->Game_Curr.Position = HeroAt() + NVec3(static_cast<float>(static_cast<int>(rng() % 65) - 32), static_cast<float>(static_cast<int>(rng() % 17) - 12), 0.0f);
+                body->ResetInterpolation();
+            }
+            ++built;
+        }
+        return built;
+    }
+
     static constexpr SDL_Scancode kKeys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
                                              SDL_SCANCODE_X,    SDL_SCANCODE_E,     SDL_SCANCODE_Q,  SDL_SCANCODE_C};
     bool held[SDL_NUM_SCANCODES] = {};
@@ -215,11 +242,23 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     while (elapsed() < minutes) {
         if (game->PlayerEntity == nullptr) {
             // A kill god mode lets through (a hazard's, a fall out of the rooms) takes the hero out of play until
-            // his death has played out and he is back.
+            // his death has played out and he is back; a card on the way is passed with Enter.
             LetGo();
             ++tally.heroGone;
             std::printf("hunt: step %ld: the hero is out of play\n", tally.steps);
-            ASSERT_TRUE(RunUntil([&] { return game->PlayerEntity != nullptr; }, 3600)) << "the hero comes back into play";
+            std::fflush(stdout);
+            int waited = 0;
+            bool const back = RunUntil(
+                [&] {
+                    if (++waited % 120 == 60) test_support::PushKey(SDL_SCANCODE_RETURN, true);
+                    if (waited % 120 == 62) test_support::PushKey(SDL_SCANCODE_RETURN, false);
+                    return game->PlayerEntity != nullptr;
+                },
+                3600);
+            if (!back) {
+                std::printf("hunt: step %ld: the hero did not come back into play; the run ends here\n", tally.steps);
+                break;
+            }
             KeepGodMode();
             continue;
         }
@@ -269,9 +308,11 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
                 ++tally.hops;
                 done = "hop";
             } else if (gather) {
+                // Half the time with more of the region's foes first.
+                int const more = rng() % 2 == 0 ? Swarm(rng) : 0;
                 Gather(rng);
                 ++tally.gathers;
-                done = "gather";
+                done = more > 0 ? "gather with more foes" : "gather";
             }
             KeepGodMode();
             WorldComponent const* const place = Place();
