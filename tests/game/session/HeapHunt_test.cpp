@@ -8,8 +8,8 @@
 //
 // Read from the environment: HUNT_LAND (the land's map name, "Wilderness" by default), HUNT_SEED (the fixed
 // seed, 3), HUNT_ROOM ("x,y": a room of the region played first; none: a region with foes drawn by the
-// driver's seed), HUNT_MINUTES (wall-clock minutes, 5), HUNT_RNG (the driver's own seed: a run is replayed
-// by its seeds), HUNT_GATHER (1: now and then the region's foes, half the time with a few more of them
+// driver's seed), HUNT_MINUTES (wall-clock minutes, 5), HUNT_RNG (the driver's own seed, printed with
+// the run), HUNT_GATHER (1: now and then the region's foes, half the time with a few more of them
 // built, are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps real time, and
 // passes slowed now and then run several fixed steps at once, as on a loaded machine), HUNT_START ("title":
 // the land begun by the title's developer start, through its menus, rather than by the command line's quick
