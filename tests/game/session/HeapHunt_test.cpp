@@ -93,7 +93,7 @@ protected:
         held[key] = down;
     }
 
-    // The hero taken into a room of the region whose bounds are given (the first room, or one at random).
+    // The hero taken into a room of the region whose bounds are given, drawn at random.
     void Hop(RoomRect const& b, std::mt19937& rng) {
         LetGo();
         int32_t const x = b.minX + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.maxX - b.minX)));
@@ -271,6 +271,7 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         int const steps = std::max(1, game->stepCount);
         tally.steps += steps;
         beatLeft -= steps;
+        if (game->PlayerEntity == nullptr) continue;  // out of play: waited for at the top
         bool const knocked = HeroKnockedBack();
         tally.knockedPasses += knocked ? 1 : 0;
         // A region beaten bare, or one whose foes keep out of reach, is left for another.
@@ -285,6 +286,7 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         // Saves, restores and hops come while the hero is knocked back when they can, else a little later.
         if (tally.steps >= nextEvent && (knocked || tally.steps >= nextEvent + 300)) {
             uint32_t const what = rng() % 100;
+            nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
             LetGo();
             char const* done = "";
             if (what < 20) {
@@ -314,12 +316,12 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
                 ++tally.gathers;
                 done = more > 0 ? "gather with more foes" : "gather";
             }
+            if (game->PlayerEntity == nullptr) continue;  // a restore that brought no hero back: waited for at the top
             KeepGodMode();
             WorldComponent const* const place = Place();
             std::printf("hunt: step %ld: %s%s, room %d,%d, %zu foes\n", tally.steps, done, knocked ? " (knocked back)" : "", place->CurLoc.RoomX, place->CurLoc.RoomY,
                         Foes().size());
             std::fflush(stdout);
-            nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
         }
         if (tally.steps >= nextReport) {
             NVec3 const hero = HeroAt();
