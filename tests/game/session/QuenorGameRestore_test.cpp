@@ -227,46 +227,9 @@ protected:
         ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
     }
 
-    // The developer start as the title's Debug entry leads through it: the campaign file, the land and the
-    // first character each accepted on its row of its menu, as Enter accepts the row selected (the keys
-    // that select them are the front end's test's), and play begins.
+    // The developer start from the title, and play stepped on from it with the pushed keys watched.
     void DeveloperStart(char const* campaignFile, char const* land) {
-        game->EnterTitleScreen();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        NMenuMgr* const menus = NMenuMgr::GetInstance();
-        menus->DeleteAllMenus();
-        // The row of the first entry that answers true, accepted in the menu; -1 when none answers.
-        auto const choose = [](NGameMenu* top, auto const& entries, auto named) {
-            int row = -1;
-            for (uint32_t i = 0; i < entries.count && row < 0; ++i) row = named(entries[i]) ? static_cast<int>(i) : -1;
-            if (top == nullptr || row < 0) return -1;
-            top->SelectButton(PagedSelectionMenu::kFirstRow + row);
-            MenuMessageType accept = kMenuMsgAccept;
-            top->HandleMessage(&accept, nullptr);
-            return row;
-        };
-        // The manager's queue carried out and its fades played out, on a clock of their own moved on
-        // without frames.
-        auto const settle = [&] {
-            menuClock = std::max(menuClock, game->engineTime);
-            for (int i = 0; i < 100 && (menus->IsOpenMenuPending() || !menus->IsIdle()); ++i) menus->Update(menuClock += 0.1f);
-        };
-        CampaignMenu* const campaigns = new CampaignMenu();
-        menus->OpenOrDelete(campaigns, kMenuNavUp);
-        settle();
-        ASSERT_GE(choose(campaigns, campaigns->entries, [&](CampaignCatalogEntry const& e) { return std::string(e.fileName.text) == campaignFile; }), 0)
-            << campaignFile << " is offered";
-        settle();
-        MapSelectMenu* const maps = dynamic_cast<MapSelectMenu*>(menus->GetTopMenu());
-        ASSERT_NE(maps, nullptr) << "the campaign's lands are offered";
-        ASSERT_GT(choose(maps, maps->entries, [&](MapCatalogEntry const& e) { return std::string(e.mapName.text) == land; }), 0) << land << " is a later land";
-        settle();
-        CharSelMenu* const heroes = dynamic_cast<CharSelMenu*>(menus->GetTopMenu());
-        ASSERT_NE(heroes, nullptr) << "the heroes are offered";
-        ASSERT_EQ(choose(heroes, heroes->entries, [](CharacterEntry const&) { return true; }), 0);
-        menus->DeleteAllMenus();
-        ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
-        ASSERT_EQ(game->GetWorldComponent()->CurLoc.Map, NHashedString(land));
+        ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, campaignFile, land, menuClock));
         test_support::StartPushingKeys();
         game->stepLength = 1.0f / 60.0f;
         Frames(30);

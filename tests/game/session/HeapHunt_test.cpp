@@ -1,0 +1,342 @@
+// A hunt for memory faults in play, run by hand under the sanitizers (scripts/hunt-heap), never by the test
+// command: the game started in a land of a seed, the hero untouchable ("god") and driven by pushed keys for
+// minutes at a time among the foes of one region and then others: walking into them, away from them into
+// walls and off ledges, jumping, swinging, dropping, throwing, knocked about by several at once, with quick
+// saves brought back by a quick load, "forcerebuild" and a fresh program in between, often while he is
+// still knocked back. It asserts nothing of the play itself: what it looks for is a sanitizer's report,
+// which ends the process.
+//
+// Read from the environment: HUNT_LAND (the land's map name, "Wilderness" by default), HUNT_SEED (the fixed
+// seed, 3), HUNT_ROOM ("x,y": a room of the region played first; none: a region with foes drawn by the
+// driver's seed), HUNT_MINUTES (wall-clock minutes, 5), HUNT_RNG (the driver's own seed, printed with
+// the run), HUNT_GATHER (1: now and then the region's foes, half the time with a few more of them
+// built, are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps real time, and
+// passes slowed now and then run several fixed steps at once, as on a loaded machine), HUNT_START ("title":
+// the land begun by the title's developer start, through its menus, rather than by the command line's quick
+// start).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LootComponent.h"
+#include "NAllegianceComponent.h"
+#include "NDeleteComponent.h"
+#include "NEntity.h"
+#include "NEntityFactory.h"
+#include "NGodModeComponent.h"
+#include "NHealthComponent.h"
+#include "NSpatialComponent.h"
+#include "NewGameStart.h"
+#include "RoadTravel.h"
+
+namespace heap_hunt {
+
+std::string Env(char const* name, char const* otherwise) {
+    char const* const value = getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : otherwise;
+}
+
+// What one run did, printed as it goes.
+struct Tally {
+    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0, heroGone = 0;
+};
+
+class HeapHunt : public RoadTravelTest {
+protected:
+    // The live foes of the game's list: the enemies' side, with health left.
+    std::vector<NEntity*> Foes() const {
+        std::vector<NEntity*> foes;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NAllegianceComponent* const side = e != nullptr ? e->GetComponent<NAllegianceComponent>() : nullptr;
+            NDeleteComponent* const deletion = e != nullptr ? e->GetComponent<NDeleteComponent>() : nullptr;
+            NHealthComponent* const health = e != nullptr ? e->GetComponent<NHealthComponent>() : nullptr;
+            if (side == nullptr || side->allegiance != NAllegianceComponent::kEnemy || health == nullptr || e->GetComponent<NSpatialComponent>() == nullptr) continue;
+            if ((deletion != nullptr && deletion->IsDead()) || health->Health + health->Shield <= 0.0f) continue;
+            foes.push_back(e);
+        }
+        return foes;
+    }
+    NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
+    bool HeroKnockedBack() const {
+        NHealthComponent const* const health = game->PlayerEntity != nullptr ? game->PlayerEntity->GetComponent<NHealthComponent>() : nullptr;
+        return health != nullptr && health->IsKnockedBack();
+    }
+    // God mode on for the hero in play, whichever hero a restore made, and his bombs and shots filled.
+    void KeepGodMode() {
+        if (game->PlayerEntity == nullptr) return;
+        game->ExecuteConsoleLine("refill");
+        NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
+        if (god == nullptr || !god->bEnabled) game->ExecuteConsoleLine("god");
+        NGodModeComponent const* const lives = game->PlayerEntity->GetComponent<NGodModeComponent>();
+        if (lives != nullptr && !lives->bInfiniteLivesEnabled) game->ExecuteConsoleLine("infinitelives");
+        if (lives != nullptr && !lives->bNoGameOverEnabled) game->ExecuteConsoleLine("nogameover");
+    }
+
+    // Every key the driver holds, let go.
+    void LetGo() {
+        for (SDL_Scancode key : kKeys) {
+            if (held[key]) test_support::PushKey(key, false);
+            held[key] = false;
+        }
+    }
+    void Hold(SDL_Scancode key, bool down) {
+        if (held[key] == down) return;
+        test_support::PushKey(key, down);
+        held[key] = down;
+    }
+
+    // The hero taken into a room of the region whose bounds are given, drawn at random.
+    void Hop(RoomRect const& b, std::mt19937& rng) {
+        LetGo();
+        int32_t const x = b.minX + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.maxX - b.minX)));
+        int32_t const y = b.minY + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.maxY - b.minY)));
+        MoveToRoom(x, y);
+        RunUntil([] { return !road::Running("Room Transition"); }, 200);
+    }
+
+    // One beat of the driver: keys held for a few dozen fixed steps, chosen from what the hero sees.
+    void ChooseBeat(std::mt19937& rng) {
+        LetGo();
+        std::vector<NEntity*> const foes = Foes();
+        NVec3 const hero = HeroAt();
+        NEntity* nearest = nullptr;
+        float best = 1e30f;
+        for (NEntity* e : foes) {
+            NVec3 const at = e->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+            float const d = (at - hero).LengthSquared();
+            if (d < best) best = d, nearest = e;
+        }
+        SDL_Scancode toward = rng() % 2 == 0 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        if (nearest != nullptr) {
+            toward = nearest->GetComponent<NSpatialComponent>()->Game_Curr.Position.x < hero.x ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT;
+        }
+        SDL_Scancode const away = toward == SDL_SCANCODE_LEFT ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+        uint32_t const roll = rng() % 100;
+        if (roll < 50) {
+            Hold(toward, true);  // into the foe
+        } else if (roll < 65) {
+            Hold(away, true);  // back into a wall or off a ledge, to be caught there
+        } else if (roll < 75) {
+            Hold(SDL_SCANCODE_DOWN, true);  // crouch, or drop through a ledge with a jump
+        } else if (roll < 85) {
+            Hold(SDL_SCANCODE_UP, true);  // a door, a ladder
+            Hold(toward, true);
+        }
+        jumpEvery = rng() % 3 == 0 ? 0 : 8 + static_cast<int>(rng() % 40);
+        // Swings are rarer than the rest: each crawler falls to one blow, and a region beaten bare knocks no one.
+        swingEvery = rng() % 10 < 3 ? 6 + static_cast<int>(rng() % 20) : 0;
+        throwEvery = rng() % 4 == 0 ? 20 + static_cast<int>(rng() % 60) : 0;
+        beatLeft = 15 + static_cast<int>(rng() % 60);
+    }
+
+    // The keys of the running beat that come and go: jumps, swings and throws.
+    void PlayBeat(int pass) {
+        if (jumpEvery > 0) Hold(SDL_SCANCODE_X, pass % jumpEvery < jumpEvery / 2);
+        if (swingEvery > 0) Hold(SDL_SCANCODE_E, pass % swingEvery == 0);
+        if (throwEvery > 0) Hold(pass % 2 == 0 ? SDL_SCANCODE_Q : SDL_SCANCODE_C, pass % throwEvery == 0);
+    }
+
+    // The region's foes set down around the hero, a little apart, several on him at once.
+    void Gather(std::mt19937& rng) {
+        NVec3 const hero = HeroAt();
+        for (NEntity* e : Foes()) {
+            NSpatialComponent* const body = e->GetComponent<NSpatialComponent>();
+            body->Game_Curr.Position = hero + NVec3(static_cast<float>(static_cast<int>(rng() % 49) - 24), static_cast<float>(static_cast<int>(rng() % 17) - 12), 0.0f);
+            body->ResetInterpolation();
+        }
+    }
+
+    // More of the region's foes, built as a drop is built (with a drop's GUID, so that a save keeps them) and
+    // set down around the hero: a crowd on him at once. None past a dozen in the region.
+    int Swarm(std::mt19937& rng) {
+        std::vector<NEntity*> const foes = Foes();
+        if (foes.empty() || foes.size() >= 12) return 0;
+        NEntity const* const model = foes[rng() % foes.size()];
+        if (model->defFiles.count == 0) return 0;
+        NUtilVector<NHashedString> definitions;
+        definitions.push(model->defFiles[model->defFiles.count - 1]);
+        int const more = 2 + static_cast<int>(rng() % 4);
+        int built = 0;
+        for (int i = 0; i < more; ++i) {
+            NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), LootComponent::NextDropGUID());
+            if (foe == nullptr) continue;
+            game->gameEntities.push(foe);
+            if (NSpatialComponent* const body = foe->GetComponent<NSpatialComponent>()) {
+                body->Game_Curr.Position = HeroAt() + NVec3(static_cast<float>(static_cast<int>(rng() % 65) - 32), static_cast<float>(static_cast<int>(rng() % 17) - 12), 0.0f);
+                body->ResetInterpolation();
+            }
+            ++built;
+        }
+        return built;
+    }
+
+    static constexpr SDL_Scancode kKeys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+                                             SDL_SCANCODE_X,    SDL_SCANCODE_E,     SDL_SCANCODE_Q,  SDL_SCANCODE_C};
+    bool held[SDL_NUM_SCANCODES] = {};
+    int jumpEvery = 0, swingEvery = 0, throwEvery = 0, beatLeft = 0;
+};
+
+TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
+    std::string const land = Env("HUNT_LAND", "Wilderness"), room = Env("HUNT_ROOM", "");
+    int const seed = std::atoi(Env("HUNT_SEED", "3").c_str());
+    double const minutes = std::atof(Env("HUNT_MINUTES", "5").c_str());
+    uint32_t const rngSeed = static_cast<uint32_t>(std::strtoul(Env("HUNT_RNG", "1").c_str(), nullptr, 10));
+    bool const gather = Env("HUNT_GATHER", "1") == "1";
+    bool const slow = Env("HUNT_SLOW", "0") == "1";
+    std::mt19937 rng(rngSeed);
+
+    bool const fromTheTitle = Env("HUNT_START", "") == "title";
+    QuenorGame* const made = new QuenorGame();
+    if (!fromTheTitle) made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
+    // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
+    std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
+    ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
+                                      "\r\n\r\n" + std::string(test_support::kSmallWindowVideo),
+                                  made));
+    float menuClock = 0.0f;
+    if (fromTheTitle) ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, "QP_Quenor Prefabs.qdd", land.c_str(), menuClock));
+    ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
+    ASSERT_EQ(Place()->CurLoc.Map, NHashedString(land.c_str())) << "the land asked for";
+    test_support::StartPushingKeys();
+    KeepGodMode();
+
+    // The region first played: the one holding the room asked for, else one with foes.
+    std::vector<RoomRect> regions;
+    for (uint32_t i = 0; i < game->world.activeRegions.count; ++i) {
+        if (game->world.activeRegions[i].spawns.count > 0) regions.push_back(game->world.activeRegions[i].bounds);
+    }
+    ASSERT_FALSE(regions.empty()) << "the land has regions with foes";
+    RoomRect first = regions[rng() % regions.size()];
+    int roomX = first.minX, roomY = first.minY;
+    if (std::sscanf(room.c_str(), "%d,%d", &roomX, &roomY) == 2) {
+        first = RoomRect(roomX, roomY, roomX + 1, roomY + 1);
+        for (uint32_t i = 0; i < game->world.activeRegions.count; ++i) {
+            RoomRect const& b = game->world.activeRegions[i].bounds;
+            if (roomX >= b.minX && roomX < b.maxX && roomY >= b.minY && roomY < b.maxY) first = b;
+        }
+    }
+    std::printf("hunt: %s seed %d%s, first region [%d,%d)-[%d,%d), %zu regions with foes, driver seed %u, %.1f minutes\n", land.c_str(), seed,
+                fromTheTitle ? " from the title" : "", first.minX, first.minY,
+                first.maxX, first.maxY, regions.size(), rngSeed, minutes);
+    MoveToRoom(roomX, roomY);
+    RunUntil([] { return !road::Running("Room Transition"); }, 200);
+    std::printf("hunt: in room %d,%d with %zu foes among %u entities:", Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size(), game->gameEntities.count);
+    for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+        NEntity const* const e = game->gameEntities[i];
+        if (e != nullptr && e->defFiles.count > 0) std::printf(" [%s]", NString(e->defFiles[e->defFiles.count - 1]).text);
+    }
+    std::printf("\n");
+
+    Tally tally;
+    auto const began = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0; };
+    long nextEvent = 300 + static_cast<long>(rng() % 600), nextReport = 1800, bare = 0;
+    while (elapsed() < minutes) {
+        if (game->PlayerEntity == nullptr) {
+            // A kill god mode lets through (a hazard's, a fall out of the rooms) takes the hero out of play until
+            // his death has played out and he is back; a card on the way is passed with Enter.
+            LetGo();
+            ++tally.heroGone;
+            std::printf("hunt: step %ld: the hero is out of play\n", tally.steps);
+            std::fflush(stdout);
+            int waited = 0;
+            bool const back = RunUntil(
+                [&] {
+                    if (++waited % 120 == 60) test_support::PushKey(SDL_SCANCODE_RETURN, true);
+                    if (waited % 120 == 62) test_support::PushKey(SDL_SCANCODE_RETURN, false);
+                    return game->PlayerEntity != nullptr;
+                },
+                3600);
+            if (!back) {
+                std::printf("hunt: step %ld: the hero did not come back into play; the run ends here\n", tally.steps);
+                break;
+            }
+            KeepGodMode();
+            continue;
+        }
+        // Beats and events are counted in fixed steps, which a slowed pass runs several of.
+        if (beatLeft <= 0) ChooseBeat(rng);
+        PlayBeat(static_cast<int>(tally.steps));
+        if (slow && rng() % 8 == 0) SDL_Delay(10 + rng() % 90);
+        game->RunPass();
+        ++tally.passes;
+        int const steps = std::max(1, game->stepCount);
+        tally.steps += steps;
+        beatLeft -= steps;
+        if (game->PlayerEntity == nullptr) continue;  // out of play: waited for at the top
+        bool const knocked = HeroKnockedBack();
+        tally.knockedPasses += knocked ? 1 : 0;
+        // A region beaten bare, or one whose foes keep out of reach, is left for another.
+        bare = Foes().empty() ? bare + steps : 0;
+        if (bare > 300) {
+            Hop(regions[rng() % regions.size()], rng);
+            KeepGodMode();
+            ++tally.hops;
+            bare = 0;
+            std::printf("hunt: step %ld: hop from a bare region, room %d,%d, %zu foes\n", tally.steps, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
+        }
+        // Saves, restores and hops come while the hero is knocked back when they can, else a little later.
+        if (tally.steps >= nextEvent && (knocked || tally.steps >= nextEvent + 300)) {
+            uint32_t const what = rng() % 100;
+            nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
+            LetGo();
+            char const* done = "";
+            if (what < 20) {
+                ASSERT_TRUE(game->QuickSave());
+                ASSERT_TRUE(game->QuickLoad());
+                ++tally.quickLoads;
+                done = "quick save, quick load";
+            } else if (what < 40) {
+                game->ExecuteConsoleLine("forcesave");
+                game->ExecuteConsoleLine("forcerebuild");
+                ++tally.rebuilds;
+                done = "forcesave, forcerebuild";
+            } else if (what < 48) {
+                ASSERT_TRUE(game->QuickSave());
+                ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
+                ++tally.freshPrograms;
+                done = "quick save, continued as a fresh program";
+            } else if (what < 65) {
+                // Mostly back to the first region, else any other with foes.
+                Hop(rng() % 2 == 0 ? first : regions[rng() % regions.size()], rng);
+                ++tally.hops;
+                done = "hop";
+            } else if (gather) {
+                // Half the time with more of the region's foes first.
+                int const more = rng() % 2 == 0 ? Swarm(rng) : 0;
+                Gather(rng);
+                ++tally.gathers;
+                done = more > 0 ? "gather with more foes" : "gather";
+            }
+            if (game->PlayerEntity == nullptr) continue;  // a restore that brought no hero back: waited for at the top
+            KeepGodMode();
+            WorldComponent const* const place = Place();
+            std::printf("hunt: step %ld: %s%s, room %d,%d, %zu foes\n", tally.steps, done, knocked ? " (knocked back)" : "", place->CurLoc.RoomX, place->CurLoc.RoomY,
+                        Foes().size());
+            std::fflush(stdout);
+        }
+        if (tally.steps >= nextReport) {
+            NVec3 const hero = HeroAt();
+            std::printf("hunt: hero at (%.0f,%.0f) in room %d,%d, %zu foes\n", hero.x, hero.y, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
+            std::printf("hunt: %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
+                        elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
+                        tally.heroGone);
+            std::fflush(stdout);
+            nextReport += 1800;
+        }
+    }
+    LetGo();
+    std::printf("hunt: done, %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
+                elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
+                tally.heroGone);
+}
+
+}  // namespace heap_hunt
