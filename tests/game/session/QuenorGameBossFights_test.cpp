@@ -155,7 +155,9 @@ protected:
         }
         ReleaseAll();
         game->RunPass();
-        if (flyer) EXPECT_LT(onTheFloor * 10, flyingPasses) << name << " lay on its floor in " << onTheFloor << " passes of " << flyingPasses;
+        if (flyer) {
+            EXPECT_LT(onTheFloor * 10, flyingPasses) << name << " lay on its floor in " << onTheFloor << " passes of " << flyingPasses;
+        }
         EXPECT_FALSE(ThePlayer()->IsDying()) << name << " killed the hero:" << hits;
         EXPECT_GT(HeroHealth()->Health, 0.0f) << name << hits;
         ASSERT_LT(pass, kFightPasses) << name << " still stands after " << kFightPasses / 60 << " s of the fight";
