@@ -744,6 +744,10 @@ protected:
         Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
         EXPECT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
         NInputRecorder const* const recorder = NInputRecorder::GetInstance();
+        // The passes are given even lengths, a step each, so that every replayed step is seen however busy
+        // the machine (on a loaded one a pass ran several, and the two watches shared too few to compare).
+        float const even = game->fixedEngineFrameTime;
+        game->fixedEngineFrameTime = recorder->timeStep > 0.0f ? recorder->timeStep : game->recordingStep;
         RunUntil(
             [&] {
                 if (Attract() == nullptr) return true;
@@ -756,6 +760,7 @@ protected:
                 return recorder->step >= kReplayedSteps;
             },
             6000);
+        game->fixedEngineFrameTime = even;
         Tap(SDL_SCANCODE_RETURN);
         EXPECT_TRUE(RunUntil([] { return Attract() == nullptr; }, 30)) << "the key did not end the demonstration";
         EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
@@ -768,8 +773,7 @@ TEST_F(TitleDemonstration, ReplaysTheSameHeroPathAfterAGameWasPlayedAsOnAFreshSt
     test_support::StartPushingKeys();
     ASSERT_NO_FATAL_FAILURE(OpenTitle());
     std::map<int32_t, std::string> const fresh = WatchFirstDemonstration();
-    // A pass of the loop may run several fixed steps: a good share of them is watched.
-    ASSERT_GT(fresh.size(), static_cast<size_t>(kReplayedSteps / 8)) << "the demonstration's hero was watched";
+    ASSERT_GT(fresh.size(), static_cast<size_t>(kReplayedSteps / 2)) << "the demonstration's hero was watched";
 
     // A game played into its second land, then the title again, as a return to it leaves things.
     ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
@@ -786,7 +790,7 @@ TEST_F(TitleDemonstration, ReplaysTheSameHeroPathAfterAGameWasPlayedAsOnAFreshSt
         ++compared;
         ASSERT_EQ(found->second, place) << "the hero's place at replayed step " << step;
     }
-    EXPECT_GT(compared, kReplayedSteps / 8) << "steps seen in both demonstrations";
+    EXPECT_GT(compared, kReplayedSteps / 2) << "steps seen in both demonstrations";
 }
 
 }  // namespace restore_test
