@@ -50,20 +50,6 @@ struct Tally {
 
 class HeapHunt : public RoadTravelTest {
 protected:
-    // The live foes of the game's list: the enemies' side, with health left.
-    std::vector<NEntity*> Foes() const {
-        std::vector<NEntity*> foes;
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NEntity* const e = game->gameEntities[i];
-            NAllegianceComponent* const side = e != nullptr ? e->GetComponent<NAllegianceComponent>() : nullptr;
-            NDeleteComponent* const deletion = e != nullptr ? e->GetComponent<NDeleteComponent>() : nullptr;
-            NHealthComponent* const health = e != nullptr ? e->GetComponent<NHealthComponent>() : nullptr;
-            if (side == nullptr || side->allegiance != NAllegianceComponent::kEnemy || health == nullptr || e->GetComponent<NSpatialComponent>() == nullptr) continue;
-            if ((deletion != nullptr && deletion->IsDead()) || health->Health + health->Shield <= 0.0f) continue;
-            foes.push_back(e);
-        }
-        return foes;
-    }
     NVec3 HeroAt() const { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
     bool HeroKnockedBack() const {
         NHealthComponent const* const health = game->PlayerEntity != nullptr ? game->PlayerEntity->GetComponent<NHealthComponent>() : nullptr;

@@ -58,21 +58,6 @@ constexpr int kSharedSteps = kFixedStepsPerSecond;
 
 class QuenorGameFoes : public RoadTravelTest {
 protected:
-    // The live foes of the game's list: entities of the enemies' side with health of their own (not their
-    // shots) that have not been beaten or deleted.
-    std::vector<NEntity*> Foes() const {
-        std::vector<NEntity*> foes;
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NEntity* const e = game->gameEntities[i];
-            NAllegianceComponent* const side = e != nullptr ? e->GetComponent<NAllegianceComponent>() : nullptr;
-            NDeleteComponent* const deletion = e != nullptr ? e->GetComponent<NDeleteComponent>() : nullptr;
-            NHealthComponent* const health = e != nullptr ? e->GetComponent<NHealthComponent>() : nullptr;
-            if (side == nullptr || side->allegiance != NAllegianceComponent::kEnemy || health == nullptr || e->GetComponent<NSpatialComponent>() == nullptr) continue;
-            if ((deletion != nullptr && deletion->IsDead()) || (health != nullptr && health->Health + health->Shield <= 0.0f)) continue;
-            foes.push_back(e);
-        }
-        return foes;
-    }
     void EveryRegionsFoesStayInsideAndMove(int land);
     static std::string NameOf(NEntity* e) {
         NNameComponent* const name = e->GetComponent<NNameComponent>();
