@@ -31,6 +31,7 @@
 #include "NStreamMgr.h"
 #include "NSubroutineMgr.h"
 #include "NWindow.h"
+#include "support/LoadedLibraries.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -142,6 +143,8 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesT
     EXPECT_TRUE(NRenderer::GetInstance()->initialised);
     EXPECT_FALSE(NCore::IsQuitting());
     EXPECT_NE(log.find("The renderer started with the default video settings; they are kept"), std::string::npos) << log;
+    // Leaving SDL's video below unloads Mesa's driver with what it keeps for the process's life.
+    test_support::KeepLoadedLibraries();
     NRenderer::DestroyInstance();
     delete game->MainWindow;
     game->MainWindow = nullptr;
