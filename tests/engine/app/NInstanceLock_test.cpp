@@ -27,6 +27,7 @@
 namespace {
 
 // The kernel's table of sockets as this program meets it, for the netlink sockets that read it.
+std::atomic<bool> gTableRefused{false};          // no netlink socket can be made, as in a sandbox
 std::atomic<int> gFailedTableReads{0};           // how many of the next receives on one fail
 std::atomic<int> gTableReadError{EINTR};         // and with which error
 std::atomic<bool> gOtherKindsListedFirst{false};  // the table lists every socket of another kind than
@@ -87,6 +88,18 @@ bool IsNetlink(int fd) {
 }
 
 }  // namespace
+
+// Stands in for the system's socket() in this program: refuses netlink sockets while told to, as a sandbox
+// does; every other socket is made as ever.
+extern "C" int socket(int domain, int type, int protocol) {
+    using SocketFunction = int (*)(int, int, int);
+    static SocketFunction const next = reinterpret_cast<SocketFunction>(dlsym(RTLD_NEXT, "socket"));
+    if ((domain == AF_NETLINK && gTableRefused.load()) || next == nullptr) {
+        errno = next == nullptr ? ENOSYS : EACCES;
+        return -1;
+    }
+    return next(domain, type, protocol);
+}
 
 // Stands in for the system's recv() in this program: on a netlink socket, fails the receives it is told to
 // (as a signal, or a sandbox, may) and lists the table in the order it is told to; every other receive
@@ -329,31 +342,39 @@ void EndHolder(pid_t holder) {
 // connection), is merely bound, or is connected elsewhere (they come from the kernel's table, whatever the
 // socket's state): the lone copy runs with its lock file, saying who holds the socket, and a second copy of
 // the player's is still refused by that file, naming the first. A read of the table that a signal cuts
-// short is read again.
+// short is read again. Where the table cannot be read (a sandbox that refuses netlink sockets, or their
+// reads), the holder's user cannot be learnt and the lock file decides alone: the lone copy runs, saying
+// so, and a second copy in the same sandbox is refused by that file.
 TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
     if (geteuid() != 0) GTEST_SKIP() << "holding the socket as another user needs root";
-    enum Table { kRead, kInterruptedTwice };
+    enum Table { kRead, kInterruptedTwice, kSocketRefused, kReadsRefused };
     struct Case {
         char const* way;
         Table table;
-    } const cases[] = {{"listening", kRead}, {"bound", kRead}, {"connected", kRead}, {"bound", kInterruptedTwice}};
-    char const* const tableLabels[] = {"", ", its table read interrupted"};
+    } const cases[] = {{"listening", kRead}, {"bound", kRead}, {"connected", kRead}, {"bound", kInterruptedTwice},
+                       {"bound", kSocketRefused}, {"connected", kReadsRefused}, {"listening", kSocketRefused}};
+    char const* const tableLabels[] = {"", ", its table read interrupted", ", no netlink socket", ", the table's reads refused"};
     std::string const user = std::to_string(kOtherUser);
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.way) + tableLabels[c.table]);
         pid_t const holder = HoldNameAsOtherUser(folder, c.way);
         ASSERT_GT(holder, 0) << "the name was not held as another user";
 
-        gFailedTableReads = c.table == kInterruptedTwice ? 2 : 0;
+        gTableRefused = c.table == kSocketRefused;
+        gFailedTableReads = c.table == kInterruptedTwice ? 2 : c.table == kReadsRefused ? 1000 : 0;
+        gTableReadError = c.table == kReadsRefused ? EACCES : EINTR;
         NString why;
         EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeldWithoutName) << why.text;
         if (c.table == kInterruptedTwice) {
             EXPECT_EQ(gFailedTableReads.load(), 0) << "the table was not read";
         }
         bool const listening = std::string(c.way) == "listening";
-        std::string const said = "is held by " + (listening ? "process " + std::to_string(holder) : std::string("a process")) + " of another user (user " + user + ")";
+        std::string const said = listening      ? "is held by process " + std::to_string(holder) + " of another user (user " + user + ")"
+                                 : c.table < kSocketRefused ? "is held by a process of another user (user " + user + ")"
+                                                          : "is held by a process whose user cannot be learnt (the kernel's table of sockets cannot be read: Permission denied)";
         EXPECT_NE(std::string(why.text).find(said), std::string::npos) << why.text;
-        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0) << "a second copy in the same place";
+        gTableRefused = false;
         gFailedTableReads = 0;
         NInstanceLock::Release();
         EndHolder(holder);
