@@ -648,16 +648,13 @@ case_lock_socket_without_socket_table() {
         return
     fi
     hold_name_as_other_user bound
-    local sandbox=("${preload[@]}" "$name_holder" --without-socket-table)
-    start_and_stop_first_copy "${sandbox[@]}"
+    # Every start of this case goes into the sandbox, which becomes the program: its process is the game.
+    local preload=("${preload[@]}" "$name_holder" --without-socket-table)
+    start_and_stop_first_copy
     expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
         "is held by a process whose user cannot be learnt (the kernel's table of sockets cannot be read: Permission denied)"
     cp "$log" "$work/$name/log.before"
-    status=0
-    VORK_USER_DIR=$user timeout "$limit_seconds" "${sandbox[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
-    check_sanitizers
-    expect_status nonzero
-    expect_reason "Error: Another copy of the game (process $first) is running" "the game cannot start"
+    expect_second_copy_refused
     expect_same_bytes "$work/$name/log.before" "$log"
     end_first_copy
 }
