@@ -83,13 +83,16 @@ void NameFor(NString const& folder, sockaddr_un& address, socklen_t& length) {
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + written);
 }
 
-// Who holds the address: known only when the holder's user could be learnt; the process is 0 when only the
-// user could.
+// Who holds the address: known only when the holder's user could be learnt (else why not); the process is 0
+// when only the user could.
 struct NameHolder {
     bool known = false;
     uid_t user = 0;
     pid_t process = 0;
+    NString unknownWhy;
 };
+
+NString TableUnreadable(int error) { return FormatString("the kernel's table of sockets cannot be read: %s", strerror(error)); }
 
 // The user of the stream socket bound to the address, from the kernel's table of unix sockets: for a
 // holder that a connection does not reach (one that binds without listening, or is connected elsewhere, or
@@ -98,10 +101,14 @@ struct NameHolder {
 // (one end of a socket pair, say); but a connection that a listener accepted carries the listener's
 // address too, with the user of whoever accepted it, and outlives the listener. So a listener on the
 // address is its holder, whatever else carries it; without one, the holder is this user's when any socket
-// carrying the address is (the game itself listens at once and accepts nothing).
-bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
+// carrying the address is (the game itself listens at once and accepts nothing). False, with why, when the
+// table cannot be read (a sandbox may refuse netlink sockets) or lists no such socket.
+bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user, NString* why) {
     int const fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        *why = TableUnreadable(errno);
+        return false;
+    }
     struct {
         nlmsghdr header;
         unix_diag_req request;
@@ -121,15 +128,24 @@ bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
     ssize_t sent = -1;
     do sent = send(fd, &query, sizeof(query), 0);
     while (sent < 0 && errno == EINTR);
-    bool done = sent != static_cast<ssize_t>(sizeof(query));
+    int error = sent < 0 ? errno : sent != static_cast<ssize_t>(sizeof(query)) ? EPROTO : 0;  // a request sent in part: no answer
+    bool done = error != 0;
     alignas(nlmsghdr) char buffer[16384];
     while (!done) {
         ssize_t const received = recv(fd, buffer, sizeof(buffer), 0);
         if (received < 0 && errno == EINTR) continue;
-        if (received <= 0) break;
+        if (received <= 0) {
+            error = received < 0 ? errno : EPROTO;  // a listing that ends without its end
+            break;
+        }
         int left = static_cast<int>(received);
         for (nlmsghdr const* message = reinterpret_cast<nlmsghdr const*>(buffer); !done && NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
             done = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
+            if (message->nlmsg_type == NLMSG_ERROR) {
+                // A kernel without the table of unix sockets answers the request with an error.
+                nlmsgerr const* const failure = static_cast<nlmsgerr const*>(NLMSG_DATA(message));
+                error = message->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) && failure->error < 0 ? -failure->error : EPROTO;
+            }
             if (done || message->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) continue;
             unix_diag_msg const* const socketInfo = static_cast<unix_diag_msg const*>(NLMSG_DATA(message));
             if (socketInfo->udiag_type != SOCK_STREAM) continue;
@@ -164,7 +180,9 @@ bool UserOfName(sockaddr_un const& address, socklen_t length, uid_t* user) {
     if (listenerFound) return true;
     if (ownFound) *user = getuid();
     else if (otherFound) *user = otherUser;
-    return ownFound || otherFound;
+    if (ownFound || otherFound) return true;
+    *why = error != 0 ? TableUnreadable(error) : NString("the kernel's table of sockets lists no stream socket bound to it");
+    return false;
 }
 
 // The holder of the address, from the credentials of a connection to it (its user and process), else
@@ -175,10 +193,10 @@ NameHolder HolderOfName(sockaddr_un const& address, socklen_t length) {
     ucred peer;
     socklen_t size = sizeof(peer);
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr const*>(&address), length) == 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
-        holder = {true, peer.uid, peer.pid};
+        holder = {true, peer.uid, peer.pid, NString()};
     }
     if (fd >= 0) close(fd);
-    if (!holder.known) holder.known = UserOfName(address, length, &holder.user);
+    if (!holder.known) holder.known = UserOfName(address, length, &holder.user, &holder.unknownWhy);
     return holder;
 }
 
@@ -206,8 +224,14 @@ NInstanceLock::Result TakeName(NString const& folder, int* fd, NString* why) {
         return NInstanceLock::kUnavailable;
     }
     NameHolder const holder = HolderOfName(address, length);
-    // A holder whose user cannot be told is taken for a copy, as the name carries this user's number.
-    if (!holder.known || holder.user == getuid()) {
+    // Anyone may bind the name, this user's number in it or not: a holder whose user cannot be learnt is
+    // left to the lock file, which a copy of the game holds all the same.
+    if (!holder.known) {
+        *why = FormatString("the lock socket \"%s\" for the user folder \"%s\" is held by a process whose user cannot be learnt (%s)", socketName.text, folder.text,
+                            holder.unknownWhy.text);
+        return NInstanceLock::kUnavailable;
+    }
+    if (holder.user == getuid()) {
         *why = AnotherCopy(holder.process, folder);
         return NInstanceLock::kRefused;
     }

@@ -18,15 +18,16 @@
 // lock go.
 //
 // The socket: a file lock goes with its file, and the file with its folder. Remove the user folder under a
-// running copy (its next save makes the folder again) and the next start makes a new lock file, locks it
-// and runs beside the first. So the holder also binds a listening socket to an abstract address named
-// after the user and the folder's resolved path: no file at all, nothing anyone can remove or replace
-// under the holder, a second bind of it fails while it is held, and the kernel frees it with the holder's
-// last descriptor of it. A forked child closes its copy at once (a fork handler), so it too goes when the
-// game ends. Anyone can bind an abstract address, so a holder counts as a copy only when it runs as the
-// same user (its credentials, from a connection or from the kernel's table of sockets). The holder is the
-// stream socket bound to the address, in whatever state: a datagram or seqpacket socket of the same name is
-// a name of its own to the kernel. An abstract address is seen only within its network namespace: a copy
+// running copy (its next save makes the folder again) and the next start makes a new lock file, locks it and
+// runs beside the first. So the holder also binds a listening socket to an abstract address named after the
+// user and the folder's resolved path: no file at all, nothing anyone can remove or replace under the holder,
+// a second bind of it fails while it is held, and the kernel frees it with the holder's last descriptor of
+// it. A forked child closes its copy at once (a fork handler), so it too goes when the game ends. Anyone can
+// bind an abstract address, so a holder counts as a copy only when it runs as the same user (its credentials,
+// from a connection or from the kernel's table of sockets); where neither tells its user (a sandbox that
+// refuses netlink sockets, and a holder that takes no connection), the lock file decides alone. The holder is
+// the stream socket bound to the address, in whatever state: a datagram or seqpacket socket of the same name
+// is a name of its own to the kernel. An abstract address is seen only within its network namespace: a copy
 // started in a namespace of its own is kept out by the lock file alone.
 
 #include "NString.h"

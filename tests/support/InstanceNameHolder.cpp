@@ -13,12 +13,20 @@
 //             queue       connections to the listener on the name until its queue is full
 //   USER      the user to hold it as (the holder must start as root); the name stays the starting user's
 // Prints "holding" on its own line once it holds all it was asked to, then holds it until it is ended.
+// Usage: vork_instance_name_holder --without-socket-table PROGRAM [ARGUMENT...]
+//   runs PROGRAM, in this process, in a sandbox where no netlink socket can be made (EACCES), so that the
+//   kernel's table of sockets, which tells who holds the name, cannot be read; nothing else is refused.
 
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -69,11 +77,47 @@ bool Hold(std::string const& way) {
     return false;
 }
 
+// Refuses socket(AF_NETLINK, ...) from here on, in this process and what it runs, through a seccomp filter:
+// the kernel refuses it, whatever library makes the call.
+bool RefuseNetlinkSockets() {
+#if defined(__x86_64__)
+    constexpr uint32_t kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr uint32_t kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog const filter = {static_cast<unsigned short>(sizeof(program) / sizeof(program[0])), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--without-socket-table") {
+        if (!RefuseNetlinkSockets()) {
+            std::perror("refusing netlink sockets");
+            return 1;
+        }
+        execvp(argv[2], argv + 2);
+        std::perror(argv[2]);
+        return 127;
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: %s FOLDER listening|bound|connected|datagram|seqpacket|queue[,...] [USER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER listening|bound|connected|datagram|seqpacket|queue[,...] [USER]\n"
+                             "       %s --without-socket-table PROGRAM [ARGUMENT...]\n", argv[0], argv[0]);
         return 2;
     }
     char resolved[PATH_MAX];

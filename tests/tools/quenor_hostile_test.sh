@@ -6,10 +6,12 @@
 # music thread can use, a second running copy (also after the user folder was removed under the first,
 # then beside another user's sockets on the lock socket's name), something else where the single-copy
 # lock belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or
-# lock socket of another user), and quit signals. Each case checks the exit status, the one-line reason
-# on standard error, and the player's files byte for byte afterwards (or their ".damaged" copies).
+# lock socket of another user, also in a sandbox without the kernel's table of sockets), and quit signals.
+# Each case checks the exit status, the one-line reason on standard error, and the player's files byte for
+# byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
-#   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built
+#   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built (also the sandbox without the
+#                          kernel's table of sockets)
 #   NAME-REFUSAL-LIBRARY   tests/support/AbstractNameRefusal.cpp, built
 #   CASE                   the cases to run (the names after "case_"), all of them when none is given
 set -uo pipefail
@@ -637,6 +639,26 @@ case_lock_socket_of_another_user() {
     end_first_copy
 }
 
+# ---- The same socket, merely bound, met in a sandbox without the kernel's table of sockets (netlink
+# ---- sockets refused): who holds it cannot be learnt, so the lock file decides alone. The lone copy runs,
+# ---- saying so; a second copy in the same sandbox is refused by that file, naming the first.
+case_lock_socket_without_socket_table() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: [$name] holding the lock socket as another user needs root" >&2
+        return
+    fi
+    hold_name_as_other_user bound
+    # Every start of this case goes into the sandbox, which becomes the program: its process is the game.
+    local preload=("${preload[@]}" "$name_holder" --without-socket-table)
+    start_and_stop_first_copy
+    expect_line_in "$work/$name/first.err" "Warning: A second copy is kept out by the lock file alone, since the lock socket" \
+        "is held by a process whose user cannot be learnt (the kernel's table of sockets cannot be read: Permission denied)"
+    cp "$log" "$work/$name/log.before"
+    expect_second_copy_refused
+    expect_same_bytes "$work/$name/log.before" "$log"
+    end_first_copy
+}
+
 # ---- A read-only user folder: the lock file cannot be made there, so the start cannot tell whether another
 # ---- copy runs. It runs without a log file, says so once, and leaves "Log.txt" as it was, though the file
 # ---- could be written; the settings it cannot write back are failures, as ever. The folder does not stop
@@ -787,7 +809,7 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     fifo_engine_package no_renderer no_display no_such_video_driver unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
-    no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user
+    no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user lock_socket_without_socket_table
     kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do

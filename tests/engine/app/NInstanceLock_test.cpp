@@ -4,42 +4,120 @@
 
 #include <dlfcn.h>
 #include <grp.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TestFiles.h"
 
 namespace {
 
-// How many of the next receives on a netlink socket (the kernel's table of sockets) a signal interrupts.
-std::atomic<int> gInterruptedTableReads{0};
+// The kernel's table of sockets as this program meets it, for the netlink sockets that read it.
+std::atomic<bool> gTableRefused{false};          // no netlink socket can be made, as in a sandbox
+std::atomic<int> gFailedTableReads{0};           // how many of the next receives on one fail
+std::atomic<int> gTableReadError{EINTR};         // and with which error
+std::atomic<bool> gOtherKindsListedFirst{false};  // the table lists every socket of another kind than
+                                                  // stream before the stream sockets
+// The table as the kernel gave it, reordered, and how much of it was handed out.
+std::vector<char> gListing;
+size_t gListed = 0;
+
+using RecvFunction = ssize_t (*)(int, void*, size_t, int);
+
+// Reads the kernel's whole answer into gListing, the messages of sockets of another kind than stream first,
+// then the stream ones, then its end; false when it cannot be read.
+bool ReadListingOtherKindsFirst(RecvFunction next, int fd, int flags) {
+    std::vector<char> others;
+    std::vector<char> streams;
+    std::vector<char> end;
+    alignas(nlmsghdr) char buffer[32768];
+    while (end.empty()) {
+        ssize_t const received = next(fd, buffer, sizeof(buffer), flags);
+        if (received <= 0) return false;
+        int left = static_cast<int>(received);
+        for (nlmsghdr const* message = reinterpret_cast<nlmsghdr const*>(buffer); NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+            char const* const bytes = reinterpret_cast<char const*>(message);
+            size_t const size = std::min<size_t>(NLMSG_ALIGN(message->nlmsg_len), static_cast<size_t>(left));
+            bool const last = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
+            bool const stream = message->nlmsg_len >= NLMSG_LENGTH(sizeof(unix_diag_msg)) &&
+                                static_cast<unix_diag_msg const*>(NLMSG_DATA(message))->udiag_type == SOCK_STREAM;
+            std::vector<char>& into = last ? end : stream ? streams : others;
+            into.insert(into.end(), bytes, bytes + size);
+            if (last) break;
+        }
+    }
+    gListing = others;
+    gListing.insert(gListing.end(), streams.begin(), streams.end());
+    gListing.insert(gListing.end(), end.begin(), end.end());
+    gListed = 0;
+    return true;
+}
+
+// Hands out the next whole messages of gListing that fit length bytes.
+ssize_t NextOfListing(void* buffer, size_t length) {
+    size_t size = 0;
+    while (gListed + size < gListing.size()) {
+        nlmsghdr const* const message = reinterpret_cast<nlmsghdr const*>(gListing.data() + gListed + size);
+        size_t const next = std::min<size_t>(NLMSG_ALIGN(message->nlmsg_len), gListing.size() - gListed - size);
+        if (size + next > length) break;
+        size += next;
+    }
+    std::memcpy(buffer, gListing.data() + gListed, size);
+    gListed += size;
+    return static_cast<ssize_t>(size);
+}
+
+bool IsNetlink(int fd) {
+    int domain = 0;
+    socklen_t size = sizeof(domain);
+    return getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_NETLINK;
+}
 
 }  // namespace
 
-// Stands in for the system's recv() in this program: as a signal may, interrupts the receives on a netlink
-// socket it is told to; every other receive goes on as ever.
-extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
-    using RecvFunction = ssize_t (*)(int, void*, size_t, int);
-    static RecvFunction const next = reinterpret_cast<RecvFunction>(dlsym(RTLD_NEXT, "recv"));
-    int domain = 0;
-    socklen_t size = sizeof(domain);
-    if (gInterruptedTableReads.load() > 0 && getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_NETLINK) {
-        gInterruptedTableReads.fetch_sub(1);
-        errno = EINTR;
+// Stands in for the system's socket() in this program: refuses netlink sockets while told to, as a sandbox
+// does; every other socket is made as ever.
+extern "C" int socket(int domain, int type, int protocol) {
+    using SocketFunction = int (*)(int, int, int);
+    static SocketFunction const next = reinterpret_cast<SocketFunction>(dlsym(RTLD_NEXT, "socket"));
+    if ((domain == AF_NETLINK && gTableRefused.load()) || next == nullptr) {
+        errno = next == nullptr ? ENOSYS : EACCES;
         return -1;
     }
+    return next(domain, type, protocol);
+}
+
+// Stands in for the system's recv() in this program: on a netlink socket, fails the receives it is told to
+// (as a signal, or a sandbox, may) and lists the table in the order it is told to; every other receive
+// goes on as ever.
+extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags) {
+    static RecvFunction const next = reinterpret_cast<RecvFunction>(dlsym(RTLD_NEXT, "recv"));
     if (next == nullptr) {
         errno = ENOSYS;
         return -1;
+    }
+    if ((gFailedTableReads.load() > 0 || gOtherKindsListedFirst.load()) && IsNetlink(fd)) {
+        if (gFailedTableReads.load() > 0) {
+            gFailedTableReads.fetch_sub(1);
+            errno = gTableReadError.load();
+            return -1;
+        }
+        if (gListed >= gListing.size() && !ReadListingOtherKindsFirst(next, fd, flags)) return -1;
+        return NextOfListing(buffer, length);
     }
     return next(fd, buffer, length, flags);
 }
@@ -264,27 +342,40 @@ void EndHolder(pid_t holder) {
 // connection), is merely bound, or is connected elsewhere (they come from the kernel's table, whatever the
 // socket's state): the lone copy runs with its lock file, saying who holds the socket, and a second copy of
 // the player's is still refused by that file, naming the first. A read of the table that a signal cuts
-// short is read again.
+// short is read again. Where the table cannot be read (a sandbox that refuses netlink sockets, or their
+// reads), the holder's user cannot be learnt and the lock file decides alone: the lone copy runs, saying
+// so, and a second copy in the same sandbox is refused by that file.
 TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
     if (geteuid() != 0) GTEST_SKIP() << "holding the socket as another user needs root";
+    enum Table { kRead, kInterruptedTwice, kSocketRefused, kReadsRefused };
     struct Case {
         char const* way;
-        int interruptedReads;
-    } const cases[] = {{"listening", 0}, {"bound", 0}, {"connected", 0}, {"bound", 2}};
+        Table table;
+    } const cases[] = {{"listening", kRead}, {"bound", kRead}, {"connected", kRead}, {"bound", kInterruptedTwice},
+                       {"bound", kSocketRefused}, {"connected", kReadsRefused}, {"listening", kSocketRefused}};
+    char const* const tableLabels[] = {"", ", its table read interrupted", ", no netlink socket", ", the table's reads refused"};
+    std::string const user = std::to_string(kOtherUser);
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(c.way) + (c.interruptedReads > 0 ? ", its table read interrupted" : ""));
+        SCOPED_TRACE(std::string(c.way) + tableLabels[c.table]);
         pid_t const holder = HoldNameAsOtherUser(folder, c.way);
         ASSERT_GT(holder, 0) << "the name was not held as another user";
 
+        gTableRefused = c.table == kSocketRefused;
+        gFailedTableReads = c.table == kInterruptedTwice ? 2 : c.table == kReadsRefused ? 1000 : 0;
+        gTableReadError = c.table == kReadsRefused ? EACCES : EINTR;
         NString why;
-        gInterruptedTableReads = c.interruptedReads;
         EXPECT_EQ(NInstanceLock::Acquire(folder, &why), NInstanceLock::kHeldWithoutName) << why.text;
-        EXPECT_EQ(gInterruptedTableReads.load(), 0) << "the table was not read";
-        gInterruptedTableReads = 0;
-        std::string const heldBy = std::string(c.way) == "listening" ? "process " + std::to_string(holder) : "a process";
-        std::string const user = std::to_string(kOtherUser);
-        EXPECT_NE(std::string(why.text).find("is held by " + heldBy + " of another user (user " + user + ")"), std::string::npos) << why.text;
-        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0);
+        if (c.table == kInterruptedTwice) {
+            EXPECT_EQ(gFailedTableReads.load(), 0) << "the table was not read";
+        }
+        bool const listening = std::string(c.way) == "listening";
+        std::string const said = listening      ? "is held by process " + std::to_string(holder) + " of another user (user " + user + ")"
+                                 : c.table < kSocketRefused ? "is held by a process of another user (user " + user + ")"
+                                                          : "is held by a process whose user cannot be learnt (the kernel's table of sockets cannot be read: Permission denied)";
+        EXPECT_NE(std::string(why.text).find(said), std::string::npos) << why.text;
+        EXPECT_EQ(InChild([&] { return RefusedNamingTheParent(folder); }), 0) << "a second copy in the same place";
+        gTableRefused = false;
+        gFailedTableReads = 0;
         NInstanceLock::Release();
         EndHolder(holder);
     }
@@ -293,13 +384,12 @@ TEST_F(InstanceLockTest, ALockSocketOfAnotherUserIsNoCopyOfTheGame) {
 // Sockets of another kind on the name are names of their own to the kernel, and hold nothing: another user
 // who binds a datagram and a seqpacket socket there, and fills the running copy's queue so that no second
 // start can connect to learn who holds it, lets no second copy in, even with the lock file gone with the
-// user folder. The kernel's table lists the three sockets in an order that depends on the name, so several
-// folders are tried.
+// user folder. The kernel lists the three sockets in an order that depends on the name: each folder is
+// tried as the kernel lists it and with the other kinds listed before the stream socket.
 TEST_F(InstanceLockTest, SocketsOfAnotherKindOnTheNameLetNoSecondCopyIn) {
     if (geteuid() != 0) GTEST_SKIP() << "holding the sockets as another user needs root";
-    constexpr int kFolders = 4;
-    for (int i = 0; i < kFolders; ++i) {
-        std::string const path = temp.Join("user" + std::to_string(i));
+    for (bool const otherKindsFirst : {false, true}) {
+        std::string const path = temp.Join(otherKindsFirst ? "listed-other-kinds-first" : "listed-as-the-kernel-does");
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         NString const userFolder((path + "/").c_str());
         SCOPED_TRACE(path);
@@ -312,13 +402,20 @@ TEST_F(InstanceLockTest, SocketsOfAnotherKindOnTheNameLetNoSecondCopyIn) {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
 
         int const outcome = InChild([&] {
+            gListing.clear();
+            gListed = 0;
+            gOtherKindsListedFirst = otherKindsFirst;
             NString said;
             NInstanceLock::Result const result = NInstanceLock::Acquire(userFolder, &said);
+            if (otherKindsFirst && gListing.empty()) {
+                std::fprintf(stderr, "the table was not read\n");
+                return 2;
+            }
             if (result == NInstanceLock::kRefused && std::string(said.text).find("Another copy of the game is running") != std::string::npos) return 0;
             std::fprintf(stderr, "result %d: %s\n", static_cast<int>(result), said.text);
             return 1;
         });
-        EXPECT_EQ(outcome, 0) << "the second copy was let in";
+        EXPECT_EQ(outcome, 0) << "1 the second copy was let in, 2 the table was not read";
         NInstanceLock::Release();
         EndHolder(holder);
     }
