@@ -92,11 +92,14 @@ void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void FlyingComponent::WriteSerialData(NDefFileNode& block) {
+    // Saved before its first step, it has its level all the same, the height it was made at; taken later
+    // from its saved place, which need not lie on its bob, the level would be off by as much.
+    NSpatialComponent const* const spatial = bMadeAnew && !bLineKnown && owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
     WriteEZBool(block, NeedsInitKey(), bNeedsPhaseShiftInit);
     WriteEZFloat(block, PhaseKey(), PhaseShift);
     WriteEZBool(block, ActiveKey(), bActive);
-    WriteEZFloat(block, LineKey(), Line);
-    WriteEZBool(block, LineKnownKey(), bLineKnown);
+    WriteEZFloat(block, LineKey(), spatial != nullptr ? LineAtMadeHeight(spatial->Game_Curr.Position) : Line);
+    WriteEZBool(block, LineKnownKey(), bLineKnown || spatial != nullptr);
 }
 
 void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
@@ -104,20 +107,39 @@ void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
     if (!bNeedsPhaseShiftInit) return;
     bNeedsPhaseShiftInit = false;
     InitPhaseShift();
+    // The owner's place now need not be the one it is made at: the generator stands it on its spawn point
+    // after the build, where the shift just added is lost, and its first step took a level its bob's height
+    // away from the spawn (one crow 33.0, 26.7 and 37.4 in three builds of its region). Its first step
+    // tells a place set anew and adds the shift there.
+    NSpatialComponent const* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
+    if (spatial == nullptr) return;
+    bMadeAnew = true;
+    ShiftedTo = spatial->Game_Curr.Position;
+    bLineKnown = false;
 }
 
 float FlyingComponent::BobAngle(float gameTime, float phase) { return kBobRate * gameTime + phase; }
 
 void FlyingComponent::InitPhaseShift() {
+    bMadeAnew = false;
+    FirstShift = 0.0f;
     if (owner == nullptr) return;
     NRNGComponent* const rng = owner->GetComponent<NRNGComponent>();
     if (rng == nullptr) return;
     PhaseShift = rng->RandomFloat(RNG) * kTwoPi;
     if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
         float const angle = BobAngle(NFixedStepClock::GameTime(), PhaseShift);
-        spatial->Game_Curr.Position.y += static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+        FirstShift = static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+        spatial->Game_Curr.Position.y += FirstShift;
         bLineKnown = false;  // taken again at the next step, from the place on the new bob
     }
+}
+
+bool FlyingComponent::PlacedAnew(NVec3 const& at) const { return at.x != ShiftedTo.x || at.y != ShiftedTo.y; }
+
+float FlyingComponent::LineAtMadeHeight(NVec3 const& at) const {
+    float const made = PlacedAnew(at) ? at.y : at.y - FirstShift;
+    return LineInOpenAir(made, at.x, made);
 }
 
 void FlyingComponent::Tick(uint8_t group, float step) {
@@ -174,10 +196,15 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     // lay flat against it for most of its bob (a boss flat on its arena's floor, below a standing swing): it
     // is moved into the open air, clear of the tiles by the bob.
     float const bob = static_cast<float>(std::sin(angle)) * kBobHeight;
-    if (!bLineKnown) {
+    if (!bLineKnown && bMadeAnew) {
+        // Its first step: the height it was made at is its level, about which its shift set it on its bob.
+        Line = LineAtMadeHeight(at);
+        if (PlacedAnew(at)) state.Position.y += FirstShift;
+    } else if (!bLineKnown) {
         Line = LineInOpenAir(at.y - bob, at.x, at.y - bob);
-        bLineKnown = true;
     }
+    bLineKnown = true;
+    bMadeAnew = false;
     float lineSpeed = 0.0f;
     if (bComesToPlayerHeight) {
         float const off = LineInOpenAir(quarry.y - kHeightAim, at.x, Line) - Line;

@@ -5,11 +5,12 @@
 // inside the room area where no wall marks its edge, and two that come to one spot in step part; a flyer
 // stopped by a wall turns back though the hero is near, two of a kind bob out of step, and a bob cut
 // short by a tile comes back to its level. A flyer takes a level it bobs about clear of the tiles above and
-// below, and keeps it over a save.
+// below, the height it was made at where that is open air, and keeps it over a save.
 #include "game/factory/GameTestBed.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "NPhysicsComponent.h"
 #include "NRenderer.h"
 #include "NTexMgr.h"
+#include "OpportunityResolution.h"
 #include "QuenorEntity.h"
+#include "SpawnFooting.h"
 
 namespace {
 
@@ -431,6 +434,83 @@ TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
         NEntityFactory::DestroyEntity(flyer);
         NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
     }
+}
+
+// A flyer bobs about the height it was made at, however its phase falls. The generator stands a spawn on
+// its point only after building it, and the shift onto its bob, added while the flyer still stood at
+// (0, 0), was lost: its first step took a level its bob's height away from the spawn, another in each build
+// of its region (one crow took 33.0, 26.7 and 37.4). Made on a spawn point in open air, build after build
+// with phases of their own, each takes its spawn height as its level and bobs 12 pixels either side of it,
+// one saved and restored before its first step too.
+TEST_F(LandFlyers, AFlyerMadeOnASpawnPointBobsAboutItsSpawnHeightInEveryBuild) {
+    constexpr int kPeriod = 126;      // steps of a bob, 2 pi / 3 seconds
+    constexpr float kPointY = 92.0f;  // the spawn point, in the room's open air
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    world.swatches.free();
+    world.swatches.push(WorldTest::TypeSwatch());
+    Tiles(rows);
+    struct Case {
+        char const* flyer;
+        bool savedAtOnce;  // saved and restored before its first step
+    } const cases[] = {
+        {"Wilderness Crow", false}, {"Hive Drone", false}, {"Wilderness Crow", false}, {"Hive Drone", false},
+        {"City Lampmoth", false},   {"Hive Warden", false}, {"Wilderness Crow", true},
+    };
+    unsigned int guid = 0x7200;
+    float widestShift = 0.0f;  // the largest share of its bob a build's phase puts the flyer off its line at first
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.flyer) + (c.savedAtOnce ? ", saved before its first step" : ""));
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + c.flyer + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        std::string const definition = std::string(c.flyer) + ".ndd";
+        EntityTest::AddDefinition(definition.c_str(), xml.c_str());
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", ++guid);
+        NEntity* const point = Build(std::string("<Spatial/><Delete/><GUID GUID=\"") + hex + "\"/>", 128.0f, kPointY);
+        ASSERT_NE(point, nullptr);
+        NUtilVector<OpportunitySpawn> spawns;
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString(definition.c_str()));
+        spawn.Tags.push(NHashedString("Flying"));
+        spawn.SpawnPointGUID = guid;
+        spawn.EntityGUID = guid + 0x100;  // a stream of its own for its phase
+        spawns.push(spawn);
+        SpawnOpportunityEntities(spawns);
+        NEntity* flyer = NEntityFactory::FindEntityByGUID(spawn.EntityGUID);
+        ASSERT_NE(flyer, nullptr);
+        float const half = Half(flyer).y;
+        float const spawnHeight = kPointY + SpawnFooting::kPointAboveFeet - half;  // the spawner stands its feet under the point
+        ASSERT_NEAR(At(flyer).y, spawnHeight, 1e-3f) << "where the spawner stood it";
+        if (c.savedAtOnce) {
+            // Saved as it goes and built again under the spawn's GUID, as the game brings it back.
+            NUtilVector<NHashedString> definitions;
+            definitions.copyFrom(flyer->defFiles);
+            NEntityFactory::DestroyEntity(flyer);
+            flyer = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), spawn.EntityGUID);
+            ASSERT_NE(flyer, nullptr);
+            ASSERT_NEAR(At(flyer).y, spawnHeight, 1e-3f) << "restored where it was saved";
+        }
+        HuntQuarryAt(128.0f, spawnHeight);  // beside it: it swings to and fro where it was made
+        FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
+        widestShift = std::fmax(widestShift, std::fabs(std::sin(3.0f * NFixedStepClock::GameTime() + flying->PhaseShift)));
+        Steps(1);
+        ASSERT_TRUE(flying->bLineKnown);
+        EXPECT_NEAR(flying->Line, spawnHeight, 0.01f) << "its level, its phase " << flying->PhaseShift;
+        Steps(kPeriod);  // a restored one eases onto its bob
+        float top = 1e9f, bottom = -1e9f;
+        for (int i = 0; i < 2 * kPeriod; ++i) {
+            Steps(1);
+            top = std::min(top, At(flyer).y);
+            bottom = std::max(bottom, At(flyer).y);
+        }
+        EXPECT_NEAR(top, spawnHeight - FlyingComponent::kBobHeight, 0.5f) << "the top of its bob";
+        EXPECT_NEAR(bottom, spawnHeight + FlyingComponent::kBobHeight, 0.5f) << "the bottom of its bob";
+        NEntityFactory::DestroyEntity(flyer);
+        NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
+        Quarry() = NHandle();
+    }
+    EXPECT_GT(widestShift, 0.5f) << "some build's phase starts its flyer well off its line";
 }
 
 // A flyer's level is saved with it. Before, a restored flyer took its level again from its saved place,
