@@ -179,7 +179,12 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
     // A flyer that has no pull yet there (one that starts beside the player) would hang still for ever:
     // it takes up a course instead, on along its travel, else toward the player, else the way it faces.
-    if (std::fabs(dx) > MinDist) {
+    // Turned back by a wall, it keeps on away for MinDist from there, whatever the pull.
+    bool const turned = TurnedWay != 0.0f && std::fabs(at.x - TurnedAt) < MinDist;
+    if (!turned) TurnedWay = 0.0f;
+    if (turned) {
+        acceleration.x = TurnedWay * AccRate;
+    } else if (std::fabs(dx) > MinDist) {
         acceleration.x = dx > 0.0f ? AccRate : -AccRate;
     } else if (acceleration.x == 0.0f) {
         bool const right = velocity.x != 0.0f ? velocity.x > 0.0f : (dx != 0.0f ? dx > 0.0f : facesRight);
@@ -265,18 +270,23 @@ float FlyingComponent::LineInOpenAir(float wanted, float x, float about) const {
     return OpenSpan(x, about, half, top, bottom) ? LineInOpenSpan(wanted, top, bottom, half.y) : wanted;
 }
 
-void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const {
+void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) {
     // Held short of its step's end by a wall or the room area's edge, it turns back as it does at the far
-    // end of its swing, rather than press on there while the hero stands within its reach. A slide along a
-    // floor or a ceiling keeps its way across: only a step cut by more than half counts.
+    // end of its swing, rather than press on there while the hero stands within its reach or beyond the
+    // wall (a drone and a crow pressed against a wall for minutes while the hero stood beyond it). A slide
+    // along a floor or a ceiling keeps its way across: only a step cut by more than half counts.
     float const plannedMove = planned - from, madeMove = made - from;
     if (plannedMove < 0.0f && madeMove > 0.5f * plannedMove) {
         velocity.x = std::fmax(velocity.x, 0.0f);
-        acceleration.x = AccRate;
+        TurnedWay = 1.0f;
     } else if (plannedMove > 0.0f && madeMove < 0.5f * plannedMove) {
         velocity.x = std::fmin(velocity.x, 0.0f);
-        acceleration.x = -AccRate;
+        TurnedWay = -1.0f;
+    } else {
+        return;
     }
+    acceleration.x = TurnedWay * AccRate;
+    TurnedAt = made;
 }
 
 bool FlyingComponent::MovesAsOneWithAnother(NSpatialComponent const& spatial) const {

@@ -47,6 +47,12 @@ public:
     bool bMadeAnew = false;
     float FirstShift = 0.0f;
     NVec3 ShiftedTo;
+    // Not saved: where a wall or the room area's edge last turned the flyer back, and the way it turned
+    // (+1 right, -1 left, 0 none). Within MinDist of that place it keeps on away, as past the hero, so that
+    // a hero beyond the wall, whose pull would press it straight back, does not hold it there: it swings
+    // out and comes back as at the far end of its swing.
+    float TurnedAt = 0.0f;
+    float TurnedWay = 0.0f;
     // A flyer off its bob (a tile cut it short) comes back at this rate per pixel off, and no faster than
     // its bob at its quickest, so that it eases back rather than jump.
     static constexpr float kLineReturnRate = 3.0f;    // per second
@@ -84,8 +90,8 @@ public:
     // way it takes a course when nothing else gives one.
     void Steer(SpatialState& state, NVec3 const& quarry, bool facesRight, double angle, float step);
     // A step across from `from`, planned to end at `planned`, ended at `made`: cut short by more than half,
-    // the flyer turns back as at the far end of its swing.
-    void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const;
+    // the flyer turns back as at the far end of its swing, and keeps on away for MinDist from there.
+    void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration);
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
 
 private:

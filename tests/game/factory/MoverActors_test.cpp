@@ -3,7 +3,7 @@
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
 // "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
 // inside the room area where no wall marks its edge, and two that come to one spot in step part; a flyer
-// stopped by a wall turns back though the hero is near, two of a kind bob out of step, and a bob cut
+// stopped by a wall turns back wherever the hero stands, two of a kind bob out of step, and a bob cut
 // short by a tile comes back to its level. A flyer takes a level it bobs about clear of the tiles above and
 // below, the height it was made at where that is open air, and keeps it over a save.
 #include "game/factory/GameTestBed.h"
@@ -257,12 +257,14 @@ TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
     for (int k = 0; k < 2; ++k) EXPECT_LE(bottom[k] - top[k], 2.0f * FlyingComponent::kBobHeight + 0.1f) << "flyer " << k << " bobs about its line";
 }
 
-// A flyer that swings past the hero into a wall, with him standing nearer the wall than its pull's reach,
-// goes on: back toward him as at the far end of its swing, rather than stay pressed against the wall for
-// as long as he stands there (a crow and a drone of side rooms did so for a minute, the Hive's warden at
-// its arena's side while struck). Walls to the left and to the right, the hero 20.5 pixels off the face.
-TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackThoughTheHeroIsWithinItsReach) {
-    constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeroOff = 20.5f, kHeight = 100.0f;
+// A flyer that a wall stops goes on: back out from it as at the far end of its swing, rather than stay
+// pressed against the wall for as long as the hero stands where he is. With him nearer the wall than its
+// pull's reach it swings past him into the wall (a crow and a drone of side rooms stayed there a minute,
+// the Hive's warden at its arena's side while struck); with him beyond the wall its pull presses it into
+// the wall at every step (a drone of the Hive and a crow of the Wilderness did so for two minutes, the hero
+// 110 to 260 pixels beyond). Walls to the left and to the right.
+TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackWhereverTheHeroStands) {
+    constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeight = 100.0f;
     constexpr int kSecond = 60, kSeconds = 20;
     std::vector<std::string> rows(24, "#..............................#");
     rows[0] = std::string(32, '#');
@@ -271,24 +273,29 @@ TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackThoughTheHeroIsWithinItsReach) {
     Tiles(rows);
     struct Case {
         char const* flyer;
-        float side;  // -1: the left wall, +1: the right
-    } const cases[] = {{"Wilderness Crow", -1.0f}, {"Hive Drone", -1.0f}, {"City Lampmoth", 1.0f}, {"Hive Warden", -1.0f}};
+        float side;     // -1: the left wall, +1: the right
+        float heroOff;  // the hero's middle from the flyer's against the wall, out into the room (< 0: beyond the wall)
+    } const cases[] = {
+        {"Wilderness Crow", -1.0f, 20.5f}, {"Hive Drone", -1.0f, 20.5f}, {"City Lampmoth", 1.0f, 20.5f}, {"Hive Warden", -1.0f, 20.5f},
+        {"Hive Drone", -1.0f, -110.0f},    {"Wilderness Crow", -1.0f, -260.0f}, {"City Lampmoth", 1.0f, -180.0f},
+    };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(c.flyer) + (c.side < 0.0f ? " at the left wall" : " at the right wall"));
+        SCOPED_TRACE(std::string(c.flyer) + (c.side < 0.0f ? " at the left wall" : " at the right wall") + ", the hero " + std::to_string(c.heroOff) + " off it");
         NEntity* const flyer = LandFlyer(c.flyer, 128.0f, kHeight);
         ASSERT_NE(flyer, nullptr);
         float const half = Half(flyer).x;
         float const atWall = c.side < 0.0f ? kLeftFace + half : kRightFace - half;  // its middle against the face
-        HuntQuarryAt(atWall - c.side * kHeroOff, kHeight);
+        HuntQuarryAt(atWall - c.side * c.heroOff, kHeight);
         int pressed = 0, longestPressed = 0, met = 0;
         for (int i = 0; i < kSeconds * kSecond; ++i) {
             Steps(1);
             bool const against = std::fabs(At(flyer).x - atWall) < 1.0f;
-            met += against ? 1 : 0;
+            met += against && pressed == 0 ? 1 : 0;
             pressed = against ? pressed + 1 : 0;
             longestPressed = std::max(longestPressed, pressed);
         }
-        EXPECT_GT(met, 0) << "it swung past the hero into the wall";
+        // Turned out, it still hunts the hero: it comes back to the wall again and again.
+        EXPECT_GE(met, 3) << "times it came to the wall";
         EXPECT_LT(longestPressed, kSecond) << "steps it stayed pressed against the wall";
         NEntityFactory::DestroyEntity(flyer);
         NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
