@@ -138,6 +138,13 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
     EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
 }
 
+// Open air between the walls of the first and last columns, under a ceiling (row 0, its underside at y 8).
+std::vector<std::string> OpenRoom() {
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    return rows;
+}
+
 // The lands' flyers from their own definitions (sprites and all), with the room area the game hands its
 // components and, where a case asks, a quarry of their own in place of the player.
 class LandFlyers : public MoverActors {
@@ -176,6 +183,12 @@ protected:
     static NHandle& Quarry() {
         static NHandle quarry;
         return quarry;
+    }
+    // The current room's tiles laid from rows of text in the type swatch.
+    void LayRoom(std::vector<std::string> const& rows) {
+        world.swatches.free();
+        world.swatches.push(WorldTest::TypeSwatch());
+        Tiles(rows);
     }
 };
 
@@ -266,11 +279,7 @@ TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
 TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackWhereverTheHeroStands) {
     constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeight = 100.0f;
     constexpr int kSecond = 60, kSeconds = 20;
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    LayRoom(OpenRoom());
     struct Case {
         char const* flyer;
         float side;     // -1: the left wall, +1: the right
@@ -330,11 +339,8 @@ TEST_F(LandFlyers, TwoFlyersOfOneKindBobOutOfStep) {
 // it bobbed over before (a crow went from 84-108 to 108-132 for good, a drone out of every jump's reach).
 TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
     constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    std::vector<std::string> const rows = OpenRoom();
+    LayRoom(rows);
     HuntQuarryAt(128.0f, 180.0f);  // under the flyer, so that it swings to and fro below the ceiling
     for (char const* name : {"Wilderness Crow", "Hive Drone"}) {
         SCOPED_TRACE(name);
@@ -377,8 +383,7 @@ TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
 // at y 192) over open air, a ledge across columns 16 to 20 (its top at y 120), and on the right a passage
 // two rows high (y 88 to 104) between rock above and below.
 std::vector<std::string> LevelRoom() {
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
+    std::vector<std::string> rows = OpenRoom();
     rows[15].replace(16, 5, "=====");
     for (int r = 1; r < 24; ++r) {
         if (r < 11 || r >= 13) rows[r].replace(22, 9, std::string(9, '#'));
@@ -394,9 +399,7 @@ std::vector<std::string> LevelRoom() {
 // that span is too short for the whole bob; a start in open air keeps its level.
 TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
     constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(LevelRoom());
+    LayRoom(LevelRoom());
     struct Case {
         char const* what;
         char const* flyer;
@@ -452,11 +455,7 @@ TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
 TEST_F(LandFlyers, AFlyerMadeOnASpawnPointBobsAboutItsSpawnHeightInEveryBuild) {
     constexpr int kPeriod = 126;      // steps of a bob, 2 pi / 3 seconds
     constexpr float kPointY = 92.0f;  // the spawn point, in the room's open air
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    LayRoom(OpenRoom());
     struct Case {
         char const* flyer;
         bool savedAtOnce;  // saved and restored before its first step
@@ -524,11 +523,8 @@ TEST_F(LandFlyers, AFlyerMadeOnASpawnPointBobsAboutItsSpawnHeightInEveryBuild) {
 // which lies on its bob only while nothing holds it off: a crow saved while a ceiling held it 6.6 pixels
 // off its bob came back with its level 9.4 pixels lower and its swing twice as tall.
 TEST_F(LandFlyers, AFlyerSavedOffItsBobComesBackWithItsLevel) {
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    std::vector<std::string> const rows = OpenRoom();
+    LayRoom(rows);
     HuntQuarryAt(128.0f, 180.0f);
     std::string const xml = WorldTest::ReadDataFile("game/Wilderness Crow.ndd.xml");
     ASSERT_FALSE(xml.empty());
