@@ -92,11 +92,14 @@ void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
 }
 
 void FlyingComponent::WriteSerialData(NDefFileNode& block) {
+    // Saved before its first step, it has its level all the same, the height it was made at; taken later
+    // from its saved place, which need not lie on its bob, the level would be off by as much.
+    NSpatialComponent const* const spatial = bMadeAnew && !bLineKnown && owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
     WriteEZBool(block, NeedsInitKey(), bNeedsPhaseShiftInit);
     WriteEZFloat(block, PhaseKey(), PhaseShift);
     WriteEZBool(block, ActiveKey(), bActive);
-    WriteEZFloat(block, LineKey(), Line);
-    WriteEZBool(block, LineKnownKey(), bLineKnown);
+    WriteEZFloat(block, LineKey(), spatial != nullptr ? LineAtMadeHeight(spatial->Game_Curr.Position) : Line);
+    WriteEZBool(block, LineKnownKey(), bLineKnown || spatial != nullptr);
 }
 
 void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
@@ -104,20 +107,39 @@ void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
     if (!bNeedsPhaseShiftInit) return;
     bNeedsPhaseShiftInit = false;
     InitPhaseShift();
+    // The owner's place now need not be the one it is made at: the generator stands it on its spawn point
+    // after the build, where the shift just added is lost, and its first step took a level its bob's height
+    // away from the spawn (one crow 33.0, 26.7 and 37.4 in three builds of its region). Its first step
+    // tells a place set anew and adds the shift there.
+    NSpatialComponent const* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
+    if (spatial == nullptr) return;
+    bMadeAnew = true;
+    ShiftedTo = spatial->Game_Curr.Position;
+    bLineKnown = false;
 }
 
 float FlyingComponent::BobAngle(float gameTime, float phase) { return kBobRate * gameTime + phase; }
 
 void FlyingComponent::InitPhaseShift() {
+    bMadeAnew = false;
+    FirstShift = 0.0f;
     if (owner == nullptr) return;
     NRNGComponent* const rng = owner->GetComponent<NRNGComponent>();
     if (rng == nullptr) return;
     PhaseShift = rng->RandomFloat(RNG) * kTwoPi;
     if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
         float const angle = BobAngle(NFixedStepClock::GameTime(), PhaseShift);
-        spatial->Game_Curr.Position.y += static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+        FirstShift = static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
+        spatial->Game_Curr.Position.y += FirstShift;
         bLineKnown = false;  // taken again at the next step, from the place on the new bob
     }
+}
+
+bool FlyingComponent::PlacedAnew(NVec3 const& at) const { return at.x != ShiftedTo.x || at.y != ShiftedTo.y; }
+
+float FlyingComponent::LineAtMadeHeight(NVec3 const& at) const {
+    float const made = PlacedAnew(at) ? at.y : at.y - FirstShift;
+    return LineInOpenAir(made, at.x, made);
 }
 
 void FlyingComponent::Tick(uint8_t group, float step) {
@@ -157,7 +179,12 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     // Within MinDist the acceleration is kept, so the flyer overshoots and swings back around the player.
     // A flyer that has no pull yet there (one that starts beside the player) would hang still for ever:
     // it takes up a course instead, on along its travel, else toward the player, else the way it faces.
-    if (std::fabs(dx) > MinDist) {
+    // Turned back by a wall, it keeps on away for MinDist from there, whatever the pull.
+    bool const turned = TurnedWay != 0.0f && std::fabs(at.x - TurnedAt) < MinDist;
+    if (!turned) TurnedWay = 0.0f;
+    if (turned) {
+        acceleration.x = TurnedWay * AccRate;
+    } else if (std::fabs(dx) > MinDist) {
         acceleration.x = dx > 0.0f ? AccRate : -AccRate;
     } else if (acceleration.x == 0.0f) {
         bool const right = velocity.x != 0.0f ? velocity.x > 0.0f : (dx != 0.0f ? dx > 0.0f : facesRight);
@@ -174,10 +201,15 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     // lay flat against it for most of its bob (a boss flat on its arena's floor, below a standing swing): it
     // is moved into the open air, clear of the tiles by the bob.
     float const bob = static_cast<float>(std::sin(angle)) * kBobHeight;
-    if (!bLineKnown) {
+    if (!bLineKnown && bMadeAnew) {
+        // Its first step: the height it was made at is its level, about which its shift set it on its bob.
+        Line = LineAtMadeHeight(at);
+        if (PlacedAnew(at)) state.Position.y += FirstShift;
+    } else if (!bLineKnown) {
         Line = LineInOpenAir(at.y - bob, at.x, at.y - bob);
-        bLineKnown = true;
     }
+    bLineKnown = true;
+    bMadeAnew = false;
     float lineSpeed = 0.0f;
     if (bComesToPlayerHeight) {
         float const off = LineInOpenAir(quarry.y - kHeightAim, at.x, Line) - Line;
@@ -238,18 +270,23 @@ float FlyingComponent::LineInOpenAir(float wanted, float x, float about) const {
     return OpenSpan(x, about, half, top, bottom) ? LineInOpenSpan(wanted, top, bottom, half.y) : wanted;
 }
 
-void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const {
+void FlyingComponent::TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) {
     // Held short of its step's end by a wall or the room area's edge, it turns back as it does at the far
-    // end of its swing, rather than press on there while the hero stands within its reach. A slide along a
-    // floor or a ceiling keeps its way across: only a step cut by more than half counts.
+    // end of its swing, rather than press on there while the hero stands within its reach or beyond the
+    // wall (a drone and a crow pressed against a wall for minutes while the hero stood beyond it). A slide
+    // along a floor or a ceiling keeps its way across: only a step cut by more than half counts.
     float const plannedMove = planned - from, madeMove = made - from;
     if (plannedMove < 0.0f && madeMove > 0.5f * plannedMove) {
         velocity.x = std::fmax(velocity.x, 0.0f);
-        acceleration.x = AccRate;
+        TurnedWay = 1.0f;
     } else if (plannedMove > 0.0f && madeMove < 0.5f * plannedMove) {
         velocity.x = std::fmin(velocity.x, 0.0f);
-        acceleration.x = -AccRate;
+        TurnedWay = -1.0f;
+    } else {
+        return;
     }
+    acceleration.x = TurnedWay * AccRate;
+    TurnedAt = made;
 }
 
 bool FlyingComponent::MovesAsOneWithAnother(NSpatialComponent const& spatial) const {

@@ -5,8 +5,8 @@
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
 // knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
 // or the area's edge cuts its swing short. The phase is drawn once per entity and saved; the line the bob
-// swings about is taken where the flyer first flies, in the open air of its column, saved, and a bob cut
-// short by a tile comes back to it. Main thread only.
+// swings about is the height the flyer was made at (moved into the open air of its column), taken at its
+// first step and saved, and a bob cut short by a tile comes back to it. Main thread only.
 
 #include "NHashedString.h"
 #include "NSerialComponent.h"
@@ -35,12 +35,24 @@ public:
     bool bComesToPlayerHeight = false;
     static constexpr float kHeightFollowSpeed = 24.0f;  // pixels per second the line moves
     static constexpr float kHeightAim = 6.0f;           // the line's aim above the player's centre, in the sword's reach
-    // Saved ("Line", "bLineKnown"): the line the bob swings about, taken at the flyer's first step (and
-    // again after a new phase) from its place on its bob and moved into the open air of its column (see
-    // LineInOpenSpan). A flyer off its bob when saved, held by a ceiling, would take a line off by as much
-    // again from its saved place. A save without the line takes it anew.
+    // Saved ("Line", "bLineKnown"): the line the bob swings about, taken at the flyer's first step (the
+    // place it was made at; after a new phase, its place less its bob) and moved into the open air of its
+    // column (see LineInOpenSpan). A flyer off its bob when saved, held by a ceiling, would take a line off
+    // by as much again from its saved place. A save without the line takes it anew.
     float Line = 0.0f;
     bool bLineKnown = false;
+    // Not saved: made anew (not restored) and not yet stepped; the shift its build added to its place, and
+    // that place. Whoever makes a flyer may place it only after its build (the generator stands it on its
+    // spawn point), where the shift is lost: its first step finds it placed anew and adds the shift there.
+    bool bMadeAnew = false;
+    float FirstShift = 0.0f;
+    NVec3 ShiftedTo;
+    // Not saved: where a wall or the room area's edge last turned the flyer back, and the way it turned
+    // (+1 right, -1 left, 0 none). Within MinDist of that place it keeps on away, as past the hero, so that
+    // a hero beyond the wall, whose pull would press it straight back, does not hold it there: it swings
+    // out and comes back as at the far end of its swing.
+    float TurnedAt = 0.0f;
+    float TurnedWay = 0.0f;
     // A flyer off its bob (a tile cut it short) comes back at this rate per pixel off, and no faster than
     // its bob at its quickest, so that it eases back rather than jump.
     static constexpr float kLineReturnRate = 3.0f;    // per second
@@ -74,14 +86,20 @@ public:
     void Fly(NSpatialComponent& spatial, float dt);
     // One step's steering of a flyer in `state` after a quarry at `quarry`: the pursuit's pull and the
     // speed's cap across, the bob about its line (which comes to the quarry's height where the flyer comes
-    // down) up and down. facesRight: the way it takes a course when nothing else gives one.
+    // down) up and down; a flyer placed anew after its build is first shifted onto its bob. facesRight: the
+    // way it takes a course when nothing else gives one.
     void Steer(SpatialState& state, NVec3 const& quarry, bool facesRight, double angle, float step);
     // A step across from `from`, planned to end at `planned`, ended at `made`: cut short by more than half,
-    // the flyer turns back as at the far end of its swing.
-    void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration) const;
+    // the flyer turns back as at the far end of its swing, and keeps on away for MinDist from there.
+    void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration);
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
 
 private:
+    // Whether a flyer made anew, now at `at`, was placed anew since its build shifted it.
+    bool PlacedAnew(NVec3 const& at) const;
+    // The line of a flyer made anew, now at `at`: the height it was made at (its place less the shift its
+    // build added, unless it was placed anew since), moved into the open air of its column.
+    float LineAtMadeHeight(NVec3 const& at) const;
     // The open span of rows (top and bottom, pixels) about the height `about` in the column a body of
     // those half extents covers at x, in the current room's tiles: rows no tile stops the flyer in (rock,
     // crumbling tiles, spikes), below it ending on a ledge's or a ladder's top too. A height inside tiles

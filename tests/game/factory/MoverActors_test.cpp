@@ -3,13 +3,14 @@
 // lands on one; a flyer hunts the player and is knocked back only while it hunts and lives; the commands
 // "fly" and "initflying" switch and re-phase it. The lands' flyers, built from their own definitions, keep
 // inside the room area where no wall marks its edge, and two that come to one spot in step part; a flyer
-// stopped by a wall turns back though the hero is near, two of a kind bob out of step, and a bob cut
+// stopped by a wall turns back wherever the hero stands, two of a kind bob out of step, and a bob cut
 // short by a tile comes back to its level. A flyer takes a level it bobs about clear of the tiles above and
-// below, and keeps it over a save.
+// below, the height it was made at where that is open air, and keeps it over a save.
 #include "game/factory/GameTestBed.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "NPhysicsComponent.h"
 #include "NRenderer.h"
 #include "NTexMgr.h"
+#include "OpportunityResolution.h"
 #include "QuenorEntity.h"
+#include "SpawnFooting.h"
 
 namespace {
 
@@ -135,6 +138,13 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
     EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
 }
 
+// Open air between the walls of the first and last columns, under a ceiling (row 0, its underside at y 8).
+std::vector<std::string> OpenRoom() {
+    std::vector<std::string> rows(24, "#..............................#");
+    rows[0] = std::string(32, '#');
+    return rows;
+}
+
 // The lands' flyers from their own definitions (sprites and all), with the room area the game hands its
 // components and, where a case asks, a quarry of their own in place of the player.
 class LandFlyers : public MoverActors {
@@ -173,6 +183,12 @@ protected:
     static NHandle& Quarry() {
         static NHandle quarry;
         return quarry;
+    }
+    // The current room's tiles laid from rows of text in the type swatch.
+    void LayRoom(std::vector<std::string> const& rows) {
+        world.swatches.free();
+        world.swatches.push(WorldTest::TypeSwatch());
+        Tiles(rows);
     }
 };
 
@@ -254,38 +270,41 @@ TEST_F(LandFlyers, TwoFlyersThatComeToOneSpotInStepPart) {
     for (int k = 0; k < 2; ++k) EXPECT_LE(bottom[k] - top[k], 2.0f * FlyingComponent::kBobHeight + 0.1f) << "flyer " << k << " bobs about its line";
 }
 
-// A flyer that swings past the hero into a wall, with him standing nearer the wall than its pull's reach,
-// goes on: back toward him as at the far end of its swing, rather than stay pressed against the wall for
-// as long as he stands there (a crow and a drone of side rooms did so for a minute, the Hive's warden at
-// its arena's side while struck). Walls to the left and to the right, the hero 20.5 pixels off the face.
-TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackThoughTheHeroIsWithinItsReach) {
-    constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeroOff = 20.5f, kHeight = 100.0f;
+// A flyer that a wall stops goes on: back out from it as at the far end of its swing, rather than stay
+// pressed against the wall for as long as the hero stands where he is. With him nearer the wall than its
+// pull's reach it swings past him into the wall (a crow and a drone of side rooms stayed there a minute,
+// the Hive's warden at its arena's side while struck); with him beyond the wall its pull presses it into
+// the wall at every step (a drone of the Hive and a crow of the Wilderness did so for two minutes, the hero
+// 110 to 260 pixels beyond). Walls to the left and to the right.
+TEST_F(LandFlyers, AFlyerStoppedByAWallTurnsBackWhereverTheHeroStands) {
+    constexpr float kLeftFace = 8.0f, kRightFace = 248.0f, kHeight = 100.0f;
     constexpr int kSecond = 60, kSeconds = 20;
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    LayRoom(OpenRoom());
     struct Case {
         char const* flyer;
-        float side;  // -1: the left wall, +1: the right
-    } const cases[] = {{"Wilderness Crow", -1.0f}, {"Hive Drone", -1.0f}, {"City Lampmoth", 1.0f}, {"Hive Warden", -1.0f}};
+        float side;     // -1: the left wall, +1: the right
+        float heroOff;  // the hero's middle from the flyer's against the wall, out into the room (< 0: beyond the wall)
+    } const cases[] = {
+        {"Wilderness Crow", -1.0f, 20.5f}, {"Hive Drone", -1.0f, 20.5f}, {"City Lampmoth", 1.0f, 20.5f}, {"Hive Warden", -1.0f, 20.5f},
+        {"Hive Drone", -1.0f, -110.0f},    {"Wilderness Crow", -1.0f, -260.0f}, {"City Lampmoth", 1.0f, -180.0f},
+    };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(c.flyer) + (c.side < 0.0f ? " at the left wall" : " at the right wall"));
+        SCOPED_TRACE(std::string(c.flyer) + (c.side < 0.0f ? " at the left wall" : " at the right wall") + ", the hero " + std::to_string(c.heroOff) + " off it");
         NEntity* const flyer = LandFlyer(c.flyer, 128.0f, kHeight);
         ASSERT_NE(flyer, nullptr);
         float const half = Half(flyer).x;
         float const atWall = c.side < 0.0f ? kLeftFace + half : kRightFace - half;  // its middle against the face
-        HuntQuarryAt(atWall - c.side * kHeroOff, kHeight);
+        HuntQuarryAt(atWall - c.side * c.heroOff, kHeight);
         int pressed = 0, longestPressed = 0, met = 0;
         for (int i = 0; i < kSeconds * kSecond; ++i) {
             Steps(1);
             bool const against = std::fabs(At(flyer).x - atWall) < 1.0f;
-            met += against ? 1 : 0;
+            met += against && pressed == 0 ? 1 : 0;
             pressed = against ? pressed + 1 : 0;
             longestPressed = std::max(longestPressed, pressed);
         }
-        EXPECT_GT(met, 0) << "it swung past the hero into the wall";
+        // Turned out, it still hunts the hero: it comes back to the wall again and again.
+        EXPECT_GE(met, 3) << "times it came to the wall";
         EXPECT_LT(longestPressed, kSecond) << "steps it stayed pressed against the wall";
         NEntityFactory::DestroyEntity(flyer);
         NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
@@ -320,11 +339,8 @@ TEST_F(LandFlyers, TwoFlyersOfOneKindBobOutOfStep) {
 // it bobbed over before (a crow went from 84-108 to 108-132 for good, a drone out of every jump's reach).
 TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
     constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    std::vector<std::string> const rows = OpenRoom();
+    LayRoom(rows);
     HuntQuarryAt(128.0f, 180.0f);  // under the flyer, so that it swings to and fro below the ceiling
     for (char const* name : {"Wilderness Crow", "Hive Drone"}) {
         SCOPED_TRACE(name);
@@ -367,8 +383,7 @@ TEST_F(LandFlyers, AFlyerWhoseBobATileCutShortComesBackToItsLevel) {
 // at y 192) over open air, a ledge across columns 16 to 20 (its top at y 120), and on the right a passage
 // two rows high (y 88 to 104) between rock above and below.
 std::vector<std::string> LevelRoom() {
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
+    std::vector<std::string> rows = OpenRoom();
     rows[15].replace(16, 5, "=====");
     for (int r = 1; r < 24; ++r) {
         if (r < 11 || r >= 13) rows[r].replace(22, 9, std::string(9, '#'));
@@ -384,9 +399,7 @@ std::vector<std::string> LevelRoom() {
 // that span is too short for the whole bob; a start in open air keeps its level.
 TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
     constexpr int kPeriod = 126;  // steps of a bob, 2 pi / 3 seconds
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(LevelRoom());
+    LayRoom(LevelRoom());
     struct Case {
         char const* what;
         char const* flyer;
@@ -433,15 +446,85 @@ TEST_F(LandFlyers, AFlyerTakesALevelItBobsAboutClearOfTheTilesAboveAndBelow) {
     }
 }
 
+// A flyer bobs about the height it was made at, however its phase falls. The generator stands a spawn on
+// its point only after building it, and the shift onto its bob, added while the flyer still stood at
+// (0, 0), was lost: its first step took a level its bob's height away from the spawn, another in each build
+// of its region (one crow took 33.0, 26.7 and 37.4). Made on a spawn point in open air, build after build
+// with phases of their own, each takes its spawn height as its level and bobs 12 pixels either side of it,
+// one saved and restored before its first step too.
+TEST_F(LandFlyers, AFlyerMadeOnASpawnPointBobsAboutItsSpawnHeightInEveryBuild) {
+    constexpr int kPeriod = 126;      // steps of a bob, 2 pi / 3 seconds
+    constexpr float kPointY = 92.0f;  // the spawn point, in the room's open air
+    LayRoom(OpenRoom());
+    struct Case {
+        char const* flyer;
+        bool savedAtOnce;  // saved and restored before its first step
+    } const cases[] = {
+        {"Wilderness Crow", false}, {"Hive Drone", false}, {"Wilderness Crow", false}, {"Hive Drone", false},
+        {"City Lampmoth", false},   {"Hive Warden", false}, {"Wilderness Crow", true},
+    };
+    unsigned int guid = 0x7200;
+    float widestShift = 0.0f;  // the largest share of its bob a build's phase puts the flyer off its line at first
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.flyer) + (c.savedAtOnce ? ", saved before its first step" : ""));
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + c.flyer + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        std::string const definition = std::string(c.flyer) + ".ndd";
+        EntityTest::AddDefinition(definition.c_str(), xml.c_str());
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", ++guid);
+        NEntity* const point = Build(std::string("<Spatial/><Delete/><GUID GUID=\"") + hex + "\"/>", 128.0f, kPointY);
+        ASSERT_NE(point, nullptr);
+        NUtilVector<OpportunitySpawn> spawns;
+        OpportunitySpawn spawn;
+        spawn.Templates.push(NHashedString(definition.c_str()));
+        spawn.Tags.push(NHashedString("Flying"));
+        spawn.SpawnPointGUID = guid;
+        spawn.EntityGUID = guid + 0x100;  // a stream of its own for its phase
+        spawns.push(spawn);
+        SpawnOpportunityEntities(spawns);
+        NEntity* flyer = NEntityFactory::FindEntityByGUID(spawn.EntityGUID);
+        ASSERT_NE(flyer, nullptr);
+        float const half = Half(flyer).y;
+        float const spawnHeight = kPointY + SpawnFooting::kPointAboveFeet - half;  // the spawner stands its feet under the point
+        ASSERT_NEAR(At(flyer).y, spawnHeight, 1e-3f) << "where the spawner stood it";
+        if (c.savedAtOnce) {
+            // Saved as it goes and built again under the spawn's GUID, as the game brings it back.
+            NUtilVector<NHashedString> definitions;
+            definitions.copyFrom(flyer->defFiles);
+            NEntityFactory::DestroyEntity(flyer);
+            flyer = NEntityFactory::BuildEntity<NEntity>(definitions, NHandle(), spawn.EntityGUID);
+            ASSERT_NE(flyer, nullptr);
+            ASSERT_NEAR(At(flyer).y, spawnHeight, 1e-3f) << "restored where it was saved";
+        }
+        HuntQuarryAt(128.0f, spawnHeight);  // beside it: it swings to and fro where it was made
+        FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
+        widestShift = std::fmax(widestShift, std::fabs(std::sin(3.0f * NFixedStepClock::GameTime() + flying->PhaseShift)));
+        Steps(1);
+        ASSERT_TRUE(flying->bLineKnown);
+        EXPECT_NEAR(flying->Line, spawnHeight, 0.01f) << "its level, its phase " << flying->PhaseShift;
+        Steps(kPeriod);  // a restored one eases onto its bob
+        float top = 1e9f, bottom = -1e9f;
+        for (int i = 0; i < 2 * kPeriod; ++i) {
+            Steps(1);
+            top = std::min(top, At(flyer).y);
+            bottom = std::max(bottom, At(flyer).y);
+        }
+        EXPECT_NEAR(top, spawnHeight - FlyingComponent::kBobHeight, 0.5f) << "the top of its bob";
+        EXPECT_NEAR(bottom, spawnHeight + FlyingComponent::kBobHeight, 0.5f) << "the bottom of its bob";
+        NEntityFactory::DestroyEntity(flyer);
+        NEntityFactory::DestroyEntity(Cast<NEntity>(Quarry().GetObject()));
+        Quarry() = NHandle();
+    }
+    EXPECT_GT(widestShift, 0.5f) << "some build's phase starts its flyer well off its line";
+}
+
 // A flyer's level is saved with it. Before, a restored flyer took its level again from its saved place,
 // which lies on its bob only while nothing holds it off: a crow saved while a ceiling held it 6.6 pixels
 // off its bob came back with its level 9.4 pixels lower and its swing twice as tall.
 TEST_F(LandFlyers, AFlyerSavedOffItsBobComesBackWithItsLevel) {
-    std::vector<std::string> rows(24, "#..............................#");
-    rows[0] = std::string(32, '#');
-    world.swatches.free();
-    world.swatches.push(WorldTest::TypeSwatch());
-    Tiles(rows);
+    std::vector<std::string> const rows = OpenRoom();
+    LayRoom(rows);
     HuntQuarryAt(128.0f, 180.0f);
     std::string const xml = WorldTest::ReadDataFile("game/Wilderness Crow.ndd.xml");
     ASSERT_FALSE(xml.empty());
