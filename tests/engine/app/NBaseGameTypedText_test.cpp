@@ -151,12 +151,13 @@ TEST(TypedTextEndToEnd, KeysAndTextAreTakenInTheOrderTheyCameAtTenFramesASecond)
     WholeProgramRun run("vork_typed_order");
     ASSERT_NO_FATAL_FAILURE(run.Start(std::string("FixedGameFPS: 60\r\n\r\n") + test_support::kSmallWindowVideo));
     NBaseGame* const game = run.game;
-    ASSERT_NO_FATAL_FAILURE(Push({Down(SDL_SCANCODE_GRAVE), Text("`")}));
+    // The console key and the first letters in one batch: the character of the key that opened the console
+    // is not typed, the letters after it are.
+    ASSERT_NO_FATAL_FAILURE(Push(Join({{Down(SDL_SCANCODE_GRAVE), Text("`"), Up(SDL_SCANCODE_GRAVE)}, Word("ve")})));
     SlowPass(game);
-    ASSERT_NO_FATAL_FAILURE(Push({Up(SDL_SCANCODE_GRAVE)}));
     SlowPass(game);
     ASSERT_TRUE(game->console.IsOpen());
-    ASSERT_STREQ(game->console.GetEditLine(), "");
+    EXPECT_STREQ(game->console.GetEditLine(), "ve");
 
     constexpr SDL_Scancode kEnter = SDL_SCANCODE_RETURN;
     constexpr SDL_Scancode kBackspace = SDL_SCANCODE_BACKSPACE;
