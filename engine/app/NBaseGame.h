@@ -18,6 +18,7 @@
 #include "NDisplayModes.h"
 #include "NINIFile.h"
 #include "NTimer.h"
+#include "NTypingOrder.h"
 #include "NUtilMap.h"
 #include "NHandle.h"
 #include "NString.h"
@@ -148,6 +149,7 @@ public:
     static constexpr int kHostNameBytes = 256;
 
     NUtilVector<SDLTextInputMirror> textInputQueue;  // text input of this frame, delivered by EndFrame
+    NTypingOrder typingOrder;          // the pumps' keys and text in order, and what each frame takes of them
     int pauseRequests = 0;             // outstanding RequestPause(true) calls
     bool pauseMenuSuppressed = false;      // game code consumed this frame's Pause press: no pause menu this frame
 

@@ -36,6 +36,17 @@ namespace {
 // otherwise run millions of steps in one frame; the time beyond the limit is dropped.
 constexpr int kMaxFixedStepsPerFrame = 10000;
 
+// What a key is to typing as things stand: a modifier; a key that types a character (SDL makes text
+// events, the key's symbol is a printable character and no Control, Alt or system key is held, with which
+// it is a shortcut); or a key that acts.
+NTypingOrder::KeyKind KindOfKey(SDL_Keysym const& keysym) {
+    SDL_Scancode const code = keysym.scancode;
+    if ((code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_MODE) return NTypingOrder::kKeyModifier;
+    if (SDL_IsTextInputActive() == SDL_FALSE || (keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return NTypingOrder::kKeyActs;
+    SDL_Keycode const sym = keysym.sym;
+    return sym >= ' ' && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0 ? NTypingOrder::kKeyTypes : NTypingOrder::kKeyActs;
+}
+
 }  // namespace
 
 // ---- The loop -------------------------------------------------------------------------------------
@@ -98,8 +109,9 @@ bool NBaseGame::PumpEvents() {
         Exit();
     }
     bool result = !NCore::IsQuitting();
-    // The keys of this pump, handed to the input handler together once it is over with the platform's
-    // times of its other events (all are put on the handler's clock together); reused from pump to pump.
+    // The keys this frame takes (this pump's, and those that waited for it), handed to the input handler
+    // together once the pump is over with the platform's times of its other events (all are put on the
+    // handler's clock together); reused from pump to pump.
     static NUtilVector<NInputHandler::PumpedKey> keys;
     static NUtilVector<uint32_t> otherTimes;
     keys.setSize(0);
@@ -130,11 +142,9 @@ bool NBaseGame::PumpEvents() {
             // Every text event is a character typed once: SDL stamps the events it makes in one pump
             // with the same millisecond, so keys typed faster than the frames come all share a stamp,
             // and the stamp tells nothing about a repeat.
-            SDLTextInputMirror mirror;
             // SDL terminates the text within its array; the bound guards a damaged event all the same.
             // Typed text is plain bytes: a 0x7F in it is no escape.
-            mirror.text = NString::FromBytes(event.text.text, static_cast<int>(strnlen(event.text.text, kTextInputBytes - 1)));
-            textInputQueue.push(mirror);
+            typingOrder.AddText(NString::FromBytes(event.text.text, static_cast<int>(strnlen(event.text.text, kTextInputBytes - 1))));
             break;
         }
         case SDL_TEXTEDITING:
@@ -169,8 +179,9 @@ bool NBaseGame::PumpEvents() {
         case SDL_KEYUP:
             // Keys and mouse buttons reach the input handler in order, so that a press and release that
             // both come before the next read still count; the rest is read as device state.
-            keys.push(NInputHandler::PumpedKey{event.key.keysym.scancode, event.type == SDL_KEYDOWN, platformTimeForThis ? platformTime : event.key.timestamp,
-                                               platformTimeForThis});
+            typingOrder.AddKey(NInputHandler::PumpedKey{event.key.keysym.scancode, event.type == SDL_KEYDOWN, platformTimeForThis ? platformTime : event.key.timestamp,
+                                                        platformTimeForThis},
+                               event.key.repeat != 0, KindOfKey(event.key.keysym));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -187,6 +198,16 @@ bool NBaseGame::PumpEvents() {
         }
     }
     if (platformTimeWaiting) otherTimes.push(platformTime);
+    // The keys and text this frame takes, in the order they came: while something takes typed text, a
+    // press that types and one that does not never fall into one frame.
+    static NUtilVector<NString> texts;
+    texts.setSize(0);
+    typingOrder.TakeFrame(textInputStack.count > 0, keys, texts);
+    for (uint32_t i = 0; i < texts.count; ++i) {
+        SDLTextInputMirror mirror;
+        mirror.text = texts[i];
+        textInputQueue.push(mirror);
+    }
     NInputHandler::NotePumpedKeys(keys.data, static_cast<int>(keys.count), otherTimes.data, static_cast<int>(otherTimes.count));
     return result;
 }

@@ -16,6 +16,7 @@
 #include "NDialogHooks.h"
 #include "NEntity.h"
 #include "NGameMenu.h"
+#include "NInputHandler.h"
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
@@ -550,6 +551,151 @@ TEST_F(BaseGameEventTest, ClosingTheWindowEndsTheGameExitsAndStillReadsTheRest) 
     EXPECT_EQ(game->calls, (std::vector<std::string>{"EndGame", "Exit"}));
     EXPECT_EQ(game->textInputQueue.count, 1u);  // the event after the close was still read
     EXPECT_FALSE(game->PumpEvents());           // and the loop stays ended
+}
+
+// ---- Keys and typed text in the order they came ----------------------------------------------------
+
+// A line typed into a receiver the way the console takes it: text at the end of the frame, Return read
+// as a key press of the frame's key state.
+class LineReceiver : public ZLTMTextInput {
+public:
+    std::string line;
+    std::vector<std::string> run;  // the lines Return ended
+    void OnTextEditing(char const*, int, int) override {}
+    void OnTextInput(char const* text) override { line += text; }
+    void ReadKeys(NInputHandler const& input) {
+        if (input.current.keys[SDL_SCANCODE_RETURN] != 0 && input.previous.keys[SDL_SCANCODE_RETURN] == 0) {
+            run.push_back(line);
+            line.clear();
+        }
+    }
+};
+
+// SDL's event of a key going down or up.
+SDL_Event KeyEvent(SDL_Scancode scancode, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    // What the key types on a US layout; SDL's own table is filled only with a video driver.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) event.key.keysym.sym = 'a' + (scancode - SDL_SCANCODE_A);
+    if (scancode == SDL_SCANCODE_RETURN) event.key.keysym.sym = SDLK_RETURN;
+    return event;
+}
+
+struct PushedEvent {
+    enum Kind { kDown, kUp, kText } kind;
+    SDL_Scancode key;  // kDown, kUp
+    char const* text;  // kText
+};
+PushedEvent Down(SDL_Scancode key) { return {PushedEvent::kDown, key, nullptr}; }
+PushedEvent Up(SDL_Scancode key) { return {PushedEvent::kUp, key, nullptr}; }
+PushedEvent Text(char const* text) { return {PushedEvent::kText, SDL_SCANCODE_UNKNOWN, text}; }
+
+constexpr SDL_Scancode kA = SDL_SCANCODE_A;
+constexpr SDL_Scancode kB = SDL_SCANCODE_B;
+constexpr SDL_Scancode kEnter = SDL_SCANCODE_RETURN;
+
+// The clock the input handler reads its frames at and the events are stamped with, in milliseconds. It
+// never goes back, and starts far past SDL's own clock in any test process: the handler takes a clock gone
+// back for SDL started again, and forgets the keys.
+uint32_t sTicks = 1u << 30;
+uint32_t DrivenTicks() { return sTicks; }
+
+class BaseGameTypingOrderTest : public BaseGameEventTest {
+protected:
+    void SetUp() override {
+        BaseGameEventTest::SetUp();
+        NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);  // keys from the pumped events, every key up
+        NInputHandler::SetTicksSource(&DrivenTicks);
+        SDL_StartTextInput();  // as the video start-up does: letter keys type
+    }
+    void TearDown() override {
+        SDL_StopTextInput();
+        NInputHandler::SetTicksSource(nullptr);
+        NInputHandler::DestroyInstance();
+        BaseGameEventTest::TearDown();
+    }
+    // One pass of the loop as the console meets it, a tenth of a second after the last: the events came
+    // a millisecond apart in the second half of that time; then the pump, the frame's read of the keys, the
+    // frame's key handling and the delivery of the text.
+    void Pass(std::vector<PushedEvent> const& events) {
+        uint32_t const frameStart = sTicks;
+        sTicks += kFrameMilliseconds;
+        uint32_t stamp = frameStart + kFrameMilliseconds / 2;
+        for (PushedEvent const& e : events) {
+            SDL_Event event;
+            if (e.kind == PushedEvent::kText) {
+                event = TextEvent(e.text, stamp);
+            } else {
+                event = KeyEvent(e.key, e.kind == PushedEvent::kDown);
+                event.key.timestamp = stamp;
+            }
+            ++stamp;
+            ASSERT_NO_FATAL_FAILURE(QueueEvent(event));
+        }
+        ASSERT_TRUE(game->PumpEvents());
+        NInputHandler* const input = NInputHandler::GetInstance();
+        input->Update(static_cast<float>(kFrameMilliseconds) / 1000.0f);
+        receiver.ReadKeys(*input);
+        game->EndFrame();
+    }
+    static constexpr uint32_t kFrameMilliseconds = 100;
+    LineReceiver receiver;
+};
+
+TEST_F(BaseGameTypingOrderTest, TextTypedBeforeEnterEndsItsLineWhateverBatchesTheEventsCameIn) {
+    struct Case {
+        char const* name;
+        std::vector<std::vector<PushedEvent>> passes;
+        std::vector<std::string> run;
+        std::string left;  // the line still being typed
+    };
+    Case const cases[] = {
+        {"the last letter's text and Enter's press in one batch",
+         {{Down(kA), Text("a"), Up(kA)}, {Down(kB), Text("b"), Down(kEnter)}, {Up(kB), Up(kEnter)}, {}},
+         {"ab"},
+         ""},
+        {"a letter typed right after Enter in the same batch",
+         {{Down(kA), Text("a"), Up(kA), Down(kEnter), Down(kB), Text("b")}, {Up(kEnter), Up(kB)}, {}},
+         {"a"},
+         "b"},
+        {"the letter's press in one frame, its text and Enter in the next",
+         {{Down(kA), Text("a"), Up(kA), Down(kB)}, {Text("b"), Down(kEnter)}, {Up(kB), Up(kEnter)}, {}},
+         {"ab"},
+         ""},
+        {"the letter's press and Enter's in one frame, the letter's text a batch later",
+         {{Down(kA), Text("a"), Up(kA), Down(kB), Down(kEnter)}, {Text("b"), Up(kB), Up(kEnter)}, {}, {}},
+         {"ab"},
+         ""},
+        {"a letter whose text never comes holds Enter back one frame only",
+         {{Down(kA), Text("a"), Up(kA), Down(kB), Down(kEnter)}, {Up(kB), Up(kEnter)}, {}},
+         {"a"},
+         ""},
+        {"two lines, each ended, in one batch",
+         {{Down(kA), Text("a"), Up(kA), Down(kEnter), Up(kEnter), Down(kB), Text("b"), Up(kB), Down(kEnter), Up(kEnter)}, {}, {}, {}, {}},
+         {"a", "b"},
+         ""},
+    };
+    game->RegisterTextInput(&receiver);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        receiver.line.clear();
+        receiver.run.clear();
+        for (std::vector<PushedEvent> const& pass : c.passes) ASSERT_NO_FATAL_FAILURE(Pass(pass));
+        EXPECT_EQ(receiver.run, c.run);
+        EXPECT_EQ(receiver.line, c.left);
+    }
+    game->UnregisterTextInput(&receiver);
+}
+
+TEST_F(BaseGameTypingOrderTest, WhileNothingTakesTypedTextNoKeyWaitsForTheTextBeforeIt) {
+    // The game's own keys: a letter and Enter in one batch are read in the frame they came in.
+    ASSERT_NO_FATAL_FAILURE(Pass({Down(kA), Text("a"), Down(kEnter)}));
+    EXPECT_NE(NInputHandler::GetInstance()->current.keys[kA], 0);
+    EXPECT_NE(NInputHandler::GetInstance()->current.keys[kEnter], 0);
+    EXPECT_EQ(game->typingOrder.WaitingCount(), 0u);
 }
 
 }  // namespace

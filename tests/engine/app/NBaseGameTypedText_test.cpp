@@ -9,8 +9,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "NBaseGame.h"
+#include "NDefaultTextEntryMenu.h"
+#include "NMenuMgr.h"
+#include "NMenuTextEntry.h"
 #include "NWindow.h"
 #include "WholeProgramRun.h"
 #include "support/PlatformKeys.h"
@@ -82,6 +86,159 @@ TEST(TypedTextEndToEnd, EveryCharacterTypedReachesTheConsoleOnceInOrderAtTenFram
         expected = game->console.GetEditLine();  // the next case goes on from what is there
     }
     test_support::StopWatchingPushedKeys();
+}
+
+// A key event or a text event, pushed into SDL's queue as a key press makes them (SDL stamps each with its
+// own clock).
+struct Typed {
+    enum Kind { kDown, kUp, kText } kind;
+    SDL_Scancode key;
+    char const* text;
+};
+Typed Down(SDL_Scancode key) { return {Typed::kDown, key, nullptr}; }
+Typed Up(SDL_Scancode key) { return {Typed::kUp, key, nullptr}; }
+Typed Text(char const* text) { return {Typed::kText, SDL_SCANCODE_UNKNOWN, text}; }
+
+// Each letter of the word pressed, typed and let go, in one batch.
+std::vector<Typed> Word(char const* word) {
+    std::vector<Typed> events;
+    for (char const* p = word; *p != '\0'; ++p) {
+        static char letters[26][2];
+        char* const letter = letters[*p - 'a'];
+        letter[0] = *p;
+        events.insert(events.end(), {Down(ScancodeOf(*p)), Text(letter), Up(ScancodeOf(*p))});
+    }
+    return events;
+}
+
+std::vector<Typed> Join(std::vector<std::vector<Typed>> const& pieces) {
+    std::vector<Typed> all;
+    for (std::vector<Typed> const& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+    return all;
+}
+
+void Push(std::vector<Typed> const& events) {
+    for (Typed const& e : events) {
+        if (e.kind != Typed::kText) {
+            ASSERT_TRUE(test_support::PushKey(e.key, e.kind == Typed::kDown)) << SDL_GetError();
+            continue;
+        }
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, e.text, sizeof(event.text.text));
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+// Backspace, tapped until the console's edit line is empty (at most a line's worth of times).
+void EmptyEditLine(NBaseGame* game) {
+    for (int tap = 0; tap < 100 && game->console.GetEditLine()[0] != '\0'; ++tap) {
+        ASSERT_NO_FATAL_FAILURE(Push({Down(SDL_SCANCODE_BACKSPACE)}));
+        SlowPass(game);
+        ASSERT_NO_FATAL_FAILURE(Push({Up(SDL_SCANCODE_BACKSPACE)}));
+        SlowPass(game);
+    }
+    ASSERT_STREQ(game->console.GetEditLine(), "");
+}
+
+// The keys' own events reach the input handler in the order SDL gives them (no key reader stands in), so
+// the key presses and the text are taken as they came: at ten frames a second, a letter typed just before
+// Enter still ends the line that Enter runs in the console, whichever batch of the pump its text came in,
+// and a letter typed just after Enter in a menu's text field is not part of the text Enter committed.
+TEST(TypedTextEndToEnd, KeysAndTextAreTakenInTheOrderTheyCameAtTenFramesASecond) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    WholeProgramRun run("vork_typed_order");
+    ASSERT_NO_FATAL_FAILURE(run.Start(std::string("FixedGameFPS: 60\r\n\r\n") + test_support::kSmallWindowVideo));
+    NBaseGame* const game = run.game;
+    // The console key and the first letters in one batch: the character of the key that opened the console
+    // is not typed, the letters after it are.
+    ASSERT_NO_FATAL_FAILURE(Push(Join({{Down(SDL_SCANCODE_GRAVE), Text("`"), Up(SDL_SCANCODE_GRAVE)}, Word("ve")})));
+    SlowPass(game);
+    SlowPass(game);
+    ASSERT_TRUE(game->console.IsOpen());
+    EXPECT_STREQ(game->console.GetEditLine(), "ve");
+
+    constexpr SDL_Scancode kEnter = SDL_SCANCODE_RETURN;
+    constexpr SDL_Scancode kBackspace = SDL_SCANCODE_BACKSPACE;
+    struct Case {
+        char const* name;
+        std::vector<std::vector<Typed>> passes;  // the events pushed before each pass
+        char const* run;                         // the line Enter ran
+        char const* left;                        // the edit line after it
+    };
+    Case const cases[] = {
+        {"the last letter's text and Enter's press in one batch",
+         {Word("versio"), {Down(SDL_SCANCODE_N), Text("n"), Down(kEnter)}, {Up(SDL_SCANCODE_N), Up(kEnter)}, {}},
+         "version",
+         ""},
+        {"the last letter's press in one frame, its text and Enter in the next",
+         {Word("threa"), {Down(SDL_SCANCODE_D)}, {Text("d"), Down(kEnter)}, {Up(SDL_SCANCODE_D), Up(kEnter)}, {}},
+         "thread",
+         ""},
+        {"the last letter's press and Enter's in one frame, its text a batch later",
+         {Word("pat"), {Down(SDL_SCANCODE_H), Down(kEnter)}, {Text("h"), Up(SDL_SCANCODE_H), Up(kEnter)}, {}, {}},
+         "path",
+         ""},
+        {"a letter mended with Backspace, Enter and the next letter, all in one batch",
+         {Join({Word("shownamex"), {Down(kBackspace), Up(kBackspace), Down(kEnter), Up(kEnter)}, Word("s")}), {}, {}, {}},
+         "showname",
+         "s"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(EmptyEditLine(game));
+        for (std::vector<Typed> const& pass : c.passes) {
+            ASSERT_NO_FATAL_FAILURE(Push(pass));
+            SlowPass(game);
+        }
+        EXPECT_STREQ(game->console.GetMemoryLine(23), c.run);
+        EXPECT_STREQ(game->console.GetEditLine(), c.left);
+    }
+
+    // A menu's text field takes its typing keys before Accept: the console's test menu, its field edited.
+    ASSERT_NO_FATAL_FAILURE(EmptyEditLine(game));
+    for (std::vector<Typed> const& pass : {Word("uitest"), {Down(kEnter)}, {Up(kEnter)}, {Down(SDL_SCANCODE_GRAVE), Text("`")}, {Up(SDL_SCANCODE_GRAVE)}}) {
+        ASSERT_NO_FATAL_FAILURE(Push(pass));
+        SlowPass(game);
+    }
+    ASSERT_FALSE(game->console.IsOpen());
+    NDefaultTextEntryMenu* const menu = dynamic_cast<NDefaultTextEntryMenu*>(NMenuMgr::GetInstance()->GetTopMenu());
+    ASSERT_NE(menu, nullptr) << "uitest opens the text-entry menu";
+    int field = -1;
+    for (uint32_t i = 0; i < menu->buttons.count; ++i) {
+        if (menu->buttons[i] == menu->entry) field = static_cast<int>(i);
+    }
+    for (int tap = 0; tap < 12 && menu->selected != field; ++tap) {
+        for (std::vector<Typed> const& pass : {std::vector<Typed>{Down(SDL_SCANCODE_DOWN)}, std::vector<Typed>{Up(SDL_SCANCODE_DOWN)}}) {
+            ASSERT_NO_FATAL_FAILURE(Push(pass));
+            SlowPass(game);
+        }
+    }
+    ASSERT_EQ(menu->selected, field) << "Down reaches the text field";
+    struct FieldCase {
+        char const* name;
+        std::vector<Typed> batch;  // pushed while the field is edited, the releases in the next batch
+        char const* committed;
+    };
+    FieldCase const fieldCases[] = {
+        {"a letter and Enter in one batch", {Down(SDL_SCANCODE_Y), Text("y"), Down(kEnter)}, "Text Entryy"},
+        {"Enter and a letter in one batch", {Down(kEnter), Down(SDL_SCANCODE_Z), Text("z")}, "Text Entryy"},
+    };
+    for (FieldCase const& c : fieldCases) {
+        SCOPED_TRACE(c.name);
+        for (std::vector<Typed> const& pass : {std::vector<Typed>{Down(kEnter)}, std::vector<Typed>{Up(kEnter)}}) {
+            ASSERT_NO_FATAL_FAILURE(Push(pass));
+            SlowPass(game);
+        }
+        ASSERT_TRUE(menu->entry->editing) << "Enter on the field edits it";
+        ASSERT_NO_FATAL_FAILURE(Push(c.batch));
+        SlowPass(game);
+        ASSERT_NO_FATAL_FAILURE(Push({Up(kEnter), Up(SDL_SCANCODE_Y), Up(SDL_SCANCODE_Z)}));
+        for (int pass = 0; pass < 3; ++pass) SlowPass(game);
+        EXPECT_FALSE(menu->entry->editing);
+        EXPECT_EQ(std::string(menu->entry->committed.text), c.committed);
+    }
 }
 
 }  // namespace
