@@ -62,8 +62,3 @@ void NTypingOrder::TakeFrame(bool hold, NUtilVector<NInputHandler::PumpedKey>& k
     }
     items.erase(0, cut);
 }
-
-void NTypingOrder::Clear() {
-    items.setSize(0);
-    owedByTaken = 0;
-}

@@ -34,7 +34,6 @@ public:
     // Appends to keys and texts, in order, what this frame takes; the rest waits for the next call. With
     // hold false (nothing takes typed text) everything is taken.
     void TakeFrame(bool hold, NUtilVector<NInputHandler::PumpedKey>& keys, NUtilVector<NString>& texts);
-    void Clear();                       // nothing waiting, nothing owed
     uint32_t WaitingCount() const { return items.count; }
 
 private:
