@@ -87,3 +87,30 @@ TEST(NMessageBox, AModalBoxNeedsADisplayAndNoAutomatedRun) {
                                                      << " CI=" << (c.ci ? c.ci : "(unset)") << " VORK_HEADLESS=" << (c.headless ? c.headless : "(unset)");
     }
 }
+
+// SDL's box is as wide as its longest line: a message is broken into lines of a screen's width, at spaces,
+// a word cut only where it alone is longer than a line, and a UTF-8 character never cut.
+TEST(NMessageBox, AMessageIsBrokenIntoLinesOfAtMostTheColumns) {
+    struct Case {
+        char const* message;
+        int columns;
+        char const* lines;
+    } const cases[] = {
+        {"fits on one line", 60, "fits on one line"},
+        {"", 8, ""},
+        {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+        {"aaa bbb ccc", 6, "aaa\nbbb\nccc"},
+        {"one two\nthree four five", 10, "one two\nthree four\nfive"},  // its own line breaks stay
+        {"\n\nx\n", 4, "\n\nx\n"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},  // a path longer than a line is cut where the line is full
+        {"ab /home/someone/x;", 8, "ab\n/home/so\nmeone/x;"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9\n\xC3\xA9"},  // "ééééé": characters, not bytes
+        {"a\xE2\x80\x94" "b c", 3, "a\xE2\x80\x94" "b\nc"},
+        {"two  spaces", 20, "two  spaces"},
+        {"abc", 0, "a\nb\nc"},  // no line narrower than a character
+    };
+    for (Case const& c : cases) {
+        EXPECT_STREQ(BreakMessageIntoLines(c.message, c.columns).text, c.lines) << "\"" << c.message << "\" in " << c.columns;
+    }
+    EXPECT_STREQ(BreakMessageIntoLines(nullptr, 10).text, "");
+}
