@@ -547,9 +547,11 @@ void NBaseGame::initSubSystems() {
     ShowInitWarnings("DSoundInitWarnings", audioWarnings);
 }
 
-NString NBaseGame::WhyTheRendererCannotStart() {
+NString NBaseGame::WhyTheRendererCannotStart() const {
     NString why = NWindow::WhyNothingIsShown(NStartup::VideoStartFailed());
-    if (why.length == 0) why = NWindow::WhyNoOpenGL();
+    // A window for OpenGL that could not be made: for want of OpenGL on the display, when it cannot load.
+    bool const windowRefused = MainWindow != nullptr && MainWindow->GetSDLWindow() == nullptr;
+    if (why.length == 0 && windowRefused) why = NWindow::WhyNoOpenGL();
     NString const refused = NDisplayErrors::First();
     if (why.length == 0 && refused.length > 0) why = FormatString("the display refused to set up OpenGL (%s)", refused.text);
     return why;
