@@ -1,11 +1,13 @@
 #include "NMessageBox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "NCore.h"
 #include "NLogger.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -113,4 +115,16 @@ TEST(NMessageBox, AMessageIsBrokenIntoLinesOfAtMostTheColumns) {
         EXPECT_STREQ(BreakMessageIntoLines(c.message, c.columns).text, c.lines) << "\"" << c.message << "\" in " << c.columns;
     }
     EXPECT_STREQ(BreakMessageIntoLines(nullptr, 10).text, "");
+}
+
+// With SDL's dummy video running (SDL_VIDEODRIVER asks for it) a person at the display is still shown the
+// box: SDL's own box process took that video's display for an X11 one and crashed before the box appeared.
+TEST(NMessageBox, TheBoxIsShownWhileSDLsVideoShowsNothing) {
+    test_support::ShownMessageBox shown;
+    ASSERT_TRUE(shown.IsValid()) << shown.Why();
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_GT(shown.Width("The renderer could not start."), 0) << "no box came up";
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");  // the game's own video is as it was
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
