@@ -30,11 +30,11 @@ public:
         rootWindow = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
         queryTree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
         getName = reinterpret_cast<GetName>(dlsym(x11, "XGetWMName"));
-        getGeometry = reinterpret_cast<GetGeometry>(dlsym(x11, "XGetGeometry"));
+        getAttributes = reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes"));
         xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
         setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
         if (setErrorHandler == nullptr || openDisplay == nullptr || closeDisplay == nullptr || rootWindow == nullptr || queryTree == nullptr || getName == nullptr ||
-            getGeometry == nullptr || xFree == nullptr) {
+            getAttributes == nullptr || xFree == nullptr) {
             why = "libX11 lacks a function the measure uses";
             return;
         }
@@ -92,7 +92,22 @@ private:
         unsigned long items;
     };
     typedef int (*GetName)(void*, Window, TextProperty*);
-    typedef int (*GetGeometry)(void*, Window, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    // Xlib's XWindowAttributes, field for field.
+    struct WindowAttributes {
+        int x, y, width, height, borderWidth, depth;
+        void* visual;
+        Window root;
+        int windowClass, bitGravity, windowGravity, backingStore;
+        unsigned long backingPlanes, backingPixel;
+        int saveUnder;
+        unsigned long colormap;
+        int mapInstalled, mapState;
+        long allEventMasks, yourEventMask, doNotPropagateMask;
+        int overrideRedirect;
+        void* screen;
+    };
+    static constexpr int kViewable = 2;  // Xlib's IsViewable
+    typedef int (*GetAttributes)(void*, Window, WindowAttributes*);
     typedef int (*Free)(void*);
     typedef int (*ErrorHandler)(void*, void*);
     typedef ErrorHandler (*SetErrorHandler)(ErrorHandler);
@@ -101,7 +116,8 @@ private:
     // error must not end the test process, as Xlib's own handler would.
     static int IgnoreError(void*, void*) { return 0; }
 
-    // The width of the top-level window of that name, -1 when there is none yet.
+    // The width of the top-level window of that name once it is shown (mapped), -1 before: a box whose
+    // process fails while placing it is made but never shown.
     int WidthOfWindowNamed(std::string const& title) {
         ErrorHandler const previous = setErrorHandler(&IgnoreError);
         int const width = FindWidthOfWindowNamed(title);
@@ -122,10 +138,8 @@ private:
             bool const found = name.format == 8 && title == std::string(reinterpret_cast<char const*>(name.value), name.items);
             xFree(name.value);
             if (!found) continue;
-            Window geometryRoot = 0;
-            int x = 0, y = 0;
-            unsigned w = 0, h = 0, border = 0, depth = 0;
-            if (getGeometry(display, children[i], &geometryRoot, &x, &y, &w, &h, &border, &depth) != 0) width = static_cast<int>(w);
+            WindowAttributes attributes{};
+            if (getAttributes(display, children[i], &attributes) != 0 && attributes.mapState == kViewable) width = attributes.width;
         }
         if (children != nullptr) xFree(children);
         return width;
@@ -139,7 +153,7 @@ private:
     RootWindow rootWindow = nullptr;
     QueryTree queryTree = nullptr;
     GetName getName = nullptr;
-    GetGeometry getGeometry = nullptr;
+    GetAttributes getAttributes = nullptr;
     Free xFree = nullptr;
     SetErrorHandler setErrorHandler = nullptr;
     std::string why;
