@@ -25,16 +25,10 @@ public:
             why = "no display, or libX11.so.6 cannot be opened";
             return;
         }
-        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-        rootWindow = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
-        queryTree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
-        getName = reinterpret_cast<GetName>(dlsym(x11, "XGetWMName"));
-        getAttributes = reinterpret_cast<GetAttributes>(dlsym(x11, "XGetWindowAttributes"));
-        xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-        setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
-        if (setErrorHandler == nullptr || openDisplay == nullptr || closeDisplay == nullptr || rootWindow == nullptr || queryTree == nullptr || getName == nullptr ||
-            getAttributes == nullptr || xFree == nullptr) {
+        bool const found = Find(openDisplay, "XOpenDisplay") && Find(closeDisplay, "XCloseDisplay") && Find(rootWindow, "XDefaultRootWindow") &&
+                           Find(queryTree, "XQueryTree") && Find(getName, "XGetWMName") && Find(getAttributes, "XGetWindowAttributes") &&
+                           Find(xFree, "XFree") && Find(setErrorHandler, "XSetErrorHandler");
+        if (!found) {
             why = "libX11 lacks a function the measure uses";
             return;
         }
@@ -111,6 +105,12 @@ private:
     typedef int (*Free)(void*);
     typedef int (*ErrorHandler)(void*, void*);
     typedef ErrorHandler (*SetErrorHandler)(ErrorHandler);
+
+    template <typename Function>
+    bool Find(Function& function, char const* name) {
+        function = reinterpret_cast<Function>(dlsym(x11, name));
+        return function != nullptr;
+    }
 
     // A window of another client may go while it is looked at (a box of an earlier call ending): that X
     // error must not end the test process, as Xlib's own handler would.
