@@ -113,7 +113,6 @@ void BreakLine(std::string const& line, int columns, std::string& out) {
     out += current;
 }
 
-
 // SDL shows its box on X11 from a child process it forks, and waits for it. A game killed meanwhile would
 // leave that child up, the box on the screen and every descriptor of the game's open in it, for as long
 // as nobody answers the box. So a child forked while the platform's box is being shown is told to end

@@ -108,14 +108,11 @@ NString NWindow::WhyNothingIsShown(bool videoStartFailed) {
     // SDL tried only the drivers named. The x11 one fails where the display DISPLAY names does not answer;
     // any other failure is the named drivers' own, whatever display answers beside them.
     char const* const x11Display = SDL_getenv("DISPLAY");
-    bool const displayAsked = asked == nullptr || (x11Display != nullptr && x11Display[0] != '\0' && AnyAsked(asked, [](char const* name, size_t length) {
-                                                       return length == 3 && SDL_strncasecmp(name, "x11", length) == 0;
-                                                   }));
-    if (!displayAsked) {
-        int names = 0;
-        AnyAsked(asked, [&names](char const*, size_t) { return ++names < 0; });
-        return FormatString(names > 1 ? "none of the video drivers named in SDL_VIDEODRIVER (\"%s\") could start (%s)" : "the video driver named in SDL_VIDEODRIVER (\"%s\") could not start (%s)",
-                            asked, DisplaysNamed().text);
+    bool const x11WithItsDisplay = x11Display != nullptr && x11Display[0] != '\0' && AskedFor("x11");
+    if (asked != nullptr && !x11WithItsDisplay) {
+        char const* const format = SDL_strchr(asked, ',') != nullptr ? "none of the video drivers named in SDL_VIDEODRIVER (\"%s\") could start (%s)"
+                                                                     : "the video driver named in SDL_VIDEODRIVER (\"%s\") could not start (%s)";
+        return FormatString(format, asked, DisplaysNamed().text);
     }
     return FormatString("no display could be reached (%s)", DisplaysNamed().text);
 }

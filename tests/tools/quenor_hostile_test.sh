@@ -389,7 +389,12 @@ case_display_without_opengl() {
 }
 
 case_display_refuses_opengl() {
-    expect_start_without_opengl "$DISPLAY" "the display refused to set up OpenGL (X error BadValue" GALLIUM_DRIVER=vork-no-such-driver
+    # Mesa's software driver, which fails to start the driver asked for, keeps at times what it allocated
+    # on the way: none of the program's.
+    local suppressions_file=$work/$name/lsan.supp
+    { [ -n "$suppressions" ] && cat "$suppressions"; echo "leak:swrast_dri.so"; } >"$suppressions_file"
+    expect_start_without_opengl "$DISPLAY" "the display refused to set up OpenGL (X error BadValue" GALLIUM_DRIVER=vork-no-such-driver \
+        "LSAN_OPTIONS=suppressions=$suppressions_file:print_suppressions=0"
 }
 
 # ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
