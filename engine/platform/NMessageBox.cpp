@@ -95,13 +95,16 @@ void BreakLine(std::string const& line, int columns, std::string& out) {
                 out += current;
                 out += '\n';
             }
-            // A word longer than a line (a long path, say) is cut where the line is full.
+            // A word longer than a line (a long path, say) is cut where the line is full, or after the last
+            // folder separator before that, so that names stay whole.
             while (wordColumns > columns) {
-                size_t const cut = ByteOffsetOfCharacter(word, columns);
+                size_t cut = ByteOffsetOfCharacter(word, columns);
+                size_t const separator = word.rfind('/', cut - 1);
+                if (separator != std::string::npos && separator > 0) cut = separator + 1;
                 out.append(word, 0, cut);
                 out += '\n';
                 word.erase(0, cut);
-                wordColumns -= columns;
+                wordColumns = CountCharacters(word);
             }
             current = word;
             currentColumns = wordColumns;

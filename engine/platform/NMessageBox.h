@@ -32,6 +32,7 @@ bool CanShowModalMessageBox();
 constexpr int kMessageBoxColumns = 60;
 
 // The message broken into lines of at most columns characters (UTF-8 sequences count as one and are never
-// cut), at spaces where a line has one, inside a word only where the word alone is longer than a line; the
-// spaces a line is broken at are dropped and the line breaks the message has are kept.
+// cut), at spaces where a line has one, inside a word only where the word alone is longer than a line (after
+// its last "/" that leaves the line not empty, else where the line is full); the spaces a line is broken at
+// are dropped and the line breaks the message has are kept.
 NString BreakMessageIntoLines(char const* message, int columns);

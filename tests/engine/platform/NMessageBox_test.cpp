@@ -104,8 +104,9 @@ TEST(NMessageBox, AMessageIsBrokenIntoLinesOfAtMostTheColumns) {
         {"aaa bbb ccc", 6, "aaa\nbbb\nccc"},
         {"one two\nthree four five", 10, "one two\nthree four\nfive"},  // its own line breaks stay
         {"\n\nx\n", 4, "\n\nx\n"},
-        {"abcdefghij", 4, "abcd\nefgh\nij"},  // a path longer than a line is cut where the line is full
-        {"ab /home/someone/x;", 8, "ab\n/home/so\nmeone/x;"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},  // a word longer than a line is cut where the line is full
+        {"ab /home/someone/x;", 8, "ab\n/home/\nsomeone/\nx;"},  // a path after a folder separator
+        {"/abcdefghij/k", 5, "/abcd\nefghi\nj/k"},  // ...that leaves the line not empty
         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9\n\xC3\xA9"},  // "ééééé": characters, not bytes
         {"a\xE2\x80\x94" "b c", 3, "a\xE2\x80\x94" "b\nc"},
         {"two  spaces", 20, "two  spaces"},
