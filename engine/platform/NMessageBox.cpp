@@ -17,6 +17,7 @@
 #include "NCore.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
+#include "NWindow.h"
 
 namespace {
 
@@ -138,15 +139,9 @@ void InstallForkHandler() { pthread_atfork(nullptr, nullptr, &EndWithTheGame); }
 
 // SDL's X11 box places itself on the first display of the video that runs, taking that display's data
 // for X11's: a video that shows nothing (SDL's dummy or offscreen one, named in SDL_VIDEODRIVER) has none,
-// and the box's process crashes before the box appears. Only the x11 video's displays are X11's.
-bool VideoDisplaysAreNotX11() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    char const* const driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && SDL_strcmp(driver, "x11") != 0;
-}
-
-// The box from a child of the game's that stops SDL's video first, so the game's own video stays as it was;
-// false when it could not be shown.
+// and the box's process crashes before the box appears. There the box comes from a child of the game's
+// that stops SDL's video first, so the game's own video stays as it was (such a video holds no connection
+// to a windowing system that the child's stop could disturb); false when it could not be shown.
 bool ShowBoxWithoutTheVideo(Uint32 flags, char const* title, char const* text) {
     pid_t const child = fork();
     if (child < 0) return false;
@@ -171,7 +166,7 @@ bool ShowPlatformBox(char const* message, char const* title, int kind) {
     NString const lines = BreakMessageIntoLines(message, kMessageBoxColumns);
     gBoxOwner = getpid();
     gShowingPlatformBox = true;
-    bool const shown = VideoDisplaysAreNotX11() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
+    bool const shown = NWindow::VideoShowsNothing() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
                                                 : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
     gShowingPlatformBox = false;
     return shown;

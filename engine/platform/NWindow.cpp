@@ -117,6 +117,12 @@ NString NWindow::WhyNothingIsShown(bool videoStartFailed) {
     return FormatString("no display could be reached (%s)", DisplaysNamed().text);
 }
 
+bool NWindow::VideoShowsNothing() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    char const* const driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && ShowsNothing(driver, SDL_strlen(driver));
+}
+
 NString NWindow::WhyNoOpenGL() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NString();
     // A window made for OpenGL loads the library first; where that fails no settings can give a context.

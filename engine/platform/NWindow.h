@@ -53,6 +53,10 @@ public:
     // not run.
     static NString WhyNoOpenGL();
 
+    // Whether SDL's video runs on a driver that shows nothing (its dummy or offscreen one), which has no
+    // display of a windowing system behind it.
+    static bool VideoShowsNothing();
+
 private:
     static NWindow* Create(NWindowDesc const& desc, uint32_t flags);
 
