@@ -216,7 +216,11 @@ public:
     static void Milestone(char const* text);  // a start-up log line with a current time stamp, when logging is on
     virtual void preinit();
     virtual void init();
-    void initSubSystems();          // input, renderer, audio
+    void initSubSystems();          // input, renderer, audio; a renderer that could not start stops the start before the audio
+    // Why the renderer could not start where no video settings would help, in words for the player: nothing
+    // can be shown, the display offers no OpenGL (the main window could not be made for it) or refused to set
+    // it up. Empty when settings might help.
+    NString WhyTheRendererCannotStart() const;
     virtual void postinit();
     virtual void addStreamSources();  // "Engine.npk"; a game adds its packages after calling this
     virtual void OnPreInitBegin();    // right after the start-up stopwatch is reset; nothing

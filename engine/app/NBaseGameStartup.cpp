@@ -30,6 +30,7 @@
 #include "NControlConfig.h"
 #include "NDefMgr.h"
 #include "NDefinedComponent.h"
+#include "NDisplayErrors.h"
 #include "NEntityFactory.h"
 #include "NEngineControls.h"
 #include "NGameMenu.h"
@@ -407,6 +408,9 @@ void NBaseGame::init() {
 
     Milestone("Setting up windows...");
     if (DoLogging()) NLogger::GetInstance()->LogToFile("Window class registering");
+    // From the window's set-up to the renderer's start, an X error is the reason the renderer could not
+    // start, not the end of the process.
+    NDisplayErrors::Begin();
     setupWindowClass();
     setupWindow();
 
@@ -428,6 +432,9 @@ void NBaseGame::init() {
     stepNumSum = 0.0f;
 
     initSubSystems();
+    NDisplayErrors::End();
+    // A renderer that could not start stopped the start: the remaining stages would only fail after it.
+    if (startStopped) return;
 
     Milestone("Initialize console...");
     console.WriteHeader();
@@ -476,9 +483,11 @@ void NBaseGame::initSubSystems() {
     NTextureImageDecoder::Install();
     bool rendererUp = renderer->Init(window, width, height, vsync, rendererWarnings);
     // Settings that broke the renderer would break every later start as well: once more with the defaults,
-    // which are kept only when they work. Where nothing can be shown at all, no settings would help.
+    // which are kept only when they work. Where nothing can be shown at all, the display offers no OpenGL
+    // or refused the context, no settings would help: the start stops with that reason.
+    NString const cannotStart = rendererUp ? NString() : WhyTheRendererCannotStart();
     ConfigValue playersVideo[kVideoSettingCount];
-    if (!rendererUp && NWindow::WhyNothingIsShown(NStartup::VideoStartFailed()).length == 0 && UseDefaultVideoSettings(playersVideo)) {
+    if (!rendererUp && cannotStart.length == 0 && UseDefaultVideoSettings(playersVideo)) {
         LogWarning("The renderer could not start with the configured video settings; trying the default video settings");
         SetCurrentScreenRes();
         setupWindow();
@@ -499,9 +508,8 @@ void NBaseGame::initSubSystems() {
     renderer->AddPreResetHook(&PreResetRendererCallback);
     renderer->AddPostResetHook(&PostResetRendererCallback);
     renderer->AddDeviceLostHook(&LostDeviceCallback);
-    // Where nothing can be shown, that is what the player is told, not the graphics device's warnings.
-    NString const nothingShown = rendererUp ? NString() : NWindow::WhyNothingIsShown(NStartup::VideoStartFailed());
-    bool const warned = nothingShown.length == 0 && ShowInitWarnings("D3DInitWarnings", rendererWarnings);
+    // Where the cause is known, that is what the player is told, not the graphics device's warnings.
+    bool const warned = cannotStart.length == 0 && ShowInitWarnings("D3DInitWarnings", rendererWarnings);
 
     if (rendererUp) {
         Milestone("Presenting a blank scene");
@@ -509,8 +517,8 @@ void NBaseGame::initSubSystems() {
         renderer->Clear(0xFF000000u);
         renderer->EndScene();
         renderer->Present();
-    } else if (nothingShown.length > 0) {
-        StopStart(FormatString("The renderer could not start: %s", nothingShown.text));
+    } else if (cannotStart.length > 0) {
+        StopStart(FormatString("The renderer could not start: %s", cannotStart.text));
     } else {
         // Nothing can be drawn without a context: the run ends through the normal shutdown, which writes
         // none of the player's files, as after any start that stopped: it only tried their settings.
@@ -519,6 +527,7 @@ void NBaseGame::initSubSystems() {
         startStopped = true;
         Exit();
     }
+    if (startStopped) return;
 
     Milestone(" -- Init audio");
     // A machine without a sound device runs silent: the manager logs it and names it as a warning.
@@ -536,6 +545,16 @@ void NBaseGame::initSubSystems() {
     audioMgr->soundVolume = config->GetFloat(audio, NHashedString("SoundVolume"));
     audioMgr->StartMusicThread();
     ShowInitWarnings("DSoundInitWarnings", audioWarnings);
+}
+
+NString NBaseGame::WhyTheRendererCannotStart() const {
+    NString why = NWindow::WhyNothingIsShown(NStartup::VideoStartFailed());
+    // A window for OpenGL that could not be made: for want of OpenGL on the display, when it cannot load.
+    bool const windowRefused = MainWindow != nullptr && MainWindow->GetSDLWindow() == nullptr;
+    if (why.length == 0 && windowRefused) why = NWindow::WhyNoOpenGL();
+    NString const refused = NDisplayErrors::First();
+    if (why.length == 0 && refused.length > 0) why = FormatString("the display refused to set up OpenGL (%s)", refused.text);
+    return why;
 }
 
 NString NBaseGame::BuildInitWarningText(char const* section, NUtilVector<NHashedString> const& warnings) {

@@ -3,6 +3,8 @@
 // on a machine without a display, under CI or in a headless run, the message goes to the log and the
 // call returns as if the box had been dismissed (a box nobody can close would hang the run).
 
+#include "NString.h"
+
 enum NMessageBoxKind {
     kMessageBoxError = 1,
     kMessageBoxWarning = 2,
@@ -22,3 +24,15 @@ void SetMessageBoxPresenter(NMessageBoxPresenter presenter);  // null: the platf
 // True when a modal box can be answered: a display is named (DISPLAY or WAYLAND_DISPLAY) and neither CI
 // nor VORK_HEADLESS is set.
 bool CanShowModalMessageBox();
+
+// The most characters a line of the platform's box holds. SDL's box is as wide as its longest line and
+// breaks lines only where the text has line breaks: a message of one long line would make a box wider than
+// the screen, both ends of its sentence out of sight. At this many characters a line stays within 800
+// pixels in the box's font, with room for characters wider than its average.
+constexpr int kMessageBoxColumns = 60;
+
+// The message broken into lines of at most columns characters (UTF-8 sequences count as one and are never
+// cut), at spaces where a line has one, inside a word only where the word alone is longer than a line (after
+// its last "/" that leaves the line not empty, else where the line is full); the spaces a line is broken at
+// are dropped and the line breaks the message has are kept.
+NString BreakMessageIntoLines(char const* message, int columns);

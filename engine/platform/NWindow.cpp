@@ -105,7 +105,30 @@ NString NWindow::WhyNothingIsShown(bool videoStartFailed) {
         }
         return FormatString("the video driver named in SDL_VIDEODRIVER (\"%s\") is not available (SDL here has %s)", asked, known.text);
     }
+    // SDL tried only the drivers named. The x11 one fails where the display DISPLAY names does not answer;
+    // any other failure is the named drivers' own, whatever display answers beside them.
+    char const* const x11Display = SDL_getenv("DISPLAY");
+    bool const x11WithItsDisplay = x11Display != nullptr && x11Display[0] != '\0' && AskedFor("x11");
+    if (asked != nullptr && !x11WithItsDisplay) {
+        char const* const format = SDL_strchr(asked, ',') != nullptr ? "none of the video drivers named in SDL_VIDEODRIVER (\"%s\") could start (%s)"
+                                                                     : "the video driver named in SDL_VIDEODRIVER (\"%s\") could not start (%s)";
+        return FormatString(format, asked, DisplaysNamed().text);
+    }
     return FormatString("no display could be reached (%s)", DisplaysNamed().text);
+}
+
+bool NWindow::VideoShowsNothing() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    char const* const driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && ShowsNothing(driver, SDL_strlen(driver));
+}
+
+NString NWindow::WhyNoOpenGL() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NString();
+    // A window made for OpenGL loads the library first; where that fails no settings can give a context.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return FormatString("the display offers no OpenGL (%s)", SDL_GetError());
+    SDL_GL_UnloadLibrary();
+    return NString();
 }
 
 NWindow* NWindow::Create(NWindowDesc const& desc, uint32_t flags) {

@@ -44,9 +44,18 @@ public:
 
     // Why the player can be shown nothing, in words for them: SDL's video runs on a driver that shows
     // nothing (where no display could be reached, or as SDL_VIDEODRIVER asks), or it could not start
-    // (videoStartFailed) for want of a display or of the video driver SDL_VIDEODRIVER names. Empty when
-    // it shows windows, or was never asked to start.
+    // (videoStartFailed) for want of a display, or because none of the video drivers SDL_VIDEODRIVER names
+    // is there or starts (naming them). Empty when it shows windows, or was never asked to start.
     static NString WhyNothingIsShown(bool videoStartFailed);
+
+    // Why no window can get an OpenGL context, in words for the player: SDL's video runs but cannot load
+    // OpenGL for its display (an X server without GLX, say). Empty where it can, or where the video does
+    // not run.
+    static NString WhyNoOpenGL();
+
+    // Whether SDL's video runs on a driver that shows nothing (its dummy or offscreen one), which has no
+    // display of a windowing system behind it.
+    static bool VideoShowsNothing();
 
 private:
     static NWindow* Create(NWindowDesc const& desc, uint32_t flags);

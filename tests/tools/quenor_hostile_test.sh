@@ -2,7 +2,7 @@
 # Starts the real program against hostile and careless user folders and data folders, one fresh user
 # folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
 # version package, damaged campaign data, a renderer that cannot start (no display, a video driver SDL
-# does not have), a user folder that cannot be written or is read-only, values no renderer, scroll or
+# does not have or that does not start, a display without OpenGL or refusing it), a user folder that cannot be written or is read-only, values no renderer, scroll or
 # music thread can use, a second running copy (also after the user folder was removed under the first,
 # then beside another user's sockets on the lock socket's name), something else where the single-copy
 # lock belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or
@@ -339,6 +339,62 @@ case_no_display() {
 # ---- A video driver SDL does not have, named in SDL_VIDEODRIVER.
 case_no_such_video_driver() {
     expect_start_without_video SDL_VIDEODRIVER=vork-no-such-video -- 'the video driver named in SDL_VIDEODRIVER ("vork-no-such-video") is not available'
+}
+
+# ---- Video drivers SDL has, named in SDL_VIDEODRIVER, that do not start beside a display that answers:
+# ---- named as the cause, not a display that could not be reached; and x11 asked for where only a Wayland
+# ---- display is named.
+case_named_video_driver_does_not_start() {
+    expect_start_without_video SDL_VIDEODRIVER=wayland -- 'the video driver named in SDL_VIDEODRIVER ("wayland") could not start (DISPLAY is "'"$DISPLAY"'")'
+    expect_start_without_video SDL_VIDEODRIVER=KMSDRM -- 'the video driver named in SDL_VIDEODRIVER ("KMSDRM") could not start'
+    expect_start_without_video -u DISPLAY SDL_VIDEODRIVER=x11 WAYLAND_DISPLAY=wayland-vork-none -- \
+        'the video driver named in SDL_VIDEODRIVER ("x11") could not start (WAYLAND_DISPLAY is "wayland-vork-none")'
+}
+
+# ---- A display that offers no OpenGL (an X server without GLX), or refuses to set it up (Mesa asked for a
+# ---- driver it does not have: the X server answers the context request with an X error, which Xlib's own
+# ---- handler would end the process at): said on standard error, in the box and the log, with no retry of
+# ---- the default video settings (none can help), and Config.ini left byte for byte.
+# Runs the program on the display given with the environment given, and checks that.
+expect_start_without_opengl() {
+    local display=$1 reason=$2
+    shift 2
+    printf 'DoLogging: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1100\r\nHeightWindowed: 600\r\n' >"$config"
+    cp "$config" "$work/$name/config.before"
+    status=0
+    env "$@" DISPLAY="$display" VORK_USER_DIR=$user timeout "$limit_seconds" "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" || status=$?
+    check_sanitizers
+    expect_status nonzero
+    expect_reason "Error: The renderer could not start: $reason" "the game cannot start"
+    expect_line_in "$log" "Message box (Error)" "$reason"
+    grep -q "trying the default video settings" "$err" "$log" && fail "the default video settings were tried"
+    expect_same_bytes "$work/$name/config.before" "$config"
+}
+
+case_display_without_opengl() {
+    local displayfd=$work/$name/display xvfb
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -extension GLX 3>"$displayfd" 2>/dev/null &
+    xvfb=$!
+    remember_started "$xvfb"
+    for _ in $(seq 1 100); do
+        [ -s "$displayfd" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$displayfd" ]; then
+        fail "no X server without GLX could be started"
+        return
+    fi
+    expect_start_without_opengl ":$(head -1 "$displayfd")" "the display offers no OpenGL (GLX is not supported)"
+    kill "$xvfb"
+}
+
+case_display_refuses_opengl() {
+    # Mesa's software driver, which fails to start the driver asked for, keeps at times what it allocated
+    # on the way: none of the program's.
+    local suppressions_file=$work/$name/lsan.supp
+    { [ -n "$suppressions" ] && cat "$suppressions"; echo "leak:swrast_dri.so"; } >"$suppressions_file"
+    expect_start_without_opengl "$DISPLAY" "the display refused to set up OpenGL (X error BadValue" GALLIUM_DRIVER=vork-no-such-driver \
+        "LSAN_OPTIONS=suppressions=$suppressions_file:print_suppressions=0"
 }
 
 # ---- A user folder that cannot be written (its "Config" is a file), with logging off: reported.
@@ -806,7 +862,8 @@ reap_case() {
 }
 
 all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_game_package no_version_package
-    fifo_engine_package no_renderer no_display no_such_video_driver unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
+    fifo_engine_package no_renderer no_display no_such_video_driver named_video_driver_does_not_start display_without_opengl
+    display_refuses_opengl unwritable_user_folder read_only_user_folder garbage_config overlong_device_name
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user lock_socket_without_socket_table

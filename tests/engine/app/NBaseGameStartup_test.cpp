@@ -29,9 +29,11 @@
 #include "NMenuMgr.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
+#include "NStringMgr.h"
 #include "NSubroutineMgr.h"
 #include "NWindow.h"
 #include "support/LoadedLibraries.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -92,6 +94,39 @@ TEST_F(BaseGameStartupTest, AFrameLimitThatIsNotACountIsIgnored) {
     }
 }
 
+// SDL's video stopped, however often earlier tests of this process started it (SDL counts its starts).
+void StopSDLVideo() {
+    for (int i = 0; i < 16 && SDL_WasInit(SDL_INIT_VIDEO) != 0; ++i) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The log's lines from the first one holding the text on (none when no line holds it).
+std::vector<std::string> LinesFrom(std::string const& log, char const* text) {
+    std::vector<std::string> lines;
+    size_t start = log.find(text);
+    if (start == std::string::npos) return lines;
+    start = log.rfind('\n', start) == std::string::npos ? 0 : log.rfind('\n', start) + 1;
+    while (start < log.size()) {
+        size_t const end = std::min(log.find('\n', start), log.size());
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The texts of the message boxes the log holds, in their order.
+std::vector<std::string> BoxTexts(std::string const& log) {
+    std::vector<std::string> texts;
+    for (std::string const& line : LinesFrom(log, "")) {
+        if (line.find("Message box (") == std::string::npos) continue;
+        size_t const text = line.find("\": ");
+        if (text == std::string::npos) continue;
+        std::string box = line.substr(text + 3);
+        if (!box.empty() && box.back() == '\r') box.pop_back();
+        texts.push_back(box);
+    }
+    return texts;
+}
+
 TEST_F(BaseGameStartupTest, ARendererThatCannotStartIsReportedAndEndsTheRun) {
     // No window: the GL context cannot be made.
     ASSERT_EQ(game->MainWindow, nullptr);
@@ -99,17 +134,77 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartIsReportedAndEndsTheRun) {
 
     EXPECT_FALSE(NRenderer::GetInstance()->initialised);
     EXPECT_TRUE(NCore::IsQuitting());  // the loop ends at its first event pump and the shutdown runs
+    EXPECT_TRUE(game->startStopped);
     std::string const log = Log();
     EXPECT_EQ(log.find("Presenting a blank scene"), std::string::npos) << log;
     EXPECT_NE(log.find("The renderer could not start; quitting"), std::string::npos) << log;
     EXPECT_NE(log.find(NRenderer::kWarningNoContext), std::string::npos) << log;  // the warning box names the problem
     EXPECT_NE(log.find("Exiting"), std::string::npos) << log;
-    // Without SDL's audio the game would run silent; that warning comes after the renderer's.
-    size_t const rendererBox = log.find("D3DInitWarnings");
-    size_t const audioBox = log.find("DSoundInitWarnings");
-    ASSERT_NE(rendererBox, std::string::npos) << log;
-    ASSERT_NE(audioBox, std::string::npos) << log;
-    EXPECT_LT(rendererBox, audioBox);
+    // The start stopped there: no sound device is opened for a game that will not run.
+    EXPECT_EQ(log.find("Init audio"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DSoundInitWarnings"), std::string::npos) << log;
+}
+
+// The whole second stage where the renderer cannot start: after the reason, the stages that remain do
+// nothing (no console, save folders, render passes or sounds, and none of their lines in the log).
+TEST_F(BaseGameStartupTest, AFailedRendererStartRunsNoLaterStage) {
+    StopSDLVideo();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "x11");
+    ScopedEnvVar const display("DISPLAY", ":98765");
+    game->init();
+
+    EXPECT_TRUE(game->startStopped);
+    EXPECT_EQ(NRenderer::GetInstance()->passes.count, 0u);
+    std::vector<std::string> const after = LinesFrom(Log(), "The renderer could not start; quitting");
+    ASSERT_FALSE(after.empty());
+    for (std::string const& line : after) {
+        bool const ofTheStop = line.empty() || line.find("The renderer could not start") != std::string::npos || line.find("Message box (") != std::string::npos ||
+                               line.find("Exiting") != std::string::npos;
+        EXPECT_TRUE(ofTheStop) << "a later stage wrote: " << line;
+    }
+    delete game->MainWindow;
+    game->MainWindow = nullptr;
+}
+
+// Every box a stopped start or a refused lock shows can be read whole on an 800 by 600 screen (and so at
+// 1024 by 768): shown for real on the display, with the longest reasons there are (a long user folder,
+// every video driver SDL has named).
+TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsAnEightHundredPixelScreen) {
+    constexpr int kScreenWidth = 800;
+    test_support::ShownMessageBox shown;
+    ASSERT_TRUE(shown.IsValid()) << shown.Why();
+    std::string const folder = userDir.Join("home/a-player-with-a-rather-long-name/.local/share/Halvane/Ferrowyn/");
+    ASSERT_TRUE(WriteFileBytes(folder + "Logs/placeholder", ""));
+    std::string const lock = folder + NInstanceLock::kFileName;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (kind == 0) ASSERT_EQ(symlink((folder + "elsewhere").c_str(), lock.c_str()), 0);
+        if (kind == 1) ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+        if (kind == 2) ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+        NString why;
+        ASSERT_EQ(NInstanceLock::Acquire(NString(folder.c_str()), &why), NInstanceLock::kRefused) << kind;
+        game->StopStart(why);
+        ASSERT_EQ(kind == 1 ? rmdir(lock.c_str()) : unlink(lock.c_str()), 0);
+    }
+    StopSDLVideo();
+    for (char const* asked : {"vork-no-such-video", "wayland,KMSDRM"}) {
+        ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", asked);
+        game->StopStart(FormatString("The renderer could not start: %s", NWindow::WhyNothingIsShown(true).text));
+    }
+    // The engine's package missing from a data folder with a long path.
+    char working[4096];
+    ASSERT_NE(getcwd(working, sizeof(working)), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    game->addStreamSources();
+    ASSERT_EQ(chdir(working), 0);
+
+    std::vector<std::string> const texts = BoxTexts(Log());
+    EXPECT_EQ(texts.size(), 6u);
+    for (std::string const& text : texts) {
+        int const width = shown.Width(text.c_str());
+        EXPECT_GT(width, 0) << "no box came up for: " << text;
+        EXPECT_LE(width, kScreenWidth) << text;
+    }
 }
 
 // Video settings of the player's, each other than its default.
@@ -154,7 +249,9 @@ TEST_F(BaseGameStartupTest, ARendererThatCannotStartWithTheConfiguredVideoTriesT
 // Defaults that do not start the renderer either are not kept: the player's settings are as they were, and
 // the start stops, so that the shutdown writes none of the player's files.
 TEST_F(BaseGameStartupTest, DefaultsThatDoNotStartTheRendererEitherLeaveThePlayersSettings) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL's video runs already: the defaults would get a window";
+    // Video an earlier test left running would give the defaults a window.
+    StopSDLVideo();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     // SDL's video, which a window starts when it is not running, cannot start: neither attempt gets a window.
     ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "x11");
     ScopedEnvVar const display("DISPLAY", ":98765");

@@ -1,11 +1,13 @@
 #include "NMessageBox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "NCore.h"
 #include "NLogger.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -86,4 +88,44 @@ TEST(NMessageBox, AModalBoxNeedsADisplayAndNoAutomatedRun) {
         EXPECT_EQ(CanShowModalMessageBox(), c.modal) << "DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
                                                      << " CI=" << (c.ci ? c.ci : "(unset)") << " VORK_HEADLESS=" << (c.headless ? c.headless : "(unset)");
     }
+}
+
+// SDL's box is as wide as its longest line: a message is broken into lines of a screen's width, at spaces,
+// a word cut only where it alone is longer than a line, and a UTF-8 character never cut.
+TEST(NMessageBox, AMessageIsBrokenIntoLinesOfAtMostTheColumns) {
+    struct Case {
+        char const* message;
+        int columns;
+        char const* lines;
+    } const cases[] = {
+        {"fits on one line", 60, "fits on one line"},
+        {"", 8, ""},
+        {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+        {"aaa bbb ccc", 6, "aaa\nbbb\nccc"},
+        {"one two\nthree four five", 10, "one two\nthree four\nfive"},  // its own line breaks stay
+        {"\n\nx\n", 4, "\n\nx\n"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},  // a word longer than a line is cut where the line is full
+        {"ab /home/someone/x;", 8, "ab\n/home/\nsomeone/\nx;"},  // a path after a folder separator
+        {"/abcdefghij/k", 5, "/abcd\nefghi\nj/k"},  // ...that leaves the line not empty
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9\n\xC3\xA9"},  // "ééééé": characters, not bytes
+        {"a\xE2\x80\x94" "b c", 3, "a\xE2\x80\x94" "b\nc"},
+        {"two  spaces", 20, "two  spaces"},
+        {"abc", 0, "a\nb\nc"},  // no line narrower than a character
+    };
+    for (Case const& c : cases) {
+        EXPECT_STREQ(BreakMessageIntoLines(c.message, c.columns).text, c.lines) << "\"" << c.message << "\" in " << c.columns;
+    }
+    EXPECT_STREQ(BreakMessageIntoLines(nullptr, 10).text, "");
+}
+
+// With SDL's dummy video running (SDL_VIDEODRIVER asks for it) a person at the display is still shown the
+// box: SDL's own box process took that video's display for an X11 one and crashed before the box appeared.
+TEST(NMessageBox, TheBoxIsShownWhileSDLsVideoShowsNothing) {
+    test_support::ShownMessageBox shown;
+    ASSERT_TRUE(shown.IsValid()) << shown.Why();
+    ScopedEnvVar const videoDriver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_GT(shown.Width("The renderer could not start."), 0) << "no box came up";
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");  // the game's own video is as it was
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

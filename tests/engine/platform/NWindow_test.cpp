@@ -117,17 +117,20 @@ TEST_F(NWindowTest, AVideoThatShowsNothingMakesAWindowOnlyWhenItWasAskedForByNam
     }
 }
 
-// What the player is told when nothing can be shown: the display that could not be reached, or the video
-// driver SDL_VIDEODRIVER names that SDL does not have; nothing where SDL's video shows windows, or was never
-// asked to start.
+// What the player is told when nothing can be shown: the display that could not be reached, the video
+// driver SDL_VIDEODRIVER names that SDL does not have, or the drivers it names that SDL has but that did not
+// start (whatever display answers beside them); nothing where SDL's video shows windows, or was never asked
+// to start.
 TEST_F(NWindowTest, WhyNothingIsShownNamesTheMissingDisplayOrTheUnknownDriver) {
-    ScopedEnvVar const display("DISPLAY", ":98765");
-    ScopedEnvVar const wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnvVar display("DISPLAY");
+    ScopedEnvVar wayland("WAYLAND_DISPLAY");
     struct Case {
         bool dummyRuns;     // SDL's dummy video runs; else no video runs
         bool startFailed;   // the video was asked to start and could not
         char const* asked;  // SDL_VIDEODRIVER; nullptr: not set
         char const* said;   // "" for nothing
+        char const* x11Display = ":98765";
+        char const* waylandDisplay = nullptr;
     } const cases[] = {
         {true, false, "dummy", "no display could be reached: SDL_VIDEODRIVER asks for SDL's \"dummy\" video, which shows nothing"},
         {true, false, nullptr, "no display could be reached (DISPLAY is \":98765\")"},
@@ -138,11 +141,19 @@ TEST_F(NWindowTest, WhyNothingIsShownNamesTheMissingDisplayOrTheUnknownDriver) {
         {false, true, "X11", "no display could be reached (DISPLAY is \":98765\")"},
         {false, true, nullptr, "no display could be reached (DISPLAY is \":98765\")"},
         {false, false, "vork-no-such-video", ""},
+        // A display answers, but not to the drivers asked for.
+        {false, true, "wayland", "the video driver named in SDL_VIDEODRIVER (\"wayland\") could not start (DISPLAY is \":98765\")"},
+        {false, true, "KMSDRM", "the video driver named in SDL_VIDEODRIVER (\"KMSDRM\") could not start (DISPLAY is \":98765\")"},
+        {false, true, "wayland,KMSDRM", "none of the video drivers named in SDL_VIDEODRIVER (\"wayland,KMSDRM\") could start (DISPLAY is \":98765\")"},
+        {false, true, "x11", "the video driver named in SDL_VIDEODRIVER (\"x11\") could not start (WAYLAND_DISPLAY is \"wayland-0\")", nullptr, "wayland-0"},
+        {false, true, "x11", "the video driver named in SDL_VIDEODRIVER (\"x11\") could not start (neither DISPLAY nor WAYLAND_DISPLAY is set)", nullptr},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.asked != nullptr ? c.asked : "SDL_VIDEODRIVER not set");
         if (c.dummyRuns && !StartVideo("dummy")) GTEST_SKIP() << "dummy video cannot start: " << SDL_GetError();
         videoDriver.Set(c.asked);
+        display.Set(c.x11Display);
+        wayland.Set(c.waylandDisplay);
         std::string const said = NWindow::WhyNothingIsShown(c.startFailed).text;
         EXPECT_EQ(said.substr(0, std::strlen(c.said)), c.said);
         if (c.said[0] == '\0') {
