@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Starts the real program against hostile and careless user folders and data folders, one fresh user
-# folder per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or
-# version package, damaged campaign data, a renderer that cannot start (no display, a video driver SDL
-# does not have or that does not start, a display without OpenGL or refusing it), a user folder that
-# cannot be written or is read-only, values no renderer, scroll or music thread can use, a second running
-# copy (also after the user folder was removed under the first, then beside another user's sockets on the
-# lock socket's name), something else where the single-copy lock belongs, one of its two locks out of reach (a sandbox without abstract socket names, a lock file or
-# lock socket of another user, also in a sandbox without the kernel's table of sockets), and quit signals.
-# Each case checks the exit status, the one-line reason on standard error, and the player's files byte for
-# byte afterwards (or their ".damaged" copies).
+# Starts the real program against hostile and careless user folders and data folders, one fresh user folder
+# per case: FIFOs, folders and damaged files where the player's files belong, a missing engine or version
+# package, damaged campaign data, a renderer that cannot start (no display, a video driver SDL does not have
+# or that does not start, a display without OpenGL or refusing it), a user folder that cannot be written or
+# is read-only, values no renderer, scroll or music thread can use, a second running copy (also after the
+# user folder was removed under the first, then beside another user's sockets on the lock socket's name),
+# something else where the single-copy lock belongs, one of its two locks out of reach (a sandbox without
+# abstract socket names, a lock file or lock socket of another user, also in a sandbox without the kernel's
+# table of sockets), and quit signals. Each case checks the exit status, the one-line reason on standard
+# error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built (also the sandbox without the
 #                          kernel's table of sockets)
