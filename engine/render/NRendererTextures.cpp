@@ -125,8 +125,11 @@ void NRenderer::MakeTextureObject(int width, int height, int format, int mipCoun
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
     // Rows of 3-byte pixels are packed tightly in files: GL must not look for padding after them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Pixels in memory are red first; file data is blue first.
-    GLenum const pixelFormat = pixels != nullptr ? GL_RGBA : (bytesPerUnit == 3 ? GL_BGR : GL_BGRA);
+    // Pixels in memory are red first; file data is blue first. A texture made empty (a render target's
+    // colour, a texture filled later through a lock) is declared red first too, as it is read back and
+    // filled: the format named here decides how the driver keeps it, and Mesa's software rasteriser draws
+    // into a target kept blue first by a faster path that gives a blended texture's red as its blue.
+    GLenum const pixelFormat = pixels != nullptr || data == nullptr ? GL_RGBA : (bytesPerUnit == 3 ? GL_BGR : GL_BGRA);
     // One buffer of the first level's size holds every level read from the file in turn; it is read
     // into whole, so it is not cleared first.
     std::unique_ptr<uint8_t[]> bytes;

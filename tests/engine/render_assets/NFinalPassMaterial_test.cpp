@@ -2,7 +2,8 @@
 // through the engine's final-pass shader under the virtual display, read back from the window. Each
 // colour-blind simulation and correction matrix acts on a known colour as its table reads (row n gives
 // output channel n), brightness is the gamma it names, and each "Tate" rotation puts a marked corner of
-// the picture where its matrix sends it.
+// the picture where its matrix sends it. A picture drawn into the final-pass texture as the menus draw
+// theirs keeps its colours on the window after every reset and switch the option pages make.
 
 #include "NFinalPassMaterial.h"
 
@@ -10,13 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "NDefFileNode.h"
 #include "NGLObjMgr.h"
 #include "NGLObjectTexture.h"
+#include "NMaterial.h"
+#include "NMesh.h"
 #include "NPostMaterialCreators.h"
 #include "NRenderAssetFactories.h"
 #include "NRenderGroup.h"
@@ -26,9 +29,12 @@
 #include "NShader.h"
 #include "NRendererHost.h"
 #include "NShaderMgr.h"
+#include "NShaderParamMapping.h"
 #include "NStreamMgr.h"
 #include "NTexMgr.h"
 #include "NTexture.h"
+#include "NVec4.h"
+#include "engine/render/DDSBytes.h"
 #include "engine/render/GLTestFixture.h"
 #include "support/TestFiles.h"
 
@@ -98,16 +104,9 @@ protected:
         RegisterRenderPathAssetCreator(&CreateEngineRenderPathAsset);
         RegisterPostMaterialCreator(&CreateEnginePostMaterial);
         RegisterRenderAssetFactories();
-        // A 4 x 4 picture in the final-pass texture, drawn onto the whole window by the final pass.
-        char const xml[] =
-            "<rendertarget Name=\"__VORK_Final_Pass_Texture\" Format=\"ARGB8\" Width=\"4\" Height=\"4\" />"
-            "<settarget><clear Color=\"#000000\" Depth=\"1\" />"
-            "  <draw><group Name=\"__VORK_Final_Group\"><postquad Width=\"64\" Height=\"48\">"
-            "    <postmaterial Class=\"NFinalPassMaterial\" Source=\"__VORK_Final_Pass_Texture\" />"
-            "  </postquad></group></draw>"
-            "</settarget>";
         NDefFile file;
-        file.LoadXMLFromText(xml, static_cast<int>(std::strlen(xml)));
+        std::string const xml = RenderPath();
+        file.LoadXMLFromText(xml.c_str(), static_cast<int>(xml.size()));
         BuildRenderPath(file);
         NTexture* const texture = NTexMgr::GetInstance()->FindTexture(NHashedString("__VORK_Final_Pass_Texture"));
         ASSERT_NE(texture, nullptr);
@@ -127,6 +126,15 @@ protected:
         NRendererHost::Install(previousHost);
         NMatrix const identity;
         for (int i = 0; i < 5; ++i) ColorBlindSimulationMatrices[i] = ColorBlindCorrectionMatrices[i] = identity;
+    }
+    // A 4 x 4 picture in the final-pass texture, drawn onto the whole window by the final pass.
+    virtual std::string RenderPath() const {
+        return "<rendertarget Name=\"__VORK_Final_Pass_Texture\" Format=\"ARGB8\" Width=\"4\" Height=\"4\" />"
+               "<settarget><clear Color=\"#000000\" Depth=\"1\" />"
+               "  <draw><group Name=\"__VORK_Final_Group\"><postquad Width=\"64\" Height=\"48\">"
+               "    <postmaterial Class=\"NFinalPassMaterial\" Source=\"__VORK_Final_Pass_Texture\" />"
+               "  </postquad></group></draw>"
+               "</settarget>";
     }
     // Texel rows from the bottom, as GL counts them.
     void FillPicture(std::vector<uint8_t> const& rgba) {
@@ -298,6 +306,146 @@ TEST_F(FinalPassTest, WithNeutralColourBlindSettingsTheFastPathGivesTheFullPasse
         quad->material = material;
         EXPECT_TRUE(fast == reference) << name;
     }
+}
+
+// A picture drawn into the final-pass texture the way the menus draw theirs (the calibration picture's
+// shader: a texture loaded from a file, blended over what the frame cleared), then shown by the final
+// pass: every colour must reach the window as the brightness's power of itself and nothing else.
+class PictureMaterial : public NMaterial {
+public:
+    PictureMaterial() : NMaterial(kEnforce) {
+        SetTechnique(NRenderer::GetInstance()->LoadShader("__VORK_Default_Calibration.fxo", NHashedString("Picture Shader")), NHashedString("CalibrationTech"));
+    }
+    ~PictureMaterial() override { NRenderer::GetInstance()->ReleaseShader(NHashedString("Picture Shader")); }
+    bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
+        if (m->name == NHashedString("OpacityColor", true)) {
+            m->SetVector(NVec4(1.0f, 1.0f, 1.0f, 1.0f));
+            return true;
+        }
+        if (m->name == NHashedString("wvpMat", true)) {
+            m->SetMatrix(NMatrix());  // the whole target
+            return true;
+        }
+        if (m->name == NHashedString("CalibrationTex", true)) {
+            m->SetTexture(NHashedString("Picture Texture"));
+            return true;
+        }
+        return NMaterial::InformShaderParam(m, pass, asker);
+    }
+};
+
+class FinalPassOverDrawnPicture : public FinalPassTest {
+protected:
+    std::string RenderPath() const override {
+        return "<rendertarget Name=\"__VORK_Final_Pass_Texture\" Format=\"ARGB8\" Width=\"64\" Height=\"48\" />"
+               "<settarget Target=\"__VORK_Final_Pass_Texture\"><clear Color=\"#000000\" />"
+               "  <draw><group Name=\"Picture Group\" /></draw>"
+               "</settarget>"
+               "<settarget>"
+               "  <draw><group Name=\"__VORK_Final_Group\"><postquad Width=\"64\" Height=\"48\">"
+               "    <postmaterial Class=\"NFinalPassMaterial\" Source=\"__VORK_Final_Pass_Texture\" />"
+               "  </postquad></group></draw>"
+               "</settarget>";
+    }
+    void SetUp() override {
+        FinalPassTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Eight columns of the calibration picture's colours, stored blue first as the picture files are.
+        std::string pixels;
+        for (int y = 0; y < 2; ++y) {
+            for (uint32_t rgb : kColumns) pixels += std::string{static_cast<char>(rgb & 0xFF), static_cast<char>(rgb >> 8 & 0xFF), static_cast<char>(rgb >> 16 & 0xFF), static_cast<char>(0xFF)};
+        }
+        DDSHeaderFields fields;
+        fields.width = 8;
+        fields.height = 2;
+        ASSERT_TRUE(WriteFileBytes(pictureDir.Join("picture.dds"), MakeDDS(fields, pixels)));
+        NStreamMgr::GetInstance()->AddFolder(pictureDir.Join("").c_str());
+        ASSERT_NE(renderer->LoadTexture("picture.dds", NHashedString("Picture Texture"), nullptr), nullptr);
+        picture = new NMesh(kEnforce);
+        picture->CreateQuad(0.0f, 0.0f, true);
+        picture->SetMaterial(new PictureMaterial());
+        ASSERT_GT(renderer->AddToRenderGroup(picture, NHashedString("Picture Group")), 0);
+    }
+    void TearDown() override {
+        if (picture != nullptr) {
+            renderer->RemoveFromAllRenderGroups(picture);
+            delete picture->material;
+            picture->DeleteGeometry();
+            delete picture;
+        }
+        if (renderer != nullptr) renderer->ReleaseTexture(NHashedString("Picture Texture"));
+        NStreamMgr::GetInstance()->RemoveFolder(pictureDir.Join("").c_str());
+        FinalPassTest::TearDown();
+    }
+    // Each column's centre on the window against the brightness's power of its colour; the failures named.
+    void ExpectColumnsThroughThePower(float brightness, char const* after) {
+        for (int column = 0; column < 8; ++column) {
+            std::vector<uint8_t> const pixel = BackBufferPixel(column * kWidth / 8 + kWidth / 16, kHeight / 2);
+            for (int k = 0; k < 3; ++k) {
+                float const was = static_cast<float>(kColumns[column] >> (16 - 8 * k) & 0xFF) / 255.0f;
+                EXPECT_NEAR(pixel[static_cast<size_t>(k)], std::pow(was, brightness) * 255.0f, 2.0f)
+                    << after << ": column " << column << " (" << std::hex << kColumns[column] << std::dec << ") channel " << k;
+            }
+        }
+    }
+    static constexpr uint32_t kColumns[8] = {0xF83800, 0x0058F8, 0xD800CC, 0xF8D878, 0x3CBCFC, 0x58D854, 0xFFFFFF, 0x141414};
+    TempFolder pictureDir{"vork_final_pass_picture"};
+    NMesh* picture = nullptr;
+};
+
+// After each way the pages reset or switch the renderer, frames at two brightnesses: the picture's colours
+// arrive through the power alone. The target starts as the screen-sized targets do, made on first use.
+TEST_F(FinalPassOverDrawnPicture, APictureDrawnIntoTheFinalTextureKeepsItsColoursAfterEveryResetAndSwitch) {
+    NRenderTarget* const target = test_support::FindRenderTarget("__VORK_Final_Pass_Texture");
+    ASSERT_NE(target, nullptr);
+    NFinalPassMaterial* const material = Cast<NFinalPassMaterial>(renderer->GetRenderGroup(NHashedString("__VORK_Final_Group"))->renderables[0]->material);
+    ASSERT_NE(material, nullptr);
+    int width = kWidth;
+    int height = kHeight;
+    // A reset as the application runs it; lost, every target is made again.
+    auto reset = [&](bool lost) {
+        if (lost) renderer->SetDeviceLost(true);
+        renderer->Reset(window, width, height);
+    };
+    struct Way {
+        char const* name;
+        std::function<void()> run;
+    };
+    Way const ways[] = {
+        {"the first frames", [] {}},
+        {"a reset at the same size", [&] { reset(false); }},
+        {"vertical sync switched off and the video options applied", [&] {
+             SDL_GL_SetSwapInterval(0);
+             reset(false);
+         }},
+        {"every target made again (a new size, a lost device)", [&] { reset(true); }},
+        {"the target made on its first use again", [&] {
+             target->createOnFirstUse = true;
+             reset(true);
+         }},
+        {"the full technique (high performance off) and back", [&] {
+             material->SetFastTechnique(false);
+             sBrightnessFactor = 0.9013f;
+             Frame();
+             material->SetFastTechnique(true);
+         }},
+        {"a colour-blind mode set and cleared", [&] {
+             sColorBlindType = 3;
+             sCorrection = sSimulation = 1.0f;
+             Frame();
+             sColorBlindType = 0;
+             sCorrection = sSimulation = 0.0f;
+         }},
+    };
+    for (Way const& way : ways) {
+        way.run();
+        for (float brightness : {0.9013f, 1.5f, 0.9013f}) {
+            sBrightnessFactor = brightness;
+            Frame();
+            ExpectColumnsThroughThePower(brightness, way.name);
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

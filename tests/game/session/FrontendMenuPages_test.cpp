@@ -14,13 +14,15 @@
 // by Up and Down from the selection the page opens with (and sideways where the page leads between
 // columns), and Back from every row; and, drawn over the game's picture (the monitor pages over the
 // monitor's test picture), every text is readable against what lies behind it and every text the page
-// draws itself stands in a panel. With QUENOR_SAVE_SHOTS set
+// draws itself stands in a panel. After the option pages have switched and reset the renderer as a new
+// player does, the brightness page's picture keeps its colours through the brightness. With QUENOR_SAVE_SHOTS set
 // the frames are kept in /tmp as "menu_<page>_<width>.ppm" to be looked at.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -745,6 +747,48 @@ constexpr double kLooksApart = 1.8;
 // Channel levels within which two drawings of one look count as the same.
 constexpr int kSameLook = 2;
 
+// The brightness page's picture seen at the neutral brightness and then brighter: inside the box round its
+// saturated colours (the lantern and the colour bars; the menus are grey, and the dimmed scene behind them
+// may shimmer) each channel of each pixel is the final pass's power of what it was, within rounding.
+void ExpectThePictureThroughThePower(std::vector<uint32_t> const& neutral, std::vector<uint32_t> const& brighter, int width, int height, float power) {
+    ASSERT_EQ(neutral.size(), brighter.size());
+    ASSERT_EQ(neutral.size(), static_cast<size_t>(width) * static_cast<size_t>(height));
+    constexpr int kRounding = 2;
+    constexpr int kSaturated = 150;
+    auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t const c = neutral[static_cast<size_t>(y) * width + x];
+            int const r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
+            if (std::max({r, g, b}) - std::min({r, g, b}) <= kSaturated) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(right - left, width / 10) << "no coloured picture on the page";
+    ASSERT_GT(bottom - top, height / 10) << "no coloured picture on the page";
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            uint32_t const was = neutral[static_cast<size_t>(y) * width + x];
+            uint32_t const is = brighter[static_cast<size_t>(y) * width + x];
+            bool off = false;
+            for (int shift : {16, 8, 0}) {
+                int const expected = static_cast<int>(std::lround(255.0 * std::pow(channel(was, shift) / 255.0, static_cast<double>(power))));
+                off = off || std::abs(channel(is, shift) - expected) > kRounding;
+            }
+            if (!off || wrong++ > 0) continue;
+            char text[96];
+            std::snprintf(text, sizeof(text), "(%d, %d): (%d, %d, %d) drawn as (%d, %d, %d)", x, y, channel(was, 16), channel(was, 8), channel(was, 0),
+                          channel(is, 16), channel(is, 8), channel(is, 0));
+            firstWrong = text;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << wrong << " of the picture's " << (right - left + 1) * (bottom - top + 1) << " pixels are off their brightened colour, the first at "
+                        << firstWrong;
+}
+
 // The settings pages walked by keys, as a player walks them, from the title: on each page opened from the
 // options menu the heading names the page as the options menu lists it; on every page Down, pressed from
 // the selection the page opens with, visits every row that can be chosen and comes round to it again
@@ -834,6 +878,22 @@ protected:
     std::string seenOn[kLookCount];
     int brightestText = 0;
     static NGameMenu* Top() { return NMenuMgr::GetInstance()->GetTopMenu(); }
+    // The game started with the settings on a new user folder; at the title Enter brings in the menu and
+    // Options is chosen and opened by keys.
+    void StartAndOpenTheOptions(std::string const& settings) {
+        ASSERT_NO_FATAL_FAILURE(Start(settings, new MenuFontWatchedGame()));
+    test_support::StartPushingKeys();
+    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
+    NMenuMgr::GetInstance()->DeleteAllMenus();
+    game->ShowFirstScreen();
+    auto title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(Top()); };
+    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && title()->IsSettled(); })) << "the title never settled";
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && !title()->pressStartView && title()->IsSettled(); })) << "no menu view";
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Options"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Settle());
+    }
     bool Settle() {
         return RunUntil([] { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }, 300);
     }
@@ -913,20 +973,8 @@ protected:
 };
 
 TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedByDown) {
-    ASSERT_NO_FATAL_FAILURE(Start(std::string("DoLogging: false\r\nQuickStart: true\r\nHighPerfMode: false\r\n\r\n") + test_support::kSmallWindowVideo +
-                                      "\r\n[CRT]\r\nSim: true\r\n",
-                                  new MenuFontWatchedGame()));
-    test_support::StartPushingKeys();
-    NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-    NMenuMgr::GetInstance()->DeleteAllMenus();
-    game->ShowFirstScreen();
-    auto title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(Top()); };
-    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && title()->IsSettled(); })) << "the title never settled";
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(RunUntil([&] { return title() != nullptr && !title()->pressStartView && title()->IsSettled(); })) << "no menu view";
-    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Options"));
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(Settle());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenTheOptions(std::string("DoLogging: false\r\nQuickStart: true\r\nHighPerfMode: false\r\n\r\n") +
+                                                   test_support::kSmallWindowVideo + "\r\n[CRT]\r\nSim: true\r\n"));
     NGameMenu* const options = Top();
     ASSERT_NE(dynamic_cast<QuenorOptionsMenu*>(options), nullptr);
     ASSERT_NO_FATAL_FAILURE(WalkRows("options"));
@@ -1000,3 +1048,94 @@ TEST_F(FrontendMenuWalk, EverySettingsPageIsHeadedAsListedAndEveryRowIsReachedBy
 }
 
 }  // namespace
+
+// The brightness page's picture after the pages have switched and reset the renderer as a player does on a
+// new user folder: the monitor switched on with the Arcade preset, the overscan raised and saved as "My
+// settings 1", resolutions looked at without applying them, vertical sync switched off and applied with
+// Yes; then the brightness raised. The final pass must give every pixel of the picture as the unbrightened
+// frame showed it, through the brightness's power and nothing else: no colour-blind matrix, no other pass.
+TEST_F(FrontendMenuWalk, TheBrightnessPagesPictureKeepsItsColoursAfterThePagesResetTheRenderer) {
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 480;
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenTheOptions(std::string("DoLogging: false\r\nQuickStart: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: ") +
+                                                   std::to_string(kWidth) + "\r\nHeightWindowed: " + std::to_string(kHeight) +
+                                                   "\r\nDelayPresentation: true\r\n"));
+    NGameMenu* const options = Top();
+
+    // The monitor on, with the Arcade preset; the overscan raised and saved as the first of the player's own.
+    NGameMenu* const monitor = OpenByKeys("CRT");
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("SpinnerButton_CRT_SIM", SDL_SCANCODE_UP));
+    NConfigFile* const config = NConfigFile::GetInstance();
+    auto monitorOn = [config] { return config->GetBool(NHashedString("CRT"), NHashedString("Sim")) && !config->GetBool(NHashedString(), NHashedString("HighPerfMode")); };
+    for (int i = 0; i < 3 && !monitorOn(); ++i) Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(monitorOn());
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(Settle());
+    NGameMenu* const settings = OpenByKeys("EditButton");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(OpenByKeys("TunerButton_Shape"), nullptr);
+    float const overscan = config->GetFloat(NHashedString("CRT"), NHashedString("Overscan"));
+    for (int i = 0; i < 16 && Top()->selected != Top()->buttons.findFirst(static_cast<CRTTunerMenu*>(Top())->GetRowSlider(1)); ++i) Tap(SDL_SCANCODE_DOWN);
+    for (int i = 0; i < 3; ++i) Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_GT(config->GetFloat(NHashedString("CRT"), NHashedString("Overscan")), overscan);
+    ASSERT_NO_FATAL_FAILURE(Leave(settings));
+    ASSERT_NE(OpenByKeys("SaveButton"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("User1", SDL_SCANCODE_UP));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Top(), settings);
+    ASSERT_NO_FATAL_FAILURE(Leave(monitor));
+    ASSERT_NO_FATAL_FAILURE(Leave(options));
+
+    // Resolutions looked at and left, vertical sync off, applied with Yes.
+    NGameMenu* video = OpenByKeys("Video");
+    ASSERT_NE(video, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Spinner_AvailRes", SDL_SCANCODE_UP));
+    for (SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT}) Tap(key);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Spinner_VSync"));
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(dynamic_cast<NDefaultConfirmationMenu*>(Top()), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Yes", SDL_SCANCODE_LEFT));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Top(), options);
+    ASSERT_FALSE(config->GetBool(NHashedString("Video"), NHashedString("VSync")));
+
+    // The brightness page: the picture at the neutral brightness, then three steps brighter.
+    video = OpenByKeys("Video");
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(OpenByKeys("Brightness"), nullptr);
+    Tap(SDL_SCANCODE_UP);
+    ASSERT_NE(dynamic_cast<NConfigSlider*>(Top()->GetSelectedButton()), nullptr) << "Up from Back chooses no slider";
+    game->RunPass();
+    std::vector<uint32_t> const neutral = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    for (int i = 0; i < 3; ++i) Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(Settle());
+    float const brightness = config->GetFloat(NHashedString("Video"), NHashedString("Brightness"));
+    ASSERT_NEAR(brightness, 0.15f, 1e-4f);
+    game->RunPass();
+    std::vector<uint32_t> const brighter = test_support::ReadBackFrameTopDown(kWidth, kHeight);
+    {
+        SCOPED_TRACE("after the video options were applied");
+        ExpectThePictureThroughThePower(neutral, brighter, kWidth, kHeight, std::pow(2.0f, -brightness));
+    }
+
+    // A colour-vision mode chosen on the accessibility page and taken back; the brightness page again.
+    ASSERT_NO_FATAL_FAILURE(Leave(video));
+    ASSERT_NE(OpenByKeys("ColorBlind"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectByKeys("Spinner_Mode"));
+    Tap(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(config->GetInt(NHashedString("Accessibility"), NHashedString("ColorBlindType")), 1);
+    Tap(SDL_SCANCODE_LEFT);
+    ASSERT_EQ(config->GetInt(NHashedString("Accessibility"), NHashedString("ColorBlindType")), 0);
+    ASSERT_NO_FATAL_FAILURE(Leave(video));
+    ASSERT_NE(OpenByKeys("Brightness"), nullptr);
+    game->RunPass();
+    SCOPED_TRACE("after a colour-vision mode was set and cleared");
+    ExpectThePictureThroughThePower(neutral, test_support::ReadBackFrameTopDown(kWidth, kHeight), kWidth, kHeight, std::pow(2.0f, -brightness));
+}
