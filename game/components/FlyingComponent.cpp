@@ -202,9 +202,11 @@ void FlyingComponent::Steer(SpatialState& state, NVec3 const& quarry, bool faces
     // is moved into the open air, clear of the tiles by the bob.
     float const bob = static_cast<float>(std::sin(angle)) * kBobHeight;
     if (!bLineKnown && bMadeAnew) {
-        // Its first step: the height it was made at is its level, about which its shift set it on its bob.
+        // Its first step: the height it was made at is its level, and its place is the one on its bob that its
+        // shift gave. A level moved into the open air moves the place with it: shifted from where it was made,
+        // a flyer made by a floor or a ceiling would start inside the tile.
         Line = LineAtMadeHeight(at);
-        if (PlacedAnew(at)) state.Position.y += FirstShift;
+        state.Position.y = Line + FirstShift;
     } else if (!bLineKnown) {
         Line = LineInOpenAir(at.y - bob, at.x, at.y - bob);
     }
