@@ -13,10 +13,11 @@
 // built, are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps real time, and
 // passes slowed now and then run several fixed steps at once, as on a loaded machine), HUNT_START ("title":
 // the land begun by the title's developer start, through its menus, rather than by the command line's quick
-// start), HUNT_FORCELOADS (a number: after a first minute of play the hero is walked out of the first
-// region's left side and stands still there while a bare "forceload" is typed at the console that many
-// times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the play goes on as before). Among the restores
-// the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
+// start), HUNT_FORCELOADS (a number: after a first minute of play, or a fifth of the run, the hero is
+// walked out of the first region's left side and stands still there while, after a "forcesave", a bare
+// "forceload" is typed at the console that many times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the
+// play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one).
+// Among the restores the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,12 @@ protected:
         std::printf("hunt: step %ld: %s out of the region's left side\n", tally.steps, walkedOut ? "walked" : "taken");
     }
 
-    // The hero left standing while a bare "forceload" is typed count times, every seconds of play apart.
+    // The hero left standing while a bare "forceload" is typed count times, every seconds of play apart,
+    // after a "forcesave" typed first: each then reads the test save back into the store, as in the run
+    // that crashed, rather than finding none.
     void StandWhileForceLoading(long count, double seconds, bool slow) {
         LetGo();
+        if (!TypeAtTheConsole("forcesave")) std::printf("hunt: step %ld: the console did not take \"forcesave\"\n", tally.steps);
         for (long i = 0; i < count; ++i) {
             auto const from = std::chrono::steady_clock::now();
             long const fromStep = tally.steps;
@@ -305,8 +309,15 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     if (!fromTheTitle) made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
     // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
     std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
+    // The small window of the tests, or the size asked for: a player's window has larger targets.
+    std::string video = test_support::kSmallWindowVideo;
+    int windowWidth = 0, windowHeight = 0;
+    if (std::sscanf(Env("HUNT_WINDOW", "").c_str(), "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth >= 320 && windowHeight >= 240) {
+        video = "[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(windowWidth) + "\r\nHeightWindowed: " + std::to_string(windowHeight) +
+                "\r\nDelayPresentation: true\r\n";
+    }
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
-                                      "\r\n\r\n" + std::string(test_support::kSmallWindowVideo),
+                                      "\r\n\r\n" + video,
                                   made));
     float menuClock = 0.0f;
     if (fromTheTitle) ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, "QP_Quenor Prefabs.qdd", land.c_str(), menuClock));
@@ -355,8 +366,9 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             KeepGodMode();
             continue;
         }
-        // A minute among the foes first, then the stand beside the region while "forceload" is typed.
-        if (!stood && tally.steps >= 60 * 60) {
+        // A minute among the foes first (or a fifth of the run, when that is less: under Valgrind a minute of
+        // play takes a quarter of an hour), then the stand beside the region while "forceload" is typed.
+        if (!stood && (tally.steps >= 60 * 60 || elapsed() >= minutes / 5.0)) {
             stood = true;
             LeaveByTheLeftSide(first, roomX, roomY);
             if (game->PlayerEntity == nullptr) continue;
