@@ -155,11 +155,12 @@ protected:
 
     // The hero left standing while a bare "forceload" is typed count times, every seconds of play apart,
     // after a "forcesave" typed first: each then reads the test save back into the store, as in the run
-    // that crashed, rather than finding none.
-    void StandWhileForceLoading(long count, double seconds, bool slow) {
+    // that crashed, rather than finding none. Cut short when the run's time is up.
+    template <class TimeUp>
+    void StandWhileForceLoading(long count, double seconds, bool slow, TimeUp timeUp) {
         LetGo();
         if (!TypeAtTheConsole("forcesave")) std::printf("hunt: step %ld: the console did not take \"forcesave\"\n", tally.steps);
-        for (long i = 0; i < count; ++i) {
+        for (long i = 0; i < count && !timeUp(); ++i) {
             auto const from = std::chrono::steady_clock::now();
             long const fromStep = tally.steps;
             auto waited = [&] {
@@ -375,7 +376,7 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             std::printf("hunt: step %ld: out of the region's left side into room %d,%d; %ld bare forceloads follow, %.1f s apart\n", tally.steps,
                         Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, forceLoads, forceLoadEvery);
             std::fflush(stdout);
-            StandWhileForceLoading(forceLoads, forceLoadEvery, slow);
+            StandWhileForceLoading(forceLoads, forceLoadEvery, slow, [&] { return elapsed() >= minutes; });
             continue;
         }
         // Beats and events are counted in fixed steps, which a slowed pass runs several of.
