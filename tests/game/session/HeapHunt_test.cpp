@@ -13,7 +13,11 @@
 // built, are set down around the hero, several on him at once), HUNT_SLOW (1: the loop keeps real time, and
 // passes slowed now and then run several fixed steps at once, as on a loaded machine), HUNT_START ("title":
 // the land begun by the title's developer start, through its menus, rather than by the command line's quick
-// start).
+// start), HUNT_FORCELOADS (a number: after a first minute of play, or a fifth of the run, the hero is
+// walked out of the first region's left side and stands still there while, after a "forcesave", a bare
+// "forceload" is typed at the console that many times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the
+// play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one).
+// Among the restores the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +50,13 @@ std::string Env(char const* name, char const* otherwise) {
 
 // What one run did, printed as it goes.
 struct Tally {
-    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, hops = 0, gathers = 0, heroGone = 0;
+    long passes = 0, steps = 0, knockedPasses = 0, quickLoads = 0, rebuilds = 0, freshPrograms = 0, forceLoads = 0, hops = 0, gathers = 0, heroGone = 0;
+
+    void Print(char const* what, double minutes) const {
+        std::printf("hunt: %s%.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld typed forceloads, %ld hops, %ld gathers, %ld times out of play\n",
+                    what, minutes, passes, steps, knockedPasses, quickLoads, rebuilds, freshPrograms, forceLoads, hops, gathers, heroGone);
+        std::fflush(stdout);
+    }
 };
 
 class HeapHunt : public RoadTravelTest {
@@ -77,6 +88,118 @@ protected:
         if (held[key] == down) return;
         test_support::PushKey(key, down);
         held[key] = down;
+    }
+
+    // One pass of the loop, its fixed steps counted.
+    void Pass() {
+        game->RunPass();
+        ++tally.passes;
+        tally.steps += std::max(1, game->stepCount);
+    }
+    // A character typed as a keyboard types it: its key goes down with the text in one pass and comes up in
+    // the next. Text comes through SDL's queue, which a pass of the loop driven from here does not empty.
+    void TypeKey(SDL_Scancode key, char const* text) {
+        test_support::PushKey(key, true);
+        SDL_Delay(2);  // the program keeps one text event per time stamp: the millisecond clock moves on
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        SDL_PushEvent(&event);
+        game->PumpEvents();
+        Pass();
+        test_support::PushKey(key, false);
+        Pass();
+    }
+    // A line typed at the developer console as a player types it: the console key, the line letter by letter,
+    // Enter, and Escape to close the console. False when the console did not take the line.
+    bool TypeAtTheConsole(char const* line) {
+        LetGo();
+        if (game->console.IsOpen()) TypeKey(SDL_SCANCODE_ESCAPE, "");
+        TypeKey(SDL_SCANCODE_GRAVE, "`");
+        if (!game->console.IsOpen()) return false;
+        for (char const* c = line; *c != '\0'; ++c) {
+            char const letter[2] = {*c, '\0'};
+            TypeKey(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(*c)), letter);
+        }
+        bool const taken = std::strcmp(game->console.GetEditLine(), line) == 0;
+        TypeKey(SDL_SCANCODE_RETURN, "");
+        TypeKey(SDL_SCANCODE_ESCAPE, "");
+        return taken && !game->console.IsOpen();
+    }
+
+    // The hero walked out of the region's left side, as a knock back takes him, into the region beside it
+    // (first taken back into the region, from wherever the play left him); taken there when walking does not
+    // get him out.
+    void LeaveByTheLeftSide(RoomRect const& region, int32_t roomX, int32_t roomY) {
+        LetGo();
+        if (game->PlayerEntity == nullptr) return;
+        WorldComponent const* const place = Place();
+        if (place->CurLoc.RoomX < region.minX || place->CurLoc.RoomX >= region.maxX || place->CurLoc.RoomY < region.minY || place->CurLoc.RoomY >= region.maxY) {
+            MoveToRoom(roomX, roomY);
+            RunUntil([] { return !road::Running("Room Transition"); }, 200);
+        }
+        int walked = 0;
+        Hold(SDL_SCANCODE_LEFT, true);
+        while (walked < 1200 && game->PlayerEntity != nullptr && Place()->CurLoc.RoomX >= region.minX) {
+            Hold(SDL_SCANCODE_X, walked % 40 < 20);  // over what stands in the way
+            Pass();
+            ++walked;
+        }
+        LetGo();
+        bool const walkedOut = game->PlayerEntity != nullptr && Place()->CurLoc.RoomX < region.minX;
+        if (game->PlayerEntity != nullptr && !walkedOut) MoveToRoom(region.minX - 1, region.minY);
+        RunUntil([] { return !road::Running("Room Transition"); }, 200);
+        std::printf("hunt: step %ld: %s out of the region's left side\n", tally.steps, walkedOut ? "walked" : "taken");
+    }
+
+    // The hero left standing while a bare "forceload" is typed count times, every seconds of play apart,
+    // after a "forcesave" typed first: each then reads the test save back into the store, as in the run
+    // that crashed, rather than finding none. Cut short when the run's time is up.
+    template <class TimeUp>
+    void StandWhileForceLoading(long count, double seconds, bool slow, TimeUp timeUp) {
+        LetGo();
+        if (!TypeAtTheConsole("forcesave")) std::printf("hunt: step %ld: the console did not take \"forcesave\"\n", tally.steps);
+        for (long i = 0; i < count && !timeUp(); ++i) {
+            auto const from = std::chrono::steady_clock::now();
+            long const fromStep = tally.steps;
+            auto waited = [&] {
+                if (slow) return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() >= seconds;
+                return static_cast<double>(tally.steps - fromStep) >= seconds * 60.0;
+            };
+            while (!waited()) {
+                if (game->PlayerEntity == nullptr) {
+                    WaitForTheHero();
+                    KeepGodMode();
+                }
+                Pass();
+            }
+            if (!TypeAtTheConsole("forceload")) std::printf("hunt: step %ld: the console did not take \"forceload\"\n", tally.steps);
+            ++tally.forceLoads;
+            if ((i + 1) % 20 == 0 || i + 1 == count) {
+                NVec3 const hero = game->PlayerEntity != nullptr ? HeroAt() : NVec3();
+                std::printf("hunt: step %ld: %ld bare forceloads typed, the hero at (%.0f,%.0f) in room %d,%d, %zu foes\n", tally.steps, i + 1, hero.x, hero.y,
+                            Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
+                std::fflush(stdout);
+            }
+        }
+    }
+
+    // A kill god mode lets through (a hazard's, a fall out of the rooms) takes the hero out of play until his
+    // death has played out and he is back; a card on the way is passed with Enter. False when he does not come back.
+    bool WaitForTheHero() {
+        LetGo();
+        ++tally.heroGone;
+        std::printf("hunt: step %ld: the hero is out of play\n", tally.steps);
+        std::fflush(stdout);
+        int waited = 0;
+        return RunUntil(
+            [&] {
+                if (++waited % 120 == 60) test_support::PushKey(SDL_SCANCODE_RETURN, true);
+                if (waited % 120 == 62) test_support::PushKey(SDL_SCANCODE_RETURN, false);
+                return game->PlayerEntity != nullptr;
+            },
+            3600);
     }
 
     // The hero taken into a room of the region whose bounds are given, drawn at random.
@@ -167,6 +290,7 @@ protected:
     static constexpr SDL_Scancode kKeys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
                                              SDL_SCANCODE_X,    SDL_SCANCODE_E,     SDL_SCANCODE_Q,  SDL_SCANCODE_C};
     bool held[SDL_NUM_SCANCODES] = {};
+    Tally tally;
     int jumpEvery = 0, swingEvery = 0, throwEvery = 0, beatLeft = 0;
 };
 
@@ -177,6 +301,8 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     uint32_t const rngSeed = static_cast<uint32_t>(std::strtoul(Env("HUNT_RNG", "1").c_str(), nullptr, 10));
     bool const gather = Env("HUNT_GATHER", "1") == "1";
     bool const slow = Env("HUNT_SLOW", "0") == "1";
+    long const forceLoads = std::atol(Env("HUNT_FORCELOADS", "0").c_str());
+    double const forceLoadEvery = std::atof(Env("HUNT_FORCELOAD_EVERY", "3.8").c_str());
     std::mt19937 rng(rngSeed);
 
     bool const fromTheTitle = Env("HUNT_START", "") == "title";
@@ -184,8 +310,15 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     if (!fromTheTitle) made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
     // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
     std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
+    // The small window of the tests, or the size asked for: a player's window has larger targets.
+    std::string video = test_support::kSmallWindowVideo;
+    int windowWidth = 0, windowHeight = 0;
+    if (std::sscanf(Env("HUNT_WINDOW", "").c_str(), "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth >= 320 && windowHeight >= 240) {
+        video = "[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(windowWidth) + "\r\nHeightWindowed: " + std::to_string(windowHeight) +
+                "\r\nDelayPresentation: true\r\n";
+    }
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
-                                      "\r\n\r\n" + std::string(test_support::kSmallWindowVideo),
+                                      "\r\n\r\n" + video,
                                   made));
     float menuClock = 0.0f;
     if (fromTheTitle) ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, "QP_Quenor Prefabs.qdd", land.c_str(), menuClock));
@@ -221,41 +354,38 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     }
     std::printf("\n");
 
-    Tally tally;
     auto const began = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0; };
     long nextEvent = 300 + static_cast<long>(rng() % 600), nextReport = 1800, bare = 0;
+    bool stood = forceLoads <= 0;
     while (elapsed() < minutes) {
         if (game->PlayerEntity == nullptr) {
-            // A kill god mode lets through (a hazard's, a fall out of the rooms) takes the hero out of play until
-            // his death has played out and he is back; a card on the way is passed with Enter.
-            LetGo();
-            ++tally.heroGone;
-            std::printf("hunt: step %ld: the hero is out of play\n", tally.steps);
-            std::fflush(stdout);
-            int waited = 0;
-            bool const back = RunUntil(
-                [&] {
-                    if (++waited % 120 == 60) test_support::PushKey(SDL_SCANCODE_RETURN, true);
-                    if (waited % 120 == 62) test_support::PushKey(SDL_SCANCODE_RETURN, false);
-                    return game->PlayerEntity != nullptr;
-                },
-                3600);
-            if (!back) {
+            if (!WaitForTheHero()) {
                 std::printf("hunt: step %ld: the hero did not come back into play; the run ends here\n", tally.steps);
                 break;
             }
             KeepGodMode();
             continue;
         }
+        // A minute among the foes first (or a fifth of the run, when that is less: under Valgrind a minute of
+        // play takes a quarter of an hour), then the stand beside the region while "forceload" is typed.
+        if (!stood && (tally.steps >= 60 * 60 || elapsed() >= minutes / 5.0)) {
+            stood = true;
+            LeaveByTheLeftSide(first, roomX, roomY);
+            if (game->PlayerEntity == nullptr) continue;
+            std::printf("hunt: step %ld: out of the region's left side into room %d,%d; %ld bare forceloads follow, %.1f s apart\n", tally.steps,
+                        Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, forceLoads, forceLoadEvery);
+            std::fflush(stdout);
+            StandWhileForceLoading(forceLoads, forceLoadEvery, slow, [&] { return elapsed() >= minutes; });
+            continue;
+        }
         // Beats and events are counted in fixed steps, which a slowed pass runs several of.
         if (beatLeft <= 0) ChooseBeat(rng);
         PlayBeat(static_cast<int>(tally.steps));
         if (slow && rng() % 8 == 0) SDL_Delay(10 + rng() % 90);
-        game->RunPass();
-        ++tally.passes;
-        int const steps = std::max(1, game->stepCount);
-        tally.steps += steps;
+        long const before = tally.steps;
+        Pass();
+        int const steps = static_cast<int>(tally.steps - before);
         beatLeft -= steps;
         if (game->PlayerEntity == nullptr) continue;  // out of play: waited for at the top
         bool const knocked = HeroKnockedBack();
@@ -275,16 +405,23 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
             LetGo();
             char const* done = "";
-            if (what < 20) {
+            if (what < 15) {
                 ASSERT_TRUE(game->QuickSave());
                 ASSERT_TRUE(game->QuickLoad());
                 ++tally.quickLoads;
                 done = "quick save, quick load";
-            } else if (what < 40) {
+            } else if (what < 30) {
                 game->ExecuteConsoleLine("forcesave");
                 game->ExecuteConsoleLine("forcerebuild");
                 ++tally.rebuilds;
                 done = "forcesave, forcerebuild";
+            } else if (what < 40) {
+                // Typed, as a player types it; a bare one (which only swaps the save store) more often.
+                bool const saved = rng() % 4 == 0;
+                if (saved) game->ExecuteConsoleLine("forcesave");
+                TypeAtTheConsole("forceload");
+                ++tally.forceLoads;
+                done = saved ? "forcesave, forceload typed" : "forceload typed";
             } else if (what < 48) {
                 ASSERT_TRUE(game->QuickSave());
                 ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
@@ -312,17 +449,12 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         if (tally.steps >= nextReport) {
             NVec3 const hero = HeroAt();
             std::printf("hunt: hero at (%.0f,%.0f) in room %d,%d, %zu foes\n", hero.x, hero.y, Place()->CurLoc.RoomX, Place()->CurLoc.RoomY, Foes().size());
-            std::printf("hunt: %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
-                        elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
-                        tally.heroGone);
-            std::fflush(stdout);
+            tally.Print("", elapsed());
             nextReport += 1800;
         }
     }
     LetGo();
-    std::printf("hunt: done, %.1f minutes, %ld passes of %ld steps (%ld passes knocked back), %ld quick loads, %ld rebuilds, %ld fresh programs, %ld hops, %ld gathers, %ld times out of play\n",
-                elapsed(), tally.passes, tally.steps, tally.knockedPasses, tally.quickLoads, tally.rebuilds, tally.freshPrograms, tally.hops, tally.gathers,
-                tally.heroGone);
+    tally.Print("done, ", elapsed());
 }
 
 }  // namespace heap_hunt
