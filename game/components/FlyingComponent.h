@@ -43,7 +43,7 @@ public:
     bool bLineKnown = false;
     // Not saved: made anew (not restored) and not yet stepped; the shift its build added to its place, and
     // that place. Whoever makes a flyer may place it only after its build (the generator stands it on its
-    // spawn point), where the shift is lost: its first step finds it placed anew and adds the shift there.
+    // spawn point), where the shift is lost: its first step puts it at its level plus that shift.
     bool bMadeAnew = false;
     float FirstShift = 0.0f;
     NVec3 ShiftedTo;
@@ -86,7 +86,7 @@ public:
     void Fly(NSpatialComponent& spatial, float dt);
     // One step's steering of a flyer in `state` after a quarry at `quarry`: the pursuit's pull and the
     // speed's cap across, the bob about its line (which comes to the quarry's height where the flyer comes
-    // down) up and down; a flyer placed anew after its build is first shifted onto its bob. facesRight: the
+    // down) up and down; a flyer made anew first stands at its level plus its build's shift. facesRight: the
     // way it takes a course when nothing else gives one.
     void Steer(SpatialState& state, NVec3 const& quarry, bool facesRight, double angle, float step);
     // A step across from `from`, planned to end at `planned`, ended at `made`: cut short by more than half,
