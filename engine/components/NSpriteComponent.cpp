@@ -119,6 +119,14 @@ void NSpriteComponent::WriteSerialData(NDefFileNode& block) {
 void NSpriteComponent::RefreshSubpalette() {
     NHashedString candidate = subpaletteName;
     if (subpaletteOverrideName != gNullHashedString && subpaletteOverrideName != gEmptyHashedString) candidate = subpaletteOverrideName;
+    // A sprite that names no sub-palette at all draws in its placeholder keys: without this, the colours of
+    // a flash (an override set, then cleared) would stay on such a sprite for good.
+    if (candidate == gNullHashedString || candidate == gEmptyHashedString) {
+        colorKeys[0] = NSubpalette::kPlaceholderWhite;
+        colorKeys[1] = NSubpalette::kPlaceholderLightGrey;
+        colorKeys[2] = NSubpalette::kPlaceholderDarkGrey;
+        return;
+    }
     auto* const node = g_SubpaletteTable.find(candidate);
     if (node == nullptr) return;
     for (int i = 0; i < 3; ++i) colorKeys[i] = node->value.colors[i];

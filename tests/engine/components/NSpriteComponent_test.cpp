@@ -114,6 +114,26 @@ TEST(SpriteComponentTest, TheOverrideSubpaletteWinsWhileSetAndNoPaletteDrawsTheS
     g_SubpaletteTable.remove(NHashedString("Flash"));
 }
 
+// A sprite without a sub-palette of its own (its definition names none, or a save restored it with none)
+// flashes like any other and then goes back to its placeholder colours, not the flash's.
+TEST(SpriteComponentTest, ASpriteWithoutASubpaletteReturnsToItsPlaceholdersWhenItsOverrideIsCleared) {
+    g_SubpaletteTable.insert(NSubpalette(0x000011, 0x000012, 0x000013), NHashedString("Flash"));
+    for (NHashedString const cleared : {gNullHashedString, gEmptyHashedString}) {
+        NSpriteComponent c;
+        c.RefreshSubpalette();
+        EXPECT_EQ(c.colorKeys[0], NSubpalette::kPlaceholderWhite);
+        c.subpaletteOverrideName = NHashedString("Flash");
+        c.RefreshSubpalette();
+        EXPECT_EQ(c.colorKeys[0], 0x000011u);
+        c.subpaletteOverrideName = cleared;
+        c.RefreshSubpalette();
+        EXPECT_EQ(c.colorKeys[0], NSubpalette::kPlaceholderWhite) << cleared.GetString();
+        EXPECT_EQ(c.colorKeys[1], NSubpalette::kPlaceholderLightGrey) << cleared.GetString();
+        EXPECT_EQ(c.colorKeys[2], NSubpalette::kPlaceholderDarkGrey) << cleared.GetString();
+    }
+    g_SubpaletteTable.remove(NHashedString("Flash"));
+}
+
 TEST(SpriteComponentTest, TheKeyColoursGoIntoPaletteEntries0_16And32) {
     NBitmap image;
     std::vector<uint8_t> palette(256 * 4, 7);
