@@ -1,7 +1,8 @@
 // The attract mode with the demonstrations the game ships, met as an unattended demonstration machine
 // shows them on the virtual display: left on the title's prompt in demo mode, the title plays the first
 // recording, whose hero walks about the room; a key ends it back at the title, and the next wait plays the
-// next recording.
+// next recording. A demonstration shown twice, with another between and at another pace of frames, replays
+// alike step for step.
 //
 // The same file holds the driver that makes those recordings with this build (see the README's
 // "Remaking the attract recordings"): with QUENOR_RECORD_ATTRACT naming a folder it starts a new game,
@@ -11,10 +12,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,11 +26,13 @@
 #include "AttractMode.h"
 #include "FontWatchedGame.h"
 #include "NEntity.h"
+#include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NTickableBase.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorTitleScreenMenu.h"
 #include "ThreeSlot.h"
@@ -46,6 +51,15 @@ constexpr int kPassesToMove = 900;
 constexpr float kMovedUnits = 32.0f;
 // Pixels of the picture that must change as the hero moves that far: its sprite where it was and is.
 constexpr int kHeroPixels = 150;
+
+// Replayed steps compared between two showings: a dozen seconds of the demonstration at its 60 a second.
+constexpr int kComparedSteps = 720;
+// A pass of one fixed step, and a slow one of 0.15 s, which the game cuts to a tenth of a second (its lowest
+// simulated frame rate): six steps a pass.
+constexpr float kEvenFrame = 1.0f / 60.0f;
+constexpr float kSlowFrame = 0.15f;
+// Replayed steps the demonstration shown between the two runs before a key ends it.
+constexpr int kStepsBetween = 120;
 
 NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
 AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
@@ -72,6 +86,66 @@ Demonstration const kDemonstrations[] = {
      "-:30 left:120 left+jump:26 left:100 -:20 right:80 right+jump:30 right:60 up:30 -:20 left+jump:30 left:140 down:30 -:20 right:200 "
      "right+jump:24 right:180 jump:20 -:20 left:120 -:2"},
 };
+
+// Where everything stood after one replayed step: the hero (place and health), then every other entity of
+// the game with a place (and its health when it has one), in the game's entity order.
+struct StepState {
+    std::vector<float> values;
+    bool operator==(StepState const& o) const { return values == o.values; }
+};
+using StepTrace = std::map<int, StepState>;
+
+// Traces every replayed step of the recorder's playback, after every other tickable of the step has run, by
+// the recorder's step number; the wait before the first replayed step is not traced.
+class ReplayTracer : public NTickableBase {
+public:
+    explicit ReplayTracer(QuenorGame* traced) : NTickableBase(kTickGroupFixedStep), game(traced) { SetPriority(kLast); }
+    void Tick(uint8_t, float) override {}
+    void PostTick(uint8_t group, float) override {
+        NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
+        if ((group & kTickGroupFixedStep) == 0 || recorder == nullptr || recorder->mode != NInputRecorder::kPlaying || recorder->step == 0) return;
+        // The step the wait ends in still has the number 0. While the game is paused the number stands still
+        // and the world does not move: the first state of a number is the one kept.
+        if (trace.count(recorder->step) != 0) return;
+        StepState state;
+        Add(state, game->PlayerEntity);
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i)
+            if (game->gameEntities[i] != game->PlayerEntity) Add(state, game->gameEntities[i]);
+        trace.emplace(recorder->step, state);
+    }
+
+    QuenorGame* game;
+    StepTrace trace;
+
+private:
+    static constexpr int kLast = 1 << 30;
+    static void Add(StepState& state, NEntity* entity) {
+        NSpatialComponent* const spatial = entity != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
+        if (spatial == nullptr) return;
+        state.values.push_back(spatial->Game_Curr.Position.x);
+        state.values.push_back(spatial->Game_Curr.Position.y);
+        if (NHealthComponent* const health = entity->GetComponent<NHealthComponent>()) state.values.push_back(health->Health);
+    }
+};
+
+std::string Describe(int step, StepState const& state) {
+    std::string text = "step " + std::to_string(step) + ":";
+    for (float v : state.values) text += " " + std::to_string(v);
+    return text;
+}
+
+// The first step that both traces hold and at which they part, or that only one holds, described; empty when
+// they hold the same steps and agree on each.
+std::string FirstDifference(StepTrace const& a, StepTrace const& b) {
+    auto i = a.begin();
+    auto j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j) {
+        if (i->first != j->first) return "step " + std::to_string(std::min(i->first, j->first)) + " is in one trace only";
+        if (!(i->second == j->second)) return "first difference:\n  first  " + Describe(i->first, i->second) + "\n  second " + Describe(j->first, j->second);
+    }
+    if (i != a.end() || j != b.end()) return "the traces end at different steps: " + std::to_string(a.rbegin()->first) + " and " + std::to_string(b.rbegin()->first);
+    return std::string();
+}
 
 SDL_Scancode KeyNamed(std::string const& name) {
     if (name == "left") return SDL_SCANCODE_LEFT;
@@ -152,6 +226,25 @@ protected:
         for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
         // The hero's sprite is about 12 by 16 pixels here: moved away, it changes both places it stood.
         EXPECT_GT(changed, kHeroPixels) << "the picture barely changed as the hero moved";
+    }
+
+    // From the title's idle prompt: the demonstration at the cursor shown at one length of frame, every one of
+    // its first replayed steps traced, then ended by a key back at the title.
+    StepTrace ShowDemonstration(int cursor, float frame, int steps) {
+        QuenorTitleScreenMenu::AttractCursor = cursor;
+        game->fixedEngineFrameTime = kEvenFrame;
+        Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
+        EXPECT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
+        ReplayTracer tracer(game);
+        game->fixedEngineFrameTime = frame;
+        RunUntil([&] { return Attract() == nullptr || static_cast<int>(tracer.trace.size()) >= steps; }, 4 * steps + 600);
+        game->fixedEngineFrameTime = kEvenFrame;
+        EXPECT_NE(Attract(), nullptr) << "the demonstration ended after " << tracer.trace.size() << " steps";
+        if (Attract() != nullptr) Tap(SDL_SCANCODE_RETURN);
+        EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
+        // The key's pass may have run a step or two more: the comparison holds the steps asked for.
+        while (static_cast<int>(tracer.trace.size()) > steps) tracer.trace.erase(std::prev(tracer.trace.end()));
+        return tracer.trace;
     }
 
     // The title's Play, the first save slot's new game, and the level's opening, into play.
@@ -237,6 +330,35 @@ TEST_F(AttractRun, TheIdleTitlePlaysTheShippedDemonstrationsInTurnAndAKeyEndsEac
         ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
         EXPECT_TRUE(Title()->pressStartView);
     }
+}
+
+// The replay is made of the recorder's steps alone: how many steps each frame runs, what the title did before
+// and which demonstration was shown last leave every step of it as it was. (How long the showing lasts on the
+// clock is another matter: the recorder's wait is counted in frames, and frames longer than a tenth of a second
+// are cut, so a slow machine shows the same play later and slower.)
+TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true\r\nFixedEngineFPS: 60"));
+    ASSERT_GE(QuenorTitleScreenMenu::AttractRecordings.count, 2u) << "the package's demonstrations";
+
+    StepTrace const first = ShowDemonstration(0, kEvenFrame, kComparedSteps);
+    ASSERT_FALSE(HasFailure());
+    StepTrace const between = ShowDemonstration(1, kEvenFrame, kStepsBetween);
+    ASSERT_FALSE(HasFailure());
+    StepTrace const second = ShowDemonstration(0, kSlowFrame, kComparedSteps);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_EQ(first.size(), static_cast<size_t>(kComparedSteps));
+    ASSERT_FALSE(first.begin()->second.values.empty()) << "the saved state brought no hero";
+    EXPECT_EQ(between.size(), static_cast<size_t>(kStepsBetween)) << "the demonstration between replayed";
+    EXPECT_EQ(first.begin()->first, 1) << "the trace starts at the first replayed step";
+    // Not a trace of a hero standing still: the demonstration walks him through rooms.
+    float lowest = first.begin()->second.values.at(0), highest = lowest;
+    for (auto const& entry : first) {
+        lowest = std::min(lowest, entry.second.values.at(0));
+        highest = std::max(highest, entry.second.values.at(0));
+    }
+    EXPECT_GT(highest - lowest, 4.0f * kMovedUnits) << "the hero hardly moved in the traced steps";
+    EXPECT_EQ(FirstDifference(first, second), "") << "the second showing, after another and at slow frames, against the first";
 }
 
 }  // namespace
