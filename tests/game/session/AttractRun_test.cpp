@@ -52,6 +52,8 @@ constexpr float kMovedUnits = 32.0f;
 // Pixels of the picture that must change as the hero moves that far: its sprite where it was and is.
 constexpr int kHeroPixels = 150;
 
+// Passes the hero must stand on one spot to count as at rest.
+constexpr int kPassesAtRest = 10;
 // Replayed steps compared between two showings: a dozen seconds of the demonstration at its 60 a second.
 constexpr int kComparedSteps = 720;
 // A pass of one fixed step, and a slow one of 0.15 s, which the game cuts to a tenth of a second (its lowest
@@ -181,6 +183,12 @@ protected:
         return spatial != nullptr ? spatial->Game_Curr.Position.x : std::nanf("");
     }
 
+    float PlayerY() const {
+        NEntity* const player = game->PlayerEntity;
+        NSpatialComponent* const spatial = player != nullptr ? player->GetComponent<NSpatialComponent>() : nullptr;
+        return spatial != nullptr ? spatial->Game_Curr.Position.y : std::nanf("");
+    }
+
     // Plays a script of held keys, one pass a step.
     void PlayScript(char const* script) {
         std::set<SDL_Scancode> held;
@@ -261,6 +269,24 @@ protected:
         ASSERT_NE(physics, nullptr);
         ASSERT_TRUE(RunUntil([&] { return physics->bGrounded; }, 600)) << "the player never landed";
     }
+
+    // The hero at rest: standing on the same spot for a run of passes. The end of the level's opening leaves
+    // him marked as standing while he still hangs where it placed him; a recording begun then starts from a
+    // fall that its replay, whose wait before the first step clears the mark, begins a step sooner.
+    void WaitForTheHeroAtRest() {
+        float lastX = PlayerX(), lastY = PlayerY();
+        int still = 0;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                float const x = PlayerX(), y = PlayerY();
+                still = x == lastX && y == lastY ? still + 1 : 0;
+                lastX = x;
+                lastY = y;
+                return still >= kPassesAtRest;
+            },
+            600))
+            << "the hero never came to rest";
+    }
 };
 
 // The driver: not a check of the game, a way to remake its demonstrations (it passes by doing nothing
@@ -271,6 +297,7 @@ TEST_F(AttractRun, RecordTheDemonstrationsWhenAskedTo) {
     // One pass is one step of the recording's rate, whatever the machine's speed.
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedEngineFPS: 60\r\nRecGameFPS: 60"));
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheHeroAtRest());
     for (Demonstration const& demo : kDemonstrations) {
         float const x0 = PlayerX();
         game->ExecuteConsoleLine((std::string("attract record ") + demo.name).c_str());
