@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "NCore.h"
@@ -230,6 +232,37 @@ void BreakLine(std::string const& line, int columns, std::string& out) {
 std::atomic<bool> gShowingPlatformBox{false};
 std::atomic<pid_t> gBoxOwner{0};
 
+// A quit signal ends the box's process, so that the program can quit: SDL waits for that process whatever
+// signal comes (it waits again when a signal cuts its wait short), and the box would hold the quit up until
+// someone answers it. The process is SDL's child, whose pid only the child itself learns: it notes it in
+// memory shared with the game, beside whether a quit was asked, which the child reads in its turn in case
+// the signal came between the fork and the note. The game's own process owns the memory (a process forked
+// from it that shows a box of its own maps its own).
+struct SharedBoxState {
+    pid_t owner;                         // the process that shows the boxes
+    std::atomic<pid_t> boxProcess;       // the child showing its box now; 0 when none
+    std::atomic<int> quitAsked;          // a quit signal came: no box is to stay up
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "shared across processes and read in a signal handler, so they must be free of locks");
+std::atomic<SharedBoxState*> gShared{nullptr};
+std::atomic<int> gQuitAsked{0};
+
+// The shared state of this process, made when it has none; null when no memory could be had (the box is
+// then shown without the quit's hold on it).
+SharedBoxState* SharedStateOfThisProcess() {
+    SharedBoxState* const current = gShared.load();
+    if (current != nullptr && current->owner == getpid()) return current;
+    void* const memory = mmap(nullptr, sizeof(SharedBoxState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    SharedBoxState* const state = new (memory) SharedBoxState();
+    state->owner = getpid();
+    state->boxProcess = 0;
+    state->quitAsked = gQuitAsked.load();
+    gShared = state;  // an inherited state of the parent's is left as it is: the parent's to use
+    return state;
+}
+
 void EndWithTheGame() {
     if (!gShowingPlatformBox.load()) return;
 #ifdef __linux__
@@ -237,6 +270,12 @@ void EndWithTheGame() {
     // The game may have ended between the fork and the line above, which then never fires.
     if (getppid() != gBoxOwner.load()) _exit(1);
 #endif
+    // The game's own child (SDL's, or ours that SDL forks once more) is the one a quit signal ends.
+    SharedBoxState* const shared = gShared.load();
+    if (shared == nullptr || shared->owner != getppid()) return;
+    pid_t none = 0;
+    shared->boxProcess.compare_exchange_strong(none, getpid());
+    if (shared->quitAsked.load() != 0) _exit(1);
 }
 
 pthread_once_t gForkHandlerOnce = PTHREAD_ONCE_INIT;
@@ -270,12 +309,20 @@ bool ShowBoxWithoutTheVideo(Uint32 flags, char const* title, char const* text) {
 bool ShowPlatformBox(char const* message, char const* title, int kind) {
     pthread_once(&gForkHandlerOnce, &InstallForkHandler);
     NString const lines = BreakMessageIntoLines(message, kMessageBoxColumns);
+    SharedBoxState* const shared = SharedStateOfThisProcess();
+    if (shared != nullptr) shared->boxProcess = 0;
     gBoxOwner = getpid();
     gShowingPlatformBox = true;
-    bool const shown = NWindow::VideoShowsNothing() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
-                                                : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
+    // After a quit signal nobody waits for an answer: the message goes to the log.
+    bool shown = false;
+    if (gQuitAsked.load() == 0) {
+        shown = NWindow::VideoShowsNothing() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
+                                             : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
+    }
     gShowingPlatformBox = false;
-    return shown;
+    if (shared != nullptr) shared->boxProcess = 0;
+    // A box a quit signal ended was not answered, whatever SDL says of its process: its message is logged.
+    return shown && gQuitAsked.load() == 0;
 }
 
 }  // namespace
@@ -297,6 +344,26 @@ NString BreakMessageIntoLines(char const* message, int columns) {
 }
 
 void SetMessageBoxPresenter(NMessageBoxPresenter presenter) { gPresenter = presenter; }
+
+void EndMessageBoxesForQuit() {
+    int const savedErrno = errno;
+    gQuitAsked = 1;
+    SharedBoxState* const shared = gShared.load();
+    // In a box's own process (a Ctrl+C reaches the whole process group) the game's handler does the work.
+    if (shared != nullptr && shared->owner == getpid()) {
+        shared->quitAsked = 1;
+        pid_t const box = shared->boxProcess.load();
+        // The box's process runs the game's own handlers (it is a fork of the game): only SIGKILL ends it.
+        if (box > 0) kill(box, SIGKILL);
+    }
+    errno = savedErrno;
+}
+
+void AllowMessageBoxesAgain() {
+    gQuitAsked = 0;
+    SharedBoxState* const shared = gShared.load();
+    if (shared != nullptr && shared->owner == getpid()) shared->quitAsked = 0;
+}
 
 bool CanShowModalMessageBox() {
     if (IsSet("CI") || IsSet("VORK_HEADLESS")) return false;

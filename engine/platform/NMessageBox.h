@@ -21,6 +21,13 @@ void ShowMessageBox(char const* message, char const* title, int kind);
 typedef bool (*NMessageBoxPresenter)(char const* message, char const* title, int kind);
 void SetMessageBoxPresenter(NMessageBoxPresenter presenter);  // null: the platform's box again
 
+// For a quit signal's handler, and safe to call in one: a person asked the program to quit, so the
+// platform's box shown now goes away at once (ShowMessageBox returns as if it was dismissed, the message
+// in the log) and no later one is shown (their messages go to the log): a modal box would hold the quit up
+// until someone answers it. The in-program presenter's box stays: it holds nothing up.
+void EndMessageBoxesForQuit();
+void AllowMessageBoxesAgain();  // forgets the request (for tests that raise a signal on purpose)
+
 // True when a modal box can be answered: a display is named (DISPLAY or WAYLAND_DISPLAY) and neither CI
 // nor VORK_HEADLESS is set.
 bool CanShowModalMessageBox();
