@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "NAtomicFile.h"
+#include "NMessageBox.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ void OnQuitSignal(int signalNumber) {
         return;
     }
     sQuitSignal = signalNumber;
+    // A modal box up now (a failed start's reason, a start-up warning) would keep the program from ever
+    // getting to its quit: it goes, and no other comes up.
+    EndMessageBoxesForQuit();
 }
 
 }  // namespace
@@ -41,4 +45,7 @@ void InstallQuitSignalHandlers() {
 
 int GetQuitSignal() { return sQuitSignal; }
 
-void ClearQuitSignal() { sQuitSignal = 0; }
+void ClearQuitSignal() {
+    sQuitSignal = 0;
+    AllowMessageBoxesAgain();
+}

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -10,8 +11,11 @@
 #endif
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "NCore.h"
@@ -59,24 +63,116 @@ NMessageBoxPresenter gPresenter = nullptr;
 // Characters, not bytes: a UTF-8 sequence's continuation bytes start no character.
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u; }
 
-int CountCharacters(std::string const& text) {
-    int count = 0;
-    for (char const byte : text) count += StartsCharacter(byte) ? 1 : 0;
-    return count;
-}
+// The characters SDL's X11 box draws about twice as wide as a Latin letter or wider. It draws with the X
+// server's core fonts through a font set, which takes a character from the first of the locale's character
+// sets that holds it: the ISO 8859 sets first, then the Japanese, Korean and Chinese ones (JIS X 0208,
+// KS C 5601, GB 2312), whose fonts are 16 or 17 pixels wide where a Latin letter is 7. So besides the
+// scripts that are always wide (ideographs, kana, hangul, fullwidth forms) a few letters and the symbols
+// only those sets hold are wide too (arrows, box drawing, circled numbers); a character outside the Basic
+// Multilingual Plane is drawn as two. Where the table says too much a line is merely shorter.
+struct CodePointRange {
+    uint32_t first;
+    uint32_t last;
+};
+constexpr CodePointRange kWideCharacters[] = {
+    // Latin letters and spacing marks of the Chinese and Korean sets
+    {0x0132, 0x0133}, {0x013F, 0x0140}, {0x0149, 0x0149}, {0x01CD, 0x01DC}, {0x02C9, 0x02C9}, {0x02D0, 0x02D0}, {0x02DA, 0x02DA},
+    {0x1100, 0x115F},  // hangul jamo
+    // punctuation, super- and subscripts, letterlike symbols, number forms
+    {0x2010, 0x2010}, {0x2016, 0x2016}, {0x2020, 0x2021}, {0x2025, 0x2026}, {0x2030, 0x2030}, {0x2032, 0x2033}, {0x203B, 0x203B},
+    {0x2074, 0x2074}, {0x207F, 0x2084}, {0x2103, 0x2109}, {0x2113, 0x2113}, {0x2121, 0x212B}, {0x2153, 0x2179},
+    // arrows, mathematical operators, circled numbers, box drawing, shapes, symbols
+    {0x2190, 0x2199}, {0x21D2, 0x21D4}, {0x2200, 0x22A5}, {0x2312, 0x2312}, {0x2329, 0x232A}, {0x2460, 0x24FF}, {0x2500, 0x25EF},
+    {0x2605, 0x266F},
+    // CJK punctuation and ideographs, kana, bopomofo, yi, hangul syllables, compatibility and fullwidth forms
+    {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xA960, 0xA97F}, {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6F}, {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6},
+    {0x10000, 0x10FFFF},  // outside the Basic Multilingual Plane
+};
 
-// The byte offset where the character after the first count ones starts (the size when there are fewer).
-size_t ByteOffsetOfCharacter(std::string const& text, int count) {
-    int seen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!StartsCharacter(text[i])) continue;
-        if (seen == count) return i;
-        ++seen;
+bool IsWide(uint32_t codePoint) {
+    for (CodePointRange const& range : kWideCharacters) {
+        if (codePoint < range.first) return false;
+        if (codePoint <= range.last) return true;
     }
-    return text.size();
+    return false;
 }
 
-// Appends one line of the message (no line break in it), broken into lines of at most columns characters.
+// The columns of the character whose bytes are text[begin, end): two for a wide one, else one (a sequence
+// that is not valid UTF-8 is shown as something, so it takes one too).
+int ColumnsOfCharacter(std::string const& text, size_t begin, size_t end) {
+    unsigned const lead = static_cast<unsigned char>(text[begin]);
+    size_t const length = end - begin;
+    uint32_t codePoint = 0;
+    if (lead >= 0xC0u && lead < 0xE0u && length == 2) codePoint = lead & 0x1Fu;
+    else if (lead >= 0xE0u && lead < 0xF0u && length == 3) codePoint = lead & 0x0Fu;
+    else if (lead >= 0xF0u && lead < 0xF8u && length == 4) codePoint = lead & 0x07u;
+    else return 1;
+    for (size_t i = begin + 1; i < end; ++i) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    return IsWide(codePoint) ? 2 : 1;
+}
+
+// Where the character starting at begin ends.
+size_t EndOfCharacter(std::string const& text, size_t begin) {
+    size_t end = begin + 1;
+    while (end < text.size() && !StartsCharacter(text[end])) ++end;
+    return end;
+}
+
+int CountColumns(std::string const& text) {
+    int columns = 0;
+    for (size_t i = 0; i < text.size(); i = EndOfCharacter(text, i)) columns += ColumnsOfCharacter(text, i, EndOfCharacter(text, i));
+    return columns;
+}
+
+// The byte offset where the longest start of the text that takes at most columns ends; never 0 for a text
+// that is not empty (a character wider than the line goes on it alone).
+size_t EndOfColumns(std::string const& text, int columns) {
+    int taken = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t const end = EndOfCharacter(text, i);
+        taken += ColumnsOfCharacter(text, i, end);
+        if (taken > columns && i > 0) break;
+        i = end;
+    }
+    return i;
+}
+
+// Whether the bytes text[begin, end) are only punctuation (a closing quote and a semicolon, say): such a
+// piece on a line of its own reads as a line that lost its word.
+bool IsOnlyPunctuation(std::string const& text, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        unsigned char const byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80u || isalnum(byte) != 0) return false;
+    }
+    return true;
+}
+
+// Where a word may be cut after a folder separator so that its start takes at most columns: the last such
+// place that leaves neither piece only punctuation; 0 when there is none.
+size_t CutAfterSeparator(std::string const& word, int columns) {
+    size_t const fits = EndOfColumns(word, columns);
+    for (size_t cut = fits; cut > 0; --cut) {
+        if (word[cut - 1] != '/' || cut == word.size()) continue;
+        if (!IsOnlyPunctuation(word, 0, cut) && !IsOnlyPunctuation(word, cut, word.size())) return cut;
+    }
+    return 0;
+}
+
+// Where a word with no such separator is cut: where the line is full, moved back to the word's last letter
+// before that when the rest would be only punctuation.
+size_t CutWhereFull(std::string const& word, int columns) {
+    size_t cut = EndOfColumns(word, columns);
+    if (cut >= word.size() || !IsOnlyPunctuation(word, cut, word.size())) return cut;
+    size_t last = 0;
+    for (size_t i = 0; i < cut; i = EndOfCharacter(word, i)) {
+        if (!IsOnlyPunctuation(word, i, EndOfCharacter(word, i))) last = i;
+    }
+    return last > 0 ? last : cut;
+}
+
+// Appends one line of the message (no line break in it), broken into lines that take at most columns.
 void BreakLine(std::string const& line, int columns, std::string& out) {
     std::string current;
     int currentColumns = 0;
@@ -86,26 +182,40 @@ void BreakLine(std::string const& line, int columns, std::string& out) {
         size_t const space = line.find(' ', start);
         size_t const end = space == std::string::npos ? line.size() : space;
         std::string word = line.substr(start, end - start);
-        int wordColumns = CountCharacters(word);
+        int wordColumns = CountColumns(word);
         if (started && currentColumns + 1 + wordColumns <= columns) {
             current += ' ';
             current += word;
             currentColumns += 1 + wordColumns;
+        } else if (!started && wordColumns <= columns) {
+            current = word;
+            currentColumns = wordColumns;
+            started = true;
         } else {
             if (started) {
+                // A word longer than a line (a long path, say) starts where the line has room for a piece of
+                // it that ends at a folder separator, so that the line before it is not left short.
+                int const room = columns - currentColumns - 1;
+                size_t const cut = wordColumns > columns && room > 0 ? CutAfterSeparator(word, room) : 0;
+                if (cut > 0) {
+                    current += ' ';
+                    current.append(word, 0, cut);
+                    word.erase(0, cut);
+                    wordColumns = CountColumns(word);
+                }
                 out += current;
                 out += '\n';
             }
-            // A word longer than a line (a long path, say) is cut where the line is full, or after the last
-            // folder separator before that, so that names stay whole.
+            // The rest of such a word is cut after the last folder separator that fits, so that names stay
+            // whole, else where the line is full.
             while (wordColumns > columns) {
-                size_t cut = ByteOffsetOfCharacter(word, columns);
-                size_t const separator = word.rfind('/', cut - 1);
-                if (separator != std::string::npos && separator > 0) cut = separator + 1;
+                size_t cut = CutAfterSeparator(word, columns);
+                if (cut == 0) cut = CutWhereFull(word, columns);
+                if (cut >= word.size()) break;  // one character wider than a line
                 out.append(word, 0, cut);
                 out += '\n';
                 word.erase(0, cut);
-                wordColumns = CountCharacters(word);
+                wordColumns = CountColumns(word);
             }
             current = word;
             currentColumns = wordColumns;
@@ -124,6 +234,37 @@ void BreakLine(std::string const& line, int columns, std::string& out) {
 std::atomic<bool> gShowingPlatformBox{false};
 std::atomic<pid_t> gBoxOwner{0};
 
+// A quit signal ends the box's process, so that the program can quit: SDL waits for that process whatever
+// signal comes (it waits again when a signal cuts its wait short), and the box would hold the quit up until
+// someone answers it. The process is SDL's child, whose pid only the child itself learns: it notes it in
+// memory shared with the game, beside whether a quit was asked, which the child reads in its turn in case
+// the signal came between the fork and the note. The game's own process owns the memory (a process forked
+// from it that shows a box of its own maps its own).
+struct SharedBoxState {
+    pid_t owner;                         // the process that shows the boxes
+    std::atomic<pid_t> boxProcess;       // the child showing its box now; 0 when none
+    std::atomic<int> quitAsked;          // a quit signal came: no box is to stay up
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "shared across processes and read in a signal handler, so they must be free of locks");
+std::atomic<SharedBoxState*> gShared{nullptr};
+std::atomic<int> gQuitAsked{0};
+
+// The shared state of this process, made when it has none; null when no memory could be had (the box is
+// then shown without the quit's hold on it).
+SharedBoxState* SharedStateOfThisProcess() {
+    SharedBoxState* const current = gShared.load();
+    if (current != nullptr && current->owner == getpid()) return current;
+    void* const memory = mmap(nullptr, sizeof(SharedBoxState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    SharedBoxState* const state = new (memory) SharedBoxState();
+    state->owner = getpid();
+    state->boxProcess = 0;
+    state->quitAsked = gQuitAsked.load();
+    gShared = state;  // an inherited state of the parent's is left as it is: the parent's to use
+    return state;
+}
+
 void EndWithTheGame() {
     if (!gShowingPlatformBox.load()) return;
 #ifdef __linux__
@@ -131,6 +272,12 @@ void EndWithTheGame() {
     // The game may have ended between the fork and the line above, which then never fires.
     if (getppid() != gBoxOwner.load()) _exit(1);
 #endif
+    // The game's own child (SDL's, or ours that SDL forks once more) is the one a quit signal ends.
+    SharedBoxState* const shared = gShared.load();
+    if (shared == nullptr || shared->owner != getppid()) return;
+    pid_t none = 0;
+    shared->boxProcess.compare_exchange_strong(none, getpid());
+    if (shared->quitAsked.load() != 0) _exit(1);
 }
 
 pthread_once_t gForkHandlerOnce = PTHREAD_ONCE_INIT;
@@ -164,12 +311,20 @@ bool ShowBoxWithoutTheVideo(Uint32 flags, char const* title, char const* text) {
 bool ShowPlatformBox(char const* message, char const* title, int kind) {
     pthread_once(&gForkHandlerOnce, &InstallForkHandler);
     NString const lines = BreakMessageIntoLines(message, kMessageBoxColumns);
+    SharedBoxState* const shared = SharedStateOfThisProcess();
+    if (shared != nullptr) shared->boxProcess = 0;
     gBoxOwner = getpid();
     gShowingPlatformBox = true;
-    bool const shown = NWindow::VideoShowsNothing() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
-                                                : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
+    // After a quit signal nobody waits for an answer: the message goes to the log.
+    bool shown = false;
+    if (gQuitAsked.load() == 0) {
+        shown = NWindow::VideoShowsNothing() ? ShowBoxWithoutTheVideo(KindFlags(kind), title, lines.text)
+                                             : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
+    }
     gShowingPlatformBox = false;
-    return shown;
+    if (shared != nullptr) shared->boxProcess = 0;
+    // A box a quit signal ended was not answered, whatever SDL says of its process: its message is logged.
+    return shown && gQuitAsked.load() == 0;
 }
 
 }  // namespace
@@ -191,6 +346,26 @@ NString BreakMessageIntoLines(char const* message, int columns) {
 }
 
 void SetMessageBoxPresenter(NMessageBoxPresenter presenter) { gPresenter = presenter; }
+
+void EndMessageBoxesForQuit() {
+    int const savedErrno = errno;
+    gQuitAsked = 1;
+    SharedBoxState* const shared = gShared.load();
+    // In a box's own process (a Ctrl+C reaches the whole process group) the game's handler does the work.
+    if (shared != nullptr && shared->owner == getpid()) {
+        shared->quitAsked = 1;
+        pid_t const box = shared->boxProcess.load();
+        // The box's process runs the game's own handlers (it is a fork of the game): only SIGKILL ends it.
+        if (box > 0) kill(box, SIGKILL);
+    }
+    errno = savedErrno;
+}
+
+void AllowMessageBoxesAgain() {
+    gQuitAsked = 0;
+    SharedBoxState* const shared = gShared.load();
+    if (shared != nullptr && shared->owner == getpid()) shared->quitAsked = 0;
+}
 
 bool CanShowModalMessageBox() {
     if (IsSet("CI") || IsSet("VORK_HEADLESS")) return false;

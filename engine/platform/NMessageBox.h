@@ -21,18 +21,28 @@ void ShowMessageBox(char const* message, char const* title, int kind);
 typedef bool (*NMessageBoxPresenter)(char const* message, char const* title, int kind);
 void SetMessageBoxPresenter(NMessageBoxPresenter presenter);  // null: the platform's box again
 
+// For a quit signal's handler, and safe to call in one: a person asked the program to quit, so the
+// platform's box shown now goes away at once (ShowMessageBox returns as if it was dismissed, the message
+// in the log) and no later one is shown (their messages go to the log): a modal box would hold the quit up
+// until someone answers it. The in-program presenter's box stays: it holds nothing up.
+void EndMessageBoxesForQuit();
+void AllowMessageBoxesAgain();  // forgets the request (for tests that raise a signal on purpose)
+
 // True when a modal box can be answered: a display is named (DISPLAY or WAYLAND_DISPLAY) and neither CI
 // nor VORK_HEADLESS is set.
 bool CanShowModalMessageBox();
 
-// The most characters a line of the platform's box holds. SDL's box is as wide as its longest line and
-// breaks lines only where the text has line breaks: a message of one long line would make a box wider than
-// the screen, both ends of its sentence out of sight. At this many characters a line stays within 800
-// pixels in the box's font, with room for characters wider than its average.
+// The most columns a line of the platform's box takes: a Latin letter takes one, a character SDL's X11 box
+// draws about twice as wide or wider (Chinese, Japanese, Korean, fullwidth forms, box drawing, ...) two.
+// SDL's box is as wide as its longest line and breaks lines only where the text has line breaks: a message
+// of one long line would make a box wider than the screen, both ends of its sentence out of sight. At this
+// many columns the box stays within 640 pixels in its fonts (7 pixels a Latin letter, 17 a wide character,
+// and its margins), with room for characters wider than the table of wide ones says.
 constexpr int kMessageBoxColumns = 60;
 
-// The message broken into lines of at most columns characters (UTF-8 sequences count as one and are never
-// cut), at spaces where a line has one, inside a word only where the word alone is longer than a line (after
-// its last "/" that leaves the line not empty, else where the line is full); the spaces a line is broken at
+// The message broken into lines of at most columns (UTF-8 sequences are never cut), at spaces where a line
+// has one. A word longer than a line (a long path) starts on the line before when a piece of it up to a "/"
+// fits there, and is cut after its last "/" that fits, else where the line is full; neither piece of a cut
+// is only punctuation (no line of a closing quote and a semicolon alone). The spaces a line is broken at
 // are dropped and the line breaks the message has are kept.
 NString BreakMessageIntoLines(char const* message, int columns);

@@ -69,6 +69,9 @@ public:
         return width;
     }
 
+    // Whether a top-level window of that title is shown on the display now: a box another process shows.
+    bool IsShown(std::string const& title) { return WidthOfWindowNamed(title) > 0; }
+
 private:
     static constexpr int kTries = 200;
     static constexpr useconds_t kTryMicroseconds = 25000;

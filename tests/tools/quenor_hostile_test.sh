@@ -774,6 +774,61 @@ case_kill_during_message_box() {
     grep -q "another copy" "$err" && fail "the next start was refused: $(grep "another copy" "$err")"
 }
 
+# ---- One quit signal while a failed start's box is up (a person could answer it: no VORK_HEADLESS, no CI,
+# ---- a display): the box's window goes at once and the program ends promptly, with the failed start's own
+# ---- status, as when the box is answered. SDL waits for the box's process whatever signal comes: the box
+# ---- stayed, and only a second signal ended the program, the default way (status 143). On a display of the
+# ---- case's own, so that the game's windows of the other cases are not taken for the box (same title).
+case_signal_during_failed_start_box() {
+    local displayfd=$work/$name/display xvfb display signal up gone
+    Xvfb -displayfd 3 -screen 0 640x480x24 -noreset 3>"$displayfd" 2>/dev/null &
+    xvfb=$!
+    remember_started "$xvfb"
+    for _ in $(seq 1 100); do
+        [ -s "$displayfd" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$displayfd" ]; then
+        fail "no X server of the case's own could be started"
+        return
+    fi
+    display=:$(head -1 "$displayfd")
+    mkdir "$product/Instance.lock"
+    for signal in TERM INT HUP; do
+        env -u VORK_HEADLESS -u CI DISPLAY="$display" VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" &
+        first=$!
+        remember_started "$first"
+        up=0
+        for _ in $(seq 1 300); do
+            DISPLAY=$display xwininfo -name Ferrowyn >/dev/null 2>&1 && { up=1; break; }
+            running "$first" || break
+            sleep 0.05
+        done
+        [ "$up" -eq 1 ] || fail "SIG$signal: no box came up (the program's standard error follows)"
+        [ "$up" -eq 1 ] || sed 's/^/    /' "$err" | tail -5 >&2
+        kill "-$signal" "$first"
+        # The box goes and the program ends within three seconds (a loaded machine; it takes a few tenths).
+        gone=0
+        for _ in $(seq 1 30); do
+            DISPLAY=$display xwininfo -name Ferrowyn >/dev/null 2>&1 || gone=1
+            [ "$gone" -eq 1 ] && ! running "$first" && break
+            sleep 0.1
+        done
+        [ "$gone" -eq 1 ] || fail "SIG$signal: the box's window is still up 3 seconds after the signal"
+        if running "$first"; then
+            fail "SIG$signal: the program did not end within 3 seconds of the signal"
+            kill -KILL "$first"
+        fi
+        status=0
+        wait "$first" || status=$?
+        started=("$xvfb")
+        check_sanitizers
+        expect_status 1
+        expect_reason "Error: The lock file \"$product/Instance.lock\" is a folder" "the game cannot start"
+    done
+    kill "$xvfb"
+}
+
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 case_sigint_during_start() {
     printf 'DoLogging: true\r\n' >"$config"
@@ -867,7 +922,7 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user lock_socket_without_socket_table
-    kill_during_message_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
+    kill_during_message_box signal_during_failed_start_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do
     if ! declare -F "case_$case_name" >/dev/null; then

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,24 +169,71 @@ TEST_F(BaseGameStartupTest, AFailedRendererStartRunsNoLaterStage) {
     game->MainWindow = nullptr;
 }
 
-// Every box a stopped start or a refused lock shows can be read whole on an 800 by 600 screen (and so at
-// 1024 by 768): shown for real on the display, with the longest reasons there are (a long user folder,
-// every video driver SDL has named).
-TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsAnEightHundredPixelScreen) {
-    constexpr int kScreenWidth = 800;
+// A user folder whose name is 40 characters of a wide script (Chinese): SDL's box draws each about two and a
+// half times as wide as a Latin letter.
+std::string FortyWideCharacters() {
+    std::string name;
+    for (int i = 0; i < 20; ++i) name += "\xE7\x8E\xA9\xE5\xAE\xB6";  // "玩家", a player
+    return name;
+}
+
+// Refuses the user folder to a second copy: a child of the test holds its lock while the game asks for it.
+void StopAStartBesideAnotherCopy(NBaseGame* game, std::string const& folder) {
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(toParent[0]);
+        close(toChild[1]);
+        char const held = NInstanceLock::Acquire(NString(folder.c_str()), nullptr) == NInstanceLock::kHeld ? 'h' : 'x';
+        if (write(toParent[1], &held, 1) != 1) _exit(1);
+        char end = 0;
+        while (read(toChild[0], &end, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    char held = 0;
+    EXPECT_EQ(read(toParent[0], &held, 1), 1);
+    EXPECT_EQ(held, 'h') << "the other copy could not take the user folder";
+    NString why;
+    EXPECT_EQ(NInstanceLock::Acquire(NString(folder.c_str()), &why), NInstanceLock::kRefused);
+    EXPECT_NE(strstr(why.text, "Another copy of the game"), nullptr) << why.text;
+    game->StopStart(why);
+    close(toChild[1]);
+    close(toParent[0]);
+    waitpid(child, nullptr, 0);
+}
+
+// Every box a stopped start or a refused lock shows can be read whole on a 640 by 480 screen (and so on any
+// larger one), whatever the script of the user folder's name: shown for real on the display, with the
+// longest reasons there are (a long user folder, one named in a wide script, every video driver SDL has
+// named).
+TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsASixHundredFortyPixelScreenInAnyScript) {
+    constexpr int kScreenWidth = 640;
     test_support::ShownMessageBox shown;
     ASSERT_TRUE(shown.IsValid()) << shown.Why();
-    std::string const folder = userDir.Join("home/a-player-with-a-rather-long-name/.local/share/Halvane/Ferrowyn/");
-    ASSERT_TRUE(WriteFileBytes(folder + "Logs/placeholder", ""));
-    std::string const lock = folder + NInstanceLock::kFileName;
-    for (int kind = 0; kind < 3; ++kind) {
-        if (kind == 0) ASSERT_EQ(symlink((folder + "elsewhere").c_str(), lock.c_str()), 0);
-        if (kind == 1) ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
-        if (kind == 2) ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
-        NString why;
-        ASSERT_EQ(NInstanceLock::Acquire(NString(folder.c_str()), &why), NInstanceLock::kRefused) << kind;
-        game->StopStart(why);
-        ASSERT_EQ(kind == 1 ? rmdir(lock.c_str()) : unlink(lock.c_str()), 0);
+    std::string const folders[] = {
+        userDir.Join("home/a-player-with-a-rather-long-name/.local/share/Halvane/Ferrowyn/"),
+        userDir.Join("home/" + FortyWideCharacters() + "/.local/share/Halvane/Ferrowyn/"),
+    };
+    for (std::string const& folder : folders) {
+        ASSERT_TRUE(WriteFileBytes(folder + "Logs/placeholder", ""));
+        std::string const lock = folder + NInstanceLock::kFileName;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (kind == 0) ASSERT_EQ(symlink((folder + "elsewhere").c_str(), lock.c_str()), 0);
+            if (kind == 1) ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+            if (kind == 2) ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+            NString why;
+            ASSERT_EQ(NInstanceLock::Acquire(NString(folder.c_str()), &why), NInstanceLock::kRefused) << kind;
+            game->StopStart(why);
+            ASSERT_EQ(kind == 1 ? rmdir(lock.c_str()) : unlink(lock.c_str()), 0);
+        }
+        StopAStartBesideAnotherCopy(game, folder);
     }
     StopSDLVideo();
     for (char const* asked : {"vork-no-such-video", "wayland,KMSDRM"}) {
@@ -194,12 +243,12 @@ TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsAnEightHundredPixelScreen
     // The engine's package missing from a data folder with a long path.
     char working[4096];
     ASSERT_NE(getcwd(working, sizeof(working)), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_EQ(chdir(folders[0].c_str()), 0);
     game->addStreamSources();
     ASSERT_EQ(chdir(working), 0);
 
     std::vector<std::string> const texts = BoxTexts(Log());
-    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts.size(), 11u);
     for (std::string const& text : texts) {
         int const width = shown.Width(text.c_str());
         EXPECT_GT(width, 0) << "no box came up for: " << text;

@@ -118,6 +118,71 @@ TEST(NMessageBox, AMessageIsBrokenIntoLinesOfAtMostTheColumns) {
     EXPECT_STREQ(BreakMessageIntoLines(nullptr, 10).text, "");
 }
 
+// SDL's X11 box draws a character of a wide script (Chinese, Japanese, Korean, fullwidth forms, the symbols
+// only their character sets hold) about twice as wide as a Latin letter: such a character takes two columns.
+// A long path starts on the line before it where a piece of it fits, and no line is left with only the
+// punctuation that closed a cut word.
+TEST(NMessageBox, AMessageIsBrokenByTheWidthItTakesAtSensiblePlaces) {
+    std::string forty;  // "玩家" twenty times: forty Chinese characters
+    for (int i = 0; i < 20; ++i) forty += "\xE7\x8E\xA9\xE5\xAE\xB6";
+    std::string const thirty = forty.substr(0, 90);
+    std::string const ten = forty.substr(90);
+    std::string const wideFolderLock = "The lock file \"/home/" + forty + "/Halvane/Ferrowyn/Instance.lock\" is a folder, not a file, so whether another "
+                                       "copy of the game runs with the user folder cannot be told (remove it when none runs); the game cannot start.";
+    std::string const wideFolderLockLines = "The lock file \"/home/\n" + thirty + "\n" + ten +
+                                            "/Halvane/Ferrowyn/Instance.lock\" is a\n"
+                                            "folder, not a file, so whether another copy of the game runs\n"
+                                            "with the user folder cannot be told (remove it when none\n"
+                                            "runs); the game cannot start.";
+    std::string const wideWords = "Another copy runs with \"" + forty + "\"; the game cannot start.";
+    std::string const wideWordsLines = "Another copy runs with\n\"" + forty.substr(0, 87) + "\n" + forty.substr(87) + "\"; the game cannot start.";
+    struct Case {
+        std::string message;
+        int columns;
+        std::string lines;
+    } const cases[] = {
+        {forty, 60, thirty + "\n" + ten},  // a wide script: half as many characters to a line
+        {"ab\xE4\xB8\x80\xE4\xBA\x8C cd", 5, "ab\xE4\xB8\x80\n\xE4\xBA\x8C cd"},  // "ab一二 cd": mixed
+        {"\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80", 3, "\xE4\xB8\x80\n\xE4\xB8\x80\n\xE4\xB8\x80"},  // "一一一": never a half
+        {"\xE4\xB8\x80", 1, "\xE4\xB8\x80"},  // a character wider than a line goes on it alone
+        {"\xEF\xBC\xA1\xEF\xBC\xA1\xEF\xBC\xA1", 4, "\xEF\xBC\xA1\xEF\xBC\xA1\n\xEF\xBC\xA1"},  // "ＡＡＡ": fullwidth
+        {"\xE2\x86\x92\xE2\x86\x92\xE2\x86\x92", 4, "\xE2\x86\x92\xE2\x86\x92\n\xE2\x86\x92"},  // "→→→": only CJK fonts have it
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 4, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80"},  // "😀😀😀"
+        {"\xC3\xA9\xC3\xA9\xD0\x96\xE2\x80\x94", 4, "\xC3\xA9\xC3\xA9\xD0\x96\xE2\x80\x94"},  // "ééЖ—": Latin fonts, narrow
+        {"\xE7\x8E\xA9\xFF", 2, "\xE7\x8E\xA9\n\xFF"},  // a byte that is no UTF-8 takes one
+        {"see /aaa/bbb/ccc", 10, "see /aaa/\nbbb/ccc"},  // a long path starts on the line with room
+        {"see /aaa/bbb/ccc", 5, "see\n/aaa/\nbbb/\nccc"},
+        {"abcdefg\";", 7, "abcdef\ng\";"},  // no line of only the closing punctuation
+        {"\"/ab/cd/\";", 8, "\"/ab/\ncd/\";"},
+        {"x \"/abcdef/g", 6, "x\n\"/abcd\nef/g"},  // nor a line ending in a piece of only punctuation
+        {wideFolderLock, 60, wideFolderLockLines},
+        {wideWords, 60, wideWordsLines},
+        {"The lock file \"/home/a-player-with-a-rather-long-name/.local/share/Halvane/Ferrowyn/Instance.lock\" is a folder, not a file, so whether "
+         "another copy of the game runs with the user folder cannot be told (remove it when none runs); the game cannot start.",
+         60,
+         "The lock file \"/home/a-player-with-a-rather-long-name/\n"
+         ".local/share/Halvane/Ferrowyn/Instance.lock\" is a folder,\n"
+         "not a file, so whether another copy of the game runs with\n"
+         "the user folder cannot be told (remove it when none runs);\n"
+         "the game cannot start."},
+        {"Another copy of the game (process 48213) is running with the user folder \"/home/a-player-with-a-rather-long-name/.local/share/"
+         "Halvane/Ferrowyn/\"; the game cannot start.",
+         60,
+         "Another copy of the game (process 48213) is running with the\n"
+         "user folder \"/home/a-player-with-a-rather-long-name/.local/\n"
+         "share/Halvane/Ferrowyn/\"; the game cannot start."},
+        {"Another copy of the game (process 7) is running with the user folder \"/home/a-player-with-a-rather-long-name/.local/share/"
+         "Halvane/Ferrowyn/\"; the game cannot start.",
+         60,
+         "Another copy of the game (process 7) is running with the\n"
+         "user folder \"/home/a-player-with-a-rather-long-name/.local/\n"
+         "share/Halvane/Ferrowyn/\"; the game cannot start."},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(BreakMessageIntoLines(c.message.c_str(), c.columns).text, c.lines) << "\"" << c.message << "\" in " << c.columns;
+    }
+}
+
 // With SDL's dummy video running (SDL_VIDEODRIVER asks for it) a person at the display is still shown the
 // box: SDL's own box process took that video's display for an X11 one and crashed before the box appeared.
 TEST(NMessageBox, TheBoxIsShownWhileSDLsVideoShowsNothing) {
