@@ -371,9 +371,12 @@ expect_start_without_opengl() {
     expect_same_bytes "$work/$name/config.before" "$config"
 }
 
-case_display_without_opengl() {
-    local displayfd=$work/$name/display xvfb
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -extension GLX 3>"$displayfd" 2>/dev/null &
+# Starts an X server of the case's own with the arguments after the first, which says what server it is in
+# the failure when none could be started (then false); sets xvfb to its process and own_display to its name.
+start_own_xvfb() {
+    local displayfd=$work/$name/display what=$1
+    shift
+    Xvfb -displayfd 3 -noreset "$@" 3>"$displayfd" 2>/dev/null &
     xvfb=$!
     remember_started "$xvfb"
     for _ in $(seq 1 100); do
@@ -381,10 +384,16 @@ case_display_without_opengl() {
         sleep 0.1
     done
     if [ ! -s "$displayfd" ]; then
-        fail "no X server without GLX could be started"
-        return
+        fail "no X server $what could be started"
+        return 1
     fi
-    expect_start_without_opengl ":$(head -1 "$displayfd")" "the display offers no OpenGL (GLX is not supported)"
+    own_display=:$(head -1 "$displayfd")
+}
+
+case_display_without_opengl() {
+    local xvfb own_display
+    start_own_xvfb "without GLX" -screen 0 1024x768x24 -extension GLX || return
+    expect_start_without_opengl "$own_display" "the display offers no OpenGL (GLX is not supported)"
     kill "$xvfb"
 }
 
@@ -780,19 +789,9 @@ case_kill_during_message_box() {
 # ---- stayed, and only a second signal ended the program, the default way (status 143). On a display of the
 # ---- case's own, so that the game's windows of the other cases are not taken for the box (same title).
 case_signal_during_failed_start_box() {
-    local displayfd=$work/$name/display xvfb display signal up gone
-    Xvfb -displayfd 3 -screen 0 640x480x24 -noreset 3>"$displayfd" 2>/dev/null &
-    xvfb=$!
-    remember_started "$xvfb"
-    for _ in $(seq 1 100); do
-        [ -s "$displayfd" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$displayfd" ]; then
-        fail "no X server of the case's own could be started"
-        return
-    fi
-    display=:$(head -1 "$displayfd")
+    local xvfb own_display display signal up gone
+    start_own_xvfb "of the case's own" -screen 0 640x480x24 || return
+    display=$own_display
     mkdir "$product/Instance.lock"
     for signal in TERM INT HUP; do
         env -u VORK_HEADLESS -u CI DISPLAY="$display" VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" &
