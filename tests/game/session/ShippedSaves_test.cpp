@@ -80,16 +80,25 @@ protected:
         QuenorTitleScreenMenu::FillAttractRecordingList();
     }
 
-    // The shipped saved states by base name: every ".nsd" the packages hold.
-    static std::vector<std::string> ShippedStates() {
+    // The shipped files of one kind by base name: every file the packages hold under the pattern (".nsd"
+    // saved states, ".nir" recordings).
+    static std::vector<std::string> Shipped(char const* pattern) {
         NUtilVector<NString> files;
-        NStreamMgr::GetInstance()->ListFiles(files, "*.nsd", true);
+        NStreamMgr::GetInstance()->ListFiles(files, pattern, true);
         std::vector<std::string> names;
         for (uint32_t i = 0; i < files.count; ++i) {
             std::string name = files[i].text;
             names.push_back(name.substr(0, name.size() - 4));
         }
         return names;
+    }
+
+    // The recording plays only controls today's program has.
+    static void ExpectKnownControls(NInputRecorder const& recorder) {
+        EXPECT_FALSE(recorder.loadFailed);
+        EXPECT_GT(recorder.events.count, 0u) << "the recording is empty or missing";
+        for (uint32_t e = 0; e < recorder.events.count; ++e)
+            ASSERT_LT(static_cast<uint32_t>(recorder.events[e].channel), recorder.channels.count) << "event " << e << " plays a control today's program lacks";
     }
 
     // The demonstration started as the title starts it, up to the end of its fade in (the room's waiting
@@ -123,10 +132,11 @@ protected:
 };
 
 // Every name a shipped save holds, and every control a shipped recording plays, finds what it names in
-// today's data once the save is restored as the title restores it.
+// today's data once the save is restored as the title restores it; the same of the recordings shipped
+// without a save.
 TEST_F(ShippedSaves, EveryNameAShippedSaveOrRecordingHoldsResolvesInTodaysData) {
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    std::vector<std::string> const states = ShippedStates();
+    std::vector<std::string> const states = Shipped("*.nsd");
     ASSERT_FALSE(states.empty()) << "the packages hold no saved state";
     for (uint32_t i = 0; i < QuenorTitleScreenMenu::AttractRecordings.count; ++i) {
         std::string const demo = QuenorTitleScreenMenu::AttractRecordings[i].text;
@@ -137,12 +147,7 @@ TEST_F(ShippedSaves, EveryNameAShippedSaveOrRecordingHoldsResolvesInTodaysData) 
         SCOPED_TRACE(state);
         ASSERT_NO_FATAL_FAILURE(StartDemonstration(state));
 
-        // The recording it starts from plays only controls today's program has.
-        NInputRecorder* const recorder = NInputRecorder::GetInstance();
-        EXPECT_FALSE(recorder->loadFailed);
-        EXPECT_GT(recorder->events.count, 0u) << "the recording is empty or missing";
-        for (uint32_t e = 0; e < recorder->events.count; ++e)
-            ASSERT_LT(static_cast<uint32_t>(recorder->events[e].channel), recorder->channels.count) << "event " << e << " plays a control today's program lacks";
+        ASSERT_NO_FATAL_FAILURE(ExpectKnownControls(*NInputRecorder::GetInstance()));
 
         NUtilVector<NEntity*> live;
         NEntityFactory::GetLiveEntities(live);
@@ -180,6 +185,18 @@ TEST_F(ShippedSaves, EveryNameAShippedSaveOrRecordingHoldsResolvesInTodaysData) 
         EXPECT_GT(sprites, 0) << "the restored room shows nothing";
         ASSERT_NO_FATAL_FAILURE(ExpectHeroColours(game->PlayerEntity, "restored"));
         ASSERT_NO_FATAL_FAILURE(EndDemonstration());
+    }
+
+    // The recordings that start from a new game rather than a saved state (the playthroughs) too.
+    std::vector<std::string> const recordings = Shipped("*.nir");
+    EXPECT_GT(recordings.size(), states.size()) << "no recording ships without a saved state";
+    for (std::string const& recording : recordings) {
+        if (std::find(states.begin(), states.end(), recording) != states.end()) continue;
+        SCOPED_TRACE(recording);
+        NInputRecorder* const recorder = NInputRecorder::GetInstance();
+        EXPECT_TRUE(recorder->LoadFromResource(NString((recording + ".nir").c_str())));
+        ASSERT_NO_FATAL_FAILURE(ExpectKnownControls(*recorder));
+        recorder->Reset();
     }
 }
 
