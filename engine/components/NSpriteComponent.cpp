@@ -119,17 +119,16 @@ void NSpriteComponent::WriteSerialData(NDefFileNode& block) {
 void NSpriteComponent::RefreshSubpalette() {
     NHashedString candidate = subpaletteName;
     if (subpaletteOverrideName != gNullHashedString && subpaletteOverrideName != gEmptyHashedString) candidate = subpaletteOverrideName;
-    // A sprite that names no sub-palette at all draws in its placeholder keys: without this, the colours of
-    // a flash (an override set, then cleared) would stay on such a sprite for good.
-    if (candidate == gNullHashedString || candidate == gEmptyHashedString) {
-        colorKeys[0] = NSubpalette::kPlaceholderWhite;
-        colorKeys[1] = NSubpalette::kPlaceholderLightGrey;
-        colorKeys[2] = NSubpalette::kPlaceholderDarkGrey;
-        return;
+    // A sprite that names no sub-palette at all draws in the placeholder keys (a default sub-palette's):
+    // without this, the colours of a flash (an override set, then cleared) would stay on such a sprite for good.
+    NSubpalette const placeholders;
+    NSubpalette const* chosen = &placeholders;
+    if (candidate != gNullHashedString && candidate != gEmptyHashedString) {
+        auto* const node = g_SubpaletteTable.find(candidate);
+        if (node == nullptr) return;
+        chosen = &node->value;
     }
-    auto* const node = g_SubpaletteTable.find(candidate);
-    if (node == nullptr) return;
-    for (int i = 0; i < 3; ++i) colorKeys[i] = node->value.colors[i];
+    for (int i = 0; i < 3; ++i) colorKeys[i] = chosen->colors[i];
 }
 
 void NSpriteComponent::GetTextureSize(float& width, float& height) const {

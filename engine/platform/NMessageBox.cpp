@@ -121,7 +121,11 @@ size_t EndOfCharacter(std::string const& text, size_t begin) {
 
 int CountColumns(std::string const& text) {
     int columns = 0;
-    for (size_t i = 0; i < text.size(); i = EndOfCharacter(text, i)) columns += ColumnsOfCharacter(text, i, EndOfCharacter(text, i));
+    for (size_t i = 0; i < text.size();) {
+        size_t const end = EndOfCharacter(text, i);
+        columns += ColumnsOfCharacter(text, i, end);
+        i = end;
+    }
     return columns;
 }
 
