@@ -31,6 +31,8 @@
 #include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
 #include "NSpatialComponent.h"
+#include "NSpriteComponent.h"
+#include "NSubPalMgr.h"
 #include "NSubroutineMgr.h"
 #include "NTickableBase.h"
 #include "QuenorGameRunFixture.h"
@@ -109,6 +111,7 @@ public:
         // The step the wait ends in still has the number 0. While the game is paused the number stands still
         // and the world does not move: the first state of a number is the one kept.
         if (trace.count(recorder->step) != 0) return;
+        WatchTheHerosFlash();
         StepState state;
         Add(state, game->PlayerEntity);
         for (uint32_t i = 0; i < game->gameEntities.count; ++i)
@@ -118,9 +121,29 @@ public:
 
     QuenorGame* game;
     StepTrace trace;
+    int flashesEnded = 0;           // hurt flashes of the hero that ended in the traced steps
+    int flashesEndedInOthers = 0;   // of those, the ones that left him in colours not his own
 
 private:
     static constexpr int kLast = 1 << 30;
+    bool wasHurt = false;
+
+    // A blow the replay deals him flashes the hero; once it is over he wears his own sub-palette again.
+    void WatchTheHerosFlash() {
+        NEntity* const hero = game->PlayerEntity;
+        NHealthComponent* const health = hero != nullptr ? hero->GetComponent<NHealthComponent>() : nullptr;
+        NSpriteComponent* const sprite = hero != nullptr ? hero->GetComponent<NSpriteComponent>() : nullptr;
+        if (health == nullptr || sprite == nullptr) return;
+        bool const hurt = health->MyHurtState != NHealthComponent::kNotHurt;
+        if (wasHurt && !hurt) {
+            ++flashesEnded;
+            auto const* const own = g_SubpaletteTable.find(NHashedString("Hero"));
+            bool same = own != nullptr;
+            for (int i = 0; i < 3 && same; ++i) same = sprite->colorKeys[i] == own->value.colors[i];
+            if (!same) ++flashesEndedInOthers;
+        }
+        wasHurt = hurt;
+    }
     static void Add(StepState& state, NEntity* entity) {
         NSpatialComponent* const spatial = entity != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
         if (spatial == nullptr) return;
@@ -238,7 +261,7 @@ protected:
 
     // From the title's idle prompt: the demonstration at the cursor shown at one length of frame, every one of
     // its first replayed steps traced, then ended by a key back at the title.
-    StepTrace ShowDemonstration(int cursor, float frame, int steps) {
+    StepTrace ShowDemonstration(int cursor, float frame, int steps, int* flashesEnded = nullptr, int* flashesEndedInOthers = nullptr) {
         QuenorTitleScreenMenu::AttractCursor = cursor;
         game->fixedEngineFrameTime = kEvenFrame;
         Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
@@ -252,6 +275,8 @@ protected:
         EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
         // The key's pass may have run a step or two more: the comparison holds the steps asked for.
         while (static_cast<int>(tracer.trace.size()) > steps) tracer.trace.erase(std::prev(tracer.trace.end()));
+        if (flashesEnded != nullptr) *flashesEnded = tracer.flashesEnded;
+        if (flashesEndedInOthers != nullptr) *flashesEndedInOthers = tracer.flashesEndedInOthers;
         return tracer.trace;
     }
 
@@ -367,7 +392,8 @@ TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true\r\nFixedEngineFPS: 60"));
     ASSERT_GE(QuenorTitleScreenMenu::AttractRecordings.count, 2u) << "the package's demonstrations";
 
-    StepTrace const first = ShowDemonstration(0, kEvenFrame, kComparedSteps);
+    int flashes = 0, flashesInOthers = 0;
+    StepTrace const first = ShowDemonstration(0, kEvenFrame, kComparedSteps, &flashes, &flashesInOthers);
     ASSERT_FALSE(HasFailure());
     StepTrace const between = ShowDemonstration(1, kEvenFrame, kStepsBetween);
     ASSERT_FALSE(HasFailure());
@@ -386,6 +412,9 @@ TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
     }
     EXPECT_GT(highest - lowest, 4.0f * kMovedUnits) << "the hero hardly moved in the traced steps";
     EXPECT_EQ(FirstDifference(first, second), "") << "the second showing, after another and at slow frames, against the first";
+    // The blows the recording's foes deal him flash him, and each flash leaves him in his own colours.
+    EXPECT_GT(flashes, 0) << "no blow reached the hero in the traced steps";
+    EXPECT_EQ(flashesInOthers, 0) << "of " << flashes << " hurt flashes";
 }
 
 }  // namespace
