@@ -203,4 +203,46 @@ TEST_F(StringKeys, EveryShippedLanguageTranslatesOnlyKeysEnglishHas) {
     }
 }
 
+// A language the game offers shows every text a player meets in it: every key of every English string file
+// the game loads is translated (the names of keys and buttons, which read the same in every language, aside).
+// A language's files lie under its folder in the engine's data and in the game's. The engine's own language
+// list may name a sample that covers the engine's pages only, for translators and the engine's tests: the
+// game's list is what the player is offered.
+TEST_F(StringKeys, EveryLanguageTheGameOffersTranslatesEveryTextAPlayerMeets) {
+    NINIFile list;
+    ASSERT_TRUE(list.Load((kDataDir + "/game/Quenor Language List.ini").c_str(), true, false, false));
+    std::map<std::string, std::unique_ptr<NINIFile>> translations;
+    for (NUtilMapIter<NUtilMap<NString, NHashedString>, NHashedString> s(list.sections); s.valid(); s.next()) {
+        if (s.node->key != NHashedString("Prefixes")) continue;
+        for (NUtilMapIter<NString, NHashedString> k(s.node->value); k.valid(); k.next()) {
+            std::string const language = k.node->key.GetString() ? k.node->key.GetString() : "";
+            std::string const prefix = k.node->value.text ? k.node->value.text : "";
+            for (StringFile const& f : kEnglishFiles) {
+                if (std::string(f.name) == "Input") continue;  // key and button names
+                NINIFile translated;
+                bool const found = translated.Load((kDataDir + "/engine/" + prefix + f.name + ".txt").c_str(), true, false, false) ||
+                                   translated.Load((kDataDir + "/game/" + prefix + f.name + ".txt").c_str(), true, false, false);
+                int missing = 0;
+                std::string firstMissing;
+                NINIFile const* const base = English(f.name);
+                for (NUtilMapIter<NUtilMap<NString, NHashedString>, NHashedString> bs(base->sections); bs.valid(); bs.next()) {
+                    for (NUtilMapIter<NString, NHashedString> bk(bs.node->value); bk.valid(); bk.next()) {
+                        if (found && translated.HasValue(bs.node->key, bk.node->key)) continue;
+                        if (missing++ == 0) {
+                            firstMissing = std::string(bs.node->key.GetString() ? bs.node->key.GetString() : "") + "." +
+                                           (bk.node->key.GetString() ? bk.node->key.GetString() : "");
+                        }
+                    }
+                }
+                EXPECT_EQ(missing, 0) << "the game offers " << language << ", which leaves " << missing << " texts of " << f.name
+                                      << " in English (" << firstMissing << " the first)";
+            }
+        }
+    }
+    // The sample stays where translators and the engine's tests find it.
+    NINIFile engineList;
+    ASSERT_TRUE(engineList.Load((kDataDir + "/engine/Language List.ini").c_str(), true, false, false));
+    EXPECT_TRUE(engineList.HasValue(NHashedString("Prefixes"), NHashedString("Deutsch")));
+}
+
 }  // namespace
