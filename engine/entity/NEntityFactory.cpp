@@ -241,6 +241,16 @@ bool NEntityFactory::AllowEntityCreation(NUtilVector<NHashedString> const& defin
     return allowed;
 }
 
+bool NEntityFactory::FindMissingDefinition(NUtilVector<NHashedString> const& definitions, NHashedString& missing) {
+    NDefMgr* const defs = NDefMgr::GetInstance();
+    for (uint32_t i = 0; i < definitions.count; ++i) {
+        if (defs->GetDefFile(definitions[i])->dummy == 0) continue;
+        missing = definitions[i];
+        return true;
+    }
+    return false;
+}
+
 unsigned int NEntityFactory::FindGUIDInDefinitions(NUtilVector<NHashedString> const& definitions, unsigned int guid) {
     if (guid != kNoGUID) return guid;
     Names const& names = GetNames();

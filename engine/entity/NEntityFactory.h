@@ -94,6 +94,9 @@ public:
     }
 
     static bool AllowEntityCreation(NUtilVector<NHashedString> const& definitions, unsigned int guid);
+    // True, with missing the first such file, when a file of the list does not exist (or cannot be read):
+    // the reason BuildEntity gives none, which a caller that knows what it was building can report.
+    static bool FindMissingDefinition(NUtilVector<NHashedString> const& definitions, NHashedString& missing);
     static unsigned int FindGUIDInDefinitions(NUtilVector<NHashedString> const& definitions, unsigned int guid);  // kNoGUID when none
     static void FinishEntityCreation(NEntity* entity, NUtilVector<NHashedString> const& definitions, NHandle context);
     static NHashedString ClassNameFromDefinitions(NUtilVector<NHashedString> const& definitions, NHashedString fallback);

@@ -12,6 +12,7 @@
 #include "NBasingComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntityFactory.h"
+#include "NLogger.h"
 #include "NMesh.h"
 #include "NRenderPass_Clear.h"
 #include "NRenderer.h"
@@ -38,6 +39,21 @@ constexpr float kPlacedDistanceSquared = 0.1f;
 constexpr float kHeldFoeClearance = kHalfRoomWidth;
 
 enum { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
+
+// A saved entity whose definition file is gone (a save made before the data changed) cannot come back,
+// and the factory would refuse it without a word: true, with a log line naming the file and the room it
+// was saved in (its home cell is the room's first), for such a record.
+bool RefuseRecordWithoutDefinition(DynEntRecEntry const& record, NUtilMap<RoomCell, unsigned int> const& homes, WorldComponent const* place) {
+    NHashedString missing;
+    if (!NEntityFactory::FindMissingDefinition(record.defFiles, missing)) return false;
+    char const* const file = missing.GetString() != nullptr ? missing.GetString() : "";
+    char const* const map = place != nullptr && place->CurLoc.Map.GetString() != nullptr ? place->CurLoc.Map.GetString() : "";
+    auto const* const home = homes.find(record.guid);
+    NString const room = home != nullptr ? FormatString("room (%d, %d)", home->value.x / 2, home->value.y / 2) : NString("a room");
+    LogWarning(FormatString("The saved entity %08x of %s of the map \"%s\" names the definition file \"%s\", which does not exist; it is not built",
+                            record.guid, room.text, map, file));
+    return true;
+}
 
 // The spawn kinds that never fight: the keepers of side rooms and narrators ("NPC"), chests and rewards.
 bool IsPeacefulSpawnKind(NHashedString kind) {
@@ -186,6 +202,7 @@ void QuenorGame::SpawnPendingEntityInstances(bool earlyOnly) {
             continue;
         }
         DynEntRecEntry const& record = SessionEntityRecords[i];
+        if (RefuseRecordWithoutDefinition(record, SavedRoomCells, GetWorldComponent())) continue;
         if (NEntity* const entity = NEntityFactory::BuildEntity<NEntity>(record.defFiles, owner, record.guid)) gameEntities.push(entity);
     }
     SessionEntityRecords.setSize(kept);

@@ -88,6 +88,32 @@ TEST_F(EntityFactoryTest, MissingDefinitionFileBuildsNothing) {
     EXPECT_EQ(NEntityFactory::GetLiveEntityCount(), before);
 }
 
+// The file a refused build lacks is named, so that a caller can say what was lost; a list the factory
+// builds from names none.
+TEST_F(EntityFactoryTest, TheFirstMissingDefinitionFileIsTheOneABuildIsRefusedFor) {
+    AddDefinition("a.ndd", "<Tag/>");
+    AddDefinition("b.ndd", "<Tag/>");
+    struct Case {
+        std::vector<char const*> files;
+        char const* missing;  // null: none
+    } const cases[] = {
+        {{"a.ndd", "b.ndd"}, nullptr},
+        {{}, nullptr},
+        {{"a.ndd", "missing.ndd", "gone.ndd"}, "missing.ndd"},
+        {{"gone.ndd", "a.ndd"}, "gone.ndd"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.missing != nullptr ? c.missing : "none missing");
+        NHashedString missing("untouched");
+        bool const found = NEntityFactory::FindMissingDefinition(Defs(c.files), missing);
+        EXPECT_EQ(found, c.missing != nullptr);
+        EXPECT_EQ(missing, NHashedString(c.missing != nullptr ? c.missing : "untouched"));
+        NEntity* const built = NEntityFactory::BuildEntity<NEntity>(Defs(c.files), NHandle(), kNoGUID);
+        EXPECT_EQ(built == nullptr, found) << "refused exactly when a file is missing";
+        NEntityFactory::DestroyEntity(built);
+    }
+}
+
 TEST_F(EntityFactoryTest, DestroyedEntityIsNoLongerFoundAndItsHandleComesBackWithARebuild) {
     AddDefinition("crate.ndd", kCrate);
     AddDefinition("holder.ndd", "<GUID GUID=\"200\"/><Data><Datum Name=\"Held\" Type=\"Handle\" Value=\"00000100\"/></Data>");

@@ -22,6 +22,8 @@
 #include "NHealthComponent.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
+#include "NSerialDataPackage.h"
+#include "NSerialFileReader.h"
 #include "NSpriteComponent.h"
 #include "NStreamMgr.h"
 #include "NSubPalMgr.h"
@@ -64,6 +66,66 @@ NHashedString DefinedSubpalette(NEntity const& entity) {
 bool Defined(NHashedString const& file) {
     NDefFileNode const* const root = NDefMgr::GetInstance()->GetDefFile(file);
     return root != nullptr && root->dummy == 0;
+}
+
+// One entity a saved state keeps for a room, as the save holds it: the room's map and place, the GUID and
+// the files it is built from when its room is entered.
+struct SavedRecord {
+    std::string map;
+    int x = 0, y = 0;
+    uint32_t guid = 0;
+    std::vector<NHashedString> files;
+};
+
+// The packages of a save file's default data set, by GUID.
+class SavedPackages : public NSerialFileSink {
+public:
+    NUtilMap<NSerialDataPackage, unsigned int> packages;
+    void OnHeader(NSerialFileHeader const&) override { packages.clear(); }
+    void OnPackage(NHashedString const& setName, unsigned int guid, NSerialDataPackage& package) override {
+        if (setName == NHashedString()) packages[guid].Swap(package);
+    }
+};
+
+// Every room record of the shipped saved state (the file itself, read apart from the store): those of the
+// room the demonstration enters too, which the restore hands over to be built before a test can look at
+// the live table. Only records whose entity has saved state of its own count, as only those are restored.
+std::vector<SavedRecord> RecordsInTheSave(std::string const& state, std::string& why) {
+    std::vector<SavedRecord> found;
+    char* buffer = nullptr;
+    int size = 0;
+    std::string const path = state + ".nsd";
+    if (!NStreamMgr::GetInstance()->ReadFile(path.c_str(), &buffer, &size, NStreamMgr::kLookInSources, false)) {
+        why = "cannot be read";
+        return found;
+    }
+    SavedPackages sink;
+    NString reason;
+    bool const read = NSerialFileReader::Read(reinterpret_cast<uint8_t const*>(buffer), size > 0 ? static_cast<size_t>(size) : 0, sink, &reason);
+    delete[] buffer;
+    if (!read) {
+        why = std::string("is damaged: ") + reason.text;
+        return found;
+    }
+    NHashedString const dynEntRec("DynEntRec"), campaign("Campaign"), map("Map"), room("Room"), dynEnt("DynEnt"), defFile("DefFile"), name("Name"), x("X"),
+        y("Y"), guid("GUID");
+    for (NUtilMapIter<NSerialDataPackage, unsigned int> package(sink.packages); package.valid(); package.next()) {
+        for (NDefFileNodeIter table(&package.node->value, dynEntRec); table.IsValid(); table.Next())
+            for (NDefFileNodeIter c(table.Get(), campaign); c.IsValid(); c.Next())
+                for (NDefFileNodeIter m(c.Get(), map); m.IsValid(); m.Next())
+                    for (NDefFileNodeIter r(m.Get(), room); r.IsValid(); r.Next())
+                        for (NDefFileNodeIter e(r.Get(), dynEnt); e.IsValid(); e.Next()) {
+                            SavedRecord record;
+                            record.map = m.Get()->GetKeyValue(name).text;
+                            record.x = r.Get()->GetKeyValue(x).ToInt();
+                            record.y = r.Get()->GetKeyValue(y).ToInt();
+                            record.guid = e.Get()->GetKeyValue(guid).ToHexUInt();
+                            if (sink.packages.find(record.guid) == nullptr) continue;
+                            for (NDefFileNodeIter f(e.Get(), defFile); f.IsValid(); f.Next()) record.files.push_back(f.Get()->GetKeyValue(defFile).ToHashedString(false));
+                            found.push_back(record);
+                        }
+    }
+    return found;
 }
 
 std::string Describe(NEntity& entity) {
@@ -183,6 +245,18 @@ TEST_F(ShippedSaves, EveryNameAShippedSaveOrRecordingHoldsResolvesInTodaysData) 
             }
         }
         EXPECT_GT(sprites, 0) << "the restored room shows nothing";
+        // Every entity the save keeps for a room, those of the room it enters (built as it was restored, or
+        // refused) as well as those of the rooms not yet entered, is built from files today's data holds.
+        std::string unread;
+        std::vector<SavedRecord> const saved = RecordsInTheSave(state, unread);
+        EXPECT_TRUE(unread.empty()) << "the saved state " << unread;
+        RoomRect const entered = game->world.currentRect;
+        for (SavedRecord const& record : saved) {
+            bool const handedOver = record.map == game->GetWorldComponent()->CurLoc.Map.GetString() && entered.Contains(record.x, record.y);
+            for (NHashedString const& file : record.files)
+                EXPECT_TRUE(Defined(file)) << "the saved entity " << std::hex << record.guid << std::dec << " of room (" << record.x << ", " << record.y << ") of "
+                                           << record.map << (handedOver ? ", the room entered," : "") << " names the definition " << file.GetString();
+        }
         ASSERT_NO_FATAL_FAILURE(ExpectHeroColours(game->PlayerEntity, "restored"));
         ASSERT_NO_FATAL_FAILURE(EndDemonstration());
     }
