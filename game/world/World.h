@@ -54,14 +54,14 @@ struct TileRemoval {
 // A crumbling tile on its way out: one step every crumble interval, then it goes.
 struct CrumblingTile {
     int32_t roomX = 0, roomY = 0, tileX = 0, tileY = 0;
-    float startTime = 0.0f;  // of the current step
+    float startTime = 0.0f;  // fixed-step game time at which its current step began
     int32_t stepsLeft = 0;
 };
 
 // A crumbled tile waiting to come back, with the tile it was.
 struct TileRevival {
     int32_t roomX = 0, roomY = 0, tileX = 0, tileY = 0;
-    float time = 0.0f;  // when it went
+    float time = 0.0f;  // fixed-step game time at which it went
     WorldTile tile;
 };
 
@@ -220,8 +220,9 @@ public:
     // Starts crumbling the crumbling tiles under a box. Refused in a room outside every region, which has
     // no time for crumbled tiles to come back after.
     void StartCrumbling(NVec3 const& centre, NVec3 const& halfExtents);
-    // Works off the removal, crumble and revive queues (once per fixed step) and rebuilds the collision
-    // layer's meshes and collision when anything changed or a rebuild was asked for.
+    // Works off the removal, crumble and revive queues (once per fixed step, timed by the fixed step's
+    // clock) and rebuilds the collision layer's meshes and collision when anything changed or a rebuild
+    // was asked for.
     void UpdateTileEdits();
     // Clears one collision-layer tile of a room, making the room when it is missing.
     void ClearCollisionTile(int32_t roomX, int32_t roomY, int32_t tileX, int32_t tileY);

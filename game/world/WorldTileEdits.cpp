@@ -4,6 +4,7 @@
 
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NFixedStepClock.h"
 #include "NSpatialComponent.h"
 #include "World.h"
 #include "WorldComponent.h"
@@ -29,10 +30,10 @@ int32_t FloorToEven(int32_t n) { return n - (n & 1); }
 // n rounded towards zero to an even number.
 int32_t TowardZeroToEven(int32_t n) { return n - (n % 2); }
 
-float FrameClock() {
-    NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
-    return hooks.getInterpolatedGameTime != nullptr ? hooks.getInterpolatedGameTime() : 0.0f;
-}
+// The time of the running fixed step. Crumbling is decided step by step, so it is timed by the steps'
+// own clock: the frame's clock stands still through the several steps a slow frame runs, and would
+// make a floor crumble more slowly on a slow machine and a replay differ from its recording.
+float StepClock() { return NFixedStepClock::GameTime(); }
 
 // Clamps a tile range to the rooms around the rect (one room beyond each side): nothing breakable lies
 // further out, and a range from a runaway box stays short.
@@ -174,7 +175,7 @@ void World::StartCrumbling(NVec3 const& centre, NVec3 const& halfExtents) {
     int32_t const roomX = RoomCoordX(room), roomY = RoomCoordY(room);
     int32_t x0 = TowardZeroToEven(span.left), x1 = TowardZeroToEven(span.right) + 1, y0 = TowardZeroToEven(span.top), y1 = TowardZeroToEven(span.bottom) + 1;
     ClampToRooms(x0, x1, y0, y1, currentRect, room);
-    float const now = FrameClock();
+    float const now = StepClock();
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             if (GetTileTypeAt(roomX, roomY, x, y, currentRect) != PM_XTT_Crumbling) continue;
@@ -209,7 +210,7 @@ WorldTile* World::QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, 
 }
 
 void World::UpdateTileEdits() {
-    float const now = FrameClock();
+    float const now = StepClock();
     bool changed = removalQueue.count > 0;
     WorldComponent* const component = GetWorldComponent();
     for (uint32_t i = 0; i < removalQueue.count; ++i) {

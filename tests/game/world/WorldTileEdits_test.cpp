@@ -6,6 +6,7 @@
 
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NFixedStepClock.h"
 #include "World.h"
 #include "WorldComponent.h"
 #include "WorldTestSupport.h"
@@ -15,8 +16,12 @@ using WorldTest::TypeTile;
 
 namespace {
 
+// The fixed step's clock, and the clock of the frame being drawn, which a slow frame's several steps all
+// share (it moves once the frame's steps are over).
 float now = 0.0f;
 float Clock() { return now; }
+float frameNow = 0.0f;
+float FrameClock() { return frameNow; }
 NEntity* worldEntity = nullptr;
 NEntity* WorldEntity() { return worldEntity; }
 std::vector<std::pair<NHashedString, NVec3> > loot;
@@ -30,11 +35,13 @@ protected:
 
     void SetUp() override {
         now = 0.0f;
+        frameNow = 0.0f;
         loot.clear();
         savedHooks = NEntityFactory::GetGameHooks();
         NEntityFactory::GameHooks hooks = savedHooks;
-        hooks.getInterpolatedGameTime = &Clock;
+        hooks.getInterpolatedGameTime = &FrameClock;
         NEntityFactory::SetGameHooks(hooks);
+        NFixedStepClock::Set(NFixedStepClock{&Clock, nullptr, nullptr});
         worldEntity = new NEntity(kEnforce);
         component = worldEntity->AddComponent<WorldComponent>();
         component->CurLoc.Map = NHashedString("Trial");
@@ -51,6 +58,7 @@ protected:
     void TearDown() override {
         World::SetLinks(World::Links());
         NEntityFactory::SetGameHooks(savedHooks);
+        NFixedStepClock::Set(NFixedStepClock{nullptr, nullptr, nullptr});
         delete worldEntity;
         worldEntity = nullptr;
     }
@@ -60,11 +68,12 @@ protected:
         }
     }
     WorldTile const& At(int rx, int ry, int x, int y) { return world.FindRoom(rx, ry).Tile(1, x, y); }
-    // Runs the fixed steps (1/60 s each) up to the time.
+    // Runs the fixed steps (1/60 s each) up to the time, a frame a step.
     void RunUntil(float t) {
         while (now + 1.0f / 60.0f <= t + 1e-4f) {
             now += 1.0f / 60.0f;
             world.UpdateTileEdits();
+            frameNow = now;
         }
     }
 };
@@ -159,6 +168,36 @@ TEST_F(WorldTileEdits, ACrumbledTileStepsThroughItsCellsAndComesBackAfterTheRevi
     EXPECT_NEAR(back, 12.5f, 5.5f / 60.0f) << "then just over 12 s away";
     EXPECT_EQ(At(0, 0, 10, 20), crumbling) << "comes back as it was, sub-palette and all";
     EXPECT_EQ(world.reviveQueue.count, 0u);
+}
+
+// Crumbling is timed by the fixed steps: a slow frame runs several steps under one frame time, and each
+// of its steps moves the tile on as a frame of one step would. With steps of 1/60 s a stage lasts 8 steps
+// (just over 0.125 s), and a revive delay of 1.125 s brings the tile back 68 steps after it went.
+TEST_F(WorldTileEdits, ACrumblingTileKeepsToTheFixedStepsHoweverManyAFrameRuns) {
+    world.activeRegions[0].reviveDelay = 1.125f;
+    WorldTile const crumbling(PM_XTT_Crumbling, 0, WorldTile::kPlain, 0, 7);
+    for (int stepsPerFrame : {1, 6}) {
+        SCOPED_TRACE(testing::Message() << stepsPerFrame << " fixed steps a frame");
+        world.GetRoom(0, 0).Tile(1, 10, 20) = crumbling;
+        world.StartCrumbling(NVec3(84.0f, 164.0f, 0.0f), NVec3(1.0f, 1.0f, 0.0f));
+        ASSERT_EQ(world.crumbleQueue.count, 1u);
+        std::vector<int> changes;  // the steps after which the tile looked different
+        WorldTile last = crumbling;
+        int step = 0;
+        while (step < 120) {
+            for (int i = 0; i < stepsPerFrame; ++i) {
+                ++step;
+                now += 1.0f / 60.0f;
+                world.UpdateTileEdits();
+                WorldTile const& tile = At(0, 0, 10, 20);
+                if (!(tile == last)) changes.push_back(step);
+                last = tile;
+            }
+            frameNow = now;
+        }
+        EXPECT_EQ(changes, (std::vector<int>{8, 16, 24, 32, 100})) << "three stages, gone, back";
+        EXPECT_EQ(At(0, 0, 10, 20), crumbling);
+    }
 }
 
 TEST_F(WorldTileEdits, ARegionsReviveDelayCountsAndARoomWithoutARegionRefusesCrumbling) {
