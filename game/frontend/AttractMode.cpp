@@ -100,12 +100,24 @@ bool AttractMode::SkipPressed() const {
     return controls->WasControlPressed(menus, accept, 0.5f) || controls->WasControlPressed(menus, cancel, 0.5f) || controls->WasControlPressed(menus, click, 0.5f);
 }
 
+// The recorder waits a fixed number of steps of no length before its first replayed step, one a frame, so
+// the frame whose step ends the wait is always followed by this update before any replayed step runs. The
+// room's waiting instances are built there: at the same step of the replay whatever the frames' length, as
+// they stood live when the recording began. (The frame clock would bring them in before or after the first
+// replayed step, by the pace of the frames.)
+bool AttractMode::ReplayAboutToBegin() {
+    NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
+    // Nothing to replay (no recording, or a damaged one that never started): nothing to wait for.
+    if (recorder == nullptr || recorder->mode != NInputRecorder::kPlaying) return true;
+    return recorder->countdown <= 0;
+}
+
 bool AttractMode::Update(float time, float dt) {
     bool const running = NTimedSubroutine::Update(time, dt);
     float const t = elapsedTime;
     if (t >= kFadeSeconds && SkipPressed()) finished = true;
     NSubPalMgr::GetInstance()->SetFadeLevel(FadeLevelAt(t, timeLimit));
-    if (t >= kFadeSeconds && starting) {
+    if (starting && ReplayAboutToBegin()) {
         starting = false;
         if (FrontEndServices const& links = GetFrontEndServices(); links.spawnPendingEntityInstances != nullptr) links.spawnPendingEntityInstances();
     }

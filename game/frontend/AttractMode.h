@@ -26,7 +26,7 @@ public:
     NString prompt;
     NCachedControlString promptControl;  // "VisOnly"."PressStart"
     NString recordingName;
-    bool starting;  // the room's waiting instances are built once the fade in is over
+    bool starting;  // the room's waiting instances are built once the recorder's wait before its first step is over
 
     explicit AttractMode(NString const& recording);
 
@@ -41,6 +41,9 @@ public:
     static bool PromptShownAt(float t);
     // sin(2 pi x / 256) from a table of 256 entries, linearly between neighbours; x in table steps.
     static float TableSine(float x);
+
+    // Whether the replay's first step is next: the recorder's wait is over (or there is nothing to replay).
+    static bool ReplayAboutToBegin();
 
 private:
     bool SkipPressed() const;

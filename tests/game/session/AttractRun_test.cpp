@@ -2,7 +2,8 @@
 // shows them on the virtual display: left on the title's prompt in demo mode, the title plays the first
 // recording, whose hero walks about the room; a key ends it back at the title, and the next wait plays the
 // next recording. A demonstration shown twice, with another between and at another pace of frames, replays
-// alike step for step.
+// alike step for step; so does each one the game ships, shown whole at frames shorter than a step and at
+// frames of several steps.
 //
 // The same file holds the driver that makes those recordings with this build (see the README's
 // "Remaking the attract recordings"): with QUENOR_RECORD_ATTRACT naming a folder it starts a new game,
@@ -64,6 +65,12 @@ constexpr float kEvenFrame = 1.0f / 60.0f;
 constexpr float kSlowFrame = 0.15f;
 // Replayed steps the demonstration shown between the two runs before a key ends it.
 constexpr int kStepsBetween = 120;
+// Frames shorter than a step (four frames to three steps) and frames of several steps (about four and a
+// half), both within the tenth of a second the game simulates at most in a frame.
+constexpr float kFastFrame = 1.0f / 80.0f;
+constexpr float kSeveralStepsFrame = 1.0f / 13.0f;
+// Asked for as the steps to trace: every step until the demonstration ends by itself.
+constexpr int kWholeDemonstration = 1 << 30;
 
 NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
 AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
@@ -111,7 +118,9 @@ public:
         // The step the wait ends in still has the number 0. While the game is paused the number stands still
         // and the world does not move: the first state of a number is the one kept.
         if (trace.count(recorder->step) != 0) return;
+        if (recorder->events.count > 0) lastEventStep = recorder->events[recorder->events.count - 1].step;
         WatchTheHerosFlash();
+        if (trace.empty()) foesAtTheFirstStep = CountFoes();
         StepState state;
         Add(state, game->PlayerEntity);
         for (uint32_t i = 0; i < game->gameEntities.count; ++i)
@@ -123,6 +132,8 @@ public:
     StepTrace trace;
     int flashesEnded = 0;           // hurt flashes of the hero that ended in the traced steps
     int flashesEndedInOthers = 0;   // of those, the ones that left him in colours not his own
+    int lastEventStep = -1;         // the step of the recording's last event
+    int foesAtTheFirstStep = -1;    // entities with health beside the hero after the first replayed step
 
 private:
     static constexpr int kLast = 1 << 30;
@@ -143,6 +154,14 @@ private:
             if (!same) ++flashesEndedInOthers;
         }
         wasHurt = hurt;
+    }
+    int CountFoes() const {
+        int foes = 0;
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const entity = game->gameEntities[i];
+            if (entity != nullptr && entity != game->PlayerEntity && entity->GetComponent<NHealthComponent>() != nullptr) ++foes;
+        }
+        return foes;
     }
     static void Add(StepState& state, NEntity* entity) {
         NSpatialComponent* const spatial = entity != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
@@ -261,22 +280,33 @@ protected:
 
     // From the title's idle prompt: the demonstration at the cursor shown at one length of frame, every one of
     // its first replayed steps traced, then ended by a key back at the title.
-    StepTrace ShowDemonstration(int cursor, float frame, int steps, int* flashesEnded = nullptr, int* flashesEndedInOthers = nullptr) {
+    // With kWholeDemonstration for steps, every step is traced until the demonstration ends by itself.
+    StepTrace ShowDemonstration(int cursor, float frame, int steps, int* flashesEnded = nullptr, int* flashesEndedInOthers = nullptr,
+                                int* lastEventStep = nullptr, int* foesAtTheFirstStep = nullptr) {
+        bool const whole = steps == kWholeDemonstration;
         QuenorTitleScreenMenu::AttractCursor = cursor;
         game->fixedEngineFrameTime = kEvenFrame;
         Title()->timeSinceCreation = QuenorTitleScreenMenu::kAttractAfterSeconds - 0.1f;
         EXPECT_TRUE(RunUntil([] { return Attract() != nullptr; }, 300)) << "no demonstration from the idle prompt";
         ReplayTracer tracer(game);
         game->fixedEngineFrameTime = frame;
-        RunUntil([&] { return Attract() == nullptr || static_cast<int>(tracer.trace.size()) >= steps; }, 4 * steps + 600);
+        // The frames are of a fixed length whatever the clock says: no pause between them.
+        int const passes = whole ? 20000 : 4 * steps + 600;
+        for (int pass = 0; pass < passes && Attract() != nullptr && static_cast<int>(tracer.trace.size()) < steps; ++pass) game->RunPass();
         game->fixedEngineFrameTime = kEvenFrame;
-        EXPECT_NE(Attract(), nullptr) << "the demonstration ended after " << tracer.trace.size() << " steps";
+        if (whole) {
+            EXPECT_EQ(Attract(), nullptr) << "the demonstration did not end by itself after " << tracer.trace.size() << " steps";
+        } else {
+            EXPECT_NE(Attract(), nullptr) << "the demonstration ended after " << tracer.trace.size() << " steps";
+        }
         if (Attract() != nullptr) Tap(SDL_SCANCODE_RETURN);
         EXPECT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the demonstration";
         // The key's pass may have run a step or two more: the comparison holds the steps asked for.
         while (static_cast<int>(tracer.trace.size()) > steps) tracer.trace.erase(std::prev(tracer.trace.end()));
         if (flashesEnded != nullptr) *flashesEnded = tracer.flashesEnded;
         if (flashesEndedInOthers != nullptr) *flashesEndedInOthers = tracer.flashesEndedInOthers;
+        if (lastEventStep != nullptr) *lastEventStep = tracer.lastEventStep;
+        if (foesAtTheFirstStep != nullptr) *foesAtTheFirstStep = tracer.foesAtTheFirstStep;
         return tracer.trace;
     }
 
@@ -416,5 +446,53 @@ TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
     EXPECT_GT(flashes, 0) << "no blow reached the hero in the traced steps";
     EXPECT_EQ(flashesInOthers, 0) << "of " << flashes << " hurt flashes";
 }
+
+// Every demonstration the game ships, replayed whole at frames shorter than a step and at frames of several
+// steps, is one replay step for step: the foes of its saved state come in before its first step at either
+// pace, as they stood live when it was recorded, and every blow lands at the same step. (The fade in, the
+// prompt and the end after the recording are counted in frames, not steps.)
+struct ShippedDemonstration {
+    int cursor;        // its place in the title's list
+    char const* name;  // the list's name without "SHIP_attr_"
+    int foes;          // what its saved state brings beside the hero: entities with health
+};
+
+// Named in a failure's report by its demonstration.
+void PrintTo(ShippedDemonstration const& demo, std::ostream* out) { *out << demo.name; }
+
+class AttractReplay : public AttractRun, public ::testing::WithParamInterface<ShippedDemonstration> {};
+
+TEST_P(AttractReplay, EveryStepIsAlikeAtFastFramesAndAtFramesOfSeveralSteps) {
+    ShippedDemonstration const demo = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true\r\nFixedEngineFPS: 60"));
+    ASSERT_LT(static_cast<uint32_t>(demo.cursor), QuenorTitleScreenMenu::AttractRecordings.count) << "the package's demonstrations";
+    ASSERT_EQ(std::string(QuenorTitleScreenMenu::AttractRecordings[static_cast<uint32_t>(demo.cursor)].text), std::string("SHIP_attr_") + demo.name);
+
+    int lastStep = -1, fastFoes = -1, slowFoes = -1;
+    StepTrace fast = ShowDemonstration(demo.cursor, kFastFrame, kWholeDemonstration, nullptr, nullptr, &lastStep, &fastFoes);
+    ASSERT_FALSE(HasFailure());
+    StepTrace slow = ShowDemonstration(demo.cursor, kSeveralStepsFrame, kWholeDemonstration, nullptr, nullptr, nullptr, &slowFoes);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_FALSE(fast.empty());
+    ASSERT_FALSE(slow.empty());
+    EXPECT_EQ(fast.begin()->first, 1) << "the trace starts at the first replayed step";
+    EXPECT_EQ(slow.begin()->first, 1) << "the trace starts at the first replayed step";
+    ASSERT_FALSE(fast.begin()->second.values.empty()) << "the saved state brought no hero";
+    EXPECT_EQ(fastFoes, demo.foes) << "foes at the first replayed step, at fast frames";
+    EXPECT_EQ(slowFoes, demo.foes) << "foes at the first replayed step, at frames of several steps";
+    // The fade out after the recording is counted in frames, so the two showings end a few steps apart: the
+    // comparison holds the steps both replayed, which reach past the recording's last event.
+    int const common = std::min(fast.rbegin()->first, slow.rbegin()->first);
+    EXPECT_GT(common, lastStep) << "the showings ended before the recording's last event";
+    fast.erase(fast.upper_bound(common), fast.end());
+    slow.erase(slow.upper_bound(common), slow.end());
+    EXPECT_EQ(FirstDifference(fast, slow), "") << "the showing at frames of several steps, against the one at fast frames";
+}
+
+// Each in a process of its own, so that the three run side by side.
+INSTANTIATE_TEST_SUITE_P(Shipped, AttractReplay,
+                         ::testing::Values(ShippedDemonstration{0, "fennel1", 0}, ShippedDemonstration{1, "vs1", 2}, ShippedDemonstration{2, "basil1", 2}),
+                         [](::testing::TestParamInfo<ShippedDemonstration> const& info) { return std::string(info.param.name); });
 
 }  // namespace
