@@ -163,12 +163,12 @@ protected:
             ASSERT_LT(static_cast<uint32_t>(recorder.events[e].channel), recorder.channels.count) << "event " << e << " plays a control today's program lacks";
     }
 
-    // The demonstration started as the title starts it, up to the end of its fade in (the room's waiting
-    // instances then built).
+    // The demonstration started as the title starts it, up to the end of the playback's wait before its
+    // first step (the room's waiting instances then built).
     void StartDemonstration(std::string const& name) {
         NSubroutineMgr::GetInstance()->AddSubroutine(new AttractMode(NString(name.c_str())), NHashedString(AttractMode::kName), 0);
         ASSERT_NE(Attract(), nullptr) << name;
-        ASSERT_TRUE(RunUntil([] { return Attract() == nullptr || !Attract()->starting; }, 300)) << name << ": the fade in never ended";
+        ASSERT_TRUE(RunUntil([] { return Attract() == nullptr || !Attract()->starting; }, 300)) << name << ": the playback's wait never ended";
         ASSERT_NE(Attract(), nullptr) << name << " ended before it began";
         ASSERT_NE(game->PlayerEntity, nullptr) << name << ": the saved state brought no hero";
     }
