@@ -1,6 +1,7 @@
 #include "NMessageBox.h"
 
 #include <SDL.h>
+#include <locale.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -15,13 +16,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "NCore.h"
 #include "NLogger.h"
 #include "NStringMgr.h"
 #include "NWindow.h"
+
+extern char** environ;
 
 namespace {
 
@@ -164,26 +169,62 @@ size_t CutAfterSeparator(std::string const& word, int columns) {
     return 0;
 }
 
+// Where the character that ends at end starts.
+size_t StartOfCharacterBefore(std::string const& text, size_t end) {
+    size_t begin = end - 1;
+    while (begin > 0 && !StartsCharacter(text[begin])) --begin;
+    return begin;
+}
+
 // Where a word with no such separator is cut: where the line is full, moved back to the word's last letter
-// before that when the rest would be only punctuation.
+// before that when the rest would be only punctuation. A word may hold spaces (a folder's name in a
+// quoted path): a space beside the cut would be hidden by the line break, so the cut moves back until the
+// characters on both sides of it are not spaces, and each space stays between two characters on its line.
 size_t CutWhereFull(std::string const& word, int columns) {
     size_t cut = EndOfColumns(word, columns);
-    if (cut >= word.size() || !IsOnlyPunctuation(word, cut, word.size())) return cut;
-    size_t last = 0;
-    for (size_t i = 0; i < cut; i = EndOfCharacter(word, i)) {
-        if (!IsOnlyPunctuation(word, i, EndOfCharacter(word, i))) last = i;
+    if (cut >= word.size()) return cut;
+    if (IsOnlyPunctuation(word, cut, word.size())) {
+        size_t last = 0;
+        for (size_t i = 0; i < cut; i = EndOfCharacter(word, i)) {
+            if (!IsOnlyPunctuation(word, i, EndOfCharacter(word, i))) last = i;
+        }
+        if (last > 0) cut = last;
     }
-    return last > 0 ? last : cut;
+    size_t visible = cut;
+    while (visible > 0 && (word[visible] == ' ' || word[visible - 1] == ' ')) visible = StartOfCharacterBefore(word, visible);
+    return visible > 0 ? visible : cut;
+}
+
+// Whether a line may be broken at each of its bytes: at every space but those inside a quoted text that
+// holds a "/". Paths are named in quotes, and a folder's name may hold spaces: a line broken at one of them
+// loses the space from sight (the box would show a different path from the true one), so a path is
+// broken like a word too long for its line, after a "/". Quoted prose still breaks at its spaces.
+std::vector<bool> BreakableSpaces(std::string const& line) {
+    std::vector<bool> breakable(line.size(), false);
+    for (size_t i = 0; i < line.size(); ++i) breakable[i] = line[i] == ' ';
+    size_t open = line.find('"');
+    while (open != std::string::npos) {
+        size_t const close = line.find('"', open + 1);
+        if (close == std::string::npos) break;  // an unclosed quote names no path
+        if (line.find('/', open + 1) < close) {
+            for (size_t i = open + 1; i < close; ++i) breakable[i] = false;
+        }
+        open = line.find('"', close + 1);
+    }
+    return breakable;
 }
 
 // Appends one line of the message (no line break in it), broken into lines that take at most columns.
 void BreakLine(std::string const& line, int columns, std::string& out) {
+    std::vector<bool> const breakable = BreakableSpaces(line);
     std::string current;
     int currentColumns = 0;
     bool started = false;
     size_t start = 0;
     while (start <= line.size()) {
-        size_t const space = line.find(' ', start);
+        size_t space = start;
+        while (space < line.size() && !breakable[space]) ++space;
+        if (space == line.size()) space = std::string::npos;
         size_t const end = space == std::string::npos ? line.size() : space;
         std::string word = line.substr(start, end - start);
         int wordColumns = CountColumns(word);
@@ -269,6 +310,53 @@ SharedBoxState* SharedStateOfThisProcess() {
     return state;
 }
 
+// SDL's X11 box takes its fonts from the locale its process finds in the environment (it sets the locale
+// from LC_ALL, LC_CTYPE or LANG), as a font set that draws each character from the first of the locale's
+// character sets that holds it. The C locale's set is ASCII alone: a character outside it is not drawn,
+// nor anything after it on its line, so a box could show a path other than the true one, or none. The
+// Chinese, Japanese and Korean locales go from ISO 8859-1 straight to their own sets, which draw Cyrillic
+// and Greek letters as wide as ideographs: the box outgrows the screen. The box is therefore drawn under
+// the UTF-8 locale whose fonts the table of wide characters describes, whatever the player's environment
+// names; where that locale is not installed, under the environment's, as before.
+constexpr char kBoxLocale[] = "C.UTF-8";
+
+// The environment the box's process is given: the game's own with LC_ALL naming the box's locale. LC_ALL
+// outweighs LC_CTYPE, LANG and the others, which stay as they are for anything else that reads them.
+// Made before the fork, on the thread that shows the box: after a fork in a threaded process the child
+// may not allocate, and other threads of the game may read the environment, which is left untouched.
+class BoxEnvironment {
+public:
+    BoxEnvironment() {
+        locale_t const locale = newlocale(LC_ALL_MASK, kBoxLocale, static_cast<locale_t>(0));
+        if (locale == static_cast<locale_t>(0)) return;  // looked for where LOCPATH says, as the box's process would
+        freelocale(locale);
+        for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+            if (strncmp(*entry, "LC_ALL=", 7) != 0) texts.emplace_back(*entry);
+        }
+        texts.push_back(std::string("LC_ALL=") + kBoxLocale);
+        for (std::string& text : texts) entries.push_back(&text[0]);  // every text in place: none moves now
+        entries.push_back(nullptr);
+    }
+    // The environment to give the box's process; null when the box's locale is not installed.
+    char** Entries() { return entries.empty() ? nullptr : entries.data(); }
+
+private:
+    std::vector<std::string> texts;
+    std::vector<char*> entries;
+};
+
+std::atomic<char**> gBoxEnvironment{nullptr};
+std::atomic<pthread_t> gBoxThread{};  // the thread showing the box: only its forks are the box's
+
+// In a process forked while the box is shown: its own environment (a pointer's store, safe in a fork of a
+// threaded process, where setenv is not), when the fork came from the thread showing the box; a fork of
+// another thread of the game meanwhile is none of the box's.
+void UseTheBoxEnvironment() {
+    if (!gShowingPlatformBox.load()) return;
+    char** const entries = gBoxEnvironment.load();
+    if (entries != nullptr && pthread_equal(pthread_self(), gBoxThread.load()) != 0) environ = entries;
+}
+
 void EndWithTheGame() {
     if (!gShowingPlatformBox.load()) return;
 #ifdef __linux__
@@ -286,7 +374,12 @@ void EndWithTheGame() {
 
 pthread_once_t gForkHandlerOnce = PTHREAD_ONCE_INIT;
 
-void InstallForkHandler() { pthread_atfork(nullptr, nullptr, &EndWithTheGame); }
+void InTheBoxProcess() {
+    UseTheBoxEnvironment();
+    EndWithTheGame();
+}
+
+void InstallForkHandler() { pthread_atfork(nullptr, nullptr, &InTheBoxProcess); }
 
 // SDL's X11 box places itself on the first display of the video that runs, taking that display's data
 // for X11's: a video that shows nothing (SDL's dummy or offscreen one, named in SDL_VIDEODRIVER) has none,
@@ -318,6 +411,9 @@ bool ShowPlatformBox(char const* message, char const* title, int kind) {
     SharedBoxState* const shared = SharedStateOfThisProcess();
     if (shared != nullptr) shared->boxProcess = 0;
     gBoxOwner = getpid();
+    BoxEnvironment environment;
+    gBoxEnvironment = environment.Entries();
+    gBoxThread = pthread_self();
     gShowingPlatformBox = true;
     // After a quit signal nobody waits for an answer: the message goes to the log.
     bool shown = false;
@@ -326,6 +422,7 @@ bool ShowPlatformBox(char const* message, char const* title, int kind) {
                                              : SDL_ShowSimpleMessageBox(KindFlags(kind), title, lines.text, nullptr) == 0;
     }
     gShowingPlatformBox = false;
+    gBoxEnvironment = nullptr;
     if (shared != nullptr) shared->boxProcess = 0;
     // A box a quit signal ended was not answered, whatever SDL says of its process: its message is logged.
     return shown && gQuitAsked.load() == 0;

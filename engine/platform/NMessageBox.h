@@ -13,7 +13,9 @@ enum NMessageBoxKind {
 
 // Shows the platform's modal box with one "OK" button and the kind's icon, no parent window, and returns
 // when it is dismissed; with a presenter installed, the presenter's box instead (which returns at once).
-// Either way only where a person can answer it. Does nothing when message or title is null.
+// Either way only where a person can answer it. Does nothing when message or title is null. The
+// platform's box draws in the C.UTF-8 locale's fonts whatever locale the environment names (where that
+// locale is installed), so that its text is drawn whole and as wide as the columns below count.
 void ShowMessageBox(char const* message, char const* title, int kind);
 
 // Shows a warning inside the running program instead of the platform's box (the menus install one once
@@ -41,8 +43,10 @@ bool CanShowModalMessageBox();
 constexpr int kMessageBoxColumns = 60;
 
 // The message broken into lines of at most columns (UTF-8 sequences are never cut), at spaces where a line
-// has one. A word longer than a line (a long path) starts on the line before when a piece of it up to a "/"
-// fits there, and is cut after its last "/" that fits, else where the line is full; neither piece of a cut
-// is only punctuation (no line of a closing quote and a semicolon alone). The spaces a line is broken at
-// are dropped and the line breaks the message has are kept.
+// has one, but never at a space inside quotes that hold a "/" (a quoted path, whose folders' names may hold
+// spaces: it is broken as one word). A word longer than a line (a long path) starts on the line before when
+// a piece of it up to a "/" fits there, and is cut after its last "/" that fits, else where the line is
+// full, never beside a space of it; neither piece of a cut is only punctuation (no line of a closing quote
+// and a semicolon alone). The spaces a line is broken at are dropped and the line breaks the message has
+// are kept.
 NString BreakMessageIntoLines(char const* message, int columns);

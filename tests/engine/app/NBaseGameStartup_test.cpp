@@ -177,6 +177,16 @@ std::string FortyWideCharacters() {
     return name;
 }
 
+// User folders named in 40 letters of scripts that only some locales' fonts draw as narrow as Latin letters
+// (the Japanese and Chinese locales' fonts draw them as wide as ideographs, the C locale's not at all).
+std::string FortyLetters(char const* four) {
+    std::string name;
+    for (int i = 0; i < 10; ++i) name += four;
+    return name;
+}
+std::string FortyCyrillicLetters() { return FortyLetters("\xD0\x9F\xD1\x80\xD0\xBE\xD1\x85"); }  // "Прох"
+std::string FortyGreekLetters() { return FortyLetters("\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD"); }     // "Ελέν"
+
 // Refuses the user folder to a second copy: a child of the test holds its lock while the game asks for it.
 void StopAStartBesideAnotherCopy(NBaseGame* game, std::string const& folder) {
     int toParent[2];
@@ -210,16 +220,22 @@ void StopAStartBesideAnotherCopy(NBaseGame* game, std::string const& folder) {
 }
 
 // Every box a stopped start or a refused lock shows can be read whole on a 640 by 480 screen (and so on any
-// larger one), whatever the script of the user folder's name: shown for real on the display, with the
-// longest reasons there are (a long user folder, one named in a wide script, every video driver SDL has
-// named).
+// larger one), whatever the script of the user folder's name and whatever locale the player's environment
+// names: shown for real on a display of the test's own, with the longest reasons there are (a long user
+// folder, ones named in Chinese, Cyrillic, Greek and accented Latin letters, every video driver SDL has
+// named), under the C locale, C.UTF-8 and a Japanese locale, each line of the text drawn whole.
 TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsASixHundredFortyPixelScreenInAnyScript) {
     constexpr int kScreenWidth = 640;
-    test_support::ShownMessageBox shown;
+    test_support::ShownMessageBox shown(test_support::ShownMessageBox::kOwnDisplay);
     ASSERT_TRUE(shown.IsValid()) << shown.Why();
+    test_support::BoxLocale const japanese = test_support::GeneratedLocale(userDir.Join("locales"), "ja_JP", "UTF-8");
+    ASSERT_FALSE(japanese.name.empty()) << "localedef could not generate ja_JP.UTF-8 (Debian's locales package has its sources)";
     std::string const folders[] = {
         userDir.Join("home/a-player-with-a-rather-long-name/.local/share/Halvane/Ferrowyn/"),
         userDir.Join("home/" + FortyWideCharacters() + "/.local/share/Halvane/Ferrowyn/"),
+        userDir.Join("home/" + FortyCyrillicLetters() + "/.local/share/Halvane/Ferrowyn/"),
+        userDir.Join("home/" + FortyGreekLetters() + "/.local/share/Halvane/Ferrowyn/"),
+        userDir.Join("home/J\xC3\xBCrgen M\xC3\xBCller/.local/share/Halvane/Ferrowyn/"),  // "Jürgen Müller", beyond ASCII
     };
     for (std::string const& folder : folders) {
         ASSERT_TRUE(WriteFileBytes(folder + "Logs/placeholder", ""));
@@ -248,12 +264,22 @@ TEST_F(BaseGameStartupTest, EveryBoxOfAStoppedStartFitsASixHundredFortyPixelScre
     ASSERT_EQ(chdir(working), 0);
 
     std::vector<std::string> const texts = BoxTexts(Log());
-    EXPECT_EQ(texts.size(), 11u);
-    for (std::string const& text : texts) {
-        int const width = shown.Width(text.c_str());
-        EXPECT_GT(width, 0) << "no box came up for: " << text;
-        EXPECT_LE(width, kScreenWidth) << text;
+    EXPECT_EQ(texts.size(), 23u);
+    int shownBoxes = 0;
+    for (test_support::BoxLocale const& locale : {test_support::UTF8CLocale(), test_support::CLocale(), japanese}) {
+        for (std::string const& text : texts) {
+            // Every box in C.UTF-8; in the other locales (whose fonts differ for letters beyond ASCII) the
+            // longest box of each folder named beyond ASCII, a box taking about a tenth of a second.
+            bool const ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80u; });
+            if (locale.lang != "C.UTF-8" && (ascii || text.find("\" is a folder,") == std::string::npos)) continue;
+            test_support::ShownBox const box = shown.Show(text.c_str(), locale);
+            EXPECT_GT(box.width, 0) << "no box came up in " << locale.name << " for: " << text;
+            EXPECT_LE(box.width, kScreenWidth) << locale.name << ": " << text;
+            EXPECT_EQ(test_support::FaultOfDrawnText(box, text.c_str()), "") << locale.name << ": " << text;
+            ++shownBoxes;
+        }
     }
+    EXPECT_EQ(shownBoxes, 23 + 2 * 4);
 }
 
 // Video settings of the player's, each other than its default.

@@ -183,6 +183,80 @@ TEST(NMessageBox, AMessageIsBrokenByTheWidthItTakesAtSensiblePlaces) {
     }
 }
 
+namespace {
+
+// Whether lines, the message broken by BreakMessageIntoLines, hide nothing of its text and break the path
+// the message quotes only after a "/": every line break stands for a space between two words of prose
+// (dropped) or for nothing at all, and in the path for nothing, right after a "/". Answers the first fault,
+// empty when there is none.
+std::string FaultOfLinesOfAPath(std::string const& message, std::string const& lines) {
+    size_t const pathBegin = message.find("\"/");
+    size_t const pathEnd = pathBegin == std::string::npos ? std::string::npos : message.find('"', pathBegin + 1);
+    if (pathEnd == std::string::npos) return "the message quotes no path";
+    size_t i = 0;
+    for (size_t j = 0; j < lines.size(); ++j) {
+        bool const inPath = i > pathBegin && i <= pathEnd;
+        if (lines[j] == '\n' && i < message.size() && message[i] == '\n') {
+            ++i;
+        } else if (lines[j] == '\n') {
+            if (inPath && message[i - 1] != '/') return "the path is broken after \"" + message.substr(pathBegin, i - pathBegin) + "\"";
+            if (!inPath && i < message.size() && message[i] == ' ') ++i;  // a space of the prose
+        } else if (i >= message.size() || lines[j] != message[i]) {
+            return "the lines differ from the message after \"" + message.substr(0, i) + "\"";
+        } else {
+            ++i;
+        }
+    }
+    return i == message.size() ? "" : "the lines lose the message's end \"" + message.substr(i) + "\"";
+}
+
+}  // namespace
+
+// A path is broken only after a "/": the names of its folders may hold spaces, and a line broken at one
+// of them hides the space (the box would show another path than the true one). A single name longer than
+// a line is cut where the line is full, with each space of it kept between two characters on its line, and
+// quoted prose without a "/" still breaks at its spaces.
+TEST(NMessageBox, APathIsBrokenOnlyAfterAFolderSeparatorAndKeepsItsSpaces) {
+    std::string const spaced = "/home/Jane Doe/Saved Games and Settings/Halvane Ferrowyn Collection/Quenor the Game of the Year Edition/"
+                               "Folder of the Player with a Long Name/Local Data and Caches/Recordings of Every Run/"
+                               "Settings Kept Between the Runs of the Game/Quenor Instance.lock";
+    ASSERT_GE(spaced.size(), 250u);
+    std::string const lockMessage = "The lock file \"" + spaced + "\" is a folder, not a file, so whether another copy of the game runs with the "
+                                    "user folder cannot be told (remove it when none runs); the game cannot start.";
+    std::string const copyMessage = "Another copy of the game (process 48213) is running with the user folder \"" + spaced.substr(0, spaced.rfind('/') + 1) +
+                                    "\"; the game cannot start.";
+    for (std::string const& message : {lockMessage, copyMessage}) {
+        for (int columns : {60, 45}) {  // each name fits a line
+            std::string const lines = BreakMessageIntoLines(message.c_str(), columns).text;
+            EXPECT_EQ(FaultOfLinesOfAPath(message, lines), "") << lines;
+        }
+    }
+
+    std::string const longName = "A Folder Whose Name Alone Is Longer Than Any Line of the Box Can Be";
+    struct Case {
+        std::string message;
+        int columns;
+        std::string lines;
+    } const cases[] = {
+        {lockMessage, 60,
+         "The lock file \"/home/Jane Doe/Saved Games and Settings/\n"
+         "Halvane Ferrowyn Collection/\n"
+         "Quenor the Game of the Year Edition/\n"
+         "Folder of the Player with a Long Name/Local Data and Caches/\n"
+         "Recordings of Every Run/\n"
+         "Settings Kept Between the Runs of the Game/\n"
+         "Quenor Instance.lock\" is a folder, not a file, so whether\n"
+         "another copy of the game runs with the user folder cannot be\n"
+         "told (remove it when none runs); the game cannot start."},
+        {"In \"/x/" + longName + "/y\".", 30, "In \"/x/\nA Folder Whose Name Alone Is L\nonger Than Any Line of the Bo\nx Can Be/y\"."},
+        {"a \"b c/ d\"", 6, "a\n\"b c/\n d\""},  // a name's first space starts its line
+        {"She said \"go on and on\" and left.", 12, "She said \"go\non and on\"\nand left."},  // quoted prose
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(BreakMessageIntoLines(c.message.c_str(), c.columns).text, c.lines) << "\"" << c.message << "\" in " << c.columns;
+    }
+}
+
 // With SDL's dummy video running (SDL_VIDEODRIVER asks for it) a person at the display is still shown the
 // box: SDL's own box process took that video's display for an X11 one and crashed before the box appeared.
 TEST(NMessageBox, TheBoxIsShownWhileSDLsVideoShowsNothing) {
@@ -193,4 +267,34 @@ TEST(NMessageBox, TheBoxIsShownWhileSDLsVideoShowsNothing) {
     EXPECT_GT(shown.Width("The renderer could not start."), 0) << "no box came up";
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");  // the game's own video is as it was
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// SDL's X11 box takes its fonts from the locale the environment names. The C locale's draw only ASCII (a
+// line stopped at its first other character, "ü" included, a Chinese folder's lines blank), and a Japanese
+// locale's draw Cyrillic and Greek letters as wide as ideographs (a box wider than the screen). Whatever the
+// environment names, every line of the box is drawn whole and about as wide as its characters, the box
+// within 640 pixels.
+TEST(NMessageBox, EveryLineOfTheBoxIsDrawnWholeWhateverLocaleTheEnvironmentNames) {
+    test_support::ShownMessageBox shown(test_support::ShownMessageBox::kOwnDisplay);
+    ASSERT_TRUE(shown.IsValid()) << shown.Why();
+    TempFolder locales("vork_box_locales");
+    test_support::BoxLocale const japanese = test_support::GeneratedLocale(locales.Path(), "ja_JP", "UTF-8");
+    ASSERT_FALSE(japanese.name.empty()) << "localedef could not generate ja_JP.UTF-8 (Debian's locales package has its sources)";
+
+    std::string cyrillic;  // forty letters
+    std::string greek;     // forty letters
+    std::string chinese;   // "玩家" ten times
+    for (int i = 0; i < 10; ++i) {
+        cyrillic += "\xD0\x9F\xD1\x80\xD0\xBE\xD1\x85";  // "Прох"
+        greek += "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD";      // "Ελέν"
+        chinese += "\xE7\x8E\xA9\xE5\xAE\xB6";
+    }
+    std::string const message = "The user folder \"/home/J\xC3\xBCrgen M\xC3\xBCller/" + cyrillic + "/" + greek + "/" + chinese +
+                                "/Saved Games/\" cannot be written; the game cannot start.";
+    for (test_support::BoxLocale const& locale : {test_support::CLocale(), test_support::UTF8CLocale(), japanese}) {
+        test_support::ShownBox const box = shown.Show(message.c_str(), locale);
+        ASSERT_GT(box.width, 0) << "no box came up in " << locale.name;
+        EXPECT_LE(box.width, 640) << locale.name;
+        EXPECT_EQ(test_support::FaultOfDrawnText(box, message.c_str()), "") << locale.name;
+    }
 }
