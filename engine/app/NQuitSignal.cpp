@@ -14,6 +14,10 @@ volatile sig_atomic_t sQuitSignal = 0;
 
 void OnQuitSignal(int signalNumber) {
     if (sQuitSignal != 0) {
+        // A closed terminal hangs up more than once: the shell passes its SIGHUP on to the game, and the
+        // kernel sends its own as the shell's session ends (its SIGCONT between them). That is still the one
+        // request already noted, and the shutdown that writes the player's files must go on.
+        if (signalNumber == SIGHUP) return;
         // Asked twice: the player means it. A write cut short leaves no temporary file behind.
         RemovePendingAtomicTempFiles();
         signal(signalNumber, SIG_DFL);
@@ -26,6 +30,10 @@ void OnQuitSignal(int signalNumber) {
     EndMessageBoxesForQuit();
 }
 
+// Nothing to do: the write that met a reader that is gone fails with EPIPE, which every writer takes as a
+// failed write, instead of the signal's default ending the program.
+void OnBrokenPipe(int) {}
+
 }  // namespace
 
 void InstallQuitSignalHandlers() {
@@ -35,12 +43,26 @@ void InstallQuitSignalHandlers() {
     struct sigaction action;
     memset(&action, 0, sizeof(action));
     action.sa_handler = &OnQuitSignal;
+    // One quit signal's handler at a time: the first request is noted whole before another is looked at.
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = SA_RESTART;  // file operations in progress carry on instead of failing with EINTR
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     // A closed terminal or a logout hangs up: the player is gone, and the session is kept as on any quit.
     sigaction(SIGHUP, &action, nullptr);
+    // The output read through a pipe whose reader is gone ("| tee" in a terminal that closed, a pager
+    // quit): the log lines of the quit would otherwise end the program before its shutdown writes the
+    // player's files. A handler rather than ignoring the signal, which programs started from here would
+    // inherit.
+    struct sigaction brokenPipe;
+    memset(&brokenPipe, 0, sizeof(brokenPipe));
+    brokenPipe.sa_handler = &OnBrokenPipe;
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &brokenPipe, nullptr);
 }
 
 int GetQuitSignal() { return sQuitSignal; }

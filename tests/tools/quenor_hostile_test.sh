@@ -7,7 +7,8 @@
 # user folder was removed under the first, then beside another user's sockets on the lock socket's name),
 # something else where the single-copy lock belongs, one of its two locks out of reach (a sandbox without
 # abstract socket names, a lock file or lock socket of another user, also in a sandbox without the kernel's
-# table of sockets), and quit signals. Each case checks the exit status, the one-line reason on standard
+# table of sockets), quit signals, and a closed terminal (the program in the foreground of an interactive
+# shell in a pseudo-terminal). Each case checks the exit status, the one-line reason on standard
 # error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
 #   NAME-HOLDER            tests/support/InstanceNameHolder.cpp, built (also the sandbox without the
@@ -877,6 +878,69 @@ case_two_sigterms_leave_no_temporary_file() {
     [ -n "$stray" ] && fail "temporary files were left: $stray"
 }
 
+# ---- A closed terminal keeps the game: the program in the foreground of an interactive shell in a pseudo-
+# ---- terminal, in play (a quick start, game time running, nothing saved since), and the terminal's master
+# ---- side closed. The shell passes its SIGHUP on, and the kernel sends its own as the shell's session ends
+# ---- (the two often apart): one request, and the shutdown writes Config.ini and the quit save every time.
+# ---- Ten runs, as the signals' order and timing vary from run to run; one more with the output through
+# ---- "| tee", which the hangup ends too, so that the quit's log lines meet a pipe with no reader.
+case_closed_terminal_keeps_the_game() {
+    local plain_runs=10 piped_runs=1 run total running=0 through
+    total=$((plain_runs + piped_runs))
+    for run in $(seq 1 "$total"); do
+        # Two at a time, as the cases themselves run.
+        if [ "$running" -ge 2 ]; then
+            wait -n
+            running=$((running - 1))
+        fi
+        through=""
+        [ "$run" -gt "$plain_runs" ] && through=tee
+        closed_terminal_run "$run" "$through" &
+        remember_started "$!"
+        running=$((running + 1))
+    done
+    wait
+    started=()
+    for run in $(seq 1 "$total"); do check_closed_terminal_run "$run"; done
+}
+
+# One run of the case above in a user folder of its own ($2: "tee" for the output through "| tee").
+closed_terminal_run() {
+    local folder=$work/$name/run$1
+    local run_product=$folder/user/Halvane/Ferrowyn
+    local piped=()
+    [ "$2" = tee ] && piped=(--pipe-to "tee $folder/tee.out")
+    mkdir -p "$run_product/Config"
+    # The log says which signal ended the run; a small window draws the frames of play quickly.
+    printf 'DoLogging: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 320\r\nHeightWindowed: 240\r\n' >"$run_product/Config/Config.ini"
+    # The terminal the sanitizers would report on is gone: their reports go to files.
+    VORK_USER_DIR=$folder/user ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$folder/sanitizer" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$folder/sanitizer" \
+        python3 "$(dirname "$0")/closed_terminal_run.py" --transcript "$folder/terminal" "${piped[@]}" \
+        --watch "$run_product/Config/Config.ini" --watch "$run_product/Saves/etc/defaultsave/packages.nsd" \
+        "Startup throttling threshold reached" "$limit_seconds" -- \
+        "${preload[@]}" "$program" QuitAfterFrames 100000000 QuickStart "QP_Quenor Prefabs.qdd" City 0 0 >"$folder/result" 2>&1
+}
+
+check_closed_terminal_run() {
+    local folder=$work/$name/run$1
+    local run_product=$folder/user/Halvane/Ferrowyn
+    local ending
+    ending=$(tail -1 "$folder/result")
+    if [[ "$ending" != "exited 0 after "* ]]; then
+        fail "run $1: the program was not ended by its shutdown: $ending"
+        [[ "$ending" == "never ready"* ]] && tail -c 1500 "$folder/terminal" | sed 's/^/    /' >&2
+    fi
+    grep -qx "changed $run_product/Config/Config.ini" "$folder/result" || fail "run $1: Config.ini was not written"
+    # The quit save of a quick start's session, which plays in the scratch profile "etc".
+    grep -qx "changed $run_product/Saves/etc/defaultsave/packages.nsd" "$folder/result" || fail "run $1: the quit save was not written"
+    grep -qE $'Quitting on signal 1\r?$' "$run_product/Logs/Log.txt" 2>/dev/null || fail "run $1: the log does not say the hang-up ended the run"
+    if compgen -G "$folder/sanitizer*" >/dev/null; then
+        fail "run $1: sanitizer report"
+        head -40 "$folder"/sanitizer* >&2
+    fi
+}
+
 
 # ---- The runner: each case in a subshell of its own, $parallel at a time (every case has its own user
 # ---- folder). A case's failures are its exit status; what it reported is printed, whole, when it ends.
@@ -921,7 +985,8 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user lock_socket_without_socket_table
-    kill_during_message_box signal_during_failed_start_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file)
+    kill_during_message_box signal_during_failed_start_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file
+    closed_terminal_keeps_the_game)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do
     if ! declare -F "case_$case_name" >/dev/null; then

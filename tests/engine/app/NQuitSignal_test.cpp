@@ -1,10 +1,11 @@
-// The quit signals in a process of their own (forked): the first asks to quit, a second one ends the process
-// at once, even in the middle of writing a file, and then leaves no temporary file behind. The first also
-// ends the platform's modal box shown at the time, on the test's display, so that the process gets to its
-// quit.
+// The quit signals in a process of their own (forked): the first asks to quit, a second SIGINT or SIGTERM
+// ends the process at once, even in the middle of writing a file, and then leaves no temporary file behind;
+// a further SIGHUP (a closed terminal hangs up more than once) is the same request. The first also ends the
+// platform's modal box shown at the time, on the test's display, so that the process gets to its quit.
 
 #include "NQuitSignal.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "NAtomicFile.h"
 #include "NMessageBox.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-int sSignalToSend = 0;
+int sFirstSignal = 0;
+int sSecondSignal = 0;
 char const* sStepToSignalAt = nullptr;
 
 TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTemporaryFile) {
@@ -32,26 +35,28 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
     std::string const target = temp.Join("ControlBindings.bnd");
     ASSERT_TRUE(WriteFileBytes(target, "previous"));
     struct Case {
-        int signal;
+        int first;
+        int second;        // the one that ends the process
         char const* step;  // the step of the write both signals come at
     };
     Case const cases[] = {
-        {SIGTERM, "write"}, {SIGTERM, "sync"}, {SIGINT, "close"}, {SIGHUP, "rename"}, {SIGHUP, "write"},
+        {SIGTERM, SIGTERM, "write"}, {SIGTERM, SIGTERM, "sync"}, {SIGINT, SIGINT, "close"}, {SIGHUP, SIGTERM, "rename"}, {SIGHUP, SIGINT, "write"},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(strsignal(c.signal)) + " at " + c.step);
+        SCOPED_TRACE(std::string(strsignal(c.first)) + " then " + strsignal(c.second) + " at " + c.step);
         pid_t const child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             InstallQuitSignalHandlers();
-            sSignalToSend = c.signal;
+            sFirstSignal = c.first;
+            sSecondSignal = c.second;
             sStepToSignalAt = c.step;
             SetAtomicFileFaultHook([](char const* step) {
                 if (std::string(step) != sStepToSignalAt) return true;
-                raise(sSignalToSend);
+                raise(sFirstSignal);
                 // The first is only noted: the program goes on to quit in its own time.
-                if (GetQuitSignal() != sSignalToSend) _exit(4);
-                raise(sSignalToSend);  // the second ends the process here
+                if (GetQuitSignal() != sFirstSignal) _exit(4);
+                raise(sSecondSignal);  // the second ends the process here
                 _exit(5);
             });
             WriteFileAtomically(target.c_str(), "replacement", 11);
@@ -60,10 +65,90 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_EQ(WTERMSIG(status), c.second);
         EXPECT_EQ(ReadFileBytes(target), "previous");
         EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text)) << "a temporary file was left";
     }
+}
+
+// Signals one after another, as they come to a running program: a closed terminal's hangup (the shell's
+// SIGHUP, the kernel's SIGCONT and its own SIGHUP as the shell's session ends) and a hangup after another
+// request are the request already noted, and the process lives on to its shutdown; a second SIGINT or
+// SIGTERM, also after a hangup, is a player who asks twice, and ends the process the default way.
+TEST(QuitSignal, RepeatedHangupsAreOneRequestWhileASecondInterruptOrTerminateEndsTheProcess) {
+    constexpr int kLives = 0;  // the process goes on with the first request noted
+    struct Case {
+        std::vector<int> signals;
+        int endedBy;  // the signal that ends the process, or kLives
+    } const cases[] = {
+        {{SIGHUP, SIGHUP}, kLives},
+        {{SIGHUP, SIGCONT, SIGHUP}, kLives},
+        {{SIGHUP, SIGHUP, SIGHUP, SIGHUP}, kLives},
+        {{SIGTERM, SIGHUP}, kLives},
+        {{SIGINT, SIGHUP, SIGHUP}, kLives},
+        {{SIGINT, SIGINT}, SIGINT},
+        {{SIGTERM, SIGTERM}, SIGTERM},
+        {{SIGHUP, SIGTERM}, SIGTERM},
+        {{SIGHUP, SIGHUP, SIGINT}, SIGINT},
+        {{SIGTERM, SIGINT}, SIGINT},
+    };
+    for (Case const& c : cases) {
+        std::string sequence;
+        for (int const number : c.signals) sequence += std::string(sequence.empty() ? "" : ", ") + strsignal(number);
+        SCOPED_TRACE(sequence);
+        pid_t const child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallQuitSignalHandlers();
+            for (int const number : c.signals) {
+                // Sent from outside, as the shell and the kernel send them, and handled before the next.
+                kill(getpid(), number);
+            }
+            // The request noted is the first one's.
+            _exit(GetQuitSignal() == c.signals.front() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.endedBy == kLives) {
+            EXPECT_TRUE(WIFEXITED(status)) << "ended by " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "3: the request noted is not the first signal";
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(WTERMSIG(status), c.endedBy);
+        }
+    }
+}
+
+// The program's output read through a pipe whose reader is gone ("| tee" in a terminal that was closed): the
+// quit's log lines used to end the program with SIGPIPE before its shutdown wrote the player's files. The
+// write fails and the program goes on, with no quit asked; a program it starts still has SIGPIPE's default.
+TEST(QuitSignal, AWriteWhoseReaderIsGoneFailsAndEndsNothing) {
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallQuitSignalHandlers();
+        int ends[2];
+        if (pipe(ends) != 0) _exit(6);
+        close(ends[0]);
+        errno = 0;
+        ssize_t const written = write(ends[1], "Quitting", 8);
+        if (written != -1 || errno != EPIPE) _exit(3);
+        if (GetQuitSignal() != 0) _exit(4);
+        // A program started from here: a broken pipe ends it, as it would anywhere.
+        pid_t const started = fork();
+        if (started < 0) _exit(6);
+        if (started == 0) {
+            execl("/bin/sh", "sh", "-c", "kill -PIPE $$; exit 0", static_cast<char*>(nullptr));
+            _exit(7);
+        }
+        int status = 0;
+        if (waitpid(started, &status, 0) != started) _exit(6);
+        _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the write did not fail with EPIPE; 4: a quit was asked; 5: a started program does not end on a broken pipe";
 }
 
 // A failed start's box is up (SDL's own, or the one shown from a child of ours while SDL's video shows
