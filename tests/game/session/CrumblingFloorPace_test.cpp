@@ -25,6 +25,7 @@
 #include "World.h"
 #include "WorldComponent.h"
 #include "support/DrivenClock.h"
+#include "support/StepWatch.h"
 #include "support/WholeProgram.h"
 
 // Named, not unnamed: the test files of a program are compiled a few to a file.
@@ -39,18 +40,6 @@ Pace const kPaces[] = {{"at 60 frames a second", 1.0 / 60.0}, {"at 10 frames a s
 // How long the test waits, on the program's clock, for what should come within a second or two of play.
 constexpr double kPatience = 10.0;
 
-// Runs a function after every fixed step's tickables (the hero's move and his tile contacts), before the
-// game's own end of the step (the tile edits): what the step's edits did is seen at the next step.
-class AfterEachStep : public NTickableBase {
-public:
-    explicit AfterEachStep(std::function<void()> each) : NTickableBase(kTickGroupFixedStep), each(std::move(each)) { SetPriority(kLast); }
-    void Tick(uint8_t, float) override {}
-    void PostTick(uint8_t, float) override { each(); }
-
-private:
-    static constexpr int32_t kLast = 1 << 30;
-    std::function<void()> each;
-};
 
 // What a crumbling floor did under the hero's feet, in fixed steps counted from the step in which his feet
 // set it crumbling: the steps whose tile edits changed the tile under him (three stages, gone, back), and
@@ -154,7 +143,7 @@ protected:
         // Each watch sees what the step before it did in its edits (they end the step, after the watch).
         int step = 0, first = -1;
         WorldTile last = world.FindTile(rx, ry, column, row, world.currentRect);
-        AfterEachStep const watch([&] {
+        StepWatch const watch([&] {
             ++step;
             if (first < 0 && world.crumbleQueue.count > 0) first = step;
             if (first < 0) return;

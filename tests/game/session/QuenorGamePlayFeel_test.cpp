@@ -44,6 +44,7 @@
 #include "QuenorOptionsMenu.h"
 #include "QuenorTitleScreenMenu.h"
 #include "support/DrivenClock.h"
+#include "support/StepWatch.h"
 #include "support/PlatformKeys.h"
 #include "support/PushedKeys.h"
 
@@ -79,18 +80,6 @@ constexpr double kLead = 0.025;
 // How long a test waits, on the program's clock, for what should come within a second or two of play.
 constexpr double kPatience = 10.0;
 
-// Runs a function after every fixed step, once the game's own step work is done: how the game moves,
-// measured step by step whatever the frames.
-class StepWatch : public NTickableBase {
-public:
-    explicit StepWatch(std::function<void()> each) : NTickableBase(kTickGroupFixedStep), each(std::move(each)) { SetPriority(kLast); }
-    void Tick(uint8_t, float) override {}
-    void PostTick(uint8_t, float) override { each(); }
-
-private:
-    static constexpr int32_t kLast = 1 << 30;
-    std::function<void()> each;
-};
 
 // One jump measured: how high the feet rose and how long they were off the ground.
 struct Jump {
