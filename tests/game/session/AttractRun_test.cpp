@@ -71,6 +71,10 @@ constexpr float kFastFrame = 1.0f / 80.0f;
 constexpr float kSeveralStepsFrame = 1.0f / 13.0f;
 // Asked for as the steps to trace: every step until the demonstration ends by itself.
 constexpr int kWholeDemonstration = 1 << 30;
+// The replays are compared by what the steps did, never by a pixel: Mesa's software renderer, most of a
+// showing's time, skips texturing, blending and the depth test (it reads this as its screen is made), as
+// the journey's replay does. Every draw is still made.
+constexpr char kDrawLightly[] = "no_tex,no_blend,no_depth,no_mipmap,no_linear,no_alphatest";
 
 NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
 AttractMode* Attract() { return dynamic_cast<AttractMode*>(Running(AttractMode::kName)); }
@@ -419,6 +423,7 @@ TEST_F(AttractRun, TheIdleTitlePlaysTheShippedDemonstrationsInTurnAndAKeyEndsEac
 // clock is another matter: the recorder's wait is counted in frames, and frames longer than a tenth of a second
 // are cut, so a slow machine shows the same play later and slower.)
 TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
+    ScopedEnvVar const drawLightly("LP_PERF", kDrawLightly);
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true\r\nFixedEngineFPS: 60"));
     ASSERT_GE(QuenorTitleScreenMenu::AttractRecordings.count, 2u) << "the package's demonstrations";
 
@@ -464,6 +469,7 @@ class AttractReplay : public AttractRun, public ::testing::WithParamInterface<Sh
 
 TEST_P(AttractReplay, EveryStepIsAlikeAtFastFramesAndAtFramesOfSeveralSteps) {
     ShippedDemonstration const demo = GetParam();
+    ScopedEnvVar const drawLightly("LP_PERF", kDrawLightly);
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DemoMode: true\r\nFixedEngineFPS: 60"));
     ASSERT_LT(static_cast<uint32_t>(demo.cursor), QuenorTitleScreenMenu::AttractRecordings.count) << "the package's demonstrations";
     ASSERT_EQ(std::string(QuenorTitleScreenMenu::AttractRecordings[static_cast<uint32_t>(demo.cursor)].text), std::string("SHIP_attr_") + demo.name);
