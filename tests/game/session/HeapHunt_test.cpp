@@ -16,7 +16,8 @@
 // start), HUNT_FORCELOADS (a number: after a first minute of play, or a fifth of the run, the hero is
 // walked out of the first region's left side and stands still there while, after a "forcesave", a bare
 // "forceload" is typed at the console that many times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the
-// play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one).
+// play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one,
+// each frame presented as the game presents it).
 // Among the restores the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
 
 #include <gtest/gtest.h>
@@ -310,12 +311,14 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     if (!fromTheTitle) made->commandLine = NString(("QuickStart \"QP_Quenor Prefabs.qdd\" " + land + " 0 0 useprefab").c_str());
     // One fixed step a pass, or real time: then the steps of a pass follow the time it took.
     std::string const timing = slow ? "FixedGameFPS: 60\r\n" : "FixedEngineFPS: 60\r\nFixedGameFPS: 60\r\nMinGameFPS: 0\r\n";
-    // The small window of the tests, or the size asked for: a player's window has larger targets.
+    // The small window of the tests, or the size asked for: a player's window has larger targets, and each
+    // frame presented as soon as it is drawn, as the game's settings have it (the tests keep a frame on the
+    // back buffer to read it, so that its last draws reach the rasterizer only as the next frame begins).
     std::string video = test_support::kSmallWindowVideo;
     int windowWidth = 0, windowHeight = 0;
     if (std::sscanf(Env("HUNT_WINDOW", "").c_str(), "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth >= 320 && windowHeight >= 240) {
         video = "[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(windowWidth) + "\r\nHeightWindowed: " + std::to_string(windowHeight) +
-                "\r\nDelayPresentation: true\r\n";
+                "\r\nDelayPresentation: false\r\n";
     }
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
                                       "\r\n\r\n" + video,
