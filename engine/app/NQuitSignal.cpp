@@ -52,11 +52,13 @@ void InstallQuitSignalHandlers() {
     // A closed terminal or a logout hangs up: the player is gone, and the session is kept as on any quit.
     int const quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int const signalNumber : quitSignals) {
-        // One the program was started with ignored stays ignored: whoever started it so meant it to go on
-        // ("nohup" through a closed terminal, a script's background job through the Ctrl+C meant for the
-        // script's foreground).
+        // A hangup or an interrupt the program was started with ignored stays ignored: whoever started it so
+        // meant it to go on ("nohup" through a closed terminal, a script's background job through the Ctrl+C
+        // meant for the script's foreground). SIGTERM, the way to stop a program politely, always asks.
         struct sigaction previous;
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) continue;
+        if (signalNumber != SIGTERM && sigaction(signalNumber, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0 &&
+            previous.sa_handler == SIG_IGN)
+            continue;
         sigaction(signalNumber, &action, nullptr);
     }
     // The output read through a pipe whose reader is gone ("| tee" in a terminal that closed, a pager

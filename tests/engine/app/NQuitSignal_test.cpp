@@ -120,6 +120,8 @@ TEST(QuitSignal, RepeatedHangupsAreOneRequestWhileASecondInterruptOrTerminateEnd
         {{SIGHUP, SIGTERM, SIGTERM}, SIGTERM, {SIGHUP}},
         {{SIGINT, SIGHUP, SIGINT}, kLives, {SIGINT}},  // a background job: the hangup is its request
         {{SIGINT, SIGTERM, SIGINT, SIGTERM}, SIGTERM, {SIGINT}},
+        {{SIGTERM, SIGHUP}, kLives, {SIGTERM}},  // SIGTERM asks to quit however the program was started
+        {{SIGTERM, SIGTERM}, SIGTERM, {SIGTERM, SIGINT, SIGHUP}},
     };
     for (Case const& c : cases) {
         std::string sequence;
@@ -130,7 +132,7 @@ TEST(QuitSignal, RepeatedHangupsAreOneRequestWhileASecondInterruptOrTerminateEnd
         int noted = 0;
         for (int const number : c.signals) {
             bool const quits = number == SIGTERM || number == SIGINT || number == SIGHUP;
-            bool const ignored = std::find(c.ignoredAtStart.begin(), c.ignoredAtStart.end(), number) != c.ignoredAtStart.end();
+            bool const ignored = number != SIGTERM && std::find(c.ignoredAtStart.begin(), c.ignoredAtStart.end(), number) != c.ignoredAtStart.end();
             if (quits && !ignored) {
                 noted = number;
                 break;
