@@ -271,7 +271,9 @@ public:
     // Set when the start was stopped (no engine package, another copy running, no renderer): the remaining
     // stages do nothing and the shutdown writes none of the player's files.
     bool startStopped = false;
-    void StopStart(NString const& reason);  // logs the reason as a failure, shows it, sets startStopped and quits
+    // Logs the reason as a failure, shows it, sets startStopped and quits; path: a folder the reason names
+    // (the user or data folder, whose names the player chose), which the box breaks only as a path.
+    void StopStart(NString const& reason, NString const& path = NString());
     // Takes the user folder's single-copy lock, then lets the held log lines into "Log.txt" and removes the
     // temporary files an earlier run left; false, with the start stopped, when another copy holds it or
     // something else stands where the lock file belongs. A copy that cannot take it runs without Log.txt.

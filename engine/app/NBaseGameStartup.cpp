@@ -357,7 +357,7 @@ bool NBaseGame::TakeUserFolder() {
     NString why("there is no user folder (none of VORK_USER_DIR, XDG_DATA_HOME and HOME is set)");
     NInstanceLock::Result const lock = productFolder.length == 0 ? NInstanceLock::kUnavailable : NInstanceLock::Acquire(productFolder, &why);
     if (lock == NInstanceLock::kRefused) {
-        StopStart(why);
+        StopStart(why, productFolder);
         return false;
     }
     if (lock == NInstanceLock::kUnavailable) {
@@ -629,12 +629,12 @@ void NBaseGame::addStreamSources() {
     // Nothing runs without the engine's own data: the start stops with the reason rather than running on.
     if (NStreamMgr::GetInstance()->AddPackage(kEnginePackageName)) return;
     NString const folder = GetCurrentDirectory();
-    StopStart(FormatString("The engine package \"%s\" is missing or cannot be read in the data folder \"%s\"", kEnginePackageName, folder.text));
+    StopStart(FormatString("The engine package \"%s\" is missing or cannot be read in the data folder \"%s\"", kEnginePackageName, folder.text), folder);
 }
 
-void NBaseGame::StopStart(NString const& reason) {
+void NBaseGame::StopStart(NString const& reason, NString const& path) {
     LogFailure(FormatString("%s; the game cannot start", reason.text));
-    ShowMessageBox(FormatString("%s; the game cannot start.", reason.text).text, GetProjectName(), kMessageBoxError);
+    ShowMessageBox(FormatString("%s; the game cannot start.", reason.text).text, GetProjectName(), kMessageBoxError, path.length > 0 ? path.text : nullptr);
     startStopped = true;
     Exit();
 }

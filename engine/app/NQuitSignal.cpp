@@ -49,10 +49,18 @@ void InstallQuitSignalHandlers() {
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = SA_RESTART;  // file operations in progress carry on instead of failing with EINTR
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
     // A closed terminal or a logout hangs up: the player is gone, and the session is kept as on any quit.
-    sigaction(SIGHUP, &action, nullptr);
+    int const quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int const signalNumber : quitSignals) {
+        // A hangup or an interrupt the program was started with ignored stays ignored: whoever started it so
+        // meant it to go on ("nohup" through a closed terminal, a script's background job through the Ctrl+C
+        // meant for the script's foreground). SIGTERM, the way to stop a program politely, always asks.
+        struct sigaction previous;
+        if (signalNumber != SIGTERM && sigaction(signalNumber, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0 &&
+            previous.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signalNumber, &action, nullptr);
+    }
     // The output read through a pipe whose reader is gone ("| tee" in a terminal that closed, a pager
     // quit): the log lines of the quit would otherwise end the program before its shutdown writes the
     // player's files. A handler rather than ignoring the signal, which programs started from here would

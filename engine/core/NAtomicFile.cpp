@@ -8,6 +8,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,13 +157,34 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
     NString temp = GetAtomicTempPrefix(path) + "XXXXXX";
 
     int fd = -1;
+    int pending = -1;
     errno = 0;
-    // mkstemp makes the file with a name no other writer has, readable and writable by its owner only
-    // (0600), like the folders user files live in.
-    if (StepAllowed("open")) fd = mkostemp(temp.text, O_CLOEXEC);
-    else errno = ErrorOr(EACCES);
+    if (!StepAllowed("open")) {
+        errno = ErrorOr(EACCES);
+    } else {
+        // A quit signal that ends the process (a second one) between the file's making and its noting
+        // would leave it behind: the quit signals wait until it is noted, and come then. The game's other
+        // threads are SDL's, which keep them blocked for good: the signal waits for this thread, rather than
+        // going to another one meanwhile.
+        sigset_t quitSignals;
+        sigset_t previous;
+        sigemptyset(&quitSignals);
+        sigaddset(&quitSignals, SIGINT);
+        sigaddset(&quitSignals, SIGTERM);
+        sigaddset(&quitSignals, SIGHUP);
+        bool const blocked = pthread_sigmask(SIG_BLOCK, &quitSignals, &previous) == 0;
+        // mkstemp makes the file with a name no other writer has, readable and writable by its owner only
+        // (0600), like the folders user files live in.
+        fd = mkostemp(temp.text, O_CLOEXEC);
+        int const madeError = errno;
+        if (fd >= 0) {
+            if (sFaultHook != nullptr) sFaultHook("note");
+            pending = RegisterPending(temp.text);
+        }
+        if (blocked) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        errno = madeError;
+    }
     if (fd < 0) return Fail("open", path, errno != 0 ? errno : EIO);
-    int const pending = RegisterPending(temp.text);
 
     char const* failedStep = nullptr;
     int error = 0;

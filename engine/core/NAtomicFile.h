@@ -14,7 +14,9 @@
 #include "NString.h"
 
 // Replaces the file at path by exactly these bytes; false (with a failure logged, which reaches the
-// player) when any step fails, and then the file at path is untouched and no temporary file is left.
+// player) when any step fails, and then the file at path is untouched and no temporary file is left. A
+// quit signal is held back from the making of the temporary file to its noting as a write in progress,
+// so that a signal that ends the process finds it noted and removes it.
 bool WriteFileAtomically(char const* path, void const* data, size_t size);
 bool WriteFileAtomically(NString const& path, NString const& contents);
 
@@ -52,5 +54,7 @@ int RemoveStrayAtomicTempFiles(char const* folder, int depth);
 // A seam for tests: when set, called before each step with its name ("open", "write", "sync",
 // "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it,
 // with the error the hook left in errno (EACCES for "open" and EIO for the others when it left none).
+// Also called with "note" once the temporary file is made, before it is noted as a write in progress (the
+// quit signals held back meanwhile); its answer is not taken there.
 typedef bool (*NAtomicFileFaultHook)(char const* step);
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook);

@@ -68,6 +68,45 @@ NMessageBoxPresenter gPresenter = nullptr;
 // Characters, not bytes: a UTF-8 sequence's continuation bytes start no character.
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u; }
 
+// The text the box shows: the message's own where it is valid UTF-8, and a mark (U+FFFD) for each byte that
+// is not (a folder named in ISO 8859-1, say). SDL's box drops such bytes without a trace: "J\xfcrgen" was
+// shown as "Jrgen", another name than the true one. Standard error and the log keep the bytes as they are.
+std::string BoxText(char const* text) {
+    static char const kMark[] = "\xEF\xBF\xBD";
+    std::string out;
+    size_t const size = text != nullptr ? strlen(text) : 0;
+    for (size_t i = 0; i < size;) {
+        unsigned char const lead = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        unsigned char low = 0x80u;  // the second byte's range, narrowed against overlong forms, surrogates and
+        unsigned char high = 0xBFu;  // code points past U+10FFFF
+        if (lead < 0x80u) length = 1;
+        else if (lead >= 0xC2u && lead <= 0xDFu) length = 2;
+        else if (lead >= 0xE0u && lead <= 0xEFu) {
+            length = 3;
+            if (lead == 0xE0u) low = 0xA0u;
+            if (lead == 0xEDu) high = 0x9Fu;
+        } else if (lead >= 0xF0u && lead <= 0xF4u) {
+            length = 4;
+            if (lead == 0xF0u) low = 0x90u;
+            if (lead == 0xF4u) high = 0x8Fu;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            unsigned char const byte = static_cast<unsigned char>(text[i + k]);
+            valid = k == 1 ? byte >= low && byte <= high : byte >= 0x80u && byte <= 0xBFu;
+        }
+        if (valid) {
+            out.append(text + i, length);
+            i += length;
+        } else {
+            out += kMark;
+            ++i;
+        }
+    }
+    return out;
+}
+
 // The characters SDL's X11 box draws about twice as wide as a Latin letter or wider. It draws with the X
 // server's core fonts through a font set, which takes a character from the first of the locale's character
 // sets that holds it: the ISO 8859 sets first, then the Japanese, Korean and Chinese ones (JIS X 0208,
@@ -103,25 +142,69 @@ bool IsWide(uint32_t codePoint) {
     return false;
 }
 
-// The columns of the character whose bytes are text[begin, end): two for a wide one, else one (a sequence
-// that is not valid UTF-8 is shown as something, so it takes one too).
-int ColumnsOfCharacter(std::string const& text, size_t begin, size_t end) {
-    unsigned const lead = static_cast<unsigned char>(text[begin]);
-    size_t const length = end - begin;
-    uint32_t codePoint = 0;
-    if (lead >= 0xC0u && lead < 0xE0u && length == 2) codePoint = lead & 0x1Fu;
-    else if (lead >= 0xE0u && lead < 0xF0u && length == 3) codePoint = lead & 0x0Fu;
-    else if (lead >= 0xF0u && lead < 0xF8u && length == 4) codePoint = lead & 0x07u;
-    else return 1;
-    for (size_t i = begin + 1; i < end; ++i) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    return IsWide(codePoint) ? 2 : 1;
+// The marks drawn over the character before them (accents, vowel signs, variation selectors): a line that
+// starts with one shows it on nothing, apart from its letter ("e" and U+0301 are the "é" of a decomposed
+// name), so a mark goes with the character before it. Those of the scripts the box's fonts draw.
+constexpr CodePointRange kCombiningMarks[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489},  // Latin, Greek, Cyrillic
+    {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5}, {0x05C7, 0x05C7},  // Hebrew
+    {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},  // Arabic
+    {0x0900, 0x0903}, {0x093A, 0x094F}, {0x0951, 0x0957}, {0x0962, 0x0963},  // Devanagari
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},  // Thai
+    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200C, 0x200D}, {0x20D0, 0x20FF},  // extended marks, joiners, symbols' marks
+    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF},  // kana marks, variation selectors, half marks
+};
+
+bool IsCombiningMark(uint32_t codePoint) {
+    for (CodePointRange const& range : kCombiningMarks) {
+        if (codePoint < range.first) return false;
+        if (codePoint <= range.last) return true;
+    }
+    return false;
 }
 
-// Where the character starting at begin ends.
+// The code point whose UTF-8 sequence starts at begin, and where the sequence ends (the text is valid
+// UTF-8: BoxText made it so).
+uint32_t CodePointAt(std::string const& text, size_t begin, size_t* end) {
+    unsigned const lead = static_cast<unsigned char>(text[begin]);
+    size_t const length = lead < 0x80u ? 1 : lead < 0xE0u ? 2 : lead < 0xF0u ? 3 : 4;
+    uint32_t codePoint = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    size_t i = begin + 1;
+    for (; i < begin + length && i < text.size() && !StartsCharacter(text[i]); ++i) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    *end = i;
+    return codePoint;
+}
+
+// Whether a combining mark starts at offset, which goes with the character before it.
+bool MarkAt(std::string const& text, size_t offset) {
+    if (offset >= text.size()) return false;
+    size_t end = 0;
+    return IsCombiningMark(CodePointAt(text, offset, &end));
+}
+
+// The columns of the character whose bytes are text[begin, end), its marks with it: two for a wide code
+// point, else one (a mark too: SDL's box draws it as a glyph of its own).
+int ColumnsOfCharacter(std::string const& text, size_t begin, size_t end) {
+    int columns = 0;
+    for (size_t i = begin; i < end;) {
+        size_t next = 0;
+        columns += IsWide(CodePointAt(text, i, &next)) ? 2 : 1;
+        i = next;
+    }
+    return columns;
+}
+
+// Where the character starting at begin ends, the marks that follow it included.
 size_t EndOfCharacter(std::string const& text, size_t begin) {
-    size_t end = begin + 1;
-    while (end < text.size() && !StartsCharacter(text[end])) ++end;
+    size_t end = 0;
+    CodePointAt(text, begin, &end);
+    while (MarkAt(text, end)) CodePointAt(text, end, &end);
     return end;
+}
+
+// Whether a line may be cut at offset: not inside a character, nor between a character and its marks.
+bool IsCharacterBoundary(std::string const& text, size_t offset) {
+    return offset >= text.size() || (StartsCharacter(text[offset]) && !MarkAt(text, offset));
 }
 
 int CountColumns(std::string const& text) {
@@ -163,16 +246,16 @@ bool IsOnlyPunctuation(std::string const& text, size_t begin, size_t end) {
 size_t CutAfterSeparator(std::string const& word, int columns) {
     size_t const fits = EndOfColumns(word, columns);
     for (size_t cut = fits; cut > 0; --cut) {
-        if (word[cut - 1] != '/' || cut == word.size()) continue;
+        if (word[cut - 1] != '/' || cut == word.size() || !IsCharacterBoundary(word, cut)) continue;
         if (!IsOnlyPunctuation(word, 0, cut) && !IsOnlyPunctuation(word, cut, word.size())) return cut;
     }
     return 0;
 }
 
-// Where the character that ends at end starts.
+// Where the character that ends at end starts (its marks with it).
 size_t StartOfCharacterBefore(std::string const& text, size_t end) {
     size_t begin = end - 1;
-    while (begin > 0 && !StartsCharacter(text[begin])) --begin;
+    while (begin > 0 && !IsCharacterBoundary(text, begin)) --begin;
     return begin;
 }
 
@@ -195,28 +278,45 @@ size_t CutWhereFull(std::string const& word, int columns) {
     return visible > 0 ? visible : cut;
 }
 
-// Whether a line may be broken at each of its bytes: at every space but those inside a quoted text that
-// holds a "/". Paths are named in quotes, and a folder's name may hold spaces: a line broken at one of them
-// loses the space from sight (the box would show a different path from the true one), so a path is
-// broken like a word too long for its line, after a "/". Quoted prose still breaks at its spaces.
-std::vector<bool> BreakableSpaces(std::string const& line) {
+// Whether a line may be broken at each of its bytes: at every space but those of a path. Paths are named
+// in quotes, and a folder's name may hold spaces: a line broken at one of them loses the space from sight
+// (the box would show a different path from the true one), so a path is broken like a word too long for its
+// line, after a "/". The path the caller names is found where it stands, whatever quotes its names hold,
+// with the file name the message adds after it ("/Instance.lock", up to the closing quote, or the space
+// that ends a path named without quotes); else a quoted text that holds a "/" is taken for one. Quoted prose still breaks at its spaces. A space
+// before a combining mark is the mark's base: no break there either.
+std::vector<bool> BreakableSpaces(std::string const& line, std::string const& path) {
     std::vector<bool> breakable(line.size(), false);
-    for (size_t i = 0; i < line.size(); ++i) breakable[i] = line[i] == ' ';
-    size_t open = line.find('"');
+    for (size_t i = 0; i < line.size(); ++i) breakable[i] = line[i] == ' ' && !MarkAt(line, i + 1);
+    // The quotes looked at below: none of the named path's, which may be a folder's own ("Vinyl 12\"").
+    std::string quotes = line;
+    if (!path.empty()) {
+        for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at + 1)) {
+            // In quotes, on to the closing one; else to the space that ends the path's word.
+            bool const quoted = at > 0 && line[at - 1] == '"';
+            size_t end = at + path.size();
+            while (end < line.size() && line[end] != '"' && (quoted || line[end] != ' ')) ++end;
+            for (size_t i = at; i < end; ++i) {
+                breakable[i] = false;
+                quotes[i] = 'x';
+            }
+        }
+    }
+    size_t open = quotes.find('"');
     while (open != std::string::npos) {
-        size_t const close = line.find('"', open + 1);
+        size_t const close = quotes.find('"', open + 1);
         if (close == std::string::npos) break;  // an unclosed quote names no path
-        if (line.find('/', open + 1) < close) {
+        if (quotes.find('/', open + 1) < close) {
             for (size_t i = open + 1; i < close; ++i) breakable[i] = false;
         }
-        open = line.find('"', close + 1);
+        open = quotes.find('"', close + 1);
     }
     return breakable;
 }
 
 // Appends one line of the message (no line break in it), broken into lines that take at most columns.
-void BreakLine(std::string const& line, int columns, std::string& out) {
-    std::vector<bool> const breakable = BreakableSpaces(line);
+void BreakLine(std::string const& line, int columns, std::string const& path, std::string& out) {
+    std::vector<bool> const breakable = BreakableSpaces(line, path);
     std::string current;
     int currentColumns = 0;
     bool started = false;
@@ -405,9 +505,11 @@ bool ShowBoxWithoutTheVideo(Uint32 flags, char const* title, char const* text) {
 }
 
 // The platform's modal box, whose children end with the game; false when it could not be shown.
-bool ShowPlatformBox(char const* message, char const* title, int kind) {
+bool ShowPlatformBox(char const* message, char const* title, int kind, char const* path) {
     pthread_once(&gForkHandlerOnce, &InstallForkHandler);
-    NString const lines = BreakMessageIntoLines(message, kMessageBoxColumns);
+    NString const lines = BreakMessageIntoLines(message, kMessageBoxColumns, path);
+    std::string const titleText = BoxText(title);
+    title = titleText.c_str();
     SharedBoxState* const shared = SharedStateOfThisProcess();
     if (shared != nullptr) shared->boxProcess = 0;
     gBoxOwner = getpid();
@@ -430,15 +532,16 @@ bool ShowPlatformBox(char const* message, char const* title, int kind) {
 
 }  // namespace
 
-NString BreakMessageIntoLines(char const* message, int columns) {
+NString BreakMessageIntoLines(char const* message, int columns, char const* path) {
     if (message == nullptr) return NString();
     if (columns < 1) columns = 1;
-    std::string const text(message);
+    std::string const text = BoxText(message);
+    std::string const pathText = BoxText(path);
     std::string out;
     size_t start = 0;
     while (true) {
         size_t const feed = text.find('\n', start);
-        BreakLine(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start), columns, out);
+        BreakLine(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start), columns, pathText, out);
         if (feed == std::string::npos) break;
         out += '\n';
         start = feed + 1;
@@ -473,7 +576,7 @@ bool CanShowModalMessageBox() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-void ShowMessageBox(char const* message, char const* title, int kind) {
+void ShowMessageBox(char const* message, char const* title, int kind, char const* path) {
     if (message == nullptr || title == nullptr) return;
     if (!CanShowModalMessageBox()) {
         LogMessage(message, title, kind);
@@ -483,7 +586,7 @@ void ShowMessageBox(char const* message, char const* title, int kind) {
         LogMessage(message, title, kind);  // the box inside the program goes with the run; the log keeps it
         return;
     }
-    if (!ShowPlatformBox(message, title, kind)) {
+    if (!ShowPlatformBox(message, title, kind, path)) {
         // The box could not be shown: keep the message rather than lose it.
         LogMessage(message, title, kind);
     }

@@ -15,8 +15,11 @@ enum NMessageBoxKind {
 // when it is dismissed; with a presenter installed, the presenter's box instead (which returns at once).
 // Either way only where a person can answer it. Does nothing when message or title is null. The
 // platform's box draws in the C.UTF-8 locale's fonts whatever locale the environment names (where that
-// locale is installed), so that its text is drawn whole and as wide as the columns below count.
-void ShowMessageBox(char const* message, char const* title, int kind);
+// locale is installed), so that its text is drawn whole and as wide as the columns below count. A path the
+// message names (a folder whose names the player chose), when given, is broken only as a path (see
+// BreakMessageIntoLines). The log and standard error get the message's bytes as they are; the platform's
+// box, which shows only UTF-8, a mark (U+FFFD) for each byte that is not.
+void ShowMessageBox(char const* message, char const* title, int kind, char const* path = nullptr);
 
 // Shows a warning inside the running program instead of the platform's box (the menus install one once
 // they can open a message-box menu); answers false when it could not, and the platform's box is shown.
@@ -42,11 +45,13 @@ bool CanShowModalMessageBox();
 // and its margins), with room for characters wider than the table of wide ones says.
 constexpr int kMessageBoxColumns = 60;
 
-// The message broken into lines of at most columns (UTF-8 sequences are never cut), at spaces where a line
-// has one, but never at a space inside quotes that hold a "/" (a quoted path, whose folders' names may hold
-// spaces: it is broken as one word). A word longer than a line (a long path) starts on the line before when
-// a piece of it up to a "/" fits there, and is cut after its last "/" that fits, else where the line is
-// full, never beside a space of it; neither piece of a cut is only punctuation (no line of a closing quote
-// and a semicolon alone). The spaces a line is broken at are dropped and the line breaks the message has
-// are kept.
-NString BreakMessageIntoLines(char const* message, int columns);
+// The text of the platform's box: the message with a mark (U+FFFD) for each byte that is not valid UTF-8,
+// broken into lines of at most columns (a character is never cut, nor parted from the combining marks that
+// follow it), at spaces where a line has one, but never at a space of a path: the path given, wherever the
+// message names it (whatever quotes its folders' names hold) and on up to the quote that closes it (a file
+// name the message adds), or the space that ends it unquoted; else a quoted text that holds a "/". A path is broken as one word. A word
+// longer than a line (a long path) starts on the line before when a piece of it up to a "/" fits there,
+// and is cut after its last "/" that fits, else where the line is full, never beside a space of it;
+// neither piece of a cut is only punctuation (no line of a closing quote and a semicolon alone). The spaces
+// a line is broken at are dropped and the line breaks the message has are kept.
+NString BreakMessageIntoLines(char const* message, int columns, char const* path = nullptr);

@@ -174,14 +174,14 @@ void QuenorGame::addStreamSources() {
     // Without its own package the game has no rooms, entities or texts: the start stops with the reason.
     if (!streams->AddPackage(kGamePackageName)) {
         NString const folder = GetCurrentDirectory();
-        StopStart(FormatString("The game package \"%s\" is missing or cannot be read in the data folder \"%s\"", kGamePackageName, folder.text));
+        StopStart(FormatString("The game package \"%s\" is missing or cannot be read in the data folder \"%s\"", kGamePackageName, folder.text), folder);
         return;
     }
     // Every save is stamped with the version this package gives; without it a save would carry 0 and a
     // later build would take the slot for one too old to continue. No start, then, rather than a lost slot.
     if (!streams->AddPackage(kVersionPackageName)) {
         NString const folder = GetCurrentDirectory();
-        StopStart(FormatString("The version package \"%s\" is missing or cannot be read in the data folder \"%s\"", kVersionPackageName, folder.text));
+        StopStart(FormatString("The version package \"%s\" is missing or cannot be read in the data folder \"%s\"", kVersionPackageName, folder.text), folder);
         return;
     }
     versionFile.Load(GetVersionFileName(), false, false, false);

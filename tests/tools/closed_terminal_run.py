@@ -107,10 +107,11 @@ def main():
         if slave > 2:
             os.close(slave)
         signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGCHLD])
-        # Python ignores these for itself; a shell a person starts has them at their defaults, and so do
-        # the shell's children.
-        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        # Python ignores these for itself, and this script may have been started as a background job, which
+        # ignores SIGINT and SIGQUIT (a signal ignored at the start stays ignored in the game); a shell a
+        # person starts has them at their defaults, and so do the shell's children.
+        for number in (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT, signal.SIGHUP):
+            signal.signal(number, signal.SIG_DFL)
         environment = dict(os.environ)
         environment["PS1"] = "$ "
         environment["HISTFILE"] = ""  # the shell keeps no history file of the test's own

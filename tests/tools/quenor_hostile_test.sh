@@ -7,7 +7,7 @@
 # user folder was removed under the first, then beside another user's sockets on the lock socket's name),
 # something else where the single-copy lock belongs, one of its two locks out of reach (a sandbox without
 # abstract socket names, a lock file or lock socket of another user, also in a sandbox without the kernel's
-# table of sockets), quit signals, and a closed terminal (the program in the foreground of an interactive
+# table of sockets), quit signals (also to a program started with some of them ignored), and a closed terminal (the program in the foreground of an interactive
 # shell in a pseudo-terminal). Each case checks the exit status, the one-line reason on standard
 # error, and the player's files byte for byte afterwards (or their ".damaged" copies).
 # Usage: quenor_hostile_test.sh PATH-TO-QUENOR LSAN-SUPPRESSIONS NAME-HOLDER NAME-REFUSAL-LIBRARY [CASE...]
@@ -67,6 +67,9 @@ other_user=65534
 # What the cases check happens in the start and the shutdown (the files read, set aside and written back,
 # the reasons given); a few frames between them draw the first screen with what the case gave.
 frames=3
+# A program this script starts in the background gets SIGINT ignored (as every background job of a script
+# does), and keeps it so: the cases that send SIGINT start it as from a terminal, with SIGINT's default.
+from_a_terminal=(env --default-signal=INT)
 # Every case ends well within this: a run that reaches it hung (a FIFO opened for reading blocks for ever).
 limit_seconds=90
 # Each case has a user folder of its own: two run at once.
@@ -795,7 +798,7 @@ case_signal_during_failed_start_box() {
     display=$own_display
     mkdir "$product/Instance.lock"
     for signal in TERM INT HUP; do
-        env -u VORK_HEADLESS -u CI DISPLAY="$display" VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" &
+        "${from_a_terminal[@]}" -u VORK_HEADLESS -u CI DISPLAY="$display" VORK_USER_DIR=$user "${preload[@]}" "$program" QuitAfterFrames "$frames" >"$out" 2>"$err" &
         first=$!
         remember_started "$first"
         up=0
@@ -832,7 +835,7 @@ case_signal_during_failed_start_box() {
 # ---- SIGINT as soon as the start has begun: the run still ends through the shutdown.
 case_sigint_during_start() {
     printf 'DoLogging: true\r\n' >"$config"
-    start_running "$out" "$err"
+    start_running "$out" "$err" "${from_a_terminal[@]}" "${preload[@]}"
     for _ in $(seq 1 3000); do
         [ -s "$log" ] && break
         sleep 0.01
@@ -854,6 +857,24 @@ case_sighup_while_running() {
     expect_status 0
     grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGHUP did not write Config.ini"
     grep -qE $'Quitting on signal 1\r?$' "$log" || fail "the log does not say the hang-up ended the run"
+}
+
+# ---- Started under "nohup" as a script's background job (SIGHUP and SIGINT ignored): the hangup of a closed
+# ---- terminal and the Ctrl+C meant for the script end nothing, and SIGTERM still quits through the shutdown.
+case_nohup_keeps_the_game() {
+    printf 'DoLogging: true\r\n' >"$config"
+    start_running "$out" "$err" nohup env --ignore-signal=INT "${preload[@]}"
+    wait_for_start || fail "the program did not finish its start"
+    kill -HUP "$first"
+    kill -INT "$first"
+    sleep 1
+    running "$first" || fail "SIGHUP or SIGINT ended the program started with them ignored"
+    grep -q "Quitting on signal" "$log" && fail "SIGHUP or SIGINT asked the program started with them ignored to quit"
+    end_with_signal TERM 600
+    check_sanitizers
+    expect_status 0
+    grep -q $'^\\[Video\\]\r$' "$config" || fail "the shutdown after SIGTERM did not write Config.ini"
+    grep -qE $'Quitting on signal 15\r?$' "$log" || fail "the log does not say SIGTERM ended the run"
 }
 
 # ---- Two SIGTERMs 50 ms apart: the second may end the program in the middle of writing a file. No
@@ -985,8 +1006,8 @@ all_cases=(fifo_config fifo_bindings fifo_save folder_save no_engine_package no_
     unknown_language oversized_config bad_video_values hostile_game_values long_music_sleep_and_sigterm
     damaged_map_quick_start second_copy_and_sigterm user_folder_removed_under_running_copy folder_at_lock link_at_lock
     no_lock_socket lock_file_cannot_be_opened lock_socket_of_another_user lock_socket_without_socket_table
-    kill_during_message_box signal_during_failed_start_box sigint_during_start sighup_while_running two_sigterms_leave_no_temporary_file
-    closed_terminal_keeps_the_game)
+    kill_during_message_box signal_during_failed_start_box sigint_during_start sighup_while_running nohup_keeps_the_game
+    two_sigterms_leave_no_temporary_file closed_terminal_keeps_the_game)
 [ "${#selected_cases[@]}" -eq 0 ] && selected_cases=("${all_cases[@]}")
 for case_name in "${selected_cases[@]}"; do
     if ! declare -F "case_$case_name" >/dev/null; then

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -25,10 +26,21 @@
 
 namespace {
 
+// A forked child's quit signals as a program started from a terminal has them (the default action), but
+// for those given, ignored as "nohup" or a script's background job starts it; the test program itself may
+// have been started either way.
+void StartWithQuitSignalsIgnored(std::vector<int> const& ignored) {
+    for (int const number : {SIGTERM, SIGINT, SIGHUP}) signal(number, SIG_DFL);
+    for (int const number : ignored) signal(number, SIG_IGN);
+}
+
 int sFirstSignal = 0;
 int sSecondSignal = 0;
-char const* sStepToSignalAt = nullptr;
+char const* sStepOfTheFirst = nullptr;
+char const* sStepOfTheSecond = nullptr;
 
+// The second signal used to come unhindered between the temporary file's making and its noting as a write
+// in progress ("note"), and the empty file was left; it now waits there until the file is noted.
 TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTemporaryFile) {
     TempFolder temp("vork_quit_signal");
     ASSERT_TRUE(temp.IsValid());
@@ -36,35 +48,42 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
     ASSERT_TRUE(WriteFileBytes(target, "previous"));
     struct Case {
         int first;
-        int second;        // the one that ends the process
-        char const* step;  // the step of the write both signals come at
+        int second;              // the one that ends the process
+        char const* firstStep;   // the step of the write the first comes at
+        char const* secondStep;  // ...and the second
     };
     Case const cases[] = {
-        {SIGTERM, SIGTERM, "write"}, {SIGTERM, SIGTERM, "sync"}, {SIGINT, SIGINT, "close"}, {SIGHUP, SIGTERM, "rename"}, {SIGHUP, SIGINT, "write"},
+        {SIGTERM, SIGTERM, "write", "write"}, {SIGTERM, SIGTERM, "sync", "sync"},   {SIGINT, SIGINT, "close", "close"},
+        {SIGHUP, SIGTERM, "rename", "rename"}, {SIGHUP, SIGINT, "write", "write"},  {SIGTERM, SIGTERM, "open", "note"},
+        {SIGHUP, SIGINT, "open", "note"},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(strsignal(c.first)) + " then " + strsignal(c.second) + " at " + c.step);
+        SCOPED_TRACE(std::string(strsignal(c.first)) + " at " + c.firstStep + " then " + strsignal(c.second) + " at " + c.secondStep);
         pid_t const child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            StartWithQuitSignalsIgnored({});
             InstallQuitSignalHandlers();
             sFirstSignal = c.first;
             sSecondSignal = c.second;
-            sStepToSignalAt = c.step;
+            sStepOfTheFirst = c.firstStep;
+            sStepOfTheSecond = c.secondStep;
             SetAtomicFileFaultHook([](char const* step) {
-                if (std::string(step) != sStepToSignalAt) return true;
-                raise(sFirstSignal);
-                // The first is only noted: the program goes on to quit in its own time.
-                if (GetQuitSignal() != sFirstSignal) _exit(4);
-                raise(sSecondSignal);  // the second ends the process here
-                _exit(5);
+                if (std::string(step) == sStepOfTheFirst) {
+                    raise(sFirstSignal);
+                    // The first is only noted: the program goes on to quit in its own time.
+                    if (GetQuitSignal() != sFirstSignal) _exit(4);
+                }
+                // The second ends the process here, or as soon as it is let through.
+                if (std::string(step) == sStepOfTheSecond) raise(sSecondSignal);
+                return true;
             });
             WriteFileAtomically(target.c_str(), "replacement", 11);
-            _exit(0);
+            _exit(5);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " (5: the second signal did not end the write)";
         EXPECT_EQ(WTERMSIG(status), c.second);
         EXPECT_EQ(ReadFileBytes(target), "previous");
         EXPECT_FALSE(AnyPathStartsWith(GetAtomicTempPrefix(target.c_str()).text)) << "a temporary file was left";
@@ -74,44 +93,67 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
 // Signals one after another, as they come to a running program: a closed terminal's hangup (the shell's
 // SIGHUP, the kernel's SIGCONT and its own SIGHUP as the shell's session ends) and a hangup after another
 // request are the request already noted, and the process lives on to its shutdown; a second SIGINT or
-// SIGTERM, also after a hangup, is a player who asks twice, and ends the process the default way.
+// SIGTERM, also after a hangup, is a player who asks twice, and ends the process the default way. A quit
+// signal the process was started with ignored ("nohup", a script's background job) stays ignored, and the
+// others still ask to quit: the game used to catch them all, so that a closed terminal ended a game run
+// under "nohup", and the Ctrl+C meant for a script's foreground its background game.
 TEST(QuitSignal, RepeatedHangupsAreOneRequestWhileASecondInterruptOrTerminateEndsTheProcess) {
-    constexpr int kLives = 0;  // the process goes on with the first request noted
+    constexpr int kLives = 0;  // the process goes on (with the first request noted, if any)
     struct Case {
         std::vector<int> signals;
         int endedBy;  // the signal that ends the process, or kLives
+        std::vector<int> ignoredAtStart;
     } const cases[] = {
-        {{SIGHUP, SIGHUP}, kLives},
-        {{SIGHUP, SIGCONT, SIGHUP}, kLives},
-        {{SIGHUP, SIGHUP, SIGHUP, SIGHUP}, kLives},
-        {{SIGTERM, SIGHUP}, kLives},
-        {{SIGINT, SIGHUP, SIGHUP}, kLives},
-        {{SIGINT, SIGINT}, SIGINT},
-        {{SIGTERM, SIGTERM}, SIGTERM},
-        {{SIGHUP, SIGTERM}, SIGTERM},
-        {{SIGHUP, SIGHUP, SIGINT}, SIGINT},
-        {{SIGTERM, SIGINT}, SIGINT},
+        {{SIGHUP, SIGHUP}, kLives, {}},
+        {{SIGHUP, SIGCONT, SIGHUP}, kLives, {}},
+        {{SIGHUP, SIGHUP, SIGHUP, SIGHUP}, kLives, {}},
+        {{SIGTERM, SIGHUP}, kLives, {}},
+        {{SIGINT, SIGHUP, SIGHUP}, kLives, {}},
+        {{SIGINT, SIGINT}, SIGINT, {}},
+        {{SIGTERM, SIGTERM}, SIGTERM, {}},
+        {{SIGHUP, SIGTERM}, SIGTERM, {}},
+        {{SIGHUP, SIGHUP, SIGINT}, SIGINT, {}},
+        {{SIGTERM, SIGINT}, SIGINT, {}},
+        {{SIGHUP, SIGINT, SIGHUP, SIGINT}, kLives, {SIGHUP, SIGINT}},  // "nohup" as a script's background job
+        {{SIGHUP, SIGINT, SIGTERM}, kLives, {SIGHUP, SIGINT}},          // ...and SIGTERM still asks to quit
+        {{SIGHUP, SIGCONT, SIGHUP, SIGTERM, SIGHUP}, kLives, {SIGHUP}},  // "nohup" through a closed terminal
+        {{SIGHUP, SIGTERM, SIGTERM}, SIGTERM, {SIGHUP}},
+        {{SIGINT, SIGHUP, SIGINT}, kLives, {SIGINT}},  // a background job: the hangup is its request
+        {{SIGINT, SIGTERM, SIGINT, SIGTERM}, SIGTERM, {SIGINT}},
+        {{SIGTERM, SIGHUP}, kLives, {SIGTERM}},  // SIGTERM asks to quit however the program was started
+        {{SIGTERM, SIGTERM}, SIGTERM, {SIGTERM, SIGINT, SIGHUP}},
     };
     for (Case const& c : cases) {
         std::string sequence;
         for (int const number : c.signals) sequence += std::string(sequence.empty() ? "" : ", ") + strsignal(number);
+        for (int const number : c.ignoredAtStart) sequence += std::string(", started with ") + strsignal(number) + " ignored";
         SCOPED_TRACE(sequence);
+        // The request noted: the first quit signal that is not ignored.
+        int noted = 0;
+        for (int const number : c.signals) {
+            bool const quits = number == SIGTERM || number == SIGINT || number == SIGHUP;
+            bool const ignored = number != SIGTERM && std::find(c.ignoredAtStart.begin(), c.ignoredAtStart.end(), number) != c.ignoredAtStart.end();
+            if (quits && !ignored) {
+                noted = number;
+                break;
+            }
+        }
         pid_t const child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            StartWithQuitSignalsIgnored(c.ignoredAtStart);
             InstallQuitSignalHandlers();
             for (int const number : c.signals) {
                 // Sent from outside, as the shell and the kernel send them, and handled before the next.
                 kill(getpid(), number);
             }
-            // The request noted is the first one's.
-            _exit(GetQuitSignal() == c.signals.front() ? 0 : 3);
+            _exit(GetQuitSignal() == noted ? 0 : 3);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         if (c.endedBy == kLives) {
             EXPECT_TRUE(WIFEXITED(status)) << "ended by " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
-            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "3: the request noted is not the first signal";
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "3: the request noted is not " << (noted != 0 ? strsignal(noted) : "none");
         } else {
             ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
             EXPECT_EQ(WTERMSIG(status), c.endedBy);
@@ -126,6 +168,7 @@ TEST(QuitSignal, AWriteWhoseReaderIsGoneFailsAndEndsNothing) {
     pid_t const child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        StartWithQuitSignalsIgnored({});
         InstallQuitSignalHandlers();
         int ends[2];
         if (pipe(ends) != 0) _exit(6);
@@ -179,6 +222,7 @@ TEST(QuitSignal, OneQuitSignalEndsTheModalBoxUpAndTheProcessGoesOnToQuit) {
             // A person could answer the box here: the test's own display, no automated run.
             unsetenv("VORK_HEADLESS");
             unsetenv("CI");
+            StartWithQuitSignalsIgnored({});
             InstallQuitSignalHandlers();
             if (c.videoShowsNothing && (setenv("SDL_VIDEODRIVER", "dummy", 1) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) _exit(6);
             if (c.beforeTheBox) raise(c.signal);
