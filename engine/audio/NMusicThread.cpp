@@ -233,7 +233,13 @@ bool NMusicThread::RunPass() {
 
     for (uint32_t i = 0; i < s.removed.count; ++i) {
         NStreamingAudio* const stream = s.removed[i];
-        // A stream released before any pass opened it is opened above first, so it is always active here.
+        // Added and released while the lock was let go above, it was never opened: it goes unopened, and must
+        // not stay listed for the next pass to open.
+        if (s.added.contains(stream)) {
+            s.added.eraseElement(stream);
+            delete stream;
+            continue;
+        }
         s.active.eraseElement(stream);
         DeleteStream(stream);
     }

@@ -51,6 +51,51 @@ TEST_F(MusicThreadTest, AStreamReleasedBeforeItsFirstPassIsOpenedAndRemovedInTha
     EXPECT_EQ(audio->GetMusicThread()->GetActiveCount(), 0u);
 }
 
+// A stream of no sound that counts what the thread does with it; its refill can run a step of the main
+// thread's in the middle of a pass, where the pass lets the lock go (the lock is recursive).
+struct CountedStream : NStreamingAudio {
+    static int opened, deleted;
+    void (*duringRefill)() = nullptr;
+    CountedStream() : NStreamingAudio(nullptr) {}
+    ~CountedStream() override { ++deleted; }
+    void OpenStream() override { ++opened; }
+    void DoStop() override {}
+    void UpdateStream(StreamFillStats*) override {
+        void (*const step)() = duringRefill;
+        duringRefill = nullptr;
+        if (step != nullptr) step();
+    }
+};
+int CountedStream::opened = 0;
+int CountedStream::deleted = 0;
+CountedStream* sLate = nullptr;
+
+// The pass lets its lock go after opening the new streams and again before the removals: a stream the main
+// thread adds and releases in between was deleted by the removals while still listed as added, and the
+// next pass opened the freed stream.
+TEST_F(MusicThreadTest, AStreamAddedAndReleasedWhileAPassRunsIsDeletedOnceAndNeverOpened) {
+    NMusicThread* const thread = NAudioMgr::GetInstance()->GetMusicThread();
+    CountedStream::opened = 0;
+    CountedStream::deleted = 0;
+    CountedStream* const playing = new CountedStream();
+    thread->AddStream(playing);
+    NMusicThread::RunPass();
+    ASSERT_EQ(CountedStream::opened, 1);
+    sLate = new CountedStream();
+    playing->duringRefill = [] {
+        NAudioMgr::GetInstance()->GetMusicThread()->AddStream(sLate);
+        NAudioMgr::GetInstance()->GetMusicThread()->RemoveStream(sLate);
+    };
+    NMusicThread::RunPass();
+    EXPECT_EQ(CountedStream::deleted, 1) << "the late stream goes in the pass that saw it released";
+    NMusicThread::RunPass();
+    EXPECT_EQ(CountedStream::opened, 1) << "the late stream was never to be opened";
+    thread->RemoveStream(playing);
+    NMusicThread::RunPass();
+    EXPECT_EQ(CountedStream::deleted, 2);
+    EXPECT_EQ(thread->GetActiveCount(), 0u);
+}
+
 TEST_F(MusicThreadTest, ThePeriodIsHeldBetweenFiveMillisecondsAndOneSecondWhateverTheSettings) {
     NAudioMgr* const audio = NAudioMgr::GetInstance();
     struct Case {
