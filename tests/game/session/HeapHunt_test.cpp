@@ -408,6 +408,11 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             nextEvent = tally.steps + 300 + static_cast<long>(rng() % 900);
             LetGo();
             char const* done = "";
+            // A restore of a save made just now brings the hero back to the room he was saved in; once a
+            // rebuild was seen to bring him back to the land's opening room instead.
+            WorldComponent const* const before = Place();
+            int const savedRoomX = before != nullptr ? before->CurLoc.RoomX : 0, savedRoomY = before != nullptr ? before->CurLoc.RoomY : 0;
+            bool const restoresTheSave = before != nullptr && (what < 30 || (what >= 40 && what < 48));
             if (what < 15) {
                 ASSERT_TRUE(game->QuickSave());
                 ASSERT_TRUE(game->QuickLoad());
@@ -447,6 +452,10 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
             WorldComponent const* const place = Place();
             std::printf("hunt: step %ld: %s%s, room %d,%d, %zu foes\n", tally.steps, done, knocked ? " (knocked back)" : "", place->CurLoc.RoomX, place->CurLoc.RoomY,
                         Foes().size());
+            if (restoresTheSave && (place->CurLoc.RoomX != savedRoomX || place->CurLoc.RoomY != savedRoomY)) {
+                std::printf("hunt: step %ld: the restore put the hero in room %d,%d, not the room %d,%d he was saved in\n", tally.steps, place->CurLoc.RoomX,
+                            place->CurLoc.RoomY, savedRoomX, savedRoomY);
+            }
             std::fflush(stdout);
         }
         if (tally.steps >= nextReport) {
