@@ -68,15 +68,13 @@ float PaletteFadeLevel(float e, float leadIn, CutscenePlace const& p) {
 bool ShowPicture(CutsceneScene const& scene) {
     NRenderer* const renderer = NRenderer::PeekInstance();
     if (renderer == nullptr) return false;
-    renderer->ReleaseTexture(IntroCard::TextureName());
+    IntroCard::ReleaseTexture();
     // A picture that could not be read makes no texture: the card is hidden rather than drawn blank.
     if (scene.image.width <= 0 || scene.image.height <= 0) return false;
     return renderer->CreateTextureFromBitmap(&scene.image, IntroCard::TextureName(), nullptr) != nullptr;
 }
 
-void ReleasePicture() {
-    if (NRenderer* const renderer = NRenderer::PeekInstance()) renderer->ReleaseTexture(IntroCard::TextureName());
-}
+void ReleasePicture() { IntroCard::ReleaseTexture(); }
 
 void QueueCaption(NFont* font, NString const& text, int characters) {
     NSubPalMgr const* const palette = NSubPalMgr::PeekInstance();

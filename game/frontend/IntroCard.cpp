@@ -4,7 +4,10 @@
 #include "NIndexBuffer.h"
 #include "NRenderableComponent.h"
 #include "NRenderer.h"
+#include "NShader.h"
+#include "NShaderMgr.h"
 #include "NShaderParamMapping.h"
+#include "NShaderParamSet.h"
 #include "NVertStr.h"
 #include "NVertexStreamSet.h"
 
@@ -63,6 +66,20 @@ IntroCard::~IntroCard() {
 }
 
 NHashedString IntroCard::TextureName() { return NHashedString("Texture_Intro"); }
+
+void IntroCard::ReleaseTexture() {
+    NRenderer* const renderer = NRenderer::PeekInstance();
+    if (renderer == nullptr) return;
+    // The shader stays loaded while a card lives, its parameter naming the picture it last drew; the next
+    // draw names the new picture again.
+    NShaderMgr const* const shaders = NShaderMgr::PeekInstance();
+    if (NShader* const shader = shaders != nullptr ? shaders->Find(ShaderName()) : nullptr) {
+        for (NUtilMapIter<NShaderParamSetWrapper*, void*> it(shader->paramSets); it.valid(); it.next()) {
+            for (int scope = 0; scope < kScopeCount; ++scope) it.node->value->sets[scope]->ClearTextures();
+        }
+    }
+    renderer->ReleaseTexture(TextureName());
+}
 
 void IntroCard::SetVisible(bool visible) {
     NRenderableComponent* const renderables = GetComponent<NRenderableComponent>();

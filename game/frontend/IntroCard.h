@@ -30,5 +30,8 @@ public:
     ~IntroCard() override;
 
     static NHashedString TextureName();  // "Texture_Intro"
+    // Releases the picture "Texture_Intro", the card shader's parameter letting go of it first: a picture
+    // released while the parameter still held it would be reported as a texture in use.
+    static void ReleaseTexture();
     void SetVisible(bool visible);       // shows or hides the card's quad
 };

@@ -113,4 +113,44 @@ TEST_F(FrontendStartupTest, TheLogoSplashThenTheIntroCardsInOrderThenReturnSkips
     EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_Intro")), nullptr);
 }
 
+// The intro played to its end with the log on, skipped into only past the logo: each picture card gives
+// way to the next, the last one runs out and the title opens, and the log tells of no picture released while
+// the card's shader still held it (each change of card releases one).
+TEST_F(FrontendStartupTest, TheIntroPlayedToItsEndLogsNoPictureReleasedWhileItsShaderHeldIt) {
+    ASSERT_NO_FATAL_FAILURE(Start("DoLogging: true\r\nQuickStart: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+    test_support::StartPushingKeys();
+    ASSERT_TRUE(RunUntil([&] { return Logo() != nullptr; })) << "the logo splash never ran";
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, true)) << SDL_GetError();
+    game->RunPass();
+    EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RETURN, false)) << SDL_GetError();
+    ASSERT_TRUE(RunUntil([&] { return Intro() != nullptr; })) << "the intro never followed the logo";
+    QuenorIntroSequence* intro = Intro();
+    ASSERT_EQ(intro->scenes.count, 5u);
+    // Each card is drawn a few frames, its clock then moved on to the next card's start.
+    std::vector<int> seen;
+    float start = QuenorIntroSequence::kLeadIn;
+    for (uint32_t k = 0; k < intro->scenes.count; ++k) {
+        intro->elapsedTime = start + 0.5f;
+        ASSERT_TRUE(RunUntil([&] { return Intro() != nullptr && Intro()->currentScene == static_cast<int>(k); }, 200)) << "scene " << k;
+        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        ASSERT_NE(Intro(), nullptr);
+        seen.push_back(Intro()->currentScene);
+        start += intro->scenes[k].duration;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    // The last card runs out by itself.
+    intro->elapsedTime = intro->timeLimit - 0.1f;
+    ASSERT_TRUE(RunUntil([&] { return Intro() == nullptr; }, 500)) << "the intro did not end";
+    ASSERT_TRUE(RunUntil([&] { return NMenuMgr::GetInstance()->GetTopMenu() != nullptr; }, 500)) << "no title screen after the intro";
+    EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Texture_Intro")), nullptr);
+    std::string const log = ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Logs/Log.txt"));
+    ASSERT_NE(log.find("Ferrowyn ("), std::string::npos) << "the run wrote its log";
+    int warnings = 0;
+    std::string first;
+    for (size_t at = log.find("pending deletion"); at != std::string::npos; at = log.find("pending deletion", at + 1)) {
+        if (warnings++ == 0) first = log.substr(log.rfind('\n', at) + 1, log.find('\n', at) - log.rfind('\n', at) - 1);
+    }
+    EXPECT_EQ(warnings, 0) << "warnings of a picture still held, the first: " << first;
+}
+
 }  // namespace

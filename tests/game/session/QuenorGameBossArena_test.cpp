@@ -1,21 +1,28 @@
 // A land's miniboss and boss as the player meets them: walking into the arena brings the foe to life,
 // which starts "The Boss Intro" for it, presented once the foe is on the player's screen (and the HUD names
-// it from then on), and the banner writes the foe's kind and quoted title; a boss whose point lies where the
-// player arrives waits for him to walk clear of it; every miniboss and boss of the four lands has both
-// names to show.
+// it from then on), and the banner writes the foe's kind and quoted title, both lines whole on the banner
+// over the room, read back from the picture in the tests' small window and at 1280 by 720; a boss whose
+// point lies where the player arrives waits for him to walk clear of it; every miniboss and boss of the
+// four lands has both names to show, and both lines lie on the banner's drawn pixels.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "CombatComponent.h"
 #include "FontWatchedGame.h"
 #include "LayoutRegion.h"
+#include "NAnimComponent.h"
+#include "NBitmap.h"
 #include "NCamera.h"
 #include "NEntityFactory.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
+#include "NRenderPassInterface.h"
+#include "NRenderer.h"
 #include "NSerialDataSet.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
@@ -26,6 +33,8 @@
 #include "QuenorGameRunFixture.h"
 #include "Staging_BossIntro.h"
 #include "TitleComponent.h"
+#include "support/FontQueue.h"
+#include "support/FrameReadBack.h"
 
 namespace {
 
@@ -33,15 +42,34 @@ constexpr float kRoomWidth = 256.0f;
 constexpr float kCellWidth = kRoomWidth / 2.0f;
 // The hero is set down this far above a spawn point, which stands just above the floor, and lands on it.
 constexpr float kHeroLift = 24.0f;
+// The console picture every window size scales, in pixels.
+constexpr int kConsoleWidth = 256;
+constexpr int kConsoleHeight = 240;
+// A moment of the intro well into the time its lines show (from 1.6 s), the camera on the foe.
+constexpr float kLinesShown = 1.8f;
+
+// The game, keeping what its pixel font was asked to draw in the last frame (the texts, and their rectangles
+// in console pixels) and, while asked to, the console picture as the player sees it.
+class BannerWatchedGame : public FontWatchedGame {
+public:
+    std::vector<test_support::MenuBox> boxes;
+    std::vector<uint32_t> seen;
+    bool readBack = false;
+    void Render() override {
+        boxes = test_support::QueuedTextBoxes(GameInGameFont);
+        FontWatchedGame::Render();
+        if (readBack) seen = test_support::ReadSeenConsolePicture();
+    }
+};
 
 class QuenorGameBossArena : public QuenorGameRunTest {
 protected:
-    FontWatchedGame* watched = nullptr;
+    BannerWatchedGame* watched = nullptr;
 
     void NewGame() {
-        watched = new FontWatchedGame();
+        watched = new BannerWatchedGame();
         // The same City on every run: which cell of an arena holds its foe's point is the generator's choice.
-        ASSERT_NO_FATAL_FAILURE(Start("FixedSeed: 20261213\r\n\r\n" + std::string(test_support::kSmallWindowVideo), watched));
+        ASSERT_NO_FATAL_FAILURE(StartInWindow(320, 240, "FixedSeed: 20261213\r\n", watched));
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
     }
 
@@ -84,18 +112,90 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MoveIntoRoom(region.bounds.minX, region.bounds.maxY - 1));
         SetHeroDown(NVec3(12.0f, 180.0f, 0.0f));
     }
+
+    // The console picture of the next frame drawn with the named passes left out (none: all of it).
+    std::vector<uint32_t> PictureWithout(std::initializer_list<char const*> passes) {
+        NRenderer* const renderer = NRenderer::GetInstance();
+        std::vector<NRenderPassInterface*> hidden;
+        for (char const* name : passes) {
+            NRenderPassInterface* const pass = renderer->GetRenderPass<NRenderPassInterface>(NHashedString(name));
+            EXPECT_NE(pass, nullptr) << name;
+            if (pass == nullptr || !pass->visible) continue;
+            pass->visible = false;
+            hidden.push_back(pass);
+        }
+        watched->readBack = true;
+        game->RunPass();
+        watched->readBack = false;
+        for (NRenderPassInterface* const pass : hidden) pass->visible = true;
+        return watched->seen;
+    }
+
+    // The foe's two lines as the player sees them, read back pixel by pixel within the rectangle each takes
+    // (and a pixel around it), where the room is drawn: every pixel of their letters in the text's colour, and
+    // around the letters the banner, nothing of the room. The letters are found in the same moment drawn
+    // without the room and the banner, the banner without the room.
+    void ExpectLinesOnTheBannerOverTheRoom(Staging_BossIntro const& intro, char const* shot) {
+        ASSERT_TRUE(RunUntil([&] { return intro.elapsedTime >= kLinesShown; }, 3000)) << "the intro shows its lines";
+        std::vector<uint32_t> const seen = PictureWithout({});
+        NRenderer const* const renderer = NRenderer::GetInstance();
+        test_support::SaveFrameForViewing(shot, renderer->backBufferWidth, renderer->backBufferHeight);
+        std::vector<test_support::MenuBox> lines;
+        for (test_support::MenuBox const& box : watched->boxes) {
+            if (box.what == intro.nameLine.text || box.what == intro.quoteLine.text) lines.push_back(box);
+        }
+        ASSERT_EQ(lines.size(), 2u) << "both lines are drawn";
+        std::vector<uint32_t> const room = PictureWithout({"Console HUD Pass", "Console Text Pass"});
+        std::vector<uint32_t> const letters = PictureWithout({"Room View", "Console HUD Pass"});
+        std::vector<uint32_t> const banner = PictureWithout({"Room View"});
+        size_t const size = static_cast<size_t>(kConsoleWidth) * kConsoleHeight;
+        ASSERT_EQ(seen.size(), size);
+        ASSERT_EQ(room.size(), size);
+        ASSERT_EQ(letters.size(), size);
+        ASSERT_EQ(banner.size(), size);
+        int area = 0, roomDrawn = 0, letterPixels = 0, otherColours = 0, lettersLost = 0, roomShowing = 0, bare = 0;
+        uint32_t colour = 0;
+        for (test_support::MenuBox const& line : lines) {
+            SCOPED_TRACE(line.what);
+            EXPECT_GE(line.left, 0.0f) << "the line begins on the screen";
+            EXPECT_LE(line.right, static_cast<float>(kConsoleWidth)) << "the line ends on the screen";
+            for (int y = static_cast<int>(std::floor(line.top)) - 1; y <= static_cast<int>(std::ceil(line.bottom)); ++y) {
+                for (int x = static_cast<int>(std::floor(line.left)) - 1; x <= static_cast<int>(std::ceil(line.right)); ++x) {
+                    if (x < 0 || y < 0 || x >= kConsoleWidth || y >= kConsoleHeight) continue;
+                    size_t const i = static_cast<size_t>(y) * kConsoleWidth + static_cast<size_t>(x);
+                    ++area;
+                    roomDrawn += room[i] != 0 ? 1 : 0;
+                    if (letters[i] != 0) {
+                        if (letterPixels++ == 0) colour = letters[i];
+                        otherColours += letters[i] != colour ? 1 : 0;
+                        lettersLost += seen[i] != letters[i] ? 1 : 0;
+                    } else {
+                        bare += banner[i] == 0 ? 1 : 0;
+                        roomShowing += seen[i] != banner[i] ? 1 : 0;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(roomDrawn, area / 2) << "the room is drawn where the lines go";
+        EXPECT_GT(letterPixels, 0);
+        EXPECT_EQ(otherColours, 0) << "the letters are drawn in one colour";
+        EXPECT_EQ(lettersLost, 0) << "of the " << letterPixels << " pixels of the letters, these show other than the text's colour";
+        EXPECT_EQ(bare, 0) << "of the " << area - letterPixels << " pixels around the letters, these have no banner under them";
+        EXPECT_EQ(roomShowing, 0) << "of the " << area - letterPixels << " pixels around the letters, these show the room";
+    }
 };
 
-TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBossByName) {
+TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBossByNameOnTheirBanner) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     struct Case {
         int kind;
         char const* foe;
         char const* nameLine;
         char const* quoteLine;
+        bool readBack;  // the lines read back from the picture (the second arena's is met as the first's ends)
     } const cases[] = {
-        {RegionKind::Miniboss, "City Bellringer", "- Bellringer -", "\"Toller of the Ninth Bell\""},
-        {RegionKind::Boss, "City Magistrate", "- Magistrate -", "\"The Lantern's Thief\""},
+        {RegionKind::Miniboss, "City Bellringer", "- Bellringer -", "\"Toller of the Ninth Bell\"", true},
+        {RegionKind::Boss, "City Magistrate", "- Magistrate -", "\"The Lantern's Thief\"", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.foe);
@@ -126,6 +226,8 @@ TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBoss
         // The banner writes both lines once the camera has reached the foe.
         ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, c.quoteLine); }, 1500)) << "the quoted title is drawn";
         EXPECT_TRUE(test_support::HoldsText(watched->queued, c.nameLine));
+        // On the banner, over the room, whole.
+        if (c.readBack) ASSERT_NO_FATAL_FAILURE(ExpectLinesOnTheBannerOverTheRoom(*intro, "banner_320x240_Bellringer"));
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
     }
 }
@@ -201,6 +303,80 @@ TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasAKindAndATitleToShow) {
         // A missing key comes back as the key itself or a not-found text, never as a different name.
         EXPECT_STRNE(text.text, title->Text.GetString());
         EXPECT_STRNE(kind.text, title->ArchetypeText.GetString());
+        NEntityFactory::DestroyEntity(e);
+    }
+}
+
+// At 1280 by 720 (the console picture three times over) the Bellringer's lines lie on its banner, over the
+// wall's lit windows, the ladders and the hero the room draws where they go.
+TEST_F(QuenorGameBossArena, At1280By720TheBellringersLinesLieOnItsBannerOverTheRoom) {
+    std::string const tooLarge = WindowLargerThanTheDisplay(1280, 720);
+    if (!tooLarge.empty()) GTEST_SKIP() << tooLarge;
+    watched = new BannerWatchedGame();
+    ASSERT_NO_FATAL_FAILURE(StartInWindow(1280, 720, "FixedSeed: 20261213\r\n", watched));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    MapRegion const* const arena = Arena(RegionKind::Miniboss);
+    ASSERT_NE(arena, nullptr);
+    ASSERT_NO_FATAL_FAILURE(EnterRegion(*arena));
+    ASSERT_TRUE(RunUntil([] { return RunningIntro() != nullptr; }, 300)) << "entering the arena starts the intro";
+    Staging_BossIntro* const intro = RunningIntro();
+    EXPECT_STREQ(intro->nameLine.text, "- Bellringer -");
+    ASSERT_NO_FATAL_FAILURE(ExpectLinesOnTheBannerOverTheRoom(*intro, "banner_1280x720_Bellringer"));
+}
+
+// Every miniboss and boss of the four lands, introduced where the player sees it: both its lines, laid out
+// as the intro draws them, lie on pixels the banner draws (the banner's own picture, where it stands), so
+// each is as readable as the Bellringer's.
+TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasItsLinesOnTheBanner) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    NBitmap sheet;
+    ASSERT_TRUE(sheet.LoadBMP("BossIntro.bmp"));
+    for (char const* foe : {"City Bellringer.ndd", "City Magistrate.ndd", "Wilderness Thornstag.ndd", "Wilderness Old Oak.ndd",
+                            "Catacombs Bone Knight.ndd", "Catacombs Lich.ndd", "Hive Warden.ndd", "Hive Queen.ndd"}) {
+        SCOPED_TRACE(foe);
+        NEntity* const e = NEntityFactory::BuildEntity<NEntity>(NHashedString(foe), NHandle(), NSerialDataSet::kNoGUID);
+        ASSERT_NE(e, nullptr);
+        // Where the camera looks: the intro runs at once.
+        NSpatialComponent* const body = e->GetComponent<NSpatialComponent>();
+        ASSERT_NE(body, nullptr);
+        NVec3 const eye = game->GameCamera->GetPosition();
+        body->Game_Curr.Position = NVec3(eye.x, eye.y, 0.0f);
+        body->ResetInterpolation();
+        NSubroutineMgr::GetInstance()->AddSubroutine(new Staging_BossIntro(e->GetHandle(), 0.0f), NHashedString(), -1);
+        Staging_BossIntro* const intro = RunningIntro();
+        ASSERT_NE(intro, nullptr);
+        NEntity* const title = intro->titleEntity;
+        ASSERT_NE(title, nullptr);
+        NAnimComponent const* const anim = title->GetComponent<NAnimComponent>();
+        ASSERT_NE(anim, nullptr);
+        // Its frame is chosen once the game has stepped.
+        ASSERT_TRUE(RunUntil([&] { return intro->seen && anim->GetCurrentFrame() != nullptr; }, 60));
+        intro->elapsedTime = kLinesShown;
+        game->RunPass();
+        NAnimFrame const* const frame = anim->GetCurrentFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(static_cast<int>(frame->Scale.x), sheet.width);
+        ASSERT_EQ(static_cast<int>(frame->Scale.y), sheet.height);
+        NVec3 const at = title->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        float const left = at.x + frame->Offset.x - frame->Scale.x * 0.5f, top = at.y + frame->Offset.y - frame->Scale.y * 0.5f;
+        int lines = 0;
+        for (test_support::MenuBox const& line : watched->boxes) {
+            if (line.what != intro->nameLine.text && line.what != intro->quoteLine.text) continue;
+            ++lines;
+            SCOPED_TRACE(line.what);
+            int off = 0;
+            for (int y = static_cast<int>(std::floor(line.top)) - 1; y <= static_cast<int>(std::ceil(line.bottom)); ++y) {
+                for (int x = static_cast<int>(std::floor(line.left)) - 1; x <= static_cast<int>(std::ceil(line.right)); ++x) {
+                    // The sprite shader leaves out a texel whose channels sum to less than half of white.
+                    uint32_t const texel = sheet.GetPixel(x - static_cast<int>(left), y - static_cast<int>(top));
+                    int const sum = static_cast<int>(texel & 0xFF) + static_cast<int>((texel >> 8) & 0xFF) + static_cast<int>((texel >> 16) & 0xFF);
+                    off += sum * 2 < 255 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(off, 0) << "pixels of the line's rectangle off the banner, from x " << line.left << " to " << line.right;
+        }
+        EXPECT_EQ(lines, 2) << "both lines are drawn";
+        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NEntityFactory::DestroyEntity(e);
     }
 }
