@@ -5,7 +5,6 @@
 
 #include "GameServices.h"
 #include "GenericData.h"
-#include "NCamera.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
@@ -76,9 +75,8 @@ void BulletComponent::Tick(uint8_t group, float step) {
 bool BulletComponent::HoldsFire(NVec3 const& position) {
     GameServices const& services = GetGameServices();
     if (services.isBossIntroRunning != nullptr && services.isBossIntroRunning()) return true;
-    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
-    if (camera == nullptr) return false;
-    ViewRect const view = CameraViewRect(*camera, 0.0f);
+    ViewRect view;
+    if (!StepViewRect(0.0f, view)) return false;
     return position.x < view.left || position.x > view.right || position.y < view.top || position.y > view.bottom;
 }
 
