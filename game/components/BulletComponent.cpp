@@ -5,6 +5,7 @@
 
 #include "GameServices.h"
 #include "GenericData.h"
+#include "NCamera.h"
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
@@ -75,8 +76,9 @@ void BulletComponent::Tick(uint8_t group, float step) {
 bool BulletComponent::HoldsFire(NVec3 const& position) {
     GameServices const& services = GetGameServices();
     if (services.isBossIntroRunning != nullptr && services.isBossIntroRunning()) return true;
-    ViewRect view;
-    if (!StepViewRect(0.0f, view)) return false;
+    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
+    if (camera == nullptr) return false;
+    ViewRect const view = CameraViewRect(*camera, 0.0f);
     return position.x < view.left || position.x > view.right || position.y < view.top || position.y > view.bottom;
 }
 

@@ -2,10 +2,9 @@
 // A turret: any number of bullet streams, each firing one entity of "Bullet.ndd" every Rate seconds from
 // the owner's position, in a fixed direction and at a fixed speed, with an optional downward pull and a
 // bounce count handed to the bullet as its datum "Bounces". The bullets are on their own once fired.
-// A turret never shoots at a player who cannot see it: while it stands outside the view the hero's place
-// gives at the step (the camera as drawn, which moves between steps as the frames fall, is never asked),
-// or while a boss is being introduced, its streams hold (their timers wait), so every shot starts on
-// screen and none flies during an intro, at the same steps at any frame rate. Nothing is saved: a rebuilt turret starts each stream again from its
+// A turret never shoots at a player who cannot see it: while it stands outside the game camera's view, or
+// while a boss is being introduced, its streams hold (their timers wait), so every shot starts on screen
+// and none flies during an intro. Nothing is saved: a rebuilt turret starts each stream again from its
 // phase. Main thread only.
 
 #include "NSerialComponent.h"
@@ -41,8 +40,8 @@ public:
     void PostTick(uint8_t, float) override {}
 
     static NHashedString const& BulletDefinition();  // "Bullet.ndd"
-    // Whether the turret at that position holds its fire: out of the hero's view at this step or during a
-    // boss's intro. Without a hero or intro link nothing holds it.
+    // Whether the turret at that position holds its fire: out of the camera's view or during a boss's
+    // intro. Without a game camera or intro link nothing holds it.
     static bool HoldsFire(NVec3 const& position);
 
 private:

@@ -1,15 +1,11 @@
 #include "ViewBounds.h"
 
-#include <algorithm>
-
-#include "GameServices.h"
 #include "NAnimComponent.h"
 #include "NCamera.h"
 #include "NCollisionComponent.h"
 #include "NCollisionInterface.h"
 #include "NEntity.h"
 #include "NMatrix.h"
-#include "NSpatialComponent.h"
 
 namespace {
 
@@ -28,24 +24,6 @@ ViewRect CameraViewRect(NCamera const& camera, float margin) {
     rect.top = eye.y - kViewHalfHeight - margin;
     rect.bottom = eye.y + kViewHalfHeight + margin;
     return rect;
-}
-
-bool StepViewRect(float margin, ViewRect& rect) {
-    NEntity* const hero = GetGamePlayerEntity();
-    NSpatialComponent const* const spatial = hero != nullptr ? hero->GetComponent<NSpatialComponent>() : nullptr;
-    if (spatial == nullptr) return false;
-    NVec3 eye = spatial->Game_Curr.Position;
-    float area[4];  // top, bottom, left, right
-    GameServices const& services = GetGameServices();
-    if (services.getRoomAreaBounds != nullptr && services.getRoomAreaBounds(area)) {
-        eye.x = std::min(std::max(eye.x, area[2] + kViewHalfWidth), area[3] - kViewHalfWidth);
-        eye.y = std::min(std::max(eye.y, area[0] + kViewHalfHeight), area[1] - kViewHalfHeight);
-    }
-    rect.left = eye.x - kViewHalfWidth - margin;
-    rect.right = eye.x + kViewHalfWidth + margin;
-    rect.top = eye.y - kViewHalfHeight - margin;
-    rect.bottom = eye.y + kViewHalfHeight + margin;
-    return true;
 }
 
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges) {

@@ -25,11 +25,6 @@ constexpr float kViewHalfWidth = 128.0f;   // half a room's 256 pixels
 constexpr float kViewHalfHeight = 104.0f;  // half a room's 208 pixels
 
 ViewRect CameraViewRect(NCamera const& camera, float margin);  // the camera's eye +- half a room, widened
-// The view the hero's place at the running fixed step gives: his place +- half a room, kept half a room
-// in from each edge of the room's area as the camera keeps its eye, widened. What a step decides by what
-// the player sees reads this, never the camera as drawn, which follows the hero's place between steps as
-// each frame falls: a replay at another frame rate would decide otherwise. False without a hero.
-bool StepViewRect(float margin, ViewRect& rect);
 
 // Beyond a watched edge: strictly, so a part that touches an edge is still inside.
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges);  // false without a primary primitive

@@ -111,63 +111,47 @@ TEST_F(Movers, AStepLongerThanTheRateFiresSeveralBulletsAndAMissingBulletOnlyAdv
     EXPECT_EQ(GameEntities().size(), 3u);
 }
 
-// A turret shoots only at a player who can see it: out of the view the hero's place at this step gives (a
-// screen about him, kept inside the room's area as the camera is) or while a boss is introduced its streams
-// wait, and they go on from where they stood once it is seen again. The camera as drawn follows the hero's
-// place between steps as each frame falls; it decides nothing here, so a replay at another frame rate holds
-// and fires at the same steps as its recording (here it is left far off, as a frame might leave it).
-TEST_F(Movers, ATurretHoldsItsFireOutOfTheHerosViewAndDuringABossIntro) {
+// A turret shoots only at a player who can see it: out of the camera's view (one screen round its eye) or
+// while a boss is introduced its streams wait, and they go on from where they stood once it is seen again.
+TEST_F(Movers, ATurretHoldsItsFireOutOfTheCamerasViewAndDuringABossIntro) {
     EntityTest::AddDefinition("Bullet.ndd", "<Spatial/>");
     static NCamera camera{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
     static bool introducing = false;
-    camera.SetPosition(NVec3(1000.0f, 1000.0f, -17.0f));
+    camera.SetPosition(NVec3(128.0f, 104.0f, -17.0f));  // the screen 0..256 by 0..208
     introducing = false;
     GameServices services = GetGameServices();
     services.getCamera = [] { return &camera; };
     services.isBossIntroRunning = [] { return introducing; };
-    // Two rooms by two: top, bottom, left, right.
-    services.getRoomAreaBounds = [](float area[4]) {
-        float const rooms[4] = {0.0f, 416.0f, 0.0f, 512.0f};
-        std::copy(rooms, rooms + 4, area);
-        return true;
-    };
     SetGameServices(services);
-    NVec3 const middle(128.0f, 104.0f, 0.0f);  // the view 0..256 by 0..208
     struct Case {
         char const* name;
-        NVec3 at;    // the turret
-        NVec3 hero;  // where the hero stands
+        NVec3 at;
         bool intro;
         bool fires;
     } const cases[] = {
-        {"in view", {200.0f, 100.0f, 0.0f}, middle, false, true},
-        {"at the view's edge", {256.0f, 208.0f, 0.0f}, middle, false, true},
-        {"right of the view", {300.0f, 100.0f, 0.0f}, middle, false, false},
-        {"below the view", {128.0f, 300.0f, 0.0f}, middle, false, false},
-        {"in view during an intro", {200.0f, 100.0f, 0.0f}, middle, true, false},
-        // The view stops at the area's edge: a hero by its left side sees a whole screen to his right.
-        {"in view of a hero by the area's edge", {250.0f, 100.0f, 0.0f}, {20.0f, 104.0f, 0.0f}, false, true},
-        {"beyond the view of a hero by the area's edge", {270.0f, 100.0f, 0.0f}, {20.0f, 104.0f, 0.0f}, false, false},
+        {"in view", {200.0f, 100.0f, 0.0f}, false, true},
+        {"at the view's edge", {256.0f, 208.0f, 0.0f}, false, true},
+        {"right of the view", {300.0f, 100.0f, 0.0f}, false, false},
+        {"below the view", {128.0f, 300.0f, 0.0f}, false, false},
+        {"in view during an intro", {200.0f, 100.0f, 0.0f}, true, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         GameEntities().clear();
         introducing = c.intro;
-        ThePlayer() = Build(At(c.hero.x, c.hero.y));
         NEntity* const turret = Build(At(c.at.x, c.at.y) + "<Bullet><Stream Phase=\"0.5\" Rate=\"1\"/></Bullet>");
         BulletComponent* const bullets = turret->GetComponent<BulletComponent>();
         bullets->Tick(kTickGroupFixedStep, 2.0f);
         EXPECT_EQ(GameEntities().size(), c.fires ? 2u : 0u);
         // Two shots at 0.5 and 1.5 s leave half a period; a held stream still waits its whole phase.
         EXPECT_NEAR(bullets->streams[0].Timer, 0.5f, 1e-5f);
-        // Seen again (the hero by it, the intro over): the stream goes on from its phase.
-        ThePlayer()->GetComponent<NSpatialComponent>()->Game_Curr.Position = c.at;
+        // Seen again (the camera over it, the intro over): the stream goes on from its phase.
+        camera.SetPosition(NVec3(c.at.x, c.at.y, -17.0f));
         introducing = false;
         bullets->Tick(kTickGroupFixedStep, 0.5f);
         EXPECT_EQ(GameEntities().size(), c.fires ? 3u : 1u);
+        camera.SetPosition(NVec3(128.0f, 104.0f, -17.0f));
         NEntityFactory::DestroyEntity(turret);
-        NEntityFactory::DestroyEntity(ThePlayer());
-        ThePlayer() = nullptr;
         for (NEntity* bullet : GameEntities()) NEntityFactory::DestroyEntity(bullet);
     }
 }
