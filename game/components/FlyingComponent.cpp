@@ -70,6 +70,14 @@ NHashedString const& LineKnownKey() {
     static NHashedString const key("bLineKnown");
     return key;
 }
+NHashedString const& BobTimeKey() {
+    static NHashedString const key("BobTime");
+    return key;
+}
+NHashedString const& BobTimeKnownKey() {
+    static NHashedString const key("bBobTimeKnown");
+    return key;
+}
 }  // namespace
 
 void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
@@ -89,6 +97,9 @@ void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     ReadEZBool(node, LineKnownKey(), bLineKnown);
     // A damaged save's line is taken anew rather than send the flyer off to it.
     if (!std::isfinite(Line)) bLineKnown = false;
+    ReadEZFloat(node, BobTimeKey(), BobTime);
+    ReadEZBool(node, BobTimeKnownKey(), bBobTimeKnown);
+    if (!std::isfinite(BobTime)) bBobTimeKnown = false;
 }
 
 void FlyingComponent::WriteSerialData(NDefFileNode& block) {
@@ -100,6 +111,9 @@ void FlyingComponent::WriteSerialData(NDefFileNode& block) {
     WriteEZBool(block, ActiveKey(), bActive);
     WriteEZFloat(block, LineKey(), spatial != nullptr ? LineAtMadeHeight(spatial->Game_Curr.Position) : Line);
     WriteEZBool(block, LineKnownKey(), bLineKnown || spatial != nullptr);
+    // Saved before its first step, it has the clock that step would have started from.
+    WriteEZFloat(block, BobTimeKey(), BobClock());
+    WriteEZBool(block, BobTimeKnownKey(), true);
 }
 
 void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
@@ -120,6 +134,8 @@ void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
 
 float FlyingComponent::BobAngle(float gameTime, float phase) { return kBobRate * gameTime + phase; }
 
+float FlyingComponent::BobClock() const { return bBobTimeKnown ? BobTime : NFixedStepClock::GameTime(); }
+
 void FlyingComponent::InitPhaseShift() {
     bMadeAnew = false;
     FirstShift = 0.0f;
@@ -128,7 +144,7 @@ void FlyingComponent::InitPhaseShift() {
     if (rng == nullptr) return;
     PhaseShift = rng->RandomFloat(RNG) * kTwoPi;
     if (NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>()) {
-        float const angle = BobAngle(NFixedStepClock::GameTime(), PhaseShift);
+        float const angle = BobAngle(BobClock(), PhaseShift);
         FirstShift = static_cast<float>(kBobHeight * std::sin(static_cast<double>(angle)));
         spatial->Game_Curr.Position.y += FirstShift;
         bLineKnown = false;  // taken again at the next step, from the place on the new bob
@@ -143,12 +159,17 @@ float FlyingComponent::LineAtMadeHeight(NVec3 const& at) const {
 }
 
 void FlyingComponent::Tick(uint8_t group, float step) {
-    if (group != kTickGroupFixedStep || !bActive || owner == nullptr) return;
+    if (group != kTickGroupFixedStep) return;
+    // The bob's clock runs on through every step, the flyer active or not, as the program's clock would:
+    // its first step takes that clock's time, and each later one adds its length.
+    BobTime = bBobTimeKnown ? BobTime + step : NFixedStepClock::GameTime();
+    bBobTimeKnown = true;
+    if (!bActive || owner == nullptr) return;
     NEntity* const player = GetGamePlayerEntity();
     NSpatialComponent* const playerSpatial = player != nullptr ? player->GetComponent<NSpatialComponent>() : nullptr;
     NSpatialComponent* const spatial = owner->GetComponent<NSpatialComponent>();
     if (playerSpatial == nullptr || spatial == nullptr) return;
-    double const time = static_cast<double>(kBobRate) * static_cast<double>(NFixedStepClock::GameTime());
+    double const time = static_cast<double>(kBobRate) * static_cast<double>(BobTime);
     double angle = time + static_cast<double>(PhaseShift);
     if (std::fabs(std::cos(angle)) >= kLeastTurnCosine && MovesAsOneWithAnother(*spatial)) {
         // Two flyers pressed into one wall at one height, in step, would stay drawn as one for as long as

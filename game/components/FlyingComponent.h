@@ -4,7 +4,10 @@
 // with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
 // knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
-// or the area's edge cuts its swing short. The phase is drawn once per entity and saved; the line the bob
+// or the area's edge cuts its swing short. The bob's clock is the flyer's own: it starts at the fixed-step
+// game time of the flyer's first step and counts its fixed steps from there, and is saved, so that a
+// restored flyer (a replay's among them) bobs on alike whatever the program did before. The phase is
+// drawn once per entity and saved; the line the bob
 // swings about is the height the flyer was made at (moved into the open air of its column), taken at its
 // first step and saved, and a bob cut short by a tile comes back to it. Main thread only.
 
@@ -41,6 +44,11 @@ public:
     // by as much again from its saved place. A save without the line takes it anew.
     float Line = 0.0f;
     bool bLineKnown = false;
+    // Saved ("BobTime", "bBobTimeKnown"): the seconds the bob has run, the game time of its first step and
+    // then the sum of the fixed steps it has been through (the same sums the program's clock makes, so a
+    // flyer live since its build bobs as one that read that clock). A save without it takes the clock anew.
+    float BobTime = 0.0f;
+    bool bBobTimeKnown = false;
     // Not saved: made anew (not restored) and not yet stepped; the shift its build added to its place, and
     // that place. Whoever makes a flyer may place it only after its build (the generator stands it on its
     // spawn point), where the shift is lost: its first step puts it at its level plus that shift.
@@ -93,6 +101,8 @@ public:
     // the flyer turns back as at the far end of its swing, and keeps on away for MinDist from there.
     void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration);
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
+    // The bob's clock: its own once it has run a step, until then the fixed-step game time.
+    float BobClock() const;
 
 private:
     // Whether a flyer made anew, now at `at`, was placed anew since its build shifted it.

@@ -315,6 +315,12 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (strcasecmp(action, "record") == 0) {
         NEntityFactory::SaveAllEntities();
         saves->Save(profile, saves->CreateSavedGame(profile, savedGameName));
+        // The recording goes on from the state just saved as its replay will read it back, not from the
+        // live one: the save does not hold all of that (a turret's stream timers, places exactly as they
+        // were), and a replay would part from its recording at the first step.
+        game->TearDownSession();
+        saves->Load(profile, NSavedGame(savedGameName));
+        RestoreWorldEntity(game);
         // A new recording starts from the state just saved: events left from an earlier one would be
         // replayed over it from step 0.
         recorder->Reset();

@@ -54,14 +54,18 @@ struct TileRemoval {
 // A crumbling tile on its way out: one step every crumble interval, then it goes.
 struct CrumblingTile {
     int32_t roomX = 0, roomY = 0, tileX = 0, tileY = 0;
-    float startTime = 0.0f;  // fixed-step game time at which its current step began
+    float waited = 0.0f;     // seconds of fixed steps its current stage has lasted
     int32_t stepsLeft = 0;
+    // The fixed-step game time it was touched at (only compared, never counted from), and whether a step
+    // has come since: the step of that time is not counted.
+    float touchedAt = 0.0f;
+    bool counting = false;
 };
 
 // A crumbled tile waiting to come back, with the tile it was.
 struct TileRevival {
     int32_t roomX = 0, roomY = 0, tileX = 0, tileY = 0;
-    float time = 0.0f;  // fixed-step game time at which it went
+    float waited = 0.0f;  // seconds of fixed steps since it went
     WorldTile tile;
 };
 

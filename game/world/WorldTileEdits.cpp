@@ -30,10 +30,13 @@ int32_t FloorToEven(int32_t n) { return n - (n & 1); }
 // n rounded towards zero to an even number.
 int32_t TowardZeroToEven(int32_t n) { return n - (n % 2); }
 
-// The time of the running fixed step. Crumbling is decided step by step, so it is timed by the steps'
-// own clock: the frame's clock stands still through the several steps a slow frame runs, and would
-// make a floor crumble more slowly on a slow machine and a replay differ from its recording.
+// The time and the length of the running fixed step. Crumbling is decided step by step, so each tile
+// counts the lengths of the steps it has waited through, from nothing: the frame's clock stands still
+// through the several steps a slow frame runs (a floor would crumble more slowly on a slow machine), and
+// differences of the program's clock are rounded by how long the program has run (a replay started later
+// than its recording saw a tile come back a few steps apart). The clock's time is only compared.
 float StepClock() { return NFixedStepClock::GameTime(); }
+float StepLength() { return NFixedStepClock::StepLength(); }
 
 // Clamps a tile range to the rooms around the rect (one room beyond each side): nothing breakable lies
 // further out, and a range from a runaway box stays short.
@@ -190,7 +193,7 @@ void World::StartCrumbling(NVec3 const& centre, NVec3 const& halfExtents) {
             tile.roomY = roomY;
             tile.tileX = x;
             tile.tileY = y;
-            tile.startTime = now;
+            tile.touchedAt = now;
             tile.stepsLeft = kCrumbleSteps;
             crumbleQueue.push(tile);
         }
@@ -211,6 +214,9 @@ WorldTile* World::QueuedTileInPlay(int32_t roomX, int32_t roomY, int32_t tileX, 
 
 void World::UpdateTileEdits() {
     float const now = StepClock();
+    float const step = StepLength();
+    // Every tile gone before this step has waited it through (one that goes in it, below, has waited nothing).
+    for (uint32_t i = 0; i < reviveQueue.count; ++i) reviveQueue[i].waited += step;
     bool changed = removalQueue.count > 0;
     WorldComponent* const component = GetWorldComponent();
     for (uint32_t i = 0; i < removalQueue.count; ++i) {
@@ -224,7 +230,12 @@ void World::UpdateTileEdits() {
 
     for (uint32_t i = 0; i < crumbleQueue.count;) {
         CrumblingTile& c = crumbleQueue[i];
-        if (!(now - c.startTime > kCrumbleStepSeconds)) {
+        // Counted from the first step after the one whose time it was touched at: touched in this step,
+        // before its edits are worked off, it has waited nothing yet; touched between the last step and
+        // this one, it has waited this one.
+        c.counting = c.counting || now != c.touchedAt;
+        if (c.counting) c.waited += step;
+        if (!(c.waited > kCrumbleStepSeconds)) {
             ++i;
             continue;
         }
@@ -241,7 +252,7 @@ void World::UpdateTileEdits() {
             revival.roomY = c.roomY;
             revival.tileX = c.tileX;
             revival.tileY = c.tileY;
-            revival.time = now;
+            revival.waited = 0.0f;
             revival.tile = tile;
             revival.tile.column -= kCrumbleSteps;  // back to the cell it had before crumbling
             reviveQueue.push(revival);
@@ -251,14 +262,14 @@ void World::UpdateTileEdits() {
         }
         tile.column += 1;  // the next cell to the right is the next crumble step
         c.stepsLeft -= 1;
-        c.startTime = now;
+        c.waited = 0.0f;
         ++i;
     }
 
     float const reviveDelay = GetReviveDelay();
     for (uint32_t i = 0; i < reviveQueue.count;) {
         TileRevival const& revival = reviveQueue[i];
-        if (!(now - revival.time > reviveDelay)) {
+        if (!(revival.waited > reviveDelay)) {
             ++i;
             continue;
         }

@@ -497,6 +497,46 @@ TEST_F(Movers, ARestoredFlyerKeepsItsPhaseAndPlaceAndAnInactiveOneIsLeftAlone) {
     EXPECT_EQ(Velocity(flyer).y, 6.0f);
 }
 
+// A flyer's bob is its own: restored from a save, it goes on step for step alike whatever the program's
+// clock reads then, at once or after other play (a replay started later in the program than its
+// recording, whose saved state it starts from). Before, the bob followed the program's clock since its
+// start, which neither a save nor a recording holds: a drone recorded at 148.41 px was replayed at 148.87
+// and 149.06.
+TEST_F(Movers, ARestoredFlyerBobsOnAlikeWhateverTheProgramsClockReads) {
+    EntityTest::AddDefinition("flyer.ndd", "<GUID/><Spatial><Position><Vector X=\"10\" Y=\"100\"/></Position></Spatial>"
+                                           "<RNG/><Flying RNG=\"Bob\"/>");
+    struct Case {
+        char const* what;
+        float restoredAt;  // the program's clock when it is restored
+    } const cases[] = {{"restored at once", 0.5f}, {"restored after other play", 1000.25f}, {"restored in a new program", 0.0f}};
+    std::vector<std::vector<float>> heights;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        NSerialResource::DestroyInstance();  // a session of its own: no flyer saved yet
+        Now() = 0.0f;
+        ThePlayer() = Build(At(300.0f, 100.0f));
+        NEntity* flyer = Build("", NHandle(), kGUID, "flyer.ndd");
+        integrated = {flyer};
+        for (int i = 0; i < 30; ++i) Step();
+        NEntityFactory::DestroyEntity(flyer);  // saved
+        Now() = c.restoredAt;
+        flyer = Build("", NHandle(), kGUID, "flyer.ndd");
+        integrated = {flyer};
+        heights.emplace_back();
+        for (int i = 0; i < 90; ++i) {
+            Step();
+            heights.back().push_back(Position(flyer).y);
+        }
+        integrated.clear();
+        NEntityFactory::DestroyEntity(flyer);
+        NEntityFactory::DestroyEntity(ThePlayer());
+        ThePlayer() = nullptr;
+        EXPECT_EQ(heights.back(), heights.front()) << "its heights in the 90 steps after the restore, against those restored at once";
+    }
+    float const lowest = *std::min_element(heights[0].begin(), heights[0].end()), highest = *std::max_element(heights[0].begin(), heights[0].end());
+    EXPECT_GT(highest - lowest, 12.0f) << "the flyer bobbed in the steps compared";
+}
+
 // ---- Homing ----
 
 TEST_F(Movers, AHomingShotTurnsTowardItsTargetAtItsRateKeepingItsSpeed) {

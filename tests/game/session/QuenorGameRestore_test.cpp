@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "AttractMode.h"
+#include "BulletComponent.h"
+#include "FlyingComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
@@ -31,6 +33,7 @@
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
+#include "NTickableBase.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
@@ -563,6 +566,159 @@ TEST_F(QuenorGameRestore, ARecordingMadeAmongFoesReplaysWithThem) {
         ASSERT_EQ(found->second, seen) << "replayed step " << step;
     }
     EXPECT_GE(compared, kSteps - 1) << "steps seen in both";
+}
+
+// The hero, every flyer, every shooter and every bullet after each fixed step the input recorder records
+// or replays, by its step number: definition and exact place, in the game's order. Ticked after every
+// other tickable of the step, so every step is seen however many a frame runs; the wait before a replay's
+// first step is not traced.
+class RecorderStepTrace : public NTickableBase {
+public:
+    explicit RecorderStepTrace(QuenorGame* traced) : NTickableBase(kTickGroupFixedStep), game(traced) { SetPriority(1 << 30); }
+    void Tick(uint8_t, float) override {}
+    void PostTick(uint8_t group, float) override {
+        NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
+        if ((group & kTickGroupFixedStep) == 0 || recorder == nullptr || recorder->mode == NInputRecorder::kIdle || recorder->step == 0) return;
+        if (steps.count(recorder->step) != 0) return;  // a paused game's steps stand still
+        static NHashedString const bullet("Bullet.ndd");
+        std::vector<std::string>& seen = steps[recorder->step];
+        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
+            NEntity* const e = game->gameEntities[i];
+            NSpatialComponent const* const body = e->GetComponent<NSpatialComponent>();
+            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
+            if (body == nullptr || (deletion != nullptr && deletion->IsDead()) || e->defFiles.count == 0) continue;
+            NHashedString const definition = e->defFiles[e->defFiles.count - 1];
+            bool const traced = e == game->PlayerEntity || e->GetComponent<FlyingComponent>() != nullptr || e->GetComponent<BulletComponent>() != nullptr ||
+                                definition == bullet;
+            if (!traced) continue;
+            char text[160];
+            std::snprintf(text, sizeof(text), "%s (%.9g, %.9g)", NString(definition).text, static_cast<double>(body->Game_Curr.Position.x),
+                          static_cast<double>(body->Game_Curr.Position.y));
+            seen.push_back(text);
+        }
+    }
+
+    QuenorGame* game;
+    std::map<int32_t, std::vector<std::string>> steps;
+};
+
+// Where two traces of one step part: the first entry that differs, or the count; empty when alike.
+std::string FirstDifference(std::vector<std::string> const& recorded, std::vector<std::string> const& replayed) {
+    for (size_t i = 0; i < recorded.size() && i < replayed.size(); ++i) {
+        if (recorded[i] != replayed[i]) return "recorded " + recorded[i] + ", replayed " + replayed[i];
+    }
+    if (recorded.size() != replayed.size()) return std::to_string(recorded.size()) + " entities recorded, " + std::to_string(replayed.size()) + " replayed";
+    return std::string();
+}
+
+// A recording made by "attract record" with a flyer near the hero and a shooter at the edge of his view
+// replays as it was recorded: at each of its steps the hero, the flyer, the shooter and every bullet stand
+// where they stood, replayed at 144 frames a second and at 7 (several steps a frame), each after other play
+// in the same program. Before, the flyer bobbed by the program's clock since its start (a drone recorded at
+// 148.41 px was replayed at 148.87 and 149.06, the hero hit hundreds of steps apart), and the recording
+// went on from the live state, which its saved state does not hold whole (the shooter's timers, the
+// places as the save writes them).
+TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyFrameRate) {
+    ASSERT_NO_FATAL_FAILURE(NewDevGame());
+    test_support::WatchPushedKeys();
+    ASSERT_TRUE(RunUntil([&] { return game->frameDelta > 0.0f; }));
+    NEntity* const hero = game->PlayerEntity;
+    ASSERT_NE(hero, nullptr);
+    NVec3 const at = hero->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    // The right edge of the hero's view: the room area's, or a screen's width from the eye that follows him.
+    float const* const area = game->world.viewBounds;  // top, bottom, left, right
+    float const eyeX = std::min(std::max(at.x, area[2] + 128.0f), area[3] - 128.0f);
+    struct Placed {
+        char const* definition;
+        unsigned int guid;
+        NVec3 place;
+    } const placed[] = {
+        {"City Lampmoth.ndd", 0xFEED0001u, NVec3(at.x + 40.0f, at.y - 36.0f, 0.0f)},
+        {"Catacombs Skull Spitter.ndd", 0xFEED0002u, NVec3(eyeX + 124.0f, at.y - 20.0f, 0.0f)},
+    };
+    for (Placed const& p : placed) {
+        NUtilVector<NHashedString> files;
+        files.push(NHashedString(p.definition));
+        NEntity* const e = NEntityFactory::BuildEntity<NEntity>(files, hero->GetHandle(), p.guid);
+        ASSERT_NE(e, nullptr) << p.definition;
+        NSpatialComponent* const body = e->GetComponent<NSpatialComponent>();
+        body->Game_Curr.Position = p.place;
+        body->ResetInterpolation();
+        game->gameEntities.push(e);
+    }
+    Frames(30);
+
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    constexpr int kSteps = 240;
+    // Passes of the loop at frames of that length until the recorder has run the steps; keys held by the
+    // recorder's step when recording: right, a jump on the way, then left.
+    auto run = [&](float frame, bool keys) -> std::map<int32_t, std::vector<std::string>> {
+        RecorderStepTrace tracer(game);
+        float const even = game->fixedEngineFrameTime;
+        game->fixedEngineFrameTime = frame;
+        struct Beat {
+            int step;
+            SDL_Scancode key;
+            bool down;
+        } const beats[] = {{0, SDL_SCANCODE_RIGHT, true},  {70, SDL_SCANCODE_X, true},     {86, SDL_SCANCODE_X, false},
+                           {110, SDL_SCANCODE_RIGHT, false}, {140, SDL_SCANCODE_LEFT, true}, {220, SDL_SCANCODE_LEFT, false}};
+        size_t next = 0;
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                while (keys && next < std::size(beats) && recorder->step >= beats[next].step) {
+                    EXPECT_TRUE(test_support::PushKey(beats[next].key, beats[next].down)) << SDL_GetError();
+                    ++next;
+                }
+                return recorder->step >= kSteps;
+            },
+            20000));
+        game->fixedEngineFrameTime = even;
+        return tracer.steps;
+    };
+    // Other play between: the hero walks left a while, the program's clock running on.
+    auto playOn = [&] {
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, true)) << SDL_GetError();
+        Frames(45);
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, false)) << SDL_GetError();
+        Frames(20);
+    };
+
+    game->ExecuteConsoleLine("attract record withflyer");
+    ASSERT_EQ(recorder->mode, NInputRecorder::kRecording);
+    std::map<int32_t, std::vector<std::string>> const recorded = run(game->recordingStep, true);
+    game->ExecuteConsoleLine("attract stop withflyer");
+    ASSERT_GE(recorded.size(), static_cast<size_t>(kSteps)) << "every step of the recording was traced";
+    // What the recording shows: the flyer and the shooter, and the shooter's bullets.
+    auto holds = [](std::vector<std::string> const& seen, char const* definition) {
+        return std::any_of(seen.begin(), seen.end(), [&](std::string const& entry) { return entry.rfind(definition, 0) == 0; });
+    };
+    int bullets = 0;
+    for (auto const& [step, seen] : recorded) bullets += holds(seen, "Bullet.ndd") ? 1 : 0;
+    EXPECT_TRUE(holds(recorded.begin()->second, "City Lampmoth.ndd")) << "the flyer at the first step";
+    EXPECT_TRUE(holds(recorded.begin()->second, "Catacombs Skull Spitter.ndd")) << "the shooter at the first step";
+    EXPECT_GT(bullets, 0) << "steps with a bullet in flight";
+
+    struct Pace {
+        char const* name;
+        float frame;
+    } const paces[] = {{"at 144 frames a second", 1.0f / 144.0f}, {"at 7 frames a second", 1.0f / 7.0f}};
+    for (Pace const& pace : paces) {
+        SCOPED_TRACE(pace.name);
+        playOn();
+        game->ExecuteConsoleLine("attract play withflyer");
+        ASSERT_EQ(recorder->mode, NInputRecorder::kPlaying);
+        std::map<int32_t, std::vector<std::string>> const replayed = run(pace.frame, false);
+        game->ExecuteConsoleLine("attract stop withflyer");
+        int compared = 0;
+        for (auto const& [step, seen] : recorded) {
+            if (step > kSteps) break;
+            auto const found = replayed.find(step);
+            ASSERT_NE(found, replayed.end()) << "replayed step " << step << " was not traced";
+            ++compared;
+            ASSERT_EQ(FirstDifference(seen, found->second), "") << "replayed step " << step;
+        }
+        EXPECT_EQ(compared, kSteps);
+    }
 }
 
 // The title's demonstration starts from its saved state through the same call the attract mode makes.

@@ -289,8 +289,11 @@ TEST_F(RoomPhysics, CrumblingTilesGiveWayUnderFootAndComeBack) {
     EXPECT_NEAR(onIt, 30, 3) << "stood on the bridge while it crumbled, four steps of just over 0.125 s";
     EXPECT_NEAR(Position().y, kFloorRest, 1e-3f) << "then fell through to the floor";
     EXPECT_FALSE(world.FindTile(0, 0, 5, 9, world.currentRect).HasCell());
-    Now() += 3.0f;
-    world.UpdateTileEdits();
+    // Three seconds of fixed steps, as the game works the edits off: a tile counts the steps it waits.
+    for (int k = 0; k < 180; ++k) {
+        Now() += kStep;
+        world.UpdateTileEdits();
+    }
     EXPECT_TRUE(world.FindTile(0, 0, 5, 9, world.currentRect).HasCell()) << "back after the region's two seconds";
 }
 

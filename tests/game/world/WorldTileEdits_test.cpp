@@ -20,6 +20,7 @@ namespace {
 // share (it moves once the frame's steps are over).
 float now = 0.0f;
 float Clock() { return now; }
+float StepLength() { return 1.0f / 60.0f; }
 float frameNow = 0.0f;
 float FrameClock() { return frameNow; }
 NEntity* worldEntity = nullptr;
@@ -41,7 +42,7 @@ protected:
         NEntityFactory::GameHooks hooks = savedHooks;
         hooks.getInterpolatedGameTime = &FrameClock;
         NEntityFactory::SetGameHooks(hooks);
-        NFixedStepClock::Set(NFixedStepClock{&Clock, nullptr, nullptr});
+        NFixedStepClock::Set(NFixedStepClock{&Clock, &StepLength, nullptr});
         worldEntity = new NEntity(kEnforce);
         component = worldEntity->AddComponent<WorldComponent>();
         component->CurLoc.Map = NHashedString("Trial");
@@ -196,6 +197,36 @@ TEST_F(WorldTileEdits, ACrumblingTileKeepsToTheFixedStepsHoweverManyAFrameRuns) 
             frameNow = now;
         }
         EXPECT_EQ(changes, (std::vector<int>{8, 16, 24, 32, 100})) << "three stages, gone, back";
+        EXPECT_EQ(At(0, 0, 10, 20), crumbling);
+    }
+}
+
+// The same play crumbles and brings back a tile at the same steps whenever in the program it happens: a
+// replay started after other play reads a clock far from the one its recording read. A clock run for a
+// long while moves on by coarser steps (at 4096 s, 1/60 s is counted as 34 of its 1/2048 s), so times taken
+// from it came out a few steps apart (the revival after 753 steps from the program's start, 755 an hour and
+// more into it).
+TEST_F(WorldTileEdits, ACrumbledTileComesBackAtTheSameStepWhateverTheProgramsClockReads) {
+    WorldTile const crumbling(PM_XTT_Crumbling, 0, WorldTile::kPlain, 0, 7);
+    std::vector<int> first;
+    for (float start : {0.0f, 37.9f, 1000.3f, 4096.0f, 9000.5f}) {
+        SCOPED_TRACE(testing::Message() << "the clock at " << start << " s");
+        now = start;
+        world.GetRoom(0, 0).Tile(1, 10, 20) = crumbling;
+        world.StartCrumbling(NVec3(84.0f, 164.0f, 0.0f), NVec3(1.0f, 1.0f, 0.0f));
+        ASSERT_EQ(world.crumbleQueue.count, 1u);
+        std::vector<int> changes;  // the steps after which the tile looked different
+        WorldTile last = crumbling;
+        for (int step = 1; step <= 800; ++step) {
+            now += 1.0f / 60.0f;
+            world.UpdateTileEdits();
+            WorldTile const& tile = At(0, 0, 10, 20);
+            if (!(tile == last)) changes.push_back(step);
+            last = tile;
+        }
+        ASSERT_EQ(changes.size(), 5u) << "three stages, gone, back";
+        if (first.empty()) first = changes;
+        EXPECT_EQ(changes, first) << "the steps at which it changed, against those from the program's start";
         EXPECT_EQ(At(0, 0, 10, 20), crumbling);
     }
 }
