@@ -19,6 +19,7 @@
 namespace {
 
 NAtomicFileFaultHook sFaultHook = nullptr;
+NAtomicFileFaultHook sNoteHook = nullptr;
 
 // What refused this thread's last write (an errno value), 0 after a write that went through.
 thread_local int sLastError = 0;
@@ -143,6 +144,8 @@ bool WriteAllBytes(int fd, void const* data, size_t size, bool (*allowWrite)()) 
 
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook) { sFaultHook = hook; }
 
+void SetAtomicFileNoteHook(NAtomicFileFaultHook hook) { sNoteHook = hook; }
+
 NString GetAtomicTempPrefix(char const* path) { return NString(path) + ".tmp-"; }
 
 int GetLastAtomicWriteError() { return sLastError; }
@@ -178,7 +181,7 @@ bool WriteFileAtomically(char const* givenPath, void const* data, size_t size) {
         fd = mkostemp(temp.text, O_CLOEXEC);
         int const madeError = errno;
         if (fd >= 0) {
-            if (sFaultHook != nullptr) sFaultHook("note");
+            if (sNoteHook != nullptr) sNoteHook("note");
             pending = RegisterPending(temp.text);
         }
         if (blocked) pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -54,7 +54,8 @@ int RemoveStrayAtomicTempFiles(char const* folder, int depth);
 // A seam for tests: when set, called before each step with its name ("open", "write", "sync",
 // "close", "rename", "syncfolder"); returning false makes that step fail as if the system refused it,
 // with the error the hook left in errno (EACCES for "open" and EIO for the others when it left none).
-// Also called with "note" once the temporary file is made, before it is noted as a write in progress (the
-// quit signals held back meanwhile); its answer is not taken there.
 typedef bool (*NAtomicFileFaultHook)(char const* step);
 void SetAtomicFileFaultHook(NAtomicFileFaultHook hook);
+// A second seam: called with "note" once the temporary file is made, before it is noted as a write in
+// progress (the quit signals held back meanwhile), which is no step that can fail; its answer is not taken.
+void SetAtomicFileNoteHook(NAtomicFileFaultHook hook);

@@ -68,7 +68,7 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
             sSecondSignal = c.second;
             sStepOfTheFirst = c.firstStep;
             sStepOfTheSecond = c.secondStep;
-            SetAtomicFileFaultHook([](char const* step) {
+            NAtomicFileFaultHook const signalAtTheSteps = [](char const* step) {
                 if (std::string(step) == sStepOfTheFirst) {
                     raise(sFirstSignal);
                     // The first is only noted: the program goes on to quit in its own time.
@@ -77,7 +77,9 @@ TEST(QuitSignal, EachQuitSignalAsksToQuitAndASecondOneDuringAWriteLeavesNoTempor
                 // The second ends the process here, or as soon as it is let through.
                 if (std::string(step) == sStepOfTheSecond) raise(sSecondSignal);
                 return true;
-            });
+            };
+            SetAtomicFileFaultHook(signalAtTheSteps);
+            SetAtomicFileNoteHook(signalAtTheSteps);
             WriteFileAtomically(target.c_str(), "replacement", 11);
             _exit(5);
         }
