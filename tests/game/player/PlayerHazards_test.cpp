@@ -226,8 +226,11 @@ TEST_F(PlayerHazards, ACrumblingBridgeGivesWayUnderTheFeetAndComesBack) {
     EXPECT_NEAR(onIt, 30, 3) << "stood on it while it crumbled, four steps of just over 0.125 s";
     EXPECT_NEAR(Position().y, RestOn(20), 1e-3f) << "then fell through to the floor";
     EXPECT_FALSE(world.FindTile(0, 0, 5, 16, world.currentRect).HasCell());
-    PhysicsHarness::Now() += 3.0f;
-    world.UpdateTileEdits();
+    // Three seconds of fixed steps, as the game works the edits off: a tile counts the steps it waits.
+    for (int k = 0; k < 180; ++k) {
+        PhysicsHarness::Now() += kStep;
+        world.UpdateTileEdits();
+    }
     EXPECT_TRUE(world.FindTile(0, 0, 5, 16, world.currentRect).HasCell()) << "back after the region's two seconds";
 }
 
