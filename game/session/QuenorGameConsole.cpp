@@ -291,6 +291,13 @@ void ConsoleRefill(NUtilVector<char*>&, void*) {
     Print(NString("Coins, keys, ammunition and bombs are filled."));
 }
 
+// The session torn down and built again from the saved game, as a replay of it starts.
+void RebuildFromSave(QuenorGame* game, NPlayerProfile const& profile, NHashedString const& savedGameName) {
+    game->TearDownSession();
+    NSerialResource::GetInstance()->Load(profile, NSavedGame(savedGameName));
+    RestoreWorldEntity(game);
+}
+
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (tokens.count < 3) return;
     QuenorGame* const game = ConsoleGame();
@@ -318,9 +325,7 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         // The recording goes on from the state just saved as its replay will read it back, not from the
         // live one: the save does not hold all of that (a turret's stream timers, places exactly as they
         // were), and a replay would part from its recording at the first step.
-        game->TearDownSession();
-        saves->Load(profile, NSavedGame(savedGameName));
-        RestoreWorldEntity(game);
+        RebuildFromSave(game, profile, savedGameName);
         // A new recording starts from the state just saved: events left from an earlier one would be
         // replayed over it from step 0.
         recorder->Reset();
@@ -328,9 +333,7 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {
         recorder->LoadFromFile(recordingPath.text);
-        game->TearDownSession();
-        saves->Load(profile, NSavedGame(savedGameName));
-        RestoreWorldEntity(game);
+        RebuildFromSave(game, profile, savedGameName);
         recorder->TogglePlayback();
     } else if (strcasecmp(action, "stop") == 0) {
         if (recorder->mode == NInputRecorder::kRecording) {
