@@ -103,3 +103,18 @@ void* NVertexStreamSet::LockStreamByUsage(StreamUsage usage, bool discard, bool 
 }
 
 void NVertexStreamSet::UnlockStreamByUsage(StreamUsage usage) { UnlockStream(FindStream(usage)); }
+
+bool NVertexStreamSet::FlipSecondCoordinate(StreamUsage usage) {
+    int const stream = FindStream(usage);
+    if (stream < 0) return false;
+    int const stride = streams[stream].stride;
+    // A vertex of one float has no second coordinate: its v would be the next vertex's, and the last one's
+    // past the end of the buffer.
+    if (stride < static_cast<int>(2 * sizeof(float)) || stride % static_cast<int>(sizeof(float)) != 0) return false;
+    float* const values = static_cast<float*>(LockStream(stream, false, false));
+    if (values == nullptr) return false;
+    int const step = stride / static_cast<int>(sizeof(float));
+    for (int i = 0; i < vertexCount; ++i) values[i * step + 1] = 1.0f - values[i * step + 1];
+    UnlockStream(stream);
+    return true;
+}

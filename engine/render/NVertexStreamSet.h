@@ -40,6 +40,10 @@ public:
     void UnlockStream(int stream);  // nothing for a stream the set lacks or one not locked
     void* LockStreamByUsage(StreamUsage usage, bool discard, bool noOverwrite);  // null when no stream has it
     void UnlockStreamByUsage(StreamUsage usage);
+    // Turns the second coordinate of every vertex of the first stream of that usage upside down (v becomes
+    // 1 - v), for pictures stored bottom row first. False, and nothing changed, for a stream the set lacks,
+    // one narrower than two floats a vertex, or one that cannot be mapped.
+    bool FlipSecondCoordinate(StreamUsage usage);
 
     NVertexStreamSet(NVertexStreamSet const&) = delete;
     NVertexStreamSet& operator=(NVertexStreamSet const&) = delete;

@@ -84,16 +84,14 @@ void LoadMonitorModel(char const* path, NMesh* mesh) {
     LoadM3DFile(path, mesh);
     NVertexStreamSet* const streams = mesh->vertexStreams;
     if (streams == nullptr) return;
-    int const stream = streams->FindStream(SU_TEXCOORD0);
-    if (stream < 0) {
+    if (streams->FindStream(SU_TEXCOORD0) < 0) {
         LogIfLogging(FormatString("The monitor model \"%s\" has no texture coordinates", path));
         return;
     }
-    float* const uv = static_cast<float*>(streams->LockStream(stream, false, false));
-    if (uv == nullptr) return;
-    int const stride = streams->streams[stream].stride / static_cast<int>(sizeof(float));
-    for (int i = 0; i < streams->vertexCount; ++i) uv[i * stride + 1] = 1.0f - uv[i * stride + 1];
-    streams->UnlockStream(stream);
+    // The model's pictures are stored top row first.
+    if (!streams->FlipSecondCoordinate(SU_TEXCOORD0)) {
+        LogIfLogging(FormatString("The monitor model \"%s\" has texture coordinates that cannot be turned upright (fewer than two values a vertex, or a buffer that cannot be mapped); its picture is drawn as stored", path));
+    }
 }
 
 NCamera* MakeSceneCamera() {

@@ -3,8 +3,10 @@
 
 #include "NVertexStreamSet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MeshGLTest.h"
 #include "NGLObjectIndexBuffer.h"
@@ -144,6 +146,32 @@ TEST_F(VertexStreamSetTest, ADynamicStreamWithoutDataIsMadeUnfilledAndHoldsWhatA
     ASSERT_NE(positions, nullptr);
     EXPECT_EQ(std::memcmp(positions, kPositions, sizeof(kPositions)), 0);
     set.UnlockStream(0);
+}
+
+// A picture stored top row first is drawn upright by turning each vertex's v over. A stream of one value a
+// vertex has no v: turned as if it had, the last vertex's would be written past the end of the buffer.
+TEST_F(VertexStreamSetTest, TheSecondCoordinateIsTurnedOverOnlyInAStreamOfTwoOrMoreValuesAVertex) {
+    auto const TexCoord = [](int n) { return static_cast<StreamUsage>(SU_TEXCOORD0 + n); };
+    float const wide[] = {0.0f, 0.25f, 7.0f, 1.0f, 0.5f, 8.0f};  // three values a vertex
+    float const narrow[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    NVertStr const streams[] = {NVertStr(kPositions, 12, SU_POSITION, false), NVertStr(kUVs, 8, SU_TEXCOORD0, false),
+                                NVertStr(wide, 12, TexCoord(1), false), NVertStr(narrow, 4, TexCoord(2), false)};
+    NVertexStreamSet set(streams, 4, 2, false);
+    ASSERT_EQ(set.streamCount, 4);
+    auto read = [&](int stream, int count) {
+        std::vector<float> values(static_cast<size_t>(count));
+        float const* const mapped = static_cast<float const*>(set.LockStream(stream, false, false));
+        if (mapped != nullptr) std::copy(mapped, mapped + count, values.begin());
+        set.UnlockStream(stream);
+        return values;
+    };
+    EXPECT_TRUE(set.FlipSecondCoordinate(SU_TEXCOORD0));
+    EXPECT_EQ(read(1, 4), (std::vector<float>{0.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(set.FlipSecondCoordinate(TexCoord(1)));
+    EXPECT_EQ(read(2, 6), (std::vector<float>{0.0f, 0.75f, 7.0f, 1.0f, 0.5f, 8.0f}));
+    EXPECT_FALSE(set.FlipSecondCoordinate(TexCoord(2))) << "one value a vertex";
+    EXPECT_EQ(read(3, 2), (std::vector<float>{0.0f, 0.25f})) << "left as it was";
+    EXPECT_FALSE(set.FlipSecondCoordinate(TexCoord(3))) << "a stream the set lacks";
 }
 
 TEST_F(VertexStreamSetTest, DestroyingTheSetReleasesEveryBufferAndTheDeclaration) {
