@@ -76,9 +76,9 @@ void BulletComponent::Tick(uint8_t group, float step) {
 bool BulletComponent::HoldsFire(NVec3 const& position) {
     GameServices const& services = GetGameServices();
     if (services.isBossIntroRunning != nullptr && services.isBossIntroRunning()) return true;
-    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
-    if (camera == nullptr) return false;
-    ViewRect const view = CameraViewRect(*camera, 0.0f);
+    // The view the steps keep, not the drawn camera, which follows the hero between steps as frames fall.
+    ViewRect view;
+    if (!StepViewRect(0.0f, view)) return false;
     return position.x < view.left || position.x > view.right || position.y < view.top || position.y > view.bottom;
 }
 

@@ -40,8 +40,8 @@ public:
     void PostTick(uint8_t, float) override {}
 
     static NHashedString const& BulletDefinition();  // "Bullet.ndd"
-    // Whether the turret at that position holds its fire: out of the camera's view or during a boss's
-    // intro. Without a game camera or intro link nothing holds it.
+    // Whether the turret at that position holds its fire: out of the view the fixed steps keep (never the
+    // camera as drawn), or during a boss's intro. Without a step view or intro link nothing holds it.
     static bool HoldsFire(NVec3 const& position);
 
 private:

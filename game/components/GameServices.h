@@ -24,6 +24,9 @@ struct GameServices {
     NEntity* (*getNamedEntity)(NString const& name) = nullptr;  // a persistent entity by name ("World Loot Entity")
     World* (*getWorld)() = nullptr;                 // the World of the running game
     NCamera* (*getCamera)() = nullptr;              // the game's camera handed to components
+    // The eye the fixed steps decide by what is in view: the drawn camera's follow of the player, kept from
+    // the steps' own state; false without a player.
+    bool (*getStepViewEye)(NVec3& eye) = nullptr;
     // The current room's area in pixels from its top-left corner: top, bottom, left, right.
     bool (*getRoomAreaBounds)(float bounds[4]) = nullptr;
     NUtilVector<NHandle>* (*getStartPoints)() = nullptr;  // the start points of the loaded room

@@ -1,5 +1,6 @@
 #include "ViewBounds.h"
 
+#include "GameServices.h"
 #include "NAnimComponent.h"
 #include "NCamera.h"
 #include "NCollisionComponent.h"
@@ -14,16 +15,25 @@ bool Outside(float minX, float minY, float maxX, float maxY, ViewRect const& rec
            ((edges & kViewEdgeTop) != 0 && maxY < rect.top) || ((edges & kViewEdgeBottom) != 0 && minY > rect.bottom);
 }
 
-}  // namespace
-
-ViewRect CameraViewRect(NCamera const& camera, float margin) {
-    NVec3 const eye = camera.GetPosition();
+ViewRect RectAround(NVec3 const& eye, float margin) {
     ViewRect rect;
     rect.left = eye.x - kViewHalfWidth - margin;
     rect.right = eye.x + kViewHalfWidth + margin;
     rect.top = eye.y - kViewHalfHeight - margin;
     rect.bottom = eye.y + kViewHalfHeight + margin;
     return rect;
+}
+
+}  // namespace
+
+ViewRect CameraViewRect(NCamera const& camera, float margin) { return RectAround(camera.GetPosition(), margin); }
+
+bool StepViewRect(float margin, ViewRect& rect) {
+    GameServices const& services = GetGameServices();
+    NVec3 eye;
+    if (services.getStepViewEye == nullptr || !services.getStepViewEye(eye)) return false;
+    rect = RectAround(eye, margin);
+    return true;
 }
 
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges) {

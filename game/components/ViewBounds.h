@@ -25,6 +25,9 @@ constexpr float kViewHalfWidth = 128.0f;   // half a room's 256 pixels
 constexpr float kViewHalfHeight = 104.0f;  // half a room's 208 pixels
 
 ViewRect CameraViewRect(NCamera const& camera, float margin);  // the camera's eye +- half a room, widened
+// The same from the eye the fixed steps keep (the game's step view), for what a step decides by sight;
+// false when the game keeps none (no game link, no player).
+bool StepViewRect(float margin, ViewRect& rect);
 
 // Beyond a watched edge: strictly, so a part that touches an edge is still inside.
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges);  // false without a primary primitive

@@ -80,6 +80,8 @@ void Cam2DComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     ReadEZBool(node, k.smoothX, bSmoothExtentsX);
     ReadEZBool(node, k.smoothY, bSmoothExtentsY);
     ReadEZVec2(node, k.extendedExtents, ExtendedExtents);
+    // A restore places the focus anew: the step eye starts again from where it puts him.
+    bStepEyeKnown = false;
 }
 
 NCamera* Cam2DComponent::Camera() {
@@ -172,6 +174,54 @@ void Cam2DComponent::SnapToFocus() {
         camera->SetPosition(ComputeTarget(false, still));
     }
     bSmoothExtentsX = bSmoothExtentsY = false;
+    bStepEyeKnown = false;
+}
+
+NSpatialComponent const* Cam2DComponent::FocusBody() const {
+    NEntity* const focus = Cast<NEntity>(const_cast<Cam2DComponent*>(this)->GetFocusHandle().GetObject());
+    return focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
+}
+
+NVec3 Cam2DComponent::StartingStepEye(NSpatialComponent const& focus) {
+    // Where the focus stood as the step began, the place a restore or a snap gave him: however many steps of
+    // no length a replay runs before its first, and whether its first moves him, the eye starts alike.
+    NVec3 const at = focus.Game_Prev.Position, now = focus.Game_Curr.Position;
+    float x = std::isfinite(at.x) ? at.x : now.x, y = std::isfinite(at.y) ? at.y : now.y;
+    ClampToArea(x, y, Area(false));
+    return NVec3(x, y, kSnapDepth);
+}
+
+void Cam2DComponent::UpdateStepEye() {
+    NSpatialComponent const* const spatial = FocusBody();
+    if (spatial == nullptr) return;
+    NVec3 const p = spatial->Game_Curr.Position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    float const* const area = Area(false);
+    if (!bStepEyeKnown) {
+        StepEye = StartingStepEye(*spatial);
+    } else if (!std::equal(area, area + 4, StepEyeArea)) {
+        // Another area (a room entered): the eye starts on him there.
+        StepEye = NVec3(p.x, p.y, kSnapDepth);
+    }
+    std::copy(area, area + 4, StepEyeArea);
+    bStepEyeKnown = true;
+    float x = std::min(std::max(StepEye.x, p.x - CameraExtents.x), p.x + CameraExtents.x);
+    float y = std::min(std::max(StepEye.y, p.y - CameraExtents.y), p.y + CameraExtents.y);
+    ClampToArea(x, y, area);
+    StepEye.x = x;
+    StepEye.y = y;
+}
+
+bool Cam2DComponent::GetStepEye(NVec3& eye) const {
+    if (bStepEyeKnown) {
+        eye = StepEye;
+        return true;
+    }
+    // Asked before the focus's first step since a restore or a snap: where that step will start it.
+    NSpatialComponent const* const spatial = FocusBody();
+    if (spatial == nullptr) return false;
+    eye = StartingStepEye(*spatial);
+    return true;
 }
 
 void Cam2DComponent::SetFocusEntity(NHandle focus) {

@@ -11,6 +11,7 @@
 #include "NVec2.h"
 
 class NCamera;
+class NSpatialComponent;
 
 class Cam2DComponent : public NSerialComponent {
     N_DECLARE_RTTI(Cam2DComponent, NSerialComponent)
@@ -31,6 +32,13 @@ public:
     int LookDirection = 0;        // 0 none, 1 down, 2 up
     float LookStartTime = -1.0f;
     bool bLookActive = false;
+    // The eye the fixed steps decide by (a turret holding its fire out of view): the drawn camera's follow
+    // window kept from each step's own state (the focus's place after the step, the room's area), never from
+    // a frame's interpolation or time, so that the same play holds it at the same steps at any frame rate.
+    // It starts on the focus, as the drawn camera snaps there, at a restore, a snap and a change of area.
+    // Not saved: a restore starts it again.
+    NVec3 StepEye;
+    bool bStepEyeKnown = false;
 
     explicit Cam2DComponent(EEnforcement enforcement = kEnforce);
     ~Cam2DComponent() override;
@@ -39,6 +47,8 @@ public:
     void SnapToFocus();
     void SetFocusEntity(NHandle focus);
     void UpdateLook(int direction);
+    void UpdateStepEye();               // once a fixed step, after the focus moved
+    bool GetStepEye(NVec3& eye) const;  // false without a focus to follow
     NVec3 ComputeTarget(bool extended, bool& stillExtended);
     NVec3 ComputeTransitionTarget(NVec2 offset, bool keepX, bool keepY);
     NVec3 GetFocusPosition(bool previousFrame);
@@ -50,4 +60,7 @@ public:
 
 private:
     NCamera* Camera();
+    NSpatialComponent const* FocusBody() const;
+    static NVec3 StartingStepEye(NSpatialComponent const& focus);
+    float StepEyeArea[4] = {};  // the area the step eye was kept in: another one starts it again
 };

@@ -125,6 +125,8 @@ void PlayerBase::PostTick(uint8_t group, float dt) {
         UpdateFootsteps(physics, body, before, dt);
         UpdateRoomExit();
         UpdateAnimation(dt);
+        // What the next step decides by sight (a turret out of view holds its fire) follows the step's places.
+        if (Cam2DComponent* const camera = GetComponent<Cam2DComponent>()) camera->UpdateStepEye();
     } else if (group == kTickGroupGameFrame) {
         // Positional sound is heard from where the player is, whichever entity the player is this frame.
         NAudioComponent::SetListener(GetHandle());

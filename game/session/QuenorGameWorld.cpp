@@ -3,6 +3,7 @@
 
 #include "QuenorGame.h"
 
+#include "Cam2DComponent.h"
 #include "CampaignThemes.h"
 #include "CrouchComponent.h"
 #include "GameServices.h"
@@ -125,6 +126,13 @@ World* GameWorldLink() {
 NCamera* MainCameraLink() {
     QuenorGame* const game = WorldGame();
     return game != nullptr ? game->GameCamera : nullptr;
+}
+
+bool StepViewEyeLink(NVec3& eye) {
+    QuenorGame* const game = WorldGame();
+    NEntity* const player = game != nullptr ? Cast<NEntity>(game->GetPlayerEntity().GetObject()) : nullptr;
+    Cam2DComponent const* const camera = player != nullptr ? player->GetComponent<Cam2DComponent>() : nullptr;
+    return camera != nullptr && camera->GetStepEye(eye);
 }
 
 // The scroll's start: the old room's picture moves to the spare meshes and the world travels to the
@@ -388,6 +396,7 @@ void QuenorGame::InstallWorldLinks() {
     components.getWorldEntity = &WorldEntityLink;
     components.getWorld = &GameWorldLink;
     components.getCamera = &MainCameraLink;
+    components.getStepViewEye = &StepViewEyeLink;
     components.moveToRoom = &MoveToRoomLink;
     components.resolveContentPath = &ContentPathLink;
     components.resolveLocSource = &LocSourceLink;

@@ -111,49 +111,61 @@ TEST_F(Movers, AStepLongerThanTheRateFiresSeveralBulletsAndAMissingBulletOnlyAdv
     EXPECT_EQ(GameEntities().size(), 3u);
 }
 
-// A turret shoots only at a player who can see it: out of the camera's view (one screen round its eye) or
-// while a boss is introduced its streams wait, and they go on from where they stood once it is seen again.
-TEST_F(Movers, ATurretHoldsItsFireOutOfTheCamerasViewAndDuringABossIntro) {
+// A turret shoots only at a player who can see it: out of the view the fixed steps keep (one screen round
+// the step eye) or while a boss is introduced its streams wait, and they go on from where they stood once it
+// is seen again. The camera as drawn follows the hero between steps as each frame falls and decides nothing
+// here: it is left far off, as a frame might leave it.
+TEST_F(Movers, ATurretHoldsItsFireOutOfTheStepsViewAndDuringABossIntro) {
     EntityTest::AddDefinition("Bullet.ndd", "<Spatial/>");
     static NCamera camera{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
-    static bool introducing = false;
-    camera.SetPosition(NVec3(128.0f, 104.0f, -17.0f));  // the screen 0..256 by 0..208
+    static NVec3 eye;
+    static bool introducing = false, eyeKnown = true;
+    camera.SetPosition(NVec3(1000.0f, 1000.0f, -17.0f));
     introducing = false;
     GameServices services = GetGameServices();
     services.getCamera = [] { return &camera; };
+    services.getStepViewEye = [](NVec3& out) {
+        out = eye;
+        return eyeKnown;
+    };
     services.isBossIntroRunning = [] { return introducing; };
     SetGameServices(services);
     struct Case {
         char const* name;
         NVec3 at;
+        bool known;  // the steps keep an eye yet
         bool intro;
         bool fires;
     } const cases[] = {
-        {"in view", {200.0f, 100.0f, 0.0f}, false, true},
-        {"at the view's edge", {256.0f, 208.0f, 0.0f}, false, true},
-        {"right of the view", {300.0f, 100.0f, 0.0f}, false, false},
-        {"below the view", {128.0f, 300.0f, 0.0f}, false, false},
-        {"in view during an intro", {200.0f, 100.0f, 0.0f}, true, false},
+        {"in view", {200.0f, 100.0f, 0.0f}, true, false, true},
+        {"at the view's edge", {256.0f, 208.0f, 0.0f}, true, false, true},
+        {"right of the view", {300.0f, 100.0f, 0.0f}, true, false, false},
+        {"below the view", {128.0f, 300.0f, 0.0f}, true, false, false},
+        {"in view during an intro", {200.0f, 100.0f, 0.0f}, true, true, false},
+        // Before the player's first step nothing holds it, as without a camera before.
+        {"far off before the steps keep a view", {900.0f, 900.0f, 0.0f}, false, false, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         GameEntities().clear();
         introducing = c.intro;
+        eyeKnown = c.known;
+        eye = NVec3(128.0f, 104.0f, -17.0f);  // the screen 0..256 by 0..208
         NEntity* const turret = Build(At(c.at.x, c.at.y) + "<Bullet><Stream Phase=\"0.5\" Rate=\"1\"/></Bullet>");
         BulletComponent* const bullets = turret->GetComponent<BulletComponent>();
         bullets->Tick(kTickGroupFixedStep, 2.0f);
         EXPECT_EQ(GameEntities().size(), c.fires ? 2u : 0u);
         // Two shots at 0.5 and 1.5 s leave half a period; a held stream still waits its whole phase.
         EXPECT_NEAR(bullets->streams[0].Timer, 0.5f, 1e-5f);
-        // Seen again (the camera over it, the intro over): the stream goes on from its phase.
-        camera.SetPosition(NVec3(c.at.x, c.at.y, -17.0f));
+        // Seen again (the step view over it, the intro over): the stream goes on from its phase.
+        eye = NVec3(c.at.x, c.at.y, -17.0f);
         introducing = false;
         bullets->Tick(kTickGroupFixedStep, 0.5f);
         EXPECT_EQ(GameEntities().size(), c.fires ? 3u : 1u);
-        camera.SetPosition(NVec3(128.0f, 104.0f, -17.0f));
         NEntityFactory::DestroyEntity(turret);
         for (NEntity* bullet : GameEntities()) NEntityFactory::DestroyEntity(bullet);
     }
+    eyeKnown = true;
 }
 
 TEST_F(Movers, ARebuiltTurretStartsEveryStreamAgainFromItsPhase) {

@@ -611,30 +611,49 @@ std::string FirstDifference(std::vector<std::string> const& recorded, std::vecto
     return std::string();
 }
 
-// A recording made by "attract record" with a flyer near the hero and a shooter at the edge of his view
-// replays as it was recorded: at each of its steps the hero, the flyer, the shooter and every bullet stand
+// A recording made by "attract record" with a flyer near the hero and a shooter at the edge of his view,
+// which comes into it as he walks, replays as it was recorded: at each of its steps the hero, the flyer, the shooter and every bullet stand
 // where they stood, replayed at 144 frames a second and at 7 (several steps a frame), each after other play
 // in the same program. Before, the flyer bobbed by the program's clock since its start (a drone recorded at
-// 148.41 px was replayed at 148.87 and 149.06, the hero hit hundreds of steps apart), and the recording
+// 148.41 px was replayed at 148.87 and 149.06, the hero hit hundreds of steps apart), the shooter held its
+// fire by the camera as drawn, which follows the hero between steps as the frames fall, and the recording
 // went on from the live state, which its saved state does not hold whole (the shooter's timers, the
 // places as the save writes them).
 TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyFrameRate) {
     ASSERT_NO_FATAL_FAILURE(NewDevGame());
     test_support::WatchPushedKeys();
+    // Rooms wider than a screen, where the view follows the hero across: the first room of a region of
+    // several rooms side by side, unless he stands in one.
+    if (game->world.currentRect.maxX - game->world.currentRect.minX < 2) {
+        bool found = false;
+        for (uint32_t i = 0; i < game->world.activeRegions.count && !found; ++i) {
+            RoomRect const bounds = game->world.activeRegions[i].bounds;
+            if (bounds.maxX - bounds.minX < 2) continue;
+            for (int32_t y = bounds.minY; y < bounds.maxY && !found; ++y) {
+                if (game->world.FindRoomOrNull(bounds.minX, y) == nullptr) continue;
+                found = true;
+                ASSERT_NO_FATAL_FAILURE(MoveTo(MakeRoomCoord(bounds.minX, y)));
+            }
+        }
+        ASSERT_TRUE(found) << "the fixed seed's first land has a region of rooms side by side";
+        Frames(30);
+    }
     ASSERT_TRUE(RunUntil([&] { return game->frameDelta > 0.0f; }));
     NEntity* const hero = game->PlayerEntity;
     ASSERT_NE(hero, nullptr);
     NVec3 const at = hero->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-    // The right edge of the hero's view: the room area's, or a screen's width from the eye that follows him.
+    // The right edge of the hero's view: a screen's width from the eye that follows him, kept inside the
+    // room area; the shooter stands just beyond it, and comes into view as he walks right.
     float const* const area = game->world.viewBounds;  // top, bottom, left, right
     float const eyeX = std::min(std::max(at.x, area[2] + 128.0f), area[3] - 128.0f);
+    ASSERT_LT(eyeX + 136.0f, area[3] - 64.0f) << "room for the view to follow the hero right, from " << at.x << " in " << area[2] << ".." << area[3];
     struct Placed {
         char const* definition;
         unsigned int guid;
         NVec3 place;
     } const placed[] = {
         {"City Lampmoth.ndd", 0xFEED0001u, NVec3(at.x + 40.0f, at.y - 36.0f, 0.0f)},
-        {"Catacombs Skull Spitter.ndd", 0xFEED0002u, NVec3(eyeX + 124.0f, at.y - 20.0f, 0.0f)},
+        {"Catacombs Skull Spitter.ndd", 0xFEED0002u, NVec3(eyeX + 136.0f, at.y - 20.0f, 0.0f)},
     };
     for (Placed const& p : placed) {
         NUtilVector<NHashedString> files;
