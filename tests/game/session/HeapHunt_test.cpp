@@ -17,7 +17,9 @@
 // walked out of the first region's left side and stands still there while, after a "forcesave", a bare
 // "forceload" is typed at the console that many times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the
 // play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one,
-// each frame presented as the game presents it).
+// each frame presented as the game presents it), HUNT_SOUND ("none": no sound device, as on a machine
+// without one, where the game runs silent, with no mixing or music thread; "off": SDL's audio not started
+// at all; otherwise SDL's dummy driver).
 // Among the restores the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
 
 #include <gtest/gtest.h>
@@ -319,6 +321,15 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
     if (std::sscanf(Env("HUNT_WINDOW", "").c_str(), "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth >= 320 && windowHeight >= 240) {
         video = "[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(windowWidth) + "\r\nHeightWindowed: " + std::to_string(windowHeight) +
                 "\r\nDelayPresentation: false\r\n";
+    }
+    std::string const sound = Env("HUNT_SOUND", "");
+    if (sound == "none") {
+        // A driver that opens no device: ALSA without its configuration has no default device to open.
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    } else if (sound == "off") {
+        // No driver at all: SDL's audio does not start, and none of its threads with it.
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     }
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
                                       "\r\n\r\n" + video,
