@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -65,6 +66,7 @@ NStartup::NStartup() {
 }
 
 bool NStartup::StartSDL() {
+    KeepSoftwareRasterizerOnTheGamesThread();
     // Starting every subsystem at once fails as a whole on a machine without a sound device (SDL then
     // stops the ones it had started), so the devices a machine may lack start one by one.
     bool const started = SDL_Init(kRequiredSubsystems) == 0;
@@ -86,6 +88,18 @@ bool NStartup::StartSDL() {
 }
 
 bool NStartup::VideoStartFailed() { return sVideoStartFailed; }
+
+void NStartup::KeepSoftwareRasterizerOnTheGamesThread() {
+    // Mesa's software renderer (llvmpipe: a machine without a GPU, a virtual display) rasterizes on threads
+    // of its own, one a core, unless LP_NUM_THREADS says otherwise. In Mesa 22.3 (Debian 12) the game's
+    // thread, starting a new batch, reads a finished batch's fence as done without its lock and frees it
+    // while the drawing thread that finished it is still signalling it: that thread's last writes (the
+    // fence's mutex released) land in freed memory, damage the C library's heap, and the game dies minutes
+    // or hours later in an unrelated allocation. Rasterized on the game's thread, a batch is drawn and its
+    // fence signalled before the call that queued it returns. Read when the GL library makes its screen,
+    // so set before the video starts; a value the environment gives is kept.
+    setenv(kSoftwareRasterizerThreadsVariable, "0", 0);
+}
 
 // ---- Splash window --------------------------------------------------------------------------------
 

@@ -17,6 +17,11 @@ public:
     static unsigned int const kOptionalSubsystems;
     static bool StartSDL();  // true when the required subsystems started
     static bool VideoStartFailed();  // SDL's video was asked to start here and could not
+    // The environment variable that sets how many threads of its own Mesa's software renderer draws on.
+    static constexpr char const* kSoftwareRasterizerThreadsVariable = "LP_NUM_THREADS";
+    // Asks Mesa's software renderer to draw on the calling thread (StartSDL does, before the video
+    // starts) unless the environment already says how many threads it draws on.
+    static void KeepSoftwareRasterizerOnTheGamesThread();
 
 private:
     NStartup();

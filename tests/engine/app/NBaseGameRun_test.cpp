@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "NBaseGame.h"
 #include "NCore.h"
 #include "NRenderer.h"
+#include "NStartup.h"
 #include "WholeProgramRun.h"
 
 namespace {
@@ -70,6 +75,45 @@ TEST(BaseGameRun, TheWindowIsClearedToTheConfiguredBackgroundColour) {
     ASSERT_NE(lost, std::string::npos) << log;
     ASSERT_NE(reset, std::string::npos) << log;
     EXPECT_LT(lost, reset);
+}
+
+// Threads of this process whose name begins so (Mesa names its rasterizer's "llvmpipe-0", "llvmpipe-1"...).
+int ThreadsNamed(char const* prefix) {
+    int found = 0;
+    DIR* const tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (dirent const* const task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name.compare(0, std::strlen(prefix), prefix) == 0) ++found;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// Mesa 22.3's software renderer, drawing on threads of its own, can free a finished batch's fence while the
+// thread that finished it still signals it, and the heap it damages ends the game long after. The game asks
+// it to draw on the game's thread; a count the environment gives is kept.
+TEST(BaseGameRun, MesasSoftwareRendererDrawsOnTheGamesThreadUnlessTheEnvironmentAsksForThreads) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    ScopedEnvVar threads(NStartup::kSoftwareRasterizerThreadsVariable);
+    struct Case {
+        char const* environment;  // null: not set
+        int rasterizerThreads;
+    } const cases[] = {{nullptr, 0}, {"2", 2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.environment != nullptr ? c.environment : "not set");
+        threads.Set(c.environment);
+        WholeProgramRun run("vork_rasterizer");
+        ASSERT_NO_FATAL_FAILURE(run.Start("DoLogging: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo)));
+        char const* const renderer = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
+        if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr) GTEST_SKIP() << "not Mesa's software renderer: " << (renderer != nullptr ? renderer : "?");
+        run.game->RunPass();
+        EXPECT_EQ(ThreadsNamed("llvmpipe-"), c.rasterizerThreads);
+        char const* const now = getenv(NStartup::kSoftwareRasterizerThreadsVariable);
+        EXPECT_STREQ(now != nullptr ? now : "", c.environment != nullptr ? c.environment : "0");
+    }
 }
 
 }  // namespace
