@@ -322,11 +322,13 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         video = "[Video]\r\nFullscreen: false\r\nWidthWindowed: " + std::to_string(windowWidth) + "\r\nHeightWindowed: " + std::to_string(windowHeight) +
                 "\r\nDelayPresentation: false\r\n";
     }
+    // The fixture puts the driver back; the ALSA configuration goes back with the run.
     std::string const sound = Env("HUNT_SOUND", "");
+    ScopedEnvVar alsaConfiguration("ALSA_CONFIG_PATH");
     if (sound == "none") {
         // A driver that opens no device: ALSA without its configuration has no default device to open.
         setenv("SDL_AUDIODRIVER", "alsa", 1);
-        setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+        alsaConfiguration.Set("/dev/null");
     } else if (sound == "off") {
         // No driver at all: SDL's audio does not start, and none of its threads with it.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
