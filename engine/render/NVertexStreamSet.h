@@ -41,8 +41,8 @@ public:
     void* LockStreamByUsage(StreamUsage usage, bool discard, bool noOverwrite);  // null when no stream has it
     void UnlockStreamByUsage(StreamUsage usage);
     // Turns the second coordinate of every vertex of the first stream of that usage upside down (v becomes
-    // 1 - v), for pictures stored bottom row first. False, and nothing changed, for a stream the set lacks,
-    // one narrower than two floats a vertex, or one that cannot be mapped.
+    // 1 - v), for coordinates made for pictures stored the other way up. False, and nothing changed, for a
+    // stream the set lacks, one narrower than two floats a vertex, or one that cannot be mapped.
     bool FlipSecondCoordinate(StreamUsage usage);
 
     NVertexStreamSet(NVertexStreamSet const&) = delete;

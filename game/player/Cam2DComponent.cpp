@@ -89,14 +89,13 @@ NCamera* Cam2DComponent::Camera() {
     return component != nullptr ? component->camera : nullptr;
 }
 
-NHandle Cam2DComponent::GetFocusHandle() {
+NHandle Cam2DComponent::GetFocusHandle() const {
     if (FocusEntity.GetObject() != nullptr) return FocusEntity;
     return owner != nullptr ? owner->GetHandle() : NHandle();
 }
 
 NVec3 Cam2DComponent::GetFocusPosition(bool previousFrame) {
-    NEntity* const focus = Cast<NEntity>(GetFocusHandle().GetObject());
-    NSpatialComponent* const spatial = focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
+    NSpatialComponent const* const spatial = FocusBody();
     if (spatial == nullptr) return NVec3();
     return previousFrame ? spatial->Render_Prev.Position : spatial->Render_Curr.Position;
 }
@@ -178,7 +177,7 @@ void Cam2DComponent::SnapToFocus() {
 }
 
 NSpatialComponent const* Cam2DComponent::FocusBody() const {
-    NEntity* const focus = Cast<NEntity>(const_cast<Cam2DComponent*>(this)->GetFocusHandle().GetObject());
+    NEntity* const focus = Cast<NEntity>(GetFocusHandle().GetObject());
     return focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
 }
 

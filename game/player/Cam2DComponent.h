@@ -52,7 +52,7 @@ public:
     NVec3 ComputeTarget(bool extended, bool& stillExtended);
     NVec3 ComputeTransitionTarget(NVec2 offset, bool keepX, bool keepY);
     NVec3 GetFocusPosition(bool previousFrame);
-    NHandle GetFocusHandle();
+    NHandle GetFocusHandle() const;
 
     void ReadDefinition(NDefFileNode const& node, bool fromSave) override;  // "Extent"
     NHashedString GetSerialDataTag() override;  // "Cam2D"

@@ -18,8 +18,7 @@
 // "forceload" is typed at the console that many times, HUNT_FORCELOAD_EVERY seconds apart (3.8); then the
 // play goes on as before), HUNT_WINDOW ("1280x720": the window's size, instead of the tests' small one,
 // each frame presented as the game presents it), HUNT_SOUND ("none": no sound device, as on a machine
-// without one, where the game runs silent, with no mixing or music thread; "off": SDL's audio not started
-// at all; otherwise SDL's dummy driver).
+// without one, where the game runs silent, with no mixing or music thread; otherwise SDL's dummy driver).
 // Among the restores the driver makes, "forceload" is typed at the console too, bare or after a "forcesave".
 
 #include <gtest/gtest.h>
@@ -329,9 +328,6 @@ TEST_F(HeapHunt, DISABLED_PlayAmongFoes) {
         // A driver that opens no device: ALSA without its configuration has no default device to open.
         setenv("SDL_AUDIODRIVER", "alsa", 1);
         alsaConfiguration.Set("/dev/null");
-    } else if (sound == "off") {
-        // No driver at all: SDL's audio does not start, and none of its threads with it.
-        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     }
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + timing + "FixedSeed: " + std::to_string(seed) +
                                       "\r\n\r\n" + video,
