@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "NAudioInterface.h"
+#include "NAudioOfflineRenderer.h"
 #include "NCore.h"
 #include "NLogger.h"
 #include "NMusicThread.h"
@@ -13,6 +14,7 @@
 #include "NSoundGroup.h"
 #include "NStreamingAudio.h"
 #include "NStringMgr.h"
+#include "NTimer.h"
 #include "NWaveFile.h"
 
 namespace {
@@ -21,6 +23,10 @@ namespace {
 constexpr float kDefaultStreamLength = 0.5f;
 constexpr float kDefaultStreamUpdatePercent = 0.25f;
 constexpr float kDefaultStreamWriteDelay = 0.05f;
+// Running silent, the most real time one frame's update catches up: after a longer stall (a load, a stop in
+// a debugger) the rest is skipped, since nobody hears it; a one-shot longer than that ends a few frames later
+// instead of at once, and the frame's update never mixes minutes of sound.
+constexpr double kSilentCatchUpSeconds = 1.0;
 
 void LogAudio(char const* text) {
     NCore* const core = NCore::GetInstance();
@@ -44,7 +50,7 @@ char const* const NAudioMgr::kWarningNoDevice = "NoAudioDevice";
 NAudioMgr::NAudioMgr()
     : device(0), masterVolume(1.0f), streamLength(kDefaultStreamLength), streamUpdatePercent(kDefaultStreamUpdatePercent),
       streamWriteDelay(kDefaultStreamWriteDelay), muteWhenUnfocused(false), multiSynthExclusiveChannels(false), musicVolume(1.0f),
-      soundVolume(1.0f), musicThread(nullptr) {}
+      soundVolume(1.0f), musicThread(nullptr), silentRenderer(nullptr), silentCounter(0), silentFrames(0.0) {}
 
 NAudioMgr::~NAudioMgr() {
     CloseDevice();
@@ -78,6 +84,7 @@ bool NAudioMgr::OpenDevice(SDL_Window*, NUtilVector<NHashedString>& warnings) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         LogAudio("NAudioMgr: SDL audio is not running; the game runs silent");
         warnings.push(NHashedString(kWarningNoDevice));
+        RunSilent();
         return false;
     }
     SDL_AudioSpec wanted;
@@ -94,8 +101,10 @@ bool NAudioMgr::OpenDevice(SDL_Window*, NUtilVector<NHashedString>& warnings) {
     if (opened == 0) {
         LogAudio(FormatTempString("NAudioMgr: no audio device could be opened (%s); the game runs silent", SDL_GetError()));
         warnings.push(NHashedString(kWarningNoDevice));
+        RunSilent();
         return false;
     }
+    StopRunningSilent();
     GetAudioBufferLock();  // exists before the first callback
     device = opened;
     LogAudio(FormatTempString("NAudioMgr: audio device %s opened, %d Hz, %d channels", SDL_GetCurrentAudioDriver() != nullptr ? SDL_GetCurrentAudioDriver() : "?",
@@ -115,9 +124,40 @@ void NAudioMgr::StopMusicThread() {
 
 bool NAudioMgr::IsMusicThreadRunning() const { return musicThread != nullptr && musicThread->IsRunning(); }
 
+bool NAudioMgr::IsRunningSilent() const { return silentRenderer != nullptr; }
+
+void NAudioMgr::RunSilent() {
+    // Without a device nothing would ever reach the end of a one-shot's samples or take a stream's messages:
+    // this clock does what the device's callback and the music thread would have done, and drops the sound.
+    if (silentRenderer == nullptr) {
+        silentRenderer = new NAudioOfflineRenderer();
+        silentRenderer->keepOutput = false;
+    }
+    silentCounter = NTimer::ReadCounter();
+    silentFrames = static_cast<double>(silentRenderer->framesMixed);
+}
+
+void NAudioMgr::StopRunningSilent() {
+    delete silentRenderer;
+    silentRenderer = nullptr;
+}
+
+void NAudioMgr::RunSilentClock() {
+    uint64_t const now = NTimer::ReadCounter();
+    // A counter that went back (a test's own source put in) gives no time rather than years of it.
+    uint64_t const ticks = now > silentCounter ? now - silentCounter : 0;
+    silentCounter = now;
+    double seconds = static_cast<double>(ticks) / static_cast<double>(NTimer::ReadCounterFrequency());
+    if (!(seconds <= kSilentCatchUpSeconds)) seconds = kSilentCatchUpSeconds;
+    silentFrames += seconds * kSampleRate;
+    // Whole device periods, as the callback mixes them, with a music pass whenever one is due.
+    silentRenderer->StepUntil(static_cast<uint64_t>(silentFrames));
+}
+
 void NAudioMgr::CloseDevice() {
     for (NUtilMapIter<NSoundGroup*, NHashedString> it(soundGroups); it.valid(); it.next()) delete it.node->value;
     soundGroups.clear();
+    StopRunningSilent();
     StopMusicThread();
     if (device == 0) return;
     // SDL_CloseAudioDevice waits for the callback to return before it closes.
@@ -239,6 +279,8 @@ void NAudioMgr::StopAllSounds() {
 }
 
 void NAudioMgr::UpdateSounds() {
+    // First the mixing that ends what has played, so the updates below reap it in the same frame.
+    if (silentRenderer != nullptr) RunSilentClock();
     for (NUtilMapIter<NAudioInterface*, NHashedString> it(sounds); it.valid(); it.next()) it.node->value->Update();
 }
 

@@ -4,7 +4,10 @@
 // count, keeps named sound groups that share a volume, and owns the music thread that refills streams.
 //
 // Without a device (no sound card, or SDL's audio not running) sounds still load, play and mix: MixAudio
-// and NMusicThread::RunPass can be driven by hand (see NAudioOfflineRenderer).
+// and NMusicThread::RunPass can be driven by hand (see NAudioOfflineRenderer). A game whose OpenDevice found
+// no device runs silent: UpdateSounds then drives them itself, by the real time passed, so that what only
+// they end (a one-shot instance and its copy of the samples, a stream's queued messages, a released stream,
+// a tune that has played) ends as it would with a device.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "ZLTMAudioBuffer.h"
 
 class NAudioInterface;
+class NAudioOfflineRenderer;
 class NMusicThread;
 class NSoundGroup;
 struct MusicThreadStats;
@@ -53,12 +57,14 @@ public:
 
     // Opens the audio device and starts mixing; creates the music thread held back until StartMusicThread.
     // A machine without a device is no error: the problem's name goes into warnings, a log line is written,
-    // and the game runs silent. The window is not used by this back end. Returns whether a device is open.
+    // and the game runs silent (see UpdateSounds). The window is not used by this back end. Returns whether
+    // a device is open.
     bool OpenDevice(SDL_Window* window, NUtilVector<NHashedString>& warnings);
     void StartMusicThread();           // lets the music thread begin once the stream settings are in place
     void StopMusicThread();            // asks the music thread to quit and waits for it
-    void CloseDevice();                // destroys the groups, stops the music thread, closes the device
+    void CloseDevice();                // destroys the groups, stops the music thread, closes the device, ends running silent
     bool IsMusicThreadRunning() const;
+    bool IsRunningSilent() const;      // OpenDevice found no device, and nothing has closed it since
 
     // The sound under the name, created when absent (other arguments are then not consulted); adds one
     // reference. A path ending in ".ogg" or ".wav" names a file; without a path "PCSpeaker" and
@@ -72,7 +78,9 @@ public:
     void ReleaseSound(NHashedString const& name);  // drops a reference; destroys the sound at 0
     void ReleaseAllSounds();           // drops one reference from every sound, then empties the name map
     void StopAllSounds();
-    void UpdateSounds();               // once per frame
+    // Once per frame. Running silent, it first mixes (into nothing) and runs the music thread's passes for
+    // the real time passed since the last call, as the device's callback and the music thread would have.
+    void UpdateSounds();
 
     void SetMasterVolume(float volume);                        // every sound re-applies its volume
     NSoundGroup* CreateSoundGroup(NHashedString const& name);  // a new group of volume 1.0 (replacing one of that name)
@@ -94,6 +102,14 @@ private:
     NAudioMgr& operator=(NAudioMgr const&) = delete;
 
     void DestroySound(NAudioInterface* sound);
+    void RunSilent();        // starts the silent clock at the counter's reading now
+    void StopRunningSilent();
+    void RunSilentClock();   // mixes and runs music passes up to the counter's reading now
 
     static NAudioMgr* instance;
+
+    // Running silent: the mixer and the music passes on a clock of their own, driven by UpdateSounds.
+    NAudioOfflineRenderer* silentRenderer;
+    uint64_t silentCounter;  // the counter's reading the silent clock has run up to
+    double silentFrames;     // frames of the device's format due since running silent began
 };

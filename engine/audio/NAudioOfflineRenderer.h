@@ -1,7 +1,8 @@
 #pragma once
 // Drives the mixer and the music thread on a clock of its own, without a device or real time: each step is
 // one device callback of 1,024 frames, and a music-thread pass runs whenever a music-thread period of mixed
-// audio has passed. Tests and the tune tool render through it exactly the code that plays in the game.
+// audio has passed. Tests and the tune tool render through it exactly the code that plays in the game, and a
+// game without a sound device runs its silent clock on it (NAudioMgr::UpdateSounds).
 //
 // The music thread must not be running (NAudioMgr::OpenDevice starts it): the renderer runs its passes.
 

@@ -107,6 +107,14 @@ uint32_t GetAudioBufferCount() {
     return Registered().count;
 }
 
+uint64_t GetAudioBufferBytes() {
+    NScopedLock hold(BufferLock());
+    NUtilVector<ZLTMAudioBuffer*> const& list = Registered();
+    uint64_t bytes = 0;
+    for (uint32_t i = 0; i < list.count; ++i) bytes += list[i]->size;
+    return bytes;
+}
+
 bool IsMixableFormat(ZLTMAudioFormat const& format) {
     return (format.channels == 1 || format.channels == 2) && (format.bits == 8 || format.bits == 16) && format.rate > 0 &&
            format.rate <= kMaxRate;

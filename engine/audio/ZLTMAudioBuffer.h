@@ -87,3 +87,4 @@ void MixAudio(void* userData, uint8_t* stream, int length);
 
 NMutex& GetAudioBufferLock();   // the buffer lock; exists before the first callback
 uint32_t GetAudioBufferCount();  // registered buffers (under the lock)
+uint64_t GetAudioBufferBytes();  // bytes of samples the registered buffers hold (under the lock)

@@ -6,6 +6,8 @@
 #include "AudioTestSupport.h"
 #include "NAudioInterface.h"
 #include "NAudioOfflineRenderer.h"
+#include "NM2Tune.h"
+#include "NMusicThread.h"
 #include "NSound.h"
 #include "NSoundAsset.h"
 #include "NSoundGroup.h"
@@ -49,6 +51,7 @@ TEST(AudioMgrDevice, AMachineWithoutSoundRunsSilentWithAWarning) {
     ASSERT_EQ(warnings.count, 1u);
     EXPECT_EQ(warnings[0], NHashedString(NAudioMgr::kWarningNoDevice));
     EXPECT_EQ(audio->device, 0u);
+    EXPECT_TRUE(audio->IsRunningSilent());
     audio->StartMusicThread();
     EXPECT_FALSE(audio->IsMusicThreadRunning());
     MusicThreadStats stats;
@@ -57,6 +60,7 @@ TEST(AudioMgrDevice, AMachineWithoutSoundRunsSilentWithAWarning) {
     EXPECT_EQ(stats.frames, 7);
     audio->StopMusicThread();
     audio->CloseDevice();
+    EXPECT_FALSE(audio->IsRunningSilent());
     NAudioMgr::DestroyInstance();
     EXPECT_EQ(NAudioMgr::PeekInstance(), nullptr);
 }
@@ -72,6 +76,7 @@ TEST(AudioMgrDevice, TheDeviceOpensWithItsMusicThreadAndClosesOnce) {
     EXPECT_TRUE(audio->OpenDevice(nullptr, warnings));  // already open: the same device
     EXPECT_EQ(SDL_GetAudioDeviceStatus(audio->device), SDL_AUDIO_PLAYING);
     EXPECT_TRUE(audio->IsMusicThreadRunning());
+    EXPECT_FALSE(audio->IsRunningSilent());  // the device's callback and the music thread do the work
     audio->StartMusicThread();
     audio->StopMusicThread();
     EXPECT_FALSE(audio->IsMusicThreadRunning());
@@ -209,6 +214,137 @@ TEST_F(AudioMgrLoadTest, ThirtyTwoOneShotsAndThreeStreamsMixTogether) {
     EXPECT_EQ(audio->sounds.count, 0u);
     renderer.RunMusicPass();  // the streams go with the next pass
     EXPECT_EQ(audio->GetMusicThread()->GetActiveCount(), 0u);
+}
+
+// Offline rendering drives the mixer by hand: a manager never asked for a device leaves it to the hand,
+// however much time passes between the frames' updates.
+TEST_F(AudioMgrLoadTest, WithoutADeviceAskedForTheMixerMovesOnlyWhenDriven) {
+    audiotest::DrivenTimer timer;
+    AddFolder({{"beep.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(100, 11025)})}});
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    NSound* const sound = static_cast<NSound*>(audio->LoadSound("beep.wav", "Beep", NHashedString(), false));
+    ASSERT_NE(sound, nullptr);
+    NAudioInterface* const instance = audio->PlaySound("Beep", false);
+    ASSERT_NE(instance, nullptr);
+    timer.Advance(1.0);
+    audio->UpdateSounds();
+    ASSERT_EQ(sound->instances.count, 1u);
+    uint32_t playPos = 1;
+    static_cast<NSoundInst*>(instance)->buffer->GetPositions(&playPos, nullptr);
+    EXPECT_EQ(playPos, 0u);
+    NAudioOfflineRenderer renderer;
+    renderer.keepOutput = false;
+    renderer.StepUntil(12000);  // past the quarter of a second
+    audio->UpdateSounds();
+    EXPECT_EQ(sound->instances.count, 0u);
+}
+
+// A game on a machine without a sound device: OpenDevice found none, so no mixing callback and no music
+// thread run, and frames come as the game runs them: the clock moves on, then the frame's services update
+// the sounds. What only the mixer and the music thread end must end all the same.
+class AudioMgrSilent : public AudioTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        NUtilVector<NHashedString> warnings;
+        ASSERT_FALSE(NAudioMgr::GetInstance()->OpenDevice(nullptr, warnings));
+        NAudioMgr::GetInstance()->StartMusicThread();
+        ASSERT_FALSE(NAudioMgr::GetInstance()->IsMusicThreadRunning());
+    }
+    // Frames of a sixtieth of a second.
+    void Frames(double seconds) {
+        int const count = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < count; ++i) {
+            timer.Advance(1.0 / 60.0);
+            NAudioMgr::GetInstance()->UpdateSounds();
+        }
+    }
+    audiotest::DrivenTimer timer;
+};
+
+TEST_F(AudioMgrSilent, AOneShotIsHeldWhileItSoundsAndGivesBackItsCopyOnceItHasPlayed) {
+    constexpr uint32_t kQuarterSecond = 11025;  // frames of mono 16-bit
+    AddFolder({{"beep.wav", MakeWave(WaveRecipe{1, 16, 44100, ConstantSamples16(100, kQuarterSecond)})}});
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    NSound* const sound = static_cast<NSound*>(audio->LoadSound("beep.wav", "Beep", NHashedString(), false));
+    ASSERT_NE(sound, nullptr);
+    uint32_t const buffers = GetAudioBufferCount();
+    uint64_t const bytes = GetAudioBufferBytes();
+    struct Case {
+        char const* what;
+        bool loop;
+        double seconds;  // of frames after the play
+        bool held;
+    };
+    Case const cases[] = {
+        {"a tenth of a second in, it still sounds", false, 0.1, true},
+        {"a third of a second in, it has played", false, 0.35, false},
+        {"a loop sounds on until it is stopped", true, 2.0, true},
+    };
+    for (Case const& c : cases) {
+        ASSERT_NE(audio->PlaySound("Beep", c.loop), nullptr) << c.what;
+        Frames(c.seconds);
+        EXPECT_EQ(sound->instances.count, c.held ? 1u : 0u) << c.what;
+        EXPECT_EQ(GetAudioBufferCount(), buffers + (c.held ? 1u : 0u)) << c.what;
+        EXPECT_EQ(GetAudioBufferBytes(), bytes + (c.held ? kQuarterSecond * 2u : 0u)) << c.what;
+        sound->Stop();
+        Frames(0.1);
+    }
+    // A frame after a stall of an hour (a debugger's stop) ends what played before it, at once.
+    ASSERT_NE(audio->PlaySound("Beep", false), nullptr);
+    timer.Advance(3600.0);
+    audio->UpdateSounds();
+    EXPECT_EQ(sound->instances.count, 0u);
+    EXPECT_EQ(GetAudioBufferCount(), buffers);
+}
+
+TEST_F(AudioMgrSilent, AStreamTakesWhatIsQueuedForItAndAReleasedStreamGoes) {
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    uint32_t const buffers = GetAudioBufferCount();
+    uint64_t const bytes = GetAudioBufferBytes();
+    NAudioInterface* const synth = audio->LoadSound(nullptr, "MultiSynth", NHashedString(), true);
+    ASSERT_NE(synth, nullptr);
+    NStreamingAudio* const stream = synth->GetStreamingSound();
+    synth->Play(true);
+    // Ten seconds of a volume set every frame, as the music's ducking under a fading menu sets it.
+    for (int frame = 0; frame < 600; ++frame) {
+        synth->SetVolume(frame % 2 == 0 ? 0.65f : 1.0f);
+        Frames(1.0 / 60.0);
+    }
+    synth->SetVolume(0.35f);
+    Frames(0.5);
+    EXPECT_EQ(stream->messages.count, 0u) << "every message is applied";
+    EXPECT_TRUE(stream->GetBuffer()->IsPlaying());
+    EXPECT_FLOAT_EQ(stream->GetBuffer()->volume, 0.35f);
+    EXPECT_EQ(audio->GetMusicThread()->GetActiveCount(), 1u);
+    audio->ReleaseSound("MultiSynth");
+    Frames(0.5);
+    EXPECT_EQ(audio->GetMusicThread()->GetActiveCount(), 0u);
+    EXPECT_EQ(GetAudioBufferCount(), buffers) << "the released stream's ring is freed";
+    EXPECT_EQ(GetAudioBufferBytes(), bytes);
+}
+
+TEST_F(AudioMgrSilent, AJingleOnTheMultiSynthEndsAndPlaysAgain) {
+    NAudioMgr* const audio = NAudioMgr::GetInstance();
+    NAudioInterface* const synth = audio->LoadSound(nullptr, "MultiSynth", NHashedString(), true);
+    ASSERT_NE(synth, nullptr);
+    NStreamingAudio_NMS* const tunes = static_cast<NStreamingAudio_NMS*>(synth->GetStreamingSound());
+    synth->Play(true);
+    audiotest::Nm2Recipe recipe;
+    recipe.loop = false;
+    recipe.words = audiotest::PulseRows(audiotest::PulseWord(69, 15, 2), 30);  // half a second
+    std::string const file = audiotest::MakeNm2(recipe);
+    NM2Tune jingle;
+    ASSERT_TRUE(jingle.Load(reinterpret_cast<uint8_t const*>(file.data()), file.size()));
+    NHashedString const name("Jingle");
+    tunes->PlayTune(jingle, name, NStreamingAudio_NMS::kKindSound);
+    Frames(0.25);
+    EXPECT_TRUE(tunes->IsTunePlaying(name));
+    Frames(1.5);
+    EXPECT_FALSE(tunes->IsTunePlaying(name)) << "a tune that has played leaves the stream";
+    EXPECT_EQ(tunes->tunes.count, 1u);  // the silent tune under all others
+    tunes->PlayTune(jingle, name, NStreamingAudio_NMS::kKindSound);
+    EXPECT_TRUE(tunes->IsTunePlaying(name)) << "and the name plays again";
 }
 
 }  // namespace
