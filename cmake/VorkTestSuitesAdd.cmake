@@ -33,6 +33,14 @@ if(NOT suites)
   message(FATAL_ERROR "${PROGRAM} lists no tests:\n${listing}")
 endif()
 
+# An entry is reported skipped when GoogleTest's summary at the end of its output says that none of its tests
+# passed, some were skipped and none failed, and nothing follows the summary but GoogleTest's count of
+# disabled tests. CTest takes a match over the process's status, so a looser pattern (any "[  SKIPPED ]")
+# would report as skipped an entry where another test failed, or the leak check at exit did. An entry where
+# some tests passed and some were skipped stays passed: its output, kept whole in CTest's log
+# (Testing/Temporary/LastTest.log), ends with GoogleTest's list of the skipped ones.
+set(skipped_only "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*(\n  YOU HAVE [0-9]+ DISABLED TESTS?\n\n)?$")
+
 set(script "")
 foreach(suite IN LISTS suites)
   # GoogleTest leaves DISABLED_ tests out of a filter's run (they are run by hand): a suite of only such
@@ -46,7 +54,7 @@ foreach(suite IN LISTS suites)
       string(APPEND script
         "add_test([==[${suite}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
         "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST} COST 1\n"
-        "  SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+        "  SKIP_REGULAR_EXPRESSION [==[${skipped_only}]==])\n")
     endforeach()
   else()
     math(EXPR timeout "${TIMEOUT_PER_TEST} * ${count}")
@@ -55,7 +63,8 @@ foreach(suite IN LISTS suites)
     endif()
     string(APPEND script
       "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout} COST ${count})\n")
+      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout} COST ${count}\n"
+      "  SKIP_REGULAR_EXPRESSION [==[${skipped_only}]==])\n")
   endif()
 endforeach()
 file(WRITE ${OUTPUT} "${script}")

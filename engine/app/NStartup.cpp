@@ -97,8 +97,18 @@ void NStartup::KeepSoftwareRasterizerOnTheGamesThread() {
     // fence's mutex released) land in freed memory, damage the C library's heap, and the game dies minutes
     // or hours later in an unrelated allocation. Rasterized on the game's thread, a batch is drawn and its
     // fence signalled before the call that queued it returns. Read when the GL library makes its screen,
-    // so set before the video starts; a value the environment gives is kept.
-    setenv(kSoftwareRasterizerThreadsVariable, "0", 0);
+    // so set before the video starts; a count the environment gives is kept. Mesa reads the value as
+    // strtol does (any base) and, finding no number in it (set but empty, a word), starts a thread per
+    // core: such a value asks for no count and is replaced as if it were not set.
+    char const* const given = getenv(kSoftwareRasterizerThreadsVariable);
+    if (given != nullptr) {
+        char* end = nullptr;
+        strtol(given, &end, 0);
+        if (end != given) return;
+        LogStartup(FormatTempString("%s=\"%.40s\" gives no number of threads: Mesa's software renderer draws on the game's thread",
+                                    kSoftwareRasterizerThreadsVariable, given));
+    }
+    setenv(kSoftwareRasterizerThreadsVariable, "0", 1);
 }
 
 // ---- Splash window --------------------------------------------------------------------------------

@@ -98,25 +98,41 @@ protected:
         ++tally.passes;
         tally.steps += std::max(1, game->stepCount);
     }
-    // A character typed as a keyboard types it: its key goes down with the text in one pass and comes up in
-    // the next. Text comes through SDL's queue, which a pass of the loop driven from here does not empty.
+    // A key pressed as a keyboard presses it: it goes down in one pass, with its text when it types one (a
+    // key that types nothing, Enter or Escape, brings no text event), and comes up in the next. Text and
+    // the order of keys come through SDL's queue, which a pass of the loop driven from here does not empty:
+    // each half is pumped before its pass, as the game's own loop pumps.
     void TypeKey(SDL_Scancode key, char const* text) {
         test_support::PushKey(key, true);
-        SDL_Delay(2);  // the program keeps one text event per time stamp: the millisecond clock moves on
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-        SDL_PushEvent(&event);
+        if (text[0] != '\0') {
+            SDL_Delay(2);  // the program keeps one text event per time stamp: the millisecond clock moves on
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = SDL_TEXTINPUT;
+            SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+            SDL_PushEvent(&event);
+        }
         game->PumpEvents();
         Pass();
         test_support::PushKey(key, false);
+        game->PumpEvents();
         Pass();
     }
     // A line typed at the developer console as a player types it: the console key, the line letter by letter,
     // Enter, and Escape to close the console. False when the console did not take the line.
     bool TypeAtTheConsole(char const* line) {
         LetGo();
+        // The keys the play pushed since the last pump (the passes driven from here pump only to type), taken
+        // first in a pass of their own, as the game's loop would have taken them as they came. Left for the
+        // console key's pump, the presses of keys that type but were pushed with no text (jump, swing,
+        // throw) were each owed a text: the console key's character was paired with one of them and every
+        // letter's with the key before it, Enter then came after text in one frame and waited for the next,
+        // and Escape waited with it and a stray text; the next opening of the console swallowed that stray
+        // text in place of its key's character, and the key's "`" began the line. A second pump, with
+        // nothing new, owes those presses nothing more.
+        game->PumpEvents();
+        Pass();
+        game->PumpEvents();
         if (game->console.IsOpen()) TypeKey(SDL_SCANCODE_ESCAPE, "");
         TypeKey(SDL_SCANCODE_GRAVE, "`");
         if (!game->console.IsOpen()) return false;
