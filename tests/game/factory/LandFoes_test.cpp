@@ -1,18 +1,26 @@
 // The lands' foes as the game's data defines them, met by the player in the trial room: a foe's touch
 // hurts and stuns the player, the player's sword beats it, it leaves coins behind, and a coin the player
 // touches goes into the purse once. Every land's foes, minibosses and bosses are on the player's enemy
-// side, so that touching them hurts and the sword counts against them.
+// side, so that touching them hurts and the sword counts against them, and every one that stands on a
+// floor is drawn with its feet on it.
 #include "game/factory/GameTestBed.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "CombatComponent.h"
 #include "CrawlComponent.h"
+#include "FlyingComponent.h"
 #include "LootComponent.h"
 #include "NAIComponent.h"
 #include "NAllegianceComponent.h"
+#include "NAnimComponent.h"
+#include "NBitmap.h"
 #include "NCameraComponent.h"
 #include "NBasingComponent.h"
+#include "NCollisionComponent.h"
+#include "NCollisionInterface.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NFacingComponent.h"
@@ -21,7 +29,11 @@
 #include "NRenderer.h"
 #include "NStreamMgr.h"
 #include "NSpatialComponent.h"
+#include "NSprite.h"
+#include "NSpriteComponent.h"
 #include "NTexMgr.h"
+#include "NTexture.h"
+#include "NTextureImageDecoder.h"
 #include "OpportunityResolution.h"
 
 namespace {
@@ -343,6 +355,95 @@ TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
         ASSERT_NE(thing, nullptr) << name;
         EXPECT_NE(thing->GetComponent<NRenderableComponent>(), nullptr) << name << " has a picture";
         EXPECT_NE(thing->GetComponent<NCameraComponent>(), nullptr) << name << " is drawn without a camera";
+    }
+}
+
+// Whether the sprite shader draws a texel of a sheet shown in its own colours: it leaves out the mask colour
+// FF00FF and any texel whose channels sum to less than half of white (sprites_SpriteTech_P0_PS.glsl).
+bool DrawnInOwnColours(uint32_t texel) {
+    int const r = static_cast<int>(texel & 0xFF), g = static_cast<int>((texel >> 8) & 0xFF), b = static_cast<int>((texel >> 16) & 0xFF);
+    if (r == 0xFF && g == 0 && b == 0xFF) return false;
+    return (r + g + b) * 2 >= 255;
+}
+
+// Every foe of the four lands that stands on a floor (walks it, crawls along it, or is set down on it as the
+// Old Oak is) is drawn with its feet on its body's bottom, which is what rests on the floor's top: in every
+// frame of every sequence it stands in, the lowest row of its picture that the sprite shader draws ends
+// where its body ends, as the hero's feet do. The picture is the frame's rectangle of the sheet, as tall
+// as the frame's scale, around the body's middle moved by the frame's offset. The Magistrate's and the
+// Lich's 32-pixel frames around their 28-pixel bodies drew their shoes 2 pixels into the floor, the
+// crawlers' 16-pixel frames (their 6-pixel bodies in the bottom rows) 5, and one of the Old Oak's two
+// frames ended 2 pixels above the floor. Flyers and the skull that hangs from a ceiling stand on nothing.
+TEST_F(LandFoe, EveryStandingFoeIsDrawnWithItsFeetOnItsBodysBottomInEveryFrame) {
+    enum Footing { kStands, kCrawls, kFlies, kHangs };
+    struct Foe {
+        char const* name;
+        Footing footing;
+    } const foes[] = {
+        {"City Watchman", kStands},          {"City Lampmoth", kFlies},          {"City Bellringer", kStands},
+        {"City Magistrate", kStands},        {"Wilderness Crow", kFlies},        {"Wilderness Bramblecrawler", kCrawls},
+        {"Wilderness Thornstag", kStands},   {"Wilderness Old Oak", kStands},    {"Catacombs Skeleton", kStands},
+        {"Catacombs Skull Spitter", kHangs}, {"Catacombs Bone Knight", kStands}, {"Catacombs Lich", kStands},
+        {"Hive Drone", kFlies},              {"Hive Grub", kCrawls},             {"Hive Warden", kFlies},
+        {"Hive Queen", kFlies},
+    };
+    // The sheets decoded as the game's start-up has them decoded (without a GL context nothing is uploaded):
+    // a sheet without a size has its frames refused.
+    struct SheetsDecoded {
+        SheetsDecoded() { NTextureImageDecoder::Install(); }
+        ~SheetsDecoded() { NTexture::SetImageDecoder(nullptr); }
+    } const decoded;
+    for (Foe const& foe : foes) {
+        SCOPED_TRACE(foe.name);
+        std::string const xml = WorldTest::ReadDataFile((std::string("game/") + foe.name + ".ndd.xml").c_str());
+        ASSERT_FALSE(xml.empty());
+        NEntity* const e = Build(xml, 40.0f, 150.0f);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetComponent<FlyingComponent>() != nullptr, foe.footing == kFlies) << "flies as the table says";
+        EXPECT_EQ(e->GetComponent<CrawlComponent>() != nullptr, foe.footing == kCrawls) << "crawls as the table says";
+        if (foe.footing == kFlies || foe.footing == kHangs) {
+            NEntityFactory::DestroyEntity(e);
+            continue;
+        }
+        NVec3 const at = At(e);
+        NCollisionComponent* const collision = e->GetComponent<NCollisionComponent>();
+        NCollisionInterface* const body = collision != nullptr ? collision->GetPrimaryPrimitive() : nullptr;
+        ASSERT_NE(body, nullptr);
+        float const bodyBottom = body->GetSweptBounds(at, at, NCollisionInterface::kBoundsWithLocalOffset).max.y;
+        NSpriteComponent* const sprite = e->GetComponent<NSpriteComponent>();
+        ASSERT_TRUE(sprite != nullptr && sprite->sprite != nullptr);
+        ASSERT_TRUE(sprite->noPalette) << "drawn in its sheet's own colours, as the check reads them";
+        float sheetWidth = 0.0f, sheetHeight = 0.0f;
+        sprite->GetTextureSize(sheetWidth, sheetHeight);
+        NBitmap sheet;
+        ASSERT_TRUE(sheet.LoadBMP((std::string(sprite->sprite->textureName.GetString()) + ".bmp").c_str()));
+        ASSERT_EQ(static_cast<float>(sheet.width), sheetWidth) << "the sheet read is the one the sprite draws";
+        ASSERT_EQ(static_cast<float>(sheet.height), sheetHeight);
+        NAnimComponent* const anim = e->GetComponent<NAnimComponent>();
+        ASSERT_NE(anim, nullptr);
+        int frames = 0;
+        for (uint32_t s = 0; s < anim->Sequences.count; ++s) {
+            NAnimSequence const* const seq = anim->Sequences[s];
+            if (seq->Jump) continue;  // a jump's frames are drawn in the air
+            for (uint32_t f = 0; f < seq->Frames.count; ++f) {
+                NAnimFrame const* const frame = seq->Frames[f];
+                ++frames;
+                int const left = static_cast<int>(std::lround(frame->X * sheetWidth)), top = static_cast<int>(std::lround(frame->Y * sheetHeight));
+                int const width = static_cast<int>(std::lround(frame->W * sheetWidth)), height = static_cast<int>(std::lround(frame->H * sheetHeight));
+                ASSERT_GT(height, 0);
+                int lowest = -1;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) lowest = DrawnInOwnColours(sheet.GetPixel(left + x, top + y)) ? y : lowest;
+                }
+                ASSERT_GE(lowest, 0) << seq->Name.GetString() << " frame " << f << " draws nothing";
+                float const pictureTop = at.y + frame->Offset.y - frame->Scale.y * 0.5f;
+                float const feet = pictureTop + static_cast<float>(lowest + 1) * frame->Scale.y / static_cast<float>(height);
+                EXPECT_NEAR(feet, bodyBottom, 0.01f) << seq->Name.GetString() << " frame " << f << " (sheet cell at " << left << ", " << top
+                                                     << "): its lowest drawn row ends at y " << feet << ", its body at y " << bodyBottom;
+            }
+        }
+        EXPECT_GT(frames, 0) << "it has frames to stand in";
+        NEntityFactory::DestroyEntity(e);
     }
 }
 

@@ -3,10 +3,12 @@
 // it from then on), and the banner writes the foe's kind and quoted title, both lines whole on the banner
 // over the room, read back from the picture in the tests' small window and at 1280 by 720; a boss whose
 // point lies where the player arrives waits for him to walk clear of it; every miniboss and boss of the
-// four lands has both names to show, and both lines lie on the banner's drawn pixels.
+// four lands has both names to show, and both lines lie on the banner's drawn pixels; and the Magistrate,
+// read back at 1280 by 720, stands on his arena's floor with his shoes above its top row, not in it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -18,9 +20,14 @@
 #include "NAnimComponent.h"
 #include "NBitmap.h"
 #include "NCamera.h"
+#include "NCollisionBox.h"
+#include "NCollisionComponent.h"
 #include "NEntityFactory.h"
+#include "NHealthComponent.h"
 #include "NMenuMgr.h"
 #include "NNameComponent.h"
+#include "NPhysicsComponent.h"
+#include "NRenderGroup.h"
 #include "NRenderPassInterface.h"
 #include "NRenderer.h"
 #include "NSerialDataSet.h"
@@ -47,6 +54,13 @@ constexpr int kConsoleWidth = 256;
 constexpr int kConsoleHeight = 240;
 // A moment of the intro well into the time its lines show (from 1.6 s), the camera on the foe.
 constexpr float kLinesShown = 1.8f;
+// The console picture's HUD band, above the room view whose camera maps one unit of the room to one pixel.
+constexpr int kHUDBand = 32;
+constexpr float kViewHalfWidth = 128.0f;
+constexpr float kViewHalfHeight = 104.0f;
+// The render groups that draw the room: its three tile layers (1 holds the walls, floors and ladders), the
+// world's sprites and the water.
+char const* const kRoomGroups[] = {"World Layer 0 Group", "World Layer 1 Group", "World Layer 2 Group", "World Sprites Group", "Underwater Group"};
 
 // The game, keeping what its pixel font was asked to draw in the last frame (the texts, and their rectangles
 // in console pixels) and, while asked to, the console picture as the player sees it.
@@ -129,6 +143,59 @@ protected:
         watched->readBack = false;
         for (NRenderPassInterface* const pass : hidden) pass->visible = true;
         return watched->seen;
+    }
+
+    // The player arrives on the point of the arena's boss, before the boss has come: set down where it will
+    // stand (its spawn point moved by its offset), in the point's room.
+    void ArriveOnTheBossPoint(NVec3& pointAt) {
+        MapRegion* const arena = Arena(RegionKind::Boss);
+        ASSERT_NE(arena, nullptr);
+        uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
+        NVec3 offset;  // from its point to where it stands
+        for (uint32_t i = 0; i < arena->spawns.count; ++i) {
+            if (arena->spawns[i].Tags.count == 0 || arena->spawns[i].Tags[0] != NHashedString("Boss")) continue;
+            pointGUID = arena->spawns[i].SpawnPointGUID;
+            offset = NVec3(arena->spawns[i].OffsetX, arena->spawns[i].OffsetY, 0.0f);
+        }
+        ASSERT_NE(pointGUID, OpportunitySpawn::kNoSpawnPoint) << "the boss has a point";
+        int32_t roomX = 0, roomY = 0;
+        bool found = false;
+        for (int32_t x = arena->bounds.minX; x < arena->bounds.maxX && !found; ++x) {
+            for (int32_t y = arena->bounds.minY; y < arena->bounds.maxY && !found; ++y) {
+                WorldRoom const* const room = game->world.FindRoomOrNull(x, y);
+                for (uint32_t i = 0; room != nullptr && i < room->instances.count && !found; ++i) {
+                    if (room->instances[i].guid != pointGUID) continue;
+                    found = true;
+                    roomX = x;
+                    roomY = y;
+                }
+            }
+        }
+        ASSERT_TRUE(found) << "the point is in one of the arena's rooms";
+        ASSERT_NO_FATAL_FAILURE(MoveIntoRoom(roomX, roomY));
+        NEntity* const point = NEntityFactory::FindEntityByGUID(pointGUID);
+        ASSERT_NE(point, nullptr) << "spawn points are built early";
+        pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position + offset;
+        SetHeroDown(NVec3(pointAt.x, pointAt.y - kHeroLift, 0.0f));
+    }
+
+    // The console picture of the next frame with only the named ones of the room's groups drawn (the HUD and
+    // the texts over the room left out too), and where the camera stood.
+    std::vector<uint32_t> RoomDrawnWith(std::initializer_list<char const*> shown, NVec3& camera) {
+        NRenderer* const renderer = NRenderer::GetInstance();
+        std::vector<NRenderGroup*> hidden;
+        for (char const* name : kRoomGroups) {
+            NRenderGroup* const group = renderer->GetRenderGroup(NHashedString(name));
+            bool keep = false;
+            for (char const* wanted : shown) keep = keep || std::string(wanted) == name;
+            if (group == nullptr || keep || !group->visible) continue;
+            group->visible = false;
+            hidden.push_back(group);
+        }
+        std::vector<uint32_t> const seen = PictureWithout({"Console HUD Pass", "Console Text Pass"});
+        camera = game->GameCamera->GetPosition();
+        for (NRenderGroup* const group : hidden) group->visible = true;
+        return seen;
     }
 
     // The foe's two lines as the player sees them, read back pixel by pixel within the rectangle each takes
@@ -237,37 +304,9 @@ TEST_F(QuenorGameBossArena, EnteringTheCitysArenasIntroducesTheirMinibossAndBoss
 TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWalksClearOfIt) {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     test_support::WatchPushedKeys();
+    NVec3 pointAt;  // where it will stand
+    ASSERT_NO_FATAL_FAILURE(ArriveOnTheBossPoint(pointAt));
     MapRegion* const arena = Arena(RegionKind::Boss);
-    ASSERT_NE(arena, nullptr);
-    uint32_t pointGUID = OpportunitySpawn::kNoSpawnPoint;
-    NVec3 offset;  // from its point to where it stands
-    for (uint32_t i = 0; i < arena->spawns.count; ++i) {
-        if (arena->spawns[i].Tags.count == 0 || arena->spawns[i].Tags[0] != NHashedString("Boss")) continue;
-        pointGUID = arena->spawns[i].SpawnPointGUID;
-        offset = NVec3(arena->spawns[i].OffsetX, arena->spawns[i].OffsetY, 0.0f);
-    }
-    ASSERT_NE(pointGUID, OpportunitySpawn::kNoSpawnPoint) << "the boss has a point";
-    int32_t roomX = 0, roomY = 0;
-    bool found = false;
-    for (int32_t x = arena->bounds.minX; x < arena->bounds.maxX && !found; ++x) {
-        for (int32_t y = arena->bounds.minY; y < arena->bounds.maxY && !found; ++y) {
-            WorldRoom const* const room = game->world.FindRoomOrNull(x, y);
-            for (uint32_t i = 0; room != nullptr && i < room->instances.count && !found; ++i) {
-                if (room->instances[i].guid != pointGUID) continue;
-                found = true;
-                roomX = x;
-                roomY = y;
-            }
-        }
-    }
-    ASSERT_TRUE(found) << "the point is in one of the arena's rooms";
-
-    // The player arrives on the point.
-    ASSERT_NO_FATAL_FAILURE(MoveIntoRoom(roomX, roomY));
-    NEntity* const point = NEntityFactory::FindEntityByGUID(pointGUID);
-    ASSERT_NE(point, nullptr) << "spawn points are built early";
-    NVec3 const pointAt = point->GetComponent<NSpatialComponent>()->Game_Curr.Position + offset;  // where it will stand
-    SetHeroDown(NVec3(pointAt.x, pointAt.y - kHeroLift, 0.0f));
     EXPECT_EQ(arena->heldSpawns.count, 1u) << "the boss waits";
     for (int pass = 0; pass < 60; ++pass) game->RunPass();
     EXPECT_EQ(RunningIntro(), nullptr) << "nothing comes while the player stands on the point";
@@ -379,6 +418,110 @@ TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasItsLinesOnTheBanner) {
         NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
         NEntityFactory::DestroyEntity(e);
     }
+}
+
+// At 1280 by 720 the Magistrate, his intro over, stands on his arena's floor as the hero does: in each frame of
+// his stand, the lowest console row his picture lights is the row right above the top row of the floor
+// under him, and so it is for the hero, standing on the same floor a little way off. The figures' pixels
+// are those the room view shows with only the world's sprites drawn, the floor's those it shows with only
+// the tiles of walls and floors, each against the room view with nothing of the room drawn, both read from
+// one camera position. His 32-pixel picture around his 28-pixel body drew his shoes over the floor's top
+// two rows.
+TEST_F(QuenorGameBossArena, At1280By720TheMagistratesShoesRestOnTheFloorsTopRow) {
+    std::string const tooLarge = WindowLargerThanTheDisplay(1280, 720);
+    if (!tooLarge.empty()) GTEST_SKIP() << tooLarge;
+    watched = new BannerWatchedGame();
+    ASSERT_NO_FATAL_FAILURE(StartInWindow(1280, 720, "FixedSeed: 20261213\r\n", watched));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    // The hero arrives where the Magistrate will stand and walks off along that floor until he comes.
+    test_support::WatchPushedKeys();
+    NVec3 pointAt;
+    ASSERT_NO_FATAL_FAILURE(ArriveOnTheBossPoint(pointAt));
+    SDL_Scancode const away = pointAt.x < kRoomWidth / 2.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+    ASSERT_TRUE(test_support::PushKey(away, true)) << SDL_GetError();
+    bool const came = RunUntil([] { return RunningIntro() != nullptr; }, 600);
+    ASSERT_TRUE(test_support::PushKey(away, false)) << SDL_GetError();
+    ASSERT_TRUE(came) << "the Magistrate comes";
+    NHandle const magistrate = RunningIntro()->boss;
+    ASSERT_TRUE(RunUntil([] { return RunningIntro() == nullptr; }, 1500)) << "the intro ends";
+    NEntity* const foe = CastRelated<NEntity>(magistrate.GetObject());
+    ASSERT_NE(foe, nullptr);
+    ASSERT_STREQ(foe->GetComponent<NNameComponent>()->name.GetString(), "City Magistrate");
+    NEntity* const hero = game->PlayerEntity;
+    NAnimComponent const* const anim = foe->GetComponent<NAnimComponent>();
+    ASSERT_NE(anim, nullptr);
+    NAnimSequence const* const stand = anim->GetActiveSequence();
+    ASSERT_NE(stand, nullptr);
+    size_t const size = static_cast<size_t>(kConsoleWidth) * kConsoleHeight;
+    NVec3 camera;
+    std::vector<uint32_t> const empty = RoomDrawnWith({}, camera);
+    ASSERT_EQ(empty.size(), size);
+
+    // Where a figure standing on a floor is drawn: the lowest row its picture lights within its body's columns
+    // (a few pixels either way), and the top row of the floor under that row's pixels; false when it was
+    // not drawn there, or no floor was.
+    struct Footing {
+        int lowest = -1, floorTop = -1;
+    };
+    auto footing = [&](NEntity* figure, std::vector<uint32_t> const& sprites, std::vector<uint32_t> const& tiles, NVec3 const& eye, Footing& found) {
+        auto drawn = [&](std::vector<uint32_t> const& picture, int x, int y) {
+            size_t const i = static_cast<size_t>(y) * kConsoleWidth + static_cast<size_t>(x);
+            return picture[i] != empty[i];
+        };
+        NVec3 const at = figure->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+        NCollisionBox const* const box = Cast<NCollisionBox>(figure->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive());
+        if (box == nullptr) return false;
+        int const left = std::max(0, static_cast<int>(std::floor(at.x - box->halfExtents.x - (eye.x - kViewHalfWidth))) - 2);
+        int const right = std::min(kConsoleWidth - 1, static_cast<int>(std::ceil(at.x + box->halfExtents.x - (eye.x - kViewHalfWidth))) + 2);
+        int const middle = static_cast<int>(std::lround(at.y - (eye.y - kViewHalfHeight))) + kHUDBand;
+        if (middle <= kHUDBand || middle >= kConsoleHeight) return false;
+        int const below = std::min(kConsoleHeight - 1, middle + static_cast<int>(box->halfExtents.y) + 8);
+        found = Footing();
+        for (int y = middle; y <= below; ++y) {
+            for (int x = left; x <= right; ++x) found.lowest = drawn(sprites, x, y) ? y : found.lowest;
+        }
+        if (found.lowest < 0) return false;
+        for (int x = left; x <= right; ++x) {
+            if (!drawn(sprites, x, found.lowest)) continue;
+            for (int y = middle; y < kConsoleHeight; ++y) {
+                if (!drawn(tiles, x, y)) continue;
+                found.floorTop = found.floorTop < 0 ? y : std::min(found.floorTop, y);
+                break;
+            }
+        }
+        return found.floorTop >= 0;
+    };
+
+    std::vector<bool> checked(stand->Frames.count, false);
+    int heroChecked = 0;
+    for (int attempt = 0; attempt < 600 && std::find(checked.begin(), checked.end(), false) != checked.end(); ++attempt) {
+        NVec3 spritesEye, tilesEye;
+        std::vector<uint32_t> const sprites = RoomDrawnWith({"World Sprites Group"}, spritesEye);
+        int const frame = anim->GetCurrentFrameIndex();
+        bool const grounded = foe->GetComponent<NPhysicsComponent>()->bGrounded;
+        bool const heroGrounded = hero->GetComponent<NPhysicsComponent>()->bGrounded && hero->GetComponent<NHealthComponent>()->MyHurtState == NHealthComponent::kNotHurt;
+        // Apart, so that neither's columns hold the other's pixels.
+        bool const apart = std::fabs(foe->GetComponent<NSpatialComponent>()->Game_Curr.Position.x - hero->GetComponent<NSpatialComponent>()->Game_Curr.Position.x) > 32.0f;
+        Footing his, heros;
+        std::vector<uint32_t> const tiles = RoomDrawnWith({"World Layer 1 Group"}, tilesEye);
+        ASSERT_EQ(sprites.size(), size);
+        ASSERT_EQ(tiles.size(), size);
+        if (!grounded || !apart || frame < 0 || static_cast<size_t>(frame) >= checked.size() || checked[static_cast<size_t>(frame)] || spritesEye.x != tilesEye.x ||
+            spritesEye.y != tilesEye.y || anim->GetActiveSequence() != stand)
+            continue;
+        ASSERT_TRUE(footing(foe, sprites, tiles, spritesEye, his)) << "he is drawn standing over a floor";
+        checked[static_cast<size_t>(frame)] = true;
+        EXPECT_EQ(his.lowest, his.floorTop - 1) << "in frame " << frame << " of his stand his lowest row is console row " << his.lowest << ", the floor's top row "
+                                                << his.floorTop << ": his shoes end " << his.lowest - (his.floorTop - 1) << " rows below the floor's top";
+        if (heroGrounded && footing(hero, sprites, tiles, spritesEye, heros)) {
+            ++heroChecked;
+            EXPECT_EQ(heros.lowest, heros.floorTop - 1) << "the hero's lowest row is console row " << heros.lowest << ", the floor's top row " << heros.floorTop;
+        }
+    }
+    for (size_t i = 0; i < checked.size(); ++i) EXPECT_TRUE(checked[i]) << "frame " << i << " of his stand was never read back standing";
+    EXPECT_GT(heroChecked, 0) << "the hero was never read back standing beside him";
+    PictureWithout({});
+    test_support::SaveFrameForViewing("magistrate_1280x720", NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
 }
 
 }  // namespace
