@@ -13,6 +13,7 @@
 #include "NWalkComponent.h"
 #include "ZLTMAudioBuffer.h"
 #include "engine/entity/EntityTestSupport.h"
+#include "support/SoundsHeld.h"
 
 using namespace EntityTest;
 
@@ -33,33 +34,6 @@ constexpr int kCycleSteps = 2 * (kWalkSteps + kStandSteps);
 // Footsteps come a fifth of a second apart and last a ninth: a stop's footstep, a start's and the one
 // before may overlap, never more.
 constexpr uint32_t kMostPlayingAtOnce = 3;
-
-int gFootstepsPlayed = 0;
-// The walk's own player, counted.
-bool CountFootstep(char const* name, float volume) {
-    bool const played = NWalkComponent::PlayFootstepThroughAudio(name, volume);
-    if (played) ++gFootstepsPlayed;
-    return played;
-}
-
-// What the audio manager holds for the sounds played: instances of the one-shot sounds, and the mixer's
-// registered buffers with the bytes of their samples.
-struct Held {
-    uint32_t instances = 0;
-    uint32_t buffers = 0;
-    uint64_t bytes = 0;
-};
-
-Held WhatIsHeld() {
-    Held held;
-    NAudioMgr* const manager = NAudioMgr::GetInstance();
-    for (NUtilMapIter<NAudioInterface*, NHashedString> it(manager->sounds); it.valid(); it.next()) {
-        if (NSound* const sound = dynamic_cast<NSound*>(it.node->value)) held.instances += sound->instances.count;
-    }
-    held.buffers = GetAudioBufferCount();
-    held.bytes = GetAudioBufferBytes();
-    return held;
-}
 
 // A thump that dies away.
 std::string FootstepSamples() {
@@ -104,8 +78,8 @@ protected:
         ASSERT_NE(walker, nullptr);
         walk = walker->GetComponent<NWalkComponent>();
         walker->GetComponent<NPhysicsComponent>()->bGrounded = true;
-        gFootstepsPlayed = 0;
-        NWalkComponent::footstepPlayer = &CountFootstep;
+        test_support::FootstepsPlayed() = 0;
+        NWalkComponent::footstepPlayer = &test_support::CountedFootstep;
     }
     void TearDown() override {
         NWalkComponent::footstepPlayer = &NWalkComponent::PlayFootstepThroughAudio;
@@ -138,23 +112,23 @@ protected:
 };
 
 TEST_F(SilentFootsteps, AnHourOfWalkingWithoutADeviceKeepsNothingOfItsFootsteps) {
-    Held const before = WhatIsHeld();
+    test_support::SoundsHeld const before = test_support::WhatTheAudioHolds();
     EXPECT_EQ(before.instances, 0u);
     uint64_t const footstepBytes = kFootstepFrames * 2;
     int step = 0;
     for (int minute = 1; minute <= kMinutes; ++minute) {
         for (int i = 0; i < kStepsPerMinute; ++i, ++step) Frame(VelocityAt(step));
         // Only the footsteps still sounding are held, whatever the minutes walked before.
-        Held const now = WhatIsHeld();
-        ASSERT_LE(now.instances, kMostPlayingAtOnce) << "after " << minute << " minutes of walking, " << gFootstepsPlayed << " footsteps";
+        test_support::SoundsHeld const now = test_support::WhatTheAudioHolds();
+        ASSERT_LE(now.instances, kMostPlayingAtOnce) << "after " << minute << " minutes of walking, " << test_support::FootstepsPlayed() << " footsteps";
         ASSERT_LE(now.buffers, before.buffers + kMostPlayingAtOnce) << "after " << minute << " minutes";
         ASSERT_LE(now.bytes, before.bytes + kMostPlayingAtOnce * footstepBytes) << "after " << minute << " minutes";
     }
     // The walk really played an hour of footsteps: five a second for the eight of every nine seconds walked.
-    EXPECT_GT(gFootstepsPlayed, 4 * 60 * kMinutes);
+    EXPECT_GT(test_support::FootstepsPlayed(), 4 * 60 * kMinutes);
     // Standing still a second: the last footsteps have played, and everything they held is given back.
     for (int i = 0; i < 60; ++i) Frame(0.0f);
-    Held const after = WhatIsHeld();
+    test_support::SoundsHeld const after = test_support::WhatTheAudioHolds();
     EXPECT_EQ(after.instances, before.instances);
     EXPECT_EQ(after.buffers, before.buffers);
     EXPECT_EQ(after.bytes, before.bytes);

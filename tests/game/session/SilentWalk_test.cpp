@@ -9,41 +9,13 @@
 #include <string>
 
 #include "NAudioMgr.h"
-#include "NSound.h"
 #include "NWalkComponent.h"
 #include "NewGameStart.h"
-#include "ZLTMAudioBuffer.h"
 #include "support/PushedKeys.h"
+#include "support/SoundsHeld.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-int gSilentWalkFootsteps = 0;
-// The walk's own player, counted.
-bool CountSilentWalkFootstep(char const* name, float volume) {
-    bool const played = NWalkComponent::PlayFootstepThroughAudio(name, volume);
-    if (played) ++gSilentWalkFootsteps;
-    return played;
-}
-
-// What the audio manager holds for the sounds played: one-shot instances, and the mixer's registered
-// buffers with the bytes of their samples.
-struct SilentWalkHeld {
-    uint32_t instances = 0;
-    uint32_t buffers = 0;
-    uint64_t bytes = 0;
-};
-
-SilentWalkHeld WhatTheAudioHolds() {
-    SilentWalkHeld held;
-    NAudioMgr* const audio = NAudioMgr::GetInstance();
-    for (NUtilMapIter<NAudioInterface*, NHashedString> it(audio->sounds); it.valid(); it.next()) {
-        if (NSound* const sound = dynamic_cast<NSound*>(it.node->value)) held.instances += sound->instances.count;
-    }
-    held.buffers = GetAudioBufferCount();
-    held.bytes = GetAudioBufferBytes();
-    return held;
-}
 
 class SilentWalk : public NewGamePlayTest {
 protected:
@@ -74,10 +46,10 @@ TEST_F(SilentWalk, FootstepsWalkedWithoutASoundDeviceAreGivenBackOnceTheyHavePla
     EXPECT_NE(ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Logs/Log.txt")).find("the game runs silent"), std::string::npos);
     ASSERT_NE(audio->FindSound(NHashedString("Footstep_Right_1")), nullptr) << "the footsteps are loaded";
     Play(0.5);  // what the start played has played
-    SilentWalkHeld const before = WhatTheAudioHolds();
+    test_support::SoundsHeld const before = test_support::WhatTheAudioHolds();
 
-    gSilentWalkFootsteps = 0;
-    NWalkComponent::footstepPlayer = &CountSilentWalkFootstep;
+    test_support::FootstepsPlayed() = 0;
+    NWalkComponent::footstepPlayer = &test_support::CountedFootstep;
     for (SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT}) {
         ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
         Play(1.5);
@@ -85,12 +57,12 @@ TEST_F(SilentWalk, FootstepsWalkedWithoutASoundDeviceAreGivenBackOnceTheyHavePla
         Play(0.25);
     }
     Play(0.5);  // the last footstep has played
-    ASSERT_GE(gSilentWalkFootsteps, 8) << "the hero walked to and fro";
+    ASSERT_GE(test_support::FootstepsPlayed(), 8) << "the hero walked to and fro";
 
-    SilentWalkHeld const after = WhatTheAudioHolds();
-    EXPECT_LE(after.instances, before.instances) << gSilentWalkFootsteps << " footsteps";
-    EXPECT_LE(after.buffers, before.buffers) << gSilentWalkFootsteps << " footsteps";
-    EXPECT_LE(after.bytes, before.bytes) << gSilentWalkFootsteps << " footsteps";
+    test_support::SoundsHeld const after = test_support::WhatTheAudioHolds();
+    EXPECT_LE(after.instances, before.instances) << test_support::FootstepsPlayed() << " footsteps";
+    EXPECT_LE(after.buffers, before.buffers) << test_support::FootstepsPlayed() << " footsteps";
+    EXPECT_LE(after.bytes, before.bytes) << test_support::FootstepsPlayed() << " footsteps";
 }
 
 }  // namespace
