@@ -7,7 +7,6 @@
 #include "GameServices.h"
 #include "NEntity.h"
 #include "NFacingComponent.h"
-#include "NFixedStepClock.h"
 #include "NRNGComponent.h"
 #include "NSpatialComponent.h"
 #include "NUtilVector.h"
@@ -100,6 +99,7 @@ void FlyingComponent::ReadDefinition(NDefFileNode const& node, bool fromSave) {
     ReadEZFloat(node, BobTimeKey(), BobTime);
     ReadEZBool(node, BobTimeKnownKey(), bBobTimeKnown);
     if (!std::isfinite(BobTime)) bBobTimeKnown = false;
+    if (!bBobTimeKnown) BobTime = 0.0f;
 }
 
 void FlyingComponent::WriteSerialData(NDefFileNode& block) {
@@ -111,7 +111,6 @@ void FlyingComponent::WriteSerialData(NDefFileNode& block) {
     WriteEZBool(block, ActiveKey(), bActive);
     WriteEZFloat(block, LineKey(), spatial != nullptr ? LineAtMadeHeight(spatial->Game_Curr.Position) : Line);
     WriteEZBool(block, LineKnownKey(), bLineKnown || spatial != nullptr);
-    // Saved before its first step, it has the clock that step would have started from.
     WriteEZFloat(block, BobTimeKey(), BobClock());
     WriteEZBool(block, BobTimeKnownKey(), true);
 }
@@ -120,6 +119,9 @@ void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
     NSerialComponent::PostBuildComponent(context, restored);
     if (!bNeedsPhaseShiftInit) return;
     bNeedsPhaseShiftInit = false;
+    // Made anew: its bob starts now, whatever the program's clock reads.
+    BobTime = 0.0f;
+    bBobTimeKnown = true;
     InitPhaseShift();
     // The owner's place now need not be the one it is made at: the generator stands it on its spawn point
     // after the build, where the shift just added is lost, and its first step took a level its bob's height
@@ -134,7 +136,7 @@ void FlyingComponent::PostBuildComponent(NHandle context, bool restored) {
 
 float FlyingComponent::BobAngle(float gameTime, float phase) { return kBobRate * gameTime + phase; }
 
-float FlyingComponent::BobClock() const { return bBobTimeKnown ? BobTime : NFixedStepClock::GameTime(); }
+float FlyingComponent::BobClock() const { return bBobTimeKnown ? BobTime : 0.0f; }
 
 void FlyingComponent::InitPhaseShift() {
     bMadeAnew = false;
@@ -160,9 +162,8 @@ float FlyingComponent::LineAtMadeHeight(NVec3 const& at) const {
 
 void FlyingComponent::Tick(uint8_t group, float step) {
     if (group != kTickGroupFixedStep) return;
-    // The bob's clock runs on through every step, the flyer active or not, as the program's clock would:
-    // its first step takes that clock's time, and each later one adds its length.
-    BobTime = bBobTimeKnown ? BobTime + step : NFixedStepClock::GameTime();
+    // The bob's clock runs on through every step, the flyer active or not.
+    BobTime = BobClock() + step;
     bBobTimeKnown = true;
     if (!bActive || owner == nullptr) return;
     NEntity* const player = GetGamePlayerEntity();

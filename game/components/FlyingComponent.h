@@ -4,10 +4,10 @@
 // with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
 // knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
-// or the area's edge cuts its swing short. The bob's clock is the flyer's own: it starts at the fixed-step
-// game time of the flyer's first step and counts its fixed steps from there, and is saved, so that a
-// restored flyer (a replay's among them) bobs on alike whatever the program did before. The phase is
-// drawn once per entity and saved; the line the bob
+// or the area's edge cuts its swing short. The bob's clock is the flyer's own: it starts at zero when the
+// flyer is made and counts the fixed steps it has been through, and is saved, so that a flyer bobs alike
+// whatever the program did before it: made live, during a recording or during its replay, or restored.
+// Flyers keep out of step with each other by their phases, drawn once per entity and saved. The line the bob
 // swings about is the height the flyer was made at (moved into the open air of its column), taken at its
 // first step and saved, and a bob cut short by a tile comes back to it. Main thread only.
 
@@ -44,9 +44,10 @@ public:
     // by as much again from its saved place. A save without the line takes it anew.
     float Line = 0.0f;
     bool bLineKnown = false;
-    // Saved ("BobTime", "bBobTimeKnown"): the seconds the bob has run, the game time of its first step and
-    // then the sum of the fixed steps it has been through (the same sums the program's clock makes, so a
-    // flyer live since its build bobs as one that read that clock). A save without it takes the clock anew.
+    // Saved ("BobTime", "bBobTimeKnown"): the seconds the bob has run, the sum of the fixed steps the
+    // flyer has been through since it was made. A save without it (or with a damaged one) starts the clock
+    // again at zero. The program's own clock must not seed it: that counts from the program's start, which a
+    // recording does not hold, so a flyer made during a recording bobbed otherwise in each replay.
     float BobTime = 0.0f;
     bool bBobTimeKnown = false;
     // Not saved: made anew (not restored) and not yet stepped; the shift its build added to its place, and
@@ -101,7 +102,7 @@ public:
     // the flyer turns back as at the far end of its swing, and keeps on away for MinDist from there.
     void TurnBackIfCut(float from, float planned, float made, NVec3& velocity, NVec3& acceleration);
     static float BobAngle(float gameTime, float phase);  // 3 T + phase, in single precision
-    // The bob's clock: its own once it has run a step, until then the fixed-step game time.
+    // The bob's clock: the seconds of fixed steps since the flyer was made (or since a save that kept no clock).
     float BobClock() const;
 
 private:

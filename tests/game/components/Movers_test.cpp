@@ -460,7 +460,7 @@ TEST_F(Movers, AFlyerThatStartsBesideThePlayerTakesACourseAndSwingsAroundHim) {
     }
 }
 
-TEST_F(Movers, AFlyerBobsWithTheGameTimeAndTurnsItsFacingOnceEachChange) {
+TEST_F(Movers, AFlyerBobsByItsOwnClockAndTurnsItsFacingOnceEachChange) {
     ThePlayer() = Build(At(0.0f, 50.0f));
     NEntity* const flyer = Mover(At(200.0f, 50.0f, 30.0f) +
                                  "<Facing Facing=\"Right\"/><Flying><Event Name=\"OnSetFacing\"><Action Text=\"turned\"/></Event></Flying>");
@@ -470,14 +470,19 @@ TEST_F(Movers, AFlyerBobsWithTheGameTimeAndTurnsItsFacingOnceEachChange) {
     // In open air a flyer rides its bob about the level it took at its first step: its vertical speed is
     // the bob's, and its height the bob's above that level, but for what a step's integration loses (the
     // pull back to its bob makes up for that).
+    // Its clock counts the steps since it was made.
     NEntity* const bobber = Mover(At(0.0f, 90.0f) + "<Flying/>");
+    FlyingComponent const* const bob = bobber->GetComponent<FlyingComponent>();
+    EXPECT_EQ(bob->BobClock(), 0.0f);
     Step();
-    float const level = Position(bobber).y - std::sin(3.0f * Now()) * 12.0f;
+    float const level = Position(bobber).y - std::sin(3.0f * bob->BobClock()) * 12.0f;
     for (float t : {0.1f, 0.5f, 1.0f, 2.0f}) {
+        float const madeAt = Now() - bob->BobClock();
         StepTo(t);
-        EXPECT_NEAR(Velocity(bobber).y, std::cos(3.0f * Now()) * 36.0f, 4.0f) << t;
-        EXPECT_NEAR(Acceleration(bobber).y, -std::sin(3.0f * Now()) * 108.0f, 1e-3f) << t;
-        EXPECT_NEAR(Position(bobber).y, level + std::sin(3.0f * Now()) * 12.0f, 1.5f) << t;
+        EXPECT_NEAR(bob->BobClock(), Now() - madeAt, 1e-4f) << t;
+        EXPECT_NEAR(Velocity(bobber).y, std::cos(3.0f * bob->BobClock()) * 36.0f, 4.0f) << t;
+        EXPECT_NEAR(Acceleration(bobber).y, -std::sin(3.0f * bob->BobClock()) * 108.0f, 1e-3f) << t;
+        EXPECT_NEAR(Position(bobber).y, level + std::sin(3.0f * bob->BobClock()) * 12.0f, 1.5f) << t;
     }
     int turns = 0;
     for (std::string const& s : EntityTest::Ran()) turns += s == "turned" ? 1 : 0;
@@ -509,23 +514,28 @@ TEST_F(Movers, ARestoredFlyerKeepsItsPhaseAndPlaceAndAnInactiveOneIsLeftAlone) {
     EXPECT_EQ(Velocity(flyer).y, 6.0f);
 }
 
-// A flyer's bob is its own: restored from a save, it goes on step for step alike whatever the program's
-// clock reads then, at once or after other play (a replay started later in the program than its
-// recording, whose saved state it starts from). Before, the bob followed the program's clock since its
-// start, which neither a save nor a recording holds: a drone recorded at 148.41 px was replayed at 148.87
-// and 149.06.
+// A flyer's bob is its own: made, or restored from a save, it goes on step for step alike whatever the
+// program's clock reads then, at once or after other play (a replay started later in the program than its
+// recording, whose saved state it starts from, and the flyers made while it runs). Before, the bob followed
+// the program's clock since its start, which neither a save nor a recording holds: a drone recorded at
+// 148.41 px was replayed at 148.87 and 149.06, and one made at step 278 of a recording bobbed from 584.8 s
+// recorded and from 819.6 s replayed.
 TEST_F(Movers, ARestoredFlyerBobsOnAlikeWhateverTheProgramsClockReads) {
     EntityTest::AddDefinition("flyer.ndd", "<GUID/><Spatial><Position><Vector X=\"10\" Y=\"100\"/></Position></Spatial>"
                                            "<RNG/><Flying RNG=\"Bob\"/>");
     struct Case {
         char const* what;
+        float madeAt;      // the program's clock when it is made
         float restoredAt;  // the program's clock when it is restored
-    } const cases[] = {{"restored at once", 0.5f}, {"restored after other play", 1000.25f}, {"restored in a new program", 0.0f}};
+    } const cases[] = {{"restored at once", 0.0f, 0.5f},
+                       {"restored after other play", 0.0f, 1000.25f},
+                       {"restored in a new program", 0.0f, 0.0f},
+                       {"made later in the program, as during a recording or its replay", 517.75f, 518.25f}};
     std::vector<std::vector<float>> heights;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         NSerialResource::DestroyInstance();  // a session of its own: no flyer saved yet
-        Now() = 0.0f;
+        Now() = c.madeAt;
         ThePlayer() = Build(At(300.0f, 100.0f));
         NEntity* flyer = Build("", NHandle(), kGUID, "flyer.ndd");
         integrated = {flyer};

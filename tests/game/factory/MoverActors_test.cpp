@@ -134,8 +134,7 @@ TEST_F(MoverActors, TheFlyCommandsSwitchBrakeAndRephaseAFlyer) {
     float const y = At(flyer).y;
     Say("initflying Self", flyer);
     EXPECT_NE(flying->PhaseShift, phase);  // the next draw of its stream
-    float const t = NFixedStepClock::GameTime();
-    EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * t + flying->PhaseShift), 1e-3f);
+    EXPECT_NEAR(At(flyer).y - y, 12.0f * std::sin(3.0f * flying->BobClock() + flying->PhaseShift), 1e-3f);
 }
 
 // Open air between the walls of the first and last columns, under a ceiling (row 0, its underside at y 8).
@@ -499,7 +498,7 @@ TEST_F(LandFlyers, AFlyerMadeOnASpawnPointBobsAboutItsSpawnHeightInEveryBuild) {
         }
         HuntQuarryAt(128.0f, spawnHeight);  // beside it: it swings to and fro where it was made
         FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
-        widestShift = std::fmax(widestShift, std::fabs(std::sin(3.0f * NFixedStepClock::GameTime() + flying->PhaseShift)));
+        widestShift = std::fmax(widestShift, std::fabs(std::sin(3.0f * flying->BobClock() + flying->PhaseShift)));
         Steps(1);
         ASSERT_TRUE(flying->bLineKnown);
         EXPECT_NEAR(flying->Line, spawnHeight, 0.01f) << "its level, its phase " << flying->PhaseShift;
@@ -543,7 +542,7 @@ TEST_F(LandFlyers, AFlyerSavedOffItsBobComesBackWithItsLevel) {
     for (int i = 0; i < 240 && off < 4.0f; ++i) {
         Steps(1);
         FlyingComponent const* const flying = flyer->GetComponent<FlyingComponent>();
-        off = At(flyer).y - (level + FlyingComponent::kBobHeight * std::sin(3.0f * NFixedStepClock::GameTime() + flying->PhaseShift));
+        off = At(flyer).y - (level + FlyingComponent::kBobHeight * std::sin(3.0f * flying->BobClock() + flying->PhaseShift));
     }
     ASSERT_GE(off, 4.0f) << "the ceiling holds it below its bob";
     flyer = Restore(flyer);

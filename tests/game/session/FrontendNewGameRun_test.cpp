@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +27,7 @@
 #include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "support/PushedKeys.h"
+#include "support/SecondRun.h"
 
 namespace {
 
@@ -70,18 +69,7 @@ protected:
 
     // The second run: this test's program again, as its own process, given the user folder the first run
     // left. Its failures show in its own output; the answer is whether it passed.
-    int RunAgainFrom(std::string const& folder) {
-        ScopedEnvVar const from{kSecondRunFrom, folder.c_str()};
-        std::string const filter = std::string("--gtest_filter=") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        char exe[] = "/proc/self/exe";
-        char* const argv[] = {exe, const_cast<char*>(filter.c_str()), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, exe, nullptr, nullptr, argv, environ) != 0) return -1;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int RunAgainFrom(std::string const& folder) { return test_support::RunThisTestAgain(kSecondRunFrom, folder); }
 
     void SecondRun(char const* from);
 

@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "AttractMode.h"
-#include "BulletComponent.h"
-#include "FlyingComponent.h"
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
@@ -33,13 +31,13 @@
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
-#include "NTickableBase.h"
 #include "NewGameStart.h"
 #include "NewGameTravel.h"
 #include "Player.h"
 #include "PlayerBase.h"
 #include "QuenorGameRunFixture.h"
 #include "QuenorTitleScreenMenu.h"
+#include "RecorderStepTrace.h"
 #include "SelectionMenus.h"
 #include "WorldComponent.h"
 
@@ -568,49 +566,6 @@ TEST_F(QuenorGameRestore, ARecordingMadeAmongFoesReplaysWithThem) {
     EXPECT_GE(compared, kSteps - 1) << "steps seen in both";
 }
 
-// The hero, every flyer, every shooter and every bullet after each fixed step the input recorder records
-// or replays, by its step number: definition and exact place, in the game's order. Ticked after every
-// other tickable of the step, so every step is seen however many a frame runs; the wait before a replay's
-// first step is not traced.
-class RecorderStepTrace : public NTickableBase {
-public:
-    explicit RecorderStepTrace(QuenorGame* traced) : NTickableBase(kTickGroupFixedStep), game(traced) { SetPriority(1 << 30); }
-    void Tick(uint8_t, float) override {}
-    void PostTick(uint8_t group, float) override {
-        NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
-        if ((group & kTickGroupFixedStep) == 0 || recorder == nullptr || recorder->mode == NInputRecorder::kIdle || recorder->step == 0) return;
-        if (steps.count(recorder->step) != 0) return;  // a paused game's steps stand still
-        static NHashedString const bullet("Bullet.ndd");
-        std::vector<std::string>& seen = steps[recorder->step];
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NEntity* const e = game->gameEntities[i];
-            NSpatialComponent const* const body = e->GetComponent<NSpatialComponent>();
-            NDeleteComponent const* const deletion = e->GetComponent<NDeleteComponent>();
-            if (body == nullptr || (deletion != nullptr && deletion->IsDead()) || e->defFiles.count == 0) continue;
-            NHashedString const definition = e->defFiles[e->defFiles.count - 1];
-            bool const traced = e == game->PlayerEntity || e->GetComponent<FlyingComponent>() != nullptr || e->GetComponent<BulletComponent>() != nullptr ||
-                                definition == bullet;
-            if (!traced) continue;
-            char text[160];
-            std::snprintf(text, sizeof(text), "%s (%.9g, %.9g)", NString(definition).text, static_cast<double>(body->Game_Curr.Position.x),
-                          static_cast<double>(body->Game_Curr.Position.y));
-            seen.push_back(text);
-        }
-    }
-
-    QuenorGame* game;
-    std::map<int32_t, std::vector<std::string>> steps;
-};
-
-// Where two traces of one step part: the first entry that differs, or the count; empty when alike.
-std::string FirstDifference(std::vector<std::string> const& recorded, std::vector<std::string> const& replayed) {
-    for (size_t i = 0; i < recorded.size() && i < replayed.size(); ++i) {
-        if (recorded[i] != replayed[i]) return "recorded " + recorded[i] + ", replayed " + replayed[i];
-    }
-    if (recorded.size() != replayed.size()) return std::to_string(recorded.size()) + " entities recorded, " + std::to_string(replayed.size()) + " replayed";
-    return std::string();
-}
-
 // A recording made by "attract record" with a flyer near the hero and a shooter at the edge of his view,
 // which comes into it as he walks, replays as it was recorded: at each of its steps the hero, the flyer, the shooter and every bullet stand
 // where they stood, replayed at 144 frames a second and at 7 (several steps a frame), each after other play
@@ -671,6 +626,7 @@ TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyF
     constexpr int kSteps = 240;
     // Passes of the loop at frames of that length until the recorder has run the steps; keys held by the
     // recorder's step when recording: right, a jump on the way, then left.
+    std::map<int32_t, int> holding;  // the recording's shooters that held their fire, by step
     auto run = [&](float frame, bool keys) -> std::map<int32_t, std::vector<std::string>> {
         RecorderStepTrace tracer(game);
         float const even = game->fixedEngineFrameTime;
@@ -692,6 +648,7 @@ TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyF
             },
             20000));
         game->fixedEngineFrameTime = even;
+        holding = tracer.shootersHolding;
         return tracer.steps;
     };
     // Other play between: the hero walks left a while, the program's clock running on.
@@ -711,11 +668,22 @@ TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyF
     auto holds = [](std::vector<std::string> const& seen, char const* definition) {
         return std::any_of(seen.begin(), seen.end(), [&](std::string const& entry) { return entry.rfind(definition, 0) == 0; });
     };
-    int bullets = 0;
-    for (auto const& [step, seen] : recorded) bullets += holds(seen, "Bullet.ndd") ? 1 : 0;
+    // The shooter holds its fire while it stands out of the hero's view, and fires once he has walked it
+    // into view: steps of each, and no shot at a step it held.
+    int heldSteps = 0, shots = 0, shotsWhileHeld = 0, bulletsBefore = 0;
+    for (auto const& [step, seen] : recorded) {
+        int const bullets = RecorderStepTrace::Count(seen, "Bullet.ndd");
+        bool const held = holding[step] > 0;
+        heldSteps += held ? 1 : 0;
+        shots += bullets > bulletsBefore ? 1 : 0;
+        shotsWhileHeld += held && bullets > bulletsBefore ? 1 : 0;
+        bulletsBefore = bullets;
+    }
     EXPECT_TRUE(holds(recorded.begin()->second, "City Lampmoth.ndd")) << "the flyer at the first step";
     EXPECT_TRUE(holds(recorded.begin()->second, "Catacombs Skull Spitter.ndd")) << "the shooter at the first step";
-    EXPECT_GT(bullets, 0) << "steps with a bullet in flight";
+    EXPECT_GT(heldSteps, 0) << "steps the shooter held its fire out of the view";
+    EXPECT_GT(shots, 0) << "steps the shooter fired";
+    EXPECT_EQ(shotsWhileHeld, 0) << "shots at steps the shooter held its fire";
 
     struct Pace {
         char const* name;
@@ -728,15 +696,7 @@ TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyF
         ASSERT_EQ(recorder->mode, NInputRecorder::kPlaying);
         std::map<int32_t, std::vector<std::string>> const replayed = run(pace.frame, false);
         game->ExecuteConsoleLine("attract stop withflyer");
-        int compared = 0;
-        for (auto const& [step, seen] : recorded) {
-            if (step > kSteps) break;
-            auto const found = replayed.find(step);
-            ASSERT_NE(found, replayed.end()) << "replayed step " << step << " was not traced";
-            ++compared;
-            ASSERT_EQ(FirstDifference(seen, found->second), "") << "replayed step " << step;
-        }
-        EXPECT_EQ(compared, kSteps);
+        ASSERT_NO_FATAL_FAILURE(ExpectReplayedAsRecorded(recorded, replayed, kSteps));
     }
 }
 

@@ -87,11 +87,12 @@ protected:
     }
 
     // A new game in slot 1, taken to the start room of the land of that index the way the world enters a
-    // map (a short cut past the lands before it), and the land's opening as a new game plays it.
-    void NewGame(int land) {
+    // map (a short cut past the lands before it), and the land's opening as a new game plays it. Settings
+    // of the test's own ("DevMode: true") come before the road's.
+    void NewGame(int land, std::string const& settings = std::string()) {
         ResetLoggedFailureCount();
         watched = new FontWatchedGame();
-        ASSERT_NO_FATAL_FAILURE(Start(road::Settings(), watched));
+        ASSERT_NO_FATAL_FAILURE(Start(settings + road::Settings(), watched));
         test_support::StartPushingKeys();
         ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
         // The screen as the title leaves it when play starts: faded in, the room view routed to the window.

@@ -17,6 +17,7 @@
 #include "QuenorGame.h"
 #include "QuenorGameRunFixture.h"
 #include "WorldComponent.h"
+#include "WorldEntity.h"
 #include "engine/entity/EntityTestSupport.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
