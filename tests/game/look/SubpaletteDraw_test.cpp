@@ -1,7 +1,8 @@
 // Sprites and world tiles on the virtual display, read back from the window: the sheets' pure red, green
 // and blue become the sprite's or the tile's three sub-palette colours (a tile finds its sub-palette in the
 // atlas from the position its vertices carry), the mask colour is left out and a tile's other colours are
-// drawn as they are.
+// drawn as they are. A sprite sheet drawn in its own colours (identity sub-palette colours) shows every
+// colour as it is, the darkest too, and a key whose sub-palette colour is transparent is left out.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,12 @@ std::string GameDataFolder() { return std::string(VORK_ENGINE_DATA_DIR) + "/../g
 
 uint32_t Packed(int r, int g, int b) { return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r); }
 
-// A picture of four texels in a row.
-NBitmap Row(uint32_t const (&texels)[4], int count = 4) {
+// One byte of a colour written 0xRRGGBB: shift 16 for red, 8 for green, 0 for blue.
+int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFFu); }
+
+// A picture of count texels in a row.
+template <size_t N>
+NBitmap Row(uint32_t const (&texels)[N], int count = static_cast<int>(N)) {
     NBitmap image;
     image.Create(count, 1, 4, 32);
     for (int x = 0; x < count; ++x) image.SetPixel(x, 0, texels[x]);
@@ -42,14 +47,15 @@ NBitmap Row(uint32_t const (&texels)[4], int count = 4) {
 // three colours answered as a sprite's component answers them.
 class TestSprite : public QuenorSprite {
 public:
+    NVec4 colours[3] = {NVec4(0.2f, 0.4f, 0.6f, 1.0f), NVec4(1.0f, 0.8f, 0.0f, 1.0f), NVec4(0.0f, 0.6f, 0.2f, 1.0f)};
     bool InformShaderParam(NShaderParamMapping* m, NHashedString pass, NShaderParamInformant* asker) override {
         if (m->name == NHashedString("wvpMat", true)) m->SetMatrix(NMatrix::MakeUniformScale(2.0f));
         else if (m->name == NHashedString("uvMat", true)) m->SetMatrix(NMatrix());
         else if (m->name == NHashedString("bMirror", true)) m->SetFloat(0.0f);
         else if (m->name == NHashedString("DiffuseMap", true)) m->SetTexture(NHashedString("Test Sheet"));
-        else if (m->name == NHashedString("SubPalColorR", true)) m->SetVector(NVec4(0.2f, 0.4f, 0.6f, 1.0f));
-        else if (m->name == NHashedString("SubPalColorG", true)) m->SetVector(NVec4(1.0f, 0.8f, 0.0f, 1.0f));
-        else if (m->name == NHashedString("SubPalColorB", true)) m->SetVector(NVec4(0.0f, 0.6f, 0.2f, 1.0f));
+        else if (m->name == NHashedString("SubPalColorR", true)) m->SetVector(colours[0]);
+        else if (m->name == NHashedString("SubPalColorG", true)) m->SetVector(colours[1]);
+        else if (m->name == NHashedString("SubPalColorB", true)) m->SetVector(colours[2]);
         else return QuenorSprite::InformShaderParam(m, pass, asker);
         return true;
     }
@@ -100,16 +106,17 @@ protected:
         renderer->RenderFrame();
         renderer->EndScene();
     }
-    // The middle of cell i of the four across the window.
-    static std::vector<uint8_t> Cell(int i) { return BackBufferPixel(kWidth / 4 * i + kWidth / 8, kHeight / 2); }
-    static void ExpectCell(int i, int r, int g, int b) {
-        std::vector<uint8_t> const p = Cell(i);
+    // The middle of cell i of the cells (four unless said) across the window.
+    static std::vector<uint8_t> Cell(int i, int cells = 4) { return BackBufferPixel(kWidth / cells * i + kWidth / cells / 2, kHeight / 2); }
+    static void ExpectCell(int i, int r, int g, int b, int cells = 4) {
+        std::vector<uint8_t> const p = Cell(i, cells);
         EXPECT_NEAR(p[0], r, 2) << "cell " << i;
         EXPECT_NEAR(p[1], g, 2) << "cell " << i;
         EXPECT_NEAR(p[2], b, 2) << "cell " << i;
     }
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 16;
+    static constexpr uint32_t kClear = 0x00FFFF;  // the render path's clear colour, 0xRRGGBB
     ScopedUserDir userDir{"look_subpalettes_user"};
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};
 };
@@ -131,6 +138,51 @@ TEST_F(SubpaletteDrawTest, ASpriteTakesItsSubpalettesColoursForItsKeysAndLeavesT
     renderer->RemoveFromAllRenderGroups(&sprite);
     sprite.SetMaterial(nullptr);
     renderer->ReleaseTexture(NHashedString("Test Sheet"));
+}
+
+// Both sprite techniques, each sheet drawn across the window as eight cells, read back cell by cell.
+TEST_F(SubpaletteDrawTest, ASheetInItsOwnColoursShowsEvenItsDarkestAndATransparentKeyIsLeftOut) {
+    NVec4 const red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);  // a no-palette sprite's colours
+    struct Case {
+        char const* what;
+        uint32_t texels[8];   // 0xRRGGBB
+        NVec4 colours[3];
+        uint32_t seen[8];     // 0xRRGGBB
+    };
+    Case const cases[] = {
+        // The robe stripe and shoes, the coat, the chest's outline, a dark navy, two bright colours; the mask
+        // colour and black are the sheets' transparent texels.
+        {"no palette",
+         {0x770000, 0x003D00, 0x101010, 0x0C1020, 0xAC5000, 0xFFD0B4, 0xFF00FF, 0x000000},
+         {red, green, blue},
+         {0x770000, 0x003D00, 0x101010, 0x0C1020, 0xAC5000, 0xFFD0B4, kClear, kClear}},
+        // Full keys take their colours; the blue key's colour is transparent, so the window shows there.
+        {"keys",
+         {0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+         {NVec4(0.2f, 0.4f, 0.6f, 1.0f), NVec4(0.4f, 0.0f, 0.8f, 0.6f), NVec4(1.0f, 1.0f, 1.0f, 0.4f)},
+         {0x336699, 0x6600CC, kClear, kClear, kClear, 0x336699, 0x6600CC, kClear}},
+    };
+    SpriteMaterial depthTested;
+    SpriteMaterialNoDepthTest overEverything;
+    for (SpriteMaterialBase* material : {static_cast<SpriteMaterialBase*>(&depthTested), static_cast<SpriteMaterialBase*>(&overEverything)}) {
+        ASSERT_NE(material->defaultTechnique, nullptr);
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (material == &depthTested ? ", SpriteTech" : ", SpriteTechNoDepthTest"));
+            uint32_t texels[8];
+            for (int x = 0; x < 8; ++x) texels[x] = Packed(Channel(c.texels[x], 16), Channel(c.texels[x], 8), Channel(c.texels[x], 0));
+            NBitmap const sheet = Row(texels);
+            ASSERT_NE(renderer->CreateTextureFromBitmap(&sheet, NHashedString("Test Sheet"), nullptr), nullptr);
+            TestSprite sprite;
+            for (int k = 0; k < 3; ++k) sprite.colours[k] = c.colours[k];
+            sprite.SetMaterial(material);
+            renderer->AddToRenderGroup(&sprite, NHashedString("Look Test"));
+            DrawOnce();
+            for (int x = 0; x < 8; ++x) ExpectCell(x, Channel(c.seen[x], 16), Channel(c.seen[x], 8), Channel(c.seen[x], 0), 8);
+            renderer->RemoveFromAllRenderGroups(&sprite);
+            sprite.SetMaterial(nullptr);
+            renderer->ReleaseTexture(NHashedString("Test Sheet"));
+        }
+    }
 }
 
 TEST_F(SubpaletteDrawTest, ATileTakesTheColoursOfTheSubpaletteItsVerticesNameInTheAtlas) {

@@ -2,18 +2,22 @@
 // Up in the door carries the hero to the shop (a door room below the path, kind Shop, its keeper selling
 // for coins), a purchase with enough coins takes the price and gives the item, and Up in the shop's own
 // door brings the hero back to the room the door stood in; each way the hero arrives standing in the door of
-// the other side. A door never stands on a ladder: Up on the ladder climbs past it.
+// the other side. A door never stands on a ladder: Up on the ladder climbs past it. The keeper is drawn in
+// her own colours, read back from the picture the player sees, her darkest too.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ConversationKeys.h"
 #include "EquipmentComponent.h"
 #include "GameActions.h"
 #include "ItemSaleData.h"
 #include "LayoutRegion.h"
+#include "NCamera.h"
 #include "NDataComponent.h"
 #include "NDialogConsumerComponent.h"
 #include "NDialogProviderComponent.h"
@@ -23,6 +27,7 @@
 #include "NNameComponent.h"
 #include "NPhysicsComponent.h"
 #include "NRenderableComponent.h"
+#include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubroutineMgr.h"
@@ -33,6 +38,7 @@
 #include "QuenorGameRunFixture.h"
 #include "VendorComponent.h"
 #include "WorldComponent.h"
+#include "support/FrameReadBack.h"
 #include "support/PushedKeys.h"
 #include "support/WholeProgram.h"
 
@@ -342,6 +348,91 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
         for (int i = 0; i < 10; ++i) game->RunPass();
     }
     EXPECT_EQ(Coins(), 500 - price) << "paid once";
+}
+
+// The console picture every window size scales, and its HUD band above the room view, in pixels; the room
+// view's camera maps one unit of the room to one pixel.
+constexpr int kConsoleWidth = 256;
+constexpr int kConsoleHeight = 240;
+constexpr int kHUDBand = 32;
+constexpr float kViewHalfWidth = 128.0f;
+constexpr float kViewHalfHeight = 104.0f;
+// The keeper's picture (Shopkeeper.bmp.txt): 16 rows about her place, her coat dark green (its hem all of
+// row 13) and her shoes dark red (rows 14 and 15), console palette colours that the fade keeps as they are.
+constexpr int kKeeperRows = 16;
+constexpr uint32_t kCoat = 0x003D00;
+constexpr uint32_t kShoes = 0x770000;
+
+// The keeper in her shop at 1280 by 720, read back from the console picture the player sees: her coat's
+// and her shoes' dark colours are drawn as they are, and the lowest row her picture lights is her frame's
+// last, her shoes. Her pixels are those the picture shows with her and not without her, everyone else left
+// out of both. Sheets drawn in their own colours lost every colour darker than half white: her hem and
+// shoes were gone and she seemed to float 3 pixels over the floor.
+TEST_F(QuenorGameShop, TheKeeperIsDrawnInHerOwnColoursDownToHerDarkShoes) {
+    std::string const tooLarge = WindowLargerThanTheDisplay(1280, 720);
+    if (!tooLarge.empty()) GTEST_SKIP() << tooLarge;
+    ASSERT_NO_FATAL_FAILURE(StartInWindow(1280, 720, "FixedSeed: 20261213\r\n", nullptr));
+    ASSERT_NO_FATAL_FAILURE(EnterNewGameInSlotOne(*game));
+    Frames(30);
+    test_support::WatchPushedKeys();
+    int pairIndex = -1;
+    ASSERT_NO_FATAL_FAILURE(EnterTheCitysFirstShop(pairIndex));
+    NEntity* const keeper = Vendor();
+    ASSERT_NE(keeper, nullptr) << "the shop has its keeper";
+    NRenderableComponent* const drawn = keeper->GetComponent<NRenderableComponent>();
+    ASSERT_NE(drawn, nullptr);
+    for (int i = 0; i < 10; ++i) game->RunPass();
+    test_support::SaveFrameForViewing("shop_keeper", 1280, 720);
+
+    // Everyone else out of the picture, the hero too (his idle picture moves), so that only she comes and
+    // goes between the two.
+    std::vector<NRenderableComponent*> hidden;
+    for (uint32_t i = 0; i <= game->gameEntities.count; ++i) {
+        NEntity* const entity = i < game->gameEntities.count ? game->gameEntities[i] : game->PlayerEntity;
+        NRenderableComponent* const other = entity->GetComponent<NRenderableComponent>();
+        if (other == nullptr || other == drawn || !other->visible) continue;
+        other->SetVisible(false);
+        hidden.push_back(other);
+    }
+    auto const picture = [&](NVec3& camera) {
+        for (int i = 0; i < 3; ++i) game->RunPass();
+        camera = game->GameCamera->GetPosition();
+        return test_support::ReadSeenConsolePicture();
+    };
+    NVec3 withEye, withoutEye;
+    std::vector<uint32_t> const with = picture(withEye);
+    drawn->SetVisible(false);
+    std::vector<uint32_t> const without = picture(withoutEye);
+    drawn->SetVisible(true);
+    for (NRenderableComponent* other : hidden) other->SetVisible(true);
+    ASSERT_EQ(with.size(), static_cast<size_t>(kConsoleWidth) * kConsoleHeight);
+    ASSERT_EQ(without.size(), with.size());
+    ASSERT_EQ(withEye.x, withoutEye.x);
+    ASSERT_EQ(withEye.y, withoutEye.y);
+
+    // Only the neighbourhood of her place is compared: tiles elsewhere may animate between the two.
+    NVec3 const at = keeper->GetComponent<NSpatialComponent>()->Game_Curr.Position;
+    int const spotX = static_cast<int>(std::lround(at.x - withEye.x + kViewHalfWidth));
+    int const spotY = static_cast<int>(std::lround(at.y - withEye.y + kViewHalfHeight)) + kHUDBand;
+    int const left = std::max(0, spotX - kKeeperRows), right = std::min(kConsoleWidth - 1, spotX + kKeeperRows);
+    int lowest = -1, coat = 0, shoes = 0, shoesOnLowest = 0;
+    for (int y = std::max(kHUDBand, spotY - kKeeperRows); y < std::min(kConsoleHeight, spotY + kKeeperRows); ++y) {
+        for (int x = left; x <= right; ++x) {
+            size_t const i = static_cast<size_t>(y) * kConsoleWidth + static_cast<size_t>(x);
+            if (with[i] == without[i]) continue;
+            if (y > lowest) shoesOnLowest = 0;
+            lowest = y;
+            coat += with[i] == kCoat ? 1 : 0;
+            shoes += with[i] == kShoes ? 1 : 0;
+            shoesOnLowest += with[i] == kShoes ? 1 : 0;
+        }
+    }
+    ASSERT_GE(lowest, 0) << "she is drawn about her place, console pixel " << spotX << ", " << spotY;
+    EXPECT_GT(coat, 0) << "her coat's dark green is drawn";
+    EXPECT_GT(shoes, 0) << "her shoes' dark red is drawn";
+    EXPECT_EQ(lowest, spotY + kKeeperRows / 2 - 1) << "the lowest row she lights is console row " << lowest << ", her frame's last is "
+                                                   << spotY + kKeeperRows / 2 - 1;
+    EXPECT_GT(shoesOnLowest, 0) << "her lowest lit row is her shoes";
 }
 
 }  // namespace
