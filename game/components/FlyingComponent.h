@@ -1,7 +1,7 @@
 #pragma once
 // Flying enemies that hunt the player across the room: the owner accelerates toward the player's x,
 // its horizontal speed capped, its facing turned with its travel, while it bobs 12 pixels up and down
-// with the fixed-step game time through a phase of its own, so that flyers bob together in rate but out
+// by its own clock of fixed steps through a phase of its own, so that flyers bob together in rate but out
 // of step. Only the velocity and acceleration are set here; the actor entity integrates them (and applies
 // knockback first) through Fly, which holds the owner inside the room area and turns it back where a wall
 // or the area's edge cuts its swing short. The bob's clock is the flyer's own: it starts at zero when the

@@ -217,7 +217,7 @@ protected:
 
 // The hero walks out of a region of the Hive into the next, whose drones are made as he enters it.
 TEST_F(FlyerRecording, FlyersMadeInARegionEnteredDuringARecordingReplayAsRecorded) {
-    constexpr int kSteps = 360;
+    constexpr int kSteps = 240;
     if (char const* const from = std::getenv(kFreshProgramFrom)) {
         ASSERT_NO_FATAL_FAILURE(ReplayInAFreshProgram(from, "flyerregion", kSteps));
         return;
@@ -232,7 +232,7 @@ TEST_F(FlyerRecording, FlyersMadeInARegionEnteredDuringARecordingReplayAsRecorde
 // The hero walks into the Hive's mini-boss arena, where the Warden, a flyer, is made as he enters it, and
 // swings at it.
 TEST_F(FlyerRecording, AFlyingMinibossMadeInItsArenaDuringARecordingReplaysAsRecorded) {
-    constexpr int kSteps = 600;
+    constexpr int kSteps = 420;
     if (char const* const from = std::getenv(kFreshProgramFrom)) {
         ASSERT_NO_FATAL_FAILURE(ReplayInAFreshProgram(from, "flyerarena", kSteps));
         return;

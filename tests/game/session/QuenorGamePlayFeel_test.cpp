@@ -643,8 +643,8 @@ TEST_F(QuenorGamePlayFeel, UpGrabsALadderFromBesideItsMiddleAndTheClimbHoldsTheH
     }
 }
 
-// A flyer's bob runs on the game's own clock, step by step: a slow machine's frame runs several fixed steps,
-// and each one moves the flyer along its bob to that step's own time, so that frames of 60 ms move it as
+// A flyer's bob runs on its own clock of fixed steps: a slow machine's frame runs several fixed steps, and
+// each one moves the flyer along its bob to that step's own time, so that frames of 60 ms move it as
 // frames of a sixtieth do, and play, replays and recordings do not hang on how the frames fall. A crow
 // hunting the still hero high above him, watched after every fixed step: at either pace each step's height
 // lies on its bob at the step's time, and the steps of one frame give it heights of their own.
@@ -672,8 +672,9 @@ TEST_F(QuenorGamePlayFeel, EachFixedStepOfASlowFrameMovesAFlyerAlongItsBobToItsO
         std::vector<Height> heights;
         int frame = 0;
         StepWatch const watch([&] {
-            // A step steers by its bob at its time and carries the flyer on for the step's length.
-            double const angle = 3.0 * (static_cast<double>(game->simulationTime) + static_cast<double>(game->stepLength)) + static_cast<double>(flying->PhaseShift);
+            // A step steers by its bob at its time, the flyer's own clock, and carries the flyer on for the
+            // step's length.
+            double const angle = 3.0 * (static_cast<double>(flying->BobClock()) + static_cast<double>(game->stepLength)) + static_cast<double>(flying->PhaseShift);
             float const y = body->Game_Curr.Position.y;
             heights.push_back({frame, angle, y - (flying->Line + FlyingComponent::kBobHeight * static_cast<float>(std::sin(angle))), y});
         });
