@@ -209,6 +209,7 @@ public:
     virtual void EndFrame();        // delivers the queued text input
     void UpdateFrameTiming();       // gTimer and every timing field of this frame (BeginFrame's steps before the services)
     void RunFrameServices();        // input, controls, string pool, sounds, group-1 ticks and subroutines, menus
+    float StepShareOfFrame(int step) const;  // where this frame's step (0 first) lies in its time: 0 at the last frame, 1 at this one
     void GetFixedTimeStep(bool& fixed, float& step);  // the fixed game step, or the input recorder's while it records or plays
     float GetTimeScale() const;     // product of the time dilations; 1 without any
 

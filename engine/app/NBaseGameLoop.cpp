@@ -74,8 +74,8 @@ void NBaseGame::RunPass() {
     if (ShouldRunFrame()) {
         for (int i = 0; i < stepCount; ++i) {
             simulationTime += stepLength;
-            // The steps share out the frame's time: each reads the keys as they stood at its share.
-            NInputHandler::GetInstance()->stepFraction = static_cast<float>(i + 1) / static_cast<float>(stepCount);
+            // Each step reads the keys as they stood at its place in the frame's time.
+            NInputHandler::GetInstance()->stepFraction = StepShareOfFrame(i);
             FixedUpdate();
         }
         NInputHandler::GetInstance()->stepFraction = 1.0f;
@@ -213,6 +213,21 @@ bool NBaseGame::PumpEvents() {
 }
 
 bool NBaseGame::ShouldRunFrame() { return true; }
+
+float NBaseGame::StepShareOfFrame(int step) const {
+    float const even = static_cast<float>(step + 1) / static_cast<float>(stepCount);
+    // Where the frame's game time is its clock's time, the steps lie a step length apart on that clock,
+    // the last one the accumulator's rest before the frame's end: a press is then as many steps long as
+    // its length makes, whatever the pace of the frames (shared out evenly, a short frame after a long one
+    // packed its steps closely, and a 40 ms press could span four of them). Otherwise the frame's time is
+    // shared out evenly.
+    bool const realTime = fixedEngineFrameTime <= 0.0f && frameDelta > 0.0f && clampedDelta == frameDelta && stepLength > 0.0f;
+    if (!realTime) return even;
+    float const behind = accumulator + static_cast<float>(stepCount - 1 - step) * stepLength;
+    float const share = 1.0f - behind / frameDelta;
+    if (!(share >= 0.0f)) return 0.0f;
+    return share > 1.0f ? 1.0f : share;
+}
 
 void NBaseGame::BeginFrame() {
     UpdateFrameTiming();

@@ -58,12 +58,45 @@ uint32_t gLastFrameTicks = 0;
 // The platform's key times put on the clock above, and the platform's times of one pump's keys.
 NKeyTimeMapper gKeyTimes;
 NUtilVector<uint32_t> gPumpPlatformTimes;
+// A key's press timed by the platform, as the platform stamped it and as it was placed on our clock. Its
+// release is placed by its distance from the press: the offset learnt between the two pumps moves (a pump
+// with a smaller lateness lowers it at once, slow pumps raise it a millisecond each), and mapped on its own
+// the release would shorten or lengthen the press by as much (a 40 ms tap on a loaded machine was read as
+// a press and release in one instant).
+struct PlatformPress {
+    bool held = false;
+    uint32_t platform = 0;
+    uint32_t placed = 0;
+};
+PlatformPress gPlatformPresses[NButtonLatch::kKeyCount];
+// How far after the pump that takes it a release kept at its press's distance may be placed: as far as the
+// offset fell since the press, which a sane platform clock keeps to a few frames.
+constexpr uint32_t kMostReleaseAheadMs = 250;
 
 void ForgetButtons() {
     gFrameButtons.Clear();
     gStepButtons.Clear();
     std::memset(gReaderKeys, 0, sizeof(gReaderKeys));
     gReaderMouseButtons = 0;
+    for (PlatformPress& press : gPlatformPresses) press = PlatformPress();
+}
+
+// A key event stamped by the platform at its time, placed on our clock at now's pump.
+uint32_t PlacePlatformKey(int scancode, bool down, uint32_t time, uint32_t now) {
+    uint32_t const placed = gKeyTimes.Map(time);
+    if (scancode < 0 || scancode >= NButtonLatch::kKeyCount) return placed;
+    PlatformPress& press = gPlatformPresses[scancode];
+    if (down) {
+        if (!press.held) press = {true, time, placed};
+        return placed;
+    }
+    if (!press.held) return placed;
+    press.held = false;
+    uint32_t const length = time - press.platform;
+    if (static_cast<int32_t>(length) < 0) return placed;  // a release stamped before its press: as mapped
+    uint32_t const kept = press.placed + length;
+    uint32_t const latest = now + kMostReleaseAheadMs;
+    return static_cast<int32_t>(kept - latest) > 0 ? latest : kept;
 }
 
 // A key (by scancode) or mouse button (by mask bit) changed at the time, for the frames and the steps.
@@ -132,7 +165,10 @@ void NInputHandler::SetKeyboardMouseReader(KeyboardMouseReader reader, void* use
 void NInputHandler::SetTicksSource(TicksSource ticks) {
     TicksSource const source = ticks != nullptr ? ticks : &SDL_GetTicks;
     // Where the platform's clock lies on the old clock says nothing of where it lies on the new one.
-    if (source != gTicksSource) gKeyTimes.Reset();
+    if (source != gTicksSource) {
+        gKeyTimes.Reset();
+        for (PlatformPress& press : gPlatformPresses) press = PlatformPress();
+    }
     gTicksSource = source;
 }
 
@@ -146,9 +182,13 @@ void NInputHandler::NotePumpedKeys(PumpedKey const* keys, int count, uint32_t co
         if (keys[i].platformTime) gPumpPlatformTimes.push(keys[i].time);
     }
     for (int i = 0; otherTimes != nullptr && i < timeCount; ++i) gPumpPlatformTimes.push(otherTimes[i]);
-    gKeyTimes.LearnPump(gPumpPlatformTimes.data, static_cast<int>(gPumpPlatformTimes.count), gTicksSource());
+    uint32_t const now = gTicksSource();
+    gKeyTimes.LearnPump(gPumpPlatformTimes.data, static_cast<int>(gPumpPlatformTimes.count), now);
     for (int i = 0; keys != nullptr && i < count; ++i) {
-        NoteKeyEvent(keys[i].scancode, keys[i].down, keys[i].platformTime ? gKeyTimes.Map(keys[i].time) : keys[i].time);
+        PumpedKey const& key = keys[i];
+        // A release without the platform's time ends the press all the same.
+        if (!key.platformTime && !key.down && key.scancode >= 0 && key.scancode < NButtonLatch::kKeyCount) gPlatformPresses[key.scancode].held = false;
+        NoteKeyEvent(key.scancode, key.down, key.platformTime ? PlacePlatformKey(key.scancode, key.down, key.time, now) : key.time);
     }
 }
 

@@ -70,7 +70,8 @@ public:
     uint32_t previousFrameTicks;   // and at the one before
     bool buttonsFromEvents;        // an Update has taken keys and mouse buttons from their changes (false until then)
     // The running fixed step's share of the frame's time (0 at the last frame's read, 1 at this one's): the
-    // application sets 1/n, 2/n ... 1 for a frame of n steps; 1 outside them.
+    // application sets each step's place on the clock (1/n, 2/n ... 1 for a frame of n steps where the game
+    // time is not the clock's); 1 outside them.
     float stepFraction;
     uint8_t keyCharacters[256][4]; // per scancode: plain, shift, caps lock, shift and caps lock; nothing fills it
 
@@ -116,7 +117,8 @@ public:
     };
     // Hands over the key events of one pump, in order, as NoteKeyEvent does. The platform's times are put
     // on the handler's clock together first (NKeyTimeMapper), so that they keep their distances; the
-    // platform's times of the pump's other events (timeCount of them) help to place them.
+    // platform's times of the pump's other events (timeCount of them) help to place them. A release keeps
+    // its distance from its press however the placing was learnt anew between their pumps.
     static void NotePumpedKeys(PumpedKey const* keys, int count, uint32_t const* otherTimes, int timeCount);
     void CaptureRestState();     // when requested: rest = current with the joystick axes snapped to their ends or centre
     void ApplyDeviceQuirks();    // per-model corrections (DualShock 4 triggers on a raw joystick)

@@ -39,9 +39,13 @@ void Advance(double seconds) { sNow += static_cast<uint64_t>(std::llround(second
 class LoopGame : public NBaseGame {
 public:
     std::vector<float> steps;  // the step length seen by each FixedUpdate
+    std::vector<float> shares;  // and where the input handler was told it lies in its frame
     std::vector<std::string> calls;
     void BeginFrame() override { UpdateFrameTiming(); }
-    void FixedUpdate() override { steps.push_back(stepLength); }
+    void FixedUpdate() override {
+        steps.push_back(stepLength);
+        shares.push_back(NInputHandler::GetInstance()->stepFraction);
+    }
     void Update() override {}
     void PostUpdate() override {}
     void Render() override {}
@@ -140,6 +144,33 @@ TEST_F(BaseGameLoopTest, SixtyHertzStepsAtThirtyFramesAverageTwoStepsAFrame) {
         EXPECT_LT(game->interpolationFraction, 1.0f);
     }
     EXPECT_NEAR(static_cast<double>(total), 60.0, 1.0);
+}
+
+TEST_F(BaseGameLoopTest, TheStepsReadTheKeysAStepLengthApartOnTheClockWhateverThePaceOfTheFrames) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    // Uneven frames, as on a busy machine: a short frame after a long one runs its step within a few ms
+    // of the last. Where each step reads the keys, on the clock: a step length after the step before, so
+    // that a 40 ms press is two or three steps long, never four.
+    double const frames[] = {0.05, 0.002, 0.03, 0.001, 0.016, 0.07, 0.004, 0.033, 0.0166, 0.002, 0.09};
+    double clock = 0.0;
+    std::vector<double> places;
+    for (double const dt : frames) {
+        game->shares.clear();
+        size_t const steps = Frame(dt).size();
+        ASSERT_EQ(steps, game->shares.size());
+        for (float const share : game->shares) places.push_back(clock + share * dt);
+        clock += dt;
+    }
+    ASSERT_GT(places.size(), 10u);
+    for (size_t i = 1; i < places.size(); ++i) EXPECT_NEAR(places[i] - places[i - 1], 1.0 / 60.0, 1e-4) << "step " << i;
+    EXPECT_NEAR(clock - places.back(), game->accumulator, 1e-4) << "the last step lies the rest before the frame's end";
+    // A frame longer than the longest that counts whole gives the game less time than the clock: its steps
+    // share it out evenly.
+    game->shares.clear();
+    ASSERT_EQ(Frame(0.5).size(), 6u);
+    ASSERT_EQ(game->shares.size(), 6u);
+    for (size_t i = 0; i < game->shares.size(); ++i) EXPECT_FLOAT_EQ(game->shares[i], static_cast<float>(i + 1) / 6.0f);
+    EXPECT_FLOAT_EQ(NInputHandler::GetInstance()->stepFraction, 1.0f) << "outside the steps";
 }
 
 TEST_F(BaseGameLoopTest, ALongFrameCountsAsTheMaximumFrameDeltaOfGameTime) {

@@ -453,7 +453,8 @@ TEST_F(NInputHandlerTest, APressTimedByThePlatformIsAsLongInTheStepsHoweverLateI
     // What happens, in order, at times in ms on our clock: 'P' a pump taking a press and/or a release that
     // the platform stamped at their own times (kNone: not in it); 'O' a pump taking one other platform
     // event stamped as it was taken (the platform's clock pinned to ours); 'L' the same on a clock 30 s
-    // behind ours, after which the handler reads ours; 'F' a frame's read and its steps since the last one.
+    // behind ours, after which the handler reads ours; 'S' slow pumps, 40 of them, each taking one other
+    // platform event stamped 100 ms before it was taken; 'F' a frame's read and its steps since the last one.
     struct Happening {
         char what;
         uint32_t at;
@@ -484,6 +485,10 @@ TEST_F(NInputHandlerTest, APressTimedByThePlatformIsAsLongInTheStepsHoweverLateI
           {'P', 1500, 1200, kNone}, {'F', 1500, kNone, kNone}, {'P', 1650, kNone, 1600}, {'F', 1650, kNone, kNone}, {'F', 1800, kNone, kNone},
           {'F', 1950, kNone, kNone}},
          400},
+        {"the placing learnt anew between a press's pump and its release's: slow pumps raised it, a prompt pump lowered it again",
+         {{'O', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'S', 1050, kNone, kNone}, {'F', 1100, kNone, kNone},
+          {'P', 1200, 1150, kNone}, {'F', 1200, kNone, kNone}, {'P', 1260, kNone, 1250}, {'F', 1260, kNone, kNone}, {'F', 1400, kNone, kNone}},
+         100},
         {"the platform's clock placed on a clock 30 s behind, before the handler's clock changed",
          {{'L', 1000, kNone, kNone}, {'F', 1000, kNone, kNone}, {'P', 1150, 1020, 1120}, {'F', 1150, kNone, kNone}, {'F', 1300, kNone, kNone}},
          100},
@@ -507,6 +512,12 @@ TEST_F(NInputHandlerTest, APressTimedByThePlatformIsAsLongInTheStepsHoweverLateI
             switch (e.what) {
             case 'P': NInputHandler::NotePumpedKeys(keys.data(), static_cast<int>(keys.size()), nullptr, 0); break;
             case 'O': NInputHandler::NotePumpedKeys(nullptr, 0, &other, 1); break;
+            case 'S':
+                for (int i = 0; i < 40; ++i) {
+                    uint32_t const late = other - 100u;
+                    NInputHandler::NotePumpedKeys(nullptr, 0, &late, 1);
+                }
+                break;
             case 'L':
                 NInputHandler::SetTicksSource(&LaggingTicks);
                 NInputHandler::NotePumpedKeys(nullptr, 0, &other, 1);
