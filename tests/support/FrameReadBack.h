@@ -73,6 +73,14 @@ inline std::vector<uint32_t> ReadRenderTargetTopDown(NRenderTarget* target) {
     return frame;
 }
 
+// The game's console picture, which every window size scales: its size in pixels, and the HUD band above the
+// room view, whose camera maps one unit of the room to one pixel about the view's middle.
+constexpr int kConsolePictureWidth = 256;
+constexpr int kConsolePictureHeight = 240;
+constexpr int kConsoleHUDBand = 32;
+constexpr float kRoomViewHalfWidth = 128.0f;
+constexpr float kRoomViewHalfHeight = 104.0f;
+
 // The game's console picture (256 by 240) of the last frame as the player sees it, through the palette's
 // fade: the television fades it in its NTSC pass and leaves the fade pass out. Empty without the target.
 inline std::vector<uint32_t> ReadSeenConsolePicture() {

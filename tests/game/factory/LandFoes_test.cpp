@@ -35,6 +35,7 @@
 #include "NTexture.h"
 #include "NTextureImageDecoder.h"
 #include "OpportunityResolution.h"
+#include "support/SpriteTexels.h"
 
 namespace {
 
@@ -358,14 +359,6 @@ TEST_F(LandFoe, EveryDrawnThingOfTheLandsIsSeenThroughACamera) {
     }
 }
 
-// Whether the sprite shader draws a texel of a sheet shown in its own colours: it leaves out the mask colour
-// FF00FF and any texel whose channels sum to less than half of white (sprites_SpriteTech_P0_PS.glsl).
-bool DrawnInOwnColours(uint32_t texel) {
-    int const r = static_cast<int>(texel & 0xFF), g = static_cast<int>((texel >> 8) & 0xFF), b = static_cast<int>((texel >> 16) & 0xFF);
-    if (r == 0xFF && g == 0 && b == 0xFF) return false;
-    return (r + g + b) * 2 >= 255;
-}
-
 // Every foe of the four lands that stands on a floor (walks it, crawls along it, or is set down on it as the
 // Old Oak is) is drawn with its feet on its body's bottom, which is what rests on the floor's top: in every
 // frame of every sequence it stands in, the lowest row of its picture that the sprite shader draws ends
@@ -433,7 +426,7 @@ TEST_F(LandFoe, EveryStandingFoeIsDrawnWithItsFeetOnItsBodysBottomInEveryFrame) 
                 ASSERT_GT(height, 0);
                 int lowest = -1;
                 for (int y = 0; y < height; ++y) {
-                    for (int x = 0; x < width; ++x) lowest = DrawnInOwnColours(sheet.GetPixel(left + x, top + y)) ? y : lowest;
+                    for (int x = 0; x < width; ++x) lowest = test_support::SpriteDrawsOwnColourTexel(sheet.GetPixel(left + x, top + y)) ? y : lowest;
                 }
                 ASSERT_GE(lowest, 0) << seq->Name.GetString() << " frame " << f << " draws nothing";
                 float const pictureTop = at.y + frame->Offset.y - frame->Scale.y * 0.5f;

@@ -42,6 +42,7 @@
 #include "TitleComponent.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
+#include "support/SpriteTexels.h"
 
 namespace {
 
@@ -49,15 +50,10 @@ constexpr float kRoomWidth = 256.0f;
 constexpr float kCellWidth = kRoomWidth / 2.0f;
 // The hero is set down this far above a spawn point, which stands just above the floor, and lands on it.
 constexpr float kHeroLift = 24.0f;
-// The console picture every window size scales, in pixels.
-constexpr int kConsoleWidth = 256;
-constexpr int kConsoleHeight = 240;
+constexpr int kConsoleWidth = test_support::kConsolePictureWidth;
+constexpr int kConsoleHeight = test_support::kConsolePictureHeight;
 // A moment of the intro well into the time its lines show (from 1.6 s), the camera on the foe.
 constexpr float kLinesShown = 1.8f;
-// The console picture's HUD band, above the room view whose camera maps one unit of the room to one pixel.
-constexpr int kHUDBand = 32;
-constexpr float kViewHalfWidth = 128.0f;
-constexpr float kViewHalfHeight = 104.0f;
 // The render groups that draw the room: its three tile layers (1 holds the walls, floors and ladders), the
 // world's sprites and the water.
 char const* const kRoomGroups[] = {"World Layer 0 Group", "World Layer 1 Group", "World Layer 2 Group", "World Sprites Group", "Underwater Group"};
@@ -406,10 +402,7 @@ TEST_F(QuenorGameBossArena, EveryLandsMinibossAndBossHasItsLinesOnTheBanner) {
             int off = 0;
             for (int y = static_cast<int>(std::floor(line.top)) - 1; y <= static_cast<int>(std::ceil(line.bottom)); ++y) {
                 for (int x = static_cast<int>(std::floor(line.left)) - 1; x <= static_cast<int>(std::ceil(line.right)); ++x) {
-                    // The sprite shader leaves out a texel whose channels sum to less than half of white.
-                    uint32_t const texel = sheet.GetPixel(x - static_cast<int>(left), y - static_cast<int>(top));
-                    int const sum = static_cast<int>(texel & 0xFF) + static_cast<int>((texel >> 8) & 0xFF) + static_cast<int>((texel >> 16) & 0xFF);
-                    off += sum * 2 < 255 ? 1 : 0;
+                    off += test_support::SpriteDrawsOwnColourTexel(sheet.GetPixel(x - static_cast<int>(left), y - static_cast<int>(top))) ? 0 : 1;
                 }
             }
             EXPECT_EQ(off, 0) << "pixels of the line's rectangle off the banner, from x " << line.left << " to " << line.right;
@@ -471,10 +464,10 @@ TEST_F(QuenorGameBossArena, At1280By720TheMagistratesShoesRestOnTheFloorsTopRow)
         NVec3 const at = figure->GetComponent<NSpatialComponent>()->Game_Curr.Position;
         NCollisionBox const* const box = Cast<NCollisionBox>(figure->GetComponent<NCollisionComponent>()->GetPrimaryPrimitive());
         if (box == nullptr) return false;
-        int const left = std::max(0, static_cast<int>(std::floor(at.x - box->halfExtents.x - (eye.x - kViewHalfWidth))) - 2);
-        int const right = std::min(kConsoleWidth - 1, static_cast<int>(std::ceil(at.x + box->halfExtents.x - (eye.x - kViewHalfWidth))) + 2);
-        int const middle = static_cast<int>(std::lround(at.y - (eye.y - kViewHalfHeight))) + kHUDBand;
-        if (middle <= kHUDBand || middle >= kConsoleHeight) return false;
+        int const left = std::max(0, static_cast<int>(std::floor(at.x - box->halfExtents.x - (eye.x - test_support::kRoomViewHalfWidth))) - 2);
+        int const right = std::min(kConsoleWidth - 1, static_cast<int>(std::ceil(at.x + box->halfExtents.x - (eye.x - test_support::kRoomViewHalfWidth))) + 2);
+        int const middle = static_cast<int>(std::lround(at.y - (eye.y - test_support::kRoomViewHalfHeight))) + test_support::kConsoleHUDBand;
+        if (middle <= test_support::kConsoleHUDBand || middle >= kConsoleHeight) return false;
         int const below = std::min(kConsoleHeight - 1, middle + static_cast<int>(box->halfExtents.y) + 8);
         found = Footing();
         for (int y = middle; y <= below; ++y) {

@@ -350,13 +350,11 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
     EXPECT_EQ(Coins(), 500 - price) << "paid once";
 }
 
-// The console picture every window size scales, and its HUD band above the room view, in pixels; the room
-// view's camera maps one unit of the room to one pixel.
-constexpr int kConsoleWidth = 256;
-constexpr int kConsoleHeight = 240;
-constexpr int kHUDBand = 32;
-constexpr float kViewHalfWidth = 128.0f;
-constexpr float kViewHalfHeight = 104.0f;
+using test_support::kConsoleHUDBand;
+using test_support::kConsolePictureHeight;
+using test_support::kConsolePictureWidth;
+using test_support::kRoomViewHalfHeight;
+using test_support::kRoomViewHalfWidth;
 // The keeper's picture (Shopkeeper.bmp.txt): 16 rows about her place, her coat dark green (its hem all of
 // row 13) and her shoes dark red (rows 14 and 15), console palette colours that the fade keeps as they are.
 constexpr int kKeeperRows = 16;
@@ -405,20 +403,20 @@ TEST_F(QuenorGameShop, TheKeeperIsDrawnInHerOwnColoursDownToHerDarkShoes) {
     std::vector<uint32_t> const without = picture(withoutEye);
     drawn->SetVisible(true);
     for (NRenderableComponent* other : hidden) other->SetVisible(true);
-    ASSERT_EQ(with.size(), static_cast<size_t>(kConsoleWidth) * kConsoleHeight);
+    ASSERT_EQ(with.size(), static_cast<size_t>(kConsolePictureWidth) * kConsolePictureHeight);
     ASSERT_EQ(without.size(), with.size());
     ASSERT_EQ(withEye.x, withoutEye.x);
     ASSERT_EQ(withEye.y, withoutEye.y);
 
     // Only the neighbourhood of her place is compared: tiles elsewhere may animate between the two.
     NVec3 const at = keeper->GetComponent<NSpatialComponent>()->Game_Curr.Position;
-    int const spotX = static_cast<int>(std::lround(at.x - withEye.x + kViewHalfWidth));
-    int const spotY = static_cast<int>(std::lround(at.y - withEye.y + kViewHalfHeight)) + kHUDBand;
-    int const left = std::max(0, spotX - kKeeperRows), right = std::min(kConsoleWidth - 1, spotX + kKeeperRows);
+    int const spotX = static_cast<int>(std::lround(at.x - withEye.x + kRoomViewHalfWidth));
+    int const spotY = static_cast<int>(std::lround(at.y - withEye.y + kRoomViewHalfHeight)) + kConsoleHUDBand;
+    int const left = std::max(0, spotX - kKeeperRows), right = std::min(kConsolePictureWidth - 1, spotX + kKeeperRows);
     int lowest = -1, coat = 0, shoes = 0, shoesOnLowest = 0;
-    for (int y = std::max(kHUDBand, spotY - kKeeperRows); y < std::min(kConsoleHeight, spotY + kKeeperRows); ++y) {
+    for (int y = std::max(kConsoleHUDBand, spotY - kKeeperRows); y < std::min(kConsolePictureHeight, spotY + kKeeperRows); ++y) {
         for (int x = left; x <= right; ++x) {
-            size_t const i = static_cast<size_t>(y) * kConsoleWidth + static_cast<size_t>(x);
+            size_t const i = static_cast<size_t>(y) * kConsolePictureWidth + static_cast<size_t>(x);
             if (with[i] == without[i]) continue;
             if (y > lowest) shoesOnLowest = 0;
             lowest = y;
