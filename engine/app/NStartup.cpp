@@ -99,12 +99,13 @@ void NStartup::KeepSoftwareRasterizerOnTheGamesThread() {
     // fence signalled before the call that queued it returns. Read when the GL library makes its screen,
     // so set before the video starts; a count the environment gives is kept. Mesa reads the value as
     // strtol does (any base) and, finding no number in it (set but empty, a word), starts a thread per
-    // core: such a value asks for no count and is replaced as if it were not set.
+    // core; a negative number it takes as its largest count (32 threads). Neither is a count a player
+    // means: such a value is replaced as if it were not set.
     char const* const given = getenv(kSoftwareRasterizerThreadsVariable);
     if (given != nullptr) {
         char* end = nullptr;
-        strtol(given, &end, 0);
-        if (end != given) return;
+        long const count = strtol(given, &end, 0);
+        if (end != given && count >= 0) return;
         LogStartup(FormatTempString("%s=\"%.40s\" gives no number of threads: Mesa's software renderer draws on the game's thread",
                                     kSoftwareRasterizerThreadsVariable, given));
     }

@@ -95,8 +95,8 @@ int ThreadsNamed(char const* prefix) {
 // Mesa 22.3's software renderer, drawing on threads of its own, can free a finished batch's fence while the
 // thread that finished it still signals it, and the heap it damages ends the game long after. The game asks
 // it to draw on the game's thread; a count the environment gives is kept. A value Mesa reads no number from
-// (set but empty, as "LP_NUM_THREADS= quenor" sets it, or a word) gives a thread per core, so it is no count:
-// the game's thread draws then too.
+// (set but empty, as "LP_NUM_THREADS= quenor" sets it, or a word) gives a thread per core, and a negative
+// number its most threads, so neither is a count: the game's thread draws then too.
 TEST(BaseGameRun, MesasSoftwareRendererDrawsOnTheGamesThreadUnlessTheEnvironmentAsksForThreads) {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
     ScopedEnvVar threads(NStartup::kSoftwareRasterizerThreadsVariable);
@@ -107,7 +107,7 @@ TEST(BaseGameRun, MesasSoftwareRendererDrawsOnTheGamesThreadUnlessTheEnvironment
     };
     // Each start makes a screen of its own, whose threads end with its shutdown: a case after one that drew
     // on threads counts only its own.
-    Case const cases[] = {{"", 0, "0"}, {"2", 2, "2"}, {nullptr, 0, "0"}, {"several", 0, "0"}};
+    Case const cases[] = {{"", 0, "0"}, {"-1", 0, "0"}, {"2", 2, "2"}, {nullptr, 0, "0"}, {"several", 0, "0"}, {"0", 0, "0"}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.environment == nullptr ? "not set" : c.environment[0] == '\0' ? "set, empty" : c.environment);
         threads.Set(c.environment);
