@@ -28,7 +28,7 @@ NBaseGame* Game() { return dynamic_cast<NBaseGame*>(NCore::PeekInstance()); }
 
 }  // namespace
 
-AttractMode::AttractMode(NString const& recording) : recordingName(recording), starting(true) {
+AttractMode::AttractMode(NString const& recording, ReplayLoader replayLoader) : recordingName(recording), starting(true), loader(replayLoader) {
     name = NHashedString(kName);
     priority = 0;
     groupMask = kGroupGameFrame;
@@ -86,12 +86,22 @@ void AttractMode::Init() {
     NSerialResource::GetInstance()->Clear();
     if (game != nullptr) game->StartGame();
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
-    recorder->LoadFromResource(recordingName + ".nir");
-    // The session is emptied and the saved state applied before the first replayed step.
-    if (links.loadAttractState != nullptr) links.loadAttractState(recordingName + ".nsd");
-    recorder->TogglePlayback();
-    RefreshPrompt(false);
     starting = true;
+    if (loader != nullptr) {
+        // Its loader builds the room whole, as it stood when the recording began: nothing waits for the
+        // first replayed step. One it cannot load is not shown; the title comes back.
+        starting = false;
+        if (!loader(recordingName)) {
+            recorder->Reset();
+            finished = true;
+        }
+    } else {
+        recorder->LoadFromResource(recordingName + ".nir");
+        // The session is emptied and the saved state applied before the first replayed step.
+        if (links.loadAttractState != nullptr) links.loadAttractState(recordingName + ".nsd");
+    }
+    if (!finished) recorder->TogglePlayback();
+    RefreshPrompt(false);
 }
 
 bool AttractMode::SkipPressed() const {

@@ -7,7 +7,8 @@
 // the filmic effects treat it as a cinematic).
 //
 // A demonstration is named by a base name: "<name>.nir" is the recording and "<name>.nsd" the saved state
-// it starts from, both read through the stream sources. Main thread only.
+// it starts from, both read through the stream sources; or, with a loader of its own (a recording made at
+// the console, shown from the title), whatever that loader reads. Main thread only.
 
 #include "NCachedControlString.h"
 #include "NString.h"
@@ -23,12 +24,17 @@ public:
     static constexpr float kPromptY = 120.0f;
     static constexpr float kPromptShownBelow = 0.707107f;
 
+    // Reads a recording into the input recorder and builds the state it starts from, whole, as it stood when
+    // the recording began; false when either cannot be had.
+    typedef bool (*ReplayLoader)(NString const& recording);
+
     NString prompt;
     NCachedControlString promptControl;  // "VisOnly"."PressStart"
     NString recordingName;
     bool starting;  // the room's waiting instances are built once the recorder's wait before its first step is over
+    ReplayLoader loader;  // null: the recording and its state are read through the stream sources
 
-    explicit AttractMode(NString const& recording);
+    explicit AttractMode(NString const& recording, ReplayLoader replayLoader = nullptr);
 
     void Init() override;
     void Deinit(bool stopped) override;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AttractMode.h"
 #include "CRTRef.h"
 #include "ConsoleCommandData.h"
 #include "GenericData.h"
@@ -22,9 +23,11 @@
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NFileUtils.h"
 #include "NGodModeComponent.h"
 #include "NInputRecorder.h"
 #include "NMathUtils.h"
+#include "NMenuMgr.h"
 #include "NMersenne.h"
 #include "NPackedBits.h"
 #include "NPath.h"
@@ -35,8 +38,10 @@
 #include "NSerialResource.h"
 #include "NStreamingAudio_NMS.h"
 #include "NStringMgr.h"
+#include "NSubroutineMgr.h"
 #include "NTextCode.h"
 #include "Player.h"
+#include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -298,47 +303,107 @@ void RebuildFromSave(QuenorGame* game, NPlayerProfile const& profile, NHashedStr
     RestoreWorldEntity(game);
 }
 
+// Where an attract recording of the console is kept: its controls in the user folder, the state it began
+// from as a saved game of the last player profile.
+struct AttractFiles {
+    NPlayerProfile profile;
+    NHashedString savedGameName;
+    NString recordingPath;
+};
+
+// The files of the named recording; false, with a line saying why, when the name is refused or no profile
+// can keep them.
+bool FindAttractFiles(char const* name, AttractFiles& files) {
+    if (!QuenorGame::IsAttractName(name)) {
+        Print(NString("\"attract\" needs a single name, without \"/\", \"\\\" or \"..\""));
+        return false;
+    }
+    NUtilVector<NPlayerProfile> profiles;
+    NSerialResource::GetInstance()->GetProfiles(profiles);
+    if (profiles.count == 0) {
+        Print(NString("There is no player profile to keep the attract recording in."));
+        return false;
+    }
+    files.profile = profiles[profiles.count - 1];
+    files.savedGameName = NHashedString(FormatString("ATTR_%s", name).text);
+    files.recordingPath = GetUserDataFilePath(FormatString("TEMP_Attract/attr_%s.nir", name), kPathNoTrailingSlash);
+    return true;
+}
+
+// No game is in play: the front end holds the screen (the title, with its options or the credits over it,
+// the save-slot screen, a demonstration of the title's) or the title after a game over or a return to it,
+// whose session is closed. There the front end's menus and screens keep the fixed steps from running.
+bool NoGameInPlay(QuenorGame const& game) {
+    if (game.PlayerEntity == nullptr || game.ActiveThreeSlot != nullptr) return true;
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && menus->IsTitleScreenMenuOpen()) return true;
+    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
+    return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
+}
+
+// A console recording shown by the title: read into the recorder, its state rebuilt from the saved game.
+bool LoadConsoleAttractReplay(NString const& name) {
+    QuenorGame* const game = ConsoleGame();
+    AttractFiles files;
+    if (game == nullptr || !FindAttractFiles(name.text, files)) return false;
+    if (!NInputRecorder::GetInstance()->LoadFromFile(files.recordingPath.text)) return false;
+    RebuildFromSave(game, files.profile, files.savedGameName);
+    return true;
+}
+
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (tokens.count < 3) return;
     QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     char const* const name = tokens[2];
-    if (!QuenorGame::IsAttractName(name)) {
-        Print(NString("\"attract\" needs a single name, without \"/\", \"\\\" or \"..\""));
-        return;
-    }
+    AttractFiles files;
+    if (!FindAttractFiles(name, files)) return;
     NSerialResource* const saves = NSerialResource::GetInstance();
-    NUtilVector<NPlayerProfile> profiles;
-    saves->GetProfiles(profiles);
-    if (profiles.count == 0) {
-        Print(NString("There is no player profile to keep the attract recording in."));
-        return;
-    }
-    NPlayerProfile const profile = profiles[profiles.count - 1];
-    NHashedString const savedGameName(FormatString("ATTR_%s", name).text);
-    NString const recordingPath = GetUserDataFilePath(FormatString("TEMP_Attract/attr_%s.nir", name), kPathNoTrailingSlash);
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     char const* const action = tokens[1];
     if (strcasecmp(action, "record") == 0) {
+        if (NoGameInPlay(*game)) {
+            Print(NString("There is no game in play to record: start one (Play), then \"attract record\" it."));
+            return;
+        }
         NEntityFactory::SaveAllEntities();
-        saves->Save(profile, saves->CreateSavedGame(profile, savedGameName));
+        saves->Save(files.profile, saves->CreateSavedGame(files.profile, files.savedGameName));
         // The recording goes on from the state just saved as its replay will read it back, not from the
         // live one: the save does not hold all of that (a turret's stream timers, places exactly as they
         // were), and a replay would part from its recording at the first step.
-        RebuildFromSave(game, profile, savedGameName);
+        RebuildFromSave(game, files.profile, files.savedGameName);
         // A new recording starts from the state just saved: events left from an earlier one would be
         // replayed over it from step 0.
         recorder->Reset();
         recorder->timeStep = game->recordingStep;
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {
-        recorder->LoadFromFile(recordingPath.text);
-        RebuildFromSave(game, profile, savedGameName);
+        if (NoGameInPlay(*game)) {
+            // Shown as the title shows its own demonstrations: the menus closed, a key ends it, and the title
+            // comes back at its end. The save-slot screen is left as its way back leaves it, and a
+            // demonstration already showing gives way.
+            if (!FileExists(files.recordingPath.text)) {
+                Print(FormatString("There is no attract recording \"%s\" to play.", name));
+                return;
+            }
+            NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+            for (char const* screen : {ThreeSlot::kSubroutineName, AttractMode::kName}) {
+                if (subroutines->IsSubroutineRunning(NHashedString(screen))) subroutines->StopSubroutine(NHashedString(screen));
+            }
+            subroutines->AddSubroutine(new AttractMode(NString(name), &LoadConsoleAttractReplay), NHashedString(AttractMode::kName), 0);
+            return;
+        }
+        // The session is left as it is when the recording cannot be read.
+        if (!recorder->LoadFromFile(files.recordingPath.text)) {
+            Print(FormatString("The attract recording \"%s\" could not be read.", name));
+            return;
+        }
+        RebuildFromSave(game, files.profile, files.savedGameName);
         recorder->TogglePlayback();
     } else if (strcasecmp(action, "stop") == 0) {
         if (recorder->mode == NInputRecorder::kRecording) {
             recorder->ToggleRecording();
-            if (recordingPath.length <= 0 || !recorder->SaveToFile(recordingPath.text)) Print(NString("The attract recording could not be written."));
+            if (files.recordingPath.length <= 0 || !recorder->SaveToFile(files.recordingPath.text)) Print(NString("The attract recording could not be written."));
         } else if (recorder->mode == NInputRecorder::kPlaying) {
             recorder->TogglePlayback();
         }

@@ -452,6 +452,85 @@ TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
     EXPECT_EQ(flashesInOthers, 0) << "of " << flashes << " hurt flashes";
 }
 
+// A recording made at the console ("attract record") and played ("attract play") with no game in play: at
+// the title after a game over, and on the save-slot screen opened from it by keys. The title shows it as it
+// shows its own demonstrations, the menus and the screen closed, the replayed steps running under the
+// blinking prompt and walking the hero where he walked, and the title comes back at its end. Before, the
+// recording's room was built behind the title (or the save-slot screen), no step ran (the front end held
+// them), and Enter opened the title's menu over the frozen room. A name never recorded, and "attract record"
+// with no game in play, are refused with a line and leave the title as it was.
+TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndTheTitleComesBack) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedEngineFPS: 60\r\nRecGameFPS: 60"));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheHeroAtRest());
+    float const startX = PlayerX();
+    game->ExecuteConsoleLine("attract record walk");
+    ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kRecording);
+    // Walked right, then still long enough to come to rest.
+    ASSERT_NO_FATAL_FAILURE(PlayScript("right:90 -:40"));
+    game->ExecuteConsoleLine("attract stop walk");
+    ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
+    float const recordedX = PlayerX();
+    ASSERT_GT(recordedX - startX, kMovedUnits) << "the recorded walk";
+
+    // The one life ended: the game over leads to the title.
+    game->ExecuteConsoleLine("die");
+    ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
+    ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900)) << "no title after the game over";
+    ASSERT_TRUE(Title()->pressStartView);
+
+    // Refused at the title, each with a line, leaving it as it was.
+    uint32_t const entitiesAtTheTitle = game->gameEntities.count;
+    game->ExecuteConsoleLine("attract play never_recorded");
+    EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("no attract recording"), std::string::npos) << game->console.GetOutputLine(23);
+    game->ExecuteConsoleLine("attract record walk2");
+    EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("no game in play"), std::string::npos) << game->console.GetOutputLine(23);
+    game->RunPass();
+    EXPECT_EQ(Attract(), nullptr);
+    EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
+    ASSERT_TRUE(Title() != nullptr && Title()->pressStartView) << "the title was left";
+    EXPECT_EQ(game->gameEntities.count, entitiesAtTheTitle) << "a room was built behind the title";
+
+    for (char const* where : {"the title after a game over", "the save-slot screen"}) {
+        SCOPED_TRACE(where);
+        if (std::string(where) == "the save-slot screen") {
+            Tap(SDL_SCANCODE_RETURN);
+            ASSERT_TRUE(RunUntil([] { return Title() != nullptr && !Title()->pressStartView && Title()->IsSettled(); })) << "no menu view";
+            Tap(SDL_SCANCODE_RETURN);
+            ASSERT_TRUE(RunUntil([] { return Screen() != nullptr && Screen()->elapsedTime > ThreeSlot::kFadeInEnd; })) << "Play opened no save-slot screen";
+        }
+        game->ExecuteConsoleLine("attract play walk");
+        ASSERT_NE(Attract(), nullptr) << "no demonstration shown";
+        EXPECT_EQ(std::string(Attract()->recordingName.text), "walk");
+        ASSERT_TRUE(RunUntil([] { return NMenuMgr::GetInstance()->IsEmpty() && Screen() == nullptr; }, 300)) << "the front end stays over the recording";
+        // The replayed steps run and walk the hero where he walked, the prompt drawn over them; then the title.
+        int lastStep = 0, passesWithThePrompt = 0;
+        float lastX = std::nanf("");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Attract() == nullptr) return true;
+                NInputRecorder const* const recorder = NInputRecorder::GetInstance();
+                if (recorder->mode == NInputRecorder::kPlaying && recorder->step > 0) {
+                    lastStep = recorder->step;
+                    lastX = PlayerX();
+                }
+                FontWatchedGame const* const watched = static_cast<FontWatchedGame*>(game);
+                bool const prompt = std::find(watched->queued.begin(), watched->queued.end(), "Press Enter") != watched->queued.end();
+                if (prompt && Title() == nullptr && Screen() == nullptr) ++passesWithThePrompt;
+                return false;
+            },
+            3000))
+            << "the demonstration never ended";
+        EXPECT_GT(lastStep, 90) << "the replayed steps";
+        EXPECT_FLOAT_EQ(lastX, recordedX) << "where the replayed hero came to rest, against the recorded one (from x " << startX << ")";
+        EXPECT_GT(passesWithThePrompt, 0) << "no prompt over the replay";
+        EXPECT_NE(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
+        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 3000)) << "no title after the recording";
+        EXPECT_TRUE(Title()->pressStartView);
+        EXPECT_EQ(Screen(), nullptr);
+    }
+}
+
 // Every demonstration the game ships, replayed whole at frames shorter than a step and at frames of several
 // steps, is one replay step for step: the foes of its saved state come in before its first step at either
 // pace, as they stood live when it was recorded, and every blow lands at the same step. (The fade in, the

@@ -187,6 +187,7 @@ TEST(QuenorGameAttract, AnAttractNameIsOnePlainName) {
 }
 
 TEST_F(QuenorGameConsoleTest, AttractRecordsUnderItsNameAndRefusesANameThatIsAPath) {
+    MakePlayer();  // a game in play
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     Run("attract record");  // too few words: nothing
     EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
@@ -208,15 +209,32 @@ TEST_F(QuenorGameConsoleTest, AttractRecordsUnderItsNameAndRefusesANameThatIsAPa
 }
 
 TEST_F(QuenorGameConsoleTest, AttractRecordStartsANewRecordingWithoutTheEventsOfTheLastOne) {
+    MakePlayer();  // a game in play
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     Run("attract record first");
     recorder->events.push(RecEvent(0, 1.0f, 5));  // a control the first demonstration changed
     Run("attract stop first");
     ASSERT_EQ(recorder->events.count, 1u);
+    MakePlayer();  // the first record's rebuild took the stand-in hero with the session
     Run("attract record second");
     EXPECT_EQ(recorder->mode, NInputRecorder::kRecording);
     EXPECT_EQ(recorder->events.count, 0u) << "the first recording's events would replay over the second's saved state";
     Run("attract stop second");
+}
+
+// A recording that is not there, or not a recording, is refused with a line before the session is touched:
+// before, the session was torn down and rebuilt from a saved game that might not exist, and the console
+// said nothing while "Playing back input" showed over what was left.
+TEST_F(QuenorGameConsoleTest, AttractPlayOfARecordingItCannotReadSaysSoAndPlaysNothing) {
+    MakePlayer();  // a game in play
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_garbled.nir"), "not a recording"));
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_cut.nir"), std::string(".nir\x01\x00\x01\x00", 8)));
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    for (char const* name : {"never_recorded", "garbled", "cut"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), std::string("The attract recording \"") + name + "\" could not be read.");
+        EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+    }
 }
 
 TEST_F(QuenorGameConsoleTest, CrtrefTogglesTheDebugBackgroundsDefaultRenderable) {
