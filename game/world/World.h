@@ -125,7 +125,7 @@ public:
     NUtilVector<DoorPair> doorPairs;
     // 13-16. The campaign's look and sound.
     NColor32 backgroundColor = NColor32(0, 0, 0, 255);
-    NString musicName;
+    NString musicName;  // what the rooms play: the map in play's tune, else the music its definition names
     NString overworldSpriteName;
     bool underwater = false;
     bool underwaterToxic = false;

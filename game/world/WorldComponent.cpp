@@ -125,6 +125,10 @@ void WorldComponent::LoadMapPart(World& world, TravelRequest const& request) {
         }
         world.currentMap = map;
         world.tuneFileName = map.musicName + ".nm2";
+        // The rooms play the map's own tune, which the room load reads from the World's music name; the map
+        // load above set that from the map's definition (and any land the layout loaded meanwhile for its
+        // stream), and a map without a tune of its own keeps the definition's.
+        if (map.musicName.length > 0) world.musicName = map.musicName;
         if (wanted == nullptr || generation.bSuccess) break;
         if (--generation.AttemptsLeft <= 0) break;
     }

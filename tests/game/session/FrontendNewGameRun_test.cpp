@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include "FontWatchedGame.h"
-#include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
 #include "NPlayerProfile.h"
 #include "NSavedGame.h"
@@ -22,9 +20,8 @@
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "Player.h"
-#include "QuenorGameRunFixture.h"
-#include "QuenorTitleScreenMenu.h"
 #include "ThreeSlot.h"
+#include "TitleKeys.h"
 #include "WorldComponent.h"
 #include "support/PushedKeys.h"
 #include "support/SecondRun.h"
@@ -36,10 +33,6 @@ constexpr char kSecondRunFrom[] = "QUENOR_SECOND_RUN_FROM";
 // Left in that folder by a second run that passed.
 constexpr char kSecondRunPassed[] = "second_run_passed";
 
-NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
-ThreeSlot* Screen() { return static_cast<ThreeSlot*>(Running(ThreeSlot::kSubroutineName)); }
-QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
-
 bool SlotSaved(char const* slot) {
     return NSerialResource::GetInstance()->HasSavedGame(NPlayerProfile(NHashedString(slot)), NSavedGame(NHashedString(ThreeSlot::kDefaultSave)));
 }
@@ -50,51 +43,13 @@ struct Place {
     RoomCoord room;
 };
 
-class FrontendNewGameRun : public QuenorGameRunTest {
+class FrontendNewGameRun : public TitleKeysTest {
 protected:
-    void TearDown() override {
-        test_support::StopWatchingPushedKeys();
-        QuenorGameRunTest::TearDown();
-    }
-
-    // The program started with its start-up splashes put away and the title opened as they would open it.
-    void OpenTitle() {
-        ASSERT_NO_FATAL_FAILURE(Start("DoLogging: false\r\n\r\n" + std::string(test_support::kSmallWindowVideo), new FontWatchedGame()));
-        test_support::StartPushingKeys();
-        NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();
-        NMenuMgr::GetInstance()->DeleteAllMenus();
-        game->ShowFirstScreen();
-        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
-    }
-
     // The second run: this test's program again, as its own process, given the user folder the first run
     // left. Its failures show in its own output; the answer is whether it passed.
     static int RunAgainFrom(std::string const& folder) { return test_support::RunThisTestAgain(kSecondRunFrom, folder); }
 
     void SecondRun(char const* from);
-
-    // Start at the prompt, Play in the menu view, then the save-slot screen once it takes input.
-    void OpenSaveSlots() {
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && !Title()->pressStartView && Title()->IsSettled(); })) << "no menu view";
-        ASSERT_EQ(Title()->GetSelectedId(), NHashedString("PlayGame"));
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil([] { return Screen() != nullptr && Screen()->elapsedTime > ThreeSlot::kFadeInEnd; })) << "Play opened no save-slot screen";
-        EXPECT_TRUE(NMenuMgr::GetInstance()->IsEmpty()) << "the title closed";
-    }
-
-    // Return on the selected slot; the screen fades out, the level title card runs, then (when asked to
-    // wait for it) play.
-    void PlaySelectedSlot(bool untilPlay) {
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_NE(Screen(), nullptr);
-        ASSERT_TRUE(Screen()->chosen) << "Return chose the slot";
-        ASSERT_TRUE(RunUntil([] { return Screen() == nullptr; })) << "the screen never ended";
-        EXPECT_NE(Running("Level Title Card"), nullptr) << "the new game opens with the level title card";
-        if (!untilPlay) return;
-        ASSERT_TRUE(RunUntil([] { return Running("Level Title Card") == nullptr && Running("Level Intro") == nullptr; }))
-            << "the level's opening never ended";
-    }
 
     // The player in play: it exists in the campaign's start room and, when asked, lands and walks right
     // under the right arrow.

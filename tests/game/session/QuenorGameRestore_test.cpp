@@ -38,6 +38,7 @@
 #include "QuenorGameRunFixture.h"
 #include "QuenorTitleScreenMenu.h"
 #include "RecorderStepTrace.h"
+#include "RestoreWays.h"
 #include "SelectionMenus.h"
 #include "WorldComponent.h"
 
@@ -178,20 +179,9 @@ void ExpectFoesWhereTheyWere(std::vector<FoePlace> const& saved, std::vector<Foe
     }
 }
 
-// The ways a save is brought back into play.
-enum class Way { QuickLoad, ForceRebuild, AttractPlay, FreshProgram };
-
-struct WayCase {
-    Way way;
-    char const* name;
-};
-
-WayCase const kWays[] = {
-    {Way::QuickLoad, "quick load"},
-    {Way::ForceRebuild, "forcerebuild"},
-    {Way::AttractPlay, "attract play"},
-    {Way::FreshProgram, "a fresh program continuing the save"},
-};
+using restore_ways::kWays;
+using restore_ways::Way;
+using restore_ways::WayCase;
 
 class QuenorGameRestore : public NewGamePlayTest {
 protected:
@@ -203,30 +193,7 @@ protected:
     }
 
     // Saves the session and brings it back the given way.
-    void SaveAndRestore(Way way) {
-        switch (way) {
-            case Way::QuickLoad:
-                ASSERT_TRUE(game->QuickSave());
-                ASSERT_TRUE(game->QuickLoad());
-                break;
-            case Way::ForceRebuild:
-                game->ExecuteConsoleLine("forcesave");
-                game->ExecuteConsoleLine("forcerebuild");
-                break;
-            case Way::AttractPlay:
-                game->ExecuteConsoleLine("attract record restored");
-                game->ExecuteConsoleLine("attract stop restored");
-                game->ExecuteConsoleLine("attract play restored");
-                ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
-                game->ExecuteConsoleLine("attract stop restored");
-                break;
-            case Way::FreshProgram:
-                ASSERT_TRUE(game->QuickSave());
-                ASSERT_NO_FATAL_FAILURE(ContinueTheQuickSaveAsAFreshProgram(*game));
-                break;
-        }
-        ASSERT_NE(Cast<Player>(game->PlayerEntity), nullptr) << "the session has its hero";
-    }
+    void SaveAndRestore(Way way) { ASSERT_NO_FATAL_FAILURE(restore_ways::SaveAndRestore(*game, way)); }
 
     // The developer start from the title, and play stepped on from it with the pushed keys watched.
     void DeveloperStart(char const* campaignFile, char const* land) {

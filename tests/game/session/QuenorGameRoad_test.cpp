@@ -1,10 +1,11 @@
 // The road of a new game from one land to the next, as a player meets it, with short cuts only where walking
 // would be slow: the land's opening (its title card naming it, its first room drawn in its own tiles), the
 // boss arena entered by walking in from the path (the boss comes to life, introduces itself once it is on
-// the player's screen, its bar in the HUD only from then on, and holds the arena shut), the boss struck
-// down through the damage the game deals (its death opens the arena), the way on through the end area and
-// out of the land's exit into the level-complete outro, the next land's title card and its first room, with
-// the player's health and coins carried over; after the fourth land the ending, its closing title and the
+// the player's screen, its bar in the HUD only from then on, and holds the arena shut, under the land's boss
+// tune), the boss struck down through the damage the game deals (its death opens the arena and brings the
+// land's main tune back), the way on through the end area and out of the land's exit into the level-complete
+// outro, the next land's title card and its first room, under the next land's main tune, with the player's
+// health and coins carried over; after the fourth land the ending, its closing title and the
 // title screen, with slot 1 saved for the next round. One test per land keeps each within a minute.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BackgroundTune.h"
 #include "CreditsMenu.h"
 #include "NRenderPassInterface.h"
 #include "QuenorTitleScreenMenu.h"
@@ -50,6 +52,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return RunningIntro() == nullptr || test_support::HoldsText(watched->queued, RunningIntro()->quoteLine.text); }, 600))
             << "the banner names the boss";
         NSubroutineMgr::GetInstance()->StopSubroutine(NHashedString("The Boss Intro"));
+        EXPECT_EQ(background_tune::Playing(*game), std::string(game->world.currentMap.bossMusic.text) + ".nm2") << "the boss's tune";
 
         // The lock holds the player in the arena: walking against its far side leads nowhere.
         RoomCoord const inArena = Place()->CurLoc.Room();
@@ -74,6 +77,9 @@ protected:
             900);
         ASSERT_TRUE(gone) << "the boss never fell";
         EXPECT_FALSE(EventLockOn()) << "the boss's death opens its arena";
+        // The music's breath (0.35 s) after the boss's tune stops.
+        for (int pass = 0; pass < 30; ++pass) game->RunPass();
+        EXPECT_EQ(background_tune::Playing(*game), background_tune::MainTuneOf(*game, static_cast<uint32_t>(index))) << "the land's main tune after the boss";
 
         // On out of the arena's far side into the end area, and out of its end room: the land's exit.
         ASSERT_TRUE(WalkIntoNextArea(RowTop(box.minY))) << "the open arena lets the player on";
@@ -93,6 +99,7 @@ protected:
     void OnIntoTheNextLand(int index) {
         ASSERT_TRUE(RunUntil([] { return Running("Level Title Card"); }, 120)) << "the outro leads to the next title card";
         ASSERT_NO_FATAL_FAILURE(PlayTheLevelOpening(index + 1));
+        EXPECT_EQ(background_tune::Playing(*game), background_tune::MainTuneOf(*game, static_cast<uint32_t>(index + 1))) << "the next land's main tune";
         EXPECT_EQ(Carried(), carried) << "the player's health and coins come along into the next land";
     }
 

@@ -23,6 +23,8 @@ struct TravelLog {
     int layouts = 0;
     bool hasPlayer = false;
     NHandle placedAt;
+    std::string definitionMusic;    // the music the map's definition names, as the game's map load reads it
+    std::vector<std::string> roomMusic;  // the World's music name as each room load found it
 };
 
 TravelLog& Log() {
@@ -35,12 +37,15 @@ std::string Text(NString const& s) { return s.text != nullptr ? s.text : ""; }
 World* GetWorldLink() { return Log().world; }
 void DestroyLink() { Log().calls.push_back("destroy"); }
 void StartCampaignLink(NString campaign) { Log().calls.push_back("campaign " + Text(campaign)); }
+// The game's map load sets the World's music name from the map's definition, as it does its colour.
 bool LoadCampaignLink(NString map) {
     Log().calls.push_back("map " + Text(map));
+    Log().world->musicName = NString(Log().definitionMusic.c_str());
     return true;
 }
 void LoadRoomLink(int32_t x, int32_t y, bool early) {
     Log().calls.push_back("room " + std::to_string(x) + "," + std::to_string(y) + (early ? " early" : ""));
+    Log().roomMusic.push_back(Text(Log().world->musicName));
 }
 
 // The campaign's two maps, as generation makes them.
@@ -202,6 +207,52 @@ TEST_F(WorldTravel, TheLoadedMapIsCopiedWithItsTune) {
     EXPECT_EQ(world.currentMap.campaignName, NHashedString("Second"));
     EXPECT_EQ(world.currentMap.startRoom, MakeRoomCoord(5, 0));
     EXPECT_STREQ(world.tuneFileName.text, "caves.nm2");
+}
+
+// The rooms of a loaded map play the tune the generator drew for it: the room load that follows the map's
+// finds the map's music in the World's music name, whichever move loaded the map. A map without a tune of
+// its own keeps the music its definition names; a move within the map leaves the music as it is.
+TEST_F(WorldTravel, TheRoomsOfALoadedMapPlayItsOwnTuneOrElseTheMusicItsDefinitionNames) {
+    TravelRequest select = Flags(true, false, true, false, false);
+    select.bSelectMap = true;
+    select.MapName = NHashedString("Second");
+    struct Case {
+        char const* name;
+        char const* nextCampaign;  // null: unchanged
+        char const* nextMap;       // null: unchanged
+        int mapIndex;
+        TravelRequest request;
+        char const* mapMusic;    // the second map's music as the generator drew it
+        char const* definition;  // the music the map's definition names
+        char const* heard;       // the music name the room load finds
+    } const cases[] = {
+        {"a new game", "Other", nullptr, 1, Flags(true, false, true, true, false), "caves", "", "hills"},
+        {"the next land by its exit", nullptr, nullptr, 1, Flags(true, false, true, false, true), "caves", "", "caves"},
+        {"a restore, the world entering the saved campaign", "Other", "Second", 1, Flags(true, false, false, false, false), "caves", "", "caves"},
+        {"a selected land", nullptr, "Second", 0, select, "caves", "", "caves"},
+        {"a map without a tune of its own", nullptr, nullptr, 1, Flags(true, false, true, false, true), "", "fanfare", "fanfare"},
+        {"the map's tune over the definition's", nullptr, nullptr, 1, Flags(true, false, true, false, true), "caves", "fanfare", "caves"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Log().definitionMusic = c.definition;
+        world.maps[1].musicName = NString(c.mapMusic);
+        world.currentMapIndex = c.mapIndex;
+        if (c.nextCampaign != nullptr) component->NextLoc.Campaign = NHashedString(c.nextCampaign);
+        if (c.nextMap != nullptr) component->NextLoc.Map = NHashedString(c.nextMap);
+        ASSERT_TRUE(component->CommitTravel(NString("Test"), c.request));
+        EXPECT_EQ(Log().roomMusic, std::vector<std::string>({c.heard}));
+        TearDown();
+    }
+    // A move to another room of the map loads no map: the music stays the map's.
+    SetUp();
+    world.currentMapIndex = 1;
+    ASSERT_TRUE(component->CommitTravel(NString("Test"), Flags(true, false, true, false, true)));
+    Log().definitionMusic = "fanfare";
+    component->NextLoc.RoomX = component->CurLoc.RoomX + 1;
+    ASSERT_TRUE(component->CommitTravel(NString("Transition"), TravelRequest()));
+    EXPECT_EQ(Log().roomMusic, std::vector<std::string>({"caves", "caves"}));
 }
 
 TEST_F(WorldTravel, ASelectingTravelGivesUpAfterTenGenerations) {
