@@ -47,6 +47,8 @@ void BGMusicComponent::StartCurrentTune() {
     NStreamingAudio_NMS* const stream = MusicStream();
     if (stream == nullptr) return;
     NM2Tune const loaded(path.text);
+    // Which file the background music is: the stream keeps only the tune's rows.
+    LogLine(FormatString("BGMusic: plays \"%s\"", path.text));
     stream->PlayTune(loaded, TuneName(), kMusicVolume);
 }
 

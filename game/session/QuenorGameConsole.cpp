@@ -224,6 +224,16 @@ void ConsoleMultiSynth(NUtilVector<char*>&, void*) {
     NUtilVector<NM2Tune_Playing> tunes;
     stream->GetPlayingTunes(tunes);
     Print(FormatString("The multisynth is playing %d tunes:", static_cast<int>(tunes.count)));
+    // One line a tune, in the order they started: its name (the background music's is "BGMusicTune"), what
+    // it is, and how far into it the stream is.
+    for (uint32_t i = 0; i < tunes.count; ++i) {
+        NM2Tune_Playing const& tune = tunes[i];
+        char const* const name = tune.name == NHashedString() ? "(no name)" : tune.name.GetString();
+        char const* const kind = tune.kind == NStreamingAudio_NMS::kKindMusic ? "music" : (tune.kind == NStreamingAudio_NMS::kKindSound ? "sound" : "other");
+        double const length = static_cast<double>(tune.rows.count) * static_cast<double>(NM2Tune::kTickSeconds);
+        Print(FormatString("  %s (%s) at %.1f s of %.1f s%s", name != nullptr ? name : "?", kind, static_cast<double>(tune.elapsed), length,
+                           tune.finished ? ", finished" : (tune.loop ? ", looping" : "")));
+    }
 }
 
 void ConsoleKillPlayer(NUtilVector<char*>&, void*) {

@@ -1,6 +1,7 @@
 // The game's console commands, each run as a typed line with its arguments and without: the text-code
 // packing, the camera glitch, the cheats on the player, the attract recordings (whose name must stay a
-// single file name), the CRT reference toggle, the capture presets and the daily-challenge requirement.
+// single file name), the CRT reference toggle, the capture presets, the daily-challenge requirement and
+// the list of the tunes the music stream plays.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include "NGodModeComponent.h"
 #include "NInputRecorder.h"
 #include "NMesh.h"
+#include "NM2Tune.h"
 #include "NRenderableComponent.h"
+#include "NStreamingAudio_NMS.h"
 #include "QuenorGameFixture.h"
 #include "support/TestFiles.h"
 
@@ -294,6 +297,26 @@ TEST_F(QuenorGameConsoleTest, SettingsOutOfAllReasonAreHeldToTheirRangesAsTheFil
     NString text;
     config->WriteContextText(NHashedString(), text);
     EXPECT_EQ(std::string(text.text).find("e+"), std::string::npos) << text.text;
+}
+
+// "multisynth" lists the tunes the music stream plays, one line each after the count, in the order they
+// started: the background music by its name among them, each with what it is and how far into it the stream
+// is (before, only the count was printed, under a colon that promised the list).
+TEST_F(QuenorGameConsoleTest, MultisynthListsEachTunePlayingByNameKindAndPlace) {
+    NStreamingAudio_NMS stream(nullptr);
+    NM2Tune const second;  // one silent row, looping
+    NM2Tune once;
+    once.rows.setSize(120);  // two seconds
+    once.loop = false;
+    stream.PlayTune(second, NHashedString("BGMusicTune"), NStreamingAudio_NMS::kKindMusic);
+    stream.PlayTune(once, NHashedString("DeathFanfareTune"), NStreamingAudio_NMS::kKindSound);
+    game->MultiSynthStream = &stream;
+    game->ExecuteConsoleLine("multisynth");
+    game->MultiSynthStream = nullptr;
+    EXPECT_EQ(Line(3), "The multisynth is playing 3 tunes:");
+    EXPECT_EQ(Line(2), "  (no name) (other) at 0.0 s of 0.0 s, looping") << "the stream's own silence";
+    EXPECT_EQ(Line(1), "  BGMusicTune (music) at 0.0 s of 0.0 s, looping");
+    EXPECT_EQ(Line(0), "  DeathFanfareTune (sound) at 0.0 s of 2.0 s");
 }
 
 TEST_F(QuenorGameConsoleTest, DailyWithoutAnActionSaysWhatItNeeds) {
