@@ -172,6 +172,7 @@ void QuenorGame::LoadRoom(int32_t x, int32_t y, bool earlyOnly) {
     }
     world.currentRect = rect;
     world.currentRegion = region;
+    world.roomMusic = music;
     NUtilVector<int> const allLayers;
     RoomCoord const rectMin = MakeRoomCoord(rect.minX, rect.minY), rectMax = MakeRoomCoord(rect.maxX, rect.maxY);
     if (worldEntity != nullptr) worldEntity->RebuildLayers(world, rectMin, rectMax, allLayers);

@@ -86,6 +86,13 @@ void SetPlayerMusic(bool enabled) {
     if (BGMusicComponent* const music = player != nullptr ? player->GetComponent<BGMusicComponent>() : nullptr) music->SetEnabled(enabled);
 }
 
+void RestoreRoomTune() {
+    QuenorGame* const game = QuenorGame::GetInstance();
+    NEntity* const player = GetPlayer();
+    BGMusicComponent* const music = player != nullptr ? player->GetComponent<BGMusicComponent>() : nullptr;
+    if (game != nullptr && music != nullptr) music->SetTune(game->world.roomMusic);
+}
+
 void PlayTune(char const* file, char const* name) {
     QuenorGame* const game = QuenorGame::GetInstance();
     NStreamingAudio_NMS* const stream = game != nullptr ? dynamic_cast<NStreamingAudio_NMS*>(game->MultiSynthStream) : nullptr;

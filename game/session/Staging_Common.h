@@ -35,6 +35,7 @@ void RestoreScene();                 // the room view on, the HUD let go, fade 1
 NEntity* GetPlayer();                // the application's player entity, or null
 float SessionPlayTime();             // the session's play time, -1 without a session-event clock
 void SetPlayerMusic(bool enabled);   // the player's background music on or off, when it has one
+void RestoreRoomTune();              // the player's background tune back to the one the loaded room plays
 NString CardString(char const* section, char const* key);  // a text of the string table "QuenorGame"
 float CardTextX(float width);        // the left edge of a text of that width, centred on the card
 // Draws the text centred on the card at y with the in-game font, scale 1, near-white, no shadow;

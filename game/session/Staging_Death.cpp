@@ -92,6 +92,10 @@ void Staging_Death::Deinit(bool stopped) {
     float const playTime = Staging::SessionPlayTime();
     NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
     if (god != nullptr && god->bNoGameOverEnabled) {
+        // The death silenced the room's tune and forgot it; the level restarts in the same room, which loads
+        // no room to choose it again, and its tune comes back as the title card fades (the card holds the
+        // music off until then).
+        Staging::RestoreRoomTune();
         subroutines->AddSubroutine(new Staging_LevelTitleCard(true, true, BuildRolloverPackages(), playTime), NHashedString(), -1);
     } else {
         subroutines->AddSubroutine(new Staging_GameOver(), NHashedString(), -1);

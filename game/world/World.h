@@ -118,6 +118,7 @@ public:
     // 8. The rooms that may be entered; 9. the index of the current region in activeRegions, -1 for none.
     RoomRect currentRect;
     int32_t currentRegion = -1;
+    NString roomMusic;  // the tune the loaded room plays: the map's, or the region's own (written by the room load)
     // 10, 11. The campaign's maps and the one in play.
     NUtilVector<CampaignMap> maps;
     int32_t currentMapIndex = 0;

@@ -7,7 +7,8 @@
 // quick start into each land; each land reached by the exit of the one before. Walked out of a shop or a
 // challenge room of each land, which play their own tunes, the hero hears the land's main tune again. (The
 // road's tests hear it after a boss falls.) Before, every ordinary room was silent: the travel kept the
-// map's tune where no room load read it.
+// map's tune where no room load read it. A level restarted after a death (game over switched off) plays its
+// room's tune again once its title card fades.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,11 @@
 #include "BackgroundTune.h"
 #include "DamageInstance.h"
 #include "DoorPair.h"
+#include "NEntityFactory.h"
+#include "NGodModeComponent.h"
 #include "NHealthComponent.h"
 #include "NNameComponent.h"
+#include "NSpatialComponent.h"
 #include "RestoreWays.h"
 #include "RoadTravel.h"
 #include "Staging_Common.h"
@@ -218,6 +222,53 @@ TEST_F(LandMusic, EachLandsMainTunePlaysAgainAfterEveryWayOfBringingBackASaveMad
         Passes(kBreathPasses);
         ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(next));
     }
+}
+
+// ---- A life lost ----
+
+// With game over switched off (the developer's "nogameover"), the hero walks by the keys into a watchman
+// until its blows end his life: the death silences the land's tune under its fanfare, and the level restarts
+// from its title card in the same room, whose tune comes back as the card fades (before, the death had
+// forgotten it and the restarted level stayed silent).
+TEST_F(LandMusic, ALevelRestartedAfterADeathPlaysTheRoomsTuneOnceItsTitleCardFades) {
+    ASSERT_NO_FATAL_FAILURE(NewDevGame());
+    Passes(kBreathPasses);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(0));
+    game->ExecuteConsoleLine("nogameover");
+    NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
+    ASSERT_TRUE(god != nullptr && god->bNoGameOverEnabled) << "the switch is on";
+
+    // A watchman beside the hero, as the street's stand; toward it by the arrow keys, with a jump now and then.
+    NEntity* const foe = NEntityFactory::BuildEntity<NEntity>(NHashedString("City Watchman.ndd"), NHandle(), kNoGUID);
+    ASSERT_NE(foe, nullptr);
+    game->gameEntities.push(foe);
+    NSpatialComponent* const body = foe->GetComponent<NSpatialComponent>();
+    body->Game_Curr.Position = game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position + NVec3(40.0f, -4.0f, 0.0f);
+    body->ResetInterpolation();
+    NHandle const watchman = foe->GetHandle();
+    int pass = 0;
+    bool const died = RunUntil([&] {
+        NEntity* const standing = Cast<NEntity>(watchman.GetObject());
+        float const dx = standing != nullptr ? standing->GetComponent<NSpatialComponent>()->Game_Curr.Position.x -
+                                                   game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x
+                                             : 0.0f;
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, dx > 0.0f));
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, dx < 0.0f));
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, ++pass % 50 < 8));
+        return road::Running("Death and Dying");
+    }, 60 * 60);
+    for (SDL_Scancode const key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_X}) EXPECT_TRUE(test_support::PushKey(key, false));
+    ASSERT_TRUE(died) << "the watchman's blows end the hero's life";
+    RoomCoord const room = Place()->CurLoc.Room();
+    EXPECT_EQ(Playing(*game), "") << "the death silences the land's tune";
+
+    ASSERT_TRUE(RunUntil([] { return road::Running("Level Title Card"); }, 300)) << "the level restarts from its title card";
+    Passes(kBreathPasses);
+    EXPECT_EQ(Playing(*game), "") << "the card holds the music back";
+    ASSERT_TRUE(RunUntil([] { return !road::Running("Level Title Card") && !road::Running("Level Intro"); }, 600)) << "the level's opening ends";
+    Passes(kBreathPasses);
+    EXPECT_EQ(Place()->CurLoc.Room(), room) << "the level restarts where the hero fell";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(0));
 }
 
 // ---- The developer's starts ----
