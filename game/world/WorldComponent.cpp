@@ -125,9 +125,10 @@ void WorldComponent::LoadMapPart(World& world, TravelRequest const& request) {
         }
         world.currentMap = map;
         world.tuneFileName = map.musicName + ".nm2";
-        // The rooms play the map's own tune, which the room load reads from the World's music name; the map
-        // load above set that from the map's definition (and any land the layout loaded meanwhile for its
-        // stream), and a map without a tune of its own keeps the definition's.
+        // The rooms play the World's music name. Loading a map's definition sets it to the music that
+        // definition names (none of the shipped ones names any), and laying the map out may load other maps'
+        // definitions on the way: the map's own tune is given here, after all of them. A map that drew no tune
+        // keeps what its definition named.
         if (map.musicName.length > 0) world.musicName = map.musicName;
         if (wanted == nullptr || generation.bSuccess) break;
         if (--generation.AttemptsLeft <= 0) break;
