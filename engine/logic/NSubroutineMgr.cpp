@@ -20,9 +20,19 @@ private:
     bool& flag;
 };
 
+// Names the groups of a pass while it runs, and none once it ends, however it ends.
+class Groups {
+public:
+    Groups(uint8_t& groups, uint8_t mask) : groups(groups) { groups = mask; }
+    ~Groups() { groups = 0; }
+
+private:
+    uint8_t& groups;
+};
+
 }  // namespace
 
-NSubroutineMgr::NSubroutineMgr() : records(), deferred(), updating(false), nextSerial(1) {}
+NSubroutineMgr::NSubroutineMgr() : records(), deferred(), updating(false), updatingGroups(0), nextSerial(1) {}
 
 NSubroutineMgr::~NSubroutineMgr() { StopAllSubroutinesNow(); }
 
@@ -154,6 +164,7 @@ void NSubroutineMgr::StopAllSubroutinesNow() {
 void NSubroutineMgr::UpdateSubroutines(uint8_t groupMask, float time, float dt) {
     {
         Busy const busy(updating);
+        Groups const groups(updatingGroups, groupMask);
         // By index, the count read again each time: a stop during the pass shortens the list under the walk.
         for (uint32_t i = 0; i < records.count;) {
             NSubroutine* const subroutine = records[i]->subroutine;

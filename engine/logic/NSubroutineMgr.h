@@ -26,6 +26,9 @@ public:
     NUtilVector<NSubroutineRecord*> records;     // running, in ascending priority
     NUtilVector<NDeferredSubroutine> deferred;   // requested while busy, in request order
     bool updating;                               // busy: walking the list
+    // The groups of the pass under way (0 between passes): a subroutine updated in more than one group
+    // tells from it which pass its update belongs to.
+    uint8_t updatingGroups;
     uint64_t nextSerial;                         // of the next record
 
     static NSubroutineMgr* GetInstance();  // created on first use

@@ -75,7 +75,7 @@ void BulletComponent::Tick(uint8_t group, float step) {
 
 bool BulletComponent::HoldsFire(NVec3 const& position) {
     GameServices const& services = GetGameServices();
-    if (services.isBossIntroRunning != nullptr && services.isBossIntroRunning()) return true;
+    if (services.bossIntroHoldsFire != nullptr && services.bossIntroHoldsFire()) return true;
     // The view the steps keep, not the drawn camera, which follows the hero between steps as frames fall.
     ViewRect view;
     if (!StepViewRect(0.0f, view)) return false;

@@ -41,7 +41,8 @@ public:
 
     static NHashedString const& BulletDefinition();  // "Bullet.ndd"
     // Whether the turret at that position holds its fire: out of the view the fixed steps keep (never the
-    // camera as drawn), or during a boss's intro. Without a step view or intro link nothing holds it.
+    // camera as drawn), or while a boss's entrance holds every shooter's fire (counted in fixed steps).
+    // Without a step view or intro link nothing holds it.
     static bool HoldsFire(NVec3 const& position);
 
 private:

@@ -38,7 +38,9 @@ struct GameServices {
     void (*moveToRoom)(NEntity* player, uint64_t destination, int32_t stepX, int32_t stepY, NVec3 const& position, NVec3 const& velocity,
                        RoomLink const& link) = nullptr;
     bool (*isPlayBlocked)() = nullptr;  // the player is held by a menu, a transition or a staged sequence
-    bool (*isBossIntroRunning)() = nullptr;  // a boss is being introduced (or waits to be, out of the player's view)
+    // A boss's entrance holds every shooter's fire: from the step it is made (its boss waiting out of the
+    // player's view too) until the fixed steps have run the game time its whole presentation takes.
+    bool (*bossIntroHoldsFire)() = nullptr;
     NStreamingAudio_NMS* (*getMusicStream)() = nullptr;  // the multi-synth stream all background tunes play on
     // What a platform's rider asks of it: +1 up, -1 down, 0 stay; false for a rider that has no say.
     bool (*getRiderIntent)(NEntity* rider, int32_t* intent) = nullptr;

@@ -181,6 +181,14 @@ NSpatialComponent const* Cam2DComponent::FocusBody() const {
     return focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
 }
 
+NSpatialComponent const* Cam2DComponent::StepFocusBody() const {
+    NEntity* focus = Cast<NEntity>(StepFocusEntity.GetObject());
+    if (focus == nullptr) focus = owner;
+    return focus != nullptr ? focus->GetComponent<NSpatialComponent>() : nullptr;
+}
+
+void Cam2DComponent::SetStepFocusEntity(NHandle focus) { StepFocusEntity = focus; }
+
 NVec3 Cam2DComponent::StartingStepEye(NSpatialComponent const& focus) {
     // Where the focus stood as the step began, the place a restore or a snap gave him: however many steps of
     // no length a replay runs before its first, and whether its first moves him, the eye starts alike.
@@ -191,7 +199,7 @@ NVec3 Cam2DComponent::StartingStepEye(NSpatialComponent const& focus) {
 }
 
 void Cam2DComponent::UpdateStepEye() {
-    NSpatialComponent const* const spatial = FocusBody();
+    NSpatialComponent const* const spatial = StepFocusBody();
     if (spatial == nullptr) return;
     NVec3 const p = spatial->Game_Curr.Position;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
@@ -217,7 +225,7 @@ bool Cam2DComponent::GetStepEye(NVec3& eye) const {
         return true;
     }
     // Asked before the focus's first step since a restore or a snap: where that step will start it.
-    NSpatialComponent const* const spatial = FocusBody();
+    NSpatialComponent const* const spatial = StepFocusBody();
     if (spatial == nullptr) return false;
     eye = StartingStepEye(*spatial);
     return true;

@@ -39,6 +39,10 @@ public:
     // Not saved: a restore starts it again.
     NVec3 StepEye;
     bool bStepEyeKnown = false;
+    // What the step eye follows in place of the player: changed by the fixed steps alone (a boss's entrance
+    // framing the boss over its stretch of game time), never by the frame's clock, which moves FocusEntity
+    // for the drawn camera. Not saved, as the step eye.
+    NHandle StepFocusEntity;
 
     explicit Cam2DComponent(EEnforcement enforcement = kEnforce);
     ~Cam2DComponent() override;
@@ -49,6 +53,7 @@ public:
     void UpdateLook(int direction);
     void UpdateStepEye();               // once a fixed step, after the focus moved
     bool GetStepEye(NVec3& eye) const;  // false without a focus to follow
+    void SetStepFocusEntity(NHandle focus);  // the step eye follows it from the next step; null: the player
     NVec3 ComputeTarget(bool extended, bool& stillExtended);
     NVec3 ComputeTransitionTarget(NVec2 offset, bool keepX, bool keepY);
     NVec3 GetFocusPosition(bool previousFrame);
@@ -60,7 +65,8 @@ public:
 
 private:
     NCamera* Camera();
-    NSpatialComponent const* FocusBody() const;
+    NSpatialComponent const* FocusBody() const;      // the drawn camera's focus's body
+    NSpatialComponent const* StepFocusBody() const;  // the step eye's focus's body
     static NVec3 StartingStepEye(NSpatialComponent const& focus);
     float StepEyeArea[4] = {};  // the area the step eye was kept in: another one starts it again
 };

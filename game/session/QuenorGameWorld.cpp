@@ -403,7 +403,10 @@ void QuenorGame::InstallWorldLinks() {
     components.getNamedEntity = &NamedEntityLink;
     components.getGroupManager = &GroupManagerLink;
     components.isPlayBlocked = &IsPlayBlockedLink;
-    components.isBossIntroRunning = [] { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString(Staging_BossIntro::kName)); };
+    components.bossIntroHoldsFire = [] {
+        Staging_BossIntro const* const intro = Staging_BossIntro::Running();
+        return intro != nullptr && intro->HoldsFire();
+    };
     components.getStartPoints = &StartPointsLink;
     components.getMusicStream = &MusicStreamLink;
     components.getRoomAreaBounds = &RoomAreaLink;

@@ -91,6 +91,19 @@ TEST_F(SubroutineMgrTest, GroupsAndPrioritiesDecideWhoIsUpdatedAndInWhichOrder) 
     EXPECT_EQ(mgr->FindRecord(NHashedString("x"))->priority, 9);
 }
 
+// A subroutine of the engine's and the fixed step's groups tells which pass updates it: a staged sequence
+// splits its work between the frame's clock and the fixed steps so.
+TEST_F(SubroutineMgrTest, ASubroutineOfSeveralGroupsSeesWhichPassUpdatesIt) {
+    Probe* const both = new Probe("both", 10, 1 | 2);
+    std::vector<int> seen;
+    both->onUpdate = [&] { seen.push_back(mgr->updatingGroups); };
+    Add(both);
+    EXPECT_EQ(mgr->updatingGroups, 0);
+    for (uint8_t pass : {1, 2, 4, 2 | 4}) mgr->UpdateSubroutines(pass, 0.0f, 0.1f);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 2 | 4}));
+    EXPECT_EQ(mgr->updatingGroups, 0) << "none between passes";
+}
+
 TEST_F(SubroutineMgrTest, RefusedSubroutinesAreDeletedAndNeverStart) {
     Add(nullptr);
     Probe* const unnamed = new Probe("unnamed", 1, 2);

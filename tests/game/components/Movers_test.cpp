@@ -128,7 +128,7 @@ TEST_F(Movers, ATurretHoldsItsFireOutOfTheStepsViewAndDuringABossIntro) {
         out = eye;
         return eyeKnown;
     };
-    services.isBossIntroRunning = [] { return introducing; };
+    services.bossIntroHoldsFire = [] { return introducing; };
     SetGameServices(services);
     struct Case {
         char const* name;

@@ -1,5 +1,5 @@
 // The 2D camera's saved state: the widened follow window and its smoothing come back with a save, and a
-// definition may set them too. The eye the fixed steps keep follows the focus's place at each step.
+// definition may set them too. The eye the fixed steps keep follows its own focus's place at each step.
 
 #include "Cam2DComponent.h"
 
@@ -153,6 +153,29 @@ TEST_F(Cam2DStepEye, StartsOnTheHeroInAnotherArea) {
     NVec3 const eye = Step(600.0f, 150.0f);
     EXPECT_FLOAT_EQ(eye.x, 640.0f);
     EXPECT_FLOAT_EQ(eye.y, 104.0f);
+}
+
+// The drawn camera's focus moves on the frame's clock and never turns the step eye; the step focus, set by
+// the fixed steps, turns it from the next step and gives it back to the hero when cleared.
+TEST_F(Cam2DStepEye, FollowsTheStepFocusNotTheDrawnCamerasFocus) {
+    NEntity boss{kEnforce};
+    boss.AddComponent<NSpatialComponent>()->Game_Curr.Position = NVec3(400.0f, 300.0f, 0.0f);
+    Step(200.0f, 200.0f);
+    NVec3 eye = Step(200.0f, 200.0f);
+    EXPECT_FLOAT_EQ(eye.x, 184.0f);
+    EXPECT_FLOAT_EQ(eye.y, 176.0f);
+    camera->SetFocusEntity(boss.GetHandle());
+    eye = Step(200.0f, 200.0f);
+    EXPECT_FLOAT_EQ(eye.x, 184.0f) << "the drawn camera's focus turns nothing here";
+    EXPECT_FLOAT_EQ(eye.y, 176.0f);
+    camera->SetStepFocusEntity(boss.GetHandle());
+    eye = Step(200.0f, 200.0f);
+    EXPECT_FLOAT_EQ(eye.x, 384.0f) << "dragged to the boss's window";
+    EXPECT_FLOAT_EQ(eye.y, 276.0f);
+    camera->SetStepFocusEntity(NHandle());
+    eye = Step(200.0f, 200.0f);
+    EXPECT_FLOAT_EQ(eye.x, 216.0f) << "and back to the hero's";
+    EXPECT_FLOAT_EQ(eye.y, 224.0f);
 }
 
 }  // namespace

@@ -585,7 +585,15 @@ TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRes
     EXPECT_EQ(intro->nameLine.text[0], '-');
     EXPECT_EQ(intro->quoteLine.text[0], '"');
 
-    // Engine time only: the fixed step and the frame update do not move it.
+    // Nothing moves until a fixed step has seen the boss (one without a body counts as seen): the frame
+    // update and engine time leave it waiting.
+    Step(NSubroutine::kGroupGameFrame, 64);
+    Step(NSubroutine::kGroupEngine, 16);
+    EXPECT_FALSE(intro->seen);
+    EXPECT_EQ(intro->elapsedTime, 0.0f);
+    Step(NSubroutine::kGroupFixedStep, 1);
+    EXPECT_TRUE(intro->seen);
+    // From there the timeline runs in engine time only: the fixed step and the frame update do not move it.
     Step(NSubroutine::kGroupFixedStep | NSubroutine::kGroupGameFrame, 64);
     EXPECT_EQ(intro->elapsedTime, 0.0f);
 
@@ -616,22 +624,99 @@ TEST_F(StagingTest, TheBossIntroSlowsTheGameFramesTheBossAndShowsItsNamesThenRes
         }
     }
     Step(NSubroutine::kGroupEngine, 40);
-    EXPECT_FALSE(Running("The Boss Intro"));
     EXPECT_EQ(game->GetTimeScale(), 1.0f);
     EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
+    // The fixed steps above ran 1 s of game time, the whole timeline's under its slow-down is 2.325 s: it
+    // holds the shooters' fire, and runs, until the steps have run the rest.
+    EXPECT_TRUE(Running("The Boss Intro"));
+    EXPECT_TRUE(intro->HoldsFire());
+    Step(NSubroutine::kGroupFixedStep, 85);
+    EXPECT_FALSE(Running("The Boss Intro"));
+    EXPECT_EQ(camera->StepFocusEntity.GetObject(), nullptr);
+}
+
+// The game time the intro's timeline takes under its slow-down: full speed to 0.35 s, an even ease down to a
+// tenth over 1.25 s, a tenth to 7.6 s, an even ease back up over 1.25 s, full speed after 8.85 s.
+TEST(BossIntroGameTime, IsTheSumOfTheSlowedTimeOverTheTimeline) {
+    struct Case {
+        float t, game;
+    } const cases[] = {
+        {-1.0f, 0.0f}, {0.0f, 0.0f}, {0.35f, 0.35f},
+        {1.0f, 0.35f + 0.65f - 0.9f * 0.65f * 0.65f / 2.5f},  // part of the way down
+        {1.6f, 0.35f + 1.25f * 0.55f},                      // down: the mean of 1 and 0.1 over 1.25 s
+        {7.6f, 0.35f + 0.6875f + 0.6f},                     // six slow seconds
+        {8.85f, 0.35f + 0.6875f + 0.6f + 0.6875f},          // back up
+        {9.85f, 3.325f},                                    // a second at full speed after
+    };
+    for (Case const& c : cases) EXPECT_NEAR(Staging_BossIntro::GameTimeAt(c.t), c.game, 1e-5f) << c.t;
+    // And everywhere, the speeds the frame's side sets summed over small steps.
+    constexpr double kSlice = 1.0 / 4096.0;
+    double sum = 0.0;
+    for (int i = 1; i * kSlice <= 9.5; ++i) {
+        sum += static_cast<double>(Staging_BossIntro::DilationAt(static_cast<float>((i - 0.5) * kSlice))) * kSlice;
+        if (i % 256 == 0) EXPECT_NEAR(Staging_BossIntro::GameTimeAt(static_cast<float>(i * kSlice)), sum, 1e-4) << i * kSlice;
+    }
+}
+
+// What the intro changes in play runs on the fixed steps alone, counted from the step that saw the boss at
+// their length: the steps' view turns to the boss from the slow-down's start (0.35 s of game time) to the
+// speed-up's (1.6375 s), and the shooters hold their fire to the timeline's end (2.325 s). The frame's clock
+// changes none of it, whether it has run the whole timeline before the steps or none of it.
+TEST_F(StagingTest, TheBossIntrosPlaySideRunsOnTheFixedStepsGameTimeWhateverTheFrames) {
+    RecordingPlayer* const player = MakePlayer();
+    Cam2DComponent* const camera = player->AddComponent<Cam2DComponent>();
+    NEntity* const boss = Build("NEntity", 0x405);
+    struct Point {
+        int steps;  // fixed steps of 1/64 s since the one that saw the boss
+        bool framing;
+        bool holds;
+    } const points[] = {{0, false, true}, {22, false, true}, {23, true, true}, {104, true, true}, {105, false, true}, {148, false, true}, {149, false, false}};
+    for (int frames : {0, 600}) {
+        SCOPED_TRACE(frames);
+        Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
+        Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString(Staging_BossIntro::kName)));
+        ASSERT_NE(intro, nullptr);
+        EXPECT_TRUE(intro->HoldsFire()) << "from its making";
+        Step(NSubroutine::kGroupFixedStep, 1);
+        ASSERT_TRUE(intro->seen);
+        Step(NSubroutine::kGroupEngine, frames);
+        int taken = 0;
+        for (Point const& p : points) {
+            Step(NSubroutine::kGroupFixedStep, p.steps - taken);
+            taken = p.steps;
+            SCOPED_TRACE(p.steps);
+            EXPECT_EQ(camera->StepFocusEntity == boss->GetHandle(), p.framing);
+            Staging_BossIntro const* const running = Staging_BossIntro::Running();  // gone once both sides are over
+            EXPECT_EQ(running != nullptr && running->HoldsFire(), p.holds);
+        }
+        // It ends once both sides are over.
+        EXPECT_EQ(Running(Staging_BossIntro::kName), frames == 0);
+        Step(NSubroutine::kGroupEngine, 600);
+        EXPECT_FALSE(Running(Staging_BossIntro::kName));
+        EXPECT_EQ(camera->StepFocusEntity.GetObject(), nullptr);
+        EXPECT_EQ(game->GetTimeScale(), 1.0f);
+    }
 }
 
 // A boss the player cannot see yet (below the way into its arena) is not presented: the intro waits with
-// the game at full speed and the camera on the player until the boss comes into the camera's view, and
-// then runs its whole timeline. A boss that goes before it is seen is never presented.
+// the game at full speed and the camera on the player until a fixed step finds the boss in the view the
+// steps keep, and then runs its whole timeline. The camera as drawn, which follows the player between steps
+// as frames fall, decides nothing: here it already shows the boss. A boss that goes before it is seen is
+// never presented.
 TEST_F(StagingTest, TheBossIntroWaitsUntilTheBossIsInThePlayersView) {
     RecordingPlayer* const player = MakePlayer();
     Cam2DComponent* const focus = player->AddComponent<Cam2DComponent>();
     static NCamera view{60.0f, 4.0f / 3.0f, 0.01f, 1000.0f};
-    view.SetPosition(NVec3(128.0f, 104.0f, -17.0f));  // the screen 0..256 by 0..208
+    static NVec3 eye;
+    view.SetPosition(NVec3(128.0f, 360.0f, -17.0f));  // drawn over the boss's floor
+    eye = NVec3(128.0f, 104.0f, -17.0f);            // the steps' view: the screen 0..256 by 0..208
     GameServices const before = GetGameServices();
     GameServices services = before;
     services.getCamera = [] { return &view; };
+    services.getStepViewEye = [](NVec3& out) {
+        out = eye;
+        return true;
+    };
     SetGameServices(services);
     NEntity* const boss = Build("NEntity", 0x404);
     NSpatialComponent* const body = boss->AddComponent<NSpatialComponent>();
@@ -639,13 +724,22 @@ TEST_F(StagingTest, TheBossIntroWaitsUntilTheBossIsInThePlayersView) {
     Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
     Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString(Staging_BossIntro::kName)));
     ASSERT_NE(intro, nullptr);
-    Step(NSubroutine::kGroupEngine, 600);
+    for (int frame = 0; frame < 600; ++frame) {
+        Step(NSubroutine::kGroupEngine, 1);
+        Step(NSubroutine::kGroupFixedStep, 1);
+    }
     EXPECT_TRUE(Running(Staging_BossIntro::kName)) << "it waits";
+    EXPECT_FALSE(intro->seen);
+    EXPECT_TRUE(intro->HoldsFire());
     EXPECT_EQ(intro->elapsedTime, 0.0f);
     EXPECT_EQ(game->GetTimeScale(), 1.0f) << "the game runs at full speed meanwhile";
     EXPECT_EQ(focus->FocusEntity.GetObject(), nullptr) << "the camera stays on the player";
-    // The player drops down to its floor: the camera follows him and the boss is in view.
-    view.SetPosition(NVec3(128.0f, 360.0f, -17.0f));
+    // The player drops down to its floor: the steps' view follows him and the boss is in it.
+    eye = NVec3(128.0f, 360.0f, -17.0f);
+    Step(NSubroutine::kGroupEngine, 64);
+    EXPECT_EQ(intro->elapsedTime, 0.0f) << "the frames wait for a step to see it";
+    Step(NSubroutine::kGroupFixedStep, 1);
+    EXPECT_TRUE(intro->seen);
     Step(NSubroutine::kGroupEngine, 64);
     EXPECT_GT(intro->elapsedTime, Staging_BossIntro::kSlowStart);
     EXPECT_LT(game->GetTimeScale(), 1.0f);
@@ -654,13 +748,13 @@ TEST_F(StagingTest, TheBossIntroWaitsUntilTheBossIsInThePlayersView) {
 
     // Gone before it was seen: the intro ends without slowing anything.
     Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
-    view.SetPosition(NVec3(128.0f, 104.0f, -17.0f));
-    Step(NSubroutine::kGroupEngine, 10);
+    eye = NVec3(128.0f, 104.0f, -17.0f);
+    Step(NSubroutine::kGroupFixedStep, 10);
     ASSERT_TRUE(Running(Staging_BossIntro::kName));
     NHandle const gone = boss->GetHandle();
     NEntityFactory::DestroyEntity(boss);
     EXPECT_EQ(gone.GetObject(), nullptr);
-    Step(NSubroutine::kGroupEngine, 2);
+    Step(NSubroutine::kGroupFixedStep, 2);
     EXPECT_FALSE(Running(Staging_BossIntro::kName));
     EXPECT_EQ(game->GetTimeScale(), 1.0f);
     SetGameServices(before);
@@ -672,6 +766,7 @@ TEST_F(StagingTest, AFrameThatStallsForSecondsDoesNotRaceTheBossIntroPastItsBann
     Mgr()->AddSubroutine(new Staging_BossIntro(boss->GetHandle(), 0.0f), NHashedString(), -1);
     Staging_BossIntro* const intro = dynamic_cast<Staging_BossIntro*>(Mgr()->FindSubroutine(NHashedString("The Boss Intro")));
     ASSERT_NE(intro, nullptr);
+    Mgr()->UpdateSubroutines(NSubroutine::kGroupFixedStep, kStep, kStep);  // seen
     // The arena's first frame takes five seconds to build on a slow machine.
     Mgr()->UpdateSubroutines(NSubroutine::kGroupEngine, 5.0f, 5.0f);
     EXPECT_TRUE(Running("The Boss Intro"));
@@ -696,15 +791,20 @@ TEST_F(StagingTest, ASecondBossIntroStopsTheFirstAndRestoresTheSpeedAtOnce) {
     EXPECT_FALSE(Running("The Boss Intro")) << "it starts after the current subroutine pass";
     std::vector<Line> lines = Step(NSubroutine::kGroupEngine, 1);
     ASSERT_TRUE(Running("The Boss Intro"));
+    Step(NSubroutine::kGroupFixedStep, 30);  // seen, and 29 steps on: the steps' view on the boss
     Step(NSubroutine::kGroupEngine, 255);
     EXPECT_NEAR(game->GetTimeScale(), 0.1f, 1e-4f);
     EXPECT_TRUE(camera->FocusEntity == first->GetHandle());
+    EXPECT_TRUE(camera->StepFocusEntity == first->GetHandle());
     EXPECT_TRUE(Step(NSubroutine::kGroupEngine, 1).empty()) << "a boss without a title shows no lines";
 
     installed.startBossIntro(second->GetHandle(), 0.0f);
     EXPECT_EQ(game->GetTimeScale(), 1.0f) << "stopping the first restores the speed at once";
     EXPECT_EQ(camera->FocusEntity.GetObject(), nullptr);
-    Step(NSubroutine::kGroupEngine, 62);
+    EXPECT_EQ(camera->StepFocusEntity.GetObject(), nullptr);
+    Step(NSubroutine::kGroupEngine, 1);
+    Step(NSubroutine::kGroupFixedStep, 1);
+    Step(NSubroutine::kGroupEngine, 61);
     EXPECT_TRUE(camera->FocusEntity == second->GetHandle());
     SetPlayerGameLinks(links);
 }
