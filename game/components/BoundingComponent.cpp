@@ -1,7 +1,6 @@
 #include "BoundingComponent.h"
 
 #include "GameServices.h"
-#include "NCamera.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NSpatialComponent.h"
@@ -28,11 +27,10 @@ void BoundingComponent::Tick(uint8_t, float) {
     NSpatialComponent* const spatial = owner != nullptr ? owner->GetComponent<NSpatialComponent>() : nullptr;
     if (deletion == nullptr || spatial == nullptr) return;
     GameServices const& services = GetGameServices();
-    NCamera* const camera = CameraBounded && services.getCamera != nullptr ? services.getCamera() : nullptr;
+    // The screen the fixed steps keep, not the drawn camera, which moves with the frames: the entity goes at
+    // the same step however the frames fall.
     ViewRect rect;
-    if (camera != nullptr) {
-        rect = CameraViewRect(*camera, 0.0f);
-    } else {
+    if (!CameraBounded || !PlayViewRect(0.0f, rect)) {
         float area[4];  // top, bottom, left, right
         if (services.getRoomAreaBounds == nullptr || !services.getRoomAreaBounds(area)) return;
         rect.top = area[0];

@@ -3,7 +3,6 @@
 #include "EquipmentComponent.h"
 #include "GameServices.h"
 #include "ItemSaleData.h"
-#include "NCamera.h"
 #include "NEntity.h"
 #include "NHealthComponent.h"
 #include "NLogicCore.h"
@@ -29,10 +28,10 @@ bool IsOnScreen(ConditionWords const& words, NHandle self, NHandle other) {
     NEntity* const entity = NLogicCore::ResolveEntityToken(words[1].ToHashedString(false), self, other);
     float const margin = words.count >= 3 ? words[2].ToFloat() : 0.0f;
     NSpatialComponent* const spatial = entity != nullptr ? entity->GetComponent<NSpatialComponent>() : nullptr;
-    GameServices const& services = GetGameServices();
-    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
-    if (spatial == nullptr || camera == nullptr) return false;
-    return !IsWhollyOutside(entity, spatial->Game_Curr.Position, CameraViewRect(*camera, margin), kViewEdgesAll);
+    // The view the fixed steps keep, where the AI asks it: the drawn camera moves with the frames.
+    ViewRect view;
+    if (spatial == nullptr || !PlayViewRect(margin, view)) return false;
+    return !IsWhollyOutside(entity, spatial->Game_Curr.Position, view, kViewEdgesAll);
 }
 
 bool IsOffScreen(ConditionWords const& words, NHandle self, NHandle other) { return !IsOnScreen(words, self, other); }

@@ -36,6 +36,15 @@ bool StepViewRect(float margin, ViewRect& rect) {
     return true;
 }
 
+bool PlayViewRect(float margin, ViewRect& rect) {
+    if (StepViewRect(margin, rect)) return true;
+    GameServices const& services = GetGameServices();
+    NCamera* const camera = services.getCamera != nullptr ? services.getCamera() : nullptr;
+    if (camera == nullptr) return false;
+    rect = CameraViewRect(*camera, margin);
+    return true;
+}
+
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges) {
     NCollisionComponent* const collision = entity != nullptr ? entity->GetComponent<NCollisionComponent>() : nullptr;
     NCollisionInterface* const primitive = collision != nullptr ? collision->GetPrimaryPrimitive() : nullptr;

@@ -28,6 +28,10 @@ ViewRect CameraViewRect(NCamera const& camera, float margin);  // the camera's e
 // The same from the eye the fixed steps keep (the game's step view), for what a step decides by sight;
 // false when the game keeps none (no game link, no player).
 bool StepViewRect(float margin, ViewRect& rect);
+// What play decides "on screen" by: the step view, or the drawn camera's view in a game that keeps no step
+// view (the drawn camera follows the frames, so a step reading it would not replay alike); false with
+// neither.
+bool PlayViewRect(float margin, ViewRect& rect);
 
 // Beyond a watched edge: strictly, so a part that touches an edge is still inside.
 bool IsCollisionOutside(NEntity* entity, NVec3 const& position, ViewRect const& rect, unsigned edges);  // false without a primary primitive

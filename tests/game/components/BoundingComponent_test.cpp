@@ -102,6 +102,20 @@ TEST_F(Bounding, ACameraBoundedEntityKeepsToOneScreenAroundTheCameraOrTheRoomWit
     EXPECT_TRUE(Gone(roomBound)) << "without the option the camera plays no part";
 }
 
+// The screen is the one the fixed steps keep where the game keeps one: the drawn camera follows the frames,
+// and an entity removed by it would go at another step in a replay at another pace.
+TEST_F(Bounding, ACameraBoundedEntityKeepsToTheScreenTheStepsKeepNotTheDrawnOne) {
+    ComponentTest::Current().camera = &camera;
+    camera.SetPosition(NVec3(128.0f, 104.0f, -17.0f));
+    ComponentTest::Current().hasStepEye = true;
+    ComponentTest::Current().stepEye = NVec3(500.0f, 300.0f, 0.0f);  // the screen 372..628 by 196..404
+    NEntity* const inTheStepsView = Make("CameraBounded=\"true\"", NVec3(500.0f, 300.0f, 0.0f));
+    NEntity* const beforeTheDrawnCamera = Make("CameraBounded=\"true\"", NVec3(128.0f, 104.0f, 0.0f));
+    Step();
+    EXPECT_FALSE(Gone(inTheStepsView));
+    EXPECT_TRUE(Gone(beforeTheDrawnCamera));
+}
+
 TEST_F(Bounding, ARestoredEntityKeepsTheOptionsOfItsDefinition) {
     NEntity* entity = Make("IgnoreSides=\"true\" MayStartOutside=\"true\"", NVec3(128.0f, 104.0f, 0.0f), true, true, 0, 0, 0x92);
     std::string const name = "bounded" + std::to_string(made - 1) + ".ndd";

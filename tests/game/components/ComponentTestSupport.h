@@ -58,6 +58,8 @@ struct Links {
     NEntity* sessionEntity = nullptr;
     World* world = nullptr;
     NCamera* camera = nullptr;
+    bool hasStepEye = false;  // the game keeps a step view, whose eye is stepEye
+    NVec3 stepEye;
     bool playBlocked = false;
     bool hasArea = false;
     float area[4] = {0.0f, 208.0f, 0.0f, 256.0f};  // top, bottom, left, right
@@ -76,6 +78,10 @@ inline void InstallLinks() {
     services.getSessionEventEntity = [] { return Current().sessionEntity; };
     services.getWorld = [] { return Current().world; };
     services.getCamera = [] { return Current().camera; };
+    services.getStepViewEye = [](NVec3& eye) {
+        if (Current().hasStepEye) eye = Current().stepEye;
+        return Current().hasStepEye;
+    };
     services.isPlayBlocked = [] { return Current().playBlocked; };
     services.getStartPoints = [] { return &Current().startPoints; };
     services.getRoomAreaBounds = [](float bounds[4]) {

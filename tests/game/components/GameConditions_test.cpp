@@ -139,6 +139,15 @@ TEST_F(Conditions, OnScreenIsTheCamerasViewWidenedByTheMarginAndOffScreenItsNega
         at->Game_Curr.Position = NVec3(c.x, 104.0f, 0.0f);
         EXPECT_EQ(Ask(c.sentence), c.answer) << c.sentence << " at x " << c.x;
     }
+    // Where the game keeps a view for its fixed steps, that view decides, not the drawn camera, which moves
+    // with the frames: an AI asking it in a step would not replay alike.
+    ComponentTest::Current().hasStepEye = true;
+    ComponentTest::Current().stepEye = NVec3(1000.0f, 104.0f, 0.0f);
+    at->Game_Curr.Position = NVec3(1000.0f, 104.0f, 0.0f);
+    EXPECT_EQ(Ask("onscreen Thing"), "true") << "in the steps' view, far from the drawn camera";
+    at->Game_Curr.Position = NVec3(128.0f, 104.0f, 0.0f);
+    EXPECT_EQ(Ask("onscreen Thing"), "false") << "before the drawn camera, out of the steps' view";
+    EXPECT_EQ(Ask("offscreen Thing"), "true");
 }
 
 TEST_F(Conditions, InventoryWordsAskTheTokensEquipmentAndWithoutOneAreAllFalse) {
