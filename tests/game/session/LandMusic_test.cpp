@@ -101,14 +101,7 @@ protected:
         return -1;
     }
 
-    NEntity* Named(std::string const& name) const {
-        NHashedString const wanted(name.c_str());
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NNameComponent* const n = game->gameEntities[i]->GetComponent<NNameComponent>();
-            if (n != nullptr && n->name == wanted) return game->gameEntities[i];
-        }
-        return nullptr;
-    }
+    NEntity* Named(std::string const& name) const { return NamedGameEntity(*game, name); }
 
     // The hero set in the door, Up tapped for about 40 ms (three passes), and the door's fade played out in
     // the room beyond, with the music's breath after it.

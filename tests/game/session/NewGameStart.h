@@ -32,6 +32,16 @@ inline int LiveCoins(QuenorGame const& game) {
     return coins;
 }
 
+// The first of the game's entities of that name (a door, a keeper), or null.
+inline NEntity* NamedGameEntity(QuenorGame const& game, std::string const& name) {
+    NHashedString const wanted(name.c_str());
+    for (uint32_t i = 0; i < game.gameEntities.count; ++i) {
+        NNameComponent* const n = game.gameEntities[i]->GetComponent<NNameComponent>();
+        if (n != nullptr && n->name == wanted) return game.gameEntities[i];
+    }
+    return nullptr;
+}
+
 inline void EnterNewGameInSlotOne(QuenorGame& game) {
     if (NMenuMgr* const menus = NMenuMgr::PeekInstance()) menus->DeleteAllMenus();
     NSubroutineMgr::GetInstance()->StopAllSubroutinesNow();

@@ -194,14 +194,7 @@ protected:
     bool InTransition() const { return NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Door Transition")); }
     NHandle DoorTarget() const { return game->PlayerEntity->GetComponent<DoorComponent>()->CurrentTarget; }
 
-    NEntity* Named(std::string const& name) const {
-        NHashedString const wanted(name.c_str());
-        for (uint32_t i = 0; i < game->gameEntities.count; ++i) {
-            NNameComponent* const n = game->gameEntities[i]->GetComponent<NNameComponent>();
-            if (n != nullptr && n->name == wanted) return game->gameEntities[i];
-        }
-        return nullptr;
-    }
+    NEntity* Named(std::string const& name) const { return NamedGameEntity(*game, name); }
 
     // The collision type at a position of the current room area.
     int TileAt(float x, float y) const {
