@@ -88,8 +88,9 @@ void AttractMode::Init() {
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     starting = true;
     if (loader != nullptr) {
-        // Its loader builds the room whole, as it stood when the recording began: nothing waits for the
-        // first replayed step. One it cannot load is not shown; the title comes back.
+        // The recording is in the recorder already; its loader builds the room whole, as it stood when the
+        // recording began: nothing waits for the first replayed step. One it cannot build is not shown; the
+        // title comes back.
         starting = false;
         if (!loader(recordingName)) {
             recorder->Reset();

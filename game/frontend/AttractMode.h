@@ -8,7 +8,8 @@
 //
 // A demonstration is named by a base name: "<name>.nir" is the recording and "<name>.nsd" the saved state
 // it starts from, both read through the stream sources; or, with a loader of its own (a recording made at
-// the console, shown from the title), whatever that loader reads. Main thread only.
+// the console, shown from the title), the recording already read into the input recorder and the state
+// built by that loader. Main thread only.
 
 #include "NCachedControlString.h"
 #include "NString.h"
@@ -24,8 +25,8 @@ public:
     static constexpr float kPromptY = 120.0f;
     static constexpr float kPromptShownBelow = 0.707107f;
 
-    // Reads a recording into the input recorder and builds the state it starts from, whole, as it stood when
-    // the recording began; false when either cannot be had.
+    // Builds the state the recording in the input recorder starts from, whole, as it stood when the
+    // recording began; false when it cannot be had.
     typedef bool (*ReplayLoader)(NString const& recording);
 
     NString prompt;

@@ -23,7 +23,6 @@
 #include "NDataComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
-#include "NFileUtils.h"
 #include "NGodModeComponent.h"
 #include "NInputRecorder.h"
 #include "NMathUtils.h"
@@ -351,12 +350,12 @@ bool NoGameInPlay(QuenorGame const& game) {
     return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
 }
 
-// A console recording shown by the title: read into the recorder, its state rebuilt from the saved game.
-bool LoadConsoleAttractReplay(NString const& name) {
+// The state a console recording, already read into the recorder, starts from when the title shows it: the
+// session rebuilt from its saved game.
+bool RebuildConsoleAttractState(NString const& name) {
     QuenorGame* const game = ConsoleGame();
     AttractFiles files;
     if (game == nullptr || !FindAttractFiles(name.text, files)) return false;
-    if (!NInputRecorder::GetInstance()->LoadFromFile(files.recordingPath.text)) return false;
     RebuildFromSave(game, files.profile, files.savedGameName);
     return true;
 }
@@ -388,24 +387,20 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         recorder->timeStep = game->recordingStep;
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {
+        // The session and the screens are left as they are when the recording cannot be read.
+        if (!recorder->LoadFromFile(files.recordingPath.text)) {
+            Print(FormatString("The attract recording \"%s\" could not be read.", name));
+            return;
+        }
         if (NoGameInPlay(*game)) {
             // Shown as the title shows its own demonstrations: the menus closed, a key ends it, and the title
             // comes back at its end. The save-slot screen is left as its way back leaves it, and a
-            // demonstration already showing gives way.
-            if (!FileExists(files.recordingPath.text)) {
-                Print(FormatString("There is no attract recording \"%s\" to play.", name));
-                return;
-            }
+            // demonstration already showing gives way (the load above stopped its replay).
             NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
             for (char const* screen : {ThreeSlot::kSubroutineName, AttractMode::kName}) {
                 if (subroutines->IsSubroutineRunning(NHashedString(screen))) subroutines->StopSubroutine(NHashedString(screen));
             }
-            subroutines->AddSubroutine(new AttractMode(NString(name), &LoadConsoleAttractReplay), NHashedString(AttractMode::kName), 0);
-            return;
-        }
-        // The session is left as it is when the recording cannot be read.
-        if (!recorder->LoadFromFile(files.recordingPath.text)) {
-            Print(FormatString("The attract recording \"%s\" could not be read.", name));
+            subroutines->AddSubroutine(new AttractMode(NString(name), &RebuildConsoleAttractState), NHashedString(AttractMode::kName), 0);
             return;
         }
         RebuildFromSave(game, files.profile, files.savedGameName);

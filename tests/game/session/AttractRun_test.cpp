@@ -481,8 +481,11 @@ TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndT
 
     // Refused at the title, each with a line, leaving it as it was.
     uint32_t const entitiesAtTheTitle = game->gameEntities.count;
-    game->ExecuteConsoleLine("attract play never_recorded");
-    EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("no attract recording"), std::string::npos) << game->console.GetOutputLine(23);
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_garbled.nir"), "not a recording"));
+    for (char const* name : {"never_recorded", "garbled"}) {
+        game->ExecuteConsoleLine((std::string("attract play ") + name).c_str());
+        EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("could not be read"), std::string::npos) << game->console.GetOutputLine(23);
+    }
     game->ExecuteConsoleLine("attract record walk2");
     EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("no game in play"), std::string::npos) << game->console.GetOutputLine(23);
     game->RunPass();
