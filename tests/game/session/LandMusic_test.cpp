@@ -10,6 +10,7 @@
 // map's tune where no room load read it. A level restarted after a death (game over switched off) plays its
 // room's tune again once its title card fades.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,21 @@ using background_tune::Playing;
 
 // Passes of 1/60 s that outlast the background music's breath before a new tune starts (0.35 s).
 constexpr int kBreathPasses = 30;
+// Passes of at least a millisecond each that outlast the start-up's hold on game time (5 s at the most).
+constexpr int kStartUpPasses = 6000;
+
+// The music's breath played out in game time: game time stands still while the program's start-up still
+// hitches (up to 5 s of the clock after it starts), the breath with it, so passes taken then count for
+// nothing; on a loaded machine the breath's passes fell there and no tune had started yet. False when the
+// start-up never settled.
+bool Breathe(QuenorGame& game) {
+    for (int pass = 0; pass < kStartUpPasses && !game.throttlingDone; ++pass) {
+        game.RunPass();
+        SDL_Delay(1);
+    }
+    for (int pass = 0; pass < kBreathPasses; ++pass) game.RunPass();
+    return game.throttlingDone;
+}
 // The fixed seed of the tests' sessions: the same four lands, their doors and their tunes, on every run.
 constexpr char kSeed[] = "FixedSeed: 20261213\r\n";
 
@@ -56,7 +72,7 @@ protected:
     void IntoLand(int index) {
         ASSERT_TRUE(TravelToMap(*game, index)) << "into " << road::kLands[index].map;
         game->SpawnPendingEntityInstances(false);
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     }
 
     // On to the next land as the land's exit leads there: the level-complete outro (which leaves the land's
@@ -117,7 +133,7 @@ protected:
         ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_UP, false)) << SDL_GetError();
         ASSERT_TRUE(road::Running("Door Transition")) << "Up in " << door << " goes through it";
         ASSERT_TRUE(RunUntil([] { return !road::Running("Door Transition"); }, 200)) << "the door's fade ends";
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     }
 };
 
@@ -127,13 +143,10 @@ class LandMusicFromTheTitle : public TitleKeysTest {
 protected:
     // The main tune of the first land plays in its first room.
     void ExpectTheFirstLandsMainTune() {
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
         std::string const main = MainTuneOf(*game, 0);
         EXPECT_TRUE(IsMainTune(main)) << "the first land drew " << main;
         EXPECT_EQ(Playing(*game), main);
-    }
-    void Passes(int count) {
-        for (int i = 0; i < count; ++i) game->RunPass();
     }
     // The arrow key tapped until the top menu's selected entry is the one of that id; whether it is.
     bool SelectByKeys(SDL_Scancode key, char const* id) {
@@ -152,7 +165,7 @@ TEST_F(LandMusicFromTheTitle, ANewGameAndTheSlotContinuedPlayTheFirstLandsMainTu
     ASSERT_EQ(Screen()->selectedSlot, 0);
     ASSERT_NO_FATAL_FAILURE(PlaySelectedSlot(false));
     ASSERT_NE(Running("Level Title Card"), nullptr);
-    Passes(kBreathPasses);
+    ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     EXPECT_EQ(Playing(*game), "") << "the card holds the music back";
     ASSERT_TRUE(RunUntil([] { return Running("Level Title Card") == nullptr && Running("Level Intro") == nullptr; })) << "the level's opening ends";
     {
@@ -201,18 +214,18 @@ TEST_F(LandMusic, EachLandsMainTunePlaysAgainAfterEveryWayOfBringingBackASaveMad
             ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(next));
             ASSERT_NO_FATAL_FAILURE(restore_ways::Restore(*game, c.way));
             ASSERT_EQ(Place()->CurLoc.Map, NHashedString(road::kLands[land].map)) << "the save's land";
-            Passes(kBreathPasses);
+            ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
             ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(land));
         }
         SCOPED_TRACE("forceload");
         game->ExecuteConsoleLine("forcesave");
         ASSERT_NO_FATAL_FAILURE(IntoLand(next));
         game->ExecuteConsoleLine("forceload");
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
         ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(next));
         RoomCoord const start = Place()->CurLoc.Room();
         ASSERT_NO_FATAL_FAILURE(MoveToRoom(RoomCoordX(start) + 1, RoomCoordY(start)));
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
         ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(next));
     }
 }
@@ -225,7 +238,7 @@ TEST_F(LandMusic, EachLandsMainTunePlaysAgainAfterEveryWayOfBringingBackASaveMad
 // forgotten it and the restarted level stayed silent).
 TEST_F(LandMusic, ALevelRestartedAfterADeathPlaysTheRoomsTuneOnceItsTitleCardFades) {
     ASSERT_NO_FATAL_FAILURE(NewDevGame());
-    Passes(kBreathPasses);
+    ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(0));
     game->ExecuteConsoleLine("nogameover");
     NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
@@ -256,10 +269,10 @@ TEST_F(LandMusic, ALevelRestartedAfterADeathPlaysTheRoomsTuneOnceItsTitleCardFad
     EXPECT_EQ(Playing(*game), "") << "the death silences the land's tune";
 
     ASSERT_TRUE(RunUntil([] { return road::Running("Level Title Card"); }, 300)) << "the level restarts from its title card";
-    Passes(kBreathPasses);
+    ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     EXPECT_EQ(Playing(*game), "") << "the card holds the music back";
     ASSERT_TRUE(RunUntil([] { return !road::Running("Level Title Card") && !road::Running("Level Intro"); }, 600)) << "the level's opening ends";
-    Passes(kBreathPasses);
+    ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     EXPECT_EQ(Place()->CurLoc.Room(), room) << "the level restarts where the hero fell";
     ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(0));
 }
@@ -273,7 +286,7 @@ TEST_F(LandMusic, TheDevelopersStartIntoEachLaterLandPlaysItsMainTune) {
     for (int land = 1; land < road::kLandCount; ++land) {
         SCOPED_TRACE(road::kLands[land].map);
         ASSERT_NO_FATAL_FAILURE(ChooseDeveloperStart(*game, "QP_Quenor Prefabs.qdd", road::kLands[land].map, menuClock));
-        Passes(kBreathPasses);
+        ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
         ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(land));
     }
 }
@@ -288,7 +301,7 @@ TEST_P(LandMusicQuickStart, IntoTheLandPlaysItsMainTune) {
     ASSERT_NO_FATAL_FAILURE(Start("DevMode: true\r\nQuickStart: true\r\n" + road::Settings(), made));
     ASSERT_NE(game->PlayerEntity, nullptr) << "play starts";
     ASSERT_EQ(Place()->CurLoc.Map, NHashedString(road::kLands[land].map));
-    Passes(kBreathPasses);
+    ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
     ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(land));
 }
 
@@ -323,7 +336,7 @@ TEST_F(LandMusic, WalkingOutOfAShopOrAChallengeRoomBringsBackTheLandsMainTune) {
             DoorPair const doors = game->world.doorPairs[static_cast<uint32_t>(pair)];
             std::string const number = std::to_string(pair);
             ASSERT_NO_FATAL_FAILURE(MoveToRoom(doors.roomA.x, doors.roomA.y));
-            Passes(kBreathPasses);
+            ASSERT_TRUE(Breathe(*game)) << "the start-up settles";
             ASSERT_NO_FATAL_FAILURE(ExpectTheLandsMainTune(land));
             ASSERT_NO_FATAL_FAILURE(UpThroughTheDoor("_AUTO_DOOR_" + number + "_SideA"));
             int const kind = KindOfRoom(RoomCell{Place()->CurLoc.RoomX, Place()->CurLoc.RoomY});
