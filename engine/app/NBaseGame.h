@@ -189,10 +189,13 @@ public:
     NUtilVector<ZLTMTextInput*> textInputStack;       // the last entry receives typed text; not owned
     float fadeOutLevel = 1.0f;            // the final pass's "FadeOut" parameter (1)
 
-    // Automation: with "QuitAfterFrames N" on the command line the loop quits by itself after N frames
-    // through the normal shutdown. -1: no limit.
+    // Automation: with "QuitAfterFrames N" on the command line the loop quits by itself after N frames,
+    // with "QuitAfterSeconds S" once the program's timer has run S seconds (however many frames that
+    // takes), through the normal shutdown. -1: no limit.
     int quitAfterFrames = -1;
+    float quitAfterSeconds = -1.0f;
     int framesRun = 0;             // passes of the main loop so far
+    bool quitByAutomation = false;  // one of the automation limits ended the run
 
     // The loop (NBaseGameLoop.cpp). Run stores the start arguments, runs preinit, init and postinit, loops
     // until PumpEvents answers false, then runs Shutdown.
@@ -243,7 +246,7 @@ public:
     virtual void RegisterConsoleCommands();
     virtual void RunConsoleCommand(NUtilVector<char*>& tokens);
     // First pass: "TestLoc" turns on the localisation test mode, "FontGen" is accepted, "QuitAfterFrames N"
-    // sets the automation frame limit. The second pass does nothing here.
+    // and "QuitAfterSeconds S" set the automation limits. The second pass does nothing here.
     virtual void HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass);
 
     // Input set-up (the engine's controls live in NEngineControls).

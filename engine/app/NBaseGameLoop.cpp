@@ -93,9 +93,15 @@ void NBaseGame::RunPass() {
     }
     EndFrame();
     ++framesRun;
-    // The automation switch ends the run the way closing the window does.
-    if (quitAfterFrames >= 0 && framesRun >= quitAfterFrames && !NCore::IsQuitting()) {
-        if (DoLogging()) LogLine(FormatTempString("QuitAfterFrames: %d frames run, quitting", framesRun));
+    // The automation switches end the run the way closing the window does.
+    bool const framesDone = quitAfterFrames >= 0 && framesRun >= quitAfterFrames;
+    bool const secondsDone = quitAfterSeconds >= 0.0f && elapsedTime >= quitAfterSeconds;
+    if ((framesDone || secondsDone) && !NCore::IsQuitting()) {
+        if (DoLogging()) {
+            LogLine(framesDone ? FormatTempString("QuitAfterFrames: %d frames run, quitting", framesRun)
+                               : FormatTempString("QuitAfterSeconds: %.1f s run in %d frames, quitting", static_cast<double>(elapsedTime), framesRun));
+        }
+        quitByAutomation = true;
         EndGame();
         Exit();
     }

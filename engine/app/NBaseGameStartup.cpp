@@ -141,6 +141,9 @@ bool ReadConfigColor(NHashedString const& section, NHashedString const& name, NC
 // The aspect ratio the menus are laid out for (4:3), as the float the menu materials compare against.
 constexpr float kMenuAspect = 1.3333334f;
 
+// The longest "QuitAfterSeconds" taken: thirty days, which a float still holds to well under a second.
+constexpr double kMaxQuitAfterSeconds = 30.0 * 24.0 * 3600.0;
+
 void InstallRendererHost() {
     NRendererHost host;
     host.getRenderWidth = []() { NBaseGame* const g = NBaseGame::GetInstance(); return g != nullptr ? g->GameWidth : 0; };
@@ -685,6 +688,11 @@ void NBaseGame::HandleCommandLine(NUtilVector<char*>& tokens, bool secondPass) {
             char* end = nullptr;
             long const frames = strtol(tokens[i + 1], &end, 10);
             if (end != tokens[i + 1] && *end == '\0' && frames >= 0 && frames <= 0x7FFFFFFF) quitAfterFrames = static_cast<int>(frames);
+            ++i;
+        } else if (strcasecmp(token, "QuitAfterSeconds") == 0 && i + 1 < tokens.count) {
+            char* end = nullptr;
+            double const seconds = strtod(tokens[i + 1], &end);
+            if (end != tokens[i + 1] && *end == '\0' && seconds >= 0.0 && seconds <= kMaxQuitAfterSeconds) quitAfterSeconds = static_cast<float>(seconds);
             ++i;
         }
     }

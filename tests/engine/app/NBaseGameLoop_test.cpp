@@ -348,6 +348,28 @@ TEST_F(BaseGameLoopTest, QuitAfterFramesEndsTheRunThroughTheQuitPath) {
     EXPECT_EQ(game->calls.size(), 2u);
 }
 
+TEST_F(BaseGameLoopTest, QuitAfterSecondsEndsTheRunOnceTheTimerHasRunThatLongHoweverShortItsFrames) {
+    char text[] = "QuitAfterSeconds";
+    char seconds[] = "0.5";
+    NUtilVector<char*> tokens;
+    tokens.push(text);
+    tokens.push(seconds);
+    game->HandleCommandLine(tokens, false);
+    ASSERT_FLOAT_EQ(game->quitAfterSeconds, 0.5f);
+    float const start = game->elapsedTime;
+    // Frames of a fifth of a millisecond, as a fast machine runs a small window: a count of them would
+    // be over in a blink, the time limit is not.
+    int frames = 0;
+    while (!NCore::IsQuitting() && frames < 10000) {
+        Frame(0.0002);
+        ++frames;
+    }
+    EXPECT_TRUE(NCore::IsQuitting());
+    EXPECT_TRUE(game->quitByAutomation);
+    EXPECT_NEAR(game->elapsedTime - start, 0.5f, 0.001f);
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"EndGame", "Exit"}));
+}
+
 TEST_F(BaseGameLoopTest, PauseRequestsAreCounted) {
     game->RequestPause(false);  // a release without a request does nothing
     EXPECT_TRUE(game->calls.empty());

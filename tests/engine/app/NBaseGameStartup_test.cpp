@@ -96,6 +96,24 @@ TEST_F(BaseGameStartupTest, AFrameLimitThatIsNotACountIsIgnored) {
     }
 }
 
+TEST_F(BaseGameStartupTest, ATimeLimitThatIsNotANumberOfSecondsIsIgnored) {
+    struct Case {
+        char const* line;
+        float seconds;
+    };
+    Case const cases[] = {
+        {"QuitAfterSeconds 90", 90.0f},    {"quitafterseconds 2.5", 2.5f},  {"QuitAfterSeconds 0", 0.0f},
+        {"QuitAfterSeconds", -1.0f},       {"QuitAfterSeconds -1", -1.0f},  {"QuitAfterSeconds 3s", -1.0f},
+        {"QuitAfterSeconds nan", -1.0f},   {"QuitAfterSeconds inf", -1.0f}, {"QuitAfterSeconds 1e30", -1.0f},
+        {"QuitAfterFrames 4 QuitAfterSeconds 7", 7.0f},
+    };
+    for (Case const& c : cases) {
+        game->quitAfterSeconds = -1.0f;
+        game->RunCommandLine(c.line, false);
+        EXPECT_FLOAT_EQ(game->quitAfterSeconds, c.seconds) << c.line;
+    }
+}
+
 // SDL's video stopped, however often earlier tests of this process started it (SDL counts its starts).
 void StopSDLVideo() {
     for (int i = 0; i < 16 && SDL_WasInit(SDL_INIT_VIDEO) != 0; ++i) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -141,18 +141,17 @@ struct RunResult {
     std::vector<std::string> visited;
     bool boundInMenu = false;
     bool boundAtStart = false;
-    int passes = 0;
+    bool endedByItself = false;  // before the time limit
 };
 
 RunResult RunOnce(bool rebinding) {
     RebindingGame* const game = new RebindingGame();
     game->rebinding = rebinding;
     RunResult result;
-    test_support::RunWholeProgram(game, [&](RebindingGame const& played) {
+    result.endedByItself = test_support::RunWholeProgram(game, [&](RebindingGame const& played) {
         result.visited = played.visited;
         result.boundInMenu = played.boundInMenu;
         result.boundAtStart = played.boundAtStart;
-        result.passes = played.pass;
     });
     return result;
 }
@@ -177,13 +176,13 @@ TEST(BindingCaptureEndToEnd, AKeyCapturedThroughTheMenusIsBoundAfterARestart) {
     ASSERT_FALSE(first.visited.empty());
     EXPECT_EQ(first.visited.back(), "groups:leave");
     EXPECT_TRUE(first.boundInMenu);  // in effect at once, listed by the browser
-    EXPECT_LT(first.passes, test_support::kWholeProgramFrameLimit);
+    EXPECT_TRUE(first.endedByItself) << "the walk stalled until the time limit";
     std::string const saved = ReadFileBytes(bindingsPath);
     EXPECT_FALSE(saved.empty());
 
     RunResult const second = RunOnce(false);
     EXPECT_TRUE(second.boundAtStart);  // read back from the bindings file
-    EXPECT_LT(second.passes, test_support::kWholeProgramFrameLimit);
+    EXPECT_TRUE(second.endedByItself) << "the second run stalled until the time limit";
 }
 
 }  // namespace

@@ -80,8 +80,7 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
     ASSERT_TRUE(WriteFileBytes(test_support::ConfigFileIn(userDir), config));
     int whiteOpen = -1, blackOpen = -1, whiteClosed = -1, blackClosed = -1, whiteBefore = -1, blackBefore = -1;
     bool pictureMade = false;
-    int passes = 0;
-    test_support::RunWholeProgram(new CalibrationViewingGame(), [&](CalibrationViewingGame const& game) {
+    bool const endedByItself = test_support::RunWholeProgram(new CalibrationViewingGame(), [&](CalibrationViewingGame const& game) {
         whiteOpen = game.whiteOpen;
         blackOpen = game.blackOpen;
         whiteClosed = game.whiteClosed;
@@ -89,7 +88,6 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
         whiteBefore = game.whiteBefore;
         blackBefore = game.blackBefore;
         pictureMade = game.pictureMade;
-        passes = game.pass;
     });
 
     EXPECT_TRUE(pictureMade);
@@ -97,7 +95,7 @@ TEST(CalibrationPictureEndToEnd, ThePictureShowsOnlyWhileTheBrightnessPageIsOnTo
     // Gone with the page: the title screen (its own picture included) looks as it did before.
     EXPECT_NEAR(whiteClosed, whiteBefore, 4) << whiteClosed << " " << whiteBefore;
     EXPECT_NEAR(blackClosed, blackBefore, 4) << blackClosed << " " << blackBefore;
-    EXPECT_LT(passes, test_support::kWholeProgramFrameLimit);
+    EXPECT_TRUE(endedByItself) << "the walk stalled until the time limit";
 }
 
 }  // namespace

@@ -202,15 +202,14 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     std::vector<std::string> texts;
     std::vector<int> selections;
     bool questionOpened = false;
-    int exitPass = -1, passes = 0;
+    int exitPass = -1;
     int topRed = -1, bottomRed = -1, brightPixels = -1, titlePixels = -1, panelRed = -1, besidePanelRed = -1;
     int selectedHighlightRed = -1, unselectedHighlightRed = -1;
-    test_support::RunWholeProgram(new MenuPlayingGame(), [&](MenuPlayingGame const& game) {
+    bool const endedByItself = test_support::RunWholeProgram(new MenuPlayingGame(), [&](MenuPlayingGame const& game) {
         texts = game.titleTexts;
         selections = game.selections;
         questionOpened = game.questionOpened;
         exitPass = game.exitPass;
-        passes = game.pass;
         topRed = game.topRed;
         bottomRed = game.bottomRed;
         brightPixels = game.brightPixels;
@@ -238,7 +237,7 @@ TEST(MenusEndToEnd, TheTitleScreenFollowsTheSplashAnswersKeysAndQuitsOnYes) {
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));  // Down, Down: from New Game to Quit
     EXPECT_TRUE(questionOpened);                         // the question opens on No
     EXPECT_GT(exitPass, 0);                              // Yes quit the program
-    EXPECT_LT(passes, test_support::kWholeProgramFrameLimit);
+    EXPECT_TRUE(endedByItself) << "the walk stalled until the time limit";
 }
 
 }  // namespace

@@ -181,10 +181,8 @@ TEST(SliderReadBackEndToEnd, KnobsStandAtTheConfiguredValueAndOneRightPressMoves
                                "QuickStart: true\r\n\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\n"
                                "DelayPresentation: true\r\nBrightness: -0.4\r\n\r\n[Audio]\r\nVolume: 0.35\r\n\r\n[Accessibility]\r\nScreenShake: 0.6\r\n"));
     Seen seen[kPageCount];
-    int passes = 0;
-    test_support::RunWholeProgram(new SliderPlayingGame(), [&](SliderPlayingGame const& game) {
+    bool const endedByItself = test_support::RunWholeProgram(new SliderPlayingGame(), [&](SliderPlayingGame const& game) {
         for (int i = 0; i < kPageCount; ++i) seen[i] = game.seen[i];
-        passes = game.pass;
     });
     std::string const file = ReadFileBytes(configPath);
 
@@ -203,7 +201,7 @@ TEST(SliderReadBackEndToEnd, KnobsStandAtTheConfiguredValueAndOneRightPressMoves
         std::string const line = "\n" + std::string(p.key) + ": " + value;
         EXPECT_NE(file.find(line), std::string::npos) << line;
     }
-    EXPECT_LT(passes, test_support::kWholeProgramFrameLimit);
+    EXPECT_TRUE(endedByItself) << "the walk stalled until the time limit";
 }
 
 }  // namespace

@@ -42,12 +42,7 @@ class FrontendStartupTest : public QuenorGameRunTest {
 protected:
     template <typename Condition>
     bool RunUntil(Condition done, int limit = 20000) {
-        for (int pass = 0; pass < limit; ++pass) {
-            if (done()) return true;
-            game->RunPass();
-            SDL_Delay(1);
-        }
-        return done();
+        return test_support::RunPassesUntil(*game, done, limit, 1);
     }
     static NSubroutine* Running(char const* name) { return NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(name)); }
     HLVIntroSplash_LaserGrid* Logo() { return dynamic_cast<HLVIntroSplash_LaserGrid*>(Running("Intro Splash Cinematic")); }

@@ -45,11 +45,7 @@ class FrontendThreeSlotRun : public QuenorGameRunTest, public ::testing::WithPar
 protected:
     template <typename Condition>
     bool RunUntil(Condition done, int limit = 3000) {
-        for (int pass = 0; pass < limit; ++pass) {
-            if (done()) return true;
-            game->RunPass();
-        }
-        return done();
+        return test_support::RunPassesUntil(*game, done, limit, 0);
     }
     static ThreeSlot* Screen() { return static_cast<ThreeSlot*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName))); }
     void TearDown() override {

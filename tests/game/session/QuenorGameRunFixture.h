@@ -17,6 +17,7 @@
 #include "NStreamMgr.h"
 #include "QuenorGame.h"
 #include "support/LoadedLibraries.h"
+#include "support/LoopBudget.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 #include "support/WholeProgram.h"
@@ -75,15 +76,11 @@ protected:
         threadsOutlived = game->threadsOutlivedShutdown;
     }
 
-    // Passes of the loop until done answers true or the limit passes; whether it did.
+    // Passes of the loop until done answers true or a budget of limit passes is spent (at least that many
+    // passes and that many sixtieths of a second of the program's clock: see LoopBudget.h); whether it did.
     template <typename Condition>
     bool RunUntil(Condition done, int limit = 3000) {
-        for (int pass = 0; pass < limit; ++pass) {
-            if (done()) return true;
-            game->RunPass();
-            SDL_Delay(1);
-        }
-        return done();
+        return test_support::RunPassesUntil(*game, done, limit, 1);
     }
     // One frame of the loop stepped by hand: events, input, one fixed step, and the loop's clocks moved on
     // with it, as the flashes and animations read them.
