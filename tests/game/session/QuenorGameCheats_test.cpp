@@ -108,7 +108,7 @@ TEST_F(QuenorGameCheats, GodKeepsTheHeroWholeAndWithoutItNoGameOverRestartsTheLa
     float const full = Health();
     NHandle const foe = AddFoe();
     ASSERT_NE(Cast<NEntity>(foe.GetObject()), nullptr);
-    for (int pass = 0; pass < 150; ++pass) PassUnderTheFoe(foe);
+    for (test_support::LoopBudget budget(*game, 150); budget.Left(); budget.Count()) PassUnderTheFoe(foe);
     EXPECT_EQ(Health(), full) << "no blow lands while god mode is on";
 
     ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("god"));
@@ -118,7 +118,7 @@ TEST_F(QuenorGameCheats, GodKeepsTheHeroWholeAndWithoutItNoGameOverRestartsTheLa
     EXPECT_TRUE(Cheats()->bInfiniteLivesEnabled);
     EXPECT_TRUE(Cheats()->bNoGameOverEnabled);
     bool died = false;
-    for (int pass = 0; pass < 2400 && !died; ++pass) {
+    for (test_support::LoopBudget budget(*game, 2400); budget.Left() && !died; budget.Count()) {
         PassUnderTheFoe(foe);
         died = Running("Death and Dying");
     }

@@ -39,6 +39,7 @@
 #include "QuenorGameRunFixture.h"
 #include "game/world/TrialCampaign.h"
 #include "support/FrameReadBack.h"
+#include "support/LoopBudget.h"
 #include "support/PushedKeys.h"
 #include "support/TestFiles.h"
 
@@ -367,11 +368,12 @@ TEST_F(QuenorGamePlayerRun, TheStatusKeyOpensTheStatusScreenAndClosesIt) {
     NDialogConsumerComponent* const dialog = player->GetComponent<NDialogConsumerComponent>();
     ASSERT_NE(dialog, nullptr) << "the player listens in conversations";
     EXPECT_FALSE(dialog->IsShown());
+    // Held for three passes and 50 ms at least, then let go as long: a person's tap at any machine speed.
     auto tap = [&](SDL_Scancode key) {
         ASSERT_TRUE(test_support::PushKey(key, true)) << SDL_GetError();
-        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        test_support::RunPassesUntil(*game, [] { return false; }, 3, 0);
         ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
-        for (int pass = 0; pass < 3; ++pass) game->RunPass();
+        test_support::RunPassesUntil(*game, [] { return false; }, 3, 0);
     };
     ASSERT_NO_FATAL_FAILURE(tap(SDL_SCANCODE_TAB));
     ASSERT_TRUE(dialog->IsShown()) << "Tab opened the status screen";
@@ -383,13 +385,13 @@ TEST_F(QuenorGamePlayerRun, TheStatusKeyOpensTheStatusScreenAndClosesIt) {
     // Walking is held while the box is up.
     float const x = spatial->Game_Curr.Position.x;
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true)) << SDL_GetError();
-    for (int pass = 0; pass < 10; ++pass) game->RunPass();
+    test_support::RunPassesUntil(*game, [] { return false; }, 10, 0);
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false)) << SDL_GetError();
     EXPECT_EQ(spatial->Game_Curr.Position.x, x) << "the player does not walk while the status screen is open";
     int presses = 0;
     for (; presses < 4 && dialog->IsShown(); ++presses) {
         ASSERT_NO_FATAL_FAILURE(tap(SDL_SCANCODE_TAB));
-        for (int pass = 0; pass < 30 && dialog->IsShown(); ++pass) game->RunPass();
+        test_support::RunPassesUntil(*game, [&] { return !dialog->IsShown(); }, 30, 0);
     }
     EXPECT_FALSE(dialog->IsShown()) << "Tab closed it";
 }
@@ -469,7 +471,7 @@ protected:
     std::vector<uint32_t> PassesUntilSettled() {
         NMenuMgr* const menus = NMenuMgr::GetInstance();
         std::vector<uint32_t> frame = Pass();
-        for (int i = 0; i < 300 && !(menus->IsIdle() && menus->requests.count == 0); ++i) frame = Pass();
+        for (test_support::LoopBudget budget(*game, 300); budget.Left() && !(menus->IsIdle() && menus->requests.count == 0); budget.Count()) frame = Pass();
         return Pass();
     }
     // A key pressed for one pass and released, as a person taps it: held longer on a slow machine, a

@@ -212,7 +212,7 @@ TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveA
     ASSERT_NE(Running("Game Over Card"), nullptr) << "no game-over card after the death";
     EXPECT_EQ(Running("Level Title Card"), nullptr) << "no restart of the level";
     bool shown = false;
-    for (int pass = 0; pass < 5000 && Running("Game Over Card") != nullptr; ++pass) {
+    for (test_support::LoopBudget budget(*game, 5000); budget.Left() && Running("Game Over Card") != nullptr; budget.Count()) {
         game->RunPass();
         shown = shown || test_support::HoldsText(counting->queued, "GAME OVER");
         SDL_Delay(1);
@@ -222,7 +222,7 @@ TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveA
     // Its end closes the session: the title again, and the slot keeps only its lasting metadata, so the
     // checkpoint's save is gone.
     auto const title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); };
-    for (int pass = 0; pass < 300 && title() == nullptr; ++pass) game->RunPass();
+    for (test_support::LoopBudget budget(*game, 300); budget.Left() && title() == nullptr; budget.Count()) game->RunPass();
     EXPECT_NE(title(), nullptr) << "the title after the game over";
     NSerialResource* const store = NSerialResource::GetInstance();
     NPlayerProfile const slot(NHashedString("slot1"));

@@ -14,6 +14,7 @@
 #include "Staging_LevelTitleCard.h"
 #include "support/FontQueue.h"
 #include "support/FrameReadBack.h"
+#include "support/LoopBudget.h"
 #include "support/WholeProgram.h"
 
 namespace {
@@ -56,7 +57,8 @@ TEST_F(QuenorGameRunTest, TheLevelTitleCardShowsTheMapsNameOnScreenAndHandsOverT
                                                  -1);
 
     bool introSeen = false;
-    for (int pass = 0; pass < 3000 && !(introSeen && !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Intro"))); ++pass) {
+    for (test_support::LoopBudget budget(*game, 3000); budget.Left() && !(introSeen && !NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Intro")));
+         budget.Count()) {
         game->PumpEvents();
         game->RunPass();
         introSeen = introSeen || NSubroutineMgr::GetInstance()->IsSubroutineRunning(NHashedString("Level Intro"));
