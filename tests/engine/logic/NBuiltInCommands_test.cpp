@@ -363,9 +363,11 @@ TEST_F(BuiltInCommandsTest, ComponentControlCommands) {
     e->GetComponent<NSpawnComponent>()->Template = "spawnling.ndd";
     Run("spawn Self", e);
     EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 1);
-    NSpawnComponent const* const before = e->GetComponent<NSpawnComponent>();
+    // By handle: the new component may take the old one's freed memory.
+    NHandle const before = e->GetComponent<NSpawnComponent>()->GetHandle();
     Run("respawn Self", e);  // every component new, built from the definitions again
-    EXPECT_NE(e->GetComponent<NSpawnComponent>(), before);
+    EXPECT_NE(e->GetComponent<NSpawnComponent>()->GetHandle(), before);
+    EXPECT_EQ(before.GetObject(), nullptr) << "the old component is gone";
     EXPECT_TRUE(e->GetComponent<NSpawnComponent>()->Active);
     EXPECT_EQ(e->GetComponent<NSpawnComponent>()->NumEver, 0);
     static std::vector<std::string> checkpoints;
