@@ -7,7 +7,7 @@
 // least N sixtieths of a second, whichever comes later: a pass of a fixed 1/60 s frame meets both together,
 // a fast machine's passes are bounded by the clock, a slow machine's by the count. The frame clock is the sum
 // of the frames' lengths (the timer's, or the fixed frame a test sets), which stands still while the
-// start-up still hitches; should it stand still for good, the wait ends after a minute of real time.
+// start-up still hitches; should it stand still for a minute of real time, the wait ends.
 
 #include <SDL.h>
 
@@ -21,22 +21,26 @@ namespace test_support {
 // The frames of 1/60 s a budget of passes is reckoned in.
 constexpr double kBudgetFrameSeconds = 1.0 / 60.0;
 
-// The real time after which a wait ends whatever the program's clock says: the clock stood still.
+// The real time the program's clock may stand still before a wait ends whatever its budget: the clock
+// stopped for good (the start-up's hitches hold it for a few seconds at most).
 constexpr double kFrozenClockSeconds = 60.0;
 
 class LoopBudget {
 public:
-    LoopBudget(NBaseGame const& game, int passes)
-        : game(game), passes(passes), clockAtStart(game.engineTime), realStart(std::chrono::steady_clock::now()) {}
+    LoopBudget(NBaseGame const& game, int passes) : game(game), passes(passes), clockAtStart(game.engineTime), lastClock(game.engineTime) {}
 
     // Counts one pass run.
     void Count() { ++run; }
     // True while the wait may go on.
-    bool Left() const {
+    bool Left() {
+        if (game.engineTime != lastClock) {
+            lastClock = game.engineTime;
+            lastMove = std::chrono::steady_clock::now();
+        }
         if (run < passes) return true;
         double const clock = static_cast<double>(game.engineTime) - static_cast<double>(clockAtStart);
         if (clock >= passes * kBudgetFrameSeconds) return false;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count() < kFrozenClockSeconds + passes * kBudgetFrameSeconds;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - lastMove).count() < kFrozenClockSeconds;
     }
     int Passes() const { return run; }
 
@@ -45,7 +49,8 @@ private:
     int const passes;
     int run = 0;
     float const clockAtStart;
-    std::chrono::steady_clock::time_point const realStart;
+    float lastClock;
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
 };
 
 // Passes of the game's loop (with the pause after each that the caller gives, in milliseconds) until done
