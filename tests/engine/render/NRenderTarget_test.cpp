@@ -313,10 +313,13 @@ TEST_F(RenderTargetGLTest, AResetKeepsATargetAlreadyAtItsSizeUnlessTheDeviceWasL
     EXPECT_EQ(kept->colorTexture, texture);
     EXPECT_EQ(NTexMgr::GetInstance()->FindTexture(NHashedString("Kept"))->renderTarget, kept);
 
+    // Marked, since a remade texture may take the old one's freed memory: a new one never holds a
+    // negative size (one that does refuses every copy, so the mark harms nothing while it stands).
+    texture->byteSize = -1;
     renderer->SetDeviceLost(true);
     renderer->Reset(window, w, h);
     ASSERT_NE(kept->colorTexture, nullptr);
-    EXPECT_NE(kept->colorTexture, texture);
+    EXPECT_NE(kept->colorTexture->byteSize, -1) << "the texture was remade";
     EXPECT_EQ(kept->colorTexture->width, 32);
     glBindFramebuffer(GL_FRAMEBUFFER, kept->framebuffer->glName);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));

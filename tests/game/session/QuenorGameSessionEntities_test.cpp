@@ -75,11 +75,17 @@ TEST_F(QuenorGameRunTest, TheSessionEntitiesAreOneEachUnderTheirNamesAndBuiltFro
     EXPECT_EQ(succession->EvOccs[NString("metkeeper").ToHashedString(false)], 3);
 
     // A second create replaces the first: one entity under the name, the new one.
+    // Told by the order of building and the count, not by address: the new one may take the first one's
+    // freed memory.
+    uint32_t const liveBefore = NEntityFactory::GetLiveEntityCount();
     NEntity* const again = game->CreateSessionEntity();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, session);
     EXPECT_EQ(game->GetSessionEntity(), again);
-    EXPECT_FALSE(NEntityFactory::IsLive(session)) << "the first one was destroyed";
+    NUtilVector<NEntity*> live;
+    NEntityFactory::GetLiveEntities(live);
+    ASSERT_GT(live.count, 0u);
+    EXPECT_EQ(live[live.count - 1], again) << "built anew";
+    EXPECT_EQ(NEntityFactory::GetLiveEntityCount(), liveBefore) << "the first one was destroyed";
     EXPECT_EQ(again->GetComponent<SeedComponent>()->FixedTimeSeed, seed) << "and saved: the new one keeps the session's seed";
 
     // A file that builds nothing leaves the name mapped to null; a destroy then only drops the name.
