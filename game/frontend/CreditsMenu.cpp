@@ -68,6 +68,8 @@ CreditsMenu::~CreditsMenu() {
     FrontEndServices const& links = GetFrontEndServices();
     NStreamingAudio_NMS* const tunes = links.getTunePlayer != nullptr ? links.getTunePlayer() : nullptr;
     if (tunes != nullptr && tunes->IsTunePlaying(QuenorIntroSequence::TuneName())) tunes->StopTune(QuenorIntroSequence::TuneName());
+    // The ending's tune, which the game left alone while it played under the roll, is over.
+    if (links.setMusicOverride != nullptr) links.setMusicOverride(false);
     ReleaseFonts();
 }
 

@@ -236,8 +236,11 @@ void Staging_Ending::Deinit(bool aborted) {
     }
     NStreamingAudio_NMS* const tunes = EndingTunePlayer();
     if (!creditsOpened && tunes != nullptr && tunes->IsTunePlaying(TuneName())) tunes->StopTune(TuneName());
+    // The game leaves the music alone only while the ending's tune plays on under the credits, which clear
+    // the override as they stop it; kept any longer, every later title would keep the tunes playing as it
+    // opens (a new game's land tune under the title's).
     FrontEndServices const& links = GetFrontEndServices();
-    if (links.setMusicOverride != nullptr) links.setMusicOverride(true);
+    if (links.setMusicOverride != nullptr) links.setMusicOverride(creditsOpened);
     if (card != nullptr) NEntityFactory::DestroyEntity(card);
     card = nullptr;
     cutscene::ReleasePicture();

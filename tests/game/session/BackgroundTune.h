@@ -4,6 +4,7 @@
 // tunes read from the packages (the stream keeps a tune's rows, not the file it came from).
 
 #include <string>
+#include <vector>
 
 #include "BGMusicComponent.h"
 #include "NM2Tune.h"
@@ -49,6 +50,22 @@ inline std::string Playing(QuenorGame& game) {
         }
     }
     return "?";
+}
+
+// The names of the tunes on the game's multi-synth stream that play until they are stopped (they loop), in
+// the order they began: the music of a place or a screen, which nothing ends but a stop. Jingles that play
+// once and the stream's own unnamed silence are left out.
+inline std::vector<std::string> Lasting(QuenorGame& game) {
+    std::vector<std::string> names;
+    NStreamingAudio_NMS* const stream = dynamic_cast<NStreamingAudio_NMS*>(game.MultiSynthStream);
+    if (stream == nullptr) return names;
+    NUtilVector<NM2Tune_Playing> tunes;
+    stream->GetPlayingTunes(tunes);
+    for (uint32_t i = 0; i < tunes.count; ++i) {
+        char const* const name = tunes[i].name == NHashedString() ? nullptr : tunes[i].name.GetString();
+        if (name != nullptr && tunes[i].loop && !tunes[i].finished) names.push_back(name);
+    }
+    return names;
 }
 
 // The file of the main tune the map of that index drew, as the generator named it.

@@ -240,10 +240,23 @@ TEST_F(FrontendThreeSlot, TheEndingSavesTheNewGamePlusCheckpointAndReturnsToTheT
     EXPECT_EQ(SavedStreak("slot3"), 2) << "a completed campaign counts as a success";
     EXPECT_EQ(SavedGUIDs("slot3", NHashedString()), "80000007 ");
     EXPECT_EQ(SavedGUIDs("slot3", kMetadata), "80000007 ");
-    EXPECT_TRUE(game->bMusicDuckingSuspended);
+    EXPECT_TRUE(game->bMusicDuckingSuspended) << "the music is the ending's while the credits roll";
     EXPECT_EQ(NSubPalMgr::GetInstance()->GetFadeLevel(), 1.0f);
     NMenuMgr* const menus = NMenuMgr::GetInstance();
     EXPECT_TRUE(menus->IsOpenMenuPending() || menus->IsTitleScreenMenuOpen()) << "the title screen opens";
+    // The credits end, and the ending's tune with them: the game has the music back.
+    menus->DeleteAllMenus();
+    EXPECT_FALSE(game->bMusicDuckingSuspended);
+}
+
+// An ending stopped from outside (the game reset under it) rolls no credits and stops its tune: it leaves
+// the music to the game.
+TEST_F(FrontendThreeSlot, AnEndingStoppedFromOutsideLeavesTheMusicToTheGame) {
+    Staging_Ending* const ending = new Staging_Ending();
+    ending->Init();
+    ending->Deinit(true);
+    delete ending;
+    EXPECT_FALSE(game->bMusicDuckingSuspended);
 }
 
 TEST_F(FrontendThreeSlot, TheEndingsClosingTitleFadesInHoldsAndFadesOut) {

@@ -148,12 +148,6 @@ protected:
         EXPECT_TRUE(IsMainTune(main)) << "the first land drew " << main;
         EXPECT_EQ(Playing(*game), main);
     }
-    // The arrow key tapped until the top menu's selected entry is the one of that id; whether it is.
-    bool SelectByKeys(SDL_Scancode key, char const* id) {
-        NMenuMgr* const menus = NMenuMgr::GetInstance();
-        for (int i = 0; i < 8 && menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() != NHashedString(id); ++i) Tap(key);
-        return menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() == NHashedString(id);
-    }
     bool MenusSettled() { return RunUntil(&MenusAtRest, 600); }
 };
 

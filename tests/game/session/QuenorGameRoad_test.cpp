@@ -6,18 +6,21 @@
 // land's main tune back), the way on through the end area and out of the land's exit into the level-complete
 // outro, the next land's title card and its first room, under the next land's main tune, with the player's
 // health and coins carried over; after the fourth land the ending, its closing title and the
-// title screen, with slot 1 saved for the next round. One test per land keeps each within a minute.
+// title screen, with slot 1 saved for the next round, and the title's tune alone on that title and on the
+// one the next round's pause menu leads back to. One test per land keeps each within a minute.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BackgroundTune.h"
 #include "CreditsMenu.h"
 #include "NRenderPassInterface.h"
 #include "QuenorTitleScreenMenu.h"
 #include "RoadTravel.h"
+#include "ThreeSlot.h"
 
 namespace {
 
@@ -111,6 +114,43 @@ protected:
         EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
     }
 
+    // From the last land's opening: its boss and its exit, the ending played past its picture cards to its
+    // closing title, the credits rolling over the title, and Enter ending them on the title screen.
+    void ThroughTheEndingToTheTitle() {
+        ASSERT_NO_FATAL_FAILURE(BeatTheBossAndLeave(3));
+        ASSERT_TRUE(RunUntil([] { return Running("Ending Sequence"); }, 120)) << "the last land's outro starts the ending";
+        EXPECT_FALSE(Running("Level Title Card")) << "no land follows the last";
+        game->RunPass();
+        NRenderPassInterface const* const roomView = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Room View"));
+        ASSERT_NE(roomView, nullptr);
+        EXPECT_FALSE(roomView->visible) << "the ending's cards hide the last room";
+        Staging_Ending* const ending = static_cast<Staging_Ending*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString("Ending Sequence")));
+        // Past the picture cards, which play for as long as their captions take to read.
+        ending->elapsedTime = ending->ScenesEnd() - 0.1f;
+        ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, "THE END"); }, 120)) << "the closing title";
+        ASSERT_TRUE(RunUntil([] { return !Running("Ending Sequence"); }, 240)) << "the ending ends";
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CreditsMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120))
+            << "the credits roll over the title";
+        EXPECT_TRUE(menus->IsTitleScreenMenuOpen());
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil([&] { return Title() != nullptr && menus->IsIdle(); }, 120)) << "Enter ends the credits on the title screen";
+    }
+
+    // Of the tunes that play until they are stopped, the title's own plays and no other, and so it stays
+    // while one waits on the title (a few seconds). (A jingle that plays once, as the land's exit's, may still
+    // end under it.)
+    void ExpectTheTitlesTuneAlone() {
+        std::vector<std::string> const alone{"TitleThemeTune"};
+        EXPECT_EQ(background_tune::Lasting(*game), alone);
+        EXPECT_FALSE(RunUntil([&] { return background_tune::Lasting(*game) != alone; }, 240)) << "then: " << testing::PrintToString(background_tune::Lasting(*game));
+    }
+
+    static QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
+    static ThreeSlot* Slots() { return static_cast<ThreeSlot*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName))); }
+    // The menu manager at rest: its fades played out and nothing queued to open.
+    static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
+
     std::pair<float, int> carried;
 };
 
@@ -127,31 +167,55 @@ TEST_F(QuenorGameRoad, TheHiveLeadsPastItsBossToTheEndingAndBackToTheTitleWithTh
     ASSERT_NO_FATAL_FAILURE(NewGame(3));
     SaveSlotSummary before;
     GetFrontEndServices().readSaveSlotSummary(before, NHashedString("slot1"));
-    ASSERT_NO_FATAL_FAILURE(BeatTheBossAndLeave(3));
-
-    ASSERT_TRUE(RunUntil([] { return Running("Ending Sequence"); }, 120)) << "the last land's outro starts the ending";
-    EXPECT_FALSE(Running("Level Title Card")) << "no land follows the last";
-    game->RunPass();
-    NRenderPassInterface const* const roomView = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Room View"));
-    ASSERT_NE(roomView, nullptr);
-    EXPECT_FALSE(roomView->visible) << "the ending's cards hide the last room";
-    Staging_Ending* const ending = static_cast<Staging_Ending*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString("Ending Sequence")));
-    // Past the picture cards, which play for as long as their captions take to read.
-    ending->elapsedTime = ending->ScenesEnd() - 0.1f;
-    ASSERT_TRUE(RunUntil([&] { return test_support::HoldsText(watched->queued, "THE END"); }, 120)) << "the closing title";
-    ASSERT_TRUE(RunUntil([] { return !Running("Ending Sequence"); }, 240)) << "the ending ends";
-    NMenuMgr* const menus = NMenuMgr::GetInstance();
-    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CreditsMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120))
-        << "the credits roll over the title";
-    EXPECT_TRUE(menus->IsTitleScreenMenuOpen());
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<QuenorTitleScreenMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120))
-        << "Enter ends the credits on the title screen";
+    ASSERT_NO_FATAL_FAILURE(ThroughTheEndingToTheTitle());
 
     SaveSlotSummary after;
     GetFrontEndServices().readSaveSlotSummary(after, NHashedString("slot1"));
     EXPECT_TRUE(after.bValid) << "slot 1 holds the completed round";
     EXPECT_EQ(after.Streak, before.Streak + 1) << "a completed campaign counts as a success";
+    EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
+}
+
+// After the ending the title's tune plays alone, on the title the credits end on and on every later one: a
+// new game from slot 1 into the first land under its main tune, then back by the pause menu's Title and
+// Yes. Before, the ending left the game keeping the tunes that played when the title opened, so the land's
+// tune played on under the title's for as long as one stayed there.
+TEST_F(QuenorGameRoad, AfterTheEndingEveryTitlePlaysItsOwnTuneAlone) {
+    ASSERT_NO_FATAL_FAILURE(NewGame(3));
+    ASSERT_NO_FATAL_FAILURE(ThroughTheEndingToTheTitle());
+    {
+        SCOPED_TRACE("the title the credits end on");
+        ExpectTheTitlesTuneAlone();
+    }
+
+    // A new game by the keys: into the title's menu, Play, and Return on slot 1, the round just finished.
+    ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled() && MenusAtRest(); }, 600)) << "the title never settled";
+    if (Title()->pressStartView) Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([] { return Title() != nullptr && !Title()->pressStartView && Title()->IsSettled() && MenusAtRest(); }, 600)) << "no menu view";
+    ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "PlayGame"));
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([] { return Slots() != nullptr && Slots()->elapsedTime > ThreeSlot::kFadeInEnd; }, 600)) << "Play opened no save-slot screen";
+    ASSERT_EQ(Slots()->selectedSlot, 0);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([] { return Slots() == nullptr; }, 600)) << "the save-slot screen never ended";
+    ASSERT_TRUE(RunUntil([] { return !Running("Level Title Card") && !Running("Level Intro"); }, 1200)) << "the level's opening never ended";
+    EXPECT_EQ(Place()->CurLoc.Map, NHashedString(kLands[0].map)) << "the next round begins in the first land";
+    std::string const main = background_tune::MainTuneOf(*game, 0);
+    EXPECT_TRUE(RunUntil([&] { return background_tune::Playing(*game) == main; }, 120)) << "the first land's main tune, " << main;
+
+    // Escape, the pause menu's Title, Yes to its question: the title.
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
+    ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Title")) << "the pause menu offers the title";
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
+    ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_LEFT, "Yes")) << "the question before the title";
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 1200)) << "Yes leads to the title";
+    {
+        SCOPED_TRACE("the title the pause menu leads to");
+        ExpectTheTitlesTuneAlone();
+    }
     EXPECT_EQ(GetLoggedFailureCount(), 0) << "a failure was logged on the way";
 }
 

@@ -11,7 +11,9 @@
 
 #include "NCore.h"
 #include "NHandleTable.h"
+#include "NGameMenu.h"
 #include "NInputHandler.h"
+#include "NMenuMgr.h"
 #include "NPackFile.h"
 #include "NRenderer.h"
 #include "NStreamMgr.h"
@@ -99,6 +101,12 @@ protected:
         RunPassWithAStep();
         ASSERT_TRUE(test_support::PushKey(key, false)) << SDL_GetError();
         RunPassWithAStep();
+    }
+    // The arrow key tapped until the top menu's selected entry is the one of that id; whether it is.
+    bool SelectByKeys(SDL_Scancode key, char const* id) {
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        for (int i = 0; i < 8 && menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() != NHashedString(id); ++i) Tap(key);
+        return menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() == NHashedString(id);
     }
     // Passes of the loop until one runs a fixed step (a few at most).
     void RunPassWithAStep() {
