@@ -44,6 +44,10 @@ bool QuenorGame::StartDemoGame() {
         place->NextLoc.Campaign = NHashedString(PrefabFileName.text);
         TravelRequest request;
         request.bEarlyBuildOnly = true;
+        // The campaign's maps are drawn anew from this session's seed, as the save-slot screen's new game
+        // draws them: the maps the world still holds are a demonstration's, laid out from where its saved
+        // state left the generator, and every visitor after it would play those.
+        request.bRegenerateMaps = true;
         place->CommitTravel(NString("ThreeSlot"), request);
     }
     NString const unplayable = CheckSessionBuilt();

@@ -23,6 +23,7 @@
 #include "NDataComponent.h"
 #include "NDeleteComponent.h"
 #include "NEntity.h"
+#include "NEntityFactory.h"
 #include "NFacingComponent.h"
 #include "NGUIDComponent.h"
 #include "NHealthComponent.h"
