@@ -139,8 +139,8 @@ class Card:
         self.rect(x + w // 2 - 1, base - h + 3, x + w // 2 + 1, base - h + 5, window)
         self.rect(x + 1, base - 4, x + 3, base, "u")
 
-    def walker(self, x, base, facing=1, hammer=True):
-        """Pellin, seen small: a cloaked figure with a hammer over the shoulder."""
+    def walker(self, x, base, facing=1, sword=True):
+        """Pellin, seen small: a cloaked figure with her sword over the shoulder, as a new game gives it her."""
         figure = [
             "..sss..",
             "..sss..",
@@ -155,11 +155,15 @@ class Card:
             for i, c in enumerate(row if facing > 0 else row[::-1]):
                 if c != ".":
                     self.put(x + i, base - len(figure) + j, c)
-        if hammer:
+        if sword:
+            # The grip in her hand at the shoulder, the crossguard above it, and the blade leaning back.
             hx = x + (6 if facing > 0 else 0)
-            for j in range(7):
-                self.put(hx + facing * (j // 3), base - 7 - j, "u")
-            self.rect(hx + facing * 2 - 1, base - 15, hx + facing * 2 + 2, base - 13, "g")
+            for j in range(2):
+                self.put(hx, base - 7 - j, "u")
+            for i in (-1, 0, 1):
+                self.put(hx + i, base - 9, "O")
+            for j in range(8):
+                self.put(hx + facing * (j // 4), base - 10 - j, "g")
 
     def road(self, points, c, width):
         for (x0, y0), (x1, y1) in zip(points, points[1:]):

@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "CutsceneScene.h"
 #include "NControlConfig.h"
+#include "NDefFileNode.h"
 #include "NDefMgr.h"
 #include "NFont.h"
 #include "NInputHandler.h"
@@ -103,6 +105,39 @@ TEST_F(IntroTest, TheGamesIntroReadsItsPicturesAndCaptionsWrappedInThePixelFont)
         EXPECT_LE(lines * (font.GetLineHeight() + 2), 80 + 2) << keys[i];
         EXPECT_FLOAT_EQ(s.duration, static_cast<float>(s.text.charCount) / 32.0f + 4.125f);
     }
+}
+
+// The story tells of the weapon a new game puts in the hero's hand: the intro's captions name the starting
+// hero's default equipment as the game names that item. (They once gave her a hammer and the game a sword.)
+TEST_F(IntroTest, TheIntroNamesTheWeaponANewGameStartsWith) {
+    if (!MountGame()) GTEST_SKIP() << "Quenor.npk is not built";
+    NLocMgr* const loc = NLocMgr::GetInstance();
+    // The campaign's strings, which name its items, read as the intro's were.
+    loc->AddStringFile("QK_Strings.txt");
+    loc->SetDefaultPath(false);
+    NDefMgr* const definitions = NDefMgr::GetInstance();
+    NDefFileNode const* const hero = definitions->GetDefFile(NHashedString("QK_Pellin (Playable).ndd"));
+    ASSERT_NE(hero, nullptr);
+    NDefFileNode const* const equipment = hero->GetChildByName(NHashedString("Equipment"));
+    NDefFileNode const* const defaults = equipment != nullptr ? equipment->GetChildByName(NHashedString("Defaults")) : nullptr;
+    NDefFileNode const* const held = defaults != nullptr ? defaults->GetChildByName(NHashedString("Equipment")) : nullptr;
+    ASSERT_TRUE(held != nullptr && held->dummy == 0) << "the hero starts with a weapon in hand";
+    // A definition named without the campaign's kernel prefix is the kernel's ("Sword": "QK_Sword.ndd").
+    std::string const item = "QK_" + std::string(held->GetKeyValue(NHashedString("Definition")).text) + ".ndd";
+    NDefFileNode const* const itemRoot = definitions->GetDefFile(NHashedString(item.c_str()));
+    NDefFileNode const* const title = itemRoot != nullptr ? itemRoot->GetChildByName(NHashedString("Title")) : nullptr;
+    ASSERT_TRUE(title != nullptr && title->dummy == 0) << item;
+    std::string name = loc->GetString(NHashedString("QK_Strings"), NHashedString(title->GetKeyValue(NHashedString("Section")).text),
+                                      NHashedString(title->GetKeyValue(NHashedString("Text")).text))
+                           .text;
+    ASSERT_FALSE(name.empty());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    NUtilVector<CutsceneScene> scenes;
+    cutscene::ReadScenes(NHashedString("Intro.ndd"), nullptr, scenes);
+    std::string story;
+    for (uint32_t i = 0; i < scenes.count; ++i) story += std::string(scenes[i].text.text) + " ";
+    for (char& c : story) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(story.find(name), std::string::npos) << "the intro never names the hero's " << name << ": " << story;
 }
 
 TEST_F(IntroTest, ScenesFollowEachOtherAndTheEarlierWinsAtABoundary) {
