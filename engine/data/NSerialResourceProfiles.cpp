@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "NAtomicFile.h"
+#include "NCore.h"
 #include "NFileUtils.h"
 #include "NLogger.h"
 #include "NPath.h"
@@ -49,6 +50,16 @@ NString SavedGameRelativeFolder(NPlayerProfile const& profile, NSavedGame const&
         folder += "\\";
     }
     return folder;
+}
+
+// The save file's path as GetSaveFilePath gives it, worked out without making any folder on the way:
+// readers only look, and a look at a saved game that is not there leaves no empty folder of it behind.
+NString FoundSaveFilePath(NPlayerProfile const& profile, NSavedGame const& savedGame) {
+    NCore* const core = NCore::GetInstance();
+    if (core == nullptr) return NString();
+    NString const base = FindUserDataPath(core->GetLocalAppDataPathName(), "");
+    if (base.length == 0) return base;
+    return CombinePaths(base, SavedGameRelativeFolder(profile, savedGame) + NSerialResource::kSaveFileName, kPathNoTrailingSlash, false);
 }
 
 // The backup copy beside a save file's path, worked out without creating its folder (readers only look).
@@ -186,7 +197,7 @@ NSavedGame NSerialResource::CreateSavedGame(NPlayerProfile const& profile, NHash
 // Reading and writing saved games
 
 bool NSerialResource::ReadSavedGame(NPlayerProfile const& profile, NSavedGame const& savedGame, NSerialFileSink& sink) {
-    NString const path = GetSaveFilePath(profile, savedGame, false);
+    NString const path = FoundSaveFilePath(profile, savedGame);
     if (path.length == 0) return false;
     bool missing = true;
     if (NSerialFileReader::ReadFile(path.text, sink, &missing)) return true;

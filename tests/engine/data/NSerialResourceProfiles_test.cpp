@@ -192,7 +192,7 @@ TEST_F(SavedGameTest, ASavedGameNeverSavedHasNoTimeNoPackageAndIsNotListed) {
     EXPECT_FALSE(store->ReadPackageFromSave(out, 1, slot1, never, kDefaultSet, &changelists));
     EXPECT_STREQ(out.strings[0].text, "untouched");
     EXPECT_EQ(changelists.fileEngineChangelist, 0xABABABABu);
-    EXPECT_TRUE(IsEmptyFolder(saves + "slot1/never"));  // nothing made inside it, not even a backup folder
+    EXPECT_FALSE(std::filesystem::exists(saves + "slot1/never"));  // nothing made for it, not even its folder
     EXPECT_FALSE(store->HasSavedGame(slot1, never));
 
     EXPECT_FALSE(store->Load(slot1, never));
@@ -306,6 +306,26 @@ TEST_F(SavedGameTest, ADamagedOrMissingSaveFileIsReadFromItsBackupAndLogged) {
     EXPECT_NE(log.find("quicksave/packages.nsd is damaged ("), std::string::npos) << log;
     EXPECT_NE(log.find("quicksave/packages.nsd is damaged; reading its backup copy"), std::string::npos) << log;
     EXPECT_NE(log.find("quicksave/packages.nsd is missing; reading its backup copy"), std::string::npos) << log;
+}
+
+// A saved game whose folder was taken away is missing to every reader, and stays gone: before, each look
+// made its folder again, and a player who had removed a save found an empty folder of it back.
+TEST_F(SavedGameTest, ASavedGameWhoseFolderWasRemovedStaysGoneWhenLookedFor) {
+    NSavedGame const gone(NHashedString("Gone"));
+    MarkStore("A");
+    ASSERT_TRUE(store->Save(slot1, gone));
+    MarkStore("in memory");
+    ASSERT_TRUE(store->Load(slot1, gone));
+    EXPECT_EQ(Marker(), "A") << "read where it was written";
+    std::error_code error;
+    std::filesystem::remove_all(saves + "slot1/gone", error);
+    ASSERT_FALSE(error) << error.message();
+    NSerialDataPackage out;
+    EXPECT_FALSE(store->ReadPackageFromSave(out, 1, slot1, gone, kDefaultSet, nullptr));
+    EXPECT_FALSE(store->CheckSavedGame(slot1, gone, kDefaultSet, nullptr));
+    EXPECT_EQ(store->GetSaveTime(slot1, gone), 0u);
+    EXPECT_FALSE(store->Load(slot1, gone));
+    EXPECT_FALSE(std::filesystem::exists(saves + "slot1/gone")) << "the removed save's folder came back";
 }
 
 TEST_F(SavedGameTest, AFailedWriteKeepsThePreviousSaveAndItsBackup) {
