@@ -443,9 +443,10 @@ public:
     // The session torn down, "quicksave" read into the store, the world entity restored from it. A quick save
     // that cannot be read, or holds no place in a campaign, leaves the session as it was (logged, false).
     bool QuickLoad();
-    // The saved game of CurrentProfile can be read and its world entity names a place in a campaign to go
-    // on from: a session may be torn down for it.
+    // The saved game of CurrentProfile (or of the profile given) can be read and its world entity names a
+    // place in a campaign to go on from: a session may be torn down for it.
     bool SavedGameHoldsPlace(NHashedString savedGameName);
+    bool SavedGameHoldsPlace(NHashedString profile, NHashedString savedGameName);
 
     // ---- Save hooks, checkpoints and the answers to the application (QuenorGameSaveHooks.cpp).
     // Entities made while playing rather than placed in a map carry GUIDs in this range.

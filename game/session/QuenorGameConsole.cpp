@@ -21,10 +21,13 @@
 #include "NCamera.h"
 #include "NConfigFile.h"
 #include "NDataComponent.h"
+#include "NDefaultSplashCinematic.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NFileUtils.h"
 #include "NGodModeComponent.h"
 #include "NInputRecorder.h"
+#include "NLogger.h"
 #include "NMathUtils.h"
 #include "NMenuMgr.h"
 #include "NMersenne.h"
@@ -40,6 +43,7 @@
 #include "NSubroutineMgr.h"
 #include "NTextCode.h"
 #include "Player.h"
+#include "Staging_Ending.h"
 #include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -305,11 +309,13 @@ void ConsoleRefill(NUtilVector<char*>&, void*) {
     Print(NString("Coins, keys, ammunition and bombs are filled."));
 }
 
-// The session torn down and built again from the saved game, as a replay of it starts.
-void RebuildFromSave(QuenorGame* game, NPlayerProfile const& profile, NHashedString const& savedGameName) {
+// The session torn down and built again from the saved game, as a replay of it starts; false when the saved
+// game could not be read (the session is gone then: callers make sure of the save first).
+bool RebuildFromSave(QuenorGame* game, NPlayerProfile const& profile, NHashedString const& savedGameName) {
     game->TearDownSession();
-    NSerialResource::GetInstance()->Load(profile, NSavedGame(savedGameName));
+    bool const loaded = NSerialResource::GetInstance()->Load(profile, NSavedGame(savedGameName));
     RestoreWorldEntity(game);
+    return loaded;
 }
 
 // Where an attract recording of the console is kept: its controls in the user folder, the state it began
@@ -339,6 +345,11 @@ bool FindAttractFiles(char const* name, AttractFiles& files) {
     return true;
 }
 
+char const* TextOf(NHashedString const& name) {
+    char const* const text = name.GetString();
+    return text != nullptr ? text : "";
+}
+
 // No game is in play: the front end holds the screen (the title, with its options or the credits over it,
 // the save-slot screen, a demonstration of the title's) or the title after a game over or a return to it,
 // whose session is closed. There the front end's menus and screens keep the fixed steps from running.
@@ -350,18 +361,124 @@ bool NoGameInPlay(QuenorGame const& game) {
     return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
 }
 
+// The sequences that close the player's session and write what came of it into the slot when they end: the
+// hero's death before the game over, the game-over card, the ending. A replay taken into the session before
+// then would carry that off (the loss, or the ending reached) and have its own written in its place.
+char const* const kClosingSequences[] = {"Death and Dying", "Game Over Card", Staging_Ending::kName};
+
+enum class AttractStage {
+    kFrontEnd,  // shown as the title shows its demonstrations
+    kInPlay,    // replayed in the session, which it takes the place of
+    kNotYet,    // refused for now
+};
+
+// Where a console recording is shown now: over the front end (the title and its menus, the save-slot
+// screen, a demonstration showing, or no screen at all, every one put away); in the game in play; or not
+// yet, while the start-up's splashes (the logo, the story's cards) run or a screen is on its way (the title
+// after a game over), whose start would stop the showing or draw over it, and while a sequence closes the
+// player's session.
+AttractStage WhereAttractPlays(QuenorGame const& game) {
+    if (NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance()) {
+        for (uint32_t i = 0; i < subroutines->records.count; ++i) {
+            NSubroutineMgr::NSubroutineRecord const* const record = subroutines->records[i];
+            if (record != nullptr && dynamic_cast<NDefaultSplashCinematic const*>(record->subroutine) != nullptr) return AttractStage::kNotYet;
+        }
+        for (char const* sequence : kClosingSequences) {
+            if (subroutines->IsSubroutineRunning(NHashedString(sequence))) return AttractStage::kNotYet;
+        }
+        if (subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName))) return AttractStage::kFrontEnd;
+    }
+    if (game.ActiveThreeSlot != nullptr) return AttractStage::kFrontEnd;
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && menus->IsTitleScreenMenuOpen()) return AttractStage::kFrontEnd;
+    if (game.PlayerEntity != nullptr) return AttractStage::kInPlay;
+    if (menus != nullptr && !menus->IsEmpty()) return AttractStage::kNotYet;
+    return AttractStage::kFrontEnd;
+}
+
+// The recording's controls read whole from its file, not yet handed to the recorder: false when there is
+// no such file, or it is no recording (with a log line saying why).
+bool ReadConsoleRecording(NString const& path, float& timeStep, NUtilVector<RecEvent>& events) {
+    if (path.length <= 0) return false;
+    char* buffer = nullptr;
+    NFileRefusal refusal = kFileOpened;
+    int const size = ReadRegularFile(path.text, static_cast<long>(NInputRecorder::kMaxFileSize), &buffer, true, &refusal);
+    if (size < 0) {
+        delete[] buffer;
+        return false;
+    }
+    NString why;
+    bool const read = NInputRecorder::ParseFile(reinterpret_cast<uint8_t const*>(buffer), static_cast<size_t>(size), timeStep, events, &why);
+    delete[] buffer;
+    if (!read) LogLine(FormatString("Input recording %s refused: %s", path.text, why.text));
+    return read;
+}
+
 // The state a console recording, already read into the recorder, starts from when the title shows it: the
 // session rebuilt from its saved game.
 bool RebuildConsoleAttractState(NString const& name) {
     QuenorGame* const game = ConsoleGame();
     AttractFiles files;
     if (game == nullptr || !FindAttractFiles(name.text, files)) return false;
+    return RebuildFromSave(game, files.profile, files.savedGameName);
+}
+
+void PlayConsoleRecording(QuenorGame* game, char const* name, AttractFiles const& files) {
+    // Everything is made sure of before anything changes: when the recording or the state it starts from
+    // cannot be had, or cannot be shown yet, the session, the screens and the recorder (a recording under
+    // way goes on) are left as they are.
+    float timeStep = 0.0f;
+    NUtilVector<RecEvent> events;
+    if (!ReadConsoleRecording(files.recordingPath, timeStep, events)) {
+        Print(FormatString("The attract recording \"%s\" could not be read.", name));
+        return;
+    }
+    if (!game->SavedGameHoldsPlace(files.profile.name, files.savedGameName)) {
+        LogWarning(FormatString("The attract recording \"%s\" is not played: the saved game \"%s\" of profile \"%s\" it starts from is missing, cannot be read or holds no place to play from",
+                                name, TextOf(files.savedGameName), TextOf(files.profile.name)));
+        Print(FormatString("The attract recording \"%s\" could not be read.", name));
+        return;
+    }
+    AttractStage const stage = WhereAttractPlays(*game);
+    if (stage == AttractStage::kNotYet) {
+        Print(FormatString("The attract recording \"%s\" can be played once the title is up or a game is in play.", name));
+        return;
+    }
+    // As a load of the file leaves it: reset, its channels set up, the recording's step and events.
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    recorder->Reset();
+    recorder->SetUpChannels();
+    recorder->timeStep = timeStep;
+    recorder->events = events;
+    if (stage == AttractStage::kFrontEnd) {
+        // Shown as the title shows its own demonstrations: the menus closed, a key ends it, and the title
+        // comes back at its end. The save-slot screen is left as its way back leaves it, and a
+        // demonstration already showing gives way (the reset above stopped its replay).
+        NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
+        for (char const* screen : {ThreeSlot::kSubroutineName, AttractMode::kName}) {
+            if (subroutines->IsSubroutineRunning(NHashedString(screen))) subroutines->StopSubroutine(NHashedString(screen));
+        }
+        subroutines->AddSubroutine(new AttractMode(NString(name), &RebuildConsoleAttractState), NHashedString(AttractMode::kName), 0);
+        return;
+    }
+    // In play the replay takes the place of the player's session, and it is not the player's play: from here
+    // the session is kept in the scratch profile, as a title's demonstration is, and the slot keeps the save
+    // it held (its play time, its streak) until the player starts from the save-slot screen again.
+    NHashedString const scratch(ThreeSlot::kScratchProfile);
+    if (game->CurrentProfile != scratch) {
+        // Named as its folder is: the name's first spelling met may have capitals ("Slot1").
+        Print(FormatString("The replay takes the place of the game in play; slot \"%s\" keeps its save as it was.", NString(TextOf(game->CurrentProfile)).ToLower().text));
+        game->CurrentProfile = scratch;
+    }
     RebuildFromSave(game, files.profile, files.savedGameName);
-    return true;
+    recorder->TogglePlayback();
 }
 
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
-    if (tokens.count < 3) return;
+    if (tokens.count < 3) {
+        Print(NString("\"attract\" command requires an action and a name (record|play|stop name)"));
+        return;
+    }
     QuenorGame* const game = ConsoleGame();
     if (game == nullptr) return;
     char const* const name = tokens[2];
@@ -376,7 +493,12 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
             return;
         }
         NEntityFactory::SaveAllEntities();
-        saves->Save(files.profile, saves->CreateSavedGame(files.profile, files.savedGameName));
+        // Without its saved state a recording could never be replayed, and the session would be rebuilt below
+        // from nothing.
+        if (!saves->Save(files.profile, saves->CreateSavedGame(files.profile, files.savedGameName))) {
+            Print(FormatString("The saved state of the attract recording \"%s\" could not be written; nothing is recorded.", name));
+            return;
+        }
         // The recording goes on from the state just saved as its replay will read it back, not from the
         // live one: the save does not hold all of that (a turret's stream timers, places exactly as they
         // were), and a replay would part from its recording at the first step.
@@ -387,30 +509,15 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         recorder->timeStep = game->recordingStep;
         recorder->ToggleRecording();
     } else if (strcasecmp(action, "play") == 0) {
-        // The session and the screens are left as they are when the recording cannot be read.
-        if (!recorder->LoadFromFile(files.recordingPath.text)) {
-            Print(FormatString("The attract recording \"%s\" could not be read.", name));
-            return;
-        }
-        if (NoGameInPlay(*game)) {
-            // Shown as the title shows its own demonstrations: the menus closed, a key ends it, and the title
-            // comes back at its end. The save-slot screen is left as its way back leaves it, and a
-            // demonstration already showing gives way (the load above stopped its replay).
-            NSubroutineMgr* const subroutines = NSubroutineMgr::GetInstance();
-            for (char const* screen : {ThreeSlot::kSubroutineName, AttractMode::kName}) {
-                if (subroutines->IsSubroutineRunning(NHashedString(screen))) subroutines->StopSubroutine(NHashedString(screen));
-            }
-            subroutines->AddSubroutine(new AttractMode(NString(name), &RebuildConsoleAttractState), NHashedString(AttractMode::kName), 0);
-            return;
-        }
-        RebuildFromSave(game, files.profile, files.savedGameName);
-        recorder->TogglePlayback();
+        PlayConsoleRecording(game, name, files);
     } else if (strcasecmp(action, "stop") == 0) {
         if (recorder->mode == NInputRecorder::kRecording) {
             recorder->ToggleRecording();
             if (files.recordingPath.length <= 0 || !recorder->SaveToFile(files.recordingPath.text)) Print(NString("The attract recording could not be written."));
         } else if (recorder->mode == NInputRecorder::kPlaying) {
             recorder->TogglePlayback();
+        } else {
+            Print(NString("No attract recording is being made or played; nothing was stopped."));
         }
     }
 }

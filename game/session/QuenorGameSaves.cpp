@@ -273,10 +273,12 @@ bool QuenorGame::QuickSave() {
     return WriteSavedGame(NHashedString(kQuickSaveName), false);
 }
 
-bool QuenorGame::SavedGameHoldsPlace(NHashedString savedGameName) {
+bool QuenorGame::SavedGameHoldsPlace(NHashedString savedGameName) { return SavedGameHoldsPlace(CurrentProfile, savedGameName); }
+
+bool QuenorGame::SavedGameHoldsPlace(NHashedString profile, NHashedString savedGameName) {
     NSerialDataPackage worldState;
     // The default data set, the one named by the null name, holds the world entity of a whole save.
-    if (!NSerialResource::GetInstance()->ReadPackageFromSave(worldState, kWorldGUID, NPlayerProfile(CurrentProfile), NSavedGame(savedGameName), NHashedString(),
+    if (!NSerialResource::GetInstance()->ReadPackageFromSave(worldState, kWorldGUID, NPlayerProfile(profile), NSavedGame(savedGameName), NHashedString(),
                                                              nullptr)) {
         return false;
     }

@@ -316,10 +316,43 @@ protected:
 
     // The title's Play, the first save slot's new game, and the level's opening, into play.
     void StartNewGame() {
+        ASSERT_NO_FATAL_FAILURE(OpenTheSaveSlotScreen());
+        ASSERT_NO_FATAL_FAILURE(PlayTheFirstSlot());
+    }
+
+    // From the title's prompt: the menu, then Play, and the save-slot screen faded in.
+    void OpenTheSaveSlotScreen() {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([] { return Title() != nullptr && !Title()->pressStartView && Title()->IsSettled(); })) << "no menu view";
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([] { return Screen() != nullptr && Screen()->elapsedTime > ThreeSlot::kFadeInEnd; })) << "Play opened no save-slot screen";
+        game->RunPass();
+    }
+
+    // What the save-slot screen's row of slot 1, the only one with a save, shows of it: its play time and
+    // its streak, as drawn in the last frame.
+    std::vector<std::string> FirstSlotRow() const {
+        std::vector<std::string> row;
+        for (std::string const& text : static_cast<FontWatchedGame*>(game)->queued) {
+            bool const time = text.size() >= 7 && text[text.size() - 3] == ':' && text[text.size() - 6] == ':';
+            if (time || text.rfind("STREAK ", 0) == 0) row.push_back(text);
+        }
+        return row;
+    }
+
+    // The first slot's lasting save as it lies on the disk.
+    std::string FirstSlotSave() const { return ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Saves/slot1/defaultsave/packages.nsd")); }
+
+    // The one life lost: the death, the game-over card, and the title after it.
+    void LoseTheGame() {
+        game->ExecuteConsoleLine("die");
+        ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
+        ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900)) << "no title after the game over";
+        ASSERT_TRUE(Title()->pressStartView);
+    }
+
+    // On the save-slot screen: the first slot taken, and the level's opening, into play.
+    void PlayTheFirstSlot() {
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil([] { return Screen() == nullptr; })) << "the save-slot screen never ended";
         ASSERT_TRUE(RunUntil([] { return Running("Level Title Card") == nullptr && Running("Level Intro") == nullptr; })) << "the level's opening never ended";
@@ -457,8 +490,9 @@ TEST_F(AttractRun, ADemonstrationReplaysAlikeAtAnyPaceAndAfterAnother) {
 // shows its own demonstrations, the menus and the screen closed, the replayed steps running under the
 // blinking prompt and walking the hero where he walked, and the title comes back at its end. Before, the
 // recording's room was built behind the title (or the save-slot screen), no step ran (the front end held
-// them), and Enter opened the title's menu over the frozen room. A name never recorded, and "attract record"
-// with no game in play, are refused with a line and leave the title as it was.
+// them), and Enter opened the title's menu over the frozen room. A name never recorded, a recording that is
+// none, one whose saved state is missing, and "attract record" with no game in play, are refused with a
+// line and leave the title as it was.
 TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndTheTitleComesBack) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedEngineFPS: 60\r\nRecGameFPS: 60"));
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
@@ -479,12 +513,20 @@ TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndT
     ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900)) << "no title after the game over";
     ASSERT_TRUE(Title()->pressStartView);
 
-    // Refused at the title, each with a line, leaving it as it was.
+    // Refused at the title, each with a line, leaving it as it was: among them the walk's controls under a
+    // name whose saved state was never made (before, a room with no hero showed under "Playing back input",
+    // and an empty folder of the state was left behind).
     uint32_t const entitiesAtTheTitle = game->gameEntities.count;
-    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_garbled.nir"), "not a recording"));
-    for (char const* name : {"never_recorded", "garbled"}) {
+    std::string const folder = userDir.Join("Halvane/Ferrowyn");
+    ASSERT_TRUE(WriteFileBytes(folder + "/TEMP_Attract/attr_garbled.nir", "not a recording"));
+    ASSERT_TRUE(WriteFileBytes(folder + "/TEMP_Attract/attr_nostate.nir", ReadFileBytes(folder + "/TEMP_Attract/attr_walk.nir")));
+    for (char const* name : {"never_recorded", "garbled", "nostate"}) {
         game->ExecuteConsoleLine((std::string("attract play ") + name).c_str());
-        EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("could not be read"), std::string::npos) << game->console.GetOutputLine(23);
+        EXPECT_EQ(ConsoleLine(), std::string("The attract recording \"") + name + "\" could not be read.");
+        EXPECT_EQ(Attract(), nullptr) << name;
+    }
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder + "/Saves")) {
+        EXPECT_NE(entry.path().filename().string(), "attr_nostate") << "a folder was made for the missing state";
     }
     game->ExecuteConsoleLine("attract record walk2");
     EXPECT_NE(std::string(game->console.GetOutputLine(23)).find("no game in play"), std::string::npos) << game->console.GetOutputLine(23);
@@ -532,6 +574,81 @@ TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndT
         EXPECT_TRUE(Title()->pressStartView);
         EXPECT_EQ(Screen(), nullptr);
     }
+}
+
+// A replay typed at the console is not the player's play: the first slot's save, and the row the save-slot
+// screen shows of it, hold the player's own play alone, whichever way the replay is typed. In play, the
+// replay takes the place of the game and the slot keeps the save it held as that game began, through the
+// replay and the game over after it; on the game-over card it is refused until the title is up, and the
+// card counts the player's own loss; at the title it is shown as the title's own demonstrations are. A
+// recording whose saved state is gone is refused in play with the line of an unreadable one, the hero left
+// in play. Before, a replay in play wrote the recording's play time and streak into the slot at the game
+// over, and one typed on the card replaced the player's loss with the recording's and left "Playing back
+// input" on the title.
+TEST_F(AttractRun, AReplayLeavesTheSlotHoldingThePlayersOwnPlay) {
+    ASSERT_NO_FATAL_FAILURE(OpenTitle("DevMode: true\r\nFixedEngineFPS: 60\r\nRecGameFPS: 60"));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheHeroAtRest());
+    // The recording starts from the first game, before any loss: its saved state has a streak of 0.
+    game->ExecuteConsoleLine("attract record walk");
+    ASSERT_NO_FATAL_FAILURE(PlayScript("right:90 -:40"));
+    game->ExecuteConsoleLine("attract stop walk");
+    ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
+    float const recordedX = PlayerX();
+    std::string const folder = userDir.Join("Halvane/Ferrowyn");
+    ASSERT_TRUE(WriteFileBytes(folder + "/TEMP_Attract/attr_nostate.nir", ReadFileBytes(folder + "/TEMP_Attract/attr_walk.nir")));
+
+    // The same controls under a name whose saved state was never made: refused, the hero left in play.
+    NEntity* const hero = game->PlayerEntity;
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play nostate"));
+    EXPECT_EQ(ConsoleLine(), "The attract recording \"nostate\" could not be read.");
+    EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
+    EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(folder + "/Saves")) {
+        EXPECT_NE(entry.path().filename().string(), "attr_nostate") << "a folder was made for the missing state";
+    }
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
+
+    // The second game, lost, with the recording typed on its game-over card: refused until the title is up.
+    ASSERT_NO_FATAL_FAILURE(OpenTheSaveSlotScreen());
+    std::vector<std::string> const afterOneLoss = FirstSlotRow();
+    ASSERT_EQ(afterOneLoss.size(), 2u);
+    EXPECT_EQ(afterOneLoss[1], "STREAK -1");
+    ASSERT_NO_FATAL_FAILURE(PlayTheFirstSlot());
+    game->ExecuteConsoleLine("die");
+    ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play walk"));
+    EXPECT_EQ(ConsoleLine(), "The attract recording \"walk\" can be played once the title is up or a game is in play.");
+    ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900)) << "no title after the game over";
+    EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle) << "\"Playing back input\" over the title";
+    EXPECT_EQ(Attract(), nullptr);
+
+    // The third game: the replay typed in play takes its place, and the slot keeps the save it began with.
+    ASSERT_NO_FATAL_FAILURE(OpenTheSaveSlotScreen());
+    std::vector<std::string> const afterTwoLosses = FirstSlotRow();
+    ASSERT_EQ(afterTwoLosses.size(), 2u);
+    EXPECT_EQ(afterTwoLosses[1], "STREAK -2") << "the loss on the card is the player's";
+    EXPECT_GE(afterTwoLosses[0], afterOneLoss[0]) << "play time";
+    ASSERT_NO_FATAL_FAILURE(PlayTheFirstSlot());
+    std::string const asTheGameBegan = FirstSlotSave();
+    ASSERT_FALSE(asTheGameBegan.empty());
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play walk"));
+    EXPECT_EQ(ConsoleLine(), "The replay takes the place of the game in play; slot \"slot1\" keeps its save as it was.");
+    ASSERT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kPlaying);
+    ASSERT_TRUE(RunUntil([] { return !NInputRecorder::GetInstance()->playing; })) << "the replay never ran out";
+    EXPECT_FLOAT_EQ(PlayerX(), recordedX) << "the replayed hero";
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract stop walk"));
+    ASSERT_NO_FATAL_FAILURE(LoseTheGame());
+    EXPECT_TRUE(FirstSlotSave() == asTheGameBegan) << "the slot's save was written over by the replay's game";
+
+    // At the title, shown as the title's demonstrations are; the slot is left alone by it too.
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play walk"));
+    ASSERT_NE(Attract(), nullptr) << "no demonstration at the title";
+    ASSERT_TRUE(RunUntil([] { return Attract() == nullptr; })) << "the demonstration never ended";
+    ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "no title after the demonstration";
+    EXPECT_TRUE(FirstSlotSave() == asTheGameBegan) << "the slot's save was written over by the title's showing";
+    ASSERT_NO_FATAL_FAILURE(OpenTheSaveSlotScreen());
+    EXPECT_EQ(FirstSlotRow(), afterTwoLosses) << "the first slot's row";
 }
 
 // Every demonstration the game ships, replayed whole at frames shorter than a step and at frames of several

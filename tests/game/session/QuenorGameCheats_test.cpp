@@ -42,35 +42,6 @@ protected:
     void Passes(int count) {
         for (int i = 0; i < count; ++i) game->RunPass();
     }
-    static void PushText(char const* text) {
-        // The program keeps one text event per time stamp: let the millisecond clock move on.
-        SDL_Delay(2);
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-    // The console key (which types its own character too, as a keyboard does), the line, Enter, and Escape
-    // to close the console.
-    void TypeAtTheConsole(char const* line) {
-        ASSERT_FALSE(game->console.IsOpen());
-        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, true)) << SDL_GetError();
-        ASSERT_NO_FATAL_FAILURE(PushText("`"));
-        game->PumpEvents();  // text comes through SDL's queue, which the loop's passes here do not empty
-        game->RunPass();
-        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, false)) << SDL_GetError();
-        game->RunPass();
-        ASSERT_TRUE(game->console.IsOpen()) << "the console key opens the console";
-        ASSERT_NO_FATAL_FAILURE(PushText(line));
-        game->PumpEvents();
-        game->RunPass();
-        ASSERT_STREQ(game->console.GetEditLine(), line);
-        Tap(SDL_SCANCODE_RETURN);
-        Tap(SDL_SCANCODE_ESCAPE);
-        ASSERT_FALSE(game->console.IsOpen());
-    }
-
     NEntity* Hero() const { return game->PlayerEntity; }
     NGodModeComponent* Cheats() const { return Hero() != nullptr ? Hero()->GetComponent<NGodModeComponent>() : nullptr; }
     float Health() const { return Hero()->GetComponent<NHealthComponent>()->Health; }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GenericData.h"
 #include "NConfigFile.h"
@@ -15,7 +17,9 @@
 #include "NInputRecorder.h"
 #include "NMesh.h"
 #include "NM2Tune.h"
+#include "NPlayerProfile.h"
 #include "NRenderableComponent.h"
+#include "NSerialResource.h"
 #include "NStreamingAudio_NMS.h"
 #include "QuenorGameFixture.h"
 #include "support/TestFiles.h"
@@ -238,6 +242,104 @@ TEST_F(QuenorGameConsoleTest, AttractPlayOfARecordingItCannotReadSaysSoAndPlaysN
         EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), std::string("The attract recording \"") + name + "\" could not be read.");
         EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
     }
+}
+
+// The folders of saved games the user folder holds under that name ("attr_<name>" in some profile).
+std::vector<std::string> SavedGameFolders(std::string const& saves, std::string const& folderName) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(saves, error)) {
+        if (entry.is_directory() && entry.path().filename() == folderName) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// The line of a refused "attract play" of a recording that cannot be had whole.
+std::string CouldNotBeRead(char const* name) { return std::string("The attract recording \"") + name + "\" could not be read."; }
+
+// A recording whose saved state is gone (its folder under Saves removed) or never was is refused with the
+// line of one that cannot be read, before anything changes: the hero stays in play, nothing replays, the
+// log says why, and no folder is made for the missing state. Before, the session was torn down and built
+// again from nothing (no hero, no HUD) under "Playing back input", nothing was logged, and an empty folder
+// of the state was left behind.
+TEST_F(QuenorGameConsoleTest, AttractPlayOfARecordingWhoseSavedStateIsGoneIsRefusedAndChangesNothing) {
+    MakePlayer();  // a game in play
+    Run("attract record gone");
+    Run("attract stop gone");
+    std::string const saves = userDir.Join("Halvane/Ferrowyn/Saves");
+    std::vector<std::string> const folders = SavedGameFolders(saves, "attr_gone");
+    ASSERT_EQ(folders.size(), 1u) << "the recording's saved state";
+    std::error_code error;
+    std::filesystem::remove_all(folders[0], error);
+    ASSERT_FALSE(error) << error.message();
+    std::string const recording = ReadFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_gone.nir"));
+    ASSERT_FALSE(recording.empty());
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_stateless.nir"), recording));
+
+    NEntity* const hero = MakePlayer();  // the record's rebuild took the stand-in hero with the session
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    for (char const* name : {"gone", "stateless"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), CouldNotBeRead(name));
+        EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+        EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
+        EXPECT_TRUE(SavedGameFolders(saves, std::string("attr_") + name).empty()) << "a folder was made for the missing state";
+    }
+}
+
+// A refused "attract play" changes nothing: a recording under way goes on, and its "attract stop" writes
+// it. Before, the refused play emptied the recorder, and the stop then wrote nothing and said nothing. A
+// line without the action's name says what the command needs, and a stop with nothing to stop says so.
+TEST_F(QuenorGameConsoleTest, ARefusedAttractPlayLeavesTheRecordingUnderWayForItsStop) {
+    MakePlayer();  // a game in play
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_garbled.nir"), "not a recording"));
+    NUtilVector<RecEvent> one;
+    one.push(RecEvent(0, 1.0f, 3));
+    std::vector<uint8_t> const stateless = NInputRecorder::EncodeFile(1.0f / 60.0f, one);
+    ASSERT_TRUE(WriteFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_stateless.nir"), std::string(stateless.begin(), stateless.end())));
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    Run("attract record kept");
+    ASSERT_EQ(recorder->mode, NInputRecorder::kRecording);
+    recorder->events.push(RecEvent(0, 1.0f, 5));  // a control the recording caught
+
+    for (char const* name : {"nosuch", "garbled", "stateless"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), CouldNotBeRead(name));
+        EXPECT_EQ(recorder->mode, NInputRecorder::kRecording) << "the recording under way was ended";
+        EXPECT_EQ(recorder->events.count, 1u);
+    }
+    char const* const needs = "\"attract\" command requires an action and a name (record|play|stop name)";
+    for (char const* line : {"attract stop", "attract play", "attract"}) {
+        EXPECT_EQ(Run(line), needs) << line;
+        EXPECT_EQ(recorder->mode, NInputRecorder::kRecording) << line;
+    }
+
+    Run("attract stop kept");
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+    std::string const written = ReadFileBytes(userDir.Join("Halvane/Ferrowyn/TEMP_Attract/attr_kept.nir"));
+    float step = 0.0f;
+    NUtilVector<RecEvent> events;
+    ASSERT_TRUE(NInputRecorder::ParseFile(reinterpret_cast<uint8_t const*>(written.data()), written.size(), step, events, nullptr)) << "nothing was written";
+    ASSERT_EQ(events.count, 1u);
+    EXPECT_EQ(events[0].step, 5);
+    EXPECT_EQ(Run("attract stop kept"), "No attract recording is being made or played; nothing was stopped.");
+}
+
+// A recording whose saved state cannot be written is not begun, and the session stays: before, the session
+// was torn down and built again from the save that was not there, leaving no hero, and the recording made
+// then could never be replayed.
+TEST_F(QuenorGameConsoleTest, AttractRecordWhoseSavedStateCannotBeWrittenRecordsNothingAndKeepsTheGame) {
+    NEntity* const hero = MakePlayer();  // a game in play
+    // A file where the saved state's folder would go, in the profile the recordings are kept in (the last
+    // of the list): no folder can be made there.
+    NUtilVector<NPlayerProfile> profiles;
+    NSerialResource::GetInstance()->GetProfiles(profiles);
+    ASSERT_GT(profiles.count, 0u);
+    std::string const folder = NSerialResource::GetInstance()->GetProfileFolder(profiles[profiles.count - 1]).text;
+    ASSERT_TRUE(WriteFileBytes(folder + "attr_blocked", "in the way"));
+    EXPECT_EQ(Run("attract record blocked"), "The saved state of the attract recording \"blocked\" could not be written; nothing is recorded.");
+    EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
+    EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
 }
 
 TEST_F(QuenorGameConsoleTest, CrtrefTogglesTheDebugBackgroundsDefaultRenderable) {

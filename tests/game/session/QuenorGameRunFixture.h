@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "NCore.h"
@@ -108,6 +109,50 @@ protected:
         for (int i = 0; i < 8 && menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() != NHashedString(id); ++i) Tap(key);
         return menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() == NHashedString(id);
     }
+    // Text typed at the keyboard: SDL's text event, as a key that types a character sends after its press.
+    static void PushText(char const* text) {
+        // The program keeps one text event per time stamp: let the millisecond clock move on.
+        SDL_Delay(2);
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    // The console key (which types its own character too, as a keyboard does), the line, Enter, and Escape
+    // to close the console, or the console key again (while the start-up's splashes run they hold the
+    // game's keys, Escape among them, and only the console key closes it).
+    void TypeAtTheConsole(char const* line, SDL_Scancode close = SDL_SCANCODE_ESCAPE) {
+        ASSERT_FALSE(game->console.IsOpen());
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, true)) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(PushText("`"));
+        game->PumpEvents();  // text comes through SDL's queue, which the loop's passes here do not empty
+        game->RunPass();
+        ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, false)) << SDL_GetError();
+        game->RunPass();
+        ASSERT_TRUE(game->console.IsOpen()) << "the console key opens the console";
+        // What the line still holds from before (the console keeps it while closed) is rubbed out first.
+        for (int left = static_cast<int>(std::strlen(game->console.GetEditLine())); left > 0; --left) Tap(SDL_SCANCODE_BACKSPACE);
+        ASSERT_STREQ(game->console.GetEditLine(), "");
+        ASSERT_NO_FATAL_FAILURE(PushText(line));
+        game->PumpEvents();
+        game->RunPass();
+        ASSERT_STREQ(game->console.GetEditLine(), line);
+        Tap(SDL_SCANCODE_RETURN);
+        if (close == SDL_SCANCODE_GRAVE) {
+            ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, true)) << SDL_GetError();
+            ASSERT_NO_FATAL_FAILURE(PushText("`"));
+            game->PumpEvents();
+            game->RunPass();
+            ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_GRAVE, false)) << SDL_GetError();
+            game->RunPass();
+        } else {
+            Tap(close);
+        }
+        ASSERT_FALSE(game->console.IsOpen());
+    }
+    // The console's newest line, or the one that many lines before it.
+    std::string ConsoleLine(int fromNewest = 0) { return game->console.GetOutputLine(23 - fromNewest); }
     // Passes of the loop until one runs a fixed step (a few at most).
     void RunPassWithAStep() {
         for (int pass = 0; pass < 20; ++pass) {
