@@ -401,12 +401,9 @@ AttractStage WhereAttractPlays(QuenorGame const& game) {
 bool ReadConsoleRecording(NString const& path, float& timeStep, NUtilVector<RecEvent>& events) {
     if (path.length <= 0) return false;
     char* buffer = nullptr;
-    NFileRefusal refusal = kFileOpened;
-    int const size = ReadRegularFile(path.text, static_cast<long>(NInputRecorder::kMaxFileSize), &buffer, true, &refusal);
-    if (size < 0) {
-        delete[] buffer;
-        return false;
-    }
+    // A missing file is no news; one that is there and cannot be read is logged by the reader.
+    int const size = ReadRegularFile(path.text, static_cast<long>(NInputRecorder::kMaxFileSize), &buffer, true);
+    if (size < 0) return false;
     NString why;
     bool const read = NInputRecorder::ParseFile(reinterpret_cast<uint8_t const*>(buffer), static_cast<size_t>(size), timeStep, events, &why);
     delete[] buffer;
