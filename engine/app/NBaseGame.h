@@ -173,6 +173,11 @@ public:
     int stepCount = 0;                 // fixed steps to run this frame
     float clampedDelta = 0.0f;            // this frame's delta after clamping and scaling; 0 while paused
     float interpolatedTime = 0.0f;        // simulation time plus the part of a step already elapsed
+    // The engine and game times as the loop sums the frames, in double (NBaseGameInternal::AddToSum): a
+    // float sum of a fast machine's frames stands still once past an hour. (The simulation time sums steps
+    // of 1/60 s, whatever the frames, and stays a float sum, as the recordings were made with it.)
+    double engineTimeSum = 0.0;
+    double gameTimeSum = 0.0;
 
     NUtilMap<float, NHashedString> timeDilations;  // named factors on game time; their product scales it
     float globalTimeScale = 1.0f;         // a further factor on game time (1)
@@ -508,6 +513,7 @@ public:
     bool stopwatchShown = false;
     bool stopwatchStopped = false;
     float stopwatchTime = 0.0f;    // runs on the frame delta, so also while paused
+    double stopwatchSum = 0.0;     // stopwatchTime as the frames are summed into it (NBaseGameInternal::AddToSum)
     NString overlayLabels[kOverlayLabelCount];
     bool overlayLabelFetched[kOverlayLabelCount] = {};
     NString overlayLabelLanguage;     // the language and test mode the fetched texts were made in

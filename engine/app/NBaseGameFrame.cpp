@@ -344,7 +344,7 @@ void NBaseGame::Update() {
             if (keys.WentDown(SDL_SCANCODE_R)) ResetStopwatch();
         }
         if (stopwatchShown) {
-            if (!stopwatchStopped) stopwatchTime += frameDelta;
+            if (!stopwatchStopped) stopwatchTime = NBaseGameInternal::AddToSum(stopwatchSum, stopwatchTime, frameDelta);
             if (font != nullptr) QueueOverlay(font, FormatStopwatchText(), kOverlayMargin + 3.0f * lineHeight, kStopwatchColor);
         }
     }

@@ -30,6 +30,16 @@ inline NHashedString AccessibilitySection() { return NHashedString("Accessibilit
 // The configuration store.
 inline NConfigFile* Config() { return NConfigFile::GetInstance(); }
 
+// Adds seconds to a clock summed in double beside the float field that callers read, and gives the field's
+// new reading. A float sum of a fast machine's frames (5,000 a second) stands still once past an hour,
+// where its own step (0.49 ms at 4096 s) is over twice a frame, and gains or loses by as much before that.
+// A field that no longer reads as its sum was set by other code (a reset): the sum starts again from it.
+inline float AddToSum(double& sum, float shown, double seconds) {
+    if (static_cast<float>(sum) != shown) sum = static_cast<double>(shown);
+    sum += seconds;
+    return static_cast<float>(sum);
+}
+
 // Puts the "Language" variable back, without a change notice, to the language the localisation manager
 // is using: after a value it refused, so that "Config.ini" never stores a path that leaves its folders.
 void KeepLanguageInUse();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "NAudioMgr.h"
+#include "NBaseGameInternal.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NHTTPManager.h"
@@ -249,7 +250,7 @@ void NBaseGame::UpdateFrameTiming() {
 
     frameDelta = fixedEngineFrameTime > 0.0f ? fixedEngineFrameTime : rawDelta;
     UpdateStartupThrottling(frameDelta);
-    engineTime += frameDelta;
+    engineTime = NBaseGameInternal::AddToSum(engineTimeSum, engineTime, frameDelta);
     if (fixedEngineFrameTime > 0.0f && frameDelta > 0.0f) frameDelta = fixedEngineFrameTime;
 
     if (IsPaused()) {
@@ -267,7 +268,7 @@ void NBaseGame::UpdateFrameTiming() {
     // such a frame gives the game no time instead.
     if (!std::isfinite(clampedDelta)) clampedDelta = 0.0f;
     gameFrameDelta = clampedDelta;
-    gameTime += clampedDelta;
+    gameTime = NBaseGameInternal::AddToSum(gameTimeSum, gameTime, clampedDelta);
 
     bool fixed = false;
     float step = 0.0f;

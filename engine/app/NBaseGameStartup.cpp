@@ -396,6 +396,8 @@ void NBaseGame::init() {
     stepCount = 0;
     clampedDelta = 0.0f;
     interpolatedTime = 0.0f;
+    engineTimeSum = 0.0;
+    gameTimeSum = 0.0;
     timeDilations.clear();
     globalTimeScale = 1.0f;
 

@@ -449,7 +449,11 @@ void NInputHandler::Update(float dt) {
     current.keyRepeatTimer -= dt;
     if (current.keyRepeatTimer < 0.0f) current.keyRepeatTimer = 0.0f;
 
-    if (dt > 0.0f) rumbleClock += dt;
+    if (dt > 0.0f) {
+        if (static_cast<float>(rumbleClockSum) != rumbleClock) rumbleClockSum = static_cast<double>(rumbleClock);
+        rumbleClockSum += static_cast<double>(dt);
+        rumbleClock = static_cast<float>(rumbleClockSum);
+    }
     UpdateRumble();
 }
 

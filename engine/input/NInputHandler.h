@@ -172,5 +172,10 @@ private:
     void CloseHandles();  // closes the SDL joystick and game controller, if open
     void UpdateRumble();  // sends the motors' strengths to the open game controller while enabled
 
+    // rumbleClock as Update sums the frames into it, in double: a float sum of a fast machine's frames
+    // (5,000 a second) stands still once past an hour, and a wave made then would hold its motors for good.
+    // A clock that no longer reads as this sum was set by other code: the sum follows it.
+    double rumbleClockSum = 0.0;
+
     static NInputHandler* instance;
 };

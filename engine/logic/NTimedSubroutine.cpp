@@ -69,7 +69,17 @@ bool NTimedSubroutine::Update(float, float dt) {
     }
     if (promptTimer > 0.0f) DrawPrompt();
     // A step that is not a number would hold the sequence for ever; it counts as none.
-    if (std::isfinite(dt)) elapsedTime += dt;
+    if (std::isfinite(dt)) {
+        if ((groupMask & kGroupFixedStep) != 0) {
+            // Steps of 1/60 s, whatever the frames, which a float sums well for days; kept as the
+            // recordings were made with it.
+            elapsedTime += dt;
+        } else {
+            if (static_cast<float>(elapsedSum) != elapsedTime) elapsedSum = static_cast<double>(elapsedTime);
+            elapsedSum += static_cast<double>(dt);
+            elapsedTime = static_cast<float>(elapsedSum);
+        }
+    }
     if (timeLimit >= 0.0f && elapsedTime >= timeLimit) {
         finished = true;
         return false;

@@ -34,4 +34,10 @@ public:
 
 private:
     void DrawPrompt();
+
+    // elapsedTime as Update sums a frame's times into it (outside the fixed step), in double: a float sum of
+    // a fast machine's frames (5,000 a second) stands still once past an hour, where its own step is over
+    // twice a frame, and a limit set from it then never came. A field that no longer reads as this sum was
+    // set by other code: the sum follows it.
+    double elapsedSum = 0.0;
 };

@@ -177,6 +177,19 @@ TEST_F(BaseGameFrameTest, TheStopwatchRunsOnFrameTimeAndTakesRisingLapsOnly) {
     EXPECT_FLOAT_EQ(game->stopwatchTime, 0.0f);
 }
 
+// A stopwatch that has run over an hour, in frames of 0.2 ms (5,000 a second, a small window with vsync off):
+// a second of frames still adds a second to it.
+TEST_F(BaseGameFrameTest, AfterAnHourTheStopwatchStillRunsWithFramesOfAFifthOfAMillisecond) {
+    Set(nullptr, "DevMode", "true");
+    game->ToggleStopwatch();
+    game->StartStopStopwatch();
+    game->stopwatchTime = 5000.0f;  // where an hour and a half of frames leave it
+    game->frameDelta = 0.0002f;
+    game->rawDelta = 0.0002f;
+    for (int frame = 0; frame < 5000; ++frame) game->Update();
+    EXPECT_NEAR(game->stopwatchTime, 5001.0f, 0.001f);
+}
+
 TEST_F(BaseGameFrameTest, TheFrameRateLineShowsTheTruncatedMeanOfTheRing) {
     // Frames with a raw delta of 0 leave the ring as it is.
     game->rawDelta = 0.0f;

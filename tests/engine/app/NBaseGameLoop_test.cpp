@@ -23,6 +23,7 @@
 #include "NRenderableComponent.h"
 #include "NStringMgr.h"
 #include "NSubroutineMgr.h"
+#include "NTimedSubroutine.h"
 #include "NTimer.h"
 #include "ZLTMTextInput.h"
 
@@ -41,13 +42,16 @@ public:
     std::vector<float> steps;  // the step length seen by each FixedUpdate
     std::vector<float> shares;  // and where the input handler was told it lies in its frame
     std::vector<std::string> calls;
+    bool gameFrameSubroutines = false;  // the post-update runs the game-frame subroutines, as the game's does
     void BeginFrame() override { UpdateFrameTiming(); }
     void FixedUpdate() override {
         steps.push_back(stepLength);
         shares.push_back(NInputHandler::GetInstance()->stepFraction);
     }
     void Update() override {}
-    void PostUpdate() override {}
+    void PostUpdate() override {
+        if (gameFrameSubroutines) NSubroutineMgr::GetInstance()->UpdateSubroutines(kTickGroupGameFrame, gameTime, gameFrameDelta);
+    }
     void Render() override {}
     void EndGame() override { calls.push_back("EndGame"); }
     void Exit() override {
@@ -368,6 +372,55 @@ TEST_F(BaseGameLoopTest, QuitAfterSecondsEndsTheRunOnceTheTimerHasRunThatLongHow
     EXPECT_TRUE(game->quitByAutomation);
     EXPECT_NEAR(game->elapsedTime - start, 0.5f, 0.001f);
     EXPECT_EQ(game->calls, (std::vector<std::string>{"EndGame", "Exit"}));
+}
+
+// A fast machine's frames for over an hour: 5,000 a second, as a small window runs with vsync off. Each clock
+// that sums the frames' lengths holds the time the timer measured, and a second more of frames moves it a
+// second, as at the start, and the fixed steps keep count with them. A screen timed on the game's frames
+// (the save-slot screen, say) that was shown all that while ends half a second after its limit is set, as
+// choosing a slot sets it. (A float sum of 0.2 ms stands still from 4096 s on, where its own step is
+// 0.49 ms, and ran a fifth fast for the half hour before.)
+TEST_F(BaseGameLoopTest, OverAnHourOfFramesOfAFifthOfAMillisecondTheClocksKeepTheTimersTime) {
+    game->fixedGameStep = 1.0f / 60.0f;
+    game->gameFrameSubroutines = true;
+    NTimedSubroutine* const screen = new NTimedSubroutine();
+    screen->groupMask = NSubroutine::kGroupGameFrame;
+    screen->timeLimit = -1.0f;  // until told
+    screen->skippableAfter = -1.0f;
+    NHashedString const screenName("Slow Screen");
+    NSubroutineMgr::GetInstance()->AddSubroutine(screen, screenName, 0);
+    ASSERT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(screenName));
+    constexpr double kFrame = 0.0002;
+    long steps = 0;
+    auto const run = [&](long frames) {
+        for (long i = 0; i < frames; ++i) {
+            Advance(kFrame);
+            game->RunPass();
+            steps += game->stepCount;
+            if (game->steps.size() > 4096) {
+                game->steps.clear();
+                game->shares.clear();
+            }
+        }
+    };
+    float const start = game->elapsedTime;
+    run(21000000);  // 70 minutes
+    double const seconds = game->elapsedTime - start;
+    ASSERT_NEAR(seconds, 4200.0, 0.01) << "the timer";
+    EXPECT_NEAR(game->engineTime, seconds, 0.01);
+    EXPECT_NEAR(game->gameTime, seconds, 0.01);
+    EXPECT_NEAR(static_cast<double>(steps) / 60.0, seconds, 0.02) << "the fixed steps";
+    ASSERT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(screenName));
+    EXPECT_NEAR(screen->elapsedTime, seconds, 0.01) << "the screen's own time";
+    screen->timeLimit = screen->elapsedTime + 0.5f;
+    float const engineBefore = game->engineTime;
+    float const gameBefore = game->gameTime;
+    run(2000);
+    EXPECT_TRUE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(screenName)) << "before its limit";
+    run(3000);
+    EXPECT_FALSE(NSubroutineMgr::GetInstance()->IsSubroutineRunning(screenName)) << "it ends at its limit";
+    EXPECT_NEAR(game->engineTime - engineBefore, 1.0f, 0.001f) << "a second more";
+    EXPECT_NEAR(game->gameTime - gameBefore, 1.0f, 0.001f);
 }
 
 TEST_F(BaseGameLoopTest, PauseRequestsAreCounted) {

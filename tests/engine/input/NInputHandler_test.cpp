@@ -637,6 +637,24 @@ TEST_F(NInputHandlerTest, RumbleWavesFollowTheirTrapezoidsAndExpire) {
     EXPECT_EQ(h->waves.count, 0u);
 }
 
+// Frames of 0.2 ms (5,000 a second, a small window with vsync off) when the rumble clock has run an hour and
+// a half: the clock still moves a second a second, and a short wave made then dies away.
+TEST_F(NInputHandlerTest, AfterAnHourTheRumbleClockStillMovesWithFramesOfAFifthOfAMillisecond) {
+    NInputHandler* const h = NInputHandler::GetInstance();
+    h->rumbleClock = 5000.0f;  // where an hour and a half of frames leave it
+    h->AddRumbleWave(1.0f, 0.0f, 0.2f, 0.1f, 1.0f, 0.0f, 0.2f, 0.1f);
+    float m1 = 0.0f;
+    float m2 = 0.0f;
+    h->Update(0.0002f);
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_FLOAT_EQ(m1, 1.0f) << "the wave holds";
+    for (int frame = 1; frame < 5000; ++frame) h->Update(0.0002f);
+    EXPECT_NEAR(h->rumbleClock, 5001.0f, 0.001f) << "a second of frames";
+    h->GetRumbleStrengths(m1, m2);
+    EXPECT_EQ(m1, 0.0f) << "the wave has died away";
+    EXPECT_EQ(m2, 0.0f);
+}
+
 TEST_F(NInputHandlerTest, NextControllerIndexRunsOutAfterFour) {
     NInputHandler* const h = NInputHandler::GetInstance();
     h->nextControllerIndex = 0;
