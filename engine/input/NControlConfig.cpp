@@ -45,6 +45,13 @@ void StepRamp(Shaped& c, float reading, float dt, float time) {
     }
 }
 
+// A key-repeat timer after an update of dt. The update in which it runs out leaves it below 0 by as much as
+// it ran over, which the repeat it times takes off the next interval: the repeats then fall every interval
+// from the press at any frame length, rather than an interval after the frame that took each one (every
+// 83 ms at 60 frames a second for an interval of 75 ms, every 75 ms at thousands). A timer that ran out
+// before this update and was not taken (nothing asked) stands at 0: the next repeat comes when asked.
+float RunRepeatTimer(float timer, float dt) { return timer > 0.0f ? timer - dt : 0.0f; }
+
 // reading to the power, in double precision as the curve has always been computed, capped by the ramp.
 float Curve(float reading, float power, float ramp) {
     float const shaped = static_cast<float>(std::pow(static_cast<double>(reading), static_cast<double>(power)));
@@ -412,7 +419,7 @@ void NControlConfig::Update(int pass, float dt, float time) {
             c->crossPeak = std::fmax(c->crossPeak, c->value);
             c->crossTrough = std::fmin(c->crossTrough, c->value);
             c->raw = NDefinedInput::EvaluateList(c->effectiveInputs, now, before, c->active, c->mouseDriven, activeCategory, time);
-            c->repeatTimer = c->repeatTimer - dt > 0.0f ? c->repeatTimer - dt : 0.0f;
+            c->repeatTimer = RunRepeatTimer(c->repeatTimer, dt);
         }
     }
 
@@ -568,7 +575,7 @@ bool NControlConfig::IsControlRepeating(NHashedString group, NHashedString contr
         return true;
     }
     if (IsControlHeld(group, control, kDefaultThreshold) && c->repeatTimer <= 0.0f) {
-        c->repeatTimer = kRepeatInterval;
+        c->repeatTimer += kRepeatInterval;  // less what the timer ran over (RunRepeatTimer)
         return true;
     }
     return false;

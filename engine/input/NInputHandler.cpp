@@ -446,8 +446,11 @@ void NInputHandler::Update(float dt) {
         current.padButtons.setSize(0);
     }
 
-    current.keyRepeatTimer -= dt;
-    if (current.keyRepeatTimer < 0.0f) current.keyRepeatTimer = 0.0f;
+    // The frame in which the timer runs out leaves it below 0 by as much as it ran over, which the repeat
+    // takes off the next interval: the repeats fall every interval from the press at any frame length, not
+    // an interval after the frame that took each one (every 56 ms at 144 frames a second for 50 ms). One
+    // that ran out before and was not taken stands at 0.
+    current.keyRepeatTimer = current.keyRepeatTimer > 0.0f ? current.keyRepeatTimer - dt : 0.0f;
 
     if (dt > 0.0f) {
         if (static_cast<float>(rumbleClockSum) != rumbleClock) rumbleClockSum = static_cast<double>(rumbleClock);
@@ -503,7 +506,7 @@ bool NInputHandler::isKeyRepeating(int scancode) {
         return true;
     }
     if (current.repeatKey == scancode && current.keyRepeatTimer <= 0.0f) {
-        current.keyRepeatTimer = kKeyRepeatInterval;
+        current.keyRepeatTimer += kKeyRepeatInterval;  // less what the timer ran over
         return true;
     }
     return false;

@@ -328,8 +328,9 @@ TEST_F(ControlConfigTest, RepeatFiresOnThePressThenAfterTheDelayThenAtTheInterva
         Step(NControlConfig::kPassPerFrame, dt);
         if (config->IsControlRepeating("Menus", "Accept")) fired.push(step);
     }
-    // Press at step 0; the timer of 0.35 s has run out after 12 steps of 0.03 s; then 0.075 s takes 3 steps.
-    int const expected[] = {0, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39};
+    // Press at step 0; then at the first step at or after 0.35 s and every 0.075 s from there (0.35, 0.425,
+    // 0.5 ...), each counted from when it fell due, not from the step that took it (which made it 0.09 s).
+    int const expected[] = {0, 12, 15, 17, 20, 22, 25, 27, 30, 32, 35, 37};
     ASSERT_EQ(fired.count, sizeof(expected) / sizeof(expected[0]));
     for (uint32_t i = 0; i < fired.count; ++i) EXPECT_EQ(fired[i], expected[i]) << i;
     EXPECT_FALSE(config->IsControlRepeating("Menus", "Nothing"));

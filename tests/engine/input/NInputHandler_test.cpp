@@ -558,8 +558,9 @@ TEST_F(NInputHandlerTest, TextEntryKeyRepeatsAfterADelayThenSteadily) {
         h->Update(dt);
         if (h->isKeyRepeating(SDL_SCANCODE_A)) repeats.push_back(frame);
     }
-    // The press, then 0.25 s later, then every 0.05 s (rounded up to whole frames of 1/64 s).
-    std::vector<int> const expected = {0, 16, 20, 24, 28};
+    // The press, then 0.25 s later, then every 0.05 s: at the first frame of 1/64 s at or after each of
+    // 0.3, 0.35, 0.4 and 0.45 s, counted from when it fell due, not from the frame that took it.
+    std::vector<int> const expected = {0, 16, 20, 23, 26, 29};
     EXPECT_EQ(repeats, expected);
     EXPECT_FALSE(h->isKeyRepeating(-1));
     EXPECT_FALSE(h->isKeyRepeating(256));
