@@ -21,9 +21,11 @@
 #include "NSerialComponent.h"
 #include "NSerialResource.h"
 #include "NStringMgr.h"
+#include "NSubroutineMgr.h"
 #include "Player.h"
 #include "SaveSlotSummary.h"
 #include "SessionCounters.h"
+#include "Staging_BossIntro.h"
 #include "SuccessionComponent.h"
 #include "ThreeSlotNotices.h"
 #include "WorldComponent.h"
@@ -213,6 +215,12 @@ bool QuenorGame::StartGame() {
 }
 
 void QuenorGame::TearDownSession() {
+    // A boss's entrance belongs to the session it ran in: left running, it would go on over the one that takes
+    // this one's place (its banner up, the game slowed, every shooter's fire held), while the boss brought
+    // back makes an entrance of its own. Ended while the player it turned the camera of is still here.
+    NSubroutineMgr* const subroutines = NSubroutineMgr::PeekInstance();
+    NHashedString const entrance(Staging_BossIntro::kName);
+    if (subroutines != nullptr && subroutines->IsSubroutineRunning(entrance)) subroutines->StopSubroutine(entrance);
     DestroyGameEntities(false);
     if (DynEntRecComponent* const records = DynamicRecords(this)) records->records.clear();
     world.Clear();

@@ -116,6 +116,10 @@ bool Staging_BossIntro::Update(float time, float dt) {
 }
 
 bool Staging_BossIntro::UpdateStep(float dt) {
+    // A step of no length is no step of play: the recorder's wait before a replay's first step, whose steps
+    // a recording never had. Seeing the boss there would start the play side a step early (an entrance
+    // begun with the replay, as a save brought back in an arena begins one, held the fire a step less).
+    if (!(dt > 0.0f)) return !finished;
     if (!seen) {
         // Nothing is presented, slowed or shown of a boss the player cannot see yet; one that goes before it
         // is seen (its arena left, the game ended) is never presented.
