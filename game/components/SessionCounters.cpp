@@ -136,14 +136,9 @@ void EventLockComponent::AdjustLockCounter(bool lock) {
     if (wasLocked != IsLocked()) RequestWorldRebuild();
 }
 
-void EventLockComponent::ReleaseAll() {
-    // Copied: each holder leaves the list as it lets go.
-    NUtilVector<NHandle> const holders = Holders;
-    for (uint32_t i = 0; i < holders.count; ++i) {
-        if (EventLockHolderComponent* const holder = Cast<EventLockHolderComponent>(holders[i].GetObject())) holder->ReleaseLock();
-    }
-    Holders.setSize(0);
-    while (IsLocked()) AdjustLockCounter(false);
+void EventLockComponent::ReleaseUnheld() {
+    int32_t const held = static_cast<int32_t>(Holders.count);
+    while (LockCounter > held) AdjustLockCounter(false);
 }
 
 void EventLockComponent::AddHolder(NHandle holder) {

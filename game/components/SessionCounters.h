@@ -69,7 +69,8 @@ public:
 // Nested locks that close the current room's side exits. Unbounded below: an unlock without a lock
 // leaves the counter negative, and the room locks again only once it climbs above 0.
 // Most locks are held by foes (an EventLockHolderComponent each), which give theirs back however they leave
-// the world; the component knows them so that a respawn can release every lock at once. The saved counter
+// the world; the component knows them so that a respawn releases every lock but theirs (a level restarted
+// where the hero fell goes on in a room shut while its foes live, an arena while its boss does). The saved counter
 // is not taken back by a load: the foes restored with the save take their locks again as they are built,
 // so a save made while a room was shut (or an older save whose counter outlived its foes) never leaves the
 // rooms shut without a foe to beat.
@@ -86,7 +87,7 @@ public:
     void WriteSerialData(NDefFileNode& block) override;
     void AdjustLockCounter(bool lock);  // one lock more or less; the world rebuilds when locked-ness flips
     bool IsLocked() const { return LockCounter > 0; }
-    void ReleaseAll();  // every holder lets go and the counter comes down to 0 (a negative one stays)
+    void ReleaseUnheld();  // the counter comes down to the holders' locks (a lower one stays); the holders keep theirs
     void AddHolder(NHandle holder);     // one lock more, held by that holder component
     void RemoveHolder(NHandle holder);  // that holder's lock given back; nothing when it held none
 };

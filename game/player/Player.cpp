@@ -481,13 +481,14 @@ void Player::Respawn(bool refill, float playTime) {
         if (NHealthComponent* const health = GetComponent<NHealthComponent>()) health->Refill(NHandle());
     }
     SnapToFloor(kFloorLift, kFloorDrop);
-    // Play time carried over a death goes on from where it was; every lock of the room is released.
+    // Play time carried over a death goes on from where it was; every lock of the room is released but those
+    // of the foes still alive in it, which keep it shut until they fall.
     NEntity* const session = GetGameSessionEventEntity();
     PlayTimeComponent* const clock = session != nullptr ? session->GetComponent<PlayTimeComponent>() : nullptr;
     if (playTime > 0.0f && clock != nullptr) clock->PlayTime = playTime;
     NEntity* const worldEntity = GetGameWorldEntity();
     EventLockComponent* const lock = worldEntity != nullptr ? worldEntity->GetComponent<EventLockComponent>() : nullptr;
-    if (lock != nullptr) lock->ReleaseAll();
+    if (lock != nullptr) lock->ReleaseUnheld();
 }
 
 void Player::OnDamaged(NEntity* entity, NHandle causer, float, bool, NHashedString) {

@@ -3,10 +3,12 @@
 
 #include "Staging_Death.h"
 
+#include "NDeleteComponent.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
 #include "NGUIDComponent.h"
 #include "NGodModeComponent.h"
+#include "NScriptComponent.h"
 #include "NSerialResource.h"
 #include "NSubroutineMgr.h"
 #include "StartPoints.h"
@@ -29,6 +31,22 @@ void RemoveRolloverExceptions(NSerialDataPackage& package) {
         dropped.push(it.Get()->GetKeyValue(NHashedString("Text")).ToHashedString(false));
     }
     for (uint32_t i = 0; i < dropped.count; ++i) package.RemoveChildrenWithName(dropped[i]);
+}
+
+// Every live entity's script hears that the level restarts around it, where the hero fell: a boss that
+// lives on, whose tune the death silenced and forgot, plays it again (the room's comes back otherwise).
+void TellLevelRestart() {
+    NUtilVector<NEntity*> live;
+    NEntityFactory::GetLiveEntities(live);
+    NEntity* const player = Staging::GetPlayer();
+    NHandle const other = player != nullptr ? player->GetHandle() : NHandle();
+    for (uint32_t i = 0; i < live.count; ++i) {
+        // A function may end entities further on in the list; one beaten but not gone yet hears nothing.
+        if (!NEntityFactory::IsLive(live[i])) continue;
+        NDeleteComponent const* const deletion = live[i]->GetComponent<NDeleteComponent>();
+        if (deletion != nullptr && deletion->IsDead()) continue;
+        if (NScriptComponent* const script = live[i]->GetComponent<NScriptComponent>()) script->CallFunction(NString(Staging_Death::kRestartFunction), live[i]->GetHandle(), other);
+    }
 }
 
 void AddUnique(NUtilVector<unsigned int>& guids, unsigned int guid) {
@@ -94,8 +112,9 @@ void Staging_Death::Deinit(bool stopped) {
     if (god != nullptr && god->bNoGameOverEnabled) {
         // The death silenced the room's tune and forgot it; the level restarts in the same room, which loads
         // no room to choose it again, and its tune comes back as the title card fades (the card holds the
-        // music off until then).
+        // music off until then), or the tune of a boss that lives on in it.
         Staging::RestoreRoomTune();
+        TellLevelRestart();
         subroutines->AddSubroutine(new Staging_LevelTitleCard(true, true, BuildRolloverPackages(), playTime), NHashedString(), -1);
     } else {
         subroutines->AddSubroutine(new Staging_GameOver(), NHashedString(), -1);

@@ -131,17 +131,24 @@ TEST_F(Counters, EachLockingFoeHoldsOneLockForAsLongAsItIsInTheWorld) {
     NEntityFactory::DestroyEntity(fallen);
     EXPECT_EQ(lock->LockCounter, 0);
 
-    // A respawn releases every lock; the foes that held them, unloaded later, give back nothing more.
+    // A respawn releases every lock that no foe holds; the foes alive keep theirs (the room stays shut while
+    // they live) and give them back as they go.
     NEntity* const first = build("Foe.ndd");
     NEntity* const second = build("Foe.ndd");
     lock->AdjustLockCounter(true);  // a lock of the console's, held by no foe
     EXPECT_EQ(lock->LockCounter, 3);
-    lock->ReleaseAll();
-    EXPECT_EQ(lock->LockCounter, 0);
-    EXPECT_FALSE(holder(first)->HoldsLock());
+    lock->ReleaseUnheld();
+    EXPECT_EQ(lock->LockCounter, 2);
+    EXPECT_TRUE(holder(first)->HoldsLock());
+    EXPECT_TRUE(holder(second)->HoldsLock());
     NEntityFactory::DestroyEntity(first);
+    EXPECT_EQ(lock->LockCounter, 1);
     NEntityFactory::DestroyEntity(second);
     EXPECT_EQ(lock->LockCounter, 0) << "never below what the live foes hold";
+    lock->AdjustLockCounter(false);  // an unlock without a lock: the counter goes below 0
+    lock->ReleaseUnheld();
+    EXPECT_EQ(lock->LockCounter, -1) << "a counter below the foes' locks stays";
+    lock->AdjustLockCounter(true);
 
     // A load takes back only the locks of the foes alive: a saved count of foes gone (an older save made
     // in a shut room) is not kept, and the foes restored after it take theirs as they are built.

@@ -11,11 +11,13 @@
 // Bellringer, the mini-boss, brought back by a quick load during his entrance makes his own entrance anew
 // too. Before, the entrance under way went on over the session brought back, the HUD showed no bar until a
 // blow landed and the land's tune played where the boss's had.
+// And with game over switched off (the developer's "nogameover"), the hero who falls to the Magistrate's
+// blows, walked into him by the keys, restarts the level in the arena, which stays shut under the boss's
+// tune while the Magistrate lives; before, the restart opened the arena and played the land's tune.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,12 +26,15 @@
 #include "BackgroundTune.h"
 #include "CombatComponent.h"
 #include "LayoutRegion.h"
+#include "NGodModeComponent.h"
+#include "NHealthComponent.h"
 #include "NNameComponent.h"
 #include "NSpatialComponent.h"
 #include "NTickableBase.h"
 #include "RecordingReplay.h"
 #include "RestoreWays.h"
 #include "TitleComponent.h"
+#include "support/LoopBudget.h"
 
 namespace boss_fight_brought_back {
 
@@ -265,6 +270,55 @@ TEST_F(BossFightBroughtBack, ASaveMadeDuringTheMagistratesEntranceComesBackWhole
     EXPECT_GT(lastHeld, 0) << "the Magistrate held his fire in the recording";
     EXPECT_LT(lastHeld, kRecordedSteps) << "the recording runs past the hold";
     EXPECT_EQ(lastHeldReplayed, lastHeld) << "the last step the Magistrate held his fire";
+}
+
+TEST_F(BossFightBroughtBack, ALevelRestartedInTheMagistratesArenaGoesOnShutUnderHisTune) {
+    ASSERT_NO_FATAL_FAILURE(NewGame(0, "DevMode: true\r\n"));
+    ASSERT_TRUE(RunUntil([&] { return game->throttlingDone; }, 6000)) << "the start-up settles, and the music's breath with it";
+    ASSERT_NO_FATAL_FAILURE(WalkIntoTheArena(RegionKind::Boss));
+    WatchedFrames const frames(game);
+    ASSERT_TRUE(RunUntil([] { return RunningIntro() == nullptr; }, kEntrancePasses)) << "his entrance ends";
+    NEntity* const magistrate = Foe("City Magistrate");
+    ASSERT_NE(magistrate, nullptr);
+    NHandle const handle = magistrate->GetHandle();
+    ASSERT_TRUE(EventLockOn()) << "he shuts his arena";
+    ASSERT_EQ(background_tune::Playing(*game), BossTune()) << "under his tune";
+    game->ExecuteConsoleLine("nogameover");
+    NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
+    ASSERT_TRUE(god != nullptr && god->bNoGameOverEnabled) << "the switch is on";
+
+    // Into him by the arrow keys, with a jump now and then, until his blows end the hero's life.
+    int pass = 0;
+    bool const died = RunUntil([&] {
+        NEntity* const standing = CastRelated<NEntity>(handle.GetObject());
+        float const dx = standing != nullptr ? At(standing).x - At(game->PlayerEntity).x : 0.0f;
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, dx > 0.0f));
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, dx < 0.0f));
+        EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_X, ++pass % 12 < 2));
+        return road::Running("Death and Dying");
+    }, 15 * 60);
+    for (SDL_Scancode const key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_X}) EXPECT_TRUE(test_support::PushKey(key, false));
+    ASSERT_TRUE(died) << "the Magistrate's blows end the hero's life";
+    ASSERT_TRUE(RunUntil([] { return road::Running("Level Title Card"); }, 75)) << "the level restarts from its title card";
+    ASSERT_TRUE(RunUntil([] { return !road::Running("Level Title Card") && !road::Running("Level Intro"); }, 150)) << "the level's opening ends";
+    game->RunPass();
+    test_support::SaveFrameForViewing("restarted_in_the_arena", NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
+
+    // Play goes on in the arena, the Magistrate alive in it, for a few seconds.
+    constexpr int kBreath = 8;  // passes that outlast the music's breath
+    int locked = 0, his = 0, passes = 0;
+    for (test_support::LoopBudget budget(*game, 45); budget.Left(); budget.Count(), ++passes) {
+        game->RunPass();
+        NEntity* const standing = CastRelated<NEntity>(handle.GetObject());
+        ASSERT_NE(standing, nullptr) << "the Magistrate lives on";
+        ASSERT_GT(standing->GetComponent<NHealthComponent>()->Health, 0.0f);
+        locked += EventLockOn() ? 1 : 0;
+        // Past the music's breath.
+        his += passes >= kBreath && background_tune::Playing(*game) == BossTune() ? 1 : 0;
+    }
+    EXPECT_EQ(locked, passes) << "his arena stays shut while he lives";
+    EXPECT_EQ(his, passes - kBreath) << "his tune plays while he lives, not the land's " << background_tune::Playing(*game);
+    EXPECT_TRUE(Targets(CastRelated<NEntity>(handle.GetObject()))) << "the HUD's bar is still his";
 }
 
 }  // namespace boss_fight_brought_back
