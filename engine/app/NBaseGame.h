@@ -178,6 +178,7 @@ public:
     // of 1/60 s, whatever the frames, and stays a float sum, as the recordings were made with it.)
     double engineTimeSum = 0.0;
     double gameTimeSum = 0.0;
+    bool framePaused = false;             // the game's side of this frame's timing was taken while paused
 
     NUtilMap<float, NHashedString> timeDilations;  // named factors on game time; their product scales it
     float globalTimeScale = 1.0f;         // a further factor on game time (1)
@@ -216,6 +217,7 @@ public:
     virtual void PostRender();      // nothing
     virtual void EndFrame();        // delivers the queued text input
     void UpdateFrameTiming();       // gTimer and every timing field of this frame (BeginFrame's steps before the services)
+    void TimeGameFrame();           // the game's side of it: game time, the step length and count, as the pause now stands
     void RunFrameServices();        // input, controls, string pool, sounds, group-1 ticks and subroutines, menus
     float StepShareOfFrame(int step) const;  // where this frame's step (0 first) lies in its time: 0 at the last frame, 1 at this one
     void GetFixedTimeStep(bool& fixed, float& step);  // the fixed game step, or the input recorder's while it records or plays

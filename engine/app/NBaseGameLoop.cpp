@@ -239,6 +239,11 @@ float NBaseGame::StepShareOfFrame(int step) const {
 void NBaseGame::BeginFrame() {
     UpdateFrameTiming();
     RunFrameServices();
+    // The menus' update closes the last menu once its fade-out is over, after the timing took the frame as
+    // paused: the game goes on in this frame, with its time. Left as a paused frame, its one step of no
+    // length would run unpaused, and the input recorder would count it as a step of the recording that a
+    // replay, which holds no pause, runs in full: the replay a step ahead from there.
+    if (framePaused && !IsPaused()) TimeGameFrame();
 }
 
 // ---- Frame timing ---------------------------------------------------------------------------------
@@ -252,8 +257,12 @@ void NBaseGame::UpdateFrameTiming() {
     UpdateStartupThrottling(frameDelta);
     engineTime = NBaseGameInternal::AddToSum(engineTimeSum, engineTime, frameDelta);
     if (fixedEngineFrameTime > 0.0f && frameDelta > 0.0f) frameDelta = fixedEngineFrameTime;
+    TimeGameFrame();
+}
 
-    if (IsPaused()) {
+void NBaseGame::TimeGameFrame() {
+    framePaused = IsPaused();
+    if (framePaused) {
         gameFrameDelta = 0.0f;
         stepLength = 0.0f;
         stepCount = 1;

@@ -58,7 +58,7 @@ bool IsPaused() {
 }  // namespace
 
 NInputRecorder::NInputRecorder()
-    : mode(kIdle), step(0), countdown(0), timeStep(0.0f), playing(false), loadFailed(false), playFrontier(0) {
+    : mode(kIdle), step(0), countdown(0), timeStep(0.0f), playing(false), loadFailed(false), playFrontier(0), afterStepsNotHeld(false) {
     SetPriority(kTickPriority);
 }
 
@@ -89,6 +89,7 @@ void NInputRecorder::SetUpChannels() {
     for (char const* name : kExcludedGroups) excluded.push(NHashedString(name));
     NControlConfig::GetInstance()->BuildRecordChannels(excluded, channels);
     playFrontier = 0;
+    afterStepsNotHeld = false;
 }
 
 void NInputRecorder::Stop() {
@@ -139,7 +140,19 @@ void NInputRecorder::TogglePlayback() {
 
 void NInputRecorder::Tick(uint8_t group, float) {
     if ((group & kTickGroupFixedStep) == 0) return;
-    if (countdown > 0 || IsPaused()) return;
+    if (countdown > 0 || IsPaused()) {
+        if (step > 0) afterStepsNotHeld = true;
+        return;
+    }
+    // The steps of a pause still read the keys: a control let go or pressed in them would show no change at
+    // the next step of the recording, and be lost from it, while its replay, which runs no such steps,
+    // would see the change there. After such steps the recording's next one, recorded or replayed, takes
+    // its changes from the recording's last step, so that both see the same. (Its first step takes them
+    // from what the controls held before it began, as a step does.)
+    if (mode != kIdle && afterStepsNotHeld) {
+        NControlConfig::GetInstance()->CarryChannelsAsPrevious(channels);
+        afterStepsNotHeld = false;
+    }
     if (mode == kRecording) {
         NControlConfig::GetInstance()->RecordChannels(channels);
         for (uint32_t j = 0; j < channels.count; ++j) {

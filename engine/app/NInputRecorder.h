@@ -93,6 +93,9 @@ private:
     void PlayStep();
 
     uint32_t playFrontier;  // playback: the first event not yet reached (every channel's scan stops there)
+    // Fixed steps ran since the recording's last step that it does not hold (the game paused): the next
+    // step it holds takes the controls' changes from its own last step, not from those.
+    bool afterStepsNotHeld;
 
     static NInputRecorder* instance;
 };

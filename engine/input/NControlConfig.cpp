@@ -647,6 +647,13 @@ void NControlConfig::PlaybackChannels(NUtilVector<RecChannel> const& channels) {
     }
 }
 
+void NControlConfig::CarryChannelsAsPrevious(NUtilVector<RecChannel> const& channels) {
+    for (uint32_t i = 0; i < channels.count; ++i) {
+        NNamedControl* c = GetControlAt(channels[i].groupIndex, channels[i].controlIndex);
+        if (c != nullptr) c->previousValue = channels[i].value;
+    }
+}
+
 // ---- Diagnostics
 
 NString NControlConfig::DumpControls() const {

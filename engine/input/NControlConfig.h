@@ -134,10 +134,12 @@ public:
 
     // Input recording. Build: one channel (delta, value and next 0) per control of every group not excluded,
     // in group and control order. Record: value and delta from each channel's control. Playback: each
-    // channel's value into its control. Channels naming no control are skipped.
+    // channel's value into its control. Carry: each channel's value becomes its control's previous value,
+    // as though the step before had left it. Channels naming no control are skipped.
     void BuildRecordChannels(NUtilVector<NHashedString> const& excludedGroups, NUtilVector<RecChannel>& channels) const;
     void RecordChannels(NUtilVector<RecChannel>& channels) const;
     void PlaybackChannels(NUtilVector<RecChannel> const& channels);
+    void CarryChannelsAsPrevious(NUtilVector<RecChannel> const& channels);
 
     // One line "group.control: value (" ... ")\n" per control, in order.
     NString DumpControls() const;

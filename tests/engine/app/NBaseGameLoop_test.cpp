@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
 #include "NConfigFile.h"
@@ -23,8 +27,11 @@
 #include "NRenderableComponent.h"
 #include "NStringMgr.h"
 #include "NSubroutineMgr.h"
+#include "NTickableBase.h"
+#include "NTickableManager.h"
 #include "NTimedSubroutine.h"
 #include "NTimer.h"
+#include "support/TestFiles.h"
 #include "ZLTMTextInput.h"
 
 namespace {
@@ -573,6 +580,226 @@ TEST_F(BaseGameLoopTest, MarkedEntitiesGoAtTheNextFixedStepAndOthersStay) {
     EXPECT_TRUE(kept->GetComponent<NRenderableComponent>()->visible);
     game->DestroyGameEntities(false);
     EXPECT_EQ(sEntitiesDestroyed, 4);
+}
+
+// ---- A recording through a pause -----------------------------------------------------------------
+
+// An application whose passes run the real frame start (the timing and the per-frame services, the menus'
+// update among them) and the real fixed step (the control update, the tickables with the input recorder
+// first), but read no device but the test's keys and draw nothing.
+class RecordedLoopGame : public NBaseGame {
+public:
+    void Update() override {}
+    void Render() override {}
+};
+
+// The input handler's milliseconds, on the driven clock.
+uint32_t DrivenMilliseconds() { return static_cast<uint32_t>(sNow / 1000000ull); }
+
+// The keys the test holds, as the input handler reads them.
+uint8_t sHeldKeys[CompleteInputState::kKeyCount];
+void ReadHeldKeys(CompleteInputState& state, void*) {
+    std::memcpy(state.keys, sHeldKeys, sizeof(state.keys));
+    state.mouseButtons = 0;
+}
+
+NHashedString const kPlayGroup("Gameplay");
+NHashedString const kWalkControl("Right");
+
+// What a fixed step moves: a walker that goes by the walk control while the game runs, counting its
+// presses, and a shooter that fires every quarter of a second of game time; and a trace of both after every
+// step the recorder counts, by its step number.
+class StepActors : public NTickableBase {
+public:
+    explicit StepActors(NBaseGame* owner) : NTickableBase(kTickGroupFixedStep), game(owner) { SetPriority(1 << 20); }
+    void Tick(uint8_t, float dt) override {
+        shotTimer += dt;
+        while (shotTimer >= kShotEvery) {
+            shotTimer -= kShotEvery;
+            ++shots;
+        }
+        if (game->IsPaused()) return;  // a player's controller answers nothing while paused
+        NControlConfig const* const controls = NControlConfig::GetInstance();
+        x += controls->GetControlValue(kPlayGroup, kWalkControl) * kWalkSpeed * dt;
+        if (controls->WasControlPressed(kPlayGroup, kWalkControl, 0.5f)) ++presses;
+    }
+    void PostTick(uint8_t, float) override {
+        NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
+        if (recorder == nullptr || recorder->mode == NInputRecorder::kIdle || recorder->step == 0 || trace.count(recorder->step) != 0) return;
+        char line[96];
+        std::snprintf(line, sizeof(line), "x %.6f presses %d shots %d timer %.6f", static_cast<double>(x), presses, shots, static_cast<double>(shotTimer));
+        trace[recorder->step] = line;
+    }
+    void Restart() {
+        x = 0.0f;
+        shotTimer = 0.0f;
+        shots = 0;
+        presses = 0;
+        trace.clear();
+    }
+
+    static constexpr float kShotEvery = 0.25f;
+    static constexpr float kWalkSpeed = 60.0f;  // pixels a second
+    NBaseGame* game;
+    float x = 0.0f, shotTimer = 0.0f;
+    int shots = 0, presses = 0;
+    std::map<int32_t, std::string> trace;
+};
+
+class PausedRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.IsValid());
+        setenv("VORK_USER_DIR", folder.Path().c_str(), 1);
+        previous = NCore::PeekInstance();
+        game = new RecordedLoopGame();
+        NCore::SetInstance(game);
+        game->throttlingDone = true;
+        game->maxFrameDelta = 0.1f;  // the default MinGameFPS 10
+        sNow = 1000000000ull;
+        NTimer::SetCounterSource(&DrivenCounter, &DrivenFrequency);
+        NInputHandler::SetTicksSource(&DrivenMilliseconds);
+        std::memset(sHeldKeys, 0, sizeof(sHeldKeys));
+        NInputHandler::SetKeyboardMouseReader(&ReadHeldKeys, nullptr);
+        gTimer.Reset();
+        NControlConfig* const controls = NControlConfig::GetInstance();
+        controls->AddControlGroup(kPlayGroup, true, true, false, false);
+        controls->AddNamedControl(kPlayGroup, kWalkControl, false);
+        controls->AddDefinedInput(kPlayGroup, kWalkControl, NDefinedInput::Button(NDefinedInput::kButtonKey, SDL_SCANCODE_RIGHT));
+        NInputRecorder::GetInstance()->timeStep = kStep;
+        actors = new StepActors(game);
+    }
+    void TearDown() override {
+        delete actors;
+        NInputHandler::SetKeyboardMouseReader(nullptr, nullptr);
+        NInputHandler::SetTicksSource(nullptr);
+        NMenuMgr::DestroyInstance();
+        NInputRecorder::DestroyInstance();
+        NSubroutineMgr::DestroyInstance();
+        NControlConfig::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NAudioMgr::DestroyInstance();
+        NTickableManager::DestroyInstance();
+        NConfigFile::DestroyInstance();
+        NLogger::DestroyInstance();
+        NTimer::SetCounterSource(nullptr, nullptr);
+        delete game;
+        NCore::SetInstance(previous);
+        NCore::SetQuitting(false);
+        unsetenv("VORK_USER_DIR");
+    }
+
+    void Pass(double seconds) {
+        Advance(seconds);
+        game->RunPass();
+    }
+
+    // The walk's key by the recorder's step: held from step 5, let go at 50, held again from 60; and, after
+    // a pause in which it was let go, up until three steps after the pause.
+    static bool WalkHeld(int32_t step, int32_t upUntil) { return step >= 5 && (step < 50 || step >= 60) && step >= upUntil; }
+
+    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr int32_t kSteps = 100;
+    static constexpr int32_t kPauseAt = 20;
+
+    TempFolder folder{"vork_paused_recording"};
+    NCore* previous = nullptr;
+    RecordedLoopGame* game = nullptr;
+    StepActors* actors = nullptr;
+};
+
+// A recording made at one step a frame through a pause, the way a pause comes: the pause menu open a
+// second with its fades (the walk's key let go meanwhile), a menu without fades open for one frame, a menu
+// opened and closed inside one frame, the console open a second (its key let go meanwhile). Each replay,
+// which holds no pause, at 144 frames a second, at 7 (several steps a frame) and at uneven frames, runs
+// step for step as recorded: the walker's place and presses, the shooter's shots and its timer. Before, the
+// frame that closed the menu (in the menus' update, after the timing had taken the frame as paused) ran one
+// step of no length that the recorder counted: every replay was a step ahead from there. And the walk's
+// key let go during a pause went unrecorded: its replay walked on.
+TEST_F(PausedRecordingTest, ARecordingThroughAPauseReplaysStepForStepAtAnyPace) {
+    enum Kind { kMenuWithFades, kMenuOneFrame, kMenuInsideOneFrame, kConsole };
+    struct Case {
+        char const* what;
+        Kind kind;
+        bool letGo;
+    };
+    Case const cases[] = {
+        {"the pause menu open a second, the walk's key let go in it", kMenuWithFades, true},
+        {"a menu without fades, open one frame", kMenuOneFrame, false},
+        {"a menu opened and closed inside one frame", kMenuInsideOneFrame, false},
+        {"the console open a second, the walk's key let go in it", kConsole, true},
+    };
+    std::vector<std::vector<double>> const paces = {{1.0 / 144.0}, {1.0 / 7.0}, {1.0 / 30.0, 1.0 / 144.0, 1.0 / 90.0, 1.0 / 45.0, 1.0 / 240.0, 1.0 / 9.0}};
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    NMenuMgr* const menus = NMenuMgr::GetInstance();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The recording, one step a frame.
+        actors->Restart();
+        recorder->Reset();
+        recorder->timeStep = kStep;
+        recorder->ToggleRecording();
+        bool paused = false;
+        int32_t upUntil = 0;
+        for (int pass = 0; pass < 2000 && recorder->step < kSteps; ++pass) {
+            int32_t const step = recorder->step;
+            if (step == kPauseAt && !paused) {
+                // Opened (and closed) between two passes, as the frame's update does on a key.
+                paused = true;
+                if (c.kind == kConsole) {
+                    game->console.Toggle();
+                } else {
+                    NGameMenu* const menu = new NGameMenu();
+                    if (c.kind != kMenuWithFades) menu->fadeInTime = menu->fadeOutTime = 0.0f;
+                    menus->OpenMenu(menu, 0);
+                }
+                if (c.kind == kMenuInsideOneFrame) menus->CloseMenu(0);
+                if (c.kind == kMenuOneFrame) {
+                    Pass(kStep);  // the menu opens
+                    menus->CloseMenu(0);
+                }
+                if (c.kind == kMenuWithFades || c.kind == kConsole) {
+                    for (int held = 0; held < 60; ++held) {
+                        if (held == 30 && c.letGo) {
+                            sHeldKeys[SDL_SCANCODE_RIGHT] = 0;
+                            upUntil = step + 3;
+                        }
+                        Pass(kStep);
+                    }
+                    if (c.kind == kConsole) game->console.Toggle();
+                    else menus->CloseMenu(0);
+                }
+            }
+            sHeldKeys[SDL_SCANCODE_RIGHT] = WalkHeld(recorder->step, upUntil) ? 1 : 0;
+            Pass(kStep);
+        }
+        ASSERT_EQ(recorder->step, kSteps);
+        ASSERT_FALSE(game->IsPaused());
+        recorder->ToggleRecording();
+        std::map<int32_t, std::string> const recorded = actors->trace;
+        ASSERT_GE(recorded.size(), static_cast<size_t>(kSteps));
+
+        for (std::vector<double> const& pace : paces) {
+            SCOPED_TRACE(pace.size() > 1 ? "uneven frames" : std::to_string(static_cast<int>(std::lround(1.0 / pace[0]))) + " frames a second");
+            actors->Restart();
+            std::memset(sHeldKeys, 0, sizeof(sHeldKeys));
+            recorder->TogglePlayback();
+            for (int pass = 0; pass < 5000 && recorder->step < kSteps; ++pass) Pass(pace[static_cast<size_t>(pass) % pace.size()]);
+            recorder->TogglePlayback();
+            // The first step that parts, if one does.
+            for (auto const& [step, seen] : recorded) {
+                auto const replayed = actors->trace.find(step);
+                std::string const got = replayed != actors->trace.end() ? replayed->second : "not replayed";
+                if (got == seen) continue;
+                ADD_FAILURE() << "step " << step << ": recorded " << seen << ", replayed " << got;
+                break;
+            }
+        }
+        // What the recording went through: the walker walked, stood (and stood in the pause) and walked
+        // again, and the shooter fired.
+        std::string const& last = recorded.rbegin()->second;
+        EXPECT_NE(last.find(c.letGo ? "presses 3 shots 6" : "presses 2 shots 6"), std::string::npos) << last;
+    }
 }
 
 // ---- Events and text input ------------------------------------------------------------------------

@@ -47,6 +47,18 @@ protected:
     }
 
     NHandle shooter;
+
+    // God mode on, and the hero set down in the room before the City's mini-boss arena, a few steps from its
+    // edge.
+    void StandBeforeTheArena() {
+        ASSERT_NO_FATAL_FAILURE(NewGame(0, "DevMode: true\r\n"));
+        game->ExecuteConsoleLine("god");
+        NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
+        ASSERT_TRUE(god != nullptr && god->bEnabled) << "god mode on: the hero stands in the throws";
+        MapRegion const* const arena = Region(RegionKind::Miniboss);
+        ASSERT_NE(arena, nullptr) << "the City has its mini-boss arena";
+        ASSERT_NO_FATAL_FAILURE(StandBeforeTheRightEdge(arena->bounds.minX - 1, arena->bounds.minY));
+    }
 };
 
 TEST_F(BossIntroRecording, AShootingMinibossEntranceDuringARecordingReplaysAsRecordedAtAnyPace) {
@@ -56,13 +68,7 @@ TEST_F(BossIntroRecording, AShootingMinibossEntranceDuringARecordingReplaysAsRec
         ASSERT_NO_FATAL_FAILURE(ReplayInAFreshProgram(from, "bellringer", kSteps));
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(NewGame(0, "DevMode: true\r\n"));
-    game->ExecuteConsoleLine("god");
-    NGodModeComponent const* const god = game->PlayerEntity->GetComponent<NGodModeComponent>();
-    ASSERT_TRUE(god != nullptr && god->bEnabled) << "god mode on: the hero stands in the throws";
-    MapRegion const* const arena = Region(RegionKind::Miniboss);
-    ASSERT_NE(arena, nullptr) << "the City has its mini-boss arena";
-    ASSERT_NO_FATAL_FAILURE(StandBeforeTheRightEdge(arena->bounds.minX - 1, arena->bounds.minY));
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheArena());
     Recorded recorded;
     ASSERT_NO_FATAL_FAILURE(Record("bellringer", kSteps, kSwingFrom, recorded));
 
@@ -83,6 +89,54 @@ TEST_F(BossIntroRecording, AShootingMinibossEntranceDuringARecordingReplaysAsRec
     EXPECT_LT(last, first) << "the hero's blows landed on the Bellringer";
 
     ASSERT_NO_FATAL_FAILURE(ExpectReplaysAsRecorded("bellringer", kSteps, recorded.trace));
+}
+
+// The pause menu opened and closed by Escape while the recording runs: on the way to the arena and in the
+// midst of the Bellringer's entrance (the menu open four seconds), each time with the walk's arrow let go
+// and the menu's choice moved by Down and Up, and once more while the Bellringer throws after its entrance,
+// by taps of one frame. Each replay, which holds no pause, runs step for step as recorded. Before, the frame
+// that closed the menu ran one fixed step of no length (the entrance's clock and the shooters' timers stood)
+// that the recorder counted as a step of the recording: the replay ran that step in full and was one step
+// ahead from there, the hero apart from the step after the first pause. And the arrow let go in a pause went
+// unrecorded: the replay walked on where the hero had stood.
+TEST_F(BossIntroRecording, APauseBeforeDuringAndAfterTheEntranceReplaysAsRecordedAtAnyPace) {
+    constexpr int kSteps = 360;
+    constexpr int kSwingFrom = 120;
+    constexpr int kIntoTheEntrance = 30;   // steps of the entrance run before the pause in its midst
+    constexpr int kAfterTheEntrance = 40;  // steps after the entrance's end before the last pause
+    if (char const* const from = std::getenv(FreshProgramVariable())) {
+        ASSERT_NO_FATAL_FAILURE(ReplayInAFreshProgram(from, "bellpause", kSteps));
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheArena());
+    int entranceSteps = 0, stepsAfter = -1;
+    pauses = {
+        {[](int32_t step) { return step == 30; }, 1.5f, 0.04f, true},
+        {[&](int32_t) { return road::Running("The Boss Intro") && ++entranceSteps > kIntoTheEntrance; }, 4.0f, 0.04f, true},
+        {[&](int32_t) {
+             if (stepsAfter < 0 && !road::Running("The Boss Intro")) stepsAfter = 0;
+             return stepsAfter >= 0 && ++stepsAfter > kAfterTheEntrance;
+         },
+         1.5f, 0.0f},  // taps of one frame
+    };
+    Recorded recorded;
+    ASSERT_NO_FATAL_FAILURE(Record("bellpause", kSteps, kSwingFrom, recorded));
+    pauses.clear();
+
+    // The pauses fell where they were meant to: before the entrance, in it, and after it while the
+    // Bellringer threw.
+    ASSERT_EQ(recorded.pausedAt.size(), 3u) << "the recording held three pauses";
+    ASSERT_FALSE(recorded.introduced.empty()) << "the Bellringer made its entrance while the recording ran";
+    int const introBegin = *recorded.introduced.begin(), introEnd = *recorded.introduced.rbegin();
+    EXPECT_LT(recorded.pausedAt[0], introBegin);
+    EXPECT_GT(recorded.pausedAt[1], introBegin);
+    EXPECT_LT(recorded.pausedAt[1], introEnd);
+    EXPECT_GT(recorded.pausedAt[2], introEnd);
+    int shotsAfterPause = 0;
+    for (auto const& [step, seen] : recorded.trace) shotsAfterPause += step > recorded.pausedAt[2] ? RecorderStepTrace::Count(seen, kShot) : 0;
+    EXPECT_GT(shotsAfterPause, 0) << "the Bellringer threw after the last pause";
+
+    ASSERT_NO_FATAL_FAILURE(ExpectReplaysAsRecorded("bellpause", kSteps, recorded.trace));
 }
 
 }  // namespace boss_intro_recording

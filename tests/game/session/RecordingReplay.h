@@ -10,12 +10,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "NDefaultPauseMenu.h"
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
 #include "NSubroutineMgr.h"
@@ -83,12 +86,29 @@ protected:
     static constexpr int kSwingEvery = 12;  // steps from one swing to the next, once swinging
     static constexpr int kSwingHeld = 4;    // steps the swing key is held
 
+    // A pause the recording holds, made as a player makes it: Escape tapped at the first step of the
+    // recording for which `when` holds, which opens the pause menu; the menu left open `seconds` of the
+    // program's clock; Escape tapped again, which closes it. A tap is held `tap` seconds of the program's
+    // clock, and one frame at least.
+    // With letGo, the walk's arrow is let go once the menu stands, and Down and Up move the menu's choice
+    // away and back, as a player takes his hands to the menu; the walk's keys go down again from the
+    // recording's next step on.
+    struct PauseByKeys {
+        std::function<bool(int32_t step)> when;
+        float seconds = 1.0f;
+        float tap = 0.04f;
+        bool letGo = false;
+    };
+    // The pauses a recording's run makes, in order (a run that replays makes none).
+    std::vector<PauseByKeys> pauses;
+
     // What a recording's run saw besides its trace.
     struct Recorded {
         Trace trace;
         int flyersMade = 0;                  // flyers first seen after its first step
         std::map<int32_t, int> holding;      // by step: the shooters that held their fire
         std::set<int32_t> introduced;        // the steps a boss's entrance ran (made, waiting to be seen or shown)
+        std::vector<int32_t> pausedAt;       // the step at which each pause's menu was seen open, in order
     };
 
     // The variable set in the fresh program's process: the user folder of the run that recorded, which holds
@@ -102,7 +122,7 @@ protected:
     // Passes of the loop at frames of those lengths (taken in turn) until the recorder has run the steps,
     // tracing each; when recording, the keys of the walk are pressed by the recorder's step: the arrow of the
     // way he walks held, with a full jump every stride to get up the steps on the way, and, from swingFrom
-    // on, the weapon swung every few steps.
+    // on, the weapon swung every few steps; and the pauses made, each ended before the next begins.
     Recorded Run(std::vector<float> const& frames, int steps, bool keys, int swingFrom = -1) {
         NInputRecorder* const recorder = NInputRecorder::GetInstance();
         RecorderStepTrace tracer(game);
@@ -111,11 +131,80 @@ protected:
         game->fixedEngineFrameTime = frames[0];
         int pressed = -1, walking = 0;
         std::set<int32_t> introduced;
+        std::vector<int32_t> pausedAt;
+        // The pause being made: its index, what it waits for, and when its tap went down.
+        enum PausePhase { kPauseAhead, kPauseOpening, kPauseOpen, kPauseClosing };
+        size_t pauseIndex = 0;
+        PausePhase phase = kPauseAhead;
+        float tapDown = 0.0f, openedAt = 0.0f;
+        bool tapHeld = false;
+        size_t hand = 0;  // the next of a letting go's keys
+        auto tap = [&] {
+            EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_ESCAPE, true));
+            tapHeld = true;
+            tapDown = game->engineTime;
+        };
+        auto makePause = [&](int32_t step) {
+            if (!keys || pauseIndex >= pauses.size()) return;
+            PauseByKeys const& pause = pauses[pauseIndex];
+            if (tapHeld && game->engineTime - tapDown >= pause.tap) {
+                EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_ESCAPE, false));
+                tapHeld = false;
+            }
+            bool const menuOpen = dynamic_cast<NDefaultPauseMenu*>(NMenuMgr::GetInstance()->GetTopMenu()) != nullptr;
+            switch (phase) {
+            case kPauseAhead:
+                if (step != pressed && pause.when(step)) {
+                    tap();
+                    phase = kPauseOpening;
+                }
+                break;
+            case kPauseOpening:
+                if (menuOpen && !tapHeld) {
+                    pausedAt.push_back(step);
+                    openedAt = game->engineTime;
+                    hand = 0;
+                    phase = kPauseOpen;
+                }
+                break;
+            case kPauseOpen:
+                if (pause.letGo) {
+                    // Seconds after the menu opened: the arrow let go, then Down and Up each tapped.
+                    struct Hand {
+                        float at;
+                        SDL_Scancode key;
+                        bool down;
+                    };
+                    static Hand const hands[] = {{0.5f, SDL_SCANCODE_UNKNOWN, false}, {0.7f, SDL_SCANCODE_DOWN, true}, {0.74f, SDL_SCANCODE_DOWN, false},
+                                                 {0.9f, SDL_SCANCODE_UP, true}, {0.94f, SDL_SCANCODE_UP, false}};
+                    for (; hand < std::size(hands) && game->engineTime - openedAt >= hands[hand].at; ++hand) {
+                        if (hands[hand].key != SDL_SCANCODE_UNKNOWN) {
+                            EXPECT_TRUE(test_support::PushKey(hands[hand].key, hands[hand].down));
+                        } else if (walking != 0) {
+                            EXPECT_TRUE(test_support::PushKey(walking > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT, false));
+                            walking = 0;
+                        }
+                    }
+                }
+                if (game->engineTime - openedAt >= pause.seconds) {
+                    tap();
+                    phase = kPauseClosing;
+                }
+                break;
+            case kPauseClosing:
+                if (!game->IsPaused() && !tapHeld) {
+                    ++pauseIndex;
+                    phase = kPauseAhead;
+                }
+                break;
+            }
+        };
         EXPECT_TRUE(RunUntil(
             [&] {
                 game->fixedEngineFrameTime = frames[pass++ % frames.size()];
                 int const step = recorder->step;
                 if (road::Running("The Boss Intro")) introduced.insert(step);
+                makePause(step);
                 if (keys && step != pressed) {
                     pressed = step;
                     int const way = WalkDirection(step);
@@ -133,7 +222,8 @@ protected:
             },
             30000));
         if (keys) {
-            for (SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_X, SDL_SCANCODE_E}) EXPECT_TRUE(test_support::PushKey(key, false));
+            for (SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_X, SDL_SCANCODE_E, SDL_SCANCODE_ESCAPE}) EXPECT_TRUE(test_support::PushKey(key, false));
+            EXPECT_EQ(pauseIndex, pauses.size()) << "every pause the recording was to hold was made and ended";
         }
         game->fixedEngineFrameTime = even;
         Recorded run;
@@ -141,6 +231,7 @@ protected:
         run.flyersMade = tracer.flyersMadeWhileRunning;
         run.holding = tracer.shootersHolding;
         run.introduced = introduced;
+        run.pausedAt = pausedAt;
         return run;
     }
 
