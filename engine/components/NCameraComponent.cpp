@@ -1,22 +1,35 @@
 #include "NCameraComponent.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 
 #include "NCamera.h"
 #include "NEntityFactory.h"
+#include "NFixedStepClock.h"
+#include "NMersenne.h"
 #include "NRenderer.h"
 #include "NTableSine.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kRandScale = 1.0f / 2147483648.0f;  // rand() is 0 to 2^31 - 1
+constexpr float kDrawScale = 1.0f / 2147483648.0f;  // a draw of 31 bits, 0 to 2^31 - 1, onto [0, 1)
 constexpr float kLeastAppliedStrength = 0.5f;
 
-NCameraShakeState const kShakeAtStart = {0.0f, 3.0f, 1.0f, 1.0f, 0.0f, NCameraComponent::kDefaultStepInterval, -1.0f, 0.0f, 0.0f, 0.0f};
+NCameraShakeState const kShakeAtStart = {0.0f, 3.0f, 1.0f, 1.0f, 0.0f, NCameraComponent::kDefaultStepInterval, 0.0f, 0.0f, 0.0f, 0.0f};
 
 NCameraShakeState gShake = kShakeAtStart;
+NMersenne gShakeStream(NCameraComponent::kShakeSeed);
+// The fixed-step clock's time at the step the shake last counted; not a number before the first.
+float gCountedStepTime = std::numeric_limits<float>::quiet_NaN();
+
+// A new direction from the shake's own stream, scaled by the amplitudes; the depth offset takes the factor.
+void DrawShakeDirection() {
+    float const angle = static_cast<float>(gShakeStream.GetUInt32() >> 1) * kDrawScale * kTwoPi;
+    gShake.offsetX = TableCosine(angle) * gShake.amplitudeX;
+    gShake.offsetY = TableSine(angle) * gShake.amplitudeY;
+    gShake.offsetZ = gShake.offsetZ * gShake.depthFactor;
+}
 
 float ScreenShakeSetting() {
     NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
@@ -32,7 +45,11 @@ NCameraComponent::~NCameraComponent() {}
 
 NCameraShakeState& NCameraComponent::GetShakeState() { return gShake; }
 
-void NCameraComponent::ResetShakeState() { gShake = kShakeAtStart; }
+void NCameraComponent::ResetShakeState() {
+    gShake = kShakeAtStart;
+    gShakeStream.Seed(kShakeSeed);
+    gCountedStepTime = std::numeric_limits<float>::quiet_NaN();
+}
 
 void NCameraComponent::StartShake(float strength, float decay, float amplitudeX, float amplitudeY) {
     gShake.strength = strength;
@@ -41,29 +58,32 @@ void NCameraComponent::StartShake(float strength, float decay, float amplitudeX,
     gShake.amplitudeY = amplitudeY;
     gShake.depthFactor = 0.0f;
     gShake.stepInterval = kDefaultStepInterval;
+    gShake.sinceLastStep = 0.0f;
+    gShakeStream.Seed(kShakeSeed);
+    DrawShakeDirection();
 }
 
-void NCameraComponent::StepShake(float now) {
-    if (!std::isfinite(now)) return;
+void NCameraComponent::StepShake(float stepLength) {
+    // Without a shake there is nothing to step (a new one starts its own time and stream).
+    if (gShake.strength == 0.0f || !std::isfinite(stepLength) || !(stepLength > 0.0f)) return;
+    if (!std::isfinite(gShake.sinceLastStep) || gShake.sinceLastStep < 0.0f) gShake.sinceLastStep = 0.0f;
+    gShake.sinceLastStep += stepLength;
     // An interval that cannot be counted off would never let the loop end: one step then stands for all.
     bool const countable = std::isfinite(gShake.stepInterval) && gShake.stepInterval > 0.0f;
+    float const interval = countable ? gShake.stepInterval : 0.0f;
     int steps = 0;
-    while (now > gShake.lastStepTime + (countable ? gShake.stepInterval : 0.0f)) {
-        float const dt = now - gShake.lastStepTime;
-        float const before = gShake.lastStepTime;
-        gShake.lastStepTime = countable ? gShake.lastStepTime + gShake.stepInterval : now;
+    while (gShake.sinceLastStep > interval) {
+        float const dt = gShake.sinceLastStep;
+        gShake.sinceLastStep = countable ? dt - interval : 0.0f;
         float decayed = dt * gShake.decay;
         if (!(decayed > 0.0f)) decayed = 0.0f;  // also a decay that is not a number
         if (decayed > 1.0f) decayed = 1.0f;
         gShake.strength = gShake.strength - decayed * gShake.strength;
         if (!(gShake.strength >= kLeastAppliedStrength)) gShake.strength = 0.0f;
-        float const angle = static_cast<float>(std::rand()) * kRandScale * kTwoPi;
-        gShake.offsetX = TableCosine(angle) * gShake.amplitudeX;
-        gShake.offsetY = TableSine(angle) * gShake.amplitudeY;
-        gShake.offsetZ = gShake.offsetZ * gShake.depthFactor;
-        // The step time no longer moves (too large for the interval), or the tick has run its share.
-        if (gShake.lastStepTime <= before || ++steps >= kMaxShakeStepsPerTick) {
-            gShake.lastStepTime = now;
+        DrawShakeDirection();
+        // The interval no longer counts the time down (too small beside it), or the step has run its share.
+        if (!(gShake.sinceLastStep < dt) || ++steps >= kMaxShakeStepsPerTick) {
+            gShake.sinceLastStep = 0.0f;
             break;
         }
     }
@@ -120,6 +140,11 @@ void NCameraComponent::Tick(uint8_t, float) {}
 
 void NCameraComponent::PostTick(uint8_t group, float) {
     if ((group & kTickGroupFixedStep) == 0) return;
-    NEntityFactory::GameHooks const& hooks = NEntityFactory::GetGameHooks();
-    StepShake(hooks.getGameTime != nullptr ? hooks.getGameTime() : 0.0f);
+    // Each running step has its own time on the fixed-step clock; a step of no length moves it not, and
+    // has nothing to count. The step's length is the clock's: a component built during the step is ticked
+    // once with a step of 0.
+    float const stepTime = NFixedStepClock::GameTime();
+    if (stepTime == gCountedStepTime) return;
+    gCountedStepTime = stepTime;
+    StepShake(NFixedStepClock::StepLength());
 }

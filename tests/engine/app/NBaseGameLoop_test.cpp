@@ -13,11 +13,14 @@
 #include "NAudioMgr.h"
 #include "NBaseGame.h"
 #include "NBaseGameInternal.h"
+#include "NCameraComponent.h"
 #include "NConfigFile.h"
 #include "NControlConfig.h"
 #include "NDefinedInput.h"
 #include "NDeleteComponent.h"
 #include "NDialogHooks.h"
+#include "NEntityFactory.h"
+#include "NFixedStepClock.h"
 #include "NEntity.h"
 #include "NGameMenu.h"
 #include "NInputHandler.h"
@@ -50,10 +53,12 @@ public:
     std::vector<float> shares;  // and where the input handler was told it lies in its frame
     std::vector<std::string> calls;
     bool gameFrameSubroutines = false;  // the post-update runs the game-frame subroutines, as the game's does
+    bool tickFixedSteps = false;        // each fixed step ticks the tickables of the step, as the game's does
     void BeginFrame() override { UpdateFrameTiming(); }
     void FixedUpdate() override {
         steps.push_back(stepLength);
         shares.push_back(NInputHandler::GetInstance()->stepFraction);
+        if (tickFixedSteps) NTickableManager::GetInstance()->Tick(kTickGroupFixedStep, stepLength);
     }
     void Update() override {}
     void PostUpdate() override {
@@ -321,6 +326,74 @@ TEST_F(BaseGameLoopTest, AConversationsClockCountsTheRecordersStepsWhateverTheFr
     recorder->countdown = 0;
     recorder->mode = NInputRecorder::kIdle;
     NDialogHooks::Install(NDialogHooks());
+}
+
+// What content does when it shakes the screen, at a fixed step of its own counting (the game's "shake"
+// action runs in an entity's step), and the shake as each step after it leaves it, traced after every
+// other tickable of the step.
+class ShakeAtAStep : public NTickableBase {
+public:
+    explicit ShakeAtAStep(int at) : NTickableBase(kTickGroupFixedStep), startAt(at) { SetPriority(1 << 30); }
+    void Tick(uint8_t group, float timeStep) override {
+        if ((group & kTickGroupFixedStep) == 0 || !(timeStep > 0.0f)) return;
+        if (++step == startAt) NCameraComponent::StartShake(12.0f, 3.0f, 1.0f, 0.5f);
+    }
+    void PostTick(uint8_t group, float timeStep) override {
+        if ((group & kTickGroupFixedStep) == 0 || !(timeStep > 0.0f) || step < startAt) return;
+        NCameraShakeState const& shake = NCameraComponent::GetShakeState();
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.9g %.9g %.9g", static_cast<double>(shake.strength), static_cast<double>(shake.offsetX),
+                      static_cast<double>(shake.offsetY));
+        seen.push_back(text);
+    }
+    int startAt;
+    int step = 0;
+    std::vector<std::string> seen;  // from the step that started it on
+};
+
+// A shake started at a step of the game shakes alike step for step whatever the pace of the frames (a step
+// a frame, several frames a step, several steps a frame, frames of uneven lengths, some longer than the
+// game lets a frame count), and again after other frames, the clocks of the program gone on: the shake's
+// strength and direction are the fixed steps' own, as a replay must find them. Its time was the frames'
+// game time, which a step reads as it stands at the end of its frame, and its directions the C library's
+// generator, which others draw from too.
+TEST_F(BaseGameLoopTest, AShakeStartedAtAStepShakesAlikeStepForStepAtAnyPaceAndAfterOtherFrames) {
+    NBaseGameInternal::InstallEntityLayerHooks();  // the camera component reads the program's clocks through them
+    NCameraComponent::ResetShakeState();
+    game->fixedGameStep = 1.0f / 60.0f;
+    game->tickFixedSteps = true;
+    constexpr int kStartAt = 7;
+    constexpr int kTraced = 75;  // past its end: the strength below 0.5 after about a second
+    struct Pace {
+        char const* name;
+        std::vector<double> frames;
+    };
+    Pace const paces[] = {
+        {"a step a frame", {1.0 / 60.0}},
+        {"at 144 frames a second", {1.0 / 144.0}},
+        {"at 7 frames a second", {1.0 / 7.0}},
+        {"at uneven frames", {1.0 / 30.0, 1.0 / 144.0, 1.0 / 90.0, 1.0 / 45.0, 1.0 / 240.0, 1.0 / 9.0}},
+        {"a step a frame again", {1.0 / 60.0}},
+    };
+    std::vector<std::string> first;
+    for (Pace const& pace : paces) {
+        SCOPED_TRACE(pace.name);
+        NCameraComponent camera;  // ticks in the fixed step, as every camera component does
+        ShakeAtAStep shaker(kStartAt);
+        for (size_t frame = 0; frame < 2000 && shaker.seen.size() < static_cast<size_t>(kTraced); ++frame) Frame(pace.frames[frame % pace.frames.size()]);
+        ASSERT_GE(shaker.seen.size(), static_cast<size_t>(kTraced));
+        shaker.seen.resize(kTraced);
+        EXPECT_NE(shaker.seen.front().rfind("0 ", 0), 0u) << "it shakes";
+        EXPECT_EQ(shaker.seen.back().rfind("0 ", 0), 0u) << "and has died away";
+        if (first.empty()) {
+            first = shaker.seen;
+            continue;
+        }
+        for (int i = 0; i < kTraced; ++i) ASSERT_EQ(shaker.seen[static_cast<size_t>(i)], first[static_cast<size_t>(i)]) << "step " << i << " of the shake";
+    }
+    NEntityFactory::SetGameHooks(NEntityFactory::GameHooks{});
+    NFixedStepClock::Set(NFixedStepClock{});
+    NCameraComponent::ResetShakeState();
 }
 
 TEST_F(BaseGameLoopTest, AFixedEngineFrameTimeReplacesTheMeasuredDelta) {

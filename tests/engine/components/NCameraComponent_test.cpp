@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "engine/entity/EntityTestSupport.h"
 #include "NCamera.h"
+#include "NFixedStepClock.h"
 #include "NRenderer.h"
 #include "NTickableManager.h"
 
@@ -15,10 +17,14 @@ using namespace EntityTest;
 namespace {
 
 NCamera* gCamera = nullptr;
-float gGameTime = 0.0f;
+float gGameTime = 0.0f;      // the frames' clock
+float gStepTime = 0.0f;      // the fixed-step clock: the running step's time and length
+float gStepLength = 0.0f;
 float gScreenShake = 1.0f;
 NCamera* TestCamera() { return gCamera; }
 float TestGameTime() { return gGameTime; }
+float TestStepTime() { return gStepTime; }
+float TestStepLength() { return gStepLength; }
 float TestScreenShake() { return gScreenShake; }
 
 class CameraComponentTest : public Fixture {
@@ -32,6 +38,8 @@ protected:
         NCameraComponent::ResetShakeState();
         gCamera = &camera;
         gGameTime = 0.0f;
+        gStepTime = 0.0f;
+        gStepLength = 0.0f;
         gScreenShake = 1.0f;
         camera.SetPosition(NVec3(1.0f, 2.0f, 10.0f));
         camera.SetDirection(NVec3(0.0f, 0.0f, -1.0f));
@@ -40,9 +48,11 @@ protected:
         hooks.getGameTime = &TestGameTime;
         hooks.getScreenShake = &TestScreenShake;
         NEntityFactory::SetGameHooks(hooks);
+        NFixedStepClock::Set(NFixedStepClock{&TestStepTime, &TestStepLength, nullptr});
     }
     void TearDown() override {
         Fixture::TearDown();
+        NFixedStepClock::Set(NFixedStepClock{});
         NCameraComponent::ResetShakeState();
         NTickableManager::DestroyInstance();
         NRenderer::DestroyInstance();
@@ -111,29 +121,40 @@ TEST_F(CameraComponentTest, ShakeMovesTheViewAsFarAsTheSettingAllows) {
     ExpectMatrixNear(component.GetViewProjectionMatrix(), camera.GetViewProjMatrix());
 }
 
+// The shake counts the lengths of the fixed steps, once a step however many camera components tick in it,
+// and never the frames' clock.
 TEST_F(CameraComponentTest, StepsRunAtTheirIntervalOnlyInTheFixedStep) {
-    NCameraComponent first, second;  // the state is shared: the second component finds nothing to do
+    NCameraComponent first, second;  // the state is shared: the second component finds the step counted
     NCameraComponent::StartShake(0.49f, 3.0f, 1.0f, 1.0f);
     NCameraShakeState& shake = NCameraComponent::GetShakeState();
     NTickableManager* const ticks = NTickableManager::GetInstance();
-    gGameTime = 1.0f;
+    gGameTime = 100.0f;  // a frame's clock far ahead counts for nothing
     ticks->Tick(kTickGroupGameFrame, 1.0f);
-    EXPECT_EQ(shake.lastStepTime, -1.0f);  // the per-frame tick does not step
-    ticks->Tick(kTickGroupFixedStep, 1.0f / 60.0f);
-    EXPECT_EQ(shake.strength, 0.0f);  // below 0.5 at the next step: gone
-    EXPECT_GT(shake.lastStepTime, gGameTime - shake.stepInterval);
-    EXPECT_LE(shake.lastStepTime, gGameTime);
+    EXPECT_EQ(shake.sinceLastStep, 0.0f) << "the per-frame tick does not step";
+    EXPECT_EQ(shake.strength, 0.49f);
+    gStepLength = 1.0f / 60.0f;
+    for (int step = 1; step <= 2; ++step) {
+        gStepTime = static_cast<float>(step) / 60.0f;
+        ticks->Tick(kTickGroupFixedStep, gStepLength);
+        EXPECT_FLOAT_EQ(shake.sinceLastStep, static_cast<float>(step) / 60.0f) << "one step's length a step";
+        EXPECT_EQ(shake.strength, 0.49f) << "not yet a shake step's interval";
+    }
+    ticks->Tick(kTickGroupFixedStep, gStepLength);  // the same step's time again: counted already
+    EXPECT_FLOAT_EQ(shake.sinceLastStep, 2.0f / 60.0f);
+    gStepTime = 3.0f / 60.0f;
+    ticks->Tick(kTickGroupFixedStep, gStepLength);  // 0.05 s: a shake step
+    EXPECT_EQ(shake.strength, 0.0f) << "below 0.5 at the next step: gone";
+    EXPECT_NEAR(shake.sinceLastStep, 3.0f / 60.0f - shake.stepInterval, 1e-6f);
 }
 
 TEST_F(CameraComponentTest, AJumpAheadRunsSeveralStepsTheFirstDecayingWithTheWholeTime) {
     NCameraShakeState& shake = NCameraComponent::GetShakeState();
     NCameraComponent::StartShake(100.0f, 0.5f, 2.0f, 3.0f);
-    shake.lastStepTime = 0.0f;
     shake.depthFactor = 0.5f;
     shake.offsetZ = 8.0f;
     float const interval = shake.stepInterval;
-    NCameraComponent::StepShake(interval * 3.5f);  // three steps due
-    EXPECT_NEAR(shake.lastStepTime, interval * 3.0f, 1e-6f);
+    NCameraComponent::StepShake(interval * 3.5f);  // one long step: three shake steps due
+    EXPECT_NEAR(shake.sinceLastStep, interval * 0.5f, 1e-6f);
     // Step 1 decays with 3.5 intervals, step 2 with 2.5, step 3 with 1.5.
     float expected = 100.0f;
     for (float elapsed : {3.5f, 2.5f, 1.5f}) expected -= elapsed * interval * 0.5f * expected;
@@ -143,32 +164,61 @@ TEST_F(CameraComponentTest, AJumpAheadRunsSeveralStepsTheFirstDecayingWithTheWho
     EXPECT_NEAR(length, 1.0f, 0.01f);  // a direction scaled by the amplitudes
 }
 
+// Every shake draws its directions from its own stream, started afresh: the same shake shakes alike
+// whatever was drawn before it, by other shakes or from the C library's generator, and it leaves that
+// generator as it was.
+TEST_F(CameraComponentTest, EveryShakeDrawsTheSameDirectionsFromItsOwnStream) {
+    auto const run = [] {
+        NCameraComponent::StartShake(30.0f, 1.0f, 2.0f, 1.0f);
+        std::vector<float> seen;
+        for (int step = 0; step < 12; ++step) {
+            NCameraComponent::StepShake(1.0f / 60.0f);
+            NCameraShakeState const& shake = NCameraComponent::GetShakeState();
+            seen.insert(seen.end(), {shake.strength, shake.offsetX, shake.offsetY});
+        }
+        return seen;
+    };
+    std::srand(7u);
+    std::vector<float> const first = run();
+    int const next = std::rand();
+    std::srand(7u);
+    EXPECT_EQ(std::rand(), next) << "the shake drew nothing from the C library's generator";
+    for (int i = 0; i < 5; ++i) NCameraComponent::StepShake(1.0f / 7.0f);  // another shake's steps, other draws
+    EXPECT_EQ(run(), first);
+    // The first direction is drawn as the shake starts: the view shakes from the next frame.
+    NCameraComponent::ResetShakeState();
+    NCameraComponent::StartShake(30.0f, 1.0f, 2.0f, 1.0f);
+    NCameraShakeState const& shake = NCameraComponent::GetShakeState();
+    EXPECT_NEAR(shake.offsetX * shake.offsetX / 4.0f + shake.offsetY * shake.offsetY, 1.0f, 0.01f);
+}
+
 TEST_F(CameraComponentTest, StepsEndWhateverTheIntervalOrTime) {
     float const inf = std::numeric_limits<float>::infinity();
     float const nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
-        float interval, last, now;
+        float interval, since, step;
     } const cases[] = {
-        {0.0f, -1.0f, 5.0f},         // no interval
-        {-0.1f, -1.0f, 5.0f},        // negative
-        {nan, -1.0f, 5.0f},
-        {inf, -1.0f, 5.0f},
-        {1.0f / 24.0f, -1.0f, 1e6f},  // a long pause: steps are capped
-        {1.0f / 24.0f, 3e7f, 3.1e7f}, // the interval no longer moves a time this large
-        {1.0f / 24.0f, -1.0f, nan},
-        {1.0f / 24.0f, -1.0f, inf},
+        {0.0f, 0.0f, 5.0f},          // no interval
+        {-0.1f, 0.0f, 5.0f},         // negative
+        {nan, 0.0f, 5.0f},
+        {inf, 0.0f, 5.0f},
+        {1.0f / 24.0f, 0.0f, 1e6f},  // a very long step: steps are capped
+        {1e-9f, 0.0f, 1.0f},         // an interval too small to count the time down
+        {1.0f / 24.0f, nan, 0.1f},   // a time since the last step that is no time
+        {1.0f / 24.0f, 0.0f, nan},
+        {1.0f / 24.0f, 0.0f, inf},
+        {1.0f / 24.0f, 0.0f, -1.0f},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.interval << " " << c.last << " " << c.now);
+        SCOPED_TRACE(testing::Message() << c.interval << " " << c.since << " " << c.step);
         NCameraComponent::ResetShakeState();
         NCameraShakeState& shake = NCameraComponent::GetShakeState();
         shake.stepInterval = c.interval;
-        shake.lastStepTime = c.last;
+        shake.sinceLastStep = c.since;
         shake.strength = 50.0f;
-        NCameraComponent::StepShake(c.now);  // returns
-        if (std::isfinite(c.now)) {
-            EXPECT_LE(shake.lastStepTime, c.now);
-        }
+        NCameraComponent::StepShake(c.step);  // returns
+        EXPECT_TRUE(std::isfinite(shake.sinceLastStep));
+        EXPECT_GE(shake.sinceLastStep, 0.0f);
     }
 }
 
