@@ -139,7 +139,8 @@ public:
 
     // One text-input event held until the end of the frame: a copy of the event's text.
     struct SDLTextInputMirror {
-        NString text;  // at most kTextInputBytes bytes
+        NString text;      // at most kTextInputBytes bytes
+        int32_t key = -1;  // the scancode of the key that typed it; -1 when none is known
     };
     // Bytes of text an SDL text-input event carries, its terminator included.
     static constexpr int kTextInputBytes = 32;
@@ -215,7 +216,8 @@ public:
     virtual void PreRender();       // nothing
     virtual void Render();          // draws and presents; nothing while quitting; resets a lost device instead
     virtual void PostRender();      // nothing
-    virtual void EndFrame();        // delivers the queued text input
+    virtual void EndFrame();        // delivers the queued text input, but for what the console's keys typed
+    bool IsConsoleKey(int32_t scancode) const;  // a key bound to "Utility" / "OpenConsole"
     void UpdateFrameTiming();       // gTimer and every timing field of this frame (BeginFrame's steps before the services)
     void TimeGameFrame();           // the game's side of it: game time, the step length and count, as the pause now stands
     void RunFrameServices();        // input, controls, string pool, sounds, group-1 ticks and subroutines, menus

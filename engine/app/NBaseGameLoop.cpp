@@ -18,6 +18,7 @@
 #include "NInputRecorder.h"
 #include "NLogger.h"
 #include "NMenuMgr.h"
+#include "NNamedControl.h"
 #include "NPlatformKeyTimes.h"
 #include "NQuitSignal.h"
 #include "NRenderer.h"
@@ -188,7 +189,7 @@ bool NBaseGame::PumpEvents() {
             // both come before the next read still count; the rest is read as device state.
             typingOrder.AddKey(NInputHandler::PumpedKey{event.key.keysym.scancode, event.type == SDL_KEYDOWN, platformTimeForThis ? platformTime : event.key.timestamp,
                                                         platformTimeForThis},
-                               event.key.repeat != 0, KindOfKey(event.key.keysym));
+                               event.key.repeat != 0, KindOfKey(event.key.keysym), IsConsoleKey(event.key.keysym.scancode));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -208,11 +209,14 @@ bool NBaseGame::PumpEvents() {
     // The keys and text this frame takes, in the order they came: while something takes typed text, a
     // press that types and one that does not never fall into one frame.
     static NUtilVector<NString> texts;
+    static NUtilVector<int32_t> textKeys;
     texts.setSize(0);
-    typingOrder.TakeFrame(textInputStack.count > 0, keys, texts);
+    textKeys.setSize(0);
+    typingOrder.TakeFrame(textInputStack.count > 0, keys, texts, &textKeys);
     for (uint32_t i = 0; i < texts.count; ++i) {
         SDLTextInputMirror mirror;
         mirror.text = texts[i];
+        mirror.key = i < textKeys.count ? textKeys[i] : -1;
         textInputQueue.push(mirror);
     }
     NInputHandler::NotePumpedKeys(keys.data, static_cast<int>(keys.count), otherTimes.data, static_cast<int>(otherTimes.count));
@@ -390,6 +394,11 @@ void NBaseGame::Render() {
 void NBaseGame::EndFrame() {
     textInputQueue.locked = true;
     for (uint32_t i = 0; i < textInputQueue.count; ++i) {
+        // The console's keys type nothing: the character of the key that opens or closes the console is
+        // no part of its line, whenever its text comes (with the press, a pump later, or with a held key's
+        // repeats), and a binding that types nothing (the second key, a pad's button) leaves what is typed
+        // after it whole.
+        if (IsConsoleKey(textInputQueue[i].key)) continue;
         SDL_Event event;
         memset(&event, 0, sizeof(event));
         event.type = SDL_TEXTINPUT;
@@ -403,6 +412,20 @@ void NBaseGame::EndFrame() {
 }
 
 // ---- Text input -----------------------------------------------------------------------------------
+
+bool NBaseGame::IsConsoleKey(int32_t scancode) const {
+    if (scancode < 0) return false;
+    static NHashedString const utilityGroup("Utility");
+    static NHashedString const openConsoleControl("OpenConsole");
+    NControlConfig const* const controls = NControlConfig::PeekInstance();
+    NNamedControl const* const control = controls != nullptr ? controls->GetNamedControl(utilityGroup, openConsoleControl) : nullptr;
+    if (control == nullptr) return false;
+    for (uint32_t i = 0; i < control->effectiveInputs.count; ++i) {
+        NDefinedInput const& input = control->effectiveInputs[i];
+        if (input.kind == NDefinedInput::kKindButton && input.source == NDefinedInput::kButtonKey && input.index == scancode) return true;
+    }
+    return false;
+}
 
 void NBaseGame::DispatchTextEditing(SDL_Event const& event) {
     if (textInputStack.count == 0) return;

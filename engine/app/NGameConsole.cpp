@@ -91,7 +91,7 @@ bool KeyHeld(NInputHandler const* input, int scancode) { return input->current.k
 }  // namespace
 
 NGameConsole::NGameConsole()
-    : skipNextText(true), open(false), cursor(0), length(0), cycle(0), lastEditTime(0.0f), browse(kNotBrowsing), typed(false), backdrop(nullptr),
+    : open(false), cursor(0), length(0), cycle(0), lastEditTime(0.0f), browse(kNotBrowsing), typed(false), backdrop(nullptr),
       host(nullptr) {
     std::memset(output, 0, sizeof(output));
     std::memset(memory, 0, sizeof(memory));
@@ -217,8 +217,6 @@ void NGameConsole::Toggle() {
     if (open) {
         if (length == 0) browse = kNotBrowsing;
         RestartBlink();
-        // The key that opened the console also produces a text event, which must not land in the line.
-        skipNextText = true;
         if (host != nullptr) host->RegisterTextInput(this);
         if (backdrop != nullptr) backdrop->SetVisible(true);
     } else {
@@ -364,10 +362,6 @@ void NGameConsole::OnTextEditing(char const* text, int start, int editLength) {
 }
 
 void NGameConsole::OnTextInput(char const* text) {
-    if (skipNextText) {
-        skipNextText = false;
-        return;
-    }
     InsertText(text, CLength(text));
     RestartBlink();
     typed = true;

@@ -8,6 +8,7 @@
 // be typed: control bytes and the inline-image marker are not taken into it, so that a memory line
 // always fits one line of the memory file.
 //
+// It takes whatever text it is given: the application keeps the text of the console's own keys from it.
 // The console reaches the application through NGameConsoleHost (the application implements it). It
 // belongs to the main thread, except Print, which the events-service client also calls from an HTTP
 // thread: the output lines are guarded by their own lock.
@@ -73,7 +74,6 @@ public:
     static constexpr int kKeyLeftCtrl = 224;
     static constexpr int kKeyRightCtrl = 228;
 
-    bool skipNextText;                              // the next text-input event is swallowed (set on opening)
     bool open;
     char output[kLineCount][kOutputLineBytes + 1];  // line 0 the oldest, 23 the newest
     char memory[kLineCount][kMaxLineLength + 1];    // slot 23 the most recent; empty slots are empty strings

@@ -6,11 +6,13 @@
 // one that does not (Enter, Backspace, the arrows) must not fall into one frame, or Enter is handled
 // before the letter typed just before it. While something takes typed text, the first press of the other
 // kind after typing (or after typed text) waits for the next frame, and everything after it waits with it.
-// Modifier keys neither type nor act on their own, and belong to either kind.
+// Modifier keys neither type nor act on their own, and belong to either kind. A key that types but acts all
+// the same (the console's key, whose character is no one's) counts as one that does not type.
 //
 // Text comes after the press of its own key, sometimes a pump later (an input method's commit). A press
 // that should type is owed its text: whenever the text comes it is put right after its press. A press
-// whose text has not come by the end of the next pump is owed nothing more. Main thread only.
+// whose text has not come by the end of the next pump is owed nothing more. Each text is known by the key
+// that typed it: its press, or the held key whose repeat came right before it. Main thread only.
 
 #include "NInputHandler.h"
 #include "NString.h"
@@ -28,12 +30,13 @@ public:
     };
 
     // A key event as the pump took it; repeat for the platform's automatic repeat of a held key, which
-    // changes nothing.
-    void AddKey(NInputHandler::PumpedKey const& key, bool repeat, KeyKind kind);
+    // changes nothing; acts for a key that acts whatever it types (its text is still known as its own).
+    void AddKey(NInputHandler::PumpedKey const& key, bool repeat, KeyKind kind, bool acts = false);
     void AddText(NString const& text);  // one text-input event
     // Appends to keys and texts, in order, what this frame takes; the rest waits for the next call. With
-    // hold false (nothing takes typed text) everything is taken.
-    void TakeFrame(bool hold, NUtilVector<NInputHandler::PumpedKey>& keys, NUtilVector<NString>& texts);
+    // hold false (nothing takes typed text) everything is taken. textKeys, when given, gets the scancode of
+    // the key that typed each text (-1 where none is known), in the order of texts.
+    void TakeFrame(bool hold, NUtilVector<NInputHandler::PumpedKey>& keys, NUtilVector<NString>& texts, NUtilVector<int32_t>* textKeys = nullptr);
     uint32_t WaitingCount() const { return items.count; }
 
 private:
@@ -43,10 +46,12 @@ private:
         bool press = false;      // a key going down, not a repeat
         KeyKind kind = kKeyActs;
         bool typed = false;      // a press whose text came (a key that types where none was expected too)
+        bool acts = false;       // a press that acts whatever it types
         NString text;
+        int32_t textKey = -1;    // a text's: the scancode of the key that typed it, -1 when none is known
     };
-    static bool Types(Item const& item) { return item.kind == kKeyTypes || item.typed; }
+    static bool Types(Item const& item) { return !item.acts && (item.kind == kKeyTypes || item.typed); }
 
     NUtilVector<Item> items;
-    int owedByTaken = 0;  // presses the last frame took that are still owed their text
+    NUtilVector<int32_t> owedByTaken;  // the scancodes of the presses the last frame took that are still owed their text
 };

@@ -91,13 +91,14 @@ TEST(TypedTextEndToEnd, EveryCharacterTypedReachesTheConsoleOnceInOrderAtTenFram
 // A key event or a text event, pushed into SDL's queue as a key press makes them (SDL stamps each with its
 // own clock).
 struct Typed {
-    enum Kind { kDown, kUp, kText } kind;
+    enum Kind { kDown, kUp, kText, kRepeat } kind;
     SDL_Scancode key;
     char const* text;
 };
 Typed Down(SDL_Scancode key) { return {Typed::kDown, key, nullptr}; }
 Typed Up(SDL_Scancode key) { return {Typed::kUp, key, nullptr}; }
 Typed Text(char const* text) { return {Typed::kText, SDL_SCANCODE_UNKNOWN, text}; }
+Typed Repeat(SDL_Scancode key) { return {Typed::kRepeat, key, nullptr}; }  // the platform's repeat of a held key
 
 // Each letter of the word pressed, typed and let go, in one batch.
 std::vector<Typed> Word(char const* word) {
@@ -119,6 +120,17 @@ std::vector<Typed> Join(std::vector<std::vector<Typed>> const& pieces) {
 
 void Push(std::vector<Typed> const& events) {
     for (Typed const& e : events) {
+        if (e.kind == Typed::kRepeat) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.repeat = 1;
+            event.key.keysym.scancode = e.key;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(e.key);
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            continue;
+        }
         if (e.kind != Typed::kText) {
             ASSERT_TRUE(test_support::PushKey(e.key, e.kind == Typed::kDown)) << SDL_GetError();
             continue;
@@ -238,6 +250,64 @@ TEST(TypedTextEndToEnd, KeysAndTextAreTakenInTheOrderTheyCameAtTenFramesASecond)
         for (int pass = 0; pass < 3; ++pass) SlowPass(game);
         EXPECT_FALSE(menu->entry->editing);
         EXPECT_EQ(std::string(menu->entry->committed.text), c.committed);
+    }
+}
+
+// The console's keys, however a player meets them, type nothing into its line: the console opened, "ab"
+// typed, closed and opened again holds "ab". The console key with its text in the batch of its press or in
+// the pump after it, held until the platform repeats it (each repeat typing its character again), the
+// console's second key (the one at its place on a Japanese keyboard), which types nothing, and the letters
+// typed in the batch of the press that closes it (the press then waits for the next frame, as Enter does).
+// Before, the console swallowed the first text after it opened, whoever typed it, and took no text in the
+// frame it closed in: a held key's repeats went into the line, after the second key the first letter typed
+// was lost, and so were the letters typed in the closing frame.
+TEST(TypedTextEndToEnd, TheConsolesKeysTypeNothingIntoItsLineHoweverTheyOpenAndCloseIt) {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (the test command provides a virtual one)";
+    WholeProgramRun run("vork_console_keys");
+    ASSERT_NO_FATAL_FAILURE(run.Start(std::string("FixedGameFPS: 60\r\n\r\n") + test_support::kSmallWindowVideo));
+    NBaseGame* const game = run.game;
+    constexpr SDL_Scancode kGrave = SDL_SCANCODE_GRAVE;
+    using Passes = std::vector<std::vector<Typed>>;  // the events pushed before each pass
+    auto const then = [](Passes first, Passes const& next) {
+        first.insert(first.end(), next.begin(), next.end());
+        return first;
+    };
+    Passes const plain = {{Down(kGrave), Text("`")}, {Up(kGrave)}};
+    Passes const late = {{Down(kGrave)}, {Text("`"), Up(kGrave)}};
+    Passes const held = {{Down(kGrave), Text("`")}, {Repeat(kGrave), Text("`")}, {Repeat(kGrave), Text("`"), Up(kGrave)}};
+    Passes const second = {{Down(SDL_SCANCODE_LANG5)}, {Up(SDL_SCANCODE_LANG5)}};
+    struct Case {
+        char const* name;
+        Passes open;          // what opens the console (and opens it again)
+        Passes typeAndClose;  // "ab" typed, and what closes it
+    };
+    Case const cases[] = {
+        {"the console key, its text with the press", plain, then({Word("ab")}, plain)},
+        {"the console key, its text a pump after the press", late, then({Word("ab")}, late)},
+        {"the console key held until it repeats", held, then({Word("ab")}, held)},
+        {"the console's second key, which types nothing", second, then({Word("ab")}, second)},
+        {"the letters and the closing press in one batch", plain, {Join({Word("ab"), {Down(kGrave), Text("`")}}), {Up(kGrave)}}},
+    };
+    auto const press = [&](Passes const& passes) {
+        for (std::vector<Typed> const& pass : passes) {
+            ASSERT_NO_FATAL_FAILURE(Push(pass));
+            SlowPass(game);
+        }
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(game->console.IsOpen());
+        ASSERT_NO_FATAL_FAILURE(press(c.open));
+        ASSERT_TRUE(game->console.IsOpen()) << "it opens the console";
+        EXPECT_STREQ(game->console.GetEditLine(), "") << "and types nothing";
+        ASSERT_NO_FATAL_FAILURE(press(c.typeAndClose));
+        SlowPass(game);  // a press that waited is taken
+        ASSERT_FALSE(game->console.IsOpen()) << "it closes the console";
+        ASSERT_NO_FATAL_FAILURE(press(c.open));
+        ASSERT_TRUE(game->console.IsOpen());
+        EXPECT_STREQ(game->console.GetEditLine(), "ab") << "the line as it was left";
+        ASSERT_NO_FATAL_FAILURE(EmptyEditLine(game));
+        ASSERT_NO_FATAL_FAILURE(press(plain));
     }
 }
 

@@ -125,12 +125,12 @@ TEST_F(GameConsoleTest, ALongPrintedLineIsCutAtACharacterBoundary) {
     EXPECT_EQ(std::string(console.GetOutputLine(22)), std::string(255, 'a'));  // the line before is intact
 }
 
-TEST_F(GameConsoleTest, TheKeyThatOpensTheConsoleDoesNotTypeAndOpenHoldsOnePause) {
+// The text of the key that opened it never reaches the console: the application keeps it back (see
+// NBaseGameTypedText_test.cpp). The first text the console is given is typed.
+TEST_F(GameConsoleTest, AnOpenConsoleTakesTheTextItIsGivenAndHoldsOnePause) {
     console.Toggle();
     EXPECT_TRUE(console.IsOpen());
     EXPECT_EQ(host.receivers.size(), 1u);
-    Type("`");  // the text event of the key that opened it
-    EXPECT_STREQ(console.GetEditLine(), "");
     Type("ab");
     EXPECT_STREQ(console.GetEditLine(), "ab");
     console.Toggle();
@@ -138,12 +138,12 @@ TEST_F(GameConsoleTest, TheKeyThatOpensTheConsoleDoesNotTypeAndOpenHoldsOnePause
     EXPECT_TRUE(host.receivers.empty());
     EXPECT_EQ(host.pauses, (std::vector<bool>{true, false}));
     console.Toggle();
-    Type("`");
     EXPECT_STREQ(console.GetEditLine(), "ab");  // the line survives closing
+    Type("c");
+    EXPECT_STREQ(console.GetEditLine(), "abc");
 }
 
 TEST_F(GameConsoleTest, TheEditLineHoldsAtMostNinetySixBytesOfWholeCharacters) {
-    console.skipNextText = false;
     Type(std::string(95, 'x').c_str());
     Type("\xC3\xA9");  // two bytes where one is left: dropped whole
     EXPECT_EQ(console.length, 95);
@@ -160,7 +160,6 @@ TEST_F(GameConsoleTest, TheEditLineHoldsAtMostNinetySixBytesOfWholeCharacters) {
 }
 
 TEST_F(GameConsoleTest, ControlBytesAndMultiByteCharactersAreEditedWhole) {
-    console.skipNextText = false;
     Type("a\r\n\x01" "b\xE2\x82\xAC" "c");  // a, three control bytes, b, the euro sign, c
     EXPECT_STREQ(console.GetEditLine(), "ab\xE2\x82\xAC" "c");
     Press(NGameConsole::kKeyLeft);
@@ -175,7 +174,6 @@ TEST_F(GameConsoleTest, ControlBytesAndMultiByteCharactersAreEditedWhole) {
 }
 
 TEST_F(GameConsoleTest, PasteTakesTheFirstNonBlankClipboardLineCutToTheLine) {
-    console.skipNextText = false;
     sClipboard = "  \n   " + std::string(100, 'p') + "  \nsecond";
     Press({NGameConsole::kKeyLeftCtrl, NGameConsole::kKeyV});
     EXPECT_EQ(std::string(console.GetEditLine()), std::string(96, 'p'));
@@ -187,7 +185,6 @@ TEST_F(GameConsoleTest, PasteTakesTheFirstNonBlankClipboardLineCutToTheLine) {
 }
 
 TEST_F(GameConsoleTest, ReturnRunsTheLineEchoesItRemembersItAndSavesTheMemory) {
-    console.skipNextText = false;
     Run("set  Video FXAA 2");
     EXPECT_EQ(host.ran, (std::vector<std::string>{"set|Video|FXAA|2"}));
     EXPECT_STREQ(console.GetOutputLine(23), "> set  Video FXAA 2");
@@ -205,7 +202,6 @@ TEST_F(GameConsoleTest, ReturnRunsTheLineEchoesItRemembersItAndSavesTheMemory) {
 }
 
 TEST_F(GameConsoleTest, TheMemoryKeepsTheLast24DistinctLinesIgnoringCase) {
-    console.skipNextText = false;
     Run("show a");
     Run("quit");
     Run("SHOW A");
@@ -221,7 +217,6 @@ TEST_F(GameConsoleTest, TheMemoryKeepsTheLast24DistinctLinesIgnoringCase) {
 }
 
 TEST_F(GameConsoleTest, UpAndDownBrowseTheMemoryAndWrapAround) {
-    console.skipNextText = false;
     Run("first");
     Run("second");
     Run("third");
@@ -243,7 +238,6 @@ TEST_F(GameConsoleTest, UpAndDownBrowseTheMemoryAndWrapAround) {
 }
 
 TEST_F(GameConsoleTest, CompletionOffersTheBestMatchAndTabCyclesThroughAll) {
-    console.skipNextText = false;
     Type("res");
     ASSERT_EQ(console.matches.count, 3u);
     EXPECT_STREQ(console.matches[0].name.GetString(), "reset");  // begins with the word, shortest
@@ -269,7 +263,6 @@ TEST_F(GameConsoleTest, CompletionOffersTheBestMatchAndTabCyclesThroughAll) {
 }
 
 TEST_F(GameConsoleTest, CommandsUsedRecentlyRankFirst) {
-    console.skipNextText = false;
     Run("setres 640x480");
     Run("resetall Video");
     Type("res");
@@ -290,7 +283,6 @@ TEST_F(GameConsoleTest, CommandsUsedRecentlyRankFirst) {
 }
 
 TEST_F(GameConsoleTest, SavingClosesGapsAndLoadingPutsTheLinesFirst) {
-    console.skipNextText = false;
     Run("set ShowFPS true");
     Run("slomo 0.5");
     Run("show DevMode");
