@@ -126,13 +126,16 @@ bool AttractMode::ReplayAboutToBegin() {
 bool AttractMode::Update(float time, float dt) {
     bool const running = NTimedSubroutine::Update(time, dt);
     float const t = elapsedTime;
-    if (t >= kFadeSeconds && SkipPressed()) finished = true;
+    NBaseGame* const game = Game();
+    // The keys of a pause (the developer's console open over the showing) are not the showing's: Enter there
+    // runs the console's line.
+    bool const paused = game != nullptr && game->IsPaused();
+    if (t >= kFadeSeconds && !paused && SkipPressed()) finished = true;
     NSubPalMgr::GetInstance()->SetFadeLevel(FadeLevelAt(t, timeLimit));
     if (starting && ReplayAboutToBegin()) {
         starting = false;
         if (FrontEndServices const& links = GetFrontEndServices(); links.spawnPendingEntityInstances != nullptr) links.spawnPendingEntityInstances();
     }
-    NBaseGame* const game = Game();
     if (game != nullptr) game->pauseMenuSuppressed = true;
     NInputRecorder const* const recorder = NInputRecorder::PeekInstance();
     bool const playing = recorder != nullptr && recorder->mode == NInputRecorder::kPlaying && recorder->playing;

@@ -547,6 +547,28 @@ TEST_F(FrontendTitleTest, ARecordedDemonstrationStartsFromTheIdlePromptAndAKeySt
     QuenorTitleScreenMenu::AttractRecordings.setSize(0);
 }
 
+// Keys typed at the console over a demonstration are the console's: Enter runs the line and leaves the
+// showing going; once the console is closed, Enter ends it.
+TEST_F(FrontendTitleTest, EnterAtTheConsoleOverADemonstrationRunsTheLineAndLeavesTheShowingGoing) {
+    std::string const folder = userDir.Join("demo/");
+    NUtilVector<RecEvent> events;
+    events.push(RecEvent(0, 0.0f, 600));
+    events.push(RecEvent(0, 0.0f, 601));
+    std::vector<uint8_t> const bytes = NInputRecorder::EncodeFile(1.0f / 60.0f, events);
+    ASSERT_TRUE(WriteFileBytes(folder + "TestDemo.nir", std::string(bytes.begin(), bytes.end())));
+    ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
+    NStreamMgr::GetInstance()->AddFolder(folder.c_str());
+    NSubroutineMgr::GetInstance()->AddSubroutine(new AttractMode(NString("TestDemo")), NHashedString(AttractMode::kName), 0);
+    auto attract = [] { return dynamic_cast<AttractMode*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(AttractMode::kName))); };
+    ASSERT_TRUE(RunUntil([&] { return attract() != nullptr && attract()->elapsedTime >= 1.0f; }, 600)) << "past the fade in";
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("version", SDL_SCANCODE_GRAVE));
+    EXPECT_NE(ConsoleLine().find("0."), std::string::npos) << "the line ran: " << ConsoleLine();
+    RunUntil([] { return false; }, 30);
+    EXPECT_NE(attract(), nullptr) << "Enter at the console ended the demonstration";
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntil([&] { return attract() == nullptr; }, 10)) << "Enter with the console closed did not end it";
+}
+
 TEST_F(FrontendTitleTest, ADemonstrationWithoutItsRecordingEndsByItselfAndReturnsToTheTitle) {
     ASSERT_NO_FATAL_FAILURE(OpenTitle(""));
     NSubroutineMgr::GetInstance()->AddSubroutine(new AttractMode(NString("NoSuchDemo")), NHashedString(AttractMode::kName), 0);
