@@ -95,18 +95,6 @@ protected:
         return LandsInPlay();
     }
 
-    // Escape, the pause menu's Title, Yes to its question: the title.
-    void BackToTheTitle() {
-        Tap(SDL_SCANCODE_ESCAPE);
-        ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
-        ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Title")) << "the pause menu offers the title";
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
-        ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_LEFT, "Yes")) << "the question before the title";
-        Tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled() && MenusAtRest(); })) << "Yes leads to the title";
-    }
-
     // The shipped demonstration kept where the console keeps the recordings it makes: its controls in the user
     // folder, the state it begins from as a saved game of the last player profile.
     void KeepTheShippedDemonstrationAsTheConsoles() {
@@ -166,7 +154,7 @@ TEST_P(NewGameAfterDemonstration, DrawsItsLandsFromItsOwnSeed) {
         before = PlayANewGame();
         ASSERT_FALSE(HasFailure());
         ASSERT_EQ(before.seed, static_cast<uint32_t>(c.fixedSeed));
-        ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+        ASSERT_NO_FATAL_FAILURE(BackToTheTitleByThePauseMenu());
     }
 
     Lands const shown = ShowTheDemonstration();

@@ -148,8 +148,6 @@ protected:
 
     static QuenorTitleScreenMenu* Title() { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); }
     static ThreeSlot* Slots() { return static_cast<ThreeSlot*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(ThreeSlot::kSubroutineName))); }
-    // The menu manager at rest: its fades played out and nothing queued to open.
-    static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
 
     std::pair<float, int> carried;
 };
@@ -203,15 +201,7 @@ TEST_F(QuenorGameRoad, AfterTheEndingEveryTitlePlaysItsOwnTuneAlone) {
     std::string const main = background_tune::MainTuneOf(*game, 0);
     EXPECT_TRUE(RunUntil([&] { return background_tune::Playing(*game) == main; }, 120)) << "the first land's main tune, " << main;
 
-    // Escape, the pause menu's Title, Yes to its question: the title.
-    Tap(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
-    ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Title")) << "the pause menu offers the title";
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
-    ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_LEFT, "Yes")) << "the question before the title";
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); }, 1200)) << "Yes leads to the title";
+    ASSERT_NO_FATAL_FAILURE(BackToTheTitleByThePauseMenu());
     {
         SCOPED_TRACE("the title the pause menu leads to");
         ExpectTheTitlesTuneAlone();

@@ -19,6 +19,7 @@
 #include "NRenderer.h"
 #include "NStreamMgr.h"
 #include "QuenorGame.h"
+#include "QuenorTitleScreenMenu.h"
 #include "support/LoadedLibraries.h"
 #include "support/LoopBudget.h"
 #include "support/PushedKeys.h"
@@ -109,10 +110,23 @@ protected:
         for (int i = 0; i < 8 && menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() != NHashedString(id); ++i) Tap(key);
         return menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() == NHashedString(id);
     }
+    // The menu manager at rest: its fades played out and nothing queued to open.
+    static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
+    // From play back to the title by the keys: Escape, the pause menu's Title, Yes to its question, until the
+    // title has settled.
+    void BackToTheTitleByThePauseMenu() {
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
+        ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Title")) << "the pause menu offers the title";
+        Tap(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
+        ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_LEFT, "Yes")) << "the question before the title";
+        Tap(SDL_SCANCODE_RETURN);
+        auto const title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); };
+        ASSERT_TRUE(RunUntil([&] { return title() != nullptr && title()->IsSettled() && MenusAtRest(); })) << "Yes leads to the title";
+    }
     // Text typed at the keyboard: SDL's text event, as a key that types a character sends after its press.
     static void PushText(char const* text) {
-        // The program keeps one text event per time stamp: let the millisecond clock move on.
-        SDL_Delay(2);
         SDL_Event event;
         SDL_zero(event);
         event.type = SDL_TEXTINPUT;

@@ -40,9 +40,6 @@ protected:
         ASSERT_TRUE(RunUntil([] { return Title() != nullptr && Title()->IsSettled(); })) << "the title never settled";
     }
 
-    // The menu manager at rest: its fades played out and nothing queued to open.
-    static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
-
     // From the settled title: a press into its menu when it shows its prompt, Play, then the save-slot screen
     // once it takes input.
     void OpenSaveSlots() {
