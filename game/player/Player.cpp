@@ -526,6 +526,11 @@ void Player::OnDied(NEntity* entity, NHandle) {
 }
 
 bool Player::FilterDamage(NEntity*, NHandle, bool verdict, bool, NHashedString type) {
+    // Nothing hurts the hero while a level's opening holds his keys: the title card hides the scene and the
+    // intro fades it back in, and the foes run on through both. A restart after a death begins where he fell,
+    // beside the foe that felled him (a boss alive in his shut arena struck the unseen hero), who could neither
+    // see the blow nor step away from it. The foes are left to move as they do: only the blow is refused.
+    if (IsLevelOpeningRunning()) return false;
     // A kill by a hazard or the sending back to a checkpoint gets through any invulnerability.
     static NHashedString const instaKill("InstaKill"), respawn("Respawn");
     return verdict || type == instaKill || type == respawn;

@@ -76,6 +76,7 @@ bool PlayerBase::IsStagingRunning() {
     // The save-slot screen's preview character stands on its slot and only shows its walk.
     return AnyRunning({"Death and Dying", "Game Over Card", "Level Title Card", "Level Intro", "Level Complete Outro", "Ending Sequence", "Three Slot"});
 }
+bool PlayerBase::IsLevelOpeningRunning() { return AnyRunning({"Level Title Card", "Level Intro"}); }
 void PlayerBase::DriveMainCamera() {
     NCameraComponent* const component = GetComponent<NCameraComponent>();
     PlayerGameLinks const& links = GetPlayerGameLinks();

@@ -55,6 +55,7 @@ public:
     static bool IsTransitionRunning();
     static bool IsIntroSplashRunning();
     static bool IsStagingRunning();  // one of the staged sequences is running
+    static bool IsLevelOpeningRunning();  // the level's title card or the intro after it is running
     static bool AnyMenuOpen();       // the menu manager holds a menu
 
     // Puts the player at the best entry candidate, or at the named checkpoint entity, then onto the floor.

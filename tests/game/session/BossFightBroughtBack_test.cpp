@@ -13,11 +13,13 @@
 // blow landed and the land's tune played where the boss's had.
 // And with game over switched off (the developer's "nogameover"), the hero who falls to the Magistrate's
 // blows, walked into him by the keys, restarts the level in the arena, which stays shut under the boss's
-// tune while the Magistrate lives; before, the restart opened the arena and played the land's tune.
+// tune while the Magistrate lives; before, the restart opened the arena and played the land's tune. No blow
+// of his lands while the restart's title card hides the scene and its intro fades it in, the hero's keys held.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -300,7 +302,17 @@ TEST_F(BossFightBroughtBack, ALevelRestartedInTheMagistratesArenaGoesOnShutUnder
     for (SDL_Scancode const key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT, SDL_SCANCODE_X}) EXPECT_TRUE(test_support::PushKey(key, false));
     ASSERT_TRUE(died) << "the Magistrate's blows end the hero's life";
     ASSERT_TRUE(RunUntil([] { return road::Running("Level Title Card"); }, 75)) << "the level restarts from its title card";
-    ASSERT_TRUE(RunUntil([] { return !road::Running("Level Title Card") && !road::Running("Level Intro"); }, 150)) << "the level's opening ends";
+    // The card hides the scene and the intro fades it back in, the hero's keys held through both, next to the
+    // Magistrate alive: no blow of his lands then. Before, he struck the unseen hero from 6 to 4.
+    NHealthComponent const* const health = game->PlayerEntity->GetComponent<NHealthComponent>();
+    float const refilled = health->Health;
+    float lowest = refilled;
+    ASSERT_TRUE(RunUntil([&] {
+        lowest = std::min(lowest, health->Health);
+        return !road::Running("Level Title Card") && !road::Running("Level Intro");
+    }, 150)) << "the level's opening ends";
+    EXPECT_EQ(refilled, health->MaxHealth) << "the restart gives the hero his health back";
+    EXPECT_EQ(lowest, refilled) << "a blow landed while the level's opening hid the scene or held the hero";
     game->RunPass();
     test_support::SaveFrameForViewing("restarted_in_the_arena", NRenderer::GetInstance()->backBufferWidth, NRenderer::GetInstance()->backBufferHeight);
 
