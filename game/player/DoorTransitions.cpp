@@ -55,6 +55,7 @@ bool DoorTransition::Update(float time, float dt) {
 
 void DoorTransition::Deinit(bool stopped) {
     NTimedSubroutine::Deinit(stopped);
+    if (Abandoned) return;
     ApplyProgress(kLength);
     SetFade(0.0f);
     FinishRoom();

@@ -23,12 +23,15 @@ public:
     RoomCoord DestRoom;
     NHashedString DestCheckpoint;
     float LastTime = -1.0f;  // the elapsed time of the previous step
+    // Set when the session it leads through is torn down: its end then neither travels nor builds the room,
+    // which belong to that session, not to the one that takes its place.
+    bool Abandoned = false;
 
     DoorTransition(NHashedString map, RoomCoord room, NHashedString checkpoint);
     ~DoorTransition() override;
 
     void Init() override;
-    void Deinit(bool stopped) override;  // a door stopped early still travels; the fade ends at 0
+    void Deinit(bool stopped) override;  // a door stopped early still travels (unless abandoned); the fade ends at 0
     bool Update(float time, float dt) override;
     void ApplyProgress(float t);  // travels once when t first reaches kTravelTime, then sets the fade
     static float FadeLevelAt(float t);  // 0 the normal picture, 1 black

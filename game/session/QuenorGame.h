@@ -425,7 +425,12 @@ public:
     void Exit() override;      // lets the music stream go, then the engine's exit
     void ClearGameState(bool full) override;  // full: the player and the room-load state too
     bool StartGame() override; // forgets the campaign's dynamic-entity records, hides the tuner; true
-    void TearDownSession();    // every session entity and the world's campaign data, before a save is loaded into place
+    // Every session entity, its room-load state, the sequences of its play (see QuenorGameSaves.cpp) and the
+    // world's campaign data, before a save is loaded into place.
+    void TearDownSession();
+    // A sequence that closes the session runs (the death, the game-over card, the ending): its end writes what
+    // came of the session into the slot, so no save may be brought in over it until then.
+    static bool IsSessionClosing();
     void ForgetCampaignMaps();  // the generated lands and their layouts' starts: the next travel draws them from the seed
     // The slot's summary from its "defaultsave"; the empty summary when the save is missing, damaged or too old.
     void GetSaveSlotSummary(SaveSlotSummary& out, NHashedString profile);
@@ -441,7 +446,8 @@ public:
     bool WriteSavedGame(NHashedString savedGameName, bool overwrite);
     bool QuickSave();  // every live entity saved, then "quicksave"; false when it could not be written
     // The session torn down, "quicksave" read into the store, the world entity restored from it. A quick save
-    // that cannot be read, or holds no place in a campaign, leaves the session as it was (logged, false).
+    // that cannot be read, or holds no place in a campaign, or one asked for while the session closes, leaves
+    // the session as it was (logged, false).
     bool QuickLoad();
     // The saved game of CurrentProfile (or of the profile given) can be read and its world entity names a
     // place in a campaign to go on from: a session may be torn down for it.

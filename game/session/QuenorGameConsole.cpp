@@ -43,7 +43,6 @@
 #include "NSubroutineMgr.h"
 #include "NTextCode.h"
 #include "Player.h"
-#include "Staging_Ending.h"
 #include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
@@ -207,6 +206,11 @@ void ConsoleForceLoad(NUtilVector<char*>&, void*) {
 
 void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
     QuenorGame* const game = ConsoleGame();
+    // The death, the game-over card or the ending would close the session rebuilt in this one's place.
+    if (QuenorGame::IsSessionClosing()) {
+        Print(NString("The session is closing; nothing was rebuilt."));
+        return;
+    }
     // The session is torn down only for a test save that can take its place: one that cannot be read, or
     // holds no place in a campaign (none written yet, or written with no game under way), would leave a
     // screen with no room and no hero.
@@ -361,11 +365,6 @@ bool NoGameInPlay(QuenorGame const& game) {
     return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
 }
 
-// The sequences that close the player's session and write what came of it into the slot when they end: the
-// hero's death before the game over, the game-over card, the ending. A replay taken into the session before
-// then would carry that off (the loss, or the ending reached) and have its own written in its place.
-char const* const kClosingSequences[] = {"Death and Dying", "Game Over Card", Staging_Ending::kName};
-
 enum class AttractStage {
     kFrontEnd,  // shown as the title shows its demonstrations
     kInPlay,    // replayed in the session, which it takes the place of
@@ -376,16 +375,16 @@ enum class AttractStage {
 // screen, a demonstration showing, or no screen at all, every one put away); in the game in play; or not
 // yet, while the start-up's splashes (the logo, the story's cards) run or a screen is on its way (the title
 // after a game over), whose start would stop the showing or draw over it, and while a sequence closes the
-// player's session.
+// player's session: the hero's death before the game over, the game-over card, the ending. A replay taken
+// into the session before then would carry that off (the loss, or the ending reached) and have its own
+// written in its place.
 AttractStage WhereAttractPlays(QuenorGame const& game) {
     if (NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance()) {
         for (uint32_t i = 0; i < subroutines->records.count; ++i) {
             NSubroutineMgr::NSubroutineRecord const* const record = subroutines->records[i];
             if (record != nullptr && dynamic_cast<NDefaultSplashCinematic const*>(record->subroutine) != nullptr) return AttractStage::kNotYet;
         }
-        for (char const* sequence : kClosingSequences) {
-            if (subroutines->IsSubroutineRunning(NHashedString(sequence))) return AttractStage::kNotYet;
-        }
+        if (QuenorGame::IsSessionClosing()) return AttractStage::kNotYet;
         if (subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName))) return AttractStage::kFrontEnd;
     }
     if (game.ActiveThreeSlot != nullptr) return AttractStage::kFrontEnd;
@@ -487,6 +486,12 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
     if (strcasecmp(action, "record") == 0) {
         if (NoGameInPlay(*game)) {
             Print(NString("There is no game in play to record: start one (Play), then \"attract record\" it."));
+            return;
+        }
+        // The recording starts from the session brought back from its saved state, which the death, the
+        // game-over card or the ending under way would close.
+        if (QuenorGame::IsSessionClosing()) {
+            Print(NString("The game in play is closing; nothing is recorded."));
             return;
         }
         NEntityFactory::SaveAllEntities();

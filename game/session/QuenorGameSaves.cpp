@@ -8,6 +8,7 @@
 
 #include "QuenorGame.h"
 
+#include "DoorTransitions.h"
 #include "DynEntRecComponent.h"
 #include "NAudioMgr.h"
 #include "NDefFileNode.h"
@@ -26,6 +27,8 @@
 #include "SaveSlotSummary.h"
 #include "SessionCounters.h"
 #include "Staging_BossIntro.h"
+#include "Staging_Common.h"
+#include "Staging_Ending.h"
 #include "SuccessionComponent.h"
 #include "ThreeSlotNotices.h"
 #include "WorldComponent.h"
@@ -35,6 +38,32 @@ namespace {
 
 // The persistent entities a session makes by name; the tear-down destroys them.
 char const* const kSessionEntityNames[] = {"Session Entity", "World Loot Entity", "Proc Gen Entity", "Session Event Entity"};
+
+// The sequences of a session's play, which carry nothing of it when they end: a boss's entrance, the level's
+// opening (its title card, then the intro) and its close, the room scroll and the door's fade. Each belongs to
+// the session it ran in; left running over the one a restore brings in, it went on there: the card held the
+// hero's keys and the room faded, the outro travelled to the next land and respawned the hero, the scroll put
+// the hero back where the old one stood, the door loaded its room.
+char const* const kPlaySequences[] = {Staging_BossIntro::kName, "Level Title Card", "Level Intro", "Level Complete Outro", "Room Transition", "Door Transition"};
+
+// The sequences that close a session and write what came of it into the slot as they end.
+char const* const kClosingSequences[] = {"Death and Dying", "Game Over Card", Staging_Ending::kName};
+
+// Ends the sequences of the session's play, each as a sequence stopped from outside ends, but for the door's,
+// which is abandoned (its destination is the old session's). Whether any was running.
+bool EndPlaySequences() {
+    NSubroutineMgr* const subroutines = NSubroutineMgr::PeekInstance();
+    if (subroutines == nullptr) return false;
+    bool ended = false;
+    for (char const* name : kPlaySequences) {
+        NHashedString const sequence(name);
+        if (!subroutines->IsSubroutineRunning(sequence)) continue;
+        if (DoorTransition* const door = dynamic_cast<DoorTransition*>(subroutines->FindSubroutine(sequence))) door->Abandoned = true;
+        subroutines->StopSubroutine(sequence);
+        ended = true;
+    }
+    return ended;
+}
 
 char const* NameText(NHashedString const& name) {
     char const* const text = name.GetString();
@@ -214,13 +243,24 @@ bool QuenorGame::StartGame() {
     return true;
 }
 
+bool QuenorGame::IsSessionClosing() {
+    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
+    if (subroutines == nullptr) return false;
+    for (char const* sequence : kClosingSequences) {
+        if (subroutines->IsSubroutineRunning(NHashedString(sequence))) return true;
+    }
+    return false;
+}
+
 void QuenorGame::TearDownSession() {
-    // A boss's entrance belongs to the session it ran in: left running, it would go on over the one that takes
-    // this one's place (its banner up, the game slowed, every shooter's fire held), while the boss brought
-    // back makes an entrance of its own. Ended while the player it turned the camera of is still here.
-    NSubroutineMgr* const subroutines = NSubroutineMgr::PeekInstance();
-    NHashedString const entrance(Staging_BossIntro::kName);
-    if (subroutines != nullptr && subroutines->IsSubroutineRunning(entrance)) subroutines->StopSubroutine(entrance);
+    // What the room loads held back for a sequence's end to build goes with the session: left, it would be
+    // built into the session restored, beside that session's own.
+    PendingEntityInstances.setSize(0);
+    SessionEntityRecords.setSize(0);
+    // The sequences of the session's play end with it (a boss's entrance too: his banner would stay up, the
+    // game slowed, every shooter's fire held, while the boss brought back makes an entrance of his own). Ended
+    // while the player whose camera and keys they hold is still here, with nothing left for them to build.
+    bool const sequencesEnded = EndPlaySequences();
     DestroyGameEntities(false);
     if (DynEntRecComponent* const records = DynamicRecords(this)) records->records.clear();
     world.Clear();
@@ -239,6 +279,8 @@ void QuenorGame::TearDownSession() {
         component->NextLoc = WorldLocation();
         component->DestRec.clear();
     }
+    // A card or a fade ended here leaves the picture as play shows it: the session brought in has none of its own.
+    if (sequencesEnded) Staging::ShowScene();
 }
 
 void QuenorGame::ForgetCampaignMaps() {
@@ -297,6 +339,10 @@ bool QuenorGame::SavedGameHoldsPlace(NHashedString profile, NHashedString savedG
 }
 
 bool QuenorGame::QuickLoad() {
+    if (IsSessionClosing()) {
+        LogWarning(FormatString("The quick save of profile \"%s\" is not loaded while the session closes; play goes on", NameText(CurrentProfile)));
+        return false;
+    }
     // Torn down only for a save that can take its place: otherwise the player would be left with no room.
     if (!SavedGameHoldsPlace(NHashedString(kQuickSaveName))) {
         LogWarning(FormatString("The quick save of profile \"%s\" cannot be read or holds no place to go on from; play goes on", NameText(CurrentProfile)));

@@ -69,6 +69,12 @@ void RestoreScene() {
     SetFade(1.0f);
 }
 
+void ShowScene() {
+    SetScenePassVisible(true);
+    HUDComponent::SetSuppression(GetPlayer(), NHashedString(kHUDSuppression), false);
+    SetFade(0.0f);
+}
+
 NEntity* GetPlayer() {
     NBaseGame* const game = NBaseGame::GetInstance();
     return game != nullptr ? CastRelated<NEntity>(game->GetPlayerEntity().GetObject()) : nullptr;

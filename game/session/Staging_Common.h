@@ -32,6 +32,7 @@ void SetFade(float level);           // the palette fade level: 0 normal picture
 float GetFade();                     // the current fade level (0 without a palette manager)
 void HideScene();                    // fade 1, the room view off, the HUD held back
 void RestoreScene();                 // the room view on, the HUD let go, fade 1 (what follows fades in)
+void ShowScene();                    // the room view on, the HUD let go, fade 0: the picture of play
 NEntity* GetPlayer();                // the application's player entity, or null
 float SessionPlayTime();             // the session's play time, -1 without a session-event clock
 void SetPlayerMusic(bool enabled);   // the player's background music on or off, when it has one

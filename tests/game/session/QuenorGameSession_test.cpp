@@ -148,7 +148,8 @@ TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveA
     ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false));
     ASSERT_NE(place->CurLoc.Room(), start) << "after " << walked << " frames:\n" << DrawLoadedRooms(*game);
     RoomCoord const second = place->CurLoc.Room();
-    Frames(240, [&] { return physics->bGrounded; });
+    Frames(240, [&] { return physics->bGrounded && Running("Room Transition") == nullptr; });
+    ASSERT_EQ(Running("Room Transition"), nullptr) << "the room scroll ends";
 
     // A checkpoint where it stands: the touch tells the game, which saves with the checkpoint as the start.
     EntityTest::AddDefinition("Session Lantern.ndd", kCheckpoint);
