@@ -457,6 +457,10 @@ void PlayConsoleRecording(QuenorGame* game, char const* name, AttractFiles const
         subroutines->AddSubroutine(new AttractMode(NString(name), &RebuildConsoleAttractState), NHashedString(AttractMode::kName), 0);
         return;
     }
+    // The menus of the game in play (the pause menu, a page opened from it) close as the replay takes its
+    // place, as the title's close as it shows one: left open, they held the replay paused until a key it does
+    // not record closed them.
+    NMenuMgr::GetInstance()->CloseAll(kMenuNavDown);
     // In play the replay takes the place of the player's session, and it is not the player's play: from here
     // the session is kept in the scratch profile, as a title's demonstration is, and the slot keeps the save
     // it held (its play time, its streak) until the player starts from the save-slot screen again.

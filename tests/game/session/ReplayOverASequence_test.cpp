@@ -1,11 +1,13 @@
-// "attract play" typed in play takes the place of the session whatever sequence of its play runs at that
-// moment: the title card of a game continued from the save-slot screen, the room scroll, a door's fade, the
-// level-complete outro, the next land's title card and the intro after it, each reached by the keys. The
-// line is typed at the console by the keys; the sequence ends with the session it ran in, and the replay
-// walks step for step as its recording did, with the same entities about it, the room drawn in full.
-// Before, the sequence went on over the replay's session: the cards held the hero's keys, the scroll put the
-// hero back where the old one stood, the door and the outro travelled, the outro's end respawned the hero
-// behind a title card, and a card's fade was left over the room.
+// "attract play" typed in play takes the place of the session whatever holds it at that moment: a sequence
+// of its play (the title card of a game continued from the save-slot screen, the room scroll, a door's fade,
+// the level-complete outro, the next land's title card and the intro after it), each reached by the keys, or
+// the pause menu opened by Escape and the options page opened from it. The line is typed at the console by
+// the keys; the sequence ends with the session it ran in, the menus close, and the replay walks step for
+// step as its recording did, with the same entities about it, the room drawn in full. Before, the sequence
+// went on over the replay's session: the cards and the door's fade held the hero's keys, the scroll put the
+// hero back where the old one stood, the outro travelled to the next land and its end respawned the hero
+// behind a title card, and a card's fade was left over the room; and the pause menu (and a page over it)
+// stood over the replay, holding it, until a key the replay does not record closed it.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -143,6 +145,16 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return dynamic_cast<NDefaultPauseMenu*>(menus->GetTopMenu()) != nullptr && menus->IsIdle(); }, 120)) << "Escape opens the pause menu";
     }
 
+    // The Options page opened from the pause menu, by the keys.
+    void OpenOptionsOverThePauseMenu() {
+        ASSERT_NO_FATAL_FAILURE(OpenThePauseMenu());
+        ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Options")) << "the pause menu offers the options";
+        Tap(SDL_SCANCODE_RETURN);
+        NMenuMgr* const menus = NMenuMgr::GetInstance();
+        ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() != nullptr && dynamic_cast<NDefaultPauseMenu*>(menus->GetTopMenu()) == nullptr && menus->IsIdle(); }, 120))
+            << "Options opens its page over the pause menu";
+    }
+
     // The room view below the HUD band is drawn: its pixels are mostly neither black nor the clear colour.
     double DrawnShare() {
         for (int i = 0; i < 3; ++i) game->RunPass();
@@ -164,7 +176,7 @@ protected:
     }
 };
 
-TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayReplaysAsRecorded) {
+TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayOrUnderThePauseMenuReplaysAsRecorded) {
     ASSERT_NO_FATAL_FAILURE(NewGame(0, "DevMode: true\r\n"));
     ASSERT_TRUE(RunUntil([&] { return game->throttlingDone; }, 6000)) << "the start-up settles";
     for (int pass = 0; pass < 30; ++pass) game->RunPass();
@@ -189,6 +201,8 @@ TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayReplaysAsRecord
         {"the level-complete outro", "Level Complete Outro", [&] { WalkOutOfTheLand(); }},
         {"the next land's title card", "Level Title Card", [&] { OnToTheTitleCard(); }},
         {"the intro after the title card", "Level Intro", [&] { OnToTheIntro(); }},
+        {"the pause menu", nullptr, [&] { OpenThePauseMenu(); }},
+        {"the options page over the pause menu", nullptr, [&] { OpenOptionsOverThePauseMenu(); }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +231,9 @@ TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayReplaysAsRecord
         ASSERT_NE(roomView, nullptr);
         EXPECT_TRUE(roomView->visible) << "the room view is hidden";
         EXPECT_GT(DrawnShare(), 0.5) << "the room is drawn, not a blank screen";
+        // The replay's last frame, for a person to look at.
+        test_support::SaveFrameForViewing(("replay_over_" + std::to_string(&c - &cases[0])).c_str(), NRenderer::GetInstance()->backBufferWidth,
+                                          NRenderer::GetInstance()->backBufferHeight);
         game->ExecuteConsoleLine("attract stop walk");
     }
 }
