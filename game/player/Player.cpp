@@ -44,6 +44,7 @@
 #include "TeleportComponent.h"
 #include "TileTypes.h"
 #include "World.h"
+#include "WorldComponent.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ bool Player::IsClimbingQuery(NEntity* entity) {
 
 void Player::Tick(uint8_t group, float dt) {
     if (group != kTickGroupFixedStep || IsPlayBlocked()) return;
+    NoteFooting();
     NPlayerControllerComponent* const in = GetComponent<NPlayerControllerComponent>();
     NPhysicsComponent* const physics = GetComponent<NPhysicsComponent>();
     ClimbComponent* const climb = GetComponent<ClimbComponent>();
@@ -423,8 +425,11 @@ void Player::InstaKill(NEntity* entity, NHandle causer, NHashedString type) {
 
 void Player::OnTileContact(NHashedString type, NCollisionResult const& contact) {
     static NHashedString const killer[] = {GetTileTypeName(PM_XTT_Deadly), GetTileTypeName(PM_XTT_VKill), GetTileTypeName(PM_XTT_HKill)};
+    if (type == GetTileTypeName(PM_XTT_Crumbling)) touchedUnsafeTile = true;
     for (NHashedString const& k : killer) {
         if (type != k) continue;
+        touchedUnsafeTile = true;
+        if (!IsDying()) killedByHazard = true;
         NEntity* const world = World::GetLinks().getWorldEntity != nullptr ? World::GetLinks().getWorldEntity() : nullptr;
         InstaKill(this, world != nullptr ? world->GetHandle() : NHandle(), Name("InstaKill"));
     }
@@ -475,8 +480,78 @@ bool Player::SnapToFloor(float lift, float drop) {
     return found;
 }
 
+namespace {
+
+constexpr float kFootingSlack = 0.5f;  // how far below the feet the floor is looked for, and the box's right edge kept inside its last tile
+
+// The world entity's current place, or null without one.
+WorldLocation const* CurrentPlace() {
+    NEntity* const world = GetGameWorldEntity();
+    WorldComponent const* const place = world != nullptr ? world->GetComponent<WorldComponent>() : nullptr;
+    return place != nullptr ? &place->CurLoc : nullptr;
+}
+
+bool IsHazardTile(int type) { return type == PM_XTT_Deadly || type == PM_XTT_VKill || type == PM_XTT_HKill || type == PM_XTT_Toxic; }
+bool IsFirmTile(int type) { return CollisionDynamic::IsSolidTileType(type) || type == PM_XTT_Ledge || type == PM_XTT_Ladder; }
+
+// Whether the player's box at that place rests wholly on firm tiles and overlaps no hazard: a spot at a
+// floor's edge, half over the spikes beside it, would drop him into them again.
+bool StandsFirm(Player& player, NVec3 const& at, WorldLocation const& place) {
+    NCollisionComponent* const collision = player.GetComponent<NCollisionComponent>();
+    NCollisionBox const* const box = collision != nullptr ? Cast<NCollisionBox>(collision->GetPrimaryPrimitive()) : nullptr;
+    World const* const world = GetPlayerWorld();
+    if (box == nullptr || world == nullptr) return false;
+    float const tile = static_cast<float>(WorldRoom::kTileSize);
+    auto const cell = [tile](float v) { return static_cast<int32_t>(std::floor(v / tile)); };
+    int32_t const left = cell(at.x - box->halfExtents.x), right = cell(at.x + box->halfExtents.x - kFootingSlack);
+    int32_t const top = cell(at.y - box->halfExtents.y), under = cell(at.y + box->halfExtents.y + kFootingSlack);
+    for (int32_t x = left; x <= right; ++x) {
+        if (!IsFirmTile(world->GetTileTypeAt(place.RoomX, place.RoomY, x, under, world->currentRect))) return false;
+        for (int32_t y = top; y < under; ++y) {
+            if (IsHazardTile(world->GetTileTypeAt(place.RoomX, place.RoomY, x, y, world->currentRect))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Player::NoteFooting() {
+    bool const touched = touchedUnsafeTile;
+    touchedUnsafeTile = false;
+    NPhysicsComponent const* const physics = GetComponent<NPhysicsComponent>();
+    NSpatialComponent const* const spatial = GetComponent<NSpatialComponent>();
+    NBasingComponent const* const basing = GetComponent<NBasingComponent>();
+    WorldLocation const* const place = CurrentPlace();
+    // A platform carries its rider away, and a crumbling floor falls: neither is ground to come back to.
+    if (touched || physics == nullptr || spatial == nullptr || place == nullptr || !physics->bGrounded) return;
+    if (basing != nullptr && basing->BaseParent != nullptr) return;
+    if (IsDying() || !StandsFirm(*this, spatial->Game_Curr.Position, *place)) return;
+    safeFooting.position = spatial->Game_Curr.Position;
+    safeFooting.campaign = place->Campaign;
+    safeFooting.map = place->Map;
+    safeFooting.roomX = place->RoomX;
+    safeFooting.roomY = place->RoomY;
+    safeFooting.valid = true;
+}
+
+bool Player::TakeSafeFooting() {
+    bool const hazard = killedByHazard;
+    killedByHazard = false;
+    WorldLocation const* const place = CurrentPlace();
+    NSpatialComponent* const spatial = GetComponent<NSpatialComponent>();
+    if (!hazard || !safeFooting.valid || place == nullptr || spatial == nullptr) return false;
+    // Only a footing of the room the hero fell in: positions are reckoned from the current room.
+    if (safeFooting.campaign != place->Campaign || safeFooting.map != place->Map || safeFooting.roomX != place->RoomX || safeFooting.roomY != place->RoomY) return false;
+    spatial->Game_Curr.Position = safeFooting.position;
+    spatial->Game_Curr.Velocity = NVec3();
+    return true;
+}
+
 void Player::Respawn(bool refill, float playTime) {
     if (NFacingComponent* const facing = GetComponent<NFacingComponent>()) facing->facing = NFacingComponent::kRight;
+    // A hazard's victim comes back where he last stood firm, not into the spikes or the pit that killed him.
+    TakeSafeFooting();
     if (refill) {
         if (NHealthComponent* const health = GetComponent<NHealthComponent>()) health->Refill(NHandle());
     }

@@ -73,6 +73,22 @@ public:
 
 private:
     static NHealthComponent* Health(NEntity* player);
+    // Where the player last stood on firm ground, for a level restarted after a hazard's kill (below).
+    void NoteFooting();
+    bool TakeSafeFooting();
+
+    // The last place of this room the player stood on still ground touching no hazard nor crumbling floor,
+    // kept through the fixed steps; a kill by a hazard tile sends a restart there instead of into the hazard,
+    // where it would kill the hero again as soon as the restart let go of him.
+    struct Footing {
+        NVec3 position;
+        NHashedString campaign, map;
+        int32_t roomX = 0, roomY = 0;
+        bool valid = false;
+    };
+    Footing safeFooting;
+    bool touchedUnsafeTile = false;  // a hazard or crumbling contact since the last fixed step
+    bool killedByHazard = false;     // the death under way came from a hazard tile
 };
 
 // The entity class creator of the player entities: a new Player or MapPlayer for those names, else null.

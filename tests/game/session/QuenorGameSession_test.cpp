@@ -235,3 +235,56 @@ TEST_F(QuenorGameSession, ANewGameWalksOnSavesAtACheckpointContinuesFromTheSaveA
 }
 
 }  // namespace
+
+namespace {
+
+// With game over switched off (the developer's "nogameover") a death restarts the level where the hero
+// is. Walked by the keys into spikes, he came back in them and died again as soon as the restart let go of
+// him, and again, for good; now the restart sets him down where he last stood firm, short of the spikes.
+TEST_F(QuenorGameSession, AHeroKilledBySpikesWithGameOverOffRestartsWhereHeLastStoodFirm) {
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    NPhysicsComponent* const physics = game->PlayerEntity->GetComponent<NPhysicsComponent>();
+    ASSERT_TRUE(RunUntil([&] { return !Running("Level Title Card") && !Running("Level Intro"); }, 900)) << "the new game's opening ends";
+    // He drops from the entry onto the floor.
+    NSpatialComponent const* const body = game->PlayerEntity->GetComponent<NSpatialComponent>();
+    int still = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        still = physics->bGrounded && body->Game_Curr.Velocity.x == 0.0f && body->Game_Curr.Position.y > PlayerBase::kDefaultEntryY ? still + 1 : 0;
+        return still >= 10;
+    }, 600)) << DrawLoadedRooms(*game);
+    game->ExecuteConsoleLine("nogameover");
+    // Spikes set into the floor a little ahead of him.
+    WorldComponent* const place = game->GetWorldComponent();
+    NVec3 const stood = PlayerAt();
+    int32_t const footRow = static_cast<int32_t>(stood.y + 11.0f) / 8;
+    int32_t const firstSpike = static_cast<int32_t>(stood.x + 24.0f) / 8;
+    for (int32_t column = firstSpike; column < firstSpike + 3; ++column) {
+        int32_t roomX = place->CurLoc.RoomX, roomY = place->CurLoc.RoomY, tileX = column, tileY = footRow;
+        World::NormalizeTileCoords(roomX, roomY, tileX, tileY);
+        game->world.GetRoom(roomX, roomY).Tile(WorldRoom::kCollisionLayer, tileX, tileY) = WorldTile(kSpikeColumn, 0, WorldTile::kPlain, 0, 0);
+    }
+    game->RebuildWorldLayers();
+
+    // Right held until they kill him.
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));
+    bool const died = RunUntil([&] { return Running("Death and Dying") != nullptr; }, 5 * 60);
+    ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, false));
+    ASSERT_TRUE(died) << "the spikes kill him:\n" << DrawLoadedRooms(*game);
+    ASSERT_TRUE(RunUntil([&] { return Running("Level Title Card") != nullptr; }, 3 * 60)) << "the level restarts";
+    ASSERT_TRUE(RunUntil([&] { return !Running("Level Title Card") && !Running("Level Intro"); }, 6 * 60)) << "the restart's opening ends";
+
+    // He stands short of the spikes, on the floor he walked, and lives on.
+    bool again = false;
+    RunUntil([&] {
+        again = again || Running("Death and Dying") != nullptr;
+        return again;
+    }, 3 * 60);
+    EXPECT_FALSE(again) << "he died again at " << PlayerAt().x << "," << PlayerAt().y << ":\n" << DrawLoadedRooms(*game);
+    EXPECT_GT(game->PlayerEntity->GetComponent<NHealthComponent>()->Health, 0.0f);
+    EXPECT_TRUE(physics->bGrounded);
+    EXPECT_LT(PlayerAt().x, firstSpike * 8.0f) << "short of the spikes";
+    EXPECT_GT(PlayerAt().x, stood.x) << "where he walked to, not where the level began";
+    EXPECT_NEAR(PlayerAt().y, stood.y, 1.0f) << "on the floor he walked";
+}
+
+}  // namespace
