@@ -8,13 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "NInputRecorder.h"
 #include "NRenderableComponent.h"
-#include "NRenderer.h"
 #include "NSpatialComponent.h"
 #include "NSubroutineMgr.h"
 #include "NewGameStart.h"
@@ -24,7 +21,6 @@
 #include "Staging_Common.h"
 #include "Staging_LevelTitleCard.h"
 #include "WorldComponent.h"
-#include "support/FrameReadBack.h"
 
 namespace {
 
@@ -44,27 +40,7 @@ protected:
         ASSERT_TRUE(place->CommitTravel(NString("Test"), TravelRequest()));
         game->SpawnPendingEntityInstances(false);
         Frames(30);
-        ASSERT_GT(TiledShare(), 0.5) << "the room is drawn";
-    }
-
-    // The share of the room view's pixels (below the HUD band) that are neither black nor the clear colour.
-    double TiledShare() {
-        for (int i = 0; i < 3; ++i) game->RunPass();
-        NRenderer* const renderer = NRenderer::GetInstance();
-        int const width = renderer->backBufferWidth, height = renderer->backBufferHeight;
-        std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(width, height);
-        NColor32 const back = game->world.backgroundColor;
-        int tiled = 0, all = 0;
-        for (int y = height * 32 / 240; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t const c = frame[static_cast<size_t>(y * width + x)];
-                int const r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                bool const dark = r + g + b < 36;
-                bool const clear = std::abs(r - back.r) + std::abs(g - back.g) + std::abs(b - back.b) < 36;
-                tiled += !dark && !clear ? 1 : 0;
-                ++all;
-            }
-        return all > 0 ? static_cast<double>(tiled) / all : 0.0;
+        ASSERT_GT(RoomViewDrawnShare(), 0.5) << "the room is drawn";
     }
 
     NVec3 HeroAt() { return game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position; }
@@ -80,7 +56,7 @@ protected:
         NRenderableComponent* const shown = game->PlayerEntity->GetComponent<NRenderableComponent>();
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->IsAnyVisible()) << "the hero is drawn";
-        EXPECT_GT(TiledShare(), 0.5) << "the room is drawn, not a blank screen";
+        EXPECT_GT(RoomViewDrawnShare(), 0.5) << "the room is drawn, not a blank screen";
         // The frames drawn ran the loop on the clock; the walk is stepped by hand at 1/60 s again.
         game->stepLength = 1.0f / 60.0f;
         ASSERT_TRUE(test_support::PushKey(SDL_SCANCODE_RIGHT, true));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "NCore.h"
 #include "NHandleTable.h"
@@ -20,6 +21,7 @@
 #include "NStreamMgr.h"
 #include "QuenorGame.h"
 #include "QuenorTitleScreenMenu.h"
+#include "support/FrameReadBack.h"
 #include "support/LoadedLibraries.h"
 #include "support/LoopBudget.h"
 #include "support/PushedKeys.h"
@@ -111,6 +113,26 @@ protected:
         return menus->GetTopMenu() != nullptr && menus->GetTopMenu()->GetSelectedId() == NHashedString(id);
     }
     // The menu manager at rest: its fades played out and nothing queued to open.
+    // The share of the room view's pixels (below the HUD band) that are neither near black nor near the
+    // world's clear colour, read back after a few passes: over a half when the room is drawn.
+    double RoomViewDrawnShare() {
+        for (int i = 0; i < 3; ++i) game->RunPass();
+        NRenderer* const renderer = NRenderer::GetInstance();
+        int const width = renderer->backBufferWidth, height = renderer->backBufferHeight;
+        std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(width, height);
+        NColor32 const back = game->world.backgroundColor;
+        int drawn = 0, all = 0;
+        for (int y = height * 32 / 240; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t const c = frame[static_cast<size_t>(y * width + x)];
+                int const r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                bool const dark = r + g + b < 36;
+                bool const clear = std::abs(r - back.r) + std::abs(g - back.g) + std::abs(b - back.b) < 36;
+                drawn += !dark && !clear ? 1 : 0;
+                ++all;
+            }
+        return all > 0 ? static_cast<double>(drawn) / all : 0.0;
+    }
     static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
     // From play back to the title by the keys: Escape, the pause menu's Title, Yes to its question, until the
     // title has settled.

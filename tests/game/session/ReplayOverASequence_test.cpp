@@ -154,26 +154,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return menus->GetTopMenu() != nullptr && dynamic_cast<NDefaultPauseMenu*>(menus->GetTopMenu()) == nullptr && menus->IsIdle(); }, 120))
             << "Options opens its page over the pause menu";
     }
-
-    // The room view below the HUD band is drawn: its pixels are mostly neither black nor the clear colour.
-    double DrawnShare() {
-        for (int i = 0; i < 3; ++i) game->RunPass();
-        NRenderer* const renderer = NRenderer::GetInstance();
-        int const width = renderer->backBufferWidth, height = renderer->backBufferHeight;
-        std::vector<uint32_t> const frame = test_support::ReadBackFrameTopDown(width, height);
-        NColor32 const back = game->world.backgroundColor;
-        int drawn = 0, all = 0;
-        for (int y = height * 32 / 240; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t const c = frame[static_cast<size_t>(y * width + x)];
-                int const r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                bool const dark = r + g + b < 36;
-                bool const clear = std::abs(r - back.r) + std::abs(g - back.g) + std::abs(b - back.b) < 36;
-                drawn += !dark && !clear ? 1 : 0;
-                ++all;
-            }
-        return all > 0 ? static_cast<double>(drawn) / all : 0.0;
-    }
 };
 
 TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayOrUnderThePauseMenuReplaysAsRecorded) {
@@ -230,7 +210,7 @@ TEST_F(ReplayOverASequence, AttractPlayTypedDuringASequenceOfPlayOrUnderThePause
         NRenderPassInterface const* const roomView = NRenderer::GetInstance()->GetRenderPass<NRenderPassInterface>(NHashedString("Room View"));
         ASSERT_NE(roomView, nullptr);
         EXPECT_TRUE(roomView->visible) << "the room view is hidden";
-        EXPECT_GT(DrawnShare(), 0.5) << "the room is drawn, not a blank screen";
+        EXPECT_GT(RoomViewDrawnShare(), 0.5) << "the room is drawn, not a blank screen";
         // The replay's last frame, for a person to look at.
         test_support::SaveFrameForViewing(("replay_over_" + std::to_string(&c - &cases[0])).c_str(), NRenderer::GetInstance()->backBufferWidth,
                                           NRenderer::GetInstance()->backBufferHeight);
