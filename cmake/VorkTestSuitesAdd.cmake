@@ -3,6 +3,9 @@
 # -D PROGRAM=<path> -D OUTPUT=<file> -D TIMEOUT_PER_TEST=<s> -D TIMEOUT_LIMIT=<s>
 # -D SEPARATE=<suite>|<suite>...: a suite's time limit is the per-test limit times its tests, at most the
 # limit.
+# No entry sets COST: CTest orders the entries by the times it recorded (scripts/test seeds them from
+# tests/ctest-costs.txt) only where the property is unset, and a suite's count of tests says little of its
+# time.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
@@ -53,7 +56,7 @@ foreach(suite IN LISTS suites)
     foreach(test IN LISTS tests_${suite})
       string(APPEND script
         "add_test([==[${suite}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
-        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST} COST 1\n"
+        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES TIMEOUT ${TIMEOUT_PER_TEST}\n"
         "  SKIP_REGULAR_EXPRESSION [==[${skipped_only}]==])\n")
     endforeach()
   else()
@@ -63,7 +66,7 @@ foreach(suite IN LISTS suites)
     endif()
     string(APPEND script
       "add_test([==[${suite}.*]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout} COST ${count}\n"
+      "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${timeout}\n"
       "  SKIP_REGULAR_EXPRESSION [==[${skipped_only}]==])\n")
   endif()
 endforeach()
