@@ -442,7 +442,8 @@ TEST_F(FrontendTitleTest, TheDeveloperStartLeadsThroughCampaignMapAndCharacterIn
     EXPECT_TRUE(game->world.underwater) << "the land's own water";
     EXPECT_TRUE(game->world.HasRoom(MakeRoomCoord(place->CurLoc.RoomX, place->CurLoc.RoomY))) << "the hero stands in a room of the land";
     EXPECT_EQ(game->SelectedMapName.length, 0) << "the choice is used once";
-    Passes(60);
+    // A second of play, in which the land comes into view.
+    ASSERT_TRUE(RunSteps(60)) << "game time stood still";
     test_support::SaveFrameForViewing("developer_start", kWidth, kHeight);
     EXPECT_GT(LitPixels(kHeight / 4, kHeight), kWidth * 8) << "the land's stone is drawn round the hero";
     EXPECT_EQ(GetLoggedFailureCount(), 0);

@@ -304,7 +304,8 @@ TEST_F(QuenorGameBossArena, ABossWhosePointIsWhereThePlayerArrivesComesOnceHeWal
     ASSERT_NO_FATAL_FAILURE(ArriveOnTheBossPoint(pointAt));
     MapRegion* const arena = Arena(RegionKind::Boss);
     EXPECT_EQ(arena->heldSpawns.count, 1u) << "the boss waits";
-    for (int pass = 0; pass < 60; ++pass) game->RunPass();
+    // A second of play standing there.
+    ASSERT_TRUE(RunSteps(60)) << "game time stood still";
     EXPECT_EQ(RunningIntro(), nullptr) << "nothing comes while the player stands on the point";
     EXPECT_EQ(arena->heldSpawns.count, 1u);
 

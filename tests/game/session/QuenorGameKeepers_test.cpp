@@ -170,13 +170,16 @@ protected:
         EXPECT_NEAR(midY, spotY, 12.0f * scale) << "drawn where it stands";
     }
 
-    // The hero set down at the thing, then Interact (E) pressed and released.
+    // The hero set down at the thing and settled there, then Interact (E) pressed and released, and a third
+    // of a second of play after it unless it opened a conversation: one stops game time while it shows, and
+    // the tests wait on the conversation itself. The hero's reach is found in the fixed steps, so it is
+    // looked at only once steps have run.
     void InteractAt(NEntity* thing) {
         if (thing != nullptr) {
             World::Links const& links = World::GetLinks();
             ASSERT_NE(links.placePlayerAt, nullptr);
             ASSERT_TRUE(links.placePlayerAt(thing->GetHandle()));
-            for (int i = 0; i < 10; ++i) game->RunPass();
+            ASSERT_TRUE(RunSteps(kSettleSteps)) << "game time stood still";
         }
         NFrobComponent* const frob = game->PlayerEntity->GetComponent<NFrobComponent>();
         ASSERT_NE(frob, nullptr);
@@ -185,7 +188,9 @@ protected:
             EXPECT_EQ(frob->FrobTarget, thing->GetHandle()) << "within the hero's reach";
         }
         ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_E));
-        for (int i = 0; i < 20; ++i) game->RunPass();
+        if (Talk() == nullptr || !Talk()->IsShown()) {
+            ASSERT_TRUE(RunSteps(kAfterInteractSteps)) << "game time stood still";
+        }
     }
 
     NDialogConsumerComponent* Talk() { return game->PlayerEntity->GetComponent<NDialogConsumerComponent>(); }
@@ -209,6 +214,11 @@ protected:
         return game->PlayerEntity->GetComponent<NDataComponent>()->GetDatum(NHashedString("Coins"), coins) ? coins.GetInt() : -1;
     }
     void SetCoins(int n) { game->PlayerEntity->GetComponent<NDataComponent>()->SetDatum(NHashedString("Coins"), GenericData(static_cast<int32_t>(n))); }
+
+    // Fixed steps for a hero set down at a thing to come to rest on the floor beside it.
+    static constexpr int kSettleSteps = 10;
+    // Fixed steps of play after an interaction: what it does is done, and a conversation it closed gone.
+    static constexpr int kAfterInteractSteps = 20;
 
     int width = 0;
     int height = 0;
@@ -244,7 +254,7 @@ TEST_F(QuenorGameKeepers, TheInnkeeperIsDrawnInHisInnAndANightsRestThereRestores
     EXPECT_EQ(life->Health, 1.0f);
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_E));
     EXPECT_FALSE(Talk()->IsShown()) << "the answer read, the conversation ends";
-    for (int i = 0; i < 20; ++i) game->RunPass();
+    ASSERT_TRUE(RunSteps(kAfterInteractSteps)) << "game time stood still";
     // With coins enough: the night's rest, and he says so and what it cost.
     SetCoins(50);
     ASSERT_NO_FATAL_FAILURE(InteractAt(nullptr));
@@ -315,7 +325,7 @@ TEST_F(QuenorGameKeepers, AnOutpostsKeeperIsDrawnTalksAndSellsFromHerOwnStock) {
     EXPECT_EQ(Coins(), 1) << "nothing is bought";
     ASSERT_NO_FATAL_FAILURE(Press(SDL_SCANCODE_RETURN));
     EXPECT_FALSE(Talk()->IsShown());
-    for (int i = 0; i < 20; ++i) game->RunPass();
+    ASSERT_TRUE(RunSteps(kAfterInteractSteps)) << "game time stood still";
 
     // With coins enough, the same ware by the same keys: bought, and she says what was had for what.
     SetCoins(100);

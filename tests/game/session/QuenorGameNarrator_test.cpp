@@ -171,7 +171,8 @@ TEST_F(QuenorGameNarrator, InteractBesideTheNarratorOpensItsTalkWhoseFirstLineIs
     ASSERT_NE(talker.GetObject(), nullptr) << "the hero walked out of the area the narrator stands in";
     float const atPrompt = apart();
     ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
-    for (int i = 0; i < 10; ++i) game->RunPass();
+    // The key let go, the hero comes to a stop (the reach is found in the steps that move him).
+    ASSERT_TRUE(RunSteps(10)) << "game time stood still";
     ASSERT_TRUE(reached) << "the hero walked up to the narrator";
     EXPECT_EQ(reach->FrobTarget, narrator->GetHandle()) << "the narrator is within the hero's reach";
     EXPECT_GE(atPrompt, kPicture + 4.0f) << "its prompt shows with the hero beside the narrator, the pictures apart";
@@ -253,7 +254,7 @@ TEST_P(QuenorGameNarratorCard, TheGameOverCardOfAHeroWhoFellBesideTheNarratorSho
     ASSERT_TRUE(test_support::PushKey(toward, true)) << SDL_GetError();
     RunUntil([&] { return talker.GetObject() == nullptr || reach->FrobTarget == talker; }, 900);
     ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
-    for (int i = 0; i < 10; ++i) game->RunPass();
+    ASSERT_TRUE(RunSteps(10)) << "game time stood still";
     ASSERT_NE(talker.GetObject(), nullptr) << "the hero walked out of the area the narrator stands in";
     ASSERT_EQ(reach->FrobTarget, talker) << "the hero walked up to the narrator";
     game->RunPass();

@@ -88,6 +88,23 @@ protected:
     bool RunUntil(Condition done, int limit = 3000) {
         return test_support::RunPassesUntil(*game, done, limit, 1);
     }
+    // Passes of the loop until at least that many fixed steps of game time have run, whatever the
+    // machine's speed: a fast one runs no step in most passes, a slow one several in one. A paused frame's
+    // step of no length moves no game time and is not counted. The wait ends unfinished once a budget of
+    // kStepBudgetFactor passes a step and kStepBudgetSpare over is spent, reckoned as RunUntil's limit is
+    // (passes and the program's clock, see LoopBudget.h), so a game that stays paused or a clock that
+    // stands still ends it too. Whether they all ran.
+    bool RunSteps(int steps) {
+        test_support::LoopBudget budget(*game, kStepBudgetFactor * steps + kStepBudgetSpare);
+        int run = 0;
+        while (run < steps && budget.Left()) {
+            game->RunPass();
+            if (game->stepLength > 0.0f) run += game->stepCount;
+            SDL_Delay(1);
+            budget.Count();
+        }
+        return run >= steps;
+    }
     // One frame of the loop stepped by hand: events, input, one fixed step, and the loop's clocks moved on
     // with it, as the flashes and animations read them.
     void StepFrame() {
@@ -134,14 +151,18 @@ protected:
         return all > 0 ? static_cast<double>(drawn) / all : 0.0;
     }
     static bool MenusAtRest() { return NMenuMgr::GetInstance()->IsIdle() && NMenuMgr::GetInstance()->requests.count == 0; }
-    // From play back to the title by the keys: Escape, the pause menu's Title, Yes to its question, until the
-    // title has settled.
-    void BackToTheTitleByThePauseMenu() {
+    // From play by the keys: Escape, and the pause menu's Title, whose question before the title is open.
+    void OpenThePauseMenusQuestion() {
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
         ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_DOWN, "Title")) << "the pause menu offers the title";
         Tap(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(RunUntil(&MenusAtRest, 600));
+    }
+    // From play back to the title by the keys: Escape, the pause menu's Title, Yes to its question, until the
+    // title has settled.
+    void BackToTheTitleByThePauseMenu() {
+        ASSERT_NO_FATAL_FAILURE(OpenThePauseMenusQuestion());
         ASSERT_TRUE(SelectByKeys(SDL_SCANCODE_LEFT, "Yes")) << "the question before the title";
         Tap(SDL_SCANCODE_RETURN);
         auto const title = [] { return dynamic_cast<QuenorTitleScreenMenu*>(NMenuMgr::GetInstance()->GetTopMenu()); };
@@ -214,6 +235,11 @@ protected:
         std::string const path = s->package->path;
         return path.substr(path.find_last_of('/') + 1);
     }
+
+    // RunSteps' budget: four times the steps' own time, as a loaded machine's clamped frames give the game
+    // less time than the clock, and five seconds more for the hitches of the passes that load a room.
+    static constexpr int kStepBudgetFactor = 4;
+    static constexpr int kStepBudgetSpare = 300;
 
     ScopedUserDir userDir{"quenor_run"};
     ScopedEnvVar headless{"VORK_HEADLESS", "1"};

@@ -169,7 +169,8 @@ protected:
                                thing->GetComponent<NSpatialComponent>()->Game_Curr.Position.x);
         }
         ASSERT_TRUE(test_support::PushKey(toward, false)) << SDL_GetError();
-        game->RunPass();
+        // The key let go, the hero comes to a stop (the reach is found in the steps that move him).
+        ASSERT_TRUE(RunSteps(10)) << "game time stood still";
         ASSERT_TRUE(reached) << "the hero walked from x " << from << " to the keeper at x " << to << " and stands at x "
                              << game->PlayerEntity->GetComponent<NSpatialComponent>()->Game_Curr.Position.x;
         EXPECT_EQ(reach->FrobTarget, thing->GetHandle()) << "still within reach once stopped";
@@ -345,7 +346,8 @@ TEST_F(QuenorGameShop, APlayerWalksUpToTheKeeperAndBuysTheSwordWithTheMenuKeys) 
         }
         ASSERT_NO_FATAL_FAILURE(Tap(SDL_SCANCODE_RETURN));
         EXPECT_TRUE(RunUntil([talk] { return !talk->IsShown(); }, 600)) << "the conversation ends";
-        for (int i = 0; i < 10; ++i) game->RunPass();
+        // A sixth of a second of play after it, in which nothing more is paid.
+        ASSERT_TRUE(RunSteps(10)) << "game time stood still";
     }
     EXPECT_EQ(Coins(), 500 - price) << "paid once";
 }

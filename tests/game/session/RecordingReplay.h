@@ -235,12 +235,13 @@ protected:
         return run;
     }
 
-    // Other play between: the hero walks left a while, the program's clock running on.
+    // Other play between: the hero walks left for 45 fixed steps and stands for 20, the program's clock
+    // running on.
     void PlayOn() {
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, true)) << SDL_GetError();
-        for (int pass = 0; pass < 45; ++pass) game->RunPass();
+        EXPECT_TRUE(RunSteps(45)) << "game time stood still";
         EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_LEFT, false)) << SDL_GetError();
-        for (int pass = 0; pass < 20; ++pass) game->RunPass();
+        EXPECT_TRUE(RunSteps(20)) << "game time stood still";
     }
 
     // The hero set down a few steps before the right edge of the room area of the room (x, y), in the half
@@ -250,7 +251,7 @@ protected:
         float const rowTop = RowTop(y);
         bool const lower = OpenRowsAcrossRightEdge(rowTop, WorldRoom::kHeight / 2, WorldRoom::kHeight) > OpenRowsAcrossRightEdge(rowTop, 0, WorldRoom::kHeight / 2);
         Put(game->world.viewBounds[3] - 24.0f, rowTop + (lower ? 152.0f : 48.0f));
-        for (int pass = 0; pass < 30; ++pass) game->RunPass();
+        EXPECT_TRUE(RunSteps(30)) << "game time stood still";
     }
 
     // The recording made at one fixed step a pass, its keys pushed by the recorder's step, and kept in the

@@ -37,7 +37,8 @@ namespace {
 
 // The hero's own sub-palette, named by every playable definition.
 constexpr char kHeroSubpalette[] = "Hero";
-// Steps a hurt flash may take: well over the hero's stun time.
+// The wait for a hurt flash to end, in passes and sixtieths of a second of the program's clock (see
+// LoopBudget.h): well over the hero's stun time.
 constexpr int kFlashPasses = 600;
 
 AttractMode* Attract() { return dynamic_cast<AttractMode*>(NSubroutineMgr::GetInstance()->FindSubroutine(NHashedString(AttractMode::kName))); }
@@ -292,12 +293,14 @@ TEST_F(ShippedSaves, TheHeroOfEachDemonstrationWearsHisOwnColoursAndReturnsToThe
         // The hurt state a blow puts him in: its colour cycle runs for his stun time.
         health->SetHurtState(NHealthComponent::kHurt);
         bool flashed = false;
-        for (int pass = 0; pass < kFlashPasses && health->MyHurtState != NHealthComponent::kNotHurt; ++pass) {
-            game->RunPass();
-            flashed = flashed || sprite->colorKeys[0] != own;
-        }
+        bool const ended = RunUntil(
+            [&] {
+                flashed = flashed || sprite->colorKeys[0] != own;
+                return health->MyHurtState == NHealthComponent::kNotHurt;
+            },
+            kFlashPasses);
         EXPECT_TRUE(flashed) << "no flash";
-        ASSERT_EQ(health->MyHurtState, NHealthComponent::kNotHurt) << "the flash never ended";
+        ASSERT_TRUE(ended) << "the flash never ended";
         ASSERT_NO_FATAL_FAILURE(ExpectHeroColours(hero, "after the flash"));
         ASSERT_NO_FATAL_FAILURE(EndDemonstration());
     }
