@@ -211,6 +211,11 @@ public:
     // An attract recording's name becomes part of a file name and a saved game's: one plain name only,
     // no "/", "\" or "..", not empty.
     static bool IsAttractName(char const* name);
+    // A console recording replayed in play whose events have all been played gives the keys back, with a line
+    // on the console, as "attract stop" would: the recorder would otherwise hold the controls at the values
+    // of its last events. Once a frame.
+    void EndSpentReplayInPlay();
+    NString replayInPlay;  // the name of the console recording replayed in play, while it plays; else empty
 
     // ---- Scene set-up (QuenorGameScene.cpp).
     void SetUpScene();
@@ -428,8 +433,9 @@ public:
     // Every session entity, its room-load state, the sequences of its play (see QuenorGameSaves.cpp) and the
     // world's campaign data, before a save is loaded into place.
     void TearDownSession();
-    // A sequence that closes the session runs (the death, the game-over card, the ending): its end writes what
-    // came of the session into the slot, so no save may be brought in over it until then.
+    // A sequence that closes the session runs (the hero's death from the blow that empties his hearts, the
+    // game-over card, the ending): its end writes what came of the session into the slot, so no save may be
+    // brought in over it until then.
     static bool IsSessionClosing();
     void ForgetCampaignMaps();  // the generated lands and their layouts' starts: the next travel draws them from the seed
     // The slot's summary from its "defaultsave"; the empty summary when the save is missing, damaged or too old.

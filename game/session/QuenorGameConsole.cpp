@@ -185,6 +185,28 @@ NPlayerProfile CurrentProfile() {
     return NPlayerProfile(game != nullptr ? game->CurrentProfile : NHashedString("etc"));
 }
 
+// No game is in play: the front end holds the screen (the title, with its options or the credits over it,
+// the save-slot screen, a demonstration of the title's) or the title after a game over or a return to it,
+// whose session is closed. There the front end's menus and screens keep the fixed steps from running.
+bool NoGameInPlay(QuenorGame const& game) {
+    if (game.PlayerEntity == nullptr || game.ActiveThreeSlot != nullptr) return true;
+    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
+    if (menus != nullptr && menus->IsTitleScreenMenuOpen()) return true;
+    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
+    return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
+}
+
+// The force commands work on the game in play. Where none is, the front end stands over an empty session:
+// a rebuild would bring the test save in behind it, with its hero, and the next new game would find him
+// there and have none of its own drawn; a load would put the test save into the store that the save-slot
+// screen starts a new game from; a save would write the front end's empty session over the test save.
+bool RefusedWithNoGameInPlay(char const* command) {
+    QuenorGame const* const game = ConsoleGame();
+    if (game == nullptr || !NoGameInPlay(*game)) return false;
+    Print(FormatString("There is no game in play for \"%s\": start one (Play), then type it in play.", command));
+    return true;
+}
+
 void ConsoleNukeSave(NUtilVector<char*>&, void*) {
     NSerialResource* const saves = NSerialResource::GetInstance();
     NPlayerProfile const profile = CurrentProfile();
@@ -192,20 +214,28 @@ void ConsoleNukeSave(NUtilVector<char*>&, void*) {
 }
 
 void ConsoleForceSave(NUtilVector<char*>&, void*) {
+    if (RefusedWithNoGameInPlay("forcesave")) return;
     NEntityFactory::SaveAllEntities();
     NSerialResource* const saves = NSerialResource::GetInstance();
     NPlayerProfile const profile = CurrentProfile();
     if (!saves->Save(profile, saves->CreateSavedGame(profile, NHashedString(kTestSaveName)))) Print(NString("The test save could not be written."));
 }
 
-void ConsoleForceLoad(NUtilVector<char*>&, void*) {
+// The test save read into the store; says so when it cannot be.
+void LoadTestSave() {
     NSerialResource* const saves = NSerialResource::GetInstance();
     NPlayerProfile const profile = CurrentProfile();
     if (!saves->Load(profile, NSavedGame(NHashedString(kTestSaveName)))) Print(NString("The test save could not be read."));
 }
 
-void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
+void ConsoleForceLoad(NUtilVector<char*>&, void*) {
+    if (RefusedWithNoGameInPlay("forceload")) return;
+    LoadTestSave();
+}
+
+void ConsoleForceRebuild(NUtilVector<char*>&, void*) {
     QuenorGame* const game = ConsoleGame();
+    if (RefusedWithNoGameInPlay("forcerebuild")) return;
     // The death, the game-over card or the ending would close the session rebuilt in this one's place.
     if (QuenorGame::IsSessionClosing()) {
         Print(NString("The session is closing; nothing was rebuilt."));
@@ -219,7 +249,7 @@ void ConsoleForceRebuild(NUtilVector<char*>& tokens, void* reserved) {
         return;
     }
     if (game != nullptr) game->TearDownSession();
-    ConsoleForceLoad(tokens, reserved);
+    LoadTestSave();
     RestoreWorldEntity(game);
 }
 
@@ -354,37 +384,27 @@ char const* TextOf(NHashedString const& name) {
     return text != nullptr ? text : "";
 }
 
-// No game is in play: the front end holds the screen (the title, with its options or the credits over it,
-// the save-slot screen, a demonstration of the title's) or the title after a game over or a return to it,
-// whose session is closed. There the front end's menus and screens keep the fixed steps from running.
-bool NoGameInPlay(QuenorGame const& game) {
-    if (game.PlayerEntity == nullptr || game.ActiveThreeSlot != nullptr) return true;
-    NMenuMgr const* const menus = NMenuMgr::PeekInstance();
-    if (menus != nullptr && menus->IsTitleScreenMenuOpen()) return true;
-    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
-    return subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
-}
-
 enum class AttractStage {
     kFrontEnd,  // shown as the title shows its demonstrations
     kInPlay,    // replayed in the session, which it takes the place of
-    kNotYet,    // refused for now
+    kNotYet,    // refused until the title is up or a game is in play
+    kClosing,   // refused while a sequence closes the session in play
 };
 
 // Where a console recording is shown now: over the front end (the title and its menus, the save-slot
 // screen, a demonstration showing, or no screen at all, every one put away); in the game in play; or not
 // yet, while the start-up's splashes (the logo, the story's cards) run or a screen is on its way (the title
-// after a game over), whose start would stop the showing or draw over it, and while a sequence closes the
-// player's session: the hero's death before the game over, the game-over card, the ending. A replay taken
-// into the session before then would carry that off (the loss, or the ending reached) and have its own
-// written in its place.
+// after a game over), whose start would stop the showing or draw over it; and not while a sequence closes
+// the session: the hero's death (from the blow that empties his hearts), the game-over card, the ending. A
+// replay taken into the session before then would carry that off (the loss, or the ending reached) and
+// have its own written in its place.
 AttractStage WhereAttractPlays(QuenorGame const& game) {
     if (NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance()) {
         for (uint32_t i = 0; i < subroutines->records.count; ++i) {
             NSubroutineMgr::NSubroutineRecord const* const record = subroutines->records[i];
             if (record != nullptr && dynamic_cast<NDefaultSplashCinematic const*>(record->subroutine) != nullptr) return AttractStage::kNotYet;
         }
-        if (QuenorGame::IsSessionClosing()) return AttractStage::kNotYet;
+        if (QuenorGame::IsSessionClosing()) return AttractStage::kClosing;
         if (subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName))) return AttractStage::kFrontEnd;
     }
     if (game.ActiveThreeSlot != nullptr) return AttractStage::kFrontEnd;
@@ -429,15 +449,21 @@ void PlayConsoleRecording(QuenorGame* game, char const* name, AttractFiles const
         Print(FormatString("The attract recording \"%s\" could not be read.", name));
         return;
     }
+    // The recording is there; what it cannot start from is its saved state, and the line says so.
     if (!game->SavedGameHoldsPlace(files.profile.name, files.savedGameName)) {
-        LogWarning(FormatString("The attract recording \"%s\" is not played: the saved game \"%s\" of profile \"%s\" it starts from is missing, cannot be read or holds no place to play from",
-                                name, TextOf(files.savedGameName), TextOf(files.profile.name)));
-        Print(FormatString("The attract recording \"%s\" could not be read.", name));
+        bool const missing = !NSerialResource::GetInstance()->HasSavedGame(files.profile, NSavedGame(files.savedGameName));
+        Print(FormatString("The attract recording \"%s\" is not played: the saved state \"%s\" of profile \"%s\" it starts from %s.", name,
+                           TextOf(files.savedGameName), NString(TextOf(files.profile.name)).ToLower().text,
+                           missing ? "is missing" : "cannot be read or holds no place to play from"));
         return;
     }
     AttractStage const stage = WhereAttractPlays(*game);
     if (stage == AttractStage::kNotYet) {
         Print(FormatString("The attract recording \"%s\" can be played once the title is up or a game is in play.", name));
+        return;
+    }
+    if (stage == AttractStage::kClosing) {
+        Print(FormatString("The attract recording \"%s\" is not played while the hero's death, the game-over card or the ending runs.", name));
         return;
     }
     // As a load of the file leaves it: reset, its channels set up, the recording's step and events.
@@ -472,6 +498,18 @@ void PlayConsoleRecording(QuenorGame* game, char const* name, AttractFiles const
     }
     RebuildFromSave(game, files.profile, files.savedGameName);
     recorder->TogglePlayback();
+    game->replayInPlay = NString(name);
+}
+
+// A replay in play gives the keys back once it has played its last event, so the steps recorded after the
+// last change of a control (the hero left standing, the foes going on) would be cut off its end. The last
+// event is stated again at the recording's last step, which changes nothing the replay does there. Called
+// before the stop, which forgets the recorder's count of steps.
+void MarkRecordingEnd(NInputRecorder& recorder) {
+    if (recorder.events.count == 0 || recorder.step <= 0) return;
+    RecEvent const last = recorder.events[recorder.events.count - 1];
+    int32_t const lastStep = recorder.step - 1;
+    if (last.step < lastStep) recorder.events.push(RecEvent(last.channel, last.value, lastStep));
 }
 
 void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
@@ -518,6 +556,7 @@ void ConsoleAttract(NUtilVector<char*>& tokens, void*) {
         PlayConsoleRecording(game, name, files);
     } else if (strcasecmp(action, "stop") == 0) {
         if (recorder->mode == NInputRecorder::kRecording) {
+            MarkRecordingEnd(*recorder);
             recorder->ToggleRecording();
             if (files.recordingPath.length <= 0 || !recorder->SaveToFile(files.recordingPath.text)) Print(NString("The attract recording could not be written."));
         } else if (recorder->mode == NInputRecorder::kPlaying) {
@@ -557,6 +596,25 @@ GameCommandRow const kGameCommands[] = {
 };
 
 }  // namespace
+
+void QuenorGame::EndSpentReplayInPlay() {
+    if (replayInPlay.length <= 0) return;
+    NInputRecorder* const recorder = NInputRecorder::GetInstance();
+    NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
+    bool const shownByTheTitle = subroutines != nullptr && subroutines->IsSubroutineRunning(NHashedString(AttractMode::kName));
+    // Stopped, or the recorder taken by something else since (a recording made, a showing at the title).
+    if (recorder->mode != NInputRecorder::kPlaying || shownByTheTitle) {
+        replayInPlay = NString();
+        return;
+    }
+    // Every event played: the step after the last event's has begun. (The recorder's own "playing" is
+    // cleared already while its last event is still ahead.)
+    bool const spent = recorder->countdown <= 0 && (recorder->events.count == 0 || recorder->step > recorder->events[recorder->events.count - 1].step);
+    if (!spent) return;
+    recorder->TogglePlayback();
+    Print(FormatString("The attract recording \"%s\" has played to its end; the keys are the player's again.", replayInPlay.text));
+    replayInPlay = NString();
+}
 
 bool QuenorGame::IsAttractName(char const* name) {
     if (name == nullptr || name[0] == '\0') return false;

@@ -80,6 +80,7 @@ float InverseLength(NVec2 const& v) {
 void QuenorGame::Update() {
     UpdateCompositeFrames();
     NBaseGame::Update();
+    EndSpentReplayInPlay();
 
     NConfigFile* const config = NConfigFile::GetInstance();
     NHashedString const none;

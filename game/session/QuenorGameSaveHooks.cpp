@@ -6,8 +6,6 @@
 
 #include "QuenorGame.h"
 
-#include "ThreeSlot.h"
-
 #include "DynEntRecComponent.h"
 #include "LayoutRegion.h"
 #include "LootComponent.h"
@@ -18,6 +16,7 @@
 #include "NLocMgr.h"
 #include "NSpatialComponent.h"
 #include "NSteamworks.h"
+#include "ThreeSlot.h"
 #include "WorldComponent.h"
 #include "WorldEntity.h"
 
@@ -141,7 +140,13 @@ NHandle QuenorGame::GetAchievementsEntity() {
 NString QuenorGame::GetAdditionalDataForReset() {
     if (ActiveThreeSlot != nullptr) return NString();
     NLocMgr* const loc = NLocMgr::PeekInstance();
-    return loc != nullptr ? loc->GetString(NHashedString("QuenorMenus"), NHashedString("PauseMenu"), NHashedString("TerminationWarning")) : NString();
+    if (loc == nullptr) return NString();
+    // A game kept in the scratch profile (after a replay took the place of the player's, or in demo mode)
+    // touches no save slot: its end counts in no slot's streak.
+    if (CurrentProfile == NHashedString(ThreeSlot::kScratchProfile)) {
+        return loc->GetString(NHashedString("QuenorMenus"), NHashedString("PauseMenu"), NHashedString("ScratchTerminationWarning"));
+    }
+    return loc->GetString(NHashedString("QuenorMenus"), NHashedString("PauseMenu"), NHashedString("TerminationWarning"));
 }
 
 void QuenorGame::InitAchievements() {

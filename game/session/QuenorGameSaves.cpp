@@ -14,6 +14,7 @@
 #include "NDefFileNode.h"
 #include "NEntity.h"
 #include "NEntityFactory.h"
+#include "NHealthComponent.h"
 #include "NLogger.h"
 #include "NMesh.h"
 #include "NPlayerProfile.h"
@@ -48,6 +49,12 @@ char const* const kPlaySequences[] = {Staging_BossIntro::kName, "Level Title Car
 
 // The sequences that close a session and write what came of it into the slot as they end.
 char const* const kClosingSequences[] = {"Death and Dying", "Game Over Card", Staging_Ending::kName};
+
+// The hero's hearts (and shield) are empty: he is dying, or dead and waiting for the restart or the game over.
+bool IsHeroDown(NEntity* hero) {
+    NHealthComponent const* const health = hero != nullptr ? hero->GetComponent<NHealthComponent>() : nullptr;
+    return health != nullptr && health->MaxHealth > 0.0f && health->Health + health->Shield <= 0.0f;
+}
 
 // Ends the sequences of the session's play, each as a sequence stopped from outside ends, but for the door's,
 // which is abandoned (its destination is the old session's). Whether any was running.
@@ -244,6 +251,11 @@ bool QuenorGame::StartGame() {
 }
 
 bool QuenorGame::IsSessionClosing() {
+    // The death begins with the blow that empties the hearts: the hero's dying flashes run before the
+    // death's sequence starts, and his health stays empty until the level restarts or the game-over card
+    // closes the session. A save brought in during those flashes took the death's place, the loss never
+    // counted.
+    if (QuenorGame const* const game = dynamic_cast<QuenorGame const*>(NCore::PeekInstance()); game != nullptr && IsHeroDown(game->PlayerEntity)) return true;
     NSubroutineMgr const* const subroutines = NSubroutineMgr::PeekInstance();
     if (subroutines == nullptr) return false;
     for (char const* sequence : kClosingSequences) {

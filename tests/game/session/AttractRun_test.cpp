@@ -31,6 +31,8 @@
 #include "NInputRecorder.h"
 #include "NMenuMgr.h"
 #include "NPhysicsComponent.h"
+#include "NPlayerProfile.h"
+#include "NSerialResource.h"
 #include "NSpatialComponent.h"
 #include "NSpriteComponent.h"
 #include "NSubPalMgr.h"
@@ -340,6 +342,15 @@ protected:
         return row;
     }
 
+    // The line of "attract play nostate", whose recording is there and whose saved state was never made: it
+    // names the state, a saved game of the last player profile, as missing.
+    static std::string NoState() {
+        NUtilVector<NPlayerProfile> profiles;
+        NSerialResource::GetInstance()->GetProfiles(profiles);
+        std::string const profile = profiles.count > 0 ? NString(profiles[profiles.count - 1].name.GetString()).ToLower().text : "";
+        return "The attract recording \"nostate\" is not played: the saved state \"ATTR_nostate\" of profile \"" + profile + "\" it starts from is missing.";
+    }
+
     // The first slot's lasting save as it lies on the disk.
     std::string FirstSlotSave() const { return ReadFileBytes(userDir.Join("Halvane/Ferrowyn/Saves/slot1/defaultsave/packages.nsd")); }
 
@@ -520,11 +531,14 @@ TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndT
     std::string const folder = userDir.Join("Halvane/Ferrowyn");
     ASSERT_TRUE(WriteFileBytes(folder + "/TEMP_Attract/attr_garbled.nir", "not a recording"));
     ASSERT_TRUE(WriteFileBytes(folder + "/TEMP_Attract/attr_nostate.nir", ReadFileBytes(folder + "/TEMP_Attract/attr_walk.nir")));
-    for (char const* name : {"never_recorded", "garbled", "nostate"}) {
+    for (char const* name : {"never_recorded", "garbled"}) {
         game->ExecuteConsoleLine((std::string("attract play ") + name).c_str());
         EXPECT_EQ(ConsoleLine(), std::string("The attract recording \"") + name + "\" could not be read.");
         EXPECT_EQ(Attract(), nullptr) << name;
     }
+    game->ExecuteConsoleLine("attract play nostate");
+    EXPECT_EQ(ConsoleLine(), NoState());
+    EXPECT_EQ(Attract(), nullptr) << "nostate";
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder + "/Saves")) {
         EXPECT_NE(entry.path().filename().string(), "attr_nostate") << "a folder was made for the missing state";
     }
@@ -581,7 +595,7 @@ TEST_F(AttractRun, AttractPlayTypedWithNoGameInPlayShowsTheConsolesRecordingAndT
 // replay takes the place of the game and the slot keeps the save it held as that game began, through the
 // replay and the game over after it; on the game-over card it is refused until the title is up, and the
 // card counts the player's own loss; at the title it is shown as the title's own demonstrations are. A
-// recording whose saved state is gone is refused in play with the line of an unreadable one, the hero left
+// recording whose saved state is gone is refused in play with a line naming the missing state, the hero left
 // in play. Before, a replay in play wrote the recording's play time and streak into the slot at the game
 // over, and one typed on the card replaced the player's loss with the recording's and left "Playing back
 // input" on the title.
@@ -601,7 +615,7 @@ TEST_F(AttractRun, AReplayLeavesTheSlotHoldingThePlayersOwnPlay) {
     // The same controls under a name whose saved state was never made: refused, the hero left in play.
     NEntity* const hero = game->PlayerEntity;
     ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play nostate"));
-    EXPECT_EQ(ConsoleLine(), "The attract recording \"nostate\" could not be read.");
+    EXPECT_EQ(ConsoleLine(), NoState());
     EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
     EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle);
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder + "/Saves")) {
@@ -618,7 +632,7 @@ TEST_F(AttractRun, AReplayLeavesTheSlotHoldingThePlayersOwnPlay) {
     game->ExecuteConsoleLine("die");
     ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") != nullptr; }, 600)) << "no game-over card";
     ASSERT_NO_FATAL_FAILURE(TypeAtTheConsole("attract play walk"));
-    EXPECT_EQ(ConsoleLine(), "The attract recording \"walk\" can be played once the title is up or a game is in play.");
+    EXPECT_EQ(ConsoleLine(), "The attract recording \"walk\" is not played while the hero's death, the game-over card or the ending runs.");
     ASSERT_TRUE(RunUntil([] { return Running("Game Over Card") == nullptr && Title() != nullptr && Title()->IsSettled(); }, 900)) << "no title after the game over";
     EXPECT_EQ(NInputRecorder::GetInstance()->mode, NInputRecorder::kIdle) << "\"Playing back input\" over the title";
     EXPECT_EQ(Attract(), nullptr);

@@ -257,11 +257,19 @@ std::vector<std::string> SavedGameFolders(std::string const& saves, std::string 
 // The line of a refused "attract play" of a recording that cannot be had whole.
 std::string CouldNotBeRead(char const* name) { return std::string("The attract recording \"") + name + "\" could not be read."; }
 
-// A recording whose saved state is gone (its folder under Saves removed) or never was is refused with the
-// line of one that cannot be read, before anything changes: the hero stays in play, nothing replays, the
-// log says why, and no folder is made for the missing state. Before, the session was torn down and built
-// again from nothing (no hero, no HUD) under "Playing back input", nothing was logged, and an empty folder
-// of the state was left behind.
+// Whether the line is the one of a refused "attract play" whose recording is there and whose saved state is
+// not (missing), or cannot be played from (damaged): it names the state, in whichever profile keeps it.
+bool SaysTheStateIs(std::string const& line, char const* name, char const* what) {
+    std::string const start = std::string("The attract recording \"") + name + "\" is not played: the saved state \"ATTR_" + name + "\" of profile \"";
+    std::string const end = std::string("\" it starts from ") + what + ".";
+    return line.size() > start.size() + end.size() && line.compare(0, start.size(), start) == 0 && line.compare(line.size() - end.size(), end.size(), end) == 0;
+}
+
+// A recording whose saved state is gone (its folder under Saves removed) or never was, or is damaged, is
+// refused with one line naming the state and what is wrong with it, before anything changes: the hero stays
+// in play, nothing replays, and no folder is made for a missing state. Before, the session was torn down and
+// built again from nothing (no hero, no HUD) under "Playing back input", nothing was logged, and an empty
+// folder of the state was left behind; then the line said the recording, which was there, could not be read.
 TEST_F(QuenorGameConsoleTest, AttractPlayOfARecordingWhoseSavedStateIsGoneIsRefusedAndChangesNothing) {
     MakePlayer();  // a game in play
     Run("attract record gone");
@@ -280,11 +288,18 @@ TEST_F(QuenorGameConsoleTest, AttractPlayOfARecordingWhoseSavedStateIsGoneIsRefu
     NInputRecorder* const recorder = NInputRecorder::GetInstance();
     for (char const* name : {"gone", "stateless"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), CouldNotBeRead(name));
+        std::string const line = Run((std::string("attract play ") + name).c_str());
+        EXPECT_TRUE(SaysTheStateIs(line, name, "is missing")) << line;
         EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
         EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
         EXPECT_TRUE(SavedGameFolders(saves, std::string("attr_") + name).empty()) << "a folder was made for the missing state";
     }
+    // A saved state that is there but is no save.
+    ASSERT_TRUE(WriteFileBytes(folders[0] + "/packages.nsd", "not a save"));
+    std::string const line = Run("attract play gone");
+    EXPECT_TRUE(SaysTheStateIs(line, "gone", "cannot be read or holds no place to play from")) << line;
+    EXPECT_EQ(recorder->mode, NInputRecorder::kIdle);
+    EXPECT_EQ(game->PlayerEntity, hero) << "the session was torn down";
 }
 
 // A refused "attract play" changes nothing: a recording under way goes on, and its "attract stop" writes
@@ -304,7 +319,8 @@ TEST_F(QuenorGameConsoleTest, ARefusedAttractPlayLeavesTheRecordingUnderWayForIt
 
     for (char const* name : {"nosuch", "garbled", "stateless"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Run((std::string("attract play ") + name).c_str()), CouldNotBeRead(name));
+        std::string const line = Run((std::string("attract play ") + name).c_str());
+        EXPECT_TRUE(std::string(name) == "stateless" ? SaysTheStateIs(line, name, "is missing") : line == CouldNotBeRead(name)) << line;
         EXPECT_EQ(recorder->mode, NInputRecorder::kRecording) << "the recording under way was ended";
         EXPECT_EQ(recorder->events.count, 1u);
     }

@@ -503,7 +503,8 @@ TEST_F(QuenorGameRestore, ARecordingMadeAmongFoesReplaysWithThem) {
                     for (std::string const& foe : Foes(*game)) line += " " + foe;
                     trace[recorder->step] = line;
                 }
-                return recorder->step >= kSteps;
+                // A replay gives the keys back at its recording's last step, which ends it.
+                return recorder->step >= kSteps || (!walk && recorder->mode == NInputRecorder::kIdle);
             },
             6000);
         game->fixedEngineFrameTime = even;
@@ -612,7 +613,7 @@ TEST_F(QuenorGameRestore, ARecordingWithAFlyerAndAShooterReplaysAsRecordedAtAnyF
                     EXPECT_TRUE(test_support::PushKey(beats[next].key, beats[next].down)) << SDL_GetError();
                     ++next;
                 }
-                return recorder->step >= kSteps;
+                return recorder->step >= kSteps || (!keys && recorder->mode == NInputRecorder::kIdle);
             },
             20000));
         game->fixedEngineFrameTime = even;

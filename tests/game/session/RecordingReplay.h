@@ -218,7 +218,8 @@ protected:
                     if (swingFrom >= 0 && step >= swingFrom && step % kSwingEvery == 0) EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, true));
                     if (swingFrom >= 0 && step >= swingFrom && step % kSwingEvery == kSwingHeld) EXPECT_TRUE(test_support::PushKey(SDL_SCANCODE_E, false));
                 }
-                return recorder->step >= steps;
+                // A replay gives the keys back at its recording's last step, which ends it.
+                return recorder->step >= steps || (!keys && recorder->mode == NInputRecorder::kIdle);
             },
             30000));
         if (keys) {
