@@ -78,6 +78,8 @@ void NInputRecorder::DestroyInstance() {
 
 float NInputRecorder::GetTimeStep() const { return countdown > 0 ? 0.0f : timeStep; }
 
+bool NInputRecorder::PlayedEveryEvent() const { return mode == kPlaying && countdown <= 0 && playFrontier >= events.count; }
+
 bool NInputRecorder::GetDictatedTimeStep(float& stepLength) const {
     if (mode == kIdle) return false;
     stepLength = GetTimeStep();

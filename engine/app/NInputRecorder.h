@@ -60,6 +60,9 @@ public:
     void SetUpChannels();    // one channel per control of every group but the engine's per-frame ones
     void Reset();            // idle, step 0, no channels or events, countdown 0, time step 0; playing kept
     void ClearPlaying() { playing = false; }
+    // Playing, past its countdown, and every event applied: the replay has nothing left to change. (The
+    // "playing" flag is cleared earlier, while the last event is still ahead.)
+    bool PlayedEveryEvent() const;
 
     float GetTimeStep() const;  // 0 while the countdown runs, else the time step
     // The fixed step the recorder dictates: true while it records or plays, with step = GetTimeStep()

@@ -607,10 +607,7 @@ void QuenorGame::EndSpentReplayInPlay() {
         replayInPlay = NString();
         return;
     }
-    // Every event played: the step after the last event's has begun. (The recorder's own "playing" is
-    // cleared already while its last event is still ahead.)
-    bool const spent = recorder->countdown <= 0 && (recorder->events.count == 0 || recorder->step > recorder->events[recorder->events.count - 1].step);
-    if (!spent) return;
+    if (!recorder->PlayedEveryEvent()) return;
     recorder->TogglePlayback();
     Print(FormatString("The attract recording \"%s\" has played to its end; the keys are the player's again.", replayInPlay.text));
     replayInPlay = NString();

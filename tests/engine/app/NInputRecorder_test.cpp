@@ -285,20 +285,26 @@ TEST_F(NInputRecorderTest, NaNChangesAreNotRecorded) {
     EXPECT_EQ(recorder->events.count, 0u);
 }
 
-TEST_F(NInputRecorderTest, PlayingFlagClearsWhenOnlyTheLastEventIsAhead) {
+TEST_F(NInputRecorderTest, PlayingFlagClearsWhenOnlyTheLastEventIsAheadAndEveryEventIsPlayedAfterIt) {
     recorder->events.push(RecEvent(0, 1.0f, 0));
     recorder->events.push(RecEvent(1, 1.0f, 2));
     recorder->events.push(RecEvent(2, 1.0f, 4));
     recorder->TogglePlayback();
+    EXPECT_FALSE(recorder->PlayedEveryEvent()) << "in the countdown";
     recorder->countdown = 0;
     bool const playingAfter[] = {true, true, false, false, false};
+    // Every event applied only once the last one's step has run.
+    bool const spentAfter[] = {false, false, false, false, true};
     float const rightAfter[] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 5; ++i) {
         Step();
         EXPECT_EQ(recorder->playing, playingAfter[i]) << "step " << i;
+        EXPECT_EQ(recorder->PlayedEveryEvent(), spentAfter[i]) << "step " << i;
         EXPECT_EQ(Control(kRight)->value, rightAfter[i]) << "step " << i;  // the last event still applies
     }
     EXPECT_EQ(Control(kLeft)->value, 1.0f);
+    recorder->TogglePlayback();
+    EXPECT_FALSE(recorder->PlayedEveryEvent()) << "stopped";
 }
 
 TEST_F(NInputRecorderTest, EventsOfUnknownChannelsAreIgnored) {
